@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace wendlow::platform {
+
+// Open and save panels.
+class FilePanels {
+public:
+    virtual ~FilePanels() = default;
+    // Asks the user where to save; `suffixes` restricts the file type ("json").
+    // Returns the chosen path, or an empty string when the user cancelled.
+    virtual QString runSavePanel(const QString& title, const QString& proposedName, const QStringList& suffixes) = 0;
+    // Asks the user for a file to open; empty when cancelled.
+    virtual QString runOpenPanel(const QString& title, const QStringList& suffixes) = 0;
+};
+
+}  // namespace wendlow::platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/Appearance.h"
+#include "platform/Defaults.h"
+#include "platform/FilePanels.h"
+#include "platform/Hotkeys.h"
+#include "platform/KeyboardLayout.h"
+#include "platform/LoginItems.h"
+#include "platform/Processes.h"
+#include "platform/Scheduler.h"
+#include "platform/Screens.h"
+#include "platform/Services.h"
+#include "platform/SystemInfo.h"
+#include "platform/UserFolders.h"
+#include "platform/WindowServer.h"
+#include "platform/Workspace.h"
+
+namespace wendlow::platform {
+
+// Every interface to the host desktop, as one bundle the services are built with. A
+// backend (sim or X11) owns the implementations; the services only borrow them.
+struct Platform {
+    QString backendName;
+    Scheduler* scheduler = nullptr;
+    DefaultsDatabase* defaults = nullptr;
+    UserFolders folders;
+    Screens* screens = nullptr;
+    InputState* input = nullptr;
+    Workspace* workspace = nullptr;
+    WindowServer* windowServer = nullptr;
+    Hotkeys* hotkeys = nullptr;
+    KeyboardLayout* keyboard = nullptr;
+    Appearance* appearance = nullptr;
+    LoginItems* loginItems = nullptr;
+    FilePanels* filePanels = nullptr;
+    SystemInfo* system = nullptr;
+    Processes* processes = nullptr;
+    AnalyticsClient* analytics = nullptr;
+    CrashReporter* crashReporter = nullptr;
+    Updater* updater = nullptr;
+
+    // The platform the shared objects are created with. The app installs its backend at
+    // start; tests install a simulated one per test.
+    static Platform& current();
+    static void setCurrent(Platform* platform);
+    static bool hasCurrent();
+};
+
+}  // namespace wendlow::platform

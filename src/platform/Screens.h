@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+namespace wendlow::platform {
+
+// One screen as the platform reports it. Frames are global coordinates, origin top left.
+struct ScreenInfo {
+    std::optional<quint32> displayNumber;  // the display ID ("NSScreenNumber"); none when unknown
+    QString uuid;                          // the display's UUID string, empty when it has none
+    QString name;                          // a readable name ("DP-1", "Built-in")
+    QRectF frame;
+    QRectF visibleFrame;                   // the frame less menu bars, docks and panels (struts)
+    bool hasNotch = false;
+    double scale = 1.0;
+};
+
+class Screens : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Screens in the system's order; empty when none is known.
+    virtual QList<ScreenInfo> screens() const = 0;
+    // The main display's number; none when there is no screen.
+    virtual std::optional<quint32> mainDisplayID() const = 0;
+signals:
+    void screensChanged();
+};
+
+// Pointer and keyboard state.
+class InputState : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // The pointer in global coordinates.
+    virtual QPointF mouseLocation() const = 0;
+    // The modifier keys held now, as the stored mask (command 0x100, shift 0x200, option 0x800,
+    // control 0x1000).
+    virtual quint32 modifierFlags() const = 0;
+    // Bit 0 for the left button, bit 1 for the right one.
+    virtual quint32 pressedMouseButtons() const = 0;
+    // Seconds since the user's last input; 0 when unknown.
+    virtual double secondsSinceLastInput() const = 0;
+};
+
+}  // namespace wendlow::platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace wendlow::platform {
+
+struct RunningApp {
+    qint64 pid = 0;
+    QString bundleID;       // empty when the app has none
+    QString localizedName;  // empty when unknown
+    bool operator==(const RunningApp&) const = default;
+};
+
+enum class ActivationPolicy { Regular, Accessory, Prohibited };
+
+// Running applications, activation, URLs and the active-Space notification.
+class Workspace : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Running applications in the order the workspace lists them.
+    virtual QList<RunningApp> runningApplications() const = 0;
+    // The frontmost application, none when unknown.
+    virtual std::optional<RunningApp> frontmostApplication() const = 0;
+    // Activates the app with this pid. False when there is no such app or it refused.
+    virtual bool activate(qint64 pid) = 0;
+    // Activates this app itself (bringing its key window forward).
+    virtual void activateSelf() = 0;
+    // The localized display name of an installed app, none when it is not installed.
+    virtual std::optional<QString> applicationName(const QString& bundleID) const = 0;
+    // This app's own bundle identifier, empty when it has none.
+    virtual QString ownBundleIdentifier() const = 0;
+    virtual qint64 ownPid() const = 0;
+    virtual void setActivationPolicy(ActivationPolicy policy) = 0;
+    virtual ActivationPolicy activationPolicy() const = 0;
+    // Opens a URL or file in its handler. False when nothing could open it.
+    virtual bool openURL(const QUrl& url) = 0;
+    // Starts a new instance of this app (the relaunch after a migration). False on failure.
+    virtual bool relaunch() = 0;
+    // The Dock's "mru-spaces" preference; none on a platform that has no such setting.
+    virtual std::optional<bool> dockMruSpaces() const = 0;
+signals:
+    void appActivated(const wendlow::platform::RunningApp& app);
+    void activeSpaceDidChange();
+    void willSleep();
+    void didWake();
+    void screenLocked();
+    void screenUnlocked();
+};
+
+}  // namespace wendlow::platform

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/FileDefaults.h"
+#include "platform/Platform.h"
+#include "platform/QtScheduler.h"
+#include "platform/sim/SimServices.h"
+#include "platform/sim/SimWindowServer.h"
+#include "platform/sim/SimWorkspace.h"
+#include "platform/sim/VirtualScheduler.h"
+
+#include <QJsonObject>
+
+#include <memory>
+
+namespace wendlow::platform::sim {
+
+// The simulated desktop: every platform interface in memory, deterministic. Tests drive it
+// through the members' driving APIs; the app runs on it where no real backend serves.
+class SimDesktop {
+public:
+    enum class Clock { Virtual, Real };
+
+    // Builds the default desktop (two displays side by side with three and two Spaces, a
+    // few apps and windows) on the given clock. The defaults database lives in
+    // `folders.preferences`.
+    explicit SimDesktop(Clock clock = Clock::Virtual, UserFolders folders = UserFolders::fromEnvironment());
+    ~SimDesktop();
+
+    // Replaces the desktop with a seed (see docs/ARCHITECTURE.md for its shape). On failure
+    // returns false and sets `*error`; the desktop is then unchanged.
+    bool loadSeed(const QByteArray& json, QString* error);
+    bool loadSeedFile(const QString& path, QString* error);
+    void loadDefaultDesktop();
+
+    Platform& platform() { return platform_; }
+    VirtualScheduler* virtualScheduler() { return virtual_.get(); }  // null on the real clock
+
+    SimWindowServer windowServer;
+    SimWorkspace workspace{&windowServer};
+    SimScreens screens;
+    SimInputState input;
+    SimHotkeys hotkeys;
+    SimKeyboardLayout keyboard;
+    SimAppearance appearance;
+    SimLoginItems loginItems;
+    SimFilePanels filePanels;
+    SimSystemInfo system;
+    SimProcesses processes;
+    SimAnalyticsClient analytics;
+    SimCrashReporter crashReporter;
+    SimUpdater updater;
+
+private:
+    void apply(const QJsonObject& seed);
+
+    std::unique_ptr<VirtualScheduler> virtual_;
+    std::unique_ptr<QtScheduler> real_;
+    std::unique_ptr<FileDefaultsDatabase> defaults_;
+    Platform platform_;
+};
+
+}  // namespace wendlow::platform::sim

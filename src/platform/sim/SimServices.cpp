@@ -1,0 +1,150 @@
+#include "platform/sim/SimServices.h"
+
+#include "platform/KeyCodes.h"
+
+namespace wendlow::platform::sim {
+
+int SimHotkeys::installHandler(Handler handler) {
+    if (installStatus_ != HotkeyStatus::NoError) return installStatus_;
+    handler_ = std::move(handler);
+    return HotkeyStatus::NoError;
+}
+
+int SimHotkeys::registerHotkey(quint32 keyCode, quint32 modifiers, quint32 signature, quint32 id, Ref* ref) {
+    if (reserved_.contains({keyCode, modifiers})) return HotkeyStatus::HotKeyExists;
+    for (const Registration& r : regs_)
+        if (r.keyCode == keyCode && r.modifiers == modifiers) return HotkeyStatus::HotKeyExists;
+    const Ref r = nextRef_++;
+    regs_.insert(r, {keyCode, modifiers, signature, id});
+    if (ref) *ref = r;
+    return HotkeyStatus::NoError;
+}
+
+int SimHotkeys::unregisterHotkey(Ref ref) {
+    return regs_.remove(ref) ? HotkeyStatus::NoError : HotkeyStatus::ParamError;
+}
+
+int SimHotkeys::press(quint32 keyCode, quint32 modifiers) {
+    for (const Registration& r : regs_)
+        if (r.keyCode == keyCode && r.modifiers == modifiers) return deliver(r.signature, r.id);
+    return HotkeyStatus::EventNotHandled;
+}
+
+int SimHotkeys::deliver(quint32 signature, quint32 id) {
+    if (!handler_) return HotkeyStatus::EventNotHandled;
+    return handler_(signature, id);
+}
+
+QString SimKeyboardLayout::translate(quint16 keyCode) const {
+    if (unreadable_) return {};
+    auto it = overrides_.find(keyCode);
+    if (it != overrides_.end()) return it.value();
+    const KeyPosition* p = keyPosition(keyCode);
+    return (p && p->usText) ? QString::fromUtf8(p->usText) : QString();
+}
+
+void SimKeyboardLayout::setLayout(const QString& id, const QHash<quint16, QString>& overrides) {
+    layoutID_ = id;
+    overrides_ = overrides;
+    emit layoutChanged();
+}
+
+bool SimAppearance::effectiveAppearanceIsDark() const {
+    switch (app_) {
+    case AppAppearance::Light:
+        return false;
+    case AppAppearance::Dark:
+        return true;
+    case AppAppearance::System:
+        break;
+    }
+    return dark_;
+}
+
+void SimAppearance::setSystemDark(bool dark) {
+    dark_ = dark;
+    emit themeChanged();
+}
+
+bool SimLoginItems::registerApp(QString* error) {
+    ++registerCalls_;
+    if (!failure_.isEmpty()) {
+        if (error) *error = failure_;
+        return false;
+    }
+    status_ = Status::Enabled;
+    return true;
+}
+
+bool SimLoginItems::unregisterApp(QString* error) {
+    ++unregisterCalls_;
+    if (!failure_.isEmpty()) {
+        if (error) *error = failure_;
+        return false;
+    }
+    status_ = Status::NotRegistered;
+    return true;
+}
+
+QString SimFilePanels::runSavePanel(const QString&, const QString& proposedName, const QStringList&) {
+    proposed_.append(proposedName);
+    return answers_.isEmpty() ? QString() : answers_.takeFirst();
+}
+
+QString SimFilePanels::runOpenPanel(const QString&, const QStringList&) {
+    return answers_.isEmpty() ? QString() : answers_.takeFirst();
+}
+
+void SimProcesses::run(const QString& program, const QStringList& arguments,
+                       std::function<void(const ProcessResult&)> done) {
+    runs_.append({program, arguments});
+    ProcessResult result;
+    if (responder_) {
+        result = responder_(program, arguments);
+    } else {
+        result.started = true;
+        result.exitCode = 0;
+    }
+    if (done) done(result);
+}
+
+void SimAnalyticsClient::configure(const QString&, const QString&, bool lifecycle, bool screenViews) {
+    ++configureCount_;
+    lifecycle_ = lifecycle;
+    screenViews_ = screenViews;
+}
+
+bool SimUpdater::start(QString* error) {
+    if (!startFailure_.isEmpty()) {
+        if (error) *error = startFailure_;
+        return false;
+    }
+    started_ = true;
+    setCanCheck(true);
+    return true;
+}
+
+void SimUpdater::setCanCheck(bool can) {
+    if (canCheck_ == can) return;
+    canCheck_ = can;
+    emit canCheckForUpdatesChanged(can);
+}
+
+void SimUpdater::checkForUpdatesInBackground() {
+    ++backgroundChecks_;
+    finishCheck();
+}
+
+void SimUpdater::checkForUpdates() {
+    ++userChecks_;
+    finishCheck();
+}
+
+void SimUpdater::finishCheck() {
+    if (available_.isEmpty())
+        emit didNotFindUpdate();
+    else
+        emit didFindValidUpdate(available_);
+}
+
+}  // namespace wendlow::platform::sim

@@ -1,0 +1,224 @@
+#pragma once
+
+#include "platform/Appearance.h"
+#include "platform/FilePanels.h"
+#include "platform/Hotkeys.h"
+#include "platform/KeyboardLayout.h"
+#include "platform/LoginItems.h"
+#include "platform/Processes.h"
+#include "platform/Services.h"
+#include "platform/SystemInfo.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSet>
+
+#include <functional>
+
+namespace wendlow::platform::sim {
+
+class SimHotkeys final : public Hotkeys {
+    Q_OBJECT
+public:
+    using Hotkeys::Hotkeys;
+    int installHandler(Handler handler) override;
+    int registerHotkey(quint32 keyCode, quint32 modifiers, quint32 signature, quint32 id, Ref* ref) override;
+    int unregisterHotkey(Ref ref) override;
+
+    struct Registration {
+        quint32 keyCode, modifiers, signature, id;
+    };
+    // --- driving API ---
+    // Presses a chord: when registered, the handler is called and its status returned;
+    // otherwise nothing happens and EventNotHandled is returned.
+    int press(quint32 keyCode, quint32 modifiers);
+    // Calls the handler for a signature and number directly (a raw event).
+    int deliver(quint32 signature, quint32 id);
+    void setInstallStatus(int status) { installStatus_ = status; }
+    // A chord taken by another client: registering it is refused.
+    void reserveChord(quint32 keyCode, quint32 modifiers) { reserved_.insert({keyCode, modifiers}); }
+    QList<Registration> registrations() const { return regs_.values(); }
+    bool handlerInstalled() const { return bool(handler_); }
+
+private:
+    Handler handler_;
+    int installStatus_ = 0;
+    QHash<Ref, Registration> regs_;
+    QSet<QPair<quint32, quint32>> reserved_;
+    Ref nextRef_ = 1;
+};
+
+class SimKeyboardLayout final : public KeyboardLayout {
+    Q_OBJECT
+public:
+    using KeyboardLayout::KeyboardLayout;
+    QString translate(quint16 keyCode) const override;
+    QString currentLayoutID() const override { return layoutID_; }
+    // --- driving API --- Overrides what keys type (others keep the US layout); empty
+    // text makes a key type nothing. Raises layoutChanged.
+    void setLayout(const QString& id, const QHash<quint16, QString>& overrides);
+    void setUnreadable(bool unreadable) { unreadable_ = unreadable; }
+
+private:
+    QString layoutID_ = QStringLiteral("us");
+    QHash<quint16, QString> overrides_;
+    bool unreadable_ = false;
+};
+
+class SimAppearance final : public Appearance {
+    Q_OBJECT
+public:
+    using Appearance::Appearance;
+    bool effectiveAppearanceIsDark() const override;
+    bool systemIsDark() const override { return dark_; }
+    void setAppAppearance(AppAppearance a) override { app_ = a; }
+    AppAppearance appAppearance() const override { return app_; }
+    bool reduceMotion() const override { return reduceMotion_; }
+    // --- driving API --- Changes the system theme and raises themeChanged.
+    void setSystemDark(bool dark);
+    void setReduceMotion(bool on) { reduceMotion_ = on; }
+
+private:
+    bool dark_ = false;
+    bool reduceMotion_ = false;
+    AppAppearance app_ = AppAppearance::System;
+};
+
+class SimLoginItems final : public LoginItems {
+public:
+    Status status() const override { return status_; }
+    bool registerApp(QString* error) override;
+    bool unregisterApp(QString* error) override;
+    // --- driving API ---
+    void setStatus(Status s) { status_ = s; }
+    void setFailure(const QString& error) { failure_ = error; }
+    int registerCalls() const { return registerCalls_; }
+    int unregisterCalls() const { return unregisterCalls_; }
+
+private:
+    Status status_ = Status::NotRegistered;
+    QString failure_;
+    int registerCalls_ = 0;
+    int unregisterCalls_ = 0;
+};
+
+class SimFilePanels final : public FilePanels {
+public:
+    QString runSavePanel(const QString& title, const QString& proposedName, const QStringList& suffixes) override;
+    QString runOpenPanel(const QString& title, const QStringList& suffixes) override;
+    // --- driving API --- The next answers, one per panel; an empty answer is a cancel.
+    void scriptAnswers(const QStringList& answers) { answers_ = answers; }
+    QStringList proposedNames() const { return proposed_; }
+
+private:
+    QStringList answers_;
+    QStringList proposed_;
+};
+
+class SimSystemInfo final : public SystemInfo {
+public:
+    QString osVersionString() const override { return osVersion_; }
+    int osMajorVersion() const override { return osMajor_; }
+    std::optional<QString> appVersion() const override { return appVersion_; }
+    std::optional<QString> buildVersion() const override { return build_; }
+    QString hardwareModel() const override { return QStringLiteral("SimMachine1,1"); }
+    QDateTime bootTime() const override { return boot_; }
+    std::optional<QVariantMap> legacyContainerPreferences() const override { return legacy_; }
+    // --- driving API ---
+    void setOSVersion(const QString& text, int major) { osVersion_ = text, osMajor_ = major; }
+    void setAppVersion(std::optional<QString> v) { appVersion_ = std::move(v); }
+    void setBuildVersion(std::optional<QString> v) { build_ = std::move(v); }
+    void setLegacyContainerPreferences(std::optional<QVariantMap> p) { legacy_ = std::move(p); }
+    void setBootTime(const QDateTime& t) { boot_ = t; }
+
+private:
+    QString osVersion_ = QStringLiteral("Simulated Desktop 15.0");
+    int osMajor_ = 15;
+    std::optional<QString> appVersion_ = QStringLiteral(WENDLOW_VERSION_STRING);
+    std::optional<QString> build_ = QStringLiteral(WENDLOW_BUILD_NUMBER);
+    std::optional<QVariantMap> legacy_;
+    QDateTime boot_ = QDateTime(QDate(2026, 3, 2), QTime(8, 0));
+};
+
+class SimProcesses final : public Processes {
+public:
+    using Responder = std::function<ProcessResult(const QString& program, const QStringList& args)>;
+    void run(const QString& program, const QStringList& arguments,
+             std::function<void(const ProcessResult&)> done) override;
+    // --- driving API --- Without a responder every program "runs" with exit code 0.
+    void setResponder(Responder r) { responder_ = std::move(r); }
+    QList<QPair<QString, QStringList>> runs() const { return runs_; }
+
+private:
+    Responder responder_;
+    QList<QPair<QString, QStringList>> runs_;
+};
+
+class SimAnalyticsClient final : public AnalyticsClient {
+public:
+    struct Event {
+        QString name;
+        QVariantMap properties;
+    };
+    void configure(const QString& key, const QString& host, bool lifecycle, bool screenViews) override;
+    void registerSuperProperties(const QVariantMap& properties) override { superProperties_ = properties; }
+    void capture(const QString& event, const QVariantMap& properties) override {
+        events_.append({event, properties});
+    }
+    // --- driving API ---
+    QList<Event> events() const { return events_; }
+    void clearEvents() { events_.clear(); }
+    QVariantMap superProperties() const { return superProperties_; }
+    int configureCount() const { return configureCount_; }
+    bool lifecycleCapture() const { return lifecycle_; }
+    bool screenViewCapture() const { return screenViews_; }
+
+private:
+    QList<Event> events_;
+    QVariantMap superProperties_;
+    int configureCount_ = 0;
+    bool lifecycle_ = true;
+    bool screenViews_ = true;
+};
+
+class SimCrashReporter final : public CrashReporter {
+public:
+    void start(const QString& endpoint, bool captureFailed, double rate) override {
+        ++starts_, endpoint_ = endpoint, captureFailed_ = captureFailed, rate_ = rate;
+    }
+    int starts_ = 0;
+    QString endpoint_;
+    bool captureFailed_ = false;
+    double rate_ = 0;
+};
+
+class SimUpdater final : public Updater {
+    Q_OBJECT
+public:
+    using Updater::Updater;
+    void setAutomaticallyChecksForUpdates(bool on) override { automatic_ = on; }
+    void setUpdateCheckInterval(double s) override { interval_ = s; }
+    bool start(QString* error) override;
+    bool canCheckForUpdates() const override { return canCheck_; }
+    void checkForUpdatesInBackground() override;
+    void checkForUpdates() override;
+    // --- driving API ---
+    void setCanCheck(bool can);
+    void setStartFailure(const QString& error) { startFailure_ = error; }
+    // What the next check finds: a display version, or empty for "no update".
+    void setAvailableVersion(const QString& v) { available_ = v; }
+    bool automatic_ = false;
+    double interval_ = 0;
+    int backgroundChecks_ = 0;
+    int userChecks_ = 0;
+
+private:
+    void finishCheck();
+    bool canCheck_ = false;
+    bool started_ = false;
+    QString startFailure_;
+    QString available_;
+};
+
+}  // namespace wendlow::platform::sim

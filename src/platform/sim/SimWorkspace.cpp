@@ -1,0 +1,93 @@
+#include "platform/sim/SimWorkspace.h"
+
+#include "platform/sim/SimWindowServer.h"
+
+namespace wendlow::platform::sim {
+
+SimWorkspace::SimWorkspace(SimWindowServer* windowServer, QObject* parent)
+    : Workspace(parent), windowServer_(windowServer) {
+    connect(windowServer_, &SimWindowServer::spaceChanged, this, &Workspace::activeSpaceDidChange);
+    windowServer_->onWindowMadeKey = [this](qint64) { activateSelf(); };
+}
+
+std::optional<RunningApp> SimWorkspace::frontmostApplication() const {
+    for (const RunningApp& a : apps_)
+        if (a.pid == frontmost_) return a;
+    return std::nullopt;
+}
+
+bool SimWorkspace::activate(qint64 pid) {
+    activations_.append(pid);
+    bool found = false;
+    for (const RunningApp& a : apps_) found = found || a.pid == pid;
+    if (!found) return false;
+    // Activating an app whose window fills a full-screen Space takes the user to that Space.
+    for (const SimWindow& w : windowServer_->windows()) {
+        if (w.pid != pid) continue;
+        for (qint64 s : w.spaces) {
+            if (windowServer_->isFullscreenSpace(s)) {
+                windowServer_->setCurrentSpace(s);
+                break;
+            }
+        }
+    }
+    userActivates(pid);
+    return true;
+}
+
+void SimWorkspace::activateSelf() {
+    if (frontmost_ == ownPid_) return;
+    frontmost_ = ownPid_;
+    activations_.append(ownPid_);
+}
+
+std::optional<QString> SimWorkspace::applicationName(const QString& bundleID) const {
+    auto it = installed_.find(bundleID);
+    if (it != installed_.end()) return it.value();
+    for (const RunningApp& a : apps_)
+        if (a.bundleID == bundleID && !a.localizedName.isEmpty()) return a.localizedName;
+    return std::nullopt;
+}
+
+bool SimWorkspace::openURL(const QUrl& url) {
+    if (!url.isValid()) return false;
+    opened_.append(url);
+    return true;
+}
+
+bool SimWorkspace::relaunch() {
+    ++relaunches_;
+    return true;
+}
+
+void SimWorkspace::addApp(const RunningApp& app) {
+    removeApp(app.pid);
+    apps_.append(app);
+}
+
+void SimWorkspace::removeApp(qint64 pid) {
+    apps_.removeIf([pid](const RunningApp& a) { return a.pid == pid; });
+}
+
+void SimWorkspace::userActivates(qint64 pid) {
+    frontmost_ = pid;
+    for (const RunningApp& a : apps_) {
+        if (a.pid == pid) {
+            emit appActivated(a);
+            return;
+        }
+    }
+}
+
+std::optional<quint32> SimScreens::mainDisplayID() const {
+    if (screens_.isEmpty()) return std::nullopt;
+    return screens_.value(main_).displayNumber;
+}
+
+void SimScreens::setScreens(const QList<ScreenInfo>& screens, int mainIndex) {
+    screens_ = screens;
+    main_ = mainIndex;
+    emit screensChanged();
+}
+
+}  // namespace wendlow::platform::sim

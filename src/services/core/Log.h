@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace wendlow {
+
+// The one log call. Use WLOG(message): the caller's file, function and line are filled in
+// at build time. Returns at once; the file work happens on the logger's own thread.
+void logMessage(const QString& message, const char* file, const char* function, int line);
+
+// True while the "debug.verboseLogging" default is true (read at each call).
+bool verboseLogging();
+
+// Lines that go to standard output instead of the log file ("[Hotkey] …").
+void printLine(const QString& line);
+
+// Tests: observe every logged message and printed line on the calling thread. Pass an
+// empty function to stop.
+void setLogTap(std::function<void(const QString& message)> tap);
+void setPrintTap(std::function<void(const QString& line)> tap);
+
+}  // namespace wendlow
+
+#define WLOG(message) ::wendlow::logMessage((message), __FILE__, __func__, __LINE__)
