@@ -1,0 +1,35 @@
+#include "services/notch/NotchSpacePanelManager.h"
+
+#include "services/core/Log.h"
+#include "services/core/Shared.h"
+
+namespace wendlow {
+
+WENDLOW_DEFINE_SHARED(NotchSpacePanelManager)
+WENDLOW_DEFINE_SHARED(WindowDragMonitor)
+
+NotchSpacePanelManager::NotchSpacePanelManager(platform::Platform& platform, QObject* parent)
+    : QObject(parent), platform_(platform) {}
+
+void NotchSpacePanelManager::refreshPanelsIfNeeded() { calls_ << QStringLiteral("refreshPanelsIfNeeded"); }
+
+void NotchSpacePanelManager::rebuildPanels() { calls_ << QStringLiteral("rebuildPanels"); }
+
+WindowDragMonitor::WindowDragMonitor(platform::Platform& platform, QObject* parent)
+    : QObject(parent), platform_(platform) {}
+
+WindowDragMonitor::~WindowDragMonitor() {
+    if (timer_) platform_.scheduler->cancel(timer_);
+}
+
+void WindowDragMonitor::start() {
+    if (timer_) return;
+    WLOG(QStringLiteral("[DragMonitor] Starting drag monitor (polling)"));
+    timer_ = platform_.scheduler->every(std::chrono::milliseconds(33), [this] { poll(); }, this);
+}
+
+void WindowDragMonitor::poll() {
+    // Reads the pointer and modifiers; the drag strips that use them come with their feature.
+}
+
+}  // namespace wendlow
