@@ -1,12 +1,11 @@
 #include "app/AppDelegate.h"
+#include "app/AppProcess.h"
 #include "app/Backend.h"
 #include "app/SingleInstance.h"
-#include "app/UnixSignals.h"
 #include "services/core/FileLogger.h"
 #include "services/core/Log.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -18,18 +17,20 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationDomain(QStringLiteral("corvalen.com"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // Every argument is a URL to open; none is a plain start (or a reopen of the running app).
+    // Every argument is a URL to open; none is a plain start, or a reopen of the running app.
     const QStringList urls = application.arguments().mid(1);
 
     // One instance per user: a later start hands its URLs, or a reopen, to the running one.
     // This happens before anything is logged, so only the running instance writes the log.
+    // The socket lives in the same runtime folder that the platform reports.
     auto instance = std::make_unique<app::SingleInstance>(
         app::SingleInstance::defaultSocketPath(platform::UserFolders::fromEnvironment().runtime));
     if (instance->forwardToRunningInstance(urls)) return 0;
-    QString error;
-    const bool listening = instance->listen(&error);
+    QString listenError;
+    if (!instance->listen(&listenError)) instance.reset();
 
     QString reason;
+    QString error;
     std::unique_ptr<app::Backend> backend = app::chooseBackend(&reason, &error);
     if (!backend) {
         std::fprintf(stderr, "wendlow: %s\n", qPrintable(error));
@@ -38,31 +39,17 @@ int main(int argc, char* argv[]) {
     platform::Platform& platform = backend->platform();
     platform::Platform::setCurrent(&platform);
     WLOG(QStringLiteral("[Platform] backend: %1 (%2)").arg(platform.backendName, reason));
-    if (!listening) WLOG(QStringLiteral("[App] Cannot accept requests from later starts: %1").arg(error));
+    if (!instance) WLOG(QStringLiteral("[App] Later starts cannot reach this instance: %1").arg(listenError));
 
     app::AppDelegate delegate(platform);
-    app::UnixSignals unixSignals;
-    QObject::connect(&unixSignals, &app::UnixSignals::terminationRequested, &delegate, &app::AppDelegate::terminate);
-    QObject::connect(instance.get(), &app::SingleInstance::urlsReceived, &delegate,
-                     &app::AppDelegate::applicationOpenURLs);
-    QObject::connect(instance.get(), &app::SingleInstance::reopenRequested, &delegate,
-                     [&delegate] { delegate.applicationShouldHandleReopen(false); });
-    // The new instance must find no one listening, or it would hand itself back to this one.
-    QObject::connect(&delegate, &app::AppDelegate::aboutToRelaunch, [&instance] { instance.reset(); });
-    QObject::connect(&delegate, &app::AppDelegate::terminated, &application, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    // Quitting by any other way (a session ending) still runs the shutdown sequence.
+    app::AppProcess process(delegate, std::move(instance));
+    QObject::connect(&process, &app::AppProcess::quitRequested, &application, &QCoreApplication::quit);
+    // Leaving the event loop any other way (the session ending) still runs the shutdown sequence.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate, &app::AppDelegate::terminate);
-
-    // Launching finishes once the event loop runs, as the system's own start-up does; URLs
-    // given to this first start are opened after it.
-    QTimer::singleShot(0, &delegate, [&delegate, urls] {
-        delegate.applicationDidFinishLaunching();
-        if (!urls.isEmpty() && !delegate.isTerminated()) delegate.applicationOpenURLs(urls);
-    });
+    process.launchWhenRunning(urls);
 
     const int status = application.exec();
-    instance.reset();
+    // The last lines ("Shutdown complete") are on the log writer's queue until now.
     FileLogger::drain();
     return status;
 }
