@@ -12,20 +12,23 @@
 using namespace wendlow;
 
 int main(int argc, char* argv[]) {
+    // Every argument is a URL to open; none is a plain start, or a reopen of the running app.
+    QStringList urls;
+    for (int i = 1; i < argc; ++i) urls.append(QString::fromLocal8Bit(argv[i]));
+
+    // One instance per user: a later start hands its URLs, or a reopen, to the running one.
+    // This happens before anything is logged or any display is opened, so a later start
+    // works from any shell and only the running instance writes the log. The socket lives in
+    // the same runtime folder that the platform reports.
+    auto instance = std::make_unique<app::SingleInstance>(
+        app::SingleInstance::defaultSocketPath(platform::UserFolders::fromEnvironment().runtime));
+    if (instance->forwardToRunningInstance(urls)) return 0;
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wendlow"));
     QApplication::setOrganizationDomain(QStringLiteral("corvalen.com"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // Every argument is a URL to open; none is a plain start, or a reopen of the running app.
-    const QStringList urls = application.arguments().mid(1);
-
-    // One instance per user: a later start hands its URLs, or a reopen, to the running one.
-    // This happens before anything is logged, so only the running instance writes the log.
-    // The socket lives in the same runtime folder that the platform reports.
-    auto instance = std::make_unique<app::SingleInstance>(
-        app::SingleInstance::defaultSocketPath(platform::UserFolders::fromEnvironment().runtime));
-    if (instance->forwardToRunningInstance(urls)) return 0;
     QString listenError;
     if (!instance->listen(&listenError)) instance.reset();
 
