@@ -156,6 +156,40 @@ TEST_F(AppDelegateTest, NubRestoreRetriesEverySecondThenGivesUp) {
     EXPECT_EQ(env().logLines().count("nubs: launch restore gave up — space never resolved"), 1);
 }
 
+// The Space IDs of the "automation_run" events so far, in order.
+QList<qint64> automationRuns(platform::sim::SimDesktop& desktop) {
+    QList<qint64> ids;
+    for (const auto& e : desktop.analytics.events())
+        if (e.name == "automation_run") ids << e.properties.value("space_id").toLongLong();
+    return ids;
+}
+
+TEST_F(AppDelegateTest, SpaceChangesFeedUsageAutomationsAndNubs) {
+    launch();  // default desktop: Spaces 4 5 6 on the left display, 4 current
+    env().runPending();
+    // The tracker's first report has no previous Space: only on-enter automations run.
+    EXPECT_EQ(automationRuns(desktop()), QList<qint64>{4});
+    EXPECT_EQ(UsageTracker::shared().recentSpaceIDs(), QList<qint64>{4});
+    env().advance(2);
+    EXPECT_EQ(SpaceNoteWindowController::shared().calls(), (QStringList{"refreshNubs:4", "refreshNubs:4"}))
+        << "the first report's check at 0.4 s, then the launch restore at 1 s";
+
+    // Leaving 4 for 5 runs 4's on-exit automations before 5's on-enter ones.
+    desktop().analytics.clearEvents();
+    desktop().windowServer.setCurrentSpace(5);
+    env().runPending();
+    EXPECT_EQ(automationRuns(desktop()), (QList<qint64>{4, 5}));
+    EXPECT_EQ(UsageTracker::shared().recentSpaceIDs(), (QList<qint64>{5, 4}));
+    EXPECT_EQ(UsageTracker::shared().currentTrackingSpaceID(), 5);
+
+    // 5 then 6 within 0.4 s: the nubs are refreshed once, for 6.
+    env().advance(0.2);
+    desktop().windowServer.setCurrentSpace(6);
+    env().runPending();
+    env().advance(1);
+    EXPECT_EQ(SpaceNoteWindowController::shared().calls().mid(2), QStringList{"refreshNubs:6"});
+}
+
 TEST_F(AppDelegateTest, RemoteControlAppSuspendsAndAnyOtherAppResumes) {
     desktop().workspace.addApp({900, "COM.APPLE.screensharing", "Screen Sharing"});
     desktop().workspace.addApp({901, "com.realvnc.vncviewer", "VNC Viewer"});
