@@ -1,4 +1,5 @@
 #include "app/Backend.h"
+#include "app/UnixSignals.h"
 #include "services/core/FileLogger.h"
 #include "services/core/Log.h"
 
@@ -22,6 +23,11 @@ int main(int argc, char* argv[]) {
     wendlow::platform::Platform::setCurrent(&backend->platform());
     WLOG(QStringLiteral("[Platform] backend: %1 (%2)").arg(backend->platform().backendName, reason));
     WLOG(QStringLiteral("Application launching..."));
+
+    // SIGTERM and SIGINT end the event loop normally, so the queued log lines still reach the file.
+    wendlow::app::UnixSignals termination;
+    QObject::connect(&termination, &wendlow::app::UnixSignals::terminationRequested, &application,
+                     &QCoreApplication::quit);
 
     const int status = application.exec();
     wendlow::FileLogger::drain();
