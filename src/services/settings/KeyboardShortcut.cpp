@@ -3,6 +3,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/Platform.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextBoundaryFinder>
 
@@ -49,6 +50,13 @@ std::optional<quint32> unsignedMember(const QJsonObject& object, const char* nam
     return static_cast<quint32>(d);
 }
 
+std::optional<QJsonDocument> parse(const QByteArray& json) {
+    QJsonParseError error{};
+    QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError) return std::nullopt;
+    return doc;
+}
+
 bool isAsciiLetter(QChar c) {
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
@@ -85,10 +93,46 @@ std::optional<KeyboardShortcut> KeyboardShortcut::fromJson(const QJsonValue& val
 QByteArray KeyboardShortcut::toData() const { return QJsonDocument(toJson()).toJson(QJsonDocument::Compact); }
 
 std::optional<KeyboardShortcut> KeyboardShortcut::fromData(const QByteArray& data) {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
-    return fromJson(doc.object());
+    const auto doc = parse(data);
+    if (!doc || !doc->isObject()) return std::nullopt;
+    return fromJson(doc->object());
+}
+
+QByteArray encodeShortcutList(const QList<KeyboardShortcut>& list) {
+    QJsonArray array;
+    for (const KeyboardShortcut& s : list) array.append(s.toJson());
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QList<KeyboardShortcut>> decodeShortcutList(const QByteArray& json) {
+    const auto doc = parse(json);
+    if (!doc || !doc->isArray()) return std::nullopt;
+    QList<KeyboardShortcut> list;
+    for (const QJsonValue& v : doc->array()) {
+        const auto chord = KeyboardShortcut::fromJson(v);
+        if (!chord) return std::nullopt;
+        list.append(*chord);
+    }
+    return list;
+}
+
+QByteArray encodeShortcutMap(const SpaceShortcutMap& map) {
+    QJsonObject object;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) object.insert(it.key(), it.value().toJson());
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+std::optional<SpaceShortcutMap> decodeShortcutMap(const QByteArray& json) {
+    const auto doc = parse(json);
+    if (!doc || !doc->isObject()) return std::nullopt;
+    SpaceShortcutMap map;
+    const QJsonObject object = doc->object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const auto chord = KeyboardShortcut::fromJson(it.value());
+        if (!chord) return std::nullopt;
+        map.insert(it.key(), *chord);
+    }
+    return map;
 }
 
 QString keyName(quint32 keyCode, const platform::KeyboardLayout* layout) {

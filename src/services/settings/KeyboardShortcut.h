@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <QtGlobal>
 
@@ -36,6 +38,16 @@ struct KeyboardShortcut {
     QByteArray toData() const;
     static std::optional<KeyboardShortcut> fromData(const QByteArray& data);
 };
+
+// A Space's jump chord by space key.
+using SpaceShortcutMap = QMap<QString, KeyboardShortcut>;
+
+// Stored forms of the chord collections: compact JSON, an array or an object keyed by space
+// key. A decode gives none unless every element is a chord.
+QByteArray encodeShortcutList(const QList<KeyboardShortcut>& list);
+std::optional<QList<KeyboardShortcut>> decodeShortcutList(const QByteArray& json);
+QByteArray encodeShortcutMap(const SpaceShortcutMap& map);
+std::optional<SpaceShortcutMap> decodeShortcutMap(const QByteArray& json);
 
 // The name of a key: a fixed name for 25 keys, else what the key types on the layout (one
 // ASCII letter upper-cased), else "Key<code>". Never fails. The layout is read at every call.

@@ -99,6 +99,20 @@ TEST_F(KeyboardShortcutTest, JsonRoundTripAndRejectedForms) {
     for (const char* r : rejected) EXPECT_FALSE(KeyboardShortcut::fromData(QByteArray(r))) << r;
 }
 
+TEST_F(KeyboardShortcutTest, ListsAndSpaceMapsRoundTripAndRejectStrayElements) {
+    const QList<KeyboardShortcut> list = {{29, 0x100}, {0, 0x1800}};
+    EXPECT_EQ(wendlow::encodeShortcutList(list), QByteArray(R"([{"keyCode":29,"modifiers":256},{"keyCode":0,"modifiers":6144}])"));
+    EXPECT_EQ(wendlow::decodeShortcutList(wendlow::encodeShortcutList(list)), list);
+    EXPECT_EQ(wendlow::decodeShortcutList("[]"), QList<KeyboardShortcut>{});
+    EXPECT_FALSE(wendlow::decodeShortcutList(R"([{"keyCode":29,"modifiers":256},{"keyCode":1}])"));
+    EXPECT_FALSE(wendlow::decodeShortcutList("{}"));
+
+    const wendlow::SpaceShortcutMap map = {{"uuid:A", {18, 0x1000}}, {"7", {19, 0x1000}}};
+    EXPECT_EQ(wendlow::decodeShortcutMap(wendlow::encodeShortcutMap(map)), map);
+    EXPECT_FALSE(wendlow::decodeShortcutMap(R"({"7":{"keyCode":19}})"));
+    EXPECT_FALSE(wendlow::decodeShortcutMap("not json"));
+}
+
 TEST_F(KeyboardShortcutTest, FirstCharacter) {
     EXPECT_FALSE(wendlow::firstCharacter(""));
     EXPECT_EQ(wendlow::firstCharacter("Work"), "W");
