@@ -1,0 +1,346 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "services/automations/SpaceAutomation.h"
+#include "services/settings/SettingsCatalogue.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace wendlow {
+
+// The one store of every user setting. It reads the standard defaults domain once, when it is
+// created, and from then on writes every assignment through at once (also when the value is
+// unchanged), then runs the setting's reaction on the neighbours that follow it. Each setting
+// is a getter, a setter and a `…Changed` signal that is emitted on every assignment, before
+// the write. Everything runs on the main thread.
+class SettingsManager : public QObject {
+    Q_OBJECT
+public:
+    static SettingsManager& shared();
+    explicit SettingsManager(platform::Platform& platform, QObject* parent = nullptr);
+
+    // Set during this process when the one-time migration copied an old store; the app then
+    // relaunches itself before anything else.
+    static bool relaunchRequested();
+
+    // The error of a settings file that could not be read (the app then runs on defaults and
+    // leaves the file untouched); empty when it was read.
+    QString storageError() const { return storageError_; }
+
+    // --- Per-Space data, keyed by space key; each assignment writes the whole dictionary ---
+    const SpaceNameMap& spaceNames() const { return spaceNames_; }
+    void setSpaceNames(const SpaceNameMap& value);
+    const SpaceIconMap& spaceIcons() const { return spaceIcons_; }
+    void setSpaceIcons(const SpaceIconMap& value);
+    const SpaceColorMap& spaceColors() const { return spaceColors_; }
+    void setSpaceColors(const SpaceColorMap& value);
+    const SpaceInactiveMap& spaceInactive() const { return spaceInactive_; }
+    void setSpaceInactive(const SpaceInactiveMap& value);
+    // Keyed by the decimal Space ID.
+    const SpaceAutomationMap& spaceAutomations() const { return spaceAutomations_; }
+    void setSpaceAutomations(const SpaceAutomationMap& value);
+    // Keyed by the decimal Space ID: On Click group name to its description.
+    const SpaceGroupMetaMap& spaceGroupMeta() const { return spaceGroupMeta_; }
+    void setSpaceGroupMeta(const SpaceGroupMetaMap& value);
+
+    // The automations of a Space in their order, empty when it has none.
+    QList<SpaceAutomation> automations(qint64 spaceID) const;
+
+    // --- Shortcuts ---
+    // Called right after every assignment of a stored chord; the app re-registers its
+    // hotkeys here. One consumer at a time.
+    std::function<void()> onShortcutsChanged;
+
+    // --- Quick switcher and lists ---
+    bool hideDimmedSpaces() const { return hideDimmedSpaces_; }
+    void setHideDimmedSpaces(bool value);
+    bool noteNubsEnabled() const { return noteNubsEnabled_; }
+    void setNoteNubsEnabled(bool value);
+    bool colorBadgesEnabled() const { return colorBadgesEnabled_; }
+    void setColorBadgesEnabled(bool value);
+    bool showMenuBarLabel() const { return showMenuBarLabel_; }
+    void setShowMenuBarLabel(bool value);
+    bool keepPopupOpenOnArrowNav() const { return keepPopupOpenOnArrowNav_; }
+    void setKeepPopupOpenOnArrowNav(bool value);
+    bool showRecentTab() const { return showRecentTab_; }
+    void setShowRecentTab(bool value);
+    bool quickSwitcherTips() const { return quickSwitcherTips_; }
+    void setQuickSwitcherTips(bool value);
+    bool fullSpaceNames() const { return fullSpaceNames_; }
+    void setFullSpaceNames(bool value);
+    bool showLastSpaceRow() const { return showLastSpaceRow_; }
+    void setShowLastSpaceRow(bool value);
+    bool showOnlyCurrentDisplaySpaces() const { return showOnlyCurrentDisplaySpaces_; }
+    void setShowOnlyCurrentDisplaySpaces(bool value);
+    bool showSpaceBar() const { return showSpaceBar_; }
+    void setShowSpaceBar(bool value);
+
+    // --- Notch strips and drag-to-switch ---
+    bool notchSpacesEnabled() const { return notchSpacesEnabled_; }
+    void setNotchSpacesEnabled(bool value);
+    bool topBarBelowMenuBar() const { return topBarBelowMenuBar_; }
+    void setTopBarBelowMenuBar(bool value);
+    bool dragToSwitchEnabled() const { return dragToSwitchEnabled_; }
+    void setDragToSwitchEnabled(bool value);
+    bool dragToSwitchTipShown() const { return dragToSwitchTipShown_; }
+    void setDragToSwitchTipShown(bool value);
+    bool dragSwitchOnHover() const { return dragSwitchOnHover_; }
+    void setDragSwitchOnHover(bool value);
+    // Milliseconds.
+    double dragSwitchHoverDelay() const { return dragSwitchHoverDelay_; }
+    void setDragSwitchHoverDelay(double value);
+    DragSwitchModifier dragSwitchModifier() const { return dragSwitchModifier_; }
+    void setDragSwitchModifier(DragSwitchModifier value);
+    bool dragSwitchToggleMode() const { return dragSwitchToggleMode_; }
+    void setDragSwitchToggleMode(bool value);
+
+    // --- Mission Control labels ---
+    bool missionControlLabelsEnabled() const { return missionControlLabelsEnabled_; }
+    void setMissionControlLabelsEnabled(bool value);
+    bool mcLabelsFullScreen() const { return mcLabelsFullScreen_; }
+    void setMcLabelsFullScreen(bool value);
+    MCCurrentMarker mcCurrentMarker() const { return mcCurrentMarker_; }
+    void setMcCurrentMarker(MCCurrentMarker value);
+    MCLabelIconStyle mcLabelsIconStyle() const { return mcLabelsIconStyle_; }
+    void setMcLabelsIconStyle(MCLabelIconStyle value);
+    bool mcLabelsCoverDesktopNames() const { return mcLabelsCoverDesktopNames_; }
+    void setMcLabelsCoverDesktopNames(bool value);
+    bool mcLabelsHideLargeLabels() const { return mcLabelsHideLargeLabels_; }
+    void setMcLabelsHideLargeLabels(bool value);
+    bool mcPreviewBordersEnabled() const { return mcPreviewBordersEnabled_; }
+    void setMcPreviewBordersEnabled(bool value);
+    // Limited to 1…8 only when loaded; the setter keeps what it is given.
+    double mcPreviewBorderWidth() const { return mcPreviewBorderWidth_; }
+    void setMcPreviewBorderWidth(double value);
+    bool mcLabelsShowIndex() const { return mcLabelsShowIndex_; }
+    void setMcLabelsShowIndex(bool value);
+    bool mcLabelsUseSpaceColor() const { return mcLabelsUseSpaceColor_; }
+    void setMcLabelsUseSpaceColor(bool value);
+    MCLabelPosition mcLabelsPosition() const { return mcLabelsPosition_; }
+    void setMcLabelsPosition(MCLabelPosition value);
+    QColor mcLabelsBgColor() const { return mcLabelsBgColor_; }
+    void setMcLabelsBgColor(const QColor& value);
+    double mcLabelsBgOpacity() const { return mcLabelsBgOpacity_; }
+    void setMcLabelsBgOpacity(double value);
+    double mcLabelsFontScale() const { return mcLabelsFontScale_; }
+    void setMcLabelsFontScale(double value);
+    QColor mcLabelsFontColor() const { return mcLabelsFontColor_; }
+    void setMcLabelsFontColor(const QColor& value);
+    MCLabelsHideStrategy mcLabelsHideStrategy() const { return mcLabelsHideStrategy_; }
+    void setMcLabelsHideStrategy(MCLabelsHideStrategy value);
+    MCDetectionMethod mcLabelsDetectionMethod() const { return mcLabelsDetectionMethod_; }
+    void setMcLabelsDetectionMethod(MCDetectionMethod value);
+    bool mcLabelsShowCurrentSpace() const { return mcLabelsShowCurrentSpace_; }
+    void setMcLabelsShowCurrentSpace(bool value);
+
+    // --- Menu-bar item ---
+    bool showAllSpacesInMenuBar() const { return showAllSpacesInMenuBar_; }
+    void setShowAllSpacesInMenuBar(bool value);
+    AllSpacesShape allSpacesMenuBarShape() const { return allSpacesMenuBarShape_; }
+    void setAllSpacesMenuBarShape(AllSpacesShape value);
+    bool allSpacesShowNumbers() const { return allSpacesShowNumbers_; }
+    void setAllSpacesShowNumbers(bool value);
+    bool minimalMenuBarIcon() const { return minimalMenuBarIcon_; }
+    void setMinimalMenuBarIcon(bool value);
+    bool minimalMenuBarIconMultiDisplayOnly() const { return minimalMenuBarIconMultiDisplayOnly_; }
+    void setMinimalMenuBarIconMultiDisplayOnly(bool value);
+    qint64 allSpacesNameLetters() const { return allSpacesNameLetters_; }
+    void setAllSpacesNameLetters(qint64 value);
+    qint64 allSpacesMaxWidth() const { return allSpacesMaxWidth_; }
+    void setAllSpacesMaxWidth(qint64 value);
+    qint64 menuBarMaxHeight() const { return menuBarMaxHeight_; }
+    void setMenuBarMaxHeight(qint64 value);
+
+    // --- Application ---
+    // Mirrors the app's login item; not kept in the defaults database.
+    bool launchAtLogin() const { return launchAtLogin_; }
+    void setLaunchAtLogin(bool value);
+    AppearanceMode appearanceMode() const { return appearanceMode_; }
+    void setAppearanceMode(AppearanceMode value);
+    QString lastPickerViewMode() const { return lastPickerViewMode_; }
+    void setLastPickerViewMode(const QString& value);
+
+    // Bumped by renames, icon changes and imports so that views showing names redraw; starts
+    // at 0 at every launch and is never stored.
+    qint64 namesVersion() const { return namesVersion_; }
+    void setNamesVersion(qint64 value);
+
+    // --- Label presets and appearance ---
+    // The preset whose look the settings show now, or none for a look of the user's own.
+    std::optional<MCLabelPreset> currentMCLabelPreset() const;
+    void applyMCLabelPreset(MCLabelPreset preset);
+    // Applies `appearanceMode` to the app, then emits appearanceDidChange.
+    void applyAppearance();
+
+    // --- Old store and login item ---
+    // Copies the former sandbox container's preferences once; called by the load.
+    void migrateSandboxDataIfNeeded();
+    // Registers (true) or unregisters the app as a login item and prints the outcome.
+    void updateLaunchAtLogin(bool enabled);
+
+signals:
+    void spaceNamesChanged();
+    void spaceIconsChanged();
+    void spaceColorsChanged();
+    void spaceInactiveChanged();
+    void spaceAutomationsChanged();
+    void spaceGroupMetaChanged();
+
+    void hideDimmedSpacesChanged();
+    void noteNubsEnabledChanged();
+    void colorBadgesEnabledChanged();
+    void showMenuBarLabelChanged();
+    void keepPopupOpenOnArrowNavChanged();
+    void showRecentTabChanged();
+    void quickSwitcherTipsChanged();
+    void fullSpaceNamesChanged();
+    void showLastSpaceRowChanged();
+    void showOnlyCurrentDisplaySpacesChanged();
+    void showSpaceBarChanged();
+
+    void notchSpacesEnabledChanged();
+    void topBarBelowMenuBarChanged();
+    void dragToSwitchEnabledChanged();
+    void dragToSwitchTipShownChanged();
+    void dragSwitchOnHoverChanged();
+    void dragSwitchHoverDelayChanged();
+    void dragSwitchModifierChanged();
+    void dragSwitchToggleModeChanged();
+
+    void missionControlLabelsEnabledChanged();
+    void mcLabelsFullScreenChanged();
+    void mcCurrentMarkerChanged();
+    void mcLabelsIconStyleChanged();
+    void mcLabelsCoverDesktopNamesChanged();
+    void mcLabelsHideLargeLabelsChanged();
+    void mcPreviewBordersEnabledChanged();
+    void mcPreviewBorderWidthChanged();
+    void mcLabelsShowIndexChanged();
+    void mcLabelsUseSpaceColorChanged();
+    void mcLabelsPositionChanged();
+    void mcLabelsBgColorChanged();
+    void mcLabelsBgOpacityChanged();
+    void mcLabelsFontScaleChanged();
+    void mcLabelsFontColorChanged();
+    void mcLabelsHideStrategyChanged();
+    void mcLabelsDetectionMethodChanged();
+    void mcLabelsShowCurrentSpaceChanged();
+
+    void showAllSpacesInMenuBarChanged();
+    void allSpacesMenuBarShapeChanged();
+    void allSpacesShowNumbersChanged();
+    void minimalMenuBarIconChanged();
+    void minimalMenuBarIconMultiDisplayOnlyChanged();
+    void allSpacesNameLettersChanged();
+    void allSpacesMaxWidthChanged();
+    void menuBarMaxHeightChanged();
+
+    void launchAtLoginChanged();
+    void appearanceModeChanged();
+    void lastPickerViewModeChanged();
+    void namesVersionChanged();
+
+    // Posted by applyAppearance() after the app's appearance was set.
+    void appearanceDidChange();
+
+private:
+    void load();
+    void loadPerSpaceData();
+    void repairFocusMusicAutomations();
+    void loadMissionControlLabels();
+
+    // Reads by stored form; each gives `fallback` for an absent or unusable value.
+    bool readBool(const QString& key) const;
+    bool readBoolWithDefault(const QString& key, bool fallback) const;
+    double readDouble(const QString& key, double fallback) const;
+    qint64 readInteger(const QString& key) const;
+    QColor readColor(const QString& key, const QColor& fallback) const;
+    template <class E>
+    std::optional<E> readEnum(const QString& key) const {
+        return fromRawValue<E>(defaults().stringValue(key));
+    }
+
+    void write(const QString& key, const QVariant& value);
+    // Runs a reaction on the main queue after the current event; dropped with the store.
+    void onMainQueue(std::function<void()> work);
+
+    platform::Defaults& defaults() const { return platform_.defaults->standard(); }
+
+    platform::Platform& platform_;
+    QString storageError_;
+
+    // Per-Space data.
+    SpaceNameMap spaceNames_;
+    SpaceIconMap spaceIcons_;
+    SpaceColorMap spaceColors_;
+    SpaceInactiveMap spaceInactive_;
+    SpaceAutomationMap spaceAutomations_;
+    SpaceGroupMetaMap spaceGroupMeta_;
+
+    // Quick switcher and lists (defaults as listed in the catalogue).
+    bool hideDimmedSpaces_ = false;
+    bool noteNubsEnabled_ = true;
+    bool colorBadgesEnabled_ = true;
+    bool showMenuBarLabel_ = true;
+    bool keepPopupOpenOnArrowNav_ = false;
+    bool showRecentTab_ = false;
+    bool quickSwitcherTips_ = true;
+    bool fullSpaceNames_ = false;
+    bool showLastSpaceRow_ = true;
+    bool showOnlyCurrentDisplaySpaces_ = false;
+    bool showSpaceBar_ = false;
+
+    // Notch strips and drag-to-switch.
+    bool notchSpacesEnabled_ = true;
+    bool topBarBelowMenuBar_ = false;
+    bool dragToSwitchEnabled_ = true;
+    bool dragToSwitchTipShown_ = false;
+    bool dragSwitchOnHover_ = false;
+    double dragSwitchHoverDelay_ = 500.0;
+    DragSwitchModifier dragSwitchModifier_ = DragSwitchModifier::shift;
+    bool dragSwitchToggleMode_ = true;
+
+    // Mission Control labels.
+    bool missionControlLabelsEnabled_ = true;
+    bool mcLabelsFullScreen_ = false;
+    MCCurrentMarker mcCurrentMarker_ = MCCurrentMarker::label;
+    MCLabelIconStyle mcLabelsIconStyle_ = MCLabelIconStyle::off;
+    bool mcLabelsCoverDesktopNames_ = false;
+    bool mcLabelsHideLargeLabels_ = true;
+    bool mcPreviewBordersEnabled_ = true;
+    double mcPreviewBorderWidth_ = 3.0;
+    bool mcLabelsShowIndex_ = false;
+    bool mcLabelsUseSpaceColor_ = true;
+    MCLabelPosition mcLabelsPosition_ = MCLabelPosition::bottom;
+    QColor mcLabelsBgColor_ = QColor(0, 0, 0);
+    double mcLabelsBgOpacity_ = 1.0;
+    double mcLabelsFontScale_ = 1.1;
+    QColor mcLabelsFontColor_ = QColor(255, 255, 255);
+    MCLabelsHideStrategy mcLabelsHideStrategy_ = MCLabelsHideStrategy::hiddenProp;
+    MCDetectionMethod mcLabelsDetectionMethod_ = MCDetectionMethod::layer18;
+    bool mcLabelsShowCurrentSpace_ = true;
+
+    // Menu-bar item.
+    bool showAllSpacesInMenuBar_ = false;
+    AllSpacesShape allSpacesMenuBarShape_ = AllSpacesShape::circles;
+    bool allSpacesShowNumbers_ = false;
+    bool minimalMenuBarIcon_ = false;
+    bool minimalMenuBarIconMultiDisplayOnly_ = false;
+    qint64 allSpacesNameLetters_ = 0;
+    qint64 allSpacesMaxWidth_ = 250;
+    qint64 menuBarMaxHeight_ = 0;
+
+    // Application.
+    bool launchAtLogin_ = false;
+    AppearanceMode appearanceMode_ = AppearanceMode::system;
+    QString lastPickerViewMode_ = QStringLiteral("all");
+
+    qint64 namesVersion_ = 0;
+};
+
+}  // namespace wendlow
