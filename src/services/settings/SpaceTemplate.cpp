@@ -5,20 +5,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <cmath>
-
 namespace wendlow {
 
 namespace {
 
+// A whole JSON number, as the per-Space colour dictionary reads them.
 std::optional<qint64> integerOf(const QJsonValue& v) {
-    if (!v.isDouble()) return std::nullopt;
     const QVariant n = v.toVariant();
-    if (n.metaType().id() == QMetaType::LongLong) return n.toLongLong();
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || std::floor(d) != d || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
-        return std::nullopt;
-    return static_cast<qint64>(d);
+    if (n.metaType().id() != QMetaType::LongLong) return std::nullopt;
+    return n.toLongLong();
 }
 
 SpaceAutomation script(AutomationTrigger trigger, const char* displayName, const char* typeName, const QString& script) {
