@@ -391,8 +391,8 @@ std::optional<SpaceTracker::SpaceInfoResult> SpaceTracker::getSpaceInfoFromPriva
         if (!current) continue;
         const std::optional<qint64> currentID = spaceIDOf(*current);
         if (!currentID) continue;
-        const QString identifier =
-            stringOf(field(*display, kDisplayIdentifier)).value_or(QStringLiteral("display-%1").arg(j));
+        std::optional<QString> named = stringOf(field(*display, kDisplayIdentifier));
+        const QString identifier = named ? std::move(*named) : QStringLiteral("display-%1").arg(j);
 
         ids.clear();
         notes.clear();
@@ -412,7 +412,7 @@ std::optional<SpaceTracker::SpaceInfoResult> SpaceTracker::getSpaceInfoFromPriva
 
         for (qsizetype k = 0; k < ids.size(); ++k) {
             const qint64 id = ids[k];
-            const Note note = notes.value(id);
+            const Note& note = *notes.constFind(id);
             const bool isCurrent = id == *currentID;
             std::optional<QString> bundleID;
             if (note.fullscreen) {
@@ -457,10 +457,13 @@ std::optional<SpaceTracker::SpaceInfoResult> SpaceTracker::getSpaceInfoFromPriva
 
     for (qsizetype i = 0; i < r.spaceInfos.size(); ++i)
         r.spaceInfos[i].displayIndex = newIndexByPosition.value(spaceDisplayPosition[i], 1);
-    std::stable_sort(r.spaceInfos.begin(), r.spaceInfos.end(), [](const SpaceInfo& a, const SpaceInfo& b) {
+    const auto byPosition = [](const SpaceInfo& a, const SpaceInfo& b) {
         if (a.displayIndex != b.displayIndex) return a.displayIndex < b.displayIndex;
         return a.indexOnDisplay < b.indexOnDisplay;
-    });
+    };
+    // Usually the screens are in the window server's order already: no moves then.
+    if (!std::is_sorted(r.spaceInfos.cbegin(), r.spaceInfos.cend(), byPosition))
+        std::stable_sort(r.spaceInfos.begin(), r.spaceInfos.end(), byPosition);
     r.spaceIDs.clear();
     r.spaceIDs.reserve(r.spaceInfos.size());
     for (const SpaceInfo& s : r.spaceInfos) r.spaceIDs.append(s.id);

@@ -67,6 +67,15 @@ protected:
     }
     void setLayout(const char* json) { desktop().windowServer.setManagedDisplaySpaces(layout(json)); }
     SpaceTracker& tracker() { return SpaceTracker::shared(); }
+    // Changes a display's current Space in the window server's data without the active-Space
+    // signal, so that only the poll can notice.
+    void setCurrentWithoutSignal(int display, qint64 spaceID) {
+        QVariantList raw = desktop().windowServer.copyManagedDisplaySpaces().toList();
+        QVariantMap d = raw[display].toMap();
+        d["Current Space"] = QVariantMap{{"ManagedSpaceID", spaceID}};
+        raw[display] = d;
+        desktop().windowServer.setManagedDisplaySpaces(raw);
+    }
     // Reads now and lets the publish land.
     void publish() {
         tracker().updateCurrentSpace();
@@ -369,11 +378,7 @@ TEST_F(SpaceTrackerTest, PollNoticesChangesAndIsSilentWithoutThem) {
     EXPECT_TRUE(env().logLines().isEmpty()) << qPrintable(env().logLines().join('\n'));
 
     // A change that raises no signal is found by the next tick.
-    QVariantList raw = desktop().windowServer.copyManagedDisplaySpaces().toList();
-    QVariantMap first = raw[0].toMap();
-    first["Current Space"] = QVariantMap{{"ManagedSpaceID", 6}};
-    raw[0] = first;
-    desktop().windowServer.setManagedDisplaySpaces(raw);
+    setCurrentWithoutSignal(0, 6);
     env().advance(0.4);
     EXPECT_EQ(tracker().currentSpaceID(), 4);
     env().advance(0.1);
@@ -492,11 +497,7 @@ TEST_F(SpaceTrackerTest, DuplicateDisplayIdentifiersNeitherFailNorRepublishForev
     EXPECT_EQ(published, 0);
 
     // A switch on the second of the two is still noticed.
-    QVariantList raw = desktop().windowServer.copyManagedDisplaySpaces().toList();
-    QVariantMap second = raw[1].toMap();
-    second["Current Space"] = QVariantMap{{"ManagedSpaceID", 9}};
-    raw[1] = second;
-    desktop().windowServer.setManagedDisplaySpaces(raw);
+    setCurrentWithoutSignal(1, 9);
     env().advance(0.5);
     EXPECT_EQ(published, 1);
     EXPECT_EQ(describe(tracker().allDisplays()), "D#1 cur=4 [4, 5] | D#2 cur=9 [8, 9]");
