@@ -80,10 +80,10 @@ void SettingsManager::load() {
 
     loadPerSpaceData();
 
-    // The quick-switcher chords and "toggleShortcut" are read here, before the two settings
-    // below, and "noteShortcut" and "dimShortcut" right after them.
+    loadPickerAndToggleShortcuts();
     hideDimmedSpaces_ = readBool(settingsKeys::hideDimmedSpaces);
     noteNubsEnabled_ = readBoolWithDefault(settingsKeys::noteNubsEnabled, true);
+    loadNoteAndDimShortcuts();
 
     colorBadgesEnabled_ = readBoolWithDefault(settingsKeys::colorBadgesEnabled, true);
     showMenuBarLabel_ = readBoolWithDefault(settingsKeys::showMenuBarLabel, true);
@@ -119,7 +119,7 @@ void SettingsManager::load() {
     launchAtLogin_ = platform_.loginItems && platform_.loginItems->status() == platform::LoginItems::Status::Enabled;
     appearanceMode_ = readEnum<AppearanceMode>(settingsKeys::appearanceMode).value_or(AppearanceMode::system);
     lastPickerViewMode_ = stored.stringValue(settingsKeys::lastPickerViewMode, QStringLiteral("all"));
-    // The template list is read here, last of the settings.
+    loadTemplates();
 
     // First launch registers the login item once. With an unreadable settings file there is
     // no telling whether this is the first launch, so the user's choice is left alone.
@@ -137,8 +137,7 @@ void SettingsManager::loadPerSpaceData() {
     spaceIcons_ = decodeStringMap(stored.dataValue(settingsKeys::spaceIcons)).value_or(SpaceIconMap{});
     spaceColors_ = decodeColorMap(stored.dataValue(settingsKeys::spaceColors)).value_or(SpaceColorMap{});
     spaceInactive_ = decodeInactiveMap(stored.dataValue(settingsKeys::spaceInactive)).value_or(SpaceInactiveMap{});
-    // The per-Space chords ("spaceShortcutsByID") are read here, between the inactive marks
-    // and the automations.
+    loadSpaceShortcuts();
     spaceAutomations_ =
         decodeAutomationMap(stored.dataValue(settingsKeys::spaceAutomations)).value_or(SpaceAutomationMap{});
     repairFocusMusicAutomations();
