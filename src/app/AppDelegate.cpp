@@ -59,7 +59,8 @@ SpaceSwitcher& AppDelegate::spaceSwitcher() { return SpaceSwitcher::shared(); }
 // Start-up
 
 void AppDelegate::applicationDidFinishLaunching() {
-    if (launched_) return;
+    // A termination signal that came before the event loop's first turn has already shut down.
+    if (launched_ || terminated_) return;
     launched_ = true;
     // Creating the settings store runs the one-time migration of an old store, which is what
     // asks for the relaunch; the request is only meaningful once the store exists.

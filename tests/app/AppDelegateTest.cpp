@@ -14,6 +14,7 @@
 #include "services/usage/UsageTracker.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "services/windowlayout/WindowTilingDragController.h"
+#include "services/windowlayout/WindowUsageTracker.h"
 #include "support/TestEnvironment.h"
 #include "views/menubar/MenuBarController.h"
 #include "views/onboarding/OnboardingWindowController.h"
@@ -140,6 +141,7 @@ TEST_F(AppDelegateTest, RelaunchAfterMigrationSkipsEveryOtherStep) {
 
 TEST_F(AppDelegateTest, QuittingShutsDownInOrderOnceAndTheLogFileEndsWithIt) {
     AppDelegate& d = launch();
+    env().advance(12);
     int terminated = 0;
     QObject::connect(&d, &AppDelegate::terminated, [&] { ++terminated; });
     env().clearCaptured();
@@ -149,6 +151,8 @@ TEST_F(AppDelegateTest, QuittingShutsDownInOrderOnceAndTheLogFileEndsWithIt) {
 
     EXPECT_EQ(terminated, 1);
     EXPECT_EQ(logLinesAmong(kQuitLines), kQuitLines);
+    EXPECT_GT(UsageTracker::shared().todayTimeBySpace().value(4).activeSeconds, 0) << "time tracking flushed";
+    EXPECT_TRUE(env().defaults().contains(WindowUsageTracker::storageKey)) << "window usage saved";
     EXPECT_FALSE(SpaceTracker::shared().isTracking());
     EXPECT_TRUE(desktop().hotkeys.registrations().isEmpty());
     EXPECT_TRUE(WindowTilingManager::shared().suspended());
@@ -169,13 +173,21 @@ TEST_F(AppDelegateTest, OpenedUrlsReachTheCommandsOnlyForTheExactScheme) {
 }
 
 TEST_F(AppDelegateTest, ChecksAfterLaunchRunOnboardingFirstThenRecovery) {
-    QStringList order;
-    delegate().desktopNameRecoveryCheck = [&] { order << "recovery"; };
+    QStringList checks;
+    delegate().desktopNameRecoveryCheck = [&] {
+        checks << (OnboardingWindowController::shared().isWindowVisible() ? "recovery after onboarding"
+                                                                         : "recovery before onboarding");
+    };
     launch();
     env().advance(0.49);
-    EXPECT_TRUE(order.isEmpty());
-    env().advance(0.26);
-    EXPECT_EQ(order, QStringList{"recovery"});
+    EXPECT_FALSE(OnboardingWindowController::shared().isWindowVisible());
+    env().advance(0.01);
+    EXPECT_TRUE(OnboardingWindowController::shared().isWindowVisible());
+    EXPECT_EQ(desktop().workspace.activationPolicy(), platform::ActivationPolicy::Regular);
+    env().advance(0.24);
+    EXPECT_TRUE(checks.isEmpty());
+    env().advance(0.01);
+    EXPECT_EQ(checks, QStringList{"recovery after onboarding"});
 }
 
 TEST_F(AppDelegateTest, NubRestoreRetriesEverySecondThenGivesUp) {
@@ -234,6 +246,7 @@ TEST_F(AppDelegateTest, RemoteControlAppSuspendsAndAnyOtherAppResumes) {
     env().runPending();
     EXPECT_TRUE(d.hotkeySuspension.remoteControlFrontmost);
     EXPECT_TRUE(WindowTilingManager::shared().suspended());
+    EXPECT_TRUE(registered().isEmpty());
     EXPECT_EQ(env().logLines().count("Hotkeys suspended (remote-control app frontmost)"), 1);
 
     // A second remote-control app, or an activation naming no app, changes nothing.
