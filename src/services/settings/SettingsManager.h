@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "services/automations/SpaceAutomation.h"
+#include "services/core/SpaceColorPalette.h"
 #include "services/settings/KeyboardShortcut.h"
 #include "services/settings/SettingsCatalogue.h"
 #include "services/settings/SpaceKeys.h"
@@ -379,6 +380,7 @@ public:
     void setColorIndex(std::optional<qint64> index, qint64 spaceID);
     // The palette entry (0 ... 17) of the Space's colour: its chosen index, else one by position.
     int colorPaletteIndex(qint64 spaceID, qint64 index);
+    const SpaceColor& color(qint64 spaceID, qint64 index);
     std::optional<KeyboardShortcut> shortcut(qint64 spaceID);
     void setShortcut(const std::optional<KeyboardShortcut>& shortcut, qint64 spaceID);
     bool isInactive(qint64 spaceID);

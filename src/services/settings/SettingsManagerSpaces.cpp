@@ -204,6 +204,10 @@ int SettingsManager::colorPaletteIndex(qint64 spaceID, qint64 index) {
     return spaceColorPaletteIndex(colorIndex(spaceID), index);
 }
 
+const SpaceColor& SettingsManager::color(qint64 spaceID, qint64 index) {
+    return spaceColorPalette[static_cast<size_t>(colorPaletteIndex(spaceID, index))];
+}
+
 std::optional<KeyboardShortcut> SettingsManager::shortcut(qint64 spaceID) {
     return readCarryingForward(*this, &SettingsManager::spaceShortcuts, &SettingsManager::setSpaceShortcuts,
                                keysOf(spaceID));

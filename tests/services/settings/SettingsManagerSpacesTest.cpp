@@ -245,15 +245,19 @@ TEST_F(SettingsManagerSpacesTest, ColourOfChosenAutomaticNegativeAndExtremeIndex
         std::optional<qint64> chosen;
         qint64 position;
         int entry;
+        const char* name;
     };
     const Case cases[] = {
-        {std::nullopt, 1, 0}, {std::nullopt, 10, 1}, {std::nullopt, 0, 0}, {20, 1, 2},
-        {25, 1, 7},           {-1, 1, 1},            {kMin, 1, 8},
+        {std::nullopt, 1, 0, "Purple"}, {std::nullopt, 8, 7, "Pink"}, {std::nullopt, 9, 0, "Purple"},
+        {std::nullopt, 10, 1, "Blue"},  {std::nullopt, 0, 0, "Purple"}, {20, 1, 2, "Teal"},
+        {25, 1, 7, "Pink"},             {-1, 1, 1, "Blue"},             {kMin, 1, 8, "Indigo"},
     };
     for (const Case& c : cases) {
         store().setColorIndex(c.chosen, 8);
         EXPECT_EQ(store().colorPaletteIndex(8, c.position), c.entry);
+        EXPECT_STREQ(store().color(8, c.position).name, c.name);
     }
+    EXPECT_DOUBLE_EQ(store().color(8, 1).red, 0.35);  // Indigo: 0.35, 0.35, 0.65
     // Stored as given, the lowest value included.
     EXPECT_EQ(storedObject("spaceColorsByID").value("uuid:U8").toInteger(), kMin);
     EXPECT_EQ(nextLaunch()->spaceColors().value("uuid:U8"), kMin);
