@@ -570,9 +570,12 @@ TEST_F(AppDelegateTest, StatusItemFollowsItsSources) {
         const int before = count();
         c.drive();
         if (c.delay >= 0) {
+            // Not before the delay has passed; at once when there is none.
             EXPECT_EQ(count(), before);
-            env().advance(c.delay - 0.001 > 0 ? c.delay - 0.001 : 0);
-            if (c.delay > 0) EXPECT_EQ(count(), before);
+            if (c.delay > 0) {
+                env().advance(c.delay - 0.001);
+                EXPECT_EQ(count(), before);
+            }
             env().advance(0.002);
         }
         EXPECT_GE(count(), before + 1);
