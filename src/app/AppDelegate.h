@@ -93,7 +93,7 @@ public:
     // Per-Space hotkey number to Space ID, as last registered.
     const QHash<quint32, qint64>& spaceHotkeyIDs() const { return spaceHotkeyIDs_; }
 
-    // --- Start-up pieces ---
+    // --- Start-up steps ---
     void setupBindings();
     void setupTimeTracking();
     void restoreNubsOnceSpaceKnown(int attempt);
