@@ -4,14 +4,22 @@
 #include "services/automations/PomodoroManager.h"
 #include "services/core/AnalyticsManager.h"
 #include "services/core/Log.h"
+#include "services/core/QuickSwitcherAllowed.h"
 #include "services/core/SpaceSwitcher.h"
 #include "services/core/SpaceTracker.h"
+#include "services/core/UpdateManager.h"
 #include "services/missioncontrol/MissionControlLabelsManager.h"
 #include "services/notch/NotchSpacePanelManager.h"
 #include "services/notes/SpaceNoteWindowController.h"
 #include "services/settings/SettingsManager.h"
 #include "services/usage/UsageTracker.h"
+#include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "services/windowlayout/WindowUsageTracker.h"
+#include "views/menubar/MenuBarController.h"
+#include "views/onboarding/OnboardingWindowController.h"
+#include "views/settings/SettingsWindowController.h"
+#include "views/switcher/SpacePickerWindowController.h"
 
 #include <QMetaMethod>
 
@@ -32,16 +40,10 @@ constexpr std::chrono::milliseconds kSettingsDebounce{100};
 constexpr std::chrono::milliseconds kFollowUpDelay{100};
 constexpr int kNubRestoreLastAttempt = 9;
 
-// A chord as the registration takes it.
-struct Chord {
-    quint32 keyCode = 0;
-    quint32 modifiers = 0;
-    QString display;
-};
-
 }  // namespace
 
-AppDelegate::AppDelegate(platform::Platform& platform, QObject* parent) : QObject(parent), platform_(platform) {}
+AppDelegate::AppDelegate(platform::Platform& platform, QObject* parent)
+    : QObject(parent), platform_(platform), menuBar_(std::make_unique<MenuBarController>(platform)) {}
 
 AppDelegate::~AppDelegate() {
     if (sharedDelegate() == this) HotkeySuspension::setRecordingReceiver({});
@@ -57,7 +59,8 @@ SpaceSwitcher& AppDelegate::spaceSwitcher() { return SpaceSwitcher::shared(); }
 // Start-up
 
 void AppDelegate::applicationDidFinishLaunching() {
-    if (launched_) return;
+    // A termination signal that came before the event loop's first turn has already shut down.
+    if (launched_ || terminated_) return;
     launched_ = true;
     // Creating the settings store runs the one-time migration of an old store, which is what
     // asks for the relaunch; the request is only meaningful once the store exists.
@@ -103,7 +106,7 @@ void AppDelegate::launchSteps() {
 
     WindowTilingManager& tiling = WindowTilingManager::shared();
     tiling.start();
-    // WIRE: WindowUsageTracker::shared().start();
+    WindowUsageTracker::shared().start();
     tiling.setSuspended(hotkeySuspension.suspended());
     tiling.registerHotkeys();
 
@@ -122,7 +125,7 @@ void AppDelegate::launchSteps() {
 
     platform_.scheduler->after(platform::seconds(0.5), [this] { onboardingCheck(); }, this);
 
-    // WIRE: UpdateManager::shared();
+    UpdateManager::shared();
     NotchSpacePanelManager::shared().refreshPanelsIfNeeded();
     WindowDragMonitor::shared().start();
     if (settings().missionControlLabelsEnabled()) MissionControlLabelsManager::shared().enable();
@@ -132,24 +135,23 @@ void AppDelegate::launchSteps() {
 }
 
 void AppDelegate::onboardingCheck() {
-    // WIRE: OnboardingWindowController& onboarding = OnboardingWindowController::shared();
+    OnboardingWindowController& onboarding = OnboardingWindowController::shared();
     if (platform_.defaults->standard().boolValue(QStringLiteral("hasCompletedOnboarding"), false)) {
-        // WIRE: quickSwitcherAllowed = true;
+        setQuickSwitcherAllowed(true);
         return;
     }
     // A desktop without the Dock's most-recent-use ordering never reorders Spaces, which
     // is the answer "off".
     const bool reordersSpaces = platform_.workspace->dockMruSpaces().value_or(false);
-    Q_UNUSED(reordersSpaces);
-    // WIRE: quickSwitcherAllowed = !reordersSpaces;
-    // WIRE: onboarding.show();
+    setQuickSwitcherAllowed(!reordersSpaces);
+    onboarding.show();
 }
 
 // ---------------------------------------------------------------------------------------
 // Requests of the system
 
 bool AppDelegate::applicationShouldHandleReopen(bool) {
-    // WIRE: SettingsWindowController::shared().show();
+    SettingsWindowController::shared().show();
     return false;
 }
 
@@ -173,7 +175,9 @@ bool AppDelegate::applicationShouldTerminate() {
 void AppDelegate::applicationWillTerminate() {
     WLOG(QStringLiteral("applicationWillTerminate - shutting down"));
     UsageTracker::shared().flushCurrentTimeTracking();
-    // WIRE: WindowUsageTracker::shared().tick(); WindowUsageTracker::shared().saveIfNeeded();
+    WindowUsageTracker& windowUsage = WindowUsageTracker::shared();
+    windowUsage.tick();
+    windowUsage.saveIfNeeded();
     spaceTracker().stopTracking();
     unregisterAllHotkeys();
     WLOG(QStringLiteral("Shutdown complete"));
@@ -190,25 +194,11 @@ void AppDelegate::terminate() {
 // ---------------------------------------------------------------------------------------
 // Menu-bar item
 
-void AppDelegate::setupMenuBar() {
-    // WIRE: menu bar
-}
-
-void AppDelegate::updateStatusItem() {
-    // WIRE: menu bar
-}
-
-void AppDelegate::preparePopoverContent() {
-    // WIRE: menu bar
-}
-
-void AppDelegate::startIconPulse() {
-    // WIRE: menu bar
-}
-
-void AppDelegate::stopIconPulseAfterCycle() {
-    // WIRE: menu bar
-}
+void AppDelegate::setupMenuBar() { menuBar_->setupMenuBar(); }
+void AppDelegate::updateStatusItem() { menuBar_->updateStatusItem(); }
+void AppDelegate::preparePopoverContent() { menuBar_->preparePopoverContent(); }
+void AppDelegate::startIconPulse() { menuBar_->startIconPulse(); }
+void AppDelegate::stopIconPulseAfterCycle() { menuBar_->stopIconPulseAfterCycle(); }
 
 // ---------------------------------------------------------------------------------------
 // Bindings
@@ -253,13 +243,12 @@ void AppDelegate::setupBindings() {
     }
     // 6. The app's appearance setting was applied.
     connect(&settings(), &SettingsManager::appearanceDidChange, this, [this, &queue] {
-        queue.post([this] {
-            // WIRE: menu bar appearance reset
-            updateStatusItem();
-        }, this);
+        // The status item follows the app's appearance by itself; a redraw picks it up.
+        queue.post([this] { updateStatusItem(); }, this);
     });
     // 7. A Space was chosen in the dropdown.
-    // WIRE: menu bar close dropdown
+    connect(menuBar_.get(), &MenuBarController::dropdownCloseRequested, this,
+            [this, &queue] { queue.post([this] { menuBar_->closePopover(); }, this); });
     // 8. The system switched between light and dark.
     connect(platform_.appearance, &platform::Appearance::themeChanged, this, [this, &queue] {
         queue.post([this, &queue] { queue.after(kFollowUpDelay, [this] { preparePopoverContent(); }, this); }, this);
@@ -369,16 +358,6 @@ void AppDelegate::restoreNubsOnceSpaceKnown(int attempt) {
 // ---------------------------------------------------------------------------------------
 // Global hotkeys
 
-namespace {
-
-// WIRE: chords from the settings store.
-QList<Chord> pickerChords(SettingsManager&) { return {}; }
-std::optional<Chord> toggleChord(SettingsManager&) { return std::nullopt; }
-std::optional<Chord> noteChord(SettingsManager&) { return std::nullopt; }
-std::optional<Chord> spaceChord(SettingsManager&, qint64) { return std::nullopt; }
-
-}  // namespace
-
 // Counts the registrations in progress and, when the outermost one ends, runs the change
 // handler that a nested chord change put off.
 class AppDelegate::RegistrationScope {
@@ -399,10 +378,10 @@ private:
     AppDelegate& d_;
 };
 
-int AppDelegate::registerChord(quint32 keyCode, quint32 modifiers, quint32 signature, quint32 id,
+int AppDelegate::registerChord(const KeyboardShortcut& chord, quint32 signature, quint32 id,
                                platform::Hotkeys::Ref* ref) {
     *ref = 0;
-    return platform_.hotkeys->registerHotkey(keyCode, modifiers, signature, id, ref);
+    return platform_.hotkeys->registerHotkey(chord.keyCode, chord.modifiers, signature, id, ref);
 }
 
 void AppDelegate::unregisterRefs(QList<platform::Hotkeys::Ref>& refs) {
@@ -435,45 +414,45 @@ void AppDelegate::registerAllGroups() {
 
 void AppDelegate::registerPickerHotkeys() {
     RegistrationScope scope(*this);
-    const QList<Chord> chords = pickerChords(settings());
+    const QList<KeyboardShortcut> chords = settings().shortcuts();
     for (qsizetype k = 0; k < chords.size(); ++k) {
-        const Chord& c = chords[k];
+        const KeyboardShortcut& c = chords[k];
         platform::Hotkeys::Ref ref = 0;
-        const int status = registerChord(c.keyCode, c.modifiers, hotkeySignature, quint32(k + 1), &ref);
+        const int status = registerChord(c, hotkeySignature, quint32(k + 1), &ref);
         if (status == platform::HotkeyStatus::NoError) {
             if (ref != 0) hotKeyRefs_.append(ref);
-            printLine(QStringLiteral("[Hotkey] Registered hotkey %1 successfully").arg(c.display));
+            printLine(QStringLiteral("[Hotkey] Registered hotkey %1 successfully").arg(c.displayString()));
         } else {
-            printLine(QStringLiteral("[Hotkey] Failed to register hotkey %1: %2").arg(c.display).arg(status));
+            printLine(QStringLiteral("[Hotkey] Failed to register hotkey %1: %2").arg(c.displayString()).arg(status));
         }
     }
 }
 
 void AppDelegate::registerToggleHotkey() {
     RegistrationScope scope(*this);
-    const std::optional<Chord> c = toggleChord(settings());
+    const std::optional<KeyboardShortcut> c = settings().toggleShortcut();
     if (!c) return;
     platform::Hotkeys::Ref ref = 0;
-    const int status = registerChord(c->keyCode, c->modifiers, toggleHotkeySignature, 1, &ref);
+    const int status = registerChord(*c, toggleHotkeySignature, 1, &ref);
     if (status == platform::HotkeyStatus::NoError) {
         if (ref != 0) hotKeyRefs_.append(ref);
-        printLine(QStringLiteral("[Hotkey] Registered toggle hotkey %1 successfully").arg(c->display));
+        printLine(QStringLiteral("[Hotkey] Registered toggle hotkey %1 successfully").arg(c->displayString()));
     } else {
-        printLine(QStringLiteral("[Hotkey] Failed to register toggle hotkey %1: %2").arg(c->display).arg(status));
+        printLine(QStringLiteral("[Hotkey] Failed to register toggle hotkey %1: %2").arg(c->displayString()).arg(status));
     }
 }
 
 void AppDelegate::registerNoteHotkey() {
     RegistrationScope scope(*this);
-    const std::optional<Chord> c = noteChord(settings());
+    const std::optional<KeyboardShortcut> c = settings().noteShortcut();
     if (!c) return;
     platform::Hotkeys::Ref ref = 0;
-    const int status = registerChord(c->keyCode, c->modifiers, noteHotkeySignature, 1, &ref);
+    const int status = registerChord(*c, noteHotkeySignature, 1, &ref);
     if (status == platform::HotkeyStatus::NoError) {
         if (ref != 0) hotKeyRefs_.append(ref);
-        printLine(QStringLiteral("[Hotkey] Registered note hotkey %1 successfully").arg(c->display));
+        printLine(QStringLiteral("[Hotkey] Registered note hotkey %1 successfully").arg(c->displayString()));
     } else {
-        printLine(QStringLiteral("[Hotkey] Failed to register note hotkey %1: %2").arg(c->display).arg(status));
+        printLine(QStringLiteral("[Hotkey] Failed to register note hotkey %1: %2").arg(c->displayString()).arg(status));
     }
 }
 
@@ -486,17 +465,17 @@ void AppDelegate::registerSpaceHotkeys() {
     const QList<SpaceTracker::SpaceInfo> spaces = spaceTracker().allSpaces();
     for (qsizetype k = 0; k < spaces.size(); ++k) {
         const qint64 spaceID = spaces[k].id;
-        const std::optional<Chord> c = spaceChord(settings(), spaceID);
+        const std::optional<KeyboardShortcut> c = settings().shortcut(spaceID);
         if (!c) continue;
         const quint32 number = quint32(k + 1);
         platform::Hotkeys::Ref ref = 0;
-        const int status = registerChord(c->keyCode, c->modifiers, spaceHotkeySignature, number, &ref);
+        const int status = registerChord(*c, spaceHotkeySignature, number, &ref);
         if (status == platform::HotkeyStatus::NoError && ref != 0) {
             spaceHotkeyRefs_.append(ref);
             spaceHotkeyIDs_.insert(number, spaceID);
-            printLine(QStringLiteral("[Hotkey] Registered space shortcut %1 for space %2").arg(c->display).arg(spaceID));
+            printLine(QStringLiteral("[Hotkey] Registered space shortcut %1 for space %2").arg(c->displayString()).arg(spaceID));
         } else {
-            printLine(QStringLiteral("[Hotkey] Failed to register space shortcut %1: %2").arg(c->display).arg(status));
+            printLine(QStringLiteral("[Hotkey] Failed to register space shortcut %1: %2").arg(c->displayString()).arg(status));
         }
     }
 }
@@ -546,7 +525,7 @@ void AppDelegate::applyHotkeySuspension() {
 }
 
 int AppDelegate::handleHotkeyEvent(quint32 signature, quint32 id) {
-    // WIRE: WindowTilingDragController::shared().commandTapPending = false;
+    WindowTilingDragController::shared().commandTapPending = false;
     platform::Scheduler& queue = *platform_.scheduler;
     if (signature == hotkeySignature) {
         if (id == 0 || id > 10) return platform::HotkeyStatus::EventNotHandled;
@@ -568,15 +547,14 @@ int AppDelegate::handleHotkeyEvent(quint32 signature, quint32 id) {
 }
 
 void AppDelegate::quickSwitcherAction() {
-    // WIRE: quickSwitcherAllowed
-    if (false) {
+    if (!quickSwitcherAllowed()) {
         printLine(QStringLiteral("[Hotkey] Quick switcher blocked during onboarding"));
         return;
     }
     UsageTracker::shared().recordShortcutOpened();
     AnalyticsManager::shared().track(QStringLiteral("quick_switcher_opened"),
                                      {{QStringLiteral("shortcut"), QStringLiteral("hotkey")}});
-    // WIRE: SpacePickerWindowController::shared().toggle();
+    SpacePickerWindowController::shared().toggle();
 }
 
 void AppDelegate::toggleAction() {

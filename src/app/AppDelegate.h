@@ -11,12 +11,15 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace wendlow {
+class MenuBarController;
 class SpaceTracker;
 class SettingsManager;
 class SpaceSwitcher;
+struct KeyboardShortcut;
 }  // namespace wendlow
 
 namespace wendlow::app {
@@ -62,6 +65,7 @@ public:
     std::function<void()> startStateFileObserving;
 
     // --- Menu-bar item ---
+    MenuBarController& menuBar() { return *menuBar_; }
     void setupMenuBar();
     void updateStatusItem();
     void preparePopoverContent();
@@ -89,7 +93,7 @@ public:
     // Per-Space hotkey number to Space ID, as last registered.
     const QHash<quint32, qint64>& spaceHotkeyIDs() const { return spaceHotkeyIDs_; }
 
-    // --- Start-up pieces ---
+    // --- Start-up steps ---
     void setupBindings();
     void setupTimeTracking();
     void restoreNubsOnceSpaceKnown(int attempt);
@@ -118,8 +122,7 @@ private:
     void remoteControlCheck(const std::optional<QString>& bundleID);
     void registerAllGroups();
     void resumeTilingHotkeys();
-    int registerChord(quint32 keyCode, quint32 modifiers, quint32 signature, quint32 id,
-                      platform::Hotkeys::Ref* ref);
+    int registerChord(const KeyboardShortcut& chord, quint32 signature, quint32 id, platform::Hotkeys::Ref* ref);
     void unregisterRefs(QList<platform::Hotkeys::Ref>& refs);
 
     void quickSwitcherAction();
@@ -127,6 +130,7 @@ private:
     void spaceAction(quint32 number);
 
     platform::Platform& platform_;
+    std::unique_ptr<MenuBarController> menuBar_;
 
     // Hotkey registrations.
     QList<platform::Hotkeys::Ref> hotKeyRefs_;

@@ -2,6 +2,7 @@
 
 #include "ForwardFromThread.h"
 #include "support/TestEnvironment.h"
+#include "views/settings/SettingsWindowController.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -55,10 +56,22 @@ TEST_F(AppProcessTest, LaunchesOnTheFirstTurnThenOpensTheUrlsOfThisStart) {
     EXPECT_EQ(handled_, QStringList{"wendlow://list"});
 }
 
-TEST_F(AppProcessTest, LaterStartsHandOverTheirUrls) {
+TEST_F(AppProcessTest, LaterStartsHandOverTheirUrlsOrAReopen) {
     process_->launchWhenRunning({});
     EXPECT_TRUE(test::forwardFromThread(socketPath_, {"wendlow://switch?space=2", "other://x"}));
     EXPECT_EQ(handled_, QStringList{"wendlow://switch?space=2"});
+    EXPECT_TRUE(SettingsWindowController::shared().requests().isEmpty());
+    EXPECT_TRUE(test::forwardFromThread(socketPath_, {}));
+    EXPECT_EQ(SettingsWindowController::shared().requests().size(), 1);
+}
+
+TEST_F(AppProcessTest, ASignalBeforeTheFirstTurnShutsDownWithoutLaunching) {
+    process_->launchWhenRunning({"wendlow://list"});
+    delegate_->terminate();
+    processEventsUntil([&] { return quits_ > 0; });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(env().logContains("Application launching..."));
+    EXPECT_TRUE(handled_.isEmpty());
 }
 
 TEST_F(AppProcessTest, TerminationSignalsRunTheShutdownSequenceAndEndTheLoop) {

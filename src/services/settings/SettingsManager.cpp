@@ -176,10 +176,10 @@ void SettingsManager::loadMissionControlLabels() {
     mcLabelsShowIndex_ = readBool(settingsKeys::mcLabelsShowIndex);
     mcLabelsUseSpaceColor_ = readBoolWithDefault(settingsKeys::mcLabelsUseSpaceColor, true);
     mcLabelsPosition_ = readEnum<MCLabelPosition>(settingsKeys::mcLabelsPosition).value_or(MCLabelPosition::bottom);
-    mcLabelsBgColor_ = readColor(settingsKeys::mcLabelsBgColor, QColor(0, 0, 0));
+    mcLabelsBgColor_ = readColor(settingsKeys::mcLabelsBgColor, RGBColor{0, 0, 0, 1});
     mcLabelsBgOpacity_ = readDouble(settingsKeys::mcLabelsBgOpacity, 1.0);
     mcLabelsFontScale_ = readDouble(settingsKeys::mcLabelsFontScale, 1.1);
-    mcLabelsFontColor_ = readColor(settingsKeys::mcLabelsFontColor, QColor(255, 255, 255));
+    mcLabelsFontColor_ = readColor(settingsKeys::mcLabelsFontColor, RGBColor{1, 1, 1, 1});
     mcLabelsHideStrategy_ =
         readEnum<MCLabelsHideStrategy>(settingsKeys::mcLabelsHideStrategy).value_or(MCLabelsHideStrategy::hiddenProp);
 
@@ -212,7 +212,7 @@ double SettingsManager::readDouble(const QString& key, double fallback) const {
 
 qint64 SettingsManager::readInteger(const QString& key) const { return defaultsIntegerRead(defaults().value(key)); }
 
-QColor SettingsManager::readColor(const QString& key, const QColor& fallback) const {
+RGBColor SettingsManager::readColor(const QString& key, const RGBColor& fallback) const {
     const QVariant v = defaults().value(key);
     return v.metaType().id() == QMetaType::QString ? colorFromHex(v.toString()) : fallback;
 }
@@ -469,7 +469,7 @@ void SettingsManager::setMcLabelsPosition(MCLabelPosition value) {
     onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
 }
 
-void SettingsManager::setMcLabelsBgColor(const QColor& value) {
+void SettingsManager::setMcLabelsBgColor(const RGBColor& value) {
     mcLabelsBgColor_ = value;
     emit mcLabelsBgColorChanged();
     write(settingsKeys::mcLabelsBgColor, hexString(value));
@@ -490,7 +490,7 @@ void SettingsManager::setMcLabelsFontScale(double value) {
     onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
 }
 
-void SettingsManager::setMcLabelsFontColor(const QColor& value) {
+void SettingsManager::setMcLabelsFontColor(const RGBColor& value) {
     mcLabelsFontColor_ = value;
     emit mcLabelsFontColorChanged();
     write(settingsKeys::mcLabelsFontColor, hexString(value));

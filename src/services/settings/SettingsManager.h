@@ -2,13 +2,13 @@
 
 #include "platform/Platform.h"
 #include "services/automations/SpaceAutomation.h"
+#include "services/core/RGBColor.h"
 #include "services/core/SpaceColorPalette.h"
 #include "services/settings/KeyboardShortcut.h"
 #include "services/settings/SettingsCatalogue.h"
 #include "services/settings/SpaceKeys.h"
 #include "services/settings/SpaceTemplate.h"
 
-#include <QColor>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -130,14 +130,14 @@ public:
     void setMcLabelsUseSpaceColor(bool value);
     MCLabelPosition mcLabelsPosition() const { return mcLabelsPosition_; }
     void setMcLabelsPosition(MCLabelPosition value);
-    QColor mcLabelsBgColor() const { return mcLabelsBgColor_; }
-    void setMcLabelsBgColor(const QColor& value);
+    RGBColor mcLabelsBgColor() const { return mcLabelsBgColor_; }
+    void setMcLabelsBgColor(const RGBColor& value);
     double mcLabelsBgOpacity() const { return mcLabelsBgOpacity_; }
     void setMcLabelsBgOpacity(double value);
     double mcLabelsFontScale() const { return mcLabelsFontScale_; }
     void setMcLabelsFontScale(double value);
-    QColor mcLabelsFontColor() const { return mcLabelsFontColor_; }
-    void setMcLabelsFontColor(const QColor& value);
+    RGBColor mcLabelsFontColor() const { return mcLabelsFontColor_; }
+    void setMcLabelsFontColor(const RGBColor& value);
     MCLabelsHideStrategy mcLabelsHideStrategy() const { return mcLabelsHideStrategy_; }
     void setMcLabelsHideStrategy(MCLabelsHideStrategy value);
     MCDetectionMethod mcLabelsDetectionMethod() const { return mcLabelsDetectionMethod_; }
@@ -266,7 +266,7 @@ private:
     bool readBoolWithDefault(const QString& key, bool fallback) const;
     double readDouble(const QString& key, double fallback) const;
     qint64 readInteger(const QString& key) const;
-    QColor readColor(const QString& key, const QColor& fallback) const;
+    RGBColor readColor(const QString& key, const RGBColor& fallback) const;
     template <class E>
     std::optional<E> readEnum(const QString& key) const {
         return fromRawValue<E>(defaults().stringValue(key));
@@ -324,10 +324,10 @@ private:
     bool mcLabelsShowIndex_ = false;
     bool mcLabelsUseSpaceColor_ = true;
     MCLabelPosition mcLabelsPosition_ = MCLabelPosition::bottom;
-    QColor mcLabelsBgColor_ = QColor(0, 0, 0);
+    RGBColor mcLabelsBgColor_{0, 0, 0, 1};
     double mcLabelsBgOpacity_ = 1.0;
     double mcLabelsFontScale_ = 1.1;
-    QColor mcLabelsFontColor_ = QColor(255, 255, 255);
+    RGBColor mcLabelsFontColor_{1, 1, 1, 1};
     MCLabelsHideStrategy mcLabelsHideStrategy_ = MCLabelsHideStrategy::hiddenProp;
     MCDetectionMethod mcLabelsDetectionMethod_ = MCDetectionMethod::layer18;
     bool mcLabelsShowCurrentSpace_ = true;

@@ -39,25 +39,25 @@ void WindowTilingManager::registerHotkeys() {
     if (!started_ || !shortcutsEnabled_ || suspended_) return;
 
     std::optional<QString> message;
-    QSet<QPair<quint32, quint32>> seen;
+    QSet<QString> seen;
     const QList<HotkeyAction> actions = hotkeyActions();
     for (qsizetype i = 0; i < actions.size(); ++i) {
-        const HotkeyAction& action = actions[i];
+        const std::optional<KeyboardShortcut>& chord = actions[i].shortcut;
         using namespace platform::Modifier;
         // A global chord without Command or Control would swallow ordinary typing.
-        if (!action.keyCode || !(action.modifiers & (Command | Control))) continue;
-        if (seen.contains({*action.keyCode, action.modifiers})) {
+        if (!chord || !(chord->modifiers & (Command | Control))) continue;
+        if (seen.contains(chord->id())) {
             message = duplicateShortcutMessage;
             continue;
         }
-        seen.insert({*action.keyCode, action.modifiers});
+        seen.insert(chord->id());
         platform::Hotkeys::Ref ref = 0;
-        const int status = platform_.hotkeys->registerHotkey(*action.keyCode, action.modifiers, tilingHotkeySignature,
+        const int status = platform_.hotkeys->registerHotkey(chord->keyCode, chord->modifiers, tilingHotkeySignature,
                                                             quint32(i + 1), &ref);
         if (status == platform::HotkeyStatus::NoError && ref != 0)
             hotkeyRefs_.append(ref);
         else
-            message = refusedShortcutMessage(action.displayString);
+            message = refusedShortcutMessage(chord->displayString());
     }
     setHotkeyMessage(message);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "services/settings/KeyboardShortcut.h"
 
 #include <QList>
 #include <QObject>
@@ -23,13 +24,10 @@ public:
     // The signature of every tiling hotkey.
     static constexpr quint32 tilingHotkeySignature = platform::fourCharCode("WLTL");
 
-    // One tiling command that can carry a global shortcut (a key code and modifier mask as
-    // stored; no key code means no shortcut).
+    // One tiling command that can carry a global shortcut.
     struct HotkeyAction {
         QString id;
-        std::optional<quint32> keyCode;
-        quint32 modifiers = 0;
-        QString displayString;  // how the shortcut reads in messages
+        std::optional<KeyboardShortcut> shortcut;
     };
 
     // Runs once: registers the tiling hotkeys.

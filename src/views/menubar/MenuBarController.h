@@ -45,6 +45,11 @@ public:
     QString popoverScreenUUID() const { return popoverScreenUUID_; }
     const QStringList& calls() const { return calls_; }
 
+signals:
+    // The dropdown asks to be closed once a Space has been chosen in it; the app closes it
+    // on the main queue.
+    void dropdownCloseRequested();
+
 private:
     platform::Platform& platform_;
     bool hasStatusItem_ = false;
