@@ -52,8 +52,14 @@ std::unique_ptr<X11Connection> X11Connection::open(const QString& displayName, Q
     X11Connection* raw = self.get();
     self->notifier_ = new QSocketNotifier(xcb_get_file_descriptor(self->c_), QSocketNotifier::Read, raw);
     QObject::connect(self->notifier_, &QSocketNotifier::activated, raw, [raw] { raw->dispatchPending(); });
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread()))
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, raw, [raw] { raw->dispatchPending(); });
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread())) {
+        // Events that a synchronous reply pulled into xcb's queue leave nothing on the socket
+        // to wake the loop: handle them before it blocks, and let it turn once more so that
+        // whoever waits on their effects looks again.
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, raw, [raw, dispatcher] {
+            if (raw->dispatchPending() > 0) dispatcher->wakeUp();
+        });
+    }
     return self;
 }
 
@@ -129,9 +135,10 @@ xcb_timestamp_t X11Connection::serverTime() {
     return lastTime_;
 }
 
-void X11Connection::dispatchPending() {
-    if (dispatching_ || lost_) return;
+int X11Connection::dispatchPending() {
+    if (dispatching_ || lost_) return 0;
     dispatching_ = true;
+    int handled = 0;
     for (;;) {
         XcbReply<xcb_generic_event_t> e;
         if (!stash_.empty()) {
@@ -142,10 +149,12 @@ void X11Connection::dispatchPending() {
         }
         if (!e) break;
         handle(e.get());
+        ++handled;
         if (lost_) break;
     }
     dispatching_ = false;
     checkError();
+    return handled;
 }
 
 void X11Connection::handle(xcb_generic_event_t* e) {

@@ -50,9 +50,9 @@ public:
     xcb_atom_t intern(const char* name);
 
     // Property reads; each is one round trip. Empty/none when the property is missing or of
-    // another format.
+    // another format. Without a type, any type of 32-bit values is read (CARDINAL, WINDOW, ATOM).
     std::optional<quint32> cardinal(xcb_window_t window, xcb_atom_t property);
-    QList<quint32> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type = XCB_ATOM_CARDINAL);
+    QList<quint32> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY);
     QByteArray bytes(xcb_window_t window, xcb_atom_t property, xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY);
     // Replies of a pipelined property request.
     static QList<quint32> cardinalsOf(const xcb_get_property_reply_t* reply);
@@ -68,8 +68,8 @@ public:
     xcb_timestamp_t lastEventTime() const { return lastTime_; }
 
     void flush() { xcb_flush(c_); }
-    // Handles every event that is already queued.
-    void dispatchPending();
+    // Handles every event that is already queued; returns how many there were.
+    int dispatchPending();
 
 signals:
     // Every event read from the server, on the main thread. The pointer is valid only

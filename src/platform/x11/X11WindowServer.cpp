@@ -353,24 +353,29 @@ void X11WindowServer::showAnchor(xcb_window_t window, bool makeKey) {
     const std::optional<quint32> current = currentDesktop();
     // Ordered front without a desktop it would appear on the current one; it waits for binding.
     if (!it->bound && !makeKey) return;
-    const xcb_timestamp_t time = x_->serverTime();
     if (!it->shown) {
         if (it->bound) xcb_ewmh_set_wm_desktop(x_->ewmh(), window, it->desktop);
         // User time 0 asks the window manager not to focus a window that is only ordered front.
-        xcb_ewmh_set_wm_user_time(x_->ewmh(), window, makeKey ? time : 0);
+        xcb_ewmh_set_wm_user_time(x_->ewmh(), window, makeKey ? x_->serverTime() : 0);
         xcb_map_window(x_->xcb(), window);
         it->shown = true;
     } else if (it->bound) {
         moveWindow(window, it->desktop);
     }
     if (makeKey) {
-        const std::optional<quint32> active = x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW);
-        xcb_ewmh_request_change_active_window(x_->ewmh(), x_->screenNumber(), window,
-                                              XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, time,
-                                              active.value_or(XCB_NONE));
+        // A window manager acts on activation only for a window it manages; a window just
+        // mapped is activated once the window manager has taken it on.
         fallback_.stop();
         pending_ = {};
-        if (it->bound && it->desktop != kAllDesktops && current && *current != it->desktop) {
+        const bool elsewhere = it->bound && it->desktop != kAllDesktops && current && *current != it->desktop;
+        // A window manager known not to follow activation to another desktop is asked for
+        // the desktop first.
+        if (elsewhere && !followsActivation_) requestDesktop(it->desktop);
+        if (it->managed)
+            requestActivation(window);
+        else
+            it->activateWhenManaged = true;
+        if (elsewhere && followsActivation_) {
             pending_ = {window, it->desktop};
             fallback_.start(kActivationFallbackMs);
         }
@@ -378,10 +383,19 @@ void X11WindowServer::showAnchor(xcb_window_t window, bool makeKey) {
     x_->flush();
 }
 
+void X11WindowServer::requestActivation(xcb_window_t window) {
+    const std::optional<quint32> active = x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW);
+    xcb_ewmh_request_change_active_window(x_->ewmh(), x_->screenNumber(), window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
+                                          x_->serverTime(), active.value_or(XCB_NONE));
+    x_->flush();
+}
+
 void X11WindowServer::hideAnchor(xcb_window_t window) {
     auto it = anchors_.find(window);
     if (it == anchors_.end() || !it->shown) return;
     it->shown = false;
+    it->managed = false;
+    it->activateWhenManaged = false;
     // The ICCCM withdrawal: unmap, and tell the window manager with a synthetic unmap so
     // that it lets go even when it had not mapped the window yet.
     xcb_unmap_window(x_->xcb(), window);
@@ -420,13 +434,45 @@ void X11WindowServer::fallBackIfNotThere() {
     pending_ = {};
     fallback_.stop();
     const std::optional<quint32> current = currentDesktop();
-    if (current && *current != p.desktop) requestDesktop(p.desktop);
+    if (current && *current != p.desktop) {
+        requestDesktop(p.desktop);
+        // Once there, the anchor can take the focus its activation asked for.
+        if (anchors_.value(p.window).shown) requestActivation(p.window);
+    }
+}
+
+void X11WindowServer::markManaged(xcb_window_t window) {
+    auto it = anchors_.find(window);
+    if (it == anchors_.end() || !it->shown || it->managed) return;
+    it->managed = true;
+    if (it->activateWhenManaged) {
+        it->activateWhenManaged = false;
+        requestActivation(window);
+    }
 }
 
 void X11WindowServer::onEvent(const xcb_generic_event_t* ev) {
     const int type = ev->response_type & 0x7f;
+    if (type == XCB_REPARENT_NOTIFY) {
+        markManaged(reinterpret_cast<const xcb_reparent_notify_event_t*>(ev)->window);
+        return;
+    }
+    if (type == XCB_PROPERTY_NOTIFY) {
+        auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
+        if (p->atom == x_->atoms().wmState && p->state == XCB_PROPERTY_NEW_VALUE) markManaged(p->window);
+    }
     if (type == XCB_PROPERTY_NOTIFY && pending_.window != XCB_NONE) {
         auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
+        if (p->window == pending_.window && p->atom == x_->ewmh()->_NET_WM_STATE &&
+            x_->cardinals(p->window, x_->ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM)
+                .contains(x_->ewmh()->_NET_WM_STATE_DEMANDS_ATTENTION)) {
+            // The window manager refused to follow the activation and flagged the anchor
+            // instead (focus-stealing prevention across desktops): it never follows, so later
+            // switches ask for the desktop directly.
+            followsActivation_ = false;
+            fallBackIfNotThere();
+            return;
+        }
         if (p->window != x_->root()) return;
         if (p->atom == x_->ewmh()->_NET_CURRENT_DESKTOP && currentDesktop() == pending_.desktop) {
             pending_ = {};
@@ -441,7 +487,10 @@ void X11WindowServer::onEvent(const xcb_generic_event_t* ev) {
         // still queued): withdraw it again.
         auto* m = reinterpret_cast<const xcb_map_notify_event_t*>(ev);
         auto it = anchors_.find(m->window);
-        if (it != anchors_.end() && !it->shown) {
+        if (it == anchors_.end()) return;
+        if (it->shown) {
+            markManaged(m->window);
+        } else {
             it->shown = true;
             hideAnchor(m->window);
         }

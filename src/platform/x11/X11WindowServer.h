@@ -46,7 +46,7 @@ public:
     bool isAnchor(qint64 windowNumber) const { return anchors_.contains(xcb_window_t(windowNumber)); }
 
     // How long the window manager has to follow an activation to another desktop before
-    // the desktop is requested directly.
+    // the desktop is requested directly (when it gives no sign of refusing sooner).
     static constexpr int kActivationFallbackMs = 100;
 
 private:
@@ -56,6 +56,8 @@ private:
         quint32 desktop = kAllDesktops;  // kAllDesktops while unbound
         bool bound = false;
         bool shown = false;
+        bool managed = false;             // the window manager took it on since it was shown
+        bool activateWhenManaged = false; // made key before the window manager took it on
     };
     struct PendingSwitch {
         xcb_window_t window = XCB_NONE;
@@ -68,6 +70,8 @@ private:
     void destroyAnchor(xcb_window_t window);
     void moveWindow(xcb_window_t window, quint32 desktop);
     void requestDesktop(quint32 desktop);
+    void requestActivation(xcb_window_t window);
+    void markManaged(xcb_window_t window);
     void onEvent(const xcb_generic_event_t* e);
     void fallBackIfNotThere();
     QList<qint64> allSpaceIDs(quint32 count) const;
@@ -77,6 +81,7 @@ private:
     mutable X11DesktopIdentities identities_;
     QHash<xcb_window_t, Anchor> anchors_;
     PendingSwitch pending_;
+    bool followsActivation_ = true;  // learned false when the window manager refuses once
     QTimer fallback_;
 };
 
