@@ -3,14 +3,29 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include <cmath>
+#include <limits>
+
 namespace wendlow::platform::sim {
 
 namespace {
 
+// A whole number that fits a Space ID; a fraction, NaN or a value beyond 64 bits is not one.
 bool isInteger(const QVariant& v) {
-    const int t = v.metaType().id();
-    return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt || t == QMetaType::ULongLong ||
-           (t == QMetaType::Double && v.toDouble() == static_cast<double>(static_cast<qint64>(v.toDouble())));
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return true;
+    case QMetaType::ULongLong:
+        return v.toULongLong() <= qulonglong(std::numeric_limits<qint64>::max());
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        return std::isfinite(d) && d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0;
+    }
+    default:
+        return false;
+    }
 }
 
 // The Space ID of a Space dictionary ("ManagedSpaceID", else "id64"), 0 when it has none.
@@ -118,7 +133,7 @@ void SimWindowServer::setManagedDisplaySpaces(const QVariant& raw) {
     raw_ = raw;
     for (const QVariant& d : displays())
         for (const QVariant& s : d.toMap().value("Spaces").toList())
-            nextSpaceID_ = std::max(nextSpaceID_, spaceIDOf(s) + 1);
+            if (spaceIDOf(s) < std::numeric_limits<qint64>::max()) nextSpaceID_ = std::max(nextSpaceID_, spaceIDOf(s) + 1);
 }
 
 void SimWindowServer::setManagedDisplaySpacesUnavailable(bool unavailable) { unavailable_ = unavailable; }
@@ -237,6 +252,7 @@ qint64 SimWindowServer::orderAnchor(qint64 currentNumber, const QRectF& rect) {
         bringToFront(currentNumber);
         return currentNumber;
     }
+    if (!anchorNumbersAvailable_) return 0;
     // A new window appears on the current Space of the first display, like the real one.
     SimWindow w;
     w.pid = ownPid_;

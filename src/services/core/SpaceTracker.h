@@ -3,8 +3,11 @@
 #include "platform/Platform.h"
 
 #include <QList>
+#include <QMetaObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -12,8 +15,16 @@
 namespace wendlow {
 
 // Knows which Spaces exist on which display and which one is current, and publishes it.
+//
+// Reads the window server's managed display spaces, orders the displays by the left edge
+// of their screens, and publishes on the next main-queue turn whenever the Space IDs or a
+// current Space changed. Everything runs on the main thread.
 class SpaceTracker : public QObject {
     Q_OBJECT
+    Q_PROPERTY(int currentSpaceIndex READ currentSpaceIndex NOTIFY currentSpaceIndexChanged)
+    Q_PROPERTY(qint64 currentSpaceID READ currentSpaceID NOTIFY currentSpaceIDChanged)
+    Q_PROPERTY(QString currentDisplayUUID READ currentDisplayUUID NOTIFY currentDisplayUUIDChanged)
+    Q_PROPERTY(bool isTracking READ isTracking NOTIFY isTrackingChanged)
 public:
     struct SpaceInfo {
         qint64 id = 0;
@@ -34,8 +45,12 @@ public:
         bool operator==(const DisplayInfo&) const = default;
     };
 
+    using SpaceChangeCallback = std::function<void(std::optional<qint64> previous, qint64 now)>;
+
     static SpaceTracker& shared();
+    // Performs the first read; its publish lands on the next main-queue turn.
     explicit SpaceTracker(platform::Platform& platform, QObject* parent = nullptr);
+    ~SpaceTracker() override;
 
     int currentSpaceIndex() const { return currentSpaceIndex_; }
     qint64 currentSpaceID() const { return currentSpaceID_; }
@@ -43,6 +58,31 @@ public:
     const QList<DisplayInfo>& allDisplays() const { return allDisplays_; }
     const QString& currentDisplayUUID() const { return currentDisplayUUID_; }
     bool isTracking() const { return isTracking_; }
+
+    // Called right after a publish in which the current Space of the focus display or of the
+    // whole system changed. One consumer: assigning replaces the previous one.
+    SpaceChangeCallback onSpaceDidChange;
+
+    void startTracking();
+    void stopTracking();
+    // Re-reads at once; a change is published on the next main-queue turn.
+    void updateCurrentSpace();
+
+    // The published display that shows on `screen`; none while nothing is published.
+    std::optional<QString> displayUUID(const platform::ScreenInfo& screen) const;
+    // The current Space of that display, else of the display under the mouse (with two or
+    // more displays), else the published current Space.
+    qint64 currentSpaceID(const std::optional<QString>& forDisplay) const;
+    std::optional<QString> displayUUIDUnderMouse() const;
+
+    // Helpers for the loosely typed window-server data, shared with the switcher.
+    // An integer in any numeric form that holds a whole signed 64-bit value; Booleans,
+    // strings and fractions are not integers.
+    static std::optional<qint64> looseInteger(const QVariant& value);
+    // A Space dictionary's "ManagedSpaceID", else its "id64".
+    static std::optional<qint64> spaceIDOf(const QVariantMap& space);
+    // "[3, 5, 8]"
+    static QString formatIDList(const QList<qint64>& ids);
 
 signals:
     void currentSpaceIndexChanged();
@@ -53,13 +93,56 @@ signals:
     void isTrackingChanged();
 
 private:
+    struct SpaceInfoResult {
+        int currentIndex = 1;
+        qint64 currentID = 0;
+        QList<qint64> spaceIDs;
+        QList<DisplayInfo> displayInfos;
+        QList<SpaceInfo> spaceInfos;
+        QString currentDisplayUUID;
+    };
+    // Display identifier to its current Space, in display order. A read that names one
+    // display twice keeps both entries; lookups pair them up by occurrence.
+    struct DisplayCurrent {
+        QString id;
+        qint64 currentSpaceID = 0;
+    };
+    // Each screen with the published display it shows and its rounded left edge.
+    struct ScreenPosition {
+        std::optional<QString> display;
+        std::optional<qint64> minX;
+    };
+
+    SpaceInfoResult spaceSnapshot();
+    std::optional<SpaceInfoResult> getSpaceInfoFromPrivateAPI();
+    std::optional<qint64> screenMinX(const QString& forDisplay, const QList<ScreenPosition>& positions) const;
+    QList<ScreenPosition> screenPositions() const;
+    std::optional<QRectF> screenFrame(const QString& forDisplay) const;
+    std::optional<QString> fullscreenAppBundleID(const std::optional<QRectF>& covering) const;
+    std::optional<QString> resolveScreen(const platform::ScreenInfo& screen, qsizetype position,
+                                         const QList<platform::ScreenInfo>& screens) const;
+    void pollTick();
+    void publish(const SpaceInfoResult& r, const QList<SpaceInfo>& spaces,
+                 std::optional<std::pair<std::optional<qint64>, qint64>> change);
+    void setAllDisplays(const QList<DisplayInfo>& displays);
+
+    static SpaceInfoResult fallbackLayout();
+    static std::optional<qint64> lookup(const QList<DisplayCurrent>& map, const QList<DisplayInfo>& displays,
+                                        qsizetype displayPosition);
+
     platform::Platform& platform_;
     int currentSpaceIndex_ = 1;
     qint64 currentSpaceID_ = 0;
     QList<SpaceInfo> allSpaces_;
     QList<DisplayInfo> allDisplays_;
+    QStringList allDisplaysNormalized_;  // identifiers of allDisplays_, upper case without "-"
     QString currentDisplayUUID_;
     bool isTracking_ = false;
+    QMetaObject::Connection workspaceObserver_;
+    platform::Scheduler::TimerId pollTimer_ = 0;
+    qint64 lastKnownSpaceID_ = 0;
+    QList<qint64> lastKnownSpaceIDs_;
+    QList<DisplayCurrent> lastKnownDisplayCurrentSpaces_;
 };
 
 }  // namespace wendlow

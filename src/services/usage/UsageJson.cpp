@@ -1,0 +1,74 @@
+#include "services/usage/UsageJson.h"
+
+
+#include <cmath>
+
+namespace wendlow {
+
+namespace {
+// 1 January 2001 00:00:00 UTC in milliseconds since 1970.
+constexpr qint64 kReferenceDateMs = 978307200000LL;
+// Dates beyond year ±100000 are not dates the records could hold.
+constexpr double kLimitSeconds = 3.2e12;
+}  // namespace
+
+QJsonValue UsageJson::encodeDate(const QDateTime& date, JsonDateForm form) {
+    if (form == JsonDateForm::Iso8601) return date.toUTC().toString(Qt::ISODate);
+    return double(date.toMSecsSinceEpoch() - kReferenceDateMs) / 1000.0;
+}
+
+std::optional<QDateTime> UsageJson::decodeDate(const QJsonValue& value, JsonDateForm form) {
+    if (form == JsonDateForm::Iso8601) {
+        if (!value.isString()) return std::nullopt;
+        const QDateTime date = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+        if (!date.isValid()) return std::nullopt;
+        return date;
+    }
+    if (!value.isDouble()) return std::nullopt;
+    const double seconds = value.toDouble();
+    if (!std::isfinite(seconds) || std::fabs(seconds) > kLimitSeconds) return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(std::llround(seconds * 1000.0) + kReferenceDateMs, Qt::UTC);
+}
+
+std::optional<qint64> UsageJson::decodeInteger(const QJsonValue& value) {
+    if (!value.isDouble()) return std::nullopt;
+    // toInteger() gives its fallback for fractions and values beyond 64 bits: two different
+    // fallbacks tell those apart from a stored 0 or 1.
+    const qint64 a = value.toInteger(0);
+    if (a != value.toInteger(1)) return std::nullopt;
+    return a;
+}
+
+QJsonArray UsageJson::encodeIDs(const QList<qint64>& ids) {
+    QJsonArray out;
+    for (qint64 id : ids) out.append(id);
+    return out;
+}
+
+std::optional<QList<qint64>> UsageJson::decodeIDs(const QJsonValue& value) {
+    if (!value.isArray()) return std::nullopt;
+    QList<qint64> ids;
+    for (const QJsonValue& v : value.toArray()) {
+        const std::optional<qint64> id = decodeInteger(v);
+        if (!id) return std::nullopt;
+        ids.append(*id);
+    }
+    return ids;
+}
+
+bool UsageJson::requireKey(const QJsonObject& object, const QString& key, const QString& context, QString* error,
+                           QJsonValue* out) {
+    const auto it = object.constFind(key);
+    if (it == object.constEnd() || it.value().isNull() || it.value().isUndefined()) {
+        fail(error, QStringLiteral("%1.%2: missing").arg(context, key));
+        return false;
+    }
+    *out = it.value();
+    return true;
+}
+
+void UsageJson::fail(QString* error, const QString& message) {
+    if (error && error->isEmpty()) *error = message;
+}
+
+}  // namespace wendlow

@@ -1,0 +1,74 @@
+#include "services/automations/SpaceAutomation.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using namespace wendlow;
+
+namespace {
+
+QJsonObject parse(const char* json) { return QJsonDocument::fromJson(json).object(); }
+
+const char* const kValid =
+    R"({"id":"6F1C2D3E-4A5B-4C6D-8E9F-A0B1C2D3E4F5","type":"runScript","trigger":"manual",)"
+    R"("enabled":false,"config":{"group":"Setup","script":"pomodoro:start"}})";
+
+TEST(SpaceAutomationTest, EncodesExactlyTheFiveMembersAndReadsThemBack) {
+    const auto a = SpaceAutomation::fromJson(parse(kValid));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->type, AutomationType::runScript);
+    EXPECT_EQ(a->trigger, AutomationTrigger::manual);
+    EXPECT_FALSE(a->enabled);
+    EXPECT_EQ(a->config.value("script"), "pomodoro:start");
+
+    const QJsonObject json = a->toJson();
+    EXPECT_EQ(json.keys(), (QStringList{"config", "enabled", "id", "trigger", "type"}));
+    EXPECT_EQ(json, parse(kValid));
+    EXPECT_EQ(SpaceAutomation::fromJson(json), a);
+}
+
+TEST(SpaceAutomationTest, RawValuesInDeclaredOrder) {
+    QStringList types, triggers;
+    for (AutomationType t : allCases<AutomationType>()) types << rawValue(t);
+    for (AutomationTrigger t : allCases<AutomationTrigger>()) triggers << rawValue(t);
+    EXPECT_EQ(types, (QStringList{"launchApp", "openFolder", "runShortcut", "runScript", "arrangeWindows"}));
+    EXPECT_EQ(triggers, (QStringList{"onEnter", "onExit", "manual"}));
+}
+
+TEST(SpaceAutomationTest, DecodeFailsOnAnythingButTheRecord) {
+    const struct {
+        const char* member;
+        QJsonValue value;  // Undefined removes the member
+    } cases[] = {
+        {"type", "launchapp"},
+        {"type", "runShell"},
+        {"trigger", "OnEnter"},
+        {"trigger", 0},
+        {"enabled", "true"},
+        {"enabled", QJsonValue::Undefined},
+        {"id", "not-a-uuid"},
+        {"id", "{6F1C2D3E-4A5B-4C6D-8E9F-A0B1C2D3E4F5}"},
+        {"config", QJsonObject{{"script", 3}}},
+        {"config", QJsonValue::Null},
+    };
+    for (const auto& c : cases) {
+        QJsonObject json = parse(kValid);
+        if (c.value.isUndefined())
+            json.remove(c.member);
+        else
+            json.insert(c.member, c.value);
+        EXPECT_FALSE(SpaceAutomation::fromJson(json)) << c.member << " " << QJsonDocument(json).toJson().constData();
+    }
+    EXPECT_FALSE(SpaceAutomation::fromJson(QJsonValue("text")));
+
+    // Lower-case ids and extra members are read; the id is written back in upper case.
+    QJsonObject relaxed = parse(kValid);
+    relaxed.insert("id", "6f1c2d3e-4a5b-4c6d-8e9f-a0b1c2d3e4f5");
+    relaxed.insert("note", "extra");
+    const auto a = SpaceAutomation::fromJson(relaxed);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->toJson().value("id").toString(), "6F1C2D3E-4A5B-4C6D-8E9F-A0B1C2D3E4F5");
+}
+
+}  // namespace
