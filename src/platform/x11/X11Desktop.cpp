@@ -2,10 +2,7 @@
 
 #include <QCoreApplication>
 
-#if __has_include("platform/XdgLoginItems.h")
 #include "platform/XdgLoginItems.h"
-#define WENDLOW_HAVE_XDG_LOGIN_ITEMS 1
-#endif
 
 namespace wendlow::platform::x11 {
 
@@ -46,13 +43,9 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     QObject::connect(d->keyboard_.get(), &KeyboardLayout::layoutChanged, d->hotkeys_.get(),
                      [h = d->hotkeys_.get()] { h->refreshLockMasks(); });
     d->appearance_ = std::make_unique<X11Appearance>();
-#ifdef WENDLOW_HAVE_XDG_LOGIN_ITEMS
     d->loginItems_ = std::make_unique<XdgLoginItems>(folders.autostart, QCoreApplication::applicationFilePath());
-#else
-    d->loginItems_ = std::make_unique<sim::SimLoginItems>();
-#endif
     d->processes_ = std::make_unique<X11Processes>();
-    d->updater_ = std::make_unique<sim::SimUpdater>();
+    d->updater_ = std::make_unique<LocalUpdater>();
 
     Platform& p = d->platform_;
     p.backendName = QStringLiteral("x11");

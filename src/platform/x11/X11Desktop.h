@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/FileDefaults.h"
+#include "platform/LocalAnalyticsClient.h"
+#include "platform/LocalCrashReporter.h"
+#include "platform/LocalUpdater.h"
 #include "platform/Platform.h"
 #include "platform/QtScheduler.h"
-#include "platform/sim/SimServices.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Hotkeys.h"
 #include "platform/x11/X11KeyboardLayout.h"
@@ -61,9 +63,9 @@ private:
     X11FilePanels filePanels_;
     X11SystemInfo system_;
     std::unique_ptr<X11Processes> processes_;
-    sim::SimAnalyticsClient analytics_;
-    sim::SimCrashReporter crashReporter_;
-    std::unique_ptr<sim::SimUpdater> updater_;
+    LocalAnalyticsClient analytics_;
+    LocalCrashReporter crashReporter_;
+    std::unique_ptr<LocalUpdater> updater_;
     Platform platform_;
 };
 

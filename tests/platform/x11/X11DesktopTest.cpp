@@ -357,3 +357,29 @@ TEST_F(X11DesktopTest, KeysAreNamedByTheCurrentLayout) {
 
 }  // namespace
 }  // namespace wendlow::test
+
+#include "services/core/SpaceSwitcher.h"
+#include "services/core/SpaceTracker.h"
+
+namespace wendlow::test {
+namespace {
+
+TEST_F(X11DesktopTest, TheTrackerSeesTheDesktopsAndASwitchThroughTheSwitcherLands) {
+    platform::Platform& p = desktop_->platform();
+    platform::Platform::setCurrent(&p);
+    SpaceTracker tracker(p);
+    ASSERT_TRUE(waitUntil([&] { return tracker.allSpaces().size() == 4; }));
+    EXPECT_EQ(tracker.currentSpaceID(), spaceIDs().first());
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(tracker.allSpaces()[i].indexOnDisplay, i + 1);
+
+    SpaceSwitcher switcher(p);
+    switcher.setup(tracker.allSpaces());
+    switcher.switchTo(tracker.allSpaces()[2].id);
+    ASSERT_TRUE(waitUntil([&] { return currentDesktopIs(2); }));
+    tracker.updateCurrentSpace();
+    EXPECT_TRUE(waitUntil([&] { return tracker.currentSpaceID() == spaceIDs()[2]; }));
+    platform::Platform::setCurrent(nullptr);
+}
+
+}  // namespace
+}  // namespace wendlow::test
