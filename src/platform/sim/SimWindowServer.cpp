@@ -252,6 +252,7 @@ qint64 SimWindowServer::orderAnchor(qint64 currentNumber, const QRectF& rect) {
         bringToFront(currentNumber);
         return currentNumber;
     }
+    if (!anchorNumbersAvailable_) return 0;
     // A new window appears on the current Space of the first display, like the real one.
     SimWindow w;
     w.pid = ownPid_;

@@ -57,6 +57,9 @@ public:
     const QList<SimWindow>& windows() const { return windows_; }
     void bringToFront(qint64 number);
     void setOwnPid(qint64 pid) { ownPid_ = pid; }
+    // When false, newly ordered anchor windows get no window number (as when the window
+    // server refuses the window).
+    void setAnchorWindowNumbersAvailable(bool available) { anchorNumbersAvailable_ = available; }
     // Anchor windows created so far that are still open, by number.
     QList<qint64> anchorWindowNumbers() const;
     // Called when one of this app's windows becomes key (the workspace activates the app).
@@ -79,6 +82,7 @@ private:
     qint64 nextWindowNumber_ = 9000;
     qint64 nextSpaceID_ = 1000;
     qint64 ownPid_ = 1;
+    bool anchorNumbersAvailable_ = true;
 };
 
 }  // namespace wendlow::platform::sim

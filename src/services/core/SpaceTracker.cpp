@@ -34,6 +34,14 @@ const QString kBounds = QString::fromLatin1(platform::WindowKeys::Bounds);
 constexpr qint64 kFullscreenType = 4;
 constexpr std::chrono::milliseconds kPollInterval{500};
 
+// The value stored under `key`, by reference (an invalid value when absent), so that the
+// pointers below stay valid as long as the dictionary lives.
+const QVariant& field(const QVariantMap& map, const QString& key) {
+    static const QVariant kAbsent;
+    const auto it = map.constFind(key);
+    return it == map.cend() ? kAbsent : it.value();
+}
+
 // The dictionary inside `v` without copying it; a hash is converted into `storage`.
 const QVariantMap* mapOf(const QVariant& v, QVariantMap& storage) {
     const QMetaType type = v.metaType();
@@ -377,25 +385,25 @@ std::optional<SpaceTracker::SpaceInfoResult> SpaceTracker::getSpaceInfoFromPriva
     for (qsizetype j = 0; j < displays->size(); ++j) {
         const QVariantMap* display = mapOf(displays->at(j), displayStorage);
         if (!display || display->isEmpty()) continue;
-        const QVariantList* spaces = listOfDictionaries(display->value(kSpaces));
+        const QVariantList* spaces = listOfDictionaries(field(*display, kSpaces));
         if (!spaces) continue;
-        const QVariantMap* current = mapOf(display->value(kCurrentSpace), currentStorage);
+        const QVariantMap* current = mapOf(field(*display, kCurrentSpace), currentStorage);
         if (!current) continue;
         const std::optional<qint64> currentID = spaceIDOf(*current);
         if (!currentID) continue;
-        const QString identifier =
-            stringOf(display->value(kDisplayIdentifier)).value_or(QStringLiteral("display-%1").arg(j));
+        std::optional<QString> named = stringOf(field(*display, kDisplayIdentifier));
+        const QString identifier = named ? std::move(*named) : QStringLiteral("display-%1").arg(j);
 
         ids.clear();
         notes.clear();
         for (const QVariant& entry : *spaces) {
             const QVariantMap* space = mapOf(entry, spaceStorage);
-            const std::optional<qint64> type = looseInteger(space->value(kType));
+            const std::optional<qint64> type = looseInteger(field(*space, kType));
             if (type && *type != 0 && *type != kFullscreenType) continue;
             const std::optional<qint64> id = spaceIDOf(*space);
             if (!id) continue;
             ids.append(*id);
-            notes.insert(*id, Note{type.value_or(0) == kFullscreenType, stringOf(space->value(kUUID))});
+            notes.insert(*id, Note{type.value_or(0) == kFullscreenType, stringOf(field(*space, kUUID))});
         }
 
         const int displayIndex = int(j + 1);
@@ -404,7 +412,7 @@ std::optional<SpaceTracker::SpaceInfoResult> SpaceTracker::getSpaceInfoFromPriva
 
         for (qsizetype k = 0; k < ids.size(); ++k) {
             const qint64 id = ids[k];
-            const Note note = notes.value(id);
+            const Note& note = *notes.constFind(id);
             const bool isCurrent = id == *currentID;
             std::optional<QString> bundleID;
             if (note.fullscreen) {
@@ -449,10 +457,13 @@ std::optional<SpaceTracker::SpaceInfoResult> SpaceTracker::getSpaceInfoFromPriva
 
     for (qsizetype i = 0; i < r.spaceInfos.size(); ++i)
         r.spaceInfos[i].displayIndex = newIndexByPosition.value(spaceDisplayPosition[i], 1);
-    std::stable_sort(r.spaceInfos.begin(), r.spaceInfos.end(), [](const SpaceInfo& a, const SpaceInfo& b) {
+    const auto byPosition = [](const SpaceInfo& a, const SpaceInfo& b) {
         if (a.displayIndex != b.displayIndex) return a.displayIndex < b.displayIndex;
         return a.indexOnDisplay < b.indexOnDisplay;
-    });
+    };
+    // Usually the screens are in the window server's order already: no moves then.
+    if (!std::is_sorted(r.spaceInfos.cbegin(), r.spaceInfos.cend(), byPosition))
+        std::stable_sort(r.spaceInfos.begin(), r.spaceInfos.end(), byPosition);
     r.spaceIDs.clear();
     r.spaceIDs.reserve(r.spaceInfos.size());
     for (const SpaceInfo& s : r.spaceInfos) r.spaceIDs.append(s.id);
@@ -538,13 +549,13 @@ std::optional<QString> SpaceTracker::fullscreenAppBundleID(const std::optional<Q
     for (const QVariant& entry : *windows) {
         const QVariantMap* window = mapOf(entry, windowStorage);
         if (!window) continue;
-        const std::optional<qint64> pid = looseInteger(window->value(kOwnerPID));
-        const std::optional<qint64> layer = looseInteger(window->value(kLayer));
+        const std::optional<qint64> pid = looseInteger(field(*window, kOwnerPID));
+        const std::optional<qint64> layer = looseInteger(field(*window, kLayer));
         if (!pid || layer != 0) continue;
         QRectF bounds;
-        if (const QVariantMap* b = mapOf(window->value(kBounds), boundsStorage))
-            bounds = QRectF(numberOr0(b->value(kX)), numberOr0(b->value(kY)), numberOr0(b->value(kWidth)),
-                            numberOr0(b->value(kHeight)))
+        if (const QVariantMap* b = mapOf(field(*window, kBounds), boundsStorage))
+            bounds = QRectF(numberOr0(field(*b, kX)), numberOr0(field(*b, kY)), numberOr0(field(*b, kWidth)),
+                            numberOr0(field(*b, kHeight)))
                          .normalized();
         const QRectF overlap = bounds.intersected(frame);
         if (overlap.isEmpty() || overlap.width() < 0.99 * frame.width() || overlap.height() < 0.99 * frame.height())
