@@ -1,35 +1,14 @@
 #include "app/SingleInstance.h"
+#include "ForwardFromThread.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 using wendlow::app::SingleInstance;
+using wendlow::test::forwardFromThread;
 
 namespace {
-
-// The client blocks while it waits for the acknowledgement, so it runs on its own thread
-// while the running instance's event loop answers here.
-bool forwardFromThread(const QString& path, const QStringList& urls) {
-    std::atomic<bool> done{false};
-    bool result = false;
-    QThread* t = QThread::create([&] {
-        SingleInstance client(path);
-        result = client.forwardToRunningInstance(urls, 5000);
-        done = true;
-    });
-    t->start();
-    QDeadlineTimer deadline(10000);
-    while (!done && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    t->wait();
-    delete t;
-    return result;
-}
 
 TEST(SingleInstance, SecondStartHandsOverUrlsAndReopen) {
     QTemporaryDir dir;

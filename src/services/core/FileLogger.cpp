@@ -112,6 +112,7 @@ FileLogger::~FileLogger() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        workerSleeping_ = false;
     }
     wake_.notify_one();
     if (thread_.joinable()) thread_.join();
@@ -122,15 +123,16 @@ void FileLogger::enqueue(const QString& message, const char* file, const char* f
 }
 
 void FileLogger::push(Entry entry) {
-    bool wasEmpty;
+    bool wake;
     {
         std::lock_guard lock(mutex_);
-        wasEmpty = pending_.empty();
         pending_.push_back(std::move(entry));
         ++queued_;
+        // A busy worker finds the entry on its next round; only a sleeping one needs a wake-up.
+        wake = workerSleeping_;
+        workerSleeping_ = false;
     }
-    // The worker only sleeps on an empty queue, so only the first entry needs to wake it.
-    if (wasEmpty) wake_.notify_one();
+    if (wake) wake_.notify_one();
 }
 
 void FileLogger::waitUntilWritten() {
@@ -141,11 +143,15 @@ void FileLogger::waitUntilWritten() {
 
 void FileLogger::run() {
     pthread_setname_np(pthread_self(), "wendlow.logger");
-    std::vector<Entry> batch;
+    std::deque<Entry> batch;
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || !pending_.empty(); });
+            while (!stopping_ && pending_.empty()) {
+                workerSleeping_ = true;
+                wake_.wait(lock);
+            }
+            workerSleeping_ = false;
             if (pending_.empty()) return;  // stopping, and everything is written
             batch.swap(pending_);
         }

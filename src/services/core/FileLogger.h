@@ -9,7 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <vector>
+#include <deque>
 
 namespace wendlow {
 
@@ -83,10 +83,11 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::vector<Entry> pending_;
+    std::deque<Entry> pending_;
     std::uint64_t queued_ = 0;
     std::uint64_t written_ = 0;
     bool stopping_ = false;
+    bool workerSleeping_ = false;
 
     // Worker state.
     std::int64_t currentBytes_ = 0;

@@ -119,38 +119,6 @@ qint64 defaultsIntegerRead(const QVariant& stored) {
     }
 }
 
-QString hexString(const QColor& color) {
-    const QColor c = color.isValid() ? color.toExtendedRgb() : QColor(Qt::white).toExtendedRgb();
-    auto component = [](float f) { return static_cast<long long>(std::round(double(f) * 255.0)); };
-    const long long r = component(c.redF()), g = component(c.greenF()), b = component(c.blueF());
-    // Components outside 0…255 (extended range) are written as "%02X" writes them: their
-    // low 32 bits as unsigned hex.
-    auto digits = [](long long v) { return QStringLiteral("%1").arg(quint32(v), 2, 16, QLatin1Char('0')).toUpper(); };
-    return QStringLiteral("#") + digits(r) + digits(g) + digits(b);
-}
-
-QColor colorFromHex(const QString& text) {
-    qsizetype start = 0, end = text.size();
-    while (start < end && !text.at(start).isLetterOrNumber()) ++start;
-    while (end > start && !text.at(end - 1).isLetterOrNumber()) --end;
-    const QString trimmed = text.mid(start, end - start);
-
-    quint64 value = 0;
-    for (const QChar ch : trimmed) {
-        const int digit = QStringLiteral("0123456789abcdef").indexOf(ch.toLower());
-        if (digit < 0 || ch.unicode() > 0x7f) break;
-        value = value > (std::numeric_limits<quint64>::max() >> 4) ? std::numeric_limits<quint64>::max()
-                                                                    : (value << 4) | quint64(digit);
-    }
-    int a = 255, r = 0, g = 0, b = 0;
-    if (trimmed.size() == 8) {
-        a = int((value >> 24) & 0xff), r = int((value >> 16) & 0xff), g = int((value >> 8) & 0xff), b = int(value & 0xff);
-    } else if (trimmed.size() == 6) {
-        r = int((value >> 16) & 0xff), g = int((value >> 8) & 0xff), b = int(value & 0xff);
-    }
-    return QColor(r, g, b, a);
-}
-
 QByteArray encodeStringMap(const QMap<QString, QString>& map) { return compact(stringMapJson(map)); }
 
 std::optional<QMap<QString, QString>> decodeStringMap(const QByteArray& json) {

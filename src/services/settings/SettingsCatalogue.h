@@ -4,7 +4,6 @@
 #include "services/settings/EnumRawValues.h"
 
 #include <QByteArray>
-#include <QColor>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -207,13 +206,6 @@ bool defaultsBoolRead(const QVariant& stored);
 // truncated toward zero (not-a-number gives 0, beyond the range saturates), a string by its
 // leading decimal number (saturating); anything else, or nothing, is 0.
 qint64 defaultsIntegerRead(const QVariant& stored);
-
-// Hex colour text: "#RRGGBB" with upper-case digits, alpha dropped; components are rounded
-// half away from zero. An invalid colour is written as white.
-QString hexString(const QColor& color);
-// Reads six digits (RGB) or eight (alpha first) with or without "#"; never fails: any other
-// length gives opaque black.
-QColor colorFromHex(const QString& text);
 
 // JSON of the per-Space dictionaries: compact objects; a decode gives none for anything
 // that is not exactly the expected shape.

@@ -80,10 +80,10 @@ void SettingsManager::load() {
 
     loadPerSpaceData();
 
-    // The quick-switcher chords and "toggleShortcut" are read here, before the two settings
-    // below, and "noteShortcut" and "dimShortcut" right after them.
+    loadPickerAndToggleShortcuts();
     hideDimmedSpaces_ = readBool(settingsKeys::hideDimmedSpaces);
     noteNubsEnabled_ = readBoolWithDefault(settingsKeys::noteNubsEnabled, true);
+    loadNoteAndDimShortcuts();
 
     colorBadgesEnabled_ = readBoolWithDefault(settingsKeys::colorBadgesEnabled, true);
     showMenuBarLabel_ = readBoolWithDefault(settingsKeys::showMenuBarLabel, true);
@@ -119,7 +119,7 @@ void SettingsManager::load() {
     launchAtLogin_ = platform_.loginItems && platform_.loginItems->status() == platform::LoginItems::Status::Enabled;
     appearanceMode_ = readEnum<AppearanceMode>(settingsKeys::appearanceMode).value_or(AppearanceMode::system);
     lastPickerViewMode_ = stored.stringValue(settingsKeys::lastPickerViewMode, QStringLiteral("all"));
-    // The template list is read here, last of the settings.
+    loadTemplates();
 
     // First launch registers the login item once. With an unreadable settings file there is
     // no telling whether this is the first launch, so the user's choice is left alone.
@@ -137,8 +137,7 @@ void SettingsManager::loadPerSpaceData() {
     spaceIcons_ = decodeStringMap(stored.dataValue(settingsKeys::spaceIcons)).value_or(SpaceIconMap{});
     spaceColors_ = decodeColorMap(stored.dataValue(settingsKeys::spaceColors)).value_or(SpaceColorMap{});
     spaceInactive_ = decodeInactiveMap(stored.dataValue(settingsKeys::spaceInactive)).value_or(SpaceInactiveMap{});
-    // The per-Space chords ("spaceShortcutsByID") are read here, between the inactive marks
-    // and the automations.
+    loadSpaceShortcuts();
     spaceAutomations_ =
         decodeAutomationMap(stored.dataValue(settingsKeys::spaceAutomations)).value_or(SpaceAutomationMap{});
     repairFocusMusicAutomations();
@@ -177,10 +176,10 @@ void SettingsManager::loadMissionControlLabels() {
     mcLabelsShowIndex_ = readBool(settingsKeys::mcLabelsShowIndex);
     mcLabelsUseSpaceColor_ = readBoolWithDefault(settingsKeys::mcLabelsUseSpaceColor, true);
     mcLabelsPosition_ = readEnum<MCLabelPosition>(settingsKeys::mcLabelsPosition).value_or(MCLabelPosition::bottom);
-    mcLabelsBgColor_ = readColor(settingsKeys::mcLabelsBgColor, QColor(0, 0, 0));
+    mcLabelsBgColor_ = readColor(settingsKeys::mcLabelsBgColor, RGBColor{0, 0, 0, 1});
     mcLabelsBgOpacity_ = readDouble(settingsKeys::mcLabelsBgOpacity, 1.0);
     mcLabelsFontScale_ = readDouble(settingsKeys::mcLabelsFontScale, 1.1);
-    mcLabelsFontColor_ = readColor(settingsKeys::mcLabelsFontColor, QColor(255, 255, 255));
+    mcLabelsFontColor_ = readColor(settingsKeys::mcLabelsFontColor, RGBColor{1, 1, 1, 1});
     mcLabelsHideStrategy_ =
         readEnum<MCLabelsHideStrategy>(settingsKeys::mcLabelsHideStrategy).value_or(MCLabelsHideStrategy::hiddenProp);
 
@@ -213,7 +212,7 @@ double SettingsManager::readDouble(const QString& key, double fallback) const {
 
 qint64 SettingsManager::readInteger(const QString& key) const { return defaultsIntegerRead(defaults().value(key)); }
 
-QColor SettingsManager::readColor(const QString& key, const QColor& fallback) const {
+RGBColor SettingsManager::readColor(const QString& key, const RGBColor& fallback) const {
     const QVariant v = defaults().value(key);
     return v.metaType().id() == QMetaType::QString ? colorFromHex(v.toString()) : fallback;
 }
@@ -470,7 +469,7 @@ void SettingsManager::setMcLabelsPosition(MCLabelPosition value) {
     onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
 }
 
-void SettingsManager::setMcLabelsBgColor(const QColor& value) {
+void SettingsManager::setMcLabelsBgColor(const RGBColor& value) {
     mcLabelsBgColor_ = value;
     emit mcLabelsBgColorChanged();
     write(settingsKeys::mcLabelsBgColor, hexString(value));
@@ -491,7 +490,7 @@ void SettingsManager::setMcLabelsFontScale(double value) {
     onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
 }
 
-void SettingsManager::setMcLabelsFontColor(const QColor& value) {
+void SettingsManager::setMcLabelsFontColor(const RGBColor& value) {
     mcLabelsFontColor_ = value;
     emit mcLabelsFontColorChanged();
     write(settingsKeys::mcLabelsFontColor, hexString(value));

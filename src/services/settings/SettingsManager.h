@@ -2,12 +2,19 @@
 
 #include "platform/Platform.h"
 #include "services/automations/SpaceAutomation.h"
+#include "services/core/RGBColor.h"
+#include "services/core/SpaceColorPalette.h"
 #include "services/core/SpaceTracker.h"
+#include "services/settings/KeyboardShortcut.h"
 #include "services/settings/SettingsCatalogue.h"
+#include "services/settings/SpaceKeys.h"
+#include "services/settings/SpaceTemplate.h"
 
-#include <QColor>
+#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -124,14 +131,14 @@ public:
     void setMcLabelsUseSpaceColor(bool value);
     MCLabelPosition mcLabelsPosition() const { return mcLabelsPosition_; }
     void setMcLabelsPosition(MCLabelPosition value);
-    QColor mcLabelsBgColor() const { return mcLabelsBgColor_; }
-    void setMcLabelsBgColor(const QColor& value);
+    RGBColor mcLabelsBgColor() const { return mcLabelsBgColor_; }
+    void setMcLabelsBgColor(const RGBColor& value);
     double mcLabelsBgOpacity() const { return mcLabelsBgOpacity_; }
     void setMcLabelsBgOpacity(double value);
     double mcLabelsFontScale() const { return mcLabelsFontScale_; }
     void setMcLabelsFontScale(double value);
-    QColor mcLabelsFontColor() const { return mcLabelsFontColor_; }
-    void setMcLabelsFontColor(const QColor& value);
+    RGBColor mcLabelsFontColor() const { return mcLabelsFontColor_; }
+    void setMcLabelsFontColor(const RGBColor& value);
     MCLabelsHideStrategy mcLabelsHideStrategy() const { return mcLabelsHideStrategy_; }
     void setMcLabelsHideStrategy(MCLabelsHideStrategy value);
     MCDetectionMethod mcLabelsDetectionMethod() const { return mcLabelsDetectionMethod_; }
@@ -286,7 +293,7 @@ private:
     bool readBoolWithDefault(const QString& key, bool fallback) const;
     double readDouble(const QString& key, double fallback) const;
     qint64 readInteger(const QString& key) const;
-    QColor readColor(const QString& key, const QColor& fallback) const;
+    RGBColor readColor(const QString& key, const RGBColor& fallback) const;
     template <class E>
     std::optional<E> readEnum(const QString& key) const {
         return fromRawValue<E>(defaults().stringValue(key));
@@ -344,10 +351,10 @@ private:
     bool mcLabelsShowIndex_ = false;
     bool mcLabelsUseSpaceColor_ = true;
     MCLabelPosition mcLabelsPosition_ = MCLabelPosition::bottom;
-    QColor mcLabelsBgColor_ = QColor(0, 0, 0);
+    RGBColor mcLabelsBgColor_{0, 0, 0, 1};
     double mcLabelsBgOpacity_ = 1.0;
     double mcLabelsFontScale_ = 1.1;
-    QColor mcLabelsFontColor_ = QColor(255, 255, 255);
+    RGBColor mcLabelsFontColor_{1, 1, 1, 1};
     MCLabelsHideStrategy mcLabelsHideStrategy_ = MCLabelsHideStrategy::hiddenProp;
     MCDetectionMethod mcLabelsDetectionMethod_ = MCDetectionMethod::layer18;
     bool mcLabelsShowCurrentSpace_ = true;
@@ -368,6 +375,128 @@ private:
     QString lastPickerViewMode_ = QStringLiteral("all");
 
     qint64 namesVersion_ = 0;
+
+public:
+    // ===== Per-Space names, icons, colours, chords and marks; the shortcut settings; On Click
+    // groups and automation operations; templates. Kept in SettingsManagerSpaces.cpp,
+    // SettingsManagerShortcuts.cpp, SettingsManagerAutomations.cpp and
+    // SettingsManagerTemplates.cpp. A Space is given by its window-server ID and found in the
+    // space tracker's current list. =====
+
+    // The keys of a Space (see SpaceKeys); none when that form does not apply.
+    std::optional<QString> spaceKey(qint64 spaceID) const;
+    std::optional<QString> fullscreenSpaceKey(qint64 spaceID) const;
+    std::optional<QString> positionSpaceKey(qint64 spaceID) const;
+
+    // The name to show; `index` is the Space's position on its display.
+    QString name(qint64 spaceID, qint64 index) const;
+    // The user's own name, none when the Space shows its default.
+    std::optional<QString> customName(qint64 spaceID) const;
+    // Trims the text; an empty text or one starting with "Desktop " clears the name.
+    void setName(const QString& name, qint64 spaceID);
+    void resetName(qint64 spaceID);
+    // Drops the names under the decimal and position keys and lists the stable key as reset.
+    void forgetLegacyNameKeys(const QString& uuidKey, qint64 spaceID);
+
+    // Reads look under the stable, decimal, then position key; a value found only under the
+    // position key is copied to the stable key (one write). Writes store under every key the
+    // Space has; none (an empty icon, false) removes.
+    std::optional<QString> icon(qint64 spaceID);
+    void setIcon(const std::optional<QString>& icon, qint64 spaceID);
+    std::optional<qint64> colorIndex(qint64 spaceID);
+    void setColorIndex(std::optional<qint64> index, qint64 spaceID);
+    // The palette entry (0 ... 17) of the Space's colour: its chosen index, else one by position.
+    int colorPaletteIndex(qint64 spaceID, qint64 index);
+    const SpaceColor& color(qint64 spaceID, qint64 index);
+    std::optional<KeyboardShortcut> shortcut(qint64 spaceID);
+    void setShortcut(const std::optional<KeyboardShortcut>& shortcut, qint64 spaceID);
+    bool isInactive(qint64 spaceID);
+    void setInactive(bool inactive, qint64 spaceID);
+
+    // Stable keys ("uuid:…") of Spaces whose name the user reset.
+    static inline const QString explicitlyResetSpaceUUIDsKey = QStringLiteral("explicitlyResetSpaceUUIDs");
+
+    // The stored chords. Every assignment writes at once and then calls onShortcutsChanged.
+    const SpaceShortcutMap& spaceShortcuts() const { return spaceShortcuts_; }
+    void setSpaceShortcuts(const SpaceShortcutMap& value);
+    // The chords that open the quick switcher, registered in this order.
+    const QList<KeyboardShortcut>& shortcuts() const { return shortcuts_; }
+    void setShortcuts(const QList<KeyboardShortcut>& value);
+    // None is stored as "cleared".
+    const std::optional<KeyboardShortcut>& toggleShortcut() const { return toggleShortcut_; }
+    void setToggleShortcut(const std::optional<KeyboardShortcut>& value);
+    const std::optional<KeyboardShortcut>& noteShortcut() const { return noteShortcut_; }
+    void setNoteShortcut(const std::optional<KeyboardShortcut>& value);
+    const std::optional<KeyboardShortcut>& dimShortcut() const { return dimShortcut_; }
+    void setDimShortcut(const std::optional<KeyboardShortcut>& value);
+
+    void addPickerShortcut(const KeyboardShortcut& chord);
+    void removePickerShortcut(const KeyboardShortcut& chord);
+    void replacePickerShortcut(const KeyboardShortcut& old, const KeyboardShortcut& replacement);
+    // What already uses the chord, in words; none when it is free. Pass the Space being
+    // recorded, or the id of the chord being replaced, so a chord never conflicts with itself.
+    std::optional<QString> shortcutConflict(const KeyboardShortcut& chord, std::optional<qint64> excludingSpaceID,
+                                            const std::optional<QString>& excludingPickerShortcutID);
+
+    // Automations and On Click group descriptions, keyed by the decimal Space ID.
+    qint64 enabledAutomationCount(qint64 spaceID) const;
+    // An empty list removes the Space's entry.
+    void setAutomations(const QList<SpaceAutomation>& automations, qint64 spaceID);
+    void addAutomation(const SpaceAutomation& automation, qint64 spaceID);
+    void removeAutomation(const QUuid& id, qint64 spaceID);
+    // Edits the automation here and its copies in other Spaces; each copy keeps its own
+    // trigger and "group".
+    void updateAutomation(const SpaceAutomation& automation, qint64 spaceID);
+    // For each of `spaceIDs`: with a trigger, the Space gets (or keeps, with that trigger) a
+    // copy; without one, its copies are removed.
+    void placeAutomation(const SpaceAutomation& automation, const QHash<qint64, AutomationTrigger>& triggersBySpace,
+                         const QSet<qint64>& spaceIDs);
+    void removeAutomationEverywhere(const QUuid& id);
+    QMap<QString, QString> groupDescriptions(qint64 spaceID) const;
+    std::optional<QString> groupDescription(const QString& group, qint64 spaceID) const;
+    // True when the (trimmed) group name was new.
+    bool addGroup(const QString& group, const QString& description, qint64 spaceID);
+    void setGroupDescription(const QString& description, const QString& group, qint64 spaceID);
+    void removeGroupDescription(const QString& group, qint64 spaceID);
+    void renameGroupDescription(const QString& from, const QString& to, qint64 spaceID);
+
+    // The user's templates in the order saved (the built-in ones are SpaceTemplate::builtIns()).
+    const QList<SpaceTemplate>& templates() const { return templates_; }
+    void setTemplates(const QList<SpaceTemplate>& value);
+    void saveAsTemplate(qint64 spaceID, const QString& name);
+    // Icon and colour only where the Space has none; the automations are replaced by copies.
+    void applyTemplate(const SpaceTemplate& spaceTemplate, qint64 spaceID);
+    void deleteTemplate(const QUuid& id);
+
+signals:
+    void spaceShortcutsChanged();
+    void shortcutsChanged();
+    void toggleShortcutChanged();
+    void noteShortcutChanged();
+    void dimShortcutChanged();
+    void templatesChanged();
+
+private:
+    SpaceKeys keysOf(qint64 spaceID) const;
+    // Loading, each called at its place in load().
+    void loadSpaceShortcuts();
+    void loadPickerAndToggleShortcuts();
+    void loadNoteAndDimShortcuts();
+    void loadTemplates();
+    std::optional<KeyboardShortcut> readSingleShortcut(const QString& key, const KeyboardShortcut& fallback) const;
+    void writeSingleShortcut(const QString& key, const std::optional<KeyboardShortcut>& chord);
+    void shortcutsWritten();
+    void trackSpaceConfigured(const QString& field);
+    void bumpNamesVersion();
+    QStringList resetSpaceUUIDs() const;
+    void writeResetSpaceUUIDs(const QStringList& keys);
+
+    SpaceShortcutMap spaceShortcuts_;
+    QList<KeyboardShortcut> shortcuts_;
+    std::optional<KeyboardShortcut> toggleShortcut_;
+    std::optional<KeyboardShortcut> noteShortcut_;
+    std::optional<KeyboardShortcut> dimShortcut_;
+    QList<SpaceTemplate> templates_;
 };
 
 }  // namespace wendlow

@@ -87,28 +87,6 @@ TEST(SettingsCatalogueTest, IntegerReadConvertsAndSaturates) {
     for (const auto& c : cases) EXPECT_EQ(defaultsIntegerRead(c.stored), c.expected) << qPrintable(c.stored.toString());
 }
 
-TEST(SettingsCatalogueTest, HexColourText) {
-    const struct {
-        QString text;
-        QColor expected;
-    } reads[] = {
-        {QStringLiteral("5B4FD9"), QColor(0x5B, 0x4F, 0xD9)},
-        {QStringLiteral("#5B4FD9"), QColor(0x5B, 0x4F, 0xD9)},
-        {QStringLiteral("  #5b4fd9 "), QColor(0x5B, 0x4F, 0xD9)},
-        {QStringLiteral("80FF0000"), QColor(255, 0, 0, 128)},
-        {QStringLiteral("FFF"), QColor(0, 0, 0)},
-        {QStringLiteral("#12345"), QColor(0, 0, 0)},
-        {QStringLiteral(""), QColor(0, 0, 0)},
-        {QStringLiteral("12ZZ56"), QColor(0, 0, 0x12)},  // scanning stops at the first non-digit
-    };
-    for (const auto& r : reads) EXPECT_EQ(colorFromHex(r.text), r.expected) << qPrintable(r.text);
-
-    EXPECT_EQ(hexString(QColor(0x5B, 0x4F, 0xD9)), QStringLiteral("#5B4FD9"));
-    EXPECT_EQ(hexString(QColor::fromRgbF(0.7f, 0.0f, 1.0f)), QStringLiteral("#B300FF"));
-    EXPECT_EQ(hexString(QColor(10, 20, 30, 128)), QStringLiteral("#0A141E"));
-    EXPECT_EQ(hexString(QColor()), QStringLiteral("#FFFFFF"));
-}
-
 TEST(SettingsCatalogueTest, PerSpaceDictionariesDecodeOnlyTheirExactShape) {
     EXPECT_EQ(decodeStringMap(encodeStringMap({{"uuid:A", "Mail"}})), (QMap<QString, QString>{{"uuid:A", "Mail"}}));
     EXPECT_FALSE(decodeStringMap(R"({"uuid:A": 3})"));

@@ -28,7 +28,7 @@ template <class E>
 Read enumOf(E (SettingsManager::*get)() const) {
     return [get](const SettingsManager& s) { return QVariant(rawValue((s.*get)())); };
 }
-Read colorOf(QColor (SettingsManager::*get)() const) {
+Read colorOf(RGBColor (SettingsManager::*get)() const) {
     return [get](const SettingsManager& s) { return QVariant(hexString((s.*get)())); };
 }
 template <class T>
@@ -370,9 +370,9 @@ TEST_F(SettingsManagerTest, EveryAssignmentIsStoredInItsKindAndSurvivesARestart)
          "Stable (alpha + clean binding)"},
         {"mcLabelsDetectionMethod", [](auto& m) { m.setMcLabelsDetectionMethod(MCDetectionMethod::layer20); },
          "Layer 20 (Dock)", enumOf(&SettingsManager::mcLabelsDetectionMethod), "Layer 20 (Dock)"},
-        {"mcLabelsBgColorHex", [](auto& m) { m.setMcLabelsBgColor(QColor::fromRgbF(0.7f, 0.2f, 0.0f)); }, "#B33300",
+        {"mcLabelsBgColorHex", [](auto& m) { m.setMcLabelsBgColor(RGBColor{0.7, 0.2, 0.0, 1.0}); }, "#B33300",
          colorOf(&SettingsManager::mcLabelsBgColor), "#B33300"},
-        {"mcLabelsFontColorHex", [](auto& m) { m.setMcLabelsFontColor(QColor(1, 2, 3, 4)); }, "#010203",
+        {"mcLabelsFontColorHex", [](auto& m) { m.setMcLabelsFontColor(RGBColor{1 / 255.0, 2 / 255.0, 3 / 255.0, 4 / 255.0}); }, "#010203",
          colorOf(&SettingsManager::mcLabelsFontColor), "#010203"},
         {"allSpacesMaxWidth", [](auto& m) { m.setAllSpacesMaxWidth(-5); }, integer(-5),
          valueOf(&SettingsManager::allSpacesMaxWidth), integer(250)},
@@ -452,9 +452,9 @@ TEST_F(SettingsManagerTest, ReactionsReachTheirNeighbourOnTheMainQueue) {
         {"mcLabelsShowIndex", [&] { s.setMcLabelsShowIndex(true); }, [&] { return labelCalls(); }, "refreshLabelLayout"},
         {"mcLabelsFontScale", [&] { s.setMcLabelsFontScale(2.0); }, [&] { return labelCalls(); }, "refreshLabelLayout"},
         {"mcLabelsUseSpaceColor", [&] { s.setMcLabelsUseSpaceColor(false); }, [&] { return labelCalls(); }, "refreshLabelColors"},
-        {"mcLabelsBgColor", [&] { s.setMcLabelsBgColor(Qt::red); }, [&] { return labelCalls(); }, "refreshLabelColors"},
+        {"mcLabelsBgColor", [&] { s.setMcLabelsBgColor(RGBColor{1, 0, 0, 1}); }, [&] { return labelCalls(); }, "refreshLabelColors"},
         {"mcLabelsBgOpacity", [&] { s.setMcLabelsBgOpacity(0.5); }, [&] { return labelCalls(); }, "refreshLabelColors"},
-        {"mcLabelsFontColor", [&] { s.setMcLabelsFontColor(Qt::blue); }, [&] { return labelCalls(); }, "refreshLabelColors"},
+        {"mcLabelsFontColor", [&] { s.setMcLabelsFontColor(RGBColor{0, 0, 1, 1}); }, [&] { return labelCalls(); }, "refreshLabelColors"},
         {"mcLabelsHideStrategy", [&] { s.setMcLabelsHideStrategy(MCLabelsHideStrategy::legacy); }, [&] { return labelCalls(); }, "hideStrategyChanged"},
         {"mcLabelsDetectionMethod", [&] { s.setMcLabelsDetectionMethod(MCDetectionMethod::force); }, [&] { return labelCalls(); }, "applyDetectionMethod"},
         {"mcLabelsShowCurrentSpace", [&] { s.setMcLabelsShowCurrentSpace(false); }, [&] { return labelCalls(); }, "updateActiveStates"},

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace wendlow {
+
+// Why the app's global hotkeys are off: a shortcut recorder is capturing keys, or a
+// screen-sharing or remote-desktop app is frontmost. They are off while either holds.
+struct HotkeySuspension {
+    bool recordingShortcut = false;
+    bool remoteControlFrontmost = false;
+
+    bool suspended() const { return recordingShortcut || remoteControlFrontmost; }
+
+    // True when `bundleID` is one of the known remote-control apps, ignoring letter case.
+    static bool isRemoteControlApp(const std::optional<QString>& bundleID);
+    static const QStringList& remoteControlBundleIDs();
+
+    // Shortcut recorders call this when capture starts (true) and when it ends, whether by a
+    // chord, a cancel or the recorder going away (false). The application delegate receives
+    // it; before the delegate exists it does nothing.
+    static void setRecordingShortcut(bool recording);
+    // The delegate's receiver; an empty function detaches it.
+    static void setRecordingReceiver(std::function<void(bool recording)> receiver);
+};
+
+}  // namespace wendlow

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/KeyboardLayout.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace wendlow {
+
+// A hotkey chord: one physical key (virtual key code) plus a modifier mask (command 0x100,
+// shift 0x200, option 0x800, control 0x1000). Bits outside those four are kept as stored and
+// ignored when the chord is shown.
+struct KeyboardShortcut {
+    quint32 keyCode = 0;
+    quint32 modifiers = 0;
+
+    bool operator==(const KeyboardShortcut&) const = default;
+
+    // "<keyCode>-<modifiers>" in decimal, e.g. "29-256" for ⌘0.
+    QString id() const;
+
+    // Modifier glyphs in the order ⌃⌥⇧⌘, then the key's name on the given layout (none: the
+    // current platform's layout).
+    QString displayString(const platform::KeyboardLayout* layout) const;
+    QString displayString() const;
+
+    // {"keyCode": …, "modifiers": …}; decoding needs both members as unsigned 32-bit integers.
+    QJsonObject toJson() const;
+    static std::optional<KeyboardShortcut> fromJson(const QJsonValue& value);
+    // The stored form: the compact JSON object as bytes.
+    QByteArray toData() const;
+    static std::optional<KeyboardShortcut> fromData(const QByteArray& data);
+};
+
+// A Space's jump chord by space key.
+using SpaceShortcutMap = QMap<QString, KeyboardShortcut>;
+
+// Stored forms of the chord collections: compact JSON, an array or an object keyed by space
+// key. A decode gives none unless every element is a chord.
+QByteArray encodeShortcutList(const QList<KeyboardShortcut>& list);
+std::optional<QList<KeyboardShortcut>> decodeShortcutList(const QByteArray& json);
+QByteArray encodeShortcutMap(const SpaceShortcutMap& map);
+std::optional<SpaceShortcutMap> decodeShortcutMap(const QByteArray& json);
+
+// The name of a key: a fixed name for 25 keys, else what the key types on the layout (one
+// ASCII letter upper-cased), else "Key<code>". Never fails. The layout is read at every call.
+QString keyName(quint32 keyCode, const platform::KeyboardLayout* layout);
+QString keyName(quint32 keyCode);
+
+// The first user-perceived character of a string, none for the empty string.
+std::optional<QString> firstCharacter(const QString& text);
+
+}  // namespace wendlow

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "services/settings/KeyboardShortcut.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace wendlow {
+
+// The tiling manager that every window feature goes through. Main thread only.
+class WindowTilingManager : public QObject {
+    Q_OBJECT
+public:
+    static WindowTilingManager& shared();
+    explicit WindowTilingManager(platform::Platform& platform, QObject* parent = nullptr);
+    ~WindowTilingManager() override;
+
+    // ---- Start-up and tiling hotkeys ----
+
+    // The signature of every tiling hotkey.
+    static constexpr quint32 tilingHotkeySignature = platform::fourCharCode("WLTL");
+
+    // One tiling command that can carry a global shortcut.
+    struct HotkeyAction {
+        QString id;
+        std::optional<KeyboardShortcut> shortcut;
+    };
+
+    // Runs once: registers the tiling hotkeys.
+    void start();
+    bool isStarted() const { return started_; }
+
+    // While true the tiling hotkeys stay unregistered.
+    bool suspended() const { return suspended_; }
+    void setSuspended(bool suspended) { suspended_ = suspended; }
+
+    // Whether the tiling commands take global shortcuts at all.
+    bool shortcutsEnabled() const { return shortcutsEnabled_; }
+    void setShortcutsEnabled(bool enabled) { shortcutsEnabled_ = enabled; }
+
+    // Unregisters every tiling hotkey; then, when started, enabled and not suspended,
+    // registers one per action whose shortcut holds Command or Control.
+    void registerHotkeys();
+    // The tiling commands with their shortcuts, in registration order.
+    QList<HotkeyAction> hotkeyActions() const;
+    // A problem with the tiling shortcuts, in words; none when the last registration had none.
+    const std::optional<QString>& hotkeyMessage() const { return hotkeyMessage_; }
+
+    static inline const QString duplicateShortcutMessage =
+        QStringLiteral("A window shortcut is assigned twice. Choose a different shortcut.");
+    static QString refusedShortcutMessage(const QString& shortcut);
+
+signals:
+    void hotkeyMessageChanged();
+
+private:
+    void setHotkeyMessage(const std::optional<QString>& message);
+
+    platform::Platform& platform_;
+    bool started_ = false;
+    bool suspended_ = false;
+    bool shortcutsEnabled_ = true;
+    QList<platform::Hotkeys::Ref> hotkeyRefs_;
+    std::optional<QString> hotkeyMessage_;
+    // ---- end of start-up and tiling hotkeys ----
+};
+
+}  // namespace wendlow

@@ -1,0 +1,124 @@
+#include "services/settings/KeyboardShortcut.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QJsonDocument>
+
+using wendlow::KeyboardShortcut;
+
+namespace {
+
+class KeyboardShortcutTest : public wendlow::test::WendlowTest {};
+
+TEST_F(KeyboardShortcutTest, IdentityAndEquality) {
+    EXPECT_EQ((KeyboardShortcut{29, 0x100}.id()), "29-256");
+    EXPECT_EQ((KeyboardShortcut{45, 0x1800}.id()), "45-6144");
+    EXPECT_EQ((KeyboardShortcut{29, 0x100}), (KeyboardShortcut{29, 0x100}));
+    EXPECT_NE((KeyboardShortcut{29, 0x100}), (KeyboardShortcut{29, 0x200}));
+    EXPECT_NE((KeyboardShortcut{29, 0x100}), (KeyboardShortcut{28, 0x100}));
+}
+
+TEST_F(KeyboardShortcutTest, DisplayStringsOnTheUsLayout) {
+    struct Case {
+        quint32 keyCode;
+        quint32 modifiers;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {29, 0x100, "⌘0"},
+        {50, 0x1000, "⌃`"},
+        {45, 0x1800, "⌃⌥N"},
+        {2, 0x1800, "⌃⌥D"},
+        {0, 0x1B00, "⌃⌥⇧⌘A"},  // every modifier, always in this order
+        {0, 0x300, "⇧⌘A"},
+        {0, 0x0, "A"},
+        {0, 0x4001, "A"},  // bits outside the four modifiers are not shown
+        {27, 0, "-"},      // punctuation stays as the layout gives it
+        {122, 0, "F1"},
+        {120, 0, "F2"},
+        {106, 0, "F16"},
+        {64, 0x100, "⌘F17"},
+        {49, 0x1000, "⌃Space"},
+        {51, 0, "⌫"},
+        {53, 0, "Esc"},
+        {48, 0, "Tab"},
+        {123, 0, "←"},
+        {126, 0, "↑"},
+        {55, 0, "Key55"},        // the command key itself types nothing
+        {70000, 0, "Key70000"},  // beyond what the layout translation takes
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ((KeyboardShortcut{c.keyCode, c.modifiers}.displayString()), QString::fromUtf8(c.shown))
+            << c.keyCode << "/" << c.modifiers;
+}
+
+TEST_F(KeyboardShortcutTest, KeyNamesFollowTheCurrentLayout) {
+    auto& keyboard = desktop().keyboard;
+    // A German layout: y and z swapped, ß on the minus key, a dead key on the equals key,
+    // Return typing a carriage return.
+    keyboard.setLayout("de", {{6, "y"}, {16, "z"}, {27, "ß"}, {24, ""}, {36, "\r"}, {41, "ö"}, {10, "^°"}});
+    struct Case {
+        quint32 keyCode;
+        const char* name;
+    };
+    const Case cases[] = {
+        {6, "Y"}, {16, "Z"}, {27, "ß"}, {41, "ö"},  // non-ASCII letters are not upper-cased
+        {10, "^°"},                                  // several characters are kept as given
+        {24, "Key24"},                               // only starts a dead-key sequence
+        {36, "\r"},                                  // Return is not in the fixed table
+        {0, "A"},                                    // keys the layout leaves alone
+        {122, "F1"},                                 // fixed names win over the layout
+    };
+    for (const Case& c : cases) EXPECT_EQ(wendlow::keyName(c.keyCode), QString::fromUtf8(c.name)) << c.keyCode;
+    EXPECT_EQ((KeyboardShortcut{16, 0x100}.displayString()), "⌘Z");
+
+    keyboard.setUnreadable(true);  // an input method without layout data
+    EXPECT_EQ(wendlow::keyName(0), "Key0");
+    EXPECT_EQ(wendlow::keyName(49), "Space");
+    EXPECT_EQ(wendlow::keyName(0, nullptr), "Key0");
+}
+
+TEST_F(KeyboardShortcutTest, JsonRoundTripAndRejectedForms) {
+    const KeyboardShortcut chord{50, 0x1000};
+    EXPECT_EQ(chord.toData(), QByteArray(R"({"keyCode":50,"modifiers":4096})"));
+    EXPECT_EQ(KeyboardShortcut::fromData(chord.toData()), chord);
+    const KeyboardShortcut widest{4294967295u, 4294967295u};
+    EXPECT_EQ(KeyboardShortcut::fromData(widest.toData()), widest);
+
+    const char* rejected[] = {
+        R"({"keyCode":50})",
+        R"({"modifiers":4096})",
+        R"({"keyCode":-1,"modifiers":0})",
+        R"({"keyCode":1.5,"modifiers":0})",
+        R"({"keyCode":4294967296,"modifiers":0})",
+        R"({"keyCode":"50","modifiers":0})",
+        R"([50,4096])",
+        "cleared",
+        "",
+    };
+    for (const char* r : rejected) EXPECT_FALSE(KeyboardShortcut::fromData(QByteArray(r))) << r;
+}
+
+TEST_F(KeyboardShortcutTest, ListsAndSpaceMapsRoundTripAndRejectStrayElements) {
+    const QList<KeyboardShortcut> list = {{29, 0x100}, {0, 0x1800}};
+    EXPECT_EQ(wendlow::encodeShortcutList(list), QByteArray(R"([{"keyCode":29,"modifiers":256},{"keyCode":0,"modifiers":6144}])"));
+    EXPECT_EQ(wendlow::decodeShortcutList(wendlow::encodeShortcutList(list)), list);
+    EXPECT_EQ(wendlow::decodeShortcutList("[]"), QList<KeyboardShortcut>{});
+    EXPECT_FALSE(wendlow::decodeShortcutList(R"([{"keyCode":29,"modifiers":256},{"keyCode":1}])"));
+    EXPECT_FALSE(wendlow::decodeShortcutList("{}"));
+
+    const wendlow::SpaceShortcutMap map = {{"uuid:A", {18, 0x1000}}, {"7", {19, 0x1000}}};
+    EXPECT_EQ(wendlow::decodeShortcutMap(wendlow::encodeShortcutMap(map)), map);
+    EXPECT_FALSE(wendlow::decodeShortcutMap(R"({"7":{"keyCode":19}})"));
+    EXPECT_FALSE(wendlow::decodeShortcutMap("not json"));
+}
+
+TEST_F(KeyboardShortcutTest, FirstCharacter) {
+    EXPECT_FALSE(wendlow::firstCharacter(""));
+    EXPECT_EQ(wendlow::firstCharacter("Work"), "W");
+    EXPECT_EQ(wendlow::firstCharacter("🚀 Launch"), "🚀");             // a surrogate pair
+    EXPECT_EQ(wendlow::firstCharacter("👩‍💻 dev"), "👩‍💻");  // one joined emoji
+    EXPECT_EQ(wendlow::firstCharacter("e\u0301x"), "e\u0301");         // a combining accent
+}
+
+}  // namespace
