@@ -217,6 +217,16 @@ public:
     // A key of `spaceNames` in one of the old forms: "pos:…" or a whole signed 64-bit decimal.
     static bool isLegacyNameKey(const QString& key);
 
+    // ===== Settings export and import (SettingsManagerExport.cpp) =====
+    // Builds the backup, asks where to save it and writes it; the completion gets true only
+    // when the file was written. Refused while the tiling layouts could not be read.
+    void exportSettings(const std::function<void(bool)>& completion);
+    // Asks for a backup file and imports it; false when cancelled or nothing was changed.
+    void importSettings(const std::function<void(bool)>& completion);
+    // Reads, checks and applies a backup, replacing (never merging) every value it carries.
+    // The window layouts go first, so a file they refuse changes nothing at all.
+    bool importSettings(const QString& path);
+
 signals:
     void spaceNamesChanged();
     void spaceIconsChanged();
