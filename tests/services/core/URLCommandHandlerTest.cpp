@@ -81,7 +81,6 @@ class URLCommandHandlerTest : public test::WendlowTest, public ::testing::WithPa
 protected:
     void SetUp() override {
         WendlowTest::SetUp();
-        env().platform().folders.temporary = env().home();
         SpaceTracker::shared();
         env().runPending();
         settings().setName("Mail", 5);

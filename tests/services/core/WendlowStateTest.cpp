@@ -26,11 +26,6 @@ QVariantMap display(const QString& identifier, qint64 current, const QVariantLis
 
 class WendlowStateTest : public test::WendlowTest {
 protected:
-    void SetUp() override {
-        WendlowTest::SetUp();
-        // The file goes to the test's own folder instead of /tmp.
-        env().platform().folders.temporary = env().home();
-    }
     WendlowState& state() { return WendlowState::shared(); }
     SettingsManager& settings() { return SettingsManager::shared(); }
     void track() {
@@ -117,12 +112,13 @@ TEST_F(WendlowStateTest, FailedWriteIsLoggedAndKeepsTheOldFile) {
     track();
     state().writeStateJSON();
     const QByteArray before = fileBytes();
-    // A folder in the way of the temporary file makes the write fail.
+    // A folder that does not exist makes the write fail.
+    const QString temporary = env().platform().folders.temporary;
     env().platform().folders.temporary = env().home() + "/missing/folder";
     settings().setName("Changed", 4);
     state().writeStateJSON();
     EXPECT_TRUE(env().logContains("[WendlowState] Failed to write state: "));
-    env().platform().folders.temporary = env().home();
+    env().platform().folders.temporary = temporary;
     EXPECT_EQ(fileBytes(), before);
 }
 
