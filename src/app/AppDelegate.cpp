@@ -7,7 +7,9 @@
 #include "services/core/QuickSwitcherAllowed.h"
 #include "services/core/SpaceSwitcher.h"
 #include "services/core/SpaceTracker.h"
+#include "services/core/URLCommandHandler.h"
 #include "services/core/UpdateManager.h"
+#include "services/core/WendlowState.h"
 #include "services/missioncontrol/MissionControlLabelsManager.h"
 #include "services/notch/NotchSpacePanelManager.h"
 #include "services/notes/SpaceNoteWindowController.h"
@@ -18,6 +20,7 @@
 #include "services/windowlayout/WindowUsageTracker.h"
 #include "views/menubar/MenuBarController.h"
 #include "views/onboarding/OnboardingWindowController.h"
+#include "views/recovery/LegacyDesktopNameRecoveryWindowController.h"
 #include "views/settings/SettingsWindowController.h"
 #include "views/switcher/SpacePickerWindowController.h"
 
@@ -43,7 +46,16 @@ constexpr int kNubRestoreLastAttempt = 9;
 }  // namespace
 
 AppDelegate::AppDelegate(platform::Platform& platform, QObject* parent)
-    : QObject(parent), platform_(platform), menuBar_(std::make_unique<MenuBarController>(platform)) {}
+    : QObject(parent), platform_(platform), menuBar_(std::make_unique<MenuBarController>(platform)) {
+    urlCommandHandler = [](const QString& url) { URLCommandHandler::shared().handleURLCommand(url); };
+    desktopNameRecoveryCheck = [] {
+        LegacyDesktopNameRecoveryWindowController& review = LegacyDesktopNameRecoveryWindowController::shared();
+        const QList<SettingsManager::LegacyDesktopNameRecoveryItem> items =
+            SettingsManager::shared().legacyDesktopNameRecoveryItems(false);
+        if (!items.isEmpty()) review.show(items);
+    };
+    startStateFileObserving = [] { WendlowState::shared().startObserving(); };
+}
 
 AppDelegate::~AppDelegate() {
     if (sharedDelegate() == this) HotkeySuspension::setRecordingReceiver({});
@@ -158,11 +170,11 @@ bool AppDelegate::applicationShouldHandleReopen(bool) {
 void AppDelegate::applicationOpenURLs(const QStringList& urls) {
     for (const QString& text : urls) {
         const QUrl url(text);
-        if (url.scheme() == QLatin1String("wendlow") && text.startsWith(QLatin1String("wendlow:"))) handleURLCommand(url);
+        if (url.scheme() == QLatin1String("wendlow") && text.startsWith(QLatin1String("wendlow:"))) handleURLCommand(text);
     }
 }
 
-void AppDelegate::handleURLCommand(const QUrl& url) {
+void AppDelegate::handleURLCommand(const QString& url) {
     if (urlCommandHandler) urlCommandHandler(url);
 }
 

@@ -53,11 +53,12 @@ public:
     void terminate();
     bool isTerminated() const { return terminated_; }
 
-    void handleURLCommand(const QUrl& url);
+    // The URL as text: parsing it would lower-case the host, which names the command.
+    void handleURLCommand(const QString& url);
 
     // --- Features that plug into start-up and the URL entry; an unset one does nothing ---
     // The URL commands.
-    std::function<void(const QUrl& url)> urlCommandHandler;
+    std::function<void(const QString& url)> urlCommandHandler;
     // The desktop-name recovery check, 0.75 s after launch: shows the review window when
     // there is anything to review. Until that feature sets it there is nothing to recover.
     std::function<void()> desktopNameRecoveryCheck;

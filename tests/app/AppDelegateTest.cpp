@@ -165,11 +165,11 @@ TEST_F(AppDelegateTest, QuittingShutsDownInOrderOnceAndTheLogFileEndsWithIt) {
 }
 
 TEST_F(AppDelegateTest, OpenedUrlsReachTheCommandsOnlyForTheExactScheme) {
-    QList<QUrl> handled;
-    delegate().urlCommandHandler = [&](const QUrl& url) { handled << url; };
+    QStringList handled;
+    delegate().urlCommandHandler = [&](const QString& url) { handled << url; };
     delegate().applicationOpenURLs(
         {"wendlow://switch?space=2", "WENDLOW://list", "Wendlow://list", "https://x.org", "no-scheme", "wendlow://list"});
-    EXPECT_EQ(handled, (QList<QUrl>{QUrl("wendlow://switch?space=2"), QUrl("wendlow://list")}));
+    EXPECT_EQ(handled, (QStringList{"wendlow://switch?space=2", "wendlow://list"}));
 }
 
 TEST_F(AppDelegateTest, ChecksAfterLaunchRunOnboardingFirstThenRecovery) {

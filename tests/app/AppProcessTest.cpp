@@ -25,7 +25,7 @@ protected:
         QString error;
         ASSERT_TRUE(instance->listen(&error)) << qPrintable(error);
         delegate_ = std::make_unique<AppDelegate>(env().platform());
-        delegate_->urlCommandHandler = [this](const QUrl& url) { handled_ << url.toString(); };
+        delegate_->urlCommandHandler = [this](const QString& url) { handled_ << url; };
         process_ = std::make_unique<AppProcess>(*delegate_, std::move(instance));
         QObject::connect(process_.get(), &AppProcess::quitRequested, [this] { ++quits_; });
     }

@@ -41,8 +41,11 @@ TestEnvironment::TestEnvironment() {
         QMutexLocker lock(&g_captureMutex);
         g_printed.append(m);
     });
-    desktop_ = std::make_unique<platform::sim::SimDesktop>(platform::sim::SimDesktop::Clock::Virtual,
-                                                           platform::UserFolders::fromEnvironment());
+    // Files meant for the temporary folder (the state file) stay inside the test's HOME.
+    platform::UserFolders folders = platform::UserFolders::fromEnvironment();
+    folders.temporary = root + "/tmp";
+    QDir().mkpath(folders.temporary);
+    desktop_ = std::make_unique<platform::sim::SimDesktop>(platform::sim::SimDesktop::Clock::Virtual, folders);
     platform::Platform::setCurrent(&desktop_->platform());
 }
 

@@ -4,6 +4,7 @@
 #include "services/automations/SpaceAutomation.h"
 #include "services/core/RGBColor.h"
 #include "services/core/SpaceColorPalette.h"
+#include "services/core/SpaceTracker.h"
 #include "services/settings/KeyboardShortcut.h"
 #include "services/settings/SettingsCatalogue.h"
 #include "services/settings/SpaceKeys.h"
@@ -189,6 +190,42 @@ public:
     void migrateSandboxDataIfNeeded();
     // Registers (true) or unregisters the app as a login item and prints the outcome.
     void updateLaunchAtLogin(bool enabled);
+
+    // ===== Desktop-name recovery (SettingsManagerRecovery.cpp) =====
+    // Older versions kept some names under the decimal Space ID or the display position,
+    // which change after a restart. The review offers to copy them to the stable keys.
+    struct LegacyDesktopNameRecoveryItem {
+        // Where the suggested name came from; stored by raw value.
+        enum class Source { stableUUID, position, managedSpaceID, none };
+        qint64 spaceID = 0;
+        QString uuid;  // never empty
+        int displayIndex = 1;
+        int indexOnDisplay = 1;
+        QString suggestedName;  // empty when there is none
+        Source source = Source::none;
+        bool operator==(const LegacyDesktopNameRecoveryItem&) const = default;
+    };
+    // The Spaces to review, empty when there is nothing to review. Without `force` the list is
+    // built only while the review is unanswered, a legacy name key exists and some candidate
+    // Space lacks a stable name.
+    QList<LegacyDesktopNameRecoveryItem> legacyDesktopNameRecoveryItems(bool force) const;
+    std::optional<LegacyDesktopNameRecoveryItem> legacyDesktopNameRecoveryItem(const SpaceTracker::SpaceInfo& space) const;
+    // Stores the names (UUID to name) under the stable keys of the Spaces listed now and marks
+    // the review answered.
+    void applyLegacyDesktopNameRecovery(const QMap<QString, QString>& namesByUUID);
+    void markLegacyDesktopNameRecoveryReviewed();
+    // A key of `spaceNames` in one of the old forms: "pos:…" or a whole signed 64-bit decimal.
+    static bool isLegacyNameKey(const QString& key);
+
+    // ===== Settings export and import (SettingsManagerExport.cpp) =====
+    // Builds the backup, asks where to save it and writes it; the completion gets true only
+    // when the file was written. Refused while the tiling layouts could not be read.
+    void exportSettings(const std::function<void(bool)>& completion);
+    // Asks for a backup file and imports it; false when cancelled or nothing was changed.
+    void importSettings(const std::function<void(bool)>& completion);
+    // Reads, checks and applies a backup, replacing (never merging) every value it carries.
+    // The window layouts go first, so a file they refuse changes nothing at all.
+    bool importSettings(const QString& path);
 
 signals:
     void spaceNamesChanged();

@@ -1,5 +1,7 @@
 #include "services/usage/UsageJson.h"
 
+#include <QRegularExpression>
+
 
 #include <cmath>
 
@@ -19,8 +21,12 @@ QJsonValue UsageJson::encodeDate(const QDateTime& date, JsonDateForm form) {
 
 std::optional<QDateTime> UsageJson::decodeDate(const QJsonValue& value, JsonDateForm form) {
     if (form == JsonDateForm::Iso8601) {
-        if (!value.isString()) return std::nullopt;
-        const QDateTime date = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+        // The internet date-time form only: whole seconds and a zone ("Z" or an offset). Qt
+        // alone would also take fractions, a date without a time or a time without a zone.
+        static const QRegularExpression internetDateTime(QRegularExpression::anchoredPattern(
+            QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}(Z|[+-][0-9]{2}:[0-9]{2})")));
+        if (!value.isString() || !internetDateTime.match(value.toString()).hasMatch()) return std::nullopt;
+        const QDateTime date = QDateTime::fromString(value.toString(), Qt::ISODate);
         if (!date.isValid()) return std::nullopt;
         return date;
     }

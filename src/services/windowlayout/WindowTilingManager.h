@@ -2,6 +2,8 @@
 
 #include "platform/Platform.h"
 #include "services/settings/KeyboardShortcut.h"
+#include "services/windowlayout/WindowGridLayout.h"
+#include "services/windowlayout/WindowSetup.h"
 
 #include <QList>
 #include <QObject>
@@ -10,6 +12,8 @@
 #include <optional>
 
 namespace wendlow {
+
+class WindowLayoutStore;
 
 // The tiling manager that every window feature goes through. Main thread only.
 class WindowTilingManager : public QObject {
@@ -67,6 +71,22 @@ private:
     QList<platform::Hotkeys::Ref> hotkeyRefs_;
     std::optional<QString> hotkeyMessage_;
     // ---- end of start-up and tiling hotkeys ----
+
+public:
+    // ---- Layout store (WindowTilingManagerLayouts.cpp) ----
+    // The stored grid layouts, their aliases and the per-Space window defaults.
+    WindowLayoutStore& layoutStore() const;
+    // The complete list of layouts the manager offers; empty while unread or unreadable.
+    const QList<WindowGridLayout>& layoutList() const;
+    // Set when the layout file exists but could not be read; the settings export then refuses.
+    const std::optional<QString>& layoutStorageError() const;
+    // A settings import's layouts and setups, all or nothing (see WindowLayoutStore).
+    bool restoreWindowBackup(const std::optional<QList<WindowGridLayout>>& layouts,
+                             const std::optional<QList<WindowSetup>>& setups, QString* error);
+
+private:
+    mutable WindowLayoutStore* layoutStore_ = nullptr;  // a child, made on first use
+    // ---- end of layout store ----
 };
 
 }  // namespace wendlow

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace wendlow {
+
+// Keeps "wendlow-state.json" in the temporary folder: every Space with its name, icon,
+// colour and whether it is current, so outside tools can read them without talking to the
+// app. Rewritten 2 s after start, on every active-Space signal, on every publish of the
+// tracker's Spaces and current Space, and after the URL commands that change something.
+// Nothing in the app reads it back. Main thread only.
+class WendlowState : public QObject {
+    Q_OBJECT
+public:
+    // One Space as the file lists it.
+    struct SpaceState {
+        qint64 id = 0;
+        qint64 index = 0;  // position on its display, from 1
+        QString name;
+        bool isCurrent = false;
+        QString displayUUID;
+        qint64 displayIndex = 0;  // from 1
+        std::optional<QString> icon;
+        std::optional<qint64> colorIndex;  // none while the colour is automatic
+        QString colorHex;                  // the effective colour, "#RRGGBB"
+        bool operator==(const SpaceState&) const = default;
+
+        // Absent optionals are left out.
+        QJsonObject toJson() const;
+        static std::optional<SpaceState> fromJson(const QJsonValue& value);
+    };
+
+    static inline const QString fileName = QStringLiteral("wendlow-state.json");
+
+    static WendlowState& shared();
+    explicit WendlowState(platform::Platform& platform, QObject* parent = nullptr);
+
+    // Arranges every automatic rewrite. Called once, at the end of launch.
+    void startObserving();
+    // Builds the records from the tracker and the settings and replaces the file atomically;
+    // a failure is logged and leaves the previous file as it was.
+    void writeStateJSON();
+
+    // Where the file goes: the temporary folder the platform was made with ("/tmp" in the app).
+    QString statePath() const;
+    // The records for the tracker's Spaces now, in its order.
+    QList<SpaceState> spaceStates() const;
+
+    // The file's content: a pretty-printed array with sorted keys.
+    static QByteArray encode(const QList<SpaceState>& states);
+    // "#RRGGBB" from components in 0…1, each multiplied by 255 and cut toward zero (0.5 gives 7F).
+    static QString colorHex(double red, double green, double blue);
+
+private:
+    void queueWrite();
+
+    platform::Platform& platform_;
+    bool observing_ = false;
+};
+
+}  // namespace wendlow

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "services/windowlayout/WindowGridLayout.h"
+#include "services/windowlayout/WindowSetup.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+namespace wendlow {
+
+// A Space's default grid: a layout id and whether windows are arranged into it ("arrange")
+// or the grid opens for dragging ("drag").
+struct SpaceWindowDefaults {
+    QString layoutID;
+    QString mode;
+    bool operator==(const SpaceWindowDefaults&) const = default;
+};
+
+// The tiling manager's stored grid layouts ("layouts-v2.json" in the "WindowLayout" folder of
+// the app's data folder), the aliases of built-in layout ids, and the per-Space window
+// defaults, with the restore that a settings import runs. A file that exists but cannot be
+// read is never overwritten: its error is published and every change is refused. Owned by
+// the tiling manager; main thread only.
+class WindowLayoutStore : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString layoutsFileName = QStringLiteral("layouts-v2.json");
+    static inline const QString layoutsUnreadableMessage =
+        QStringLiteral("Layouts could not be read. The saved file has been preserved.");
+    static inline const QString spaceDefaultsUnreadableMessage =
+        QStringLiteral("Saved Space window defaults could not be read. They have been preserved.");
+    // The error a refused restore reports, as the system words a file in the wrong format.
+    static inline const QString corruptFileMessage =
+        QStringLiteral("The file couldn’t be opened because it isn’t in the correct format.");
+
+    // Reads the stores; on a first run writes the built-in layouts.
+    explicit WindowLayoutStore(platform::Platform& platform, QObject* parent = nullptr);
+
+    const QList<WindowGridLayout>& layoutList() const { return layoutList_; }
+    const std::optional<QString>& layoutStorageError() const { return layoutStorageError_; }
+    const std::optional<QString>& spaceDefaultsError() const { return spaceDefaultsError_; }
+    const QMap<QString, QString>& layoutAliases() const { return layoutAliases_; }
+    const QMap<QString, SpaceWindowDefaults>& spaceWindowDefaults() const { return spaceWindowDefaults_; }
+    bool wideColumns() const;
+    QString arrangementMode() const;
+
+    // The stored layouts, or the built-ins while there are none.
+    QList<WindowGridLayout> layouts() const;
+    // By id, else through one alias step.
+    std::optional<WindowGridLayout> layout(const QString& id) const;
+    std::optional<QString> resolvedLayoutID(const QString& id, const QList<WindowGridLayout>& in) const;
+
+    // Writes the list atomically (pretty, sorted keys) and publishes it; false with `*error`.
+    bool saveLayouts(const QList<WindowGridLayout>& layouts, QString* error);
+    bool saveSpaceWindowDefaults(const QMap<QString, SpaceWindowDefaults>& defaults, QString* error);
+
+    // Replaces the layouts by imported ones (merged with the built-ins unless they carry
+    // built-in ids) and folds imported setups into them and into the Space defaults, all or
+    // nothing: any refusal or failed save leaves every store as it was. Both absent: nothing.
+    bool restoreWindowBackup(const std::optional<QList<WindowGridLayout>>& layouts,
+                             const std::optional<QList<WindowSetup>>& setups, QString* error);
+    // Folds setups into a layout list and Space defaults; returns what it skipped or copied.
+    QStringList mergeSetups(const QList<WindowSetup>& setups, QList<WindowGridLayout>& layouts,
+                            QMap<QString, SpaceWindowDefaults>& spaceDefaults) const;
+
+    QString folder() const;
+
+    // --- Grid rules ---
+    // The title trimmed is not empty and has at most 80 characters; 1 to 16 cells, each at
+    // least 0.04 wide and high inside the unit square, not overlapping, together covering it.
+    static bool isValid(const WindowGridLayout& layout);
+    // The apps of existing cells, without empty bundle IDs or empty lists.
+    static QMap<int, QStringList> validApps(const WindowGridLayout& layout);
+    // The same cells in any order, each value within 0.005.
+    static bool hasSameCells(const QList<QRectF>& a, const QList<QRectF>& b);
+    static QList<WindowGridLayout> builtInLayouts(bool wideColumns);
+    // The built-ins, each replaced by the first user layout with its grid (an alias from the
+    // built-in id to it), then the other user layouts.
+    static std::pair<QList<WindowGridLayout>, QMap<QString, QString>> migrateLayouts(
+        const QList<WindowGridLayout>& userLayouts, bool wideColumns);
+
+signals:
+    void layoutListChanged();
+    void spaceWindowDefaultsChanged();
+
+private:
+    void loadLayouts();
+    void loadSpaceWindowDefaults();
+    void storeAliases();
+    QString layoutsPath() const;
+    static bool writeFile(const QString& path, const QByteArray& bytes, QString* error);
+
+    platform::Platform& platform_;
+    QList<WindowGridLayout> layoutList_;
+    std::optional<QString> layoutStorageError_;
+    std::optional<QString> spaceDefaultsError_;
+    QMap<QString, QString> layoutAliases_;
+    QMap<QString, SpaceWindowDefaults> spaceWindowDefaults_;
+};
+
+}  // namespace wendlow
