@@ -431,14 +431,16 @@ TEST_F(AppDelegateTest, OnboardingCheckDecidesWhetherTheQuickSwitcherOpens) {
 
 TEST_F(AppDelegateTest, ToggleGoesToThePreviousSpaceOnOneOrTwoDisplays) {
     // Recent Spaces: 5 (left, current), 9 (right), 4 (left).
-    const QPointF left(700, 500), right(2000, 500);
+    const QPointF left(700, 500), right(2000, 500), sharedEdge(1512, 500);
     const struct {
         const char* name;
         bool currentDisplayOnly;
+        QPointF mouse;
         qint64 expected;
     } cases[] = {
-        {"every display: the previous Space", false, 9},
-        {"the display under the mouse only: its most recent other Space", true, 4},
+        {"every display: the previous Space", false, left, 9},
+        {"the display under the mouse only: its most recent other Space", true, left, 4},
+        {"the edge the displays share belongs to the right one", true, sharedEdge, 9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -461,12 +463,15 @@ TEST_F(AppDelegateTest, ToggleGoesToThePreviousSpaceOnOneOrTwoDisplays) {
         ASSERT_EQ(UsageTracker::shared().recentSpaceIDs(), (QList<qint64>{5, 9, 4}));
 
         settings().setShowOnlyCurrentDisplaySpaces(c.currentDisplayOnly);
+        desktop().input.setMouseLocation(c.mouse);
         press(kToggle);
         env().runPending();
         ASSERT_EQ(events("space_switched").size(), 1);
         EXPECT_EQ(events("space_switched")[0].properties.value("method").toString(), "hotkey_toggle");
         env().advance(1);
-        EXPECT_TRUE(desktop().windowServer.currentSpaceIDs().contains(c.expected));
+        // The switch focuses the target's anchor window.
+        EXPECT_EQ(desktop().windowServer.windows().first().number,
+                  SpaceSwitcher::shared().anchorWindowNumbers().value(c.expected));
     }
 }
 
@@ -620,7 +625,10 @@ TEST(HotkeySuspensionRecord, RemoteControlAppsIgnoreLetterCase) {
         bool remote;
     } cases[] = {
         {QString("com.apple.ScreenSharing"), true}, {QString("COM.APPLE.SCREENSHARING"), true},
-        {QString("TV.Parsec.WWW"), true},           {QString("com.apple.ScreenSharing.helper"), false},
+        {QString("TV.Parsec.WWW"), true},           {QString("com.apple.RemoteDesktop"), true},
+        {QString("com.microsoft.rdc.macos"), true}, {QString("com.p5sys.jump.mac.viewer"), true},
+        {QString("com.realvnc.vncviewer"), true},   {QString("com.teamviewer.TeamViewer"), true},
+        {QString("com.philandro.anydesk"), true},   {QString("com.apple.ScreenSharing.helper"), false},
         {QString(""), false},                       {std::nullopt, false},
     };
     for (const auto& c : cases)
