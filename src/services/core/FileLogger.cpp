@@ -219,6 +219,7 @@ void FileLogger::trimIfNeeded() {
     while (ok && got < tail.size()) {
         const ssize_t n = ::read(in, tail.data() + got, size_t(tail.size() - got));
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;  // a failed read must not replace the file with a partial tail
         if (n <= 0) break;
         got += n;
     }
