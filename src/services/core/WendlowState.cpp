@@ -2,7 +2,6 @@
 
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
-#include "services/core/SpaceColorPalette.h"
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
 
@@ -111,7 +110,7 @@ QList<WendlowState::SpaceState> WendlowState::spaceStates() const {
         s.displayIndex = space.displayIndex;
         s.icon = settings.icon(space.id);
         s.colorIndex = settings.colorIndex(space.id);
-        const SpaceColor& color = spaceColorPalette[size_t(settings.colorPaletteIndex(space.id, space.indexOnDisplay))];
+        const SpaceColor& color = settings.color(space.id, space.indexOnDisplay);
         s.colorHex = colorHex(color.red, color.green, color.blue);
         states.append(std::move(s));
     }
