@@ -4,6 +4,7 @@
 #include "services/core/Shared.h"
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
+#include "services/usage/UsageJson.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -19,13 +20,7 @@ WENDLOW_DEFINE_SHARED(WendlowState)
 
 namespace {
 
-// A whole number within 64 bits, kept exact.
-std::optional<qint64> integerOf(const QJsonValue& v) {
-    if (!v.isDouble()) return std::nullopt;
-    const qint64 a = v.toInteger(0);
-    if (a != v.toInteger(1)) return std::nullopt;
-    return a;
-}
+std::optional<qint64> integerOf(const QJsonValue& v) { return UsageJson::decodeInteger(v); }
 
 int component(double value) {
     // Cut toward zero like an integer conversion; the palette keeps every value in 0…1.
