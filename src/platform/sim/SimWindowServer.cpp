@@ -183,7 +183,8 @@ bool SimWindowServer::isFullscreenSpace(qint64 spaceID) const {
 
 qint64 SimWindowServer::addSpace(int displayIndex, int type, const QString& uuid) {
     QVariantList list = displays();
-    if (displayIndex < 0 || displayIndex >= list.size()) return 0;
+    // Seeded IDs up to the largest but one leave no room for new ones.
+    if (displayIndex < 0 || displayIndex >= list.size() || nextSpaceID_ == std::numeric_limits<qint64>::max()) return 0;
     QVariantMap d = list[displayIndex].toMap();
     QVariantList spaces = d.value("Spaces").toList();
     const qint64 id = nextSpaceID_++;
@@ -220,7 +221,8 @@ bool SimWindowServer::removeSpace(qint64 spaceID) {
 
 qint64 SimWindowServer::addWindow(SimWindow window) {
     if (window.number <= 0) window.number = nextWindowNumber_++;
-    else nextWindowNumber_ = std::max(nextWindowNumber_, window.number + 1);
+    else if (window.number < std::numeric_limits<qint64>::max())
+        nextWindowNumber_ = std::max(nextWindowNumber_, window.number + 1);
     windows_.prepend(window);
     return window.number;
 }

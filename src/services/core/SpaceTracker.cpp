@@ -4,6 +4,7 @@
 #include "services/core/Shared.h"
 
 #include <QHash>
+#include <QTextBoundaryFinder>
 #include <QVariantHash>
 
 #include <algorithm>
@@ -124,6 +125,19 @@ bool frameContains(const QRectF& frame, const QPointF& p) {
 }
 
 QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+
+// The first `count` characters as the user sees them: an accented letter or an emoji is
+// one character and is never cut in half.
+QString firstCharacters(const QString& text, int count) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0) break;
+        end = next;
+    }
+    return text.left(end);
+}
 
 }  // namespace
 
@@ -300,14 +314,15 @@ void SpaceTracker::updateCurrentSpace() {
     updated += QStringLiteral(", spaceChanged=") + boolText(r.currentID != previousSpaceID);
     if (changedDisplay >= 0) {
         const DisplayInfo& d = r.displayInfos[changedDisplay];
-        updated += QStringLiteral(", displaySpaceChanged=%1:%2").arg(d.id).arg(d.currentSpaceID);
+        // One pass: a "%" in the identifier is text, not a place for the next value.
+        updated += QStringLiteral(", displaySpaceChanged=%1:%2").arg(d.id, QString::number(d.currentSpaceID));
     }
     WLOG(updated);
 
     QStringList entries;
     entries.reserve(spaces.size());
     for (const SpaceInfo& s : spaces) {
-        QString e = QString::number(s.id) + QLatin1Char('@') + (s.uuid ? s.uuid->left(8) : QStringLiteral("nouuid")) +
+        QString e = QString::number(s.id) + QLatin1Char('@') + (s.uuid ? firstCharacters(*s.uuid, 8) : QStringLiteral("nouuid")) +
                     QLatin1Char(':') + QString::number(s.indexOnDisplay);
         e += s.isFullscreen ? QStringLiteral(" FS:") + s.fullscreenAppBundleID.value_or(QStringLiteral("?"))
                             : QStringLiteral(" D");
@@ -418,10 +433,8 @@ std::optional<SpaceTracker::SpaceInfoResult> SpaceTracker::getSpaceInfoFromPriva
             if (note.fullscreen) {
                 if (isCurrent) bundleID = fullscreenAppBundleID(screenFrame(identifier));
                 WLOG(QStringLiteral("[SpaceTracker] FS space id=%1 disp=%2 idx=%3 current=%4 app=%5")
-                         .arg(id)
-                         .arg(identifier.left(8))
-                         .arg(k + 1)
-                         .arg(boolText(isCurrent), bundleID.value_or(QStringLiteral("nil"))));
+                         .arg(QString::number(id), firstCharacters(identifier, 8), QString::number(k + 1),
+                              boolText(isCurrent), bundleID.value_or(QStringLiteral("nil"))));
             }
             r.spaceInfos.append(
                 SpaceInfo{id, identifier, displayIndex, int(k + 1), note.fullscreen, bundleID, note.uuid});

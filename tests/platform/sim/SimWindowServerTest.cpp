@@ -24,6 +24,22 @@ TEST_F(SimWindowServerTest, SpaceIDsThatAreNoWholeNumbersAreIgnoredAndHugeOnesDo
     const qint64 added = server.addSpace(0);
     EXPECT_GT(added, 0);
     EXPECT_EQ(server.displayOfSpace(added), "A");
+
+    // Seeded one below the largest ID: no new Space, and no overflow.
+    QVariantList nearMax = raw;
+    QVariantMap b = nearMax[1].toMap();
+    b["Spaces"] = QVariantList{QVariantMap{{"ManagedSpaceID", std::numeric_limits<qint64>::max() - 1}}};
+    nearMax[1] = b;
+    server.setManagedDisplaySpaces(nearMax);
+    EXPECT_EQ(server.addSpace(1), 0);
+    EXPECT_EQ(server.addSpace(1), 0);
+    // A window numbered with the largest number leaves the next numbers as they were.
+    wendlow::platform::sim::SimWindow huge;
+    huge.number = std::numeric_limits<qint64>::max();
+    EXPECT_EQ(server.addWindow(huge), std::numeric_limits<qint64>::max());
+    const qint64 next = server.addWindow({});
+    EXPECT_GT(next, 0);
+    EXPECT_LT(next, std::numeric_limits<qint64>::max());
 }
 
 TEST_F(SimWindowServerTest, ActivatingTheOwnerOfAFullscreenWindowReachesItsSpace) {

@@ -323,6 +323,40 @@ TEST_F(SpaceTrackerTest, PublishesOneTurnLaterInOrderAndLogsBothLines) {
                            "[SpaceTracker] LIST 4@B1F3C2D4:1 D | 12@nouuid:1 FS:com.microsoft.VSCode"}));
 }
 
+TEST_F(SpaceTrackerTest, LogLinesTakeOddIdentifiersAsTextAndCutWholeCharacters) {
+    struct Case {
+        const char* name;
+        QString identifier;
+        QString uuid;
+        QString disp;      // what the full-screen line shows of the identifier
+        QString uuidPart;  // what the list line shows of the uuid
+    };
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QString accented = QStringLiteral("e\u0301");
+    const Case cases[] = {
+        {"placeholders in the identifier stay as they are", "%3%2%1-display", "%1%2%3%4-0001", "%3%2%1-d",
+         "%1%2%3%4"},
+        {"emoji and accented letters count once", emoji.repeated(9), accented.repeated(9), emoji.repeated(8),
+         accented.repeated(8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop().windowServer.setManagedDisplaySpaces(QVariantList{
+            QVariantMap{{"Display Identifier", c.identifier},
+                        {"Current Space", QVariantMap{{"ManagedSpaceID", 7}}},
+                        {"Spaces", QVariantList{QVariantMap{{"ManagedSpaceID", 7}, {"type", 4}, {"uuid", c.uuid}}}}}});
+        env().clearCaptured();
+        SpaceTracker t(env().platform());
+        EXPECT_EQ(env().logLines().join('\n'),
+                  QStringList({"[SpaceTracker] FS space id=7 disp=" + c.disp + " idx=1 current=true app=nil",
+                               "[SpaceTracker] Updated: space 1 (id: 7), total 1, spaceChanged=true, "
+                               "displaySpaceChanged=" + c.identifier + ":7",
+                               "[SpaceTracker] LIST 7@" + c.uuidPart + ":1 FS:?"})
+                      .join('\n'));
+        env().runPending();
+    }
+}
+
 TEST_F(SpaceTrackerTest, CallbackFollowsTheDisplayUnderTheMouse) {
     desktop().loadDefaultDesktop();  // A: 4 5 6 (current 4) left; B: 8 9 (current 8) right
     const QPointF onA(700, 500), onB(2000, 500);

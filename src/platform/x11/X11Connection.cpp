@@ -1,0 +1,186 @@
+#include "platform/x11/X11Connection.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QThread>
+
+#include <cstring>
+
+namespace wendlow::platform::x11 {
+
+std::unique_ptr<X11Connection> X11Connection::open(const QString& displayName, QString* error) {
+    std::unique_ptr<X11Connection> self(new X11Connection);
+    const QByteArray name = displayName.toLocal8Bit();
+    self->c_ = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &self->screenNumber_);
+    self->displayName_ = displayName.isEmpty() ? qEnvironmentVariable("DISPLAY") : displayName;
+    if (!self->c_ || xcb_connection_has_error(self->c_)) {
+        if (error) *error = QStringLiteral("cannot connect to the X display \"%1\"").arg(self->displayName_);
+        return nullptr;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(self->c_));
+    for (int i = 0; it.rem && i < self->screenNumber_; ++i) xcb_screen_next(&it);
+    if (!it.rem) {
+        if (error) *error = QStringLiteral("the X display \"%1\" has no screen").arg(self->displayName_);
+        return nullptr;
+    }
+    self->screen_ = it.data;
+
+    xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(self->c_, &self->ewmh_);
+    if (!cookies || !xcb_ewmh_init_atoms_replies(&self->ewmh_, cookies, nullptr)) {
+        if (error) *error = QStringLiteral("the X display \"%1\" does not answer").arg(self->displayName_);
+        return nullptr;
+    }
+    self->ewmhReady_ = true;
+    self->atoms_.wmState = self->intern("WM_STATE");
+    self->atoms_.wmDeleteWindow = self->intern("WM_DELETE_WINDOW");
+    self->atoms_.motifHints = self->intern("_MOTIF_WM_HINTS");
+    self->atoms_.gtkApplicationId = self->intern("_GTK_APPLICATION_ID");
+    self->atoms_.timestamp = self->intern("_WENDLOW_TIMESTAMP");
+    self->atoms_.edid = self->intern("EDID");
+
+    // The root's property changes carry the desktops, the active window and the work area.
+    const quint32 rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(self->c_, self->root(), XCB_CW_EVENT_MASK, &rootMask);
+    // A private, never mapped window whose property changes give server timestamps.
+    self->timeWindow_ = xcb_generate_id(self->c_);
+    const quint32 timeMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(self->c_, XCB_COPY_FROM_PARENT, self->timeWindow_, self->root(), -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &timeMask);
+    xcb_flush(self->c_);
+
+    X11Connection* raw = self.get();
+    self->notifier_ = new QSocketNotifier(xcb_get_file_descriptor(self->c_), QSocketNotifier::Read, raw);
+    QObject::connect(self->notifier_, &QSocketNotifier::activated, raw, [raw] { raw->dispatchPending(); });
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread())) {
+        // Events that a synchronous reply pulled into xcb's queue leave nothing on the socket
+        // to wake the loop: handle them before it blocks, and let it turn once more so that
+        // whoever waits on their effects looks again.
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, raw, [raw, dispatcher] {
+            if (raw->dispatchPending() > 0) dispatcher->wakeUp();
+        });
+    }
+    return self;
+}
+
+X11Connection::~X11Connection() {
+    delete notifier_;
+    if (ewmhReady_) xcb_ewmh_connection_wipe(&ewmh_);
+    if (c_) xcb_disconnect(c_);
+}
+
+xcb_atom_t X11Connection::intern(const char* name) {
+    XcbReply<xcb_intern_atom_reply_t> r(
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, quint16(std::strlen(name)), name), nullptr));
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+xcb_get_property_cookie_t X11Connection::requestProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                                                         quint32 longLength) {
+    return xcb_get_property(c_, 0, window, property, type, 0, longLength);
+}
+
+XcbReply<xcb_get_property_reply_t> X11Connection::reply(xcb_get_property_cookie_t cookie) {
+    return XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(c_, cookie, nullptr));
+}
+
+QList<quint32> X11Connection::cardinalsOf(const xcb_get_property_reply_t* reply) {
+    QList<quint32> values;
+    if (!reply || reply->format != 32) return values;
+    const int n = xcb_get_property_value_length(reply) / 4;
+    const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
+    values.reserve(n);
+    for (int i = 0; i < n; ++i) values.append(data[i]);
+    return values;
+}
+
+QByteArray X11Connection::bytesOf(const xcb_get_property_reply_t* reply) {
+    if (!reply || reply->type == XCB_ATOM_NONE) return {};
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+}
+
+std::optional<quint32> X11Connection::cardinal(xcb_window_t window, xcb_atom_t property) {
+    const QList<quint32> values = cardinals(window, property);
+    if (values.isEmpty()) return std::nullopt;
+    return values.first();
+}
+
+QList<quint32> X11Connection::cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+    auto r = reply(requestProperty(window, property, type));
+    return cardinalsOf(r.get());
+}
+
+QByteArray X11Connection::bytes(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+    auto r = reply(requestProperty(window, property, type, 1 << 16));
+    return bytesOf(r.get());
+}
+
+xcb_timestamp_t X11Connection::serverTime() {
+    // An empty append still notifies. The round trip after it guarantees that the
+    // notification is in xcb's queue by the time the reply is.
+    xcb_change_property(c_, XCB_PROP_MODE_APPEND, timeWindow_, atoms_.timestamp, XCB_ATOM_INTEGER, 32, 0, nullptr);
+    free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c_)) {
+        if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+            if (p->window == timeWindow_ && p->atom == atoms_.timestamp) {
+                lastTime_ = p->time;
+                free(e);
+                break;
+            }
+        }
+        stash_.emplace_back(e);
+    }
+    checkError();
+    return lastTime_;
+}
+
+int X11Connection::dispatchPending() {
+    if (dispatching_ || lost_) return 0;
+    dispatching_ = true;
+    int handled = 0;
+    for (;;) {
+        XcbReply<xcb_generic_event_t> e;
+        if (!stash_.empty()) {
+            e = std::move(stash_.front());
+            stash_.pop_front();
+        } else {
+            e.reset(xcb_poll_for_event(c_));
+        }
+        if (!e) break;
+        handle(e.get());
+        ++handled;
+        if (lost_) break;
+    }
+    dispatching_ = false;
+    checkError();
+    return handled;
+}
+
+void X11Connection::handle(xcb_generic_event_t* e) {
+    switch (e->response_type & 0x7f) {
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE:
+        lastTime_ = reinterpret_cast<xcb_key_press_event_t*>(e)->time;
+        break;
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE:
+        lastTime_ = reinterpret_cast<xcb_button_press_event_t*>(e)->time;
+        break;
+    case XCB_PROPERTY_NOTIFY:
+        lastTime_ = reinterpret_cast<xcb_property_notify_event_t*>(e)->time;
+        break;
+    default:
+        break;
+    }
+    emit event(e);
+}
+
+void X11Connection::checkError() {
+    if (lost_ || !xcb_connection_has_error(c_)) return;
+    lost_ = true;
+    if (notifier_) notifier_->setEnabled(false);
+    emit connectionLost();
+}
+
+}  // namespace wendlow::platform::x11

@@ -1,0 +1,84 @@
+#include "platform/x11/X11Desktop.h"
+
+#include <QCoreApplication>
+
+#include "platform/XdgLoginItems.h"
+
+namespace wendlow::platform::x11 {
+
+X11Desktop::Probe X11Desktop::probe(const QString& displayName) {
+    Probe result;
+    std::unique_ptr<X11Connection> x = X11Connection::open(displayName, &result.error);
+    if (!x) return result;
+    result.reachable = true;
+    xcb_ewmh_connection_t* e = x->ewmh();
+    const QList<quint32> supported = x->cardinals(x->root(), e->_NET_SUPPORTED, XCB_ATOM_ATOM);
+    result.ewmhDesktops =
+        supported.contains(e->_NET_NUMBER_OF_DESKTOPS) && supported.contains(e->_NET_CURRENT_DESKTOP);
+    const QList<quint32> check = x->cardinals(x->root(), e->_NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW);
+    if (!check.isEmpty())
+        result.windowManager = QString::fromUtf8(x->bytes(check.first(), e->_NET_WM_NAME, e->UTF8_STRING));
+    return result;
+}
+
+QString X11Desktop::identitiesFile(const UserFolders& folders) {
+    return folders.applicationSupport + QStringLiteral("/x11-desktops.json");
+}
+
+std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString& displayName, QString* error) {
+    std::unique_ptr<X11Desktop> d(new X11Desktop);
+    d->connection_ = X11Connection::open(displayName, error);
+    if (!d->connection_) return nullptr;
+    X11Connection* x = d->connection_.get();
+
+    d->scheduler_ = std::make_unique<QtScheduler>();
+    d->defaults_ = std::make_unique<FileDefaultsDatabase>(folders.preferences, QStringLiteral("com.corvalen.wendlow"));
+    d->screens_ = std::make_unique<X11Screens>(x);
+    d->input_ = std::make_unique<X11InputState>(x);
+    d->windowServer_ = std::make_unique<X11WindowServer>(x, d->screens_.get(), identitiesFile(folders));
+    d->workspace_ = std::make_unique<X11Workspace>(x, d->windowServer_.get());
+    d->hotkeys_ = std::make_unique<X11Hotkeys>(x);
+    d->keyboard_ = std::make_unique<X11KeyboardLayout>(x);
+    // A new keymap can move NumLock to another modifier; the grabs follow it.
+    QObject::connect(d->keyboard_.get(), &KeyboardLayout::layoutChanged, d->hotkeys_.get(),
+                     [h = d->hotkeys_.get()] { h->refreshLockMasks(); });
+    d->appearance_ = std::make_unique<X11Appearance>();
+    d->loginItems_ = std::make_unique<XdgLoginItems>(folders.autostart, QCoreApplication::applicationFilePath());
+    d->processes_ = std::make_unique<X11Processes>();
+    d->updater_ = std::make_unique<LocalUpdater>();
+
+    Platform& p = d->platform_;
+    p.backendName = QStringLiteral("x11");
+    p.scheduler = d->scheduler_.get();
+    p.defaults = d->defaults_.get();
+    p.folders = std::move(folders);
+    p.screens = d->screens_.get();
+    p.input = d->input_.get();
+    p.workspace = d->workspace_.get();
+    p.windowServer = d->windowServer_.get();
+    p.hotkeys = d->hotkeys_.get();
+    p.keyboard = d->keyboard_.get();
+    p.appearance = d->appearance_.get();
+    p.loginItems = d->loginItems_.get();
+    p.filePanels = &d->filePanels_;
+    p.system = &d->system_;
+    p.processes = d->processes_.get();
+    p.analytics = &d->analytics_;
+    p.crashReporter = &d->crashReporter_;
+    p.updater = d->updater_.get();
+    x->flush();
+    return d;
+}
+
+X11Desktop::~X11Desktop() {
+    if (Platform::hasCurrent() && &Platform::current() == &platform_) Platform::setCurrent(nullptr);
+    // Parts that talk to the server go before the connection.
+    hotkeys_.reset();
+    keyboard_.reset();
+    workspace_.reset();
+    windowServer_.reset();
+    input_.reset();
+    screens_.reset();
+}
+
+}  // namespace wendlow::platform::x11

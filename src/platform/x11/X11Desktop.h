@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/FileDefaults.h"
+#include "platform/LocalAnalyticsClient.h"
+#include "platform/LocalCrashReporter.h"
+#include "platform/LocalUpdater.h"
+#include "platform/Platform.h"
+#include "platform/QtScheduler.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Hotkeys.h"
+#include "platform/x11/X11KeyboardLayout.h"
+#include "platform/x11/X11Screens.h"
+#include "platform/x11/X11Services.h"
+#include "platform/x11/X11WindowServer.h"
+#include "platform/x11/X11Workspace.h"
+
+#include <memory>
+
+namespace wendlow::platform::x11 {
+
+// The X11 desktop: every platform interface on a real X server with an EWMH window manager,
+// on one xcb connection of its own (so it works whichever Qt platform plugin draws the views).
+class X11Desktop {
+public:
+    // What a display offers, as the backend choice needs to know.
+    struct Probe {
+        bool reachable = false;
+        bool ewmhDesktops = false;  // _NET_SUPPORTED lists the desktop count and the current desktop
+        QString windowManager;      // the name the window manager gives itself, empty when unknown
+        QString error;
+    };
+    static Probe probe(const QString& displayName = QString());
+
+    // Connects to `displayName` (empty: $DISPLAY). Null with `*error` set when no connection.
+    static std::unique_ptr<X11Desktop> open(UserFolders folders, const QString& displayName, QString* error);
+    ~X11Desktop();
+
+    Platform& platform() { return platform_; }
+    X11Connection& connection() { return *connection_; }
+    X11WindowServer& windowServer() { return *windowServer_; }
+    X11Workspace& workspace() { return *workspace_; }
+    X11Screens& screens() { return *screens_; }
+    X11Hotkeys& hotkeys() { return *hotkeys_; }
+    X11KeyboardLayout& keyboard() { return *keyboard_; }
+
+    // The file keeping each desktop position's Space ID and UUID.
+    static QString identitiesFile(const UserFolders& folders);
+
+private:
+    X11Desktop() = default;
+
+    std::unique_ptr<X11Connection> connection_;
+    std::unique_ptr<QtScheduler> scheduler_;
+    std::unique_ptr<FileDefaultsDatabase> defaults_;
+    std::unique_ptr<X11Screens> screens_;
+    std::unique_ptr<X11InputState> input_;
+    std::unique_ptr<X11WindowServer> windowServer_;
+    std::unique_ptr<X11Workspace> workspace_;
+    std::unique_ptr<X11Hotkeys> hotkeys_;
+    std::unique_ptr<X11KeyboardLayout> keyboard_;
+    std::unique_ptr<X11Appearance> appearance_;
+    std::unique_ptr<LoginItems> loginItems_;
+    X11FilePanels filePanels_;
+    X11SystemInfo system_;
+    std::unique_ptr<X11Processes> processes_;
+    LocalAnalyticsClient analytics_;
+    LocalCrashReporter crashReporter_;
+    std::unique_ptr<LocalUpdater> updater_;
+    Platform platform_;
+};
+
+}  // namespace wendlow::platform::x11

@@ -1,0 +1,132 @@
+#include "platform/x11/X11Hotkeys.h"
+
+#include "platform/KeyCodes.h"
+
+#include <xcb/xcb_keysyms.h>
+
+namespace wendlow::platform::x11 {
+
+namespace {
+constexpr xcb_keysym_t kNumLockKeysym = 0xff7f;
+constexpr quint16 kChordModifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+}  // namespace
+
+X11Hotkeys::X11Hotkeys(X11Connection* connection, QObject* parent) : Hotkeys(parent), x_(connection) {
+    refreshLockMasks();
+    connect(x_, &X11Connection::event, this, &X11Hotkeys::onEvent);
+}
+
+X11Hotkeys::~X11Hotkeys() {
+    for (const Registration& r : std::as_const(registrations_)) ungrab(r.key, r.modifiers);
+    x_->flush();
+}
+
+std::optional<std::pair<xcb_keycode_t, quint16>> X11Hotkeys::xChord(quint32 keyCode, quint32 modifiers) {
+    const KeyPosition* position = keyCode <= 0xFFFF ? keyPosition(quint16(keyCode)) : nullptr;
+    if (!position || position->evdevCode + 8 > 255) return std::nullopt;
+    quint16 state = 0;
+    if (modifiers & Modifier::Command) state |= XCB_MOD_MASK_4;
+    if (modifiers & Modifier::Shift) state |= XCB_MOD_MASK_SHIFT;
+    if (modifiers & Modifier::Option) state |= XCB_MOD_MASK_1;
+    if (modifiers & Modifier::Control) state |= XCB_MOD_MASK_CONTROL;
+    return std::make_pair(xcb_keycode_t(position->evdevCode + 8), state);
+}
+
+int X11Hotkeys::installHandler(Handler handler) {
+    handler_ = std::move(handler);
+    return HotkeyStatus::NoError;
+}
+
+QList<quint16> X11Hotkeys::lockVariants() const {
+    return {0, XCB_MOD_MASK_LOCK, numLockMask_, quint16(XCB_MOD_MASK_LOCK | numLockMask_)};
+}
+
+int X11Hotkeys::registerHotkey(quint32 keyCode, quint32 modifiers, quint32 signature, quint32 id, Ref* ref) {
+    const auto chord = xChord(keyCode, modifiers);
+    if (!chord) return HotkeyStatus::ParamError;
+    for (const Registration& r : std::as_const(registrations_))
+        if (r.key == chord->first && r.modifiers == chord->second) return HotkeyStatus::HotKeyExists;
+    const int status = grab(chord->first, chord->second);
+    if (status != HotkeyStatus::NoError) return status;
+    const Ref r = nextRef_++;
+    registrations_.insert(r, {chord->first, chord->second, signature, id});
+    if (ref) *ref = r;
+    return HotkeyStatus::NoError;
+}
+
+int X11Hotkeys::unregisterHotkey(Ref ref) {
+    auto it = registrations_.find(ref);
+    if (it == registrations_.end()) return HotkeyStatus::ParamError;
+    ungrab(it->key, it->modifiers);
+    registrations_.erase(it);
+    x_->flush();
+    return HotkeyStatus::NoError;
+}
+
+int X11Hotkeys::grab(xcb_keycode_t key, quint16 modifiers) {
+    xcb_connection_t* c = x_->xcb();
+    QList<xcb_void_cookie_t> cookies;
+    for (quint16 lock : lockVariants())
+        cookies.append(xcb_grab_key_checked(c, 1, x_->root(), modifiers | lock, key, XCB_GRAB_MODE_ASYNC,
+                                            XCB_GRAB_MODE_ASYNC));
+    int status = HotkeyStatus::NoError;
+    for (const xcb_void_cookie_t& cookie : cookies) {
+        XcbReply<xcb_generic_error_t> error(xcb_request_check(c, cookie));
+        if (!error || status != HotkeyStatus::NoError) continue;
+        // BadAccess: another client grabbed the chord first.
+        status = error->error_code == XCB_ACCESS ? HotkeyStatus::HotKeyExists : HotkeyStatus::ParamError;
+    }
+    if (status != HotkeyStatus::NoError) {
+        ungrab(key, modifiers);  // releases only this client's own partial grabs
+        x_->flush();
+    }
+    return status;
+}
+
+void X11Hotkeys::ungrab(xcb_keycode_t key, quint16 modifiers) {
+    for (quint16 lock : lockVariants()) xcb_ungrab_key(x_->xcb(), key, x_->root(), modifiers | lock);
+}
+
+void X11Hotkeys::refreshLockMasks() {
+    xcb_connection_t* c = x_->xcb();
+    quint16 mask = XCB_MOD_MASK_2;
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+    XcbReply<xcb_keycode_t> numLock(symbols ? xcb_key_symbols_get_keycode(symbols, kNumLockKeysym) : nullptr);
+    XcbReply<xcb_get_modifier_mapping_reply_t> map(
+        xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr));
+    if (numLock && map) {
+        const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map.get());
+        const int perModifier = map->keycodes_per_modifier;
+        for (int m = 0; m < 8; ++m)
+            for (int k = 0; k < perModifier; ++k)
+                for (const xcb_keycode_t* n = numLock.get(); *n != XCB_NO_SYMBOL; ++n)
+                    if (codes[m * perModifier + k] == *n && *n != 0) mask = quint16(1 << m);
+    }
+    if (symbols) xcb_key_symbols_free(symbols);
+    if (mask == numLockMask_) return;
+    for (const Registration& r : std::as_const(registrations_)) ungrab(r.key, r.modifiers);
+    numLockMask_ = mask;
+    for (const Registration& r : std::as_const(registrations_))
+        if (grab(r.key, r.modifiers) != HotkeyStatus::NoError)
+            qWarning("wendlow: hotkey keycode %d lost to another client after a keymap change", r.key);
+    x_->flush();
+}
+
+void X11Hotkeys::onEvent(const xcb_generic_event_t* e) {
+    const int type = e->response_type & 0x7f;
+    if (type == XCB_MAPPING_NOTIFY) {
+        auto* m = reinterpret_cast<const xcb_mapping_notify_event_t*>(e);
+        if (m->request == XCB_MAPPING_MODIFIER || m->request == XCB_MAPPING_KEYBOARD) refreshLockMasks();
+        return;
+    }
+    if (type != XCB_KEY_PRESS) return;
+    auto* k = reinterpret_cast<const xcb_key_press_event_t*>(e);
+    const quint16 state = k->state & kChordModifiers;
+    for (const Registration& r : std::as_const(registrations_)) {
+        if (r.key != k->detail || r.modifiers != state) continue;
+        if (handler_) handler_(r.signature, r.id);
+        return;
+    }
+}
+
+}  // namespace wendlow::platform::x11

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/Hotkeys.h"
+#include "platform/x11/X11Connection.h"
+
+#include <QHash>
+
+#include <optional>
+#include <utility>
+
+namespace wendlow::platform::x11 {
+
+// Global hotkeys as passive key grabs on the root window. Each chord is grabbed four times,
+// with and without NumLock and CapsLock, so that the lock keys do not break it. A chord that
+// another client holds is refused with HotKeyExists.
+class X11Hotkeys final : public Hotkeys {
+    Q_OBJECT
+public:
+    explicit X11Hotkeys(X11Connection* connection, QObject* parent = nullptr);
+    ~X11Hotkeys() override;
+
+    int installHandler(Handler handler) override;
+    int registerHotkey(quint32 keyCode, quint32 modifiers, quint32 signature, quint32 id, Ref* ref) override;
+    int unregisterHotkey(Ref ref) override;
+
+    // The X keycode and modifier state of a stored chord (Command is Super/Mod4, Option is
+    // Alt/Mod1); none when the key code names no key position.
+    static std::optional<std::pair<xcb_keycode_t, quint16>> xChord(quint32 keyCode, quint32 modifiers);
+    // Re-reads which modifier NumLock is and grabs every chord again (after a keymap change).
+    void refreshLockMasks();
+
+private:
+    struct Registration {
+        xcb_keycode_t key;
+        quint16 modifiers;
+        quint32 signature, id;
+    };
+    int grab(xcb_keycode_t key, quint16 modifiers);
+    void ungrab(xcb_keycode_t key, quint16 modifiers);
+    QList<quint16> lockVariants() const;
+    void onEvent(const xcb_generic_event_t* e);
+
+    X11Connection* x_;
+    Handler handler_;
+    QHash<Ref, Registration> registrations_;
+    Ref nextRef_ = 1;
+    quint16 numLockMask_ = XCB_MOD_MASK_2;
+};
+
+}  // namespace wendlow::platform::x11

@@ -1,0 +1,130 @@
+#include "platform/x11/X11KeyboardLayout.h"
+
+#include "platform/KeyCodes.h"
+
+// xkb.h names a member "explicit"; C++ reserves the word.
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
+
+namespace wendlow::platform::x11 {
+
+namespace {
+// Keypad keysyms: without NumLock the first level is a motion key that types nothing, so
+// the digit of the second level names the key.
+bool isKeypad(xkb_keysym_t sym) { return sym >= 0xff80 && sym <= 0xffbd; }
+
+// xkb events share one event code and carry their kind in the second byte.
+struct XkbAnyEvent {
+    uint8_t response_type;
+    uint8_t xkbType;
+    uint16_t sequence;
+    xcb_timestamp_t time;
+    uint8_t deviceID;
+};
+}  // namespace
+
+X11KeyboardLayout::X11KeyboardLayout(X11Connection* connection, QObject* parent)
+    : KeyboardLayout(parent), x_(connection) {
+    quint8 eventBase = 0;
+    if (!xkb_x11_setup_xkb_extension(x_->xcb(), XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &eventBase, nullptr))
+        return;
+    context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    device_ = xkb_x11_get_core_keyboard_device_id(x_->xcb());
+    if (!context_ || device_ < 0) return;
+    eventBase_ = eventBase;
+    const quint16 events =
+        XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY | XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+    const quint16 mapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP |
+                             XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS |
+                             XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+    xcb_xkb_select_events_details_t details{};
+    details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
+    details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+    details.affectState = XCB_XKB_STATE_PART_GROUP_BASE | XCB_XKB_STATE_PART_GROUP_LATCH |
+                          XCB_XKB_STATE_PART_GROUP_LOCK;
+    details.stateDetails = details.affectState;
+    xcb_xkb_select_events_aux(x_->xcb(), xcb_xkb_device_spec_t(device_), events, 0, 0, mapParts, mapParts,
+                              &details);
+    reload();
+    connect(x_, &X11Connection::event, this, &X11KeyboardLayout::onEvent);
+}
+
+X11KeyboardLayout::~X11KeyboardLayout() {
+    xkb_state_unref(state_);
+    xkb_keymap_unref(keymap_);
+    xkb_context_unref(context_);
+}
+
+bool X11KeyboardLayout::reload() {
+    xkb_keymap* keymap = xkb_x11_keymap_new_from_device(context_, x_->xcb(), device_, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!keymap) return false;
+    xkb_state* state = xkb_x11_state_new_from_device(keymap, x_->xcb(), device_);
+    if (!state) {
+        xkb_keymap_unref(keymap);
+        return false;
+    }
+    xkb_state_unref(state_);
+    xkb_keymap_unref(keymap_);
+    keymap_ = keymap;
+    state_ = state;
+    return true;
+}
+
+quint32 X11KeyboardLayout::currentGroup() const {
+    return state_ ? xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE) : 0;
+}
+
+QString X11KeyboardLayout::translate(quint16 keyCode) const {
+    const KeyPosition* position = keyPosition(keyCode);
+    if (!keymap_ || !position) return {};
+    const xkb_keycode_t key = position->evdevCode + 8;
+    const xkb_layout_index_t group = currentGroup();
+    const xkb_keysym_t* syms = nullptr;
+    if (xkb_keymap_key_get_syms_by_level(keymap_, key, group, 0, &syms) < 1) return {};
+    xkb_keysym_t sym = syms[0];
+    if (isKeypad(sym) && xkb_keymap_key_get_syms_by_level(keymap_, key, group, 1, &syms) >= 1) sym = syms[0];
+    char text[16] = {};
+    if (xkb_keysym_to_utf8(sym, text, sizeof text) <= 1) return {};
+    const QString result = QString::fromUtf8(text);
+    // Return, Tab, Escape and the like type control characters, not names.
+    if (result.size() == 1 && (result[0].unicode() < 0x20 || result[0].unicode() == 0x7f)) return {};
+    return result;
+}
+
+QString X11KeyboardLayout::currentLayoutID() const {
+    if (!keymap_) return {};
+    const char* name = xkb_keymap_layout_get_name(keymap_, currentGroup());
+    return name ? QString::fromUtf8(name) : QString::number(currentGroup());
+}
+
+void X11KeyboardLayout::onEvent(const xcb_generic_event_t* e) {
+    if (eventBase_ < 0 || (e->response_type & 0x7f) != eventBase_) return;
+    auto* any = reinterpret_cast<const XkbAnyEvent*>(e);
+    if (any->deviceID != device_) return;
+    switch (any->xkbType) {
+    case XCB_XKB_NEW_KEYBOARD_NOTIFY: {
+        auto* n = reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t*>(e);
+        if ((n->changed & XCB_XKB_NKN_DETAIL_KEYCODES) && reload()) emit layoutChanged();
+        break;
+    }
+    case XCB_XKB_MAP_NOTIFY:
+        if (reload()) emit layoutChanged();
+        break;
+    case XCB_XKB_STATE_NOTIFY: {
+        auto* s = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(e);
+        const quint32 before = currentGroup();
+        xkb_state_update_mask(state_, s->baseMods, s->latchedMods, s->lockedMods, xkb_layout_index_t(s->baseGroup),
+                              xkb_layout_index_t(s->latchedGroup), s->lockedGroup);
+        if (currentGroup() != before) emit layoutChanged();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+}  // namespace wendlow::platform::x11

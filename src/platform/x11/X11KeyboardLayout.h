@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/KeyboardLayout.h"
+#include "platform/x11/X11Connection.h"
+
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
+
+namespace wendlow::platform::x11 {
+
+// Key names from the server's current keymap and layout group through xkbcommon. The
+// keymap is reloaded on XKB new-keyboard and map notifications; a change of the layout
+// group or of the keymap raises layoutChanged.
+class X11KeyboardLayout final : public KeyboardLayout {
+    Q_OBJECT
+public:
+    explicit X11KeyboardLayout(X11Connection* connection, QObject* parent = nullptr);
+    ~X11KeyboardLayout() override;
+
+    QString translate(quint16 keyCode) const override;
+    QString currentLayoutID() const override;
+
+private:
+    bool reload();
+    void onEvent(const xcb_generic_event_t* e);
+    quint32 currentGroup() const;
+
+    X11Connection* x_;
+    xkb_context* context_ = nullptr;
+    xkb_keymap* keymap_ = nullptr;
+    xkb_state* state_ = nullptr;
+    qint32 device_ = -1;
+    int eventBase_ = -1;
+};
+
+}  // namespace wendlow::platform::x11

@@ -1,0 +1,240 @@
+#include "platform/x11/X11Screens.h"
+
+#include "platform/KeyCodes.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUuid>
+
+#include <xcb/randr.h>
+#include <xcb/screensaver.h>
+
+namespace wendlow::platform::x11 {
+
+namespace {
+
+// Namespace of the UUIDs this app derives for monitors.
+const QUuid kMonitorNamespace(QStringLiteral("15481485-1e70-490c-9f78-9881b7f699ef"));
+
+bool sameScreens(const QList<ScreenInfo>& a, const QList<ScreenInfo>& b) {
+    if (a.size() != b.size()) return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a[i].displayNumber != b[i].displayNumber || a[i].uuid != b[i].uuid || a[i].name != b[i].name ||
+            a[i].frame != b[i].frame || a[i].visibleFrame != b[i].visibleFrame || a[i].scale != b[i].scale)
+            return false;
+    }
+    return true;
+}
+
+struct OutputFacts {
+    QString name;
+    QByteArray edid;
+};
+
+}  // namespace
+
+X11Screens::X11Screens(X11Connection* connection, QObject* parent) : Screens(parent), x_(connection) {
+    xcb_connection_t* c = x_->xcb();
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_randr_id);
+    if (ext && ext->present) {
+        XcbReply<xcb_randr_query_version_reply_t> v(
+            xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
+        if (v && (v->major_version > 1 || v->minor_version >= 2)) {
+            randrEventBase_ = ext->first_event;
+            randrMinor_ = v->major_version > 1 ? 5 : int(v->minor_version);
+            xcb_randr_select_input(c, x_->root(),
+                                   XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE |
+                                       XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_PROPERTY);
+        }
+    }
+    screens_ = readMonitors();
+    connect(x_, &X11Connection::event, this, &X11Screens::onEvent);
+}
+
+QString X11Screens::monitorUUID(const QString& outputName, const QByteArray& edid) {
+    QByteArray identity = outputName.toUtf8();
+    identity.append('\0');
+    identity.append(edid);
+    return QUuid::createUuidV5(kMonitorNamespace, identity).toString(QUuid::WithoutBraces).toUpper();
+}
+
+std::optional<quint32> X11Screens::mainDisplayID() const {
+    if (screens_.isEmpty()) return std::nullopt;
+    return screens_.first().displayNumber;
+}
+
+QString X11Screens::primaryUUID() const {
+    if (!screens_.isEmpty()) return screens_.first().uuid;
+    return monitorUUID(QStringLiteral("X11 screen"), {});
+}
+
+void X11Screens::onEvent(const xcb_generic_event_t* e) {
+    const int type = e->response_type & 0x7f;
+    bool changed = false;
+    if (randrEventBase_ >= 0 && (type == randrEventBase_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
+                                 type == randrEventBase_ + XCB_RANDR_NOTIFY)) {
+        changed = true;
+    } else if (type == XCB_PROPERTY_NOTIFY) {
+        auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+        changed = p->window == x_->root() &&
+                  (p->atom == x_->ewmh()->_NET_WORKAREA || p->atom == x_->ewmh()->_NET_CURRENT_DESKTOP);
+    }
+    if (changed) refresh();
+}
+
+void X11Screens::refresh() {
+    QList<ScreenInfo> now = readMonitors();
+    if (sameScreens(now, screens_)) return;
+    screens_ = std::move(now);
+    emit screensChanged();
+}
+
+QRect X11Screens::currentWorkArea() {
+    auto desktop = x_->requestProperty(x_->root(), x_->ewmh()->_NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL);
+    auto area = x_->requestProperty(x_->root(), x_->ewmh()->_NET_WORKAREA, XCB_ATOM_CARDINAL);
+    const QList<quint32> current = X11Connection::cardinalsOf(x_->reply(desktop).get());
+    const QList<quint32> areas = X11Connection::cardinalsOf(x_->reply(area).get());
+    const qsizetype i = current.isEmpty() ? 0 : qsizetype(current.first()) * 4;
+    if (i + 4 > areas.size()) return {};
+    return QRect(int(areas[i]), int(areas[i + 1]), int(areas[i + 2]), int(areas[i + 3]));
+}
+
+QList<ScreenInfo> X11Screens::readMonitors() {
+    xcb_connection_t* c = x_->xcb();
+    struct Monitor {
+        QRect frame;
+        bool primary = false;
+        xcb_randr_output_t output = XCB_NONE;
+        QString fallbackName;
+    };
+    QList<Monitor> monitors;
+
+    if (randrMinor_ >= 5) {
+        XcbReply<xcb_randr_get_monitors_reply_t> r(
+            xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, x_->root(), 1), nullptr));
+        if (r) {
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(r.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
+                Monitor m;
+                m.frame = QRect(it.data->x, it.data->y, it.data->width, it.data->height);
+                m.primary = it.data->primary;
+                if (xcb_randr_monitor_info_outputs_length(it.data) > 0)
+                    m.output = xcb_randr_monitor_info_outputs(it.data)[0];
+                XcbReply<xcb_get_atom_name_reply_t> name(
+                    xcb_get_atom_name_reply(c, xcb_get_atom_name(c, it.data->name), nullptr));
+                if (name)
+                    m.fallbackName = QString::fromUtf8(xcb_get_atom_name_name(name.get()),
+                                                       xcb_get_atom_name_name_length(name.get()));
+                monitors.append(m);
+            }
+        }
+    } else if (randrMinor_ >= 2) {
+        XcbReply<xcb_randr_get_screen_resources_current_reply_t> res(xcb_randr_get_screen_resources_current_reply(
+            c, xcb_randr_get_screen_resources_current(c, x_->root()), nullptr));
+        XcbReply<xcb_randr_get_output_primary_reply_t> primary(
+            xcb_randr_get_output_primary_reply(c, xcb_randr_get_output_primary(c, x_->root()), nullptr));
+        if (res) {
+            const xcb_randr_output_t* outputs = xcb_randr_get_screen_resources_current_outputs(res.get());
+            const int n = xcb_randr_get_screen_resources_current_outputs_length(res.get());
+            for (int i = 0; i < n; ++i) {
+                XcbReply<xcb_randr_get_output_info_reply_t> info(xcb_randr_get_output_info_reply(
+                    c, xcb_randr_get_output_info(c, outputs[i], res->config_timestamp), nullptr));
+                if (!info || info->crtc == XCB_NONE || info->connection != XCB_RANDR_CONNECTION_CONNECTED) continue;
+                XcbReply<xcb_randr_get_crtc_info_reply_t> crtc(xcb_randr_get_crtc_info_reply(
+                    c, xcb_randr_get_crtc_info(c, info->crtc, res->config_timestamp), nullptr));
+                if (!crtc || crtc->width == 0 || crtc->height == 0) continue;
+                Monitor m;
+                m.frame = QRect(crtc->x, crtc->y, crtc->width, crtc->height);
+                m.output = outputs[i];
+                m.primary = primary && primary->output == outputs[i];
+                monitors.append(m);
+            }
+        }
+    }
+    if (monitors.isEmpty()) {
+        Monitor m;
+        m.frame = QRect(0, 0, x_->screen()->width_in_pixels, x_->screen()->height_in_pixels);
+        m.primary = true;
+        m.fallbackName = QStringLiteral("X11 screen %1").arg(x_->screenNumber());
+        monitors.append(m);
+    }
+
+    const QRect workArea = currentWorkArea();
+    QList<ScreenInfo> list;
+    int primaryIndex = -1;
+    for (const Monitor& m : monitors) {
+        OutputFacts facts{m.fallbackName, {}};
+        if (m.output != XCB_NONE) {
+            XcbReply<xcb_randr_get_output_info_reply_t> info(xcb_randr_get_output_info_reply(
+                c, xcb_randr_get_output_info(c, m.output, XCB_CURRENT_TIME), nullptr));
+            if (info)
+                facts.name = QString::fromUtf8(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
+                                               xcb_randr_get_output_info_name_length(info.get()));
+            XcbReply<xcb_randr_get_output_property_reply_t> edid(xcb_randr_get_output_property_reply(
+                c, xcb_randr_get_output_property(c, m.output, x_->atoms().edid, XCB_ATOM_ANY, 0, 256, 0, 0), nullptr));
+            if (edid && edid->num_items > 0)
+                facts.edid = QByteArray(reinterpret_cast<const char*>(xcb_randr_get_output_property_data(edid.get())),
+                                        xcb_randr_get_output_property_data_length(edid.get()));
+        }
+        ScreenInfo s;
+        s.displayNumber = m.output != XCB_NONE ? m.output : quint32(list.size() + 1);
+        s.name = facts.name;
+        s.uuid = monitorUUID(facts.name, facts.edid);
+        s.frame = m.frame;
+        // The window manager's work area already leaves out panels' struts; on several
+        // monitors it is their union, so each monitor keeps its part of it.
+        const QRect visible = workArea.isValid() ? m.frame.intersected(workArea) : QRect();
+        s.visibleFrame = visible.isEmpty() ? QRectF(m.frame) : QRectF(visible);
+        if (qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb"))
+            for (QScreen* q : QGuiApplication::screens())
+                if (q->name() == facts.name) s.scale = q->devicePixelRatio();
+        if (m.primary && primaryIndex < 0) primaryIndex = int(list.size());
+        list.append(s);
+    }
+    if (primaryIndex > 0) list.move(primaryIndex, 0);
+    return list;
+}
+
+X11InputState::X11InputState(X11Connection* connection, QObject* parent) : InputState(parent), x_(connection) {
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(x_->xcb(), &xcb_screensaver_id);
+    hasScreenSaver_ = ext && ext->present;
+}
+
+QPointF X11InputState::mouseLocation() const {
+    XcbReply<xcb_query_pointer_reply_t> r(
+        xcb_query_pointer_reply(x_->xcb(), xcb_query_pointer(x_->xcb(), x_->root()), nullptr));
+    return r ? QPointF(r->root_x, r->root_y) : QPointF();
+}
+
+quint32 X11InputState::modifiersFromState(quint16 state) {
+    quint32 m = 0;
+    if (state & XCB_MOD_MASK_4) m |= Modifier::Command;
+    if (state & XCB_MOD_MASK_SHIFT) m |= Modifier::Shift;
+    if (state & XCB_MOD_MASK_1) m |= Modifier::Option;
+    if (state & XCB_MOD_MASK_CONTROL) m |= Modifier::Control;
+    return m;
+}
+
+quint32 X11InputState::modifierFlags() const {
+    XcbReply<xcb_query_pointer_reply_t> r(
+        xcb_query_pointer_reply(x_->xcb(), xcb_query_pointer(x_->xcb(), x_->root()), nullptr));
+    return r ? modifiersFromState(r->mask) : 0;
+}
+
+quint32 X11InputState::pressedMouseButtons() const {
+    XcbReply<xcb_query_pointer_reply_t> r(
+        xcb_query_pointer_reply(x_->xcb(), xcb_query_pointer(x_->xcb(), x_->root()), nullptr));
+    if (!r) return 0;
+    quint32 buttons = 0;
+    if (r->mask & XCB_BUTTON_MASK_1) buttons |= 1;
+    if (r->mask & XCB_BUTTON_MASK_3) buttons |= 2;
+    return buttons;
+}
+
+double X11InputState::secondsSinceLastInput() const {
+    if (!hasScreenSaver_) return 0;
+    XcbReply<xcb_screensaver_query_info_reply_t> r(
+        xcb_screensaver_query_info_reply(x_->xcb(), xcb_screensaver_query_info(x_->xcb(), x_->root()), nullptr));
+    return r ? r->ms_since_user_input / 1000.0 : 0;
+}
+
+}  // namespace wendlow::platform::x11

@@ -1,0 +1,152 @@
+#include "platform/x11/X11Services.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QPalette>
+#include <QProcess>
+#include <QStyleHints>
+#include <QSysInfo>
+
+#include <sys/utsname.h>
+
+namespace wendlow::platform::x11 {
+
+X11Appearance::X11Appearance(QObject* parent) : Appearance(parent) {
+    lastDark_ = systemIsDark();
+    if (qApp) qApp->installEventFilter(this);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, this, [this] {
+        lastDark_ = systemIsDark();
+        emit themeChanged();
+    });
+#endif
+}
+
+bool X11Appearance::systemIsDark() const {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    const Qt::ColorScheme scheme = QGuiApplication::styleHints()->colorScheme();
+    if (scheme != Qt::ColorScheme::Unknown) return scheme == Qt::ColorScheme::Dark;
+#endif
+    if (!qApp) return false;
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+bool X11Appearance::effectiveAppearanceIsDark() const {
+    switch (app_) {
+    case AppAppearance::Light:
+        return false;
+    case AppAppearance::Dark:
+        return true;
+    case AppAppearance::System:
+        break;
+    }
+    return systemIsDark();
+}
+
+bool X11Appearance::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
+        const bool dark = systemIsDark();
+        if (dark != lastDark_) {
+            lastDark_ = dark;
+            emit themeChanged();
+        }
+    }
+    return false;
+}
+
+QString X11SystemInfo::prettyName(const QByteArray& osRelease) {
+    QString pretty, name, version;
+    for (const QByteArray& raw : osRelease.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        const qsizetype eq = line.indexOf('=');
+        if (eq <= 0) continue;
+        QByteArray value = line.mid(eq + 1);
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.mid(1, value.size() - 2);
+        const QByteArray key = line.left(eq);
+        if (key == "PRETTY_NAME") pretty = QString::fromUtf8(value);
+        else if (key == "NAME") name = QString::fromUtf8(value);
+        else if (key == "VERSION") version = QString::fromUtf8(value);
+    }
+    if (!pretty.isEmpty()) return pretty;
+    return QStringList{name, version}.join(' ').trimmed();
+}
+
+QString X11SystemInfo::osVersionString() const {
+    for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
+        QFile file(QString::fromLatin1(path));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QString pretty = prettyName(file.readAll());
+        if (!pretty.isEmpty()) return pretty;
+    }
+    utsname u{};
+    if (uname(&u) == 0) return QStringLiteral("%1 %2").arg(QString::fromLocal8Bit(u.sysname), QString::fromLocal8Bit(u.release));
+    return QSysInfo::prettyProductName();
+}
+
+QString X11SystemInfo::hardwareModel() const {
+    QFile product(QStringLiteral("/sys/devices/virtual/dmi/id/product_name"));
+    if (product.open(QIODevice::ReadOnly)) {
+        const QString name = QString::fromUtf8(product.readAll().trimmed());
+        if (!name.isEmpty()) return name;
+    }
+    utsname u{};
+    return uname(&u) == 0 ? QString::fromLocal8Bit(u.machine) : QSysInfo::currentCpuArchitecture();
+}
+
+QDateTime X11SystemInfo::bootTime() const {
+    QFile stat(QStringLiteral("/proc/stat"));
+    if (stat.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : stat.readAll().split('\n'))
+            if (line.startsWith("btime ")) return QDateTime::fromSecsSinceEpoch(line.mid(6).trimmed().toLongLong());
+    return {};
+}
+
+namespace {
+QString filterFor(const QStringList& suffixes) {
+    if (suffixes.isEmpty()) return {};
+    QStringList patterns;
+    for (const QString& s : suffixes) patterns.append(QStringLiteral("*.") + s);
+    return QStringLiteral("%1 (%2)").arg(suffixes.join(", ").toUpper(), patterns.join(' '));
+}
+}  // namespace
+
+QString X11FilePanels::runSavePanel(const QString& title, const QString& proposedName, const QStringList& suffixes) {
+    QFileDialog dialog(nullptr, title, proposedName, filterFor(suffixes));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (!suffixes.isEmpty()) dialog.setDefaultSuffix(suffixes.first());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+QString X11FilePanels::runOpenPanel(const QString& title, const QStringList& suffixes) {
+    return QFileDialog::getOpenFileName(nullptr, title, QString(), filterFor(suffixes));
+}
+
+void X11Processes::run(const QString& program, const QStringList& arguments,
+                       std::function<void(const ProcessResult&)> done) {
+    auto* process = new QProcess(this);
+    auto finish = [process, done](ProcessResult result) {
+        process->deleteLater();
+        if (done) done(result);
+    };
+    connect(process, &QProcess::finished, this, [process, finish](int exitCode, QProcess::ExitStatus status) {
+        ProcessResult r;
+        r.started = true;
+        r.exitCode = status == QProcess::NormalExit ? exitCode : -1;
+        r.standardOutput = process->readAllStandardOutput();
+        r.standardError = process->readAllStandardError();
+        finish(r);
+    });
+    connect(process, &QProcess::errorOccurred, this, [process, finish](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;  // the others end in finished()
+        ProcessResult r;
+        r.standardError = process->errorString().toUtf8();
+        finish(r);
+    });
+    process->start(program, arguments);
+}
+
+}  // namespace wendlow::platform::x11

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/Appearance.h"
+#include "platform/FilePanels.h"
+#include "platform/Processes.h"
+#include "platform/SystemInfo.h"
+
+#include <QObject>
+
+namespace wendlow::platform::x11 {
+
+// Light or dark as the Qt platform theme reports it (the colour scheme where Qt knows it,
+// else the lightness of the window colour of the palette). Theme changes raise themeChanged.
+class X11Appearance final : public Appearance {
+    Q_OBJECT
+public:
+    explicit X11Appearance(QObject* parent = nullptr);
+    bool effectiveAppearanceIsDark() const override;
+    bool systemIsDark() const override;
+    void setAppAppearance(AppAppearance appearance) override { app_ = appearance; }
+    AppAppearance appAppearance() const override { return app_; }
+    bool reduceMotion() const override { return false; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    AppAppearance app_ = AppAppearance::System;
+    bool lastDark_ = false;
+};
+
+// Facts from /etc/os-release, uname and /proc. The major version is reported as 15, the
+// current system generation the services know, so that nothing runs a legacy path.
+class X11SystemInfo final : public SystemInfo {
+public:
+    static constexpr int kReportedMajorVersion = 15;
+    QString osVersionString() const override;
+    int osMajorVersion() const override { return kReportedMajorVersion; }
+    std::optional<QString> appVersion() const override { return QStringLiteral(WENDLOW_VERSION_STRING); }
+    std::optional<QString> buildVersion() const override { return QStringLiteral(WENDLOW_BUILD_NUMBER); }
+    QString hardwareModel() const override;
+    QDateTime bootTime() const override;
+    // No former sandbox container exists on Linux.
+    std::optional<QVariantMap> legacyContainerPreferences() const override { return std::nullopt; }
+
+    // PRETTY_NAME of an os-release text, else NAME and VERSION; empty when neither is there.
+    static QString prettyName(const QByteArray& osRelease);
+};
+
+// Qt's file dialogs, restricted to the given suffixes.
+class X11FilePanels final : public FilePanels {
+public:
+    QString runSavePanel(const QString& title, const QString& proposedName, const QStringList& suffixes) override;
+    QString runOpenPanel(const QString& title, const QStringList& suffixes) override;
+};
+
+// Child processes through QProcess, started directly (no shell); `done` runs on the main
+// queue when the program ends or could not start.
+class X11Processes final : public QObject, public Processes {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void run(const QString& program, const QStringList& arguments,
+             std::function<void(const ProcessResult&)> done) override;
+};
+
+}  // namespace wendlow::platform::x11

@@ -1,0 +1,164 @@
+#include "platform/x11/X11Workspace.h"
+
+#include "platform/x11/X11WindowServer.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+
+#include <algorithm>
+
+namespace wendlow::platform::x11 {
+
+X11Workspace::X11Workspace(X11Connection* connection, X11WindowServer* windowServer, QObject* parent)
+    : Workspace(parent), x_(connection), windowServer_(windowServer) {
+    connect(x_, &X11Connection::event, this, &X11Workspace::onEvent);
+    if (auto front = frontmostApplication()) lastActivePid_ = front->pid;
+    launcher_ = [](const QString& program, const QStringList& arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
+}
+
+qint64 X11Workspace::ownPid() const { return QCoreApplication::applicationPid(); }
+
+const X11DesktopEntries& X11Workspace::entries() const {
+    if (!entries_) entries_ = X11DesktopEntries::scan(X11DesktopEntries::standardFolders());
+    return *entries_;
+}
+
+RunningApp X11Workspace::appOf(xcb_window_t window, qint64 pid) const {
+    auto classCookie = x_->requestProperty(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+    auto gtkCookie = x_->requestProperty(window, x_->atoms().gtkApplicationId, x_->ewmh()->UTF8_STRING);
+    const QList<QByteArray> wmClass = X11Connection::bytesOf(x_->reply(classCookie).get()).split('\0');
+    const QString gtkId = QString::fromUtf8(X11Connection::bytesOf(x_->reply(gtkCookie).get()));
+    const QString instance = QString::fromUtf8(wmClass.value(0));
+    const QString windowClass = QString::fromUtf8(wmClass.value(1));
+
+    RunningApp app;
+    app.pid = pid;
+    if (pid == ownPid()) {
+        app.bundleID = ownBundleIdentifier();
+        app.localizedName = QCoreApplication::applicationName();
+        return app;
+    }
+    if (auto id = entries().idForWindow(gtkId, instance, windowClass)) {
+        app.bundleID = *id;
+        app.localizedName = entries().name(*id).value_or(QString());
+    } else {
+        app.bundleID = windowClass;
+    }
+    if (app.localizedName.isEmpty()) app.localizedName = windowClass;
+    if (app.localizedName.isEmpty() && pid > 0) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (comm.open(QIODevice::ReadOnly)) app.localizedName = QString::fromUtf8(comm.readAll().trimmed());
+    }
+    return app;
+}
+
+QList<RunningApp> X11Workspace::runningApplications() const {
+    // _NET_CLIENT_LIST is in mapping order, so apps come in the order they first showed a window.
+    const QList<quint32> clients = x_->cardinals(x_->root(), x_->ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+    QList<xcb_get_property_cookie_t> cookies;
+    for (quint32 w : clients) cookies.append(x_->requestProperty(w, x_->ewmh()->_NET_WM_PID, XCB_ATOM_CARDINAL));
+    QList<WindowFacts> firstWindows;
+    QSet<qint64> seen;
+    for (int i = 0; i < clients.size(); ++i) {
+        const QList<quint32> pid = X11Connection::cardinalsOf(x_->reply(cookies[i]).get());
+        if (pid.isEmpty() || pid.first() == 0 || seen.contains(pid.first())) continue;
+        seen.insert(pid.first());
+        firstWindows.append({clients[i], qint64(pid.first())});
+    }
+    QList<RunningApp> apps;
+    for (const WindowFacts& f : firstWindows) apps.append(appOf(f.window, f.pid));
+    return apps;
+}
+
+std::optional<RunningApp> X11Workspace::frontmostApplication() const {
+    const std::optional<quint32> active = x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW);
+    if (!active || *active == XCB_NONE) return std::nullopt;
+    const std::optional<quint32> pid = x_->cardinal(*active, x_->ewmh()->_NET_WM_PID);
+    if (!pid || *pid == 0) return std::nullopt;
+    return appOf(*active, qint64(*pid));
+}
+
+xcb_window_t X11Workspace::topWindowOf(qint64 pid, bool currentDesktopOnly) const {
+    QList<quint32> stack = x_->cardinals(x_->root(), x_->ewmh()->_NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW);
+    std::reverse(stack.begin(), stack.end());
+    const std::optional<quint32> current = windowServer_->currentDesktop();
+    QList<xcb_get_property_cookie_t> pids, desktops;
+    for (quint32 w : stack) {
+        pids.append(x_->requestProperty(w, x_->ewmh()->_NET_WM_PID, XCB_ATOM_CARDINAL));
+        desktops.append(x_->requestProperty(w, x_->ewmh()->_NET_WM_DESKTOP, XCB_ATOM_CARDINAL));
+    }
+    xcb_window_t found = XCB_NONE;
+    for (int i = 0; i < stack.size(); ++i) {
+        const QList<quint32> p = X11Connection::cardinalsOf(x_->reply(pids[i]).get());
+        const QList<quint32> d = X11Connection::cardinalsOf(x_->reply(desktops[i]).get());
+        if (found != XCB_NONE || p.isEmpty() || qint64(p.first()) != pid || windowServer_->isAnchor(stack[i]))
+            continue;
+        if (currentDesktopOnly && !d.isEmpty() && d.first() != X11WindowServer::kAllDesktops && d.first() != current)
+            continue;
+        found = stack[i];
+    }
+    return found;
+}
+
+bool X11Workspace::activate(qint64 pid) {
+    const xcb_window_t window = topWindowOf(pid, false);
+    if (window == XCB_NONE) return false;
+    const std::optional<quint32> active = x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW);
+    xcb_ewmh_request_change_active_window(x_->ewmh(), x_->screenNumber(), window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
+                                          x_->serverTime(), active.value_or(XCB_NONE));
+    x_->flush();
+    return true;
+}
+
+void X11Workspace::activateSelf() {
+    // While an anchor is shown for a switch, its activation already is this app's; raising
+    // another of its windows could pull the window manager back to the old desktop.
+    if (windowServer_->anchorShown()) return;
+    const xcb_window_t window = topWindowOf(ownPid(), true);
+    if (window == XCB_NONE) return;
+    const std::optional<quint32> active = x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW);
+    xcb_ewmh_request_change_active_window(x_->ewmh(), x_->screenNumber(), window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
+                                          x_->serverTime(), active.value_or(XCB_NONE));
+    x_->flush();
+}
+
+std::optional<QString> X11Workspace::applicationName(const QString& bundleID) const {
+    if (bundleID.isEmpty()) return std::nullopt;
+    return entries().name(bundleID);
+}
+
+bool X11Workspace::openURL(const QUrl& url) {
+    if (!url.isValid() || url.isEmpty()) return false;
+    // A relative URL is a file; a URL with a scheme never reads as an option of the opener.
+    const QUrl target = url.scheme().isEmpty() ? QUrl::fromLocalFile(QFileInfo(url.path()).absoluteFilePath()) : url;
+    return launcher_(QStringLiteral("xdg-open"), {target.toString(QUrl::FullyEncoded)});
+}
+
+bool X11Workspace::relaunch() {
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty()) arguments.removeFirst();
+    return launcher_(QCoreApplication::applicationFilePath(), arguments);
+}
+
+void X11Workspace::onEvent(const xcb_generic_event_t* e) {
+    if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return;
+    auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+    if (p->window != x_->root()) return;
+    xcb_ewmh_connection_t* ewmh = x_->ewmh();
+    if (p->atom == ewmh->_NET_CURRENT_DESKTOP || p->atom == ewmh->_NET_NUMBER_OF_DESKTOPS ||
+        p->atom == ewmh->_NET_DESKTOP_NAMES) {
+        emit activeSpaceDidChange();
+    } else if (p->atom == ewmh->_NET_ACTIVE_WINDOW) {
+        const std::optional<RunningApp> front = frontmostApplication();
+        if (!front || front->pid == lastActivePid_) return;
+        lastActivePid_ = front->pid;
+        emit appActivated(*front);
+    }
+}
+
+}  // namespace wendlow::platform::x11

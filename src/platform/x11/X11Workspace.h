@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/Workspace.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11DesktopEntries.h"
+
+#include <functional>
+
+namespace wendlow::platform::x11 {
+
+class X11WindowServer;
+
+// Running apps are the owners (_NET_WM_PID) of the window manager's client windows; the
+// frontmost app owns _NET_ACTIVE_WINDOW. The active-Space and app-activated signals come
+// from the root window's property changes.
+class X11Workspace final : public Workspace {
+    Q_OBJECT
+public:
+    X11Workspace(X11Connection* connection, X11WindowServer* windowServer, QObject* parent = nullptr);
+
+    QList<RunningApp> runningApplications() const override;
+    std::optional<RunningApp> frontmostApplication() const override;
+    bool activate(qint64 pid) override;
+    void activateSelf() override;
+    std::optional<QString> applicationName(const QString& bundleID) const override;
+    QString ownBundleIdentifier() const override { return QStringLiteral("com.corvalen.wendlow"); }
+    qint64 ownPid() const override;
+    void setActivationPolicy(ActivationPolicy policy) override { policy_ = policy; }
+    ActivationPolicy activationPolicy() const override { return policy_; }
+    bool openURL(const QUrl& url) override;
+    bool relaunch() override;
+    std::optional<bool> dockMruSpaces() const override { return std::nullopt; }
+
+    // Replaces how programs are started (tests record instead of launching).
+    using Launcher = std::function<bool(const QString& program, const QStringList& arguments)>;
+    void setLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
+
+private:
+    struct WindowFacts {
+        xcb_window_t window = XCB_NONE;
+        qint64 pid = 0;
+    };
+    void onEvent(const xcb_generic_event_t* e);
+    RunningApp appOf(xcb_window_t window, qint64 pid) const;
+    // The topmost client window of `pid` (anchors aside); on the current desktop only when asked.
+    xcb_window_t topWindowOf(qint64 pid, bool currentDesktopOnly) const;
+    const X11DesktopEntries& entries() const;
+
+    X11Connection* x_;
+    X11WindowServer* windowServer_;
+    ActivationPolicy policy_ = ActivationPolicy::Regular;
+    qint64 lastActivePid_ = 0;
+    mutable std::optional<X11DesktopEntries> entries_;
+    Launcher launcher_;
+};
+
+}  // namespace wendlow::platform::x11

@@ -1,0 +1,240 @@
+#pragma once
+
+// A private X session for tests and benchmarks: Xvfb on a free display and openbox with four
+// desktops, both torn down with the session. Every wait is on a file descriptor or an X
+// event with a time-out.
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace wendlow::test {
+
+class TestXSession {
+public:
+    static constexpr int kStartTimeoutMs = 15000;
+    static constexpr int kDesktops = 4;
+
+    // True when Xvfb and openbox are installed.
+    static bool toolsInstalled() {
+        return !QStandardPaths::findExecutable("Xvfb").isEmpty() &&
+               !QStandardPaths::findExecutable("openbox").isEmpty();
+    }
+
+    // Starts the session; null with `*error` set when it could not.
+    static std::unique_ptr<TestXSession> start(QString* error) {
+        std::unique_ptr<TestXSession> s(new TestXSession);
+        if (!s->dir_.isValid()) return fail(error, "no temporary folder");
+        if (!s->startServer(error) || !s->startWindowManager(error)) return nullptr;
+        return s;
+    }
+
+    ~TestXSession() {
+        for (QProcess* p : {&wm_, &server_}) {
+            if (p->state() == QProcess::NotRunning) continue;
+            p->terminate();
+            if (!p->waitForFinished(5000)) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+
+    QString display() const { return display_; }
+    QString folder() const { return dir_.path(); }
+
+    // Runs a helper program (wmctrl, xdotool) against the session; its exit code, or -1.
+    int run(const QString& program, const QStringList& arguments) const {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(program, arguments);
+        if (!p.waitForFinished(10000)) return -1;
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        env.insert("XDG_CONFIG_HOME", dir_.path());
+        env.insert("XDG_CACHE_HOME", dir_.path());
+        env.insert("XDG_DATA_HOME", dir_.path());
+        return env;
+    }
+
+private:
+    TestXSession() = default;
+
+    static std::nullptr_t fail(QString* error, const QString& why) {
+        if (error) *error = why;
+        return nullptr;
+    }
+
+    bool startServer(QString* error) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return fail(error, "pipe failed"), false;
+        const int writeEnd = fds[1];
+        server_.setProgram("Xvfb");
+        server_.setArguments({"-displayfd", QString::number(writeEnd), "-nolisten", "tcp", "-noreset", "-screen", "0",
+                              "1280x800x24"});
+        server_.setChildProcessModifier([writeEnd] { fcntl(writeEnd, F_SETFD, 0); });
+        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server_.setStandardOutputFile(QProcess::nullDevice());
+        server_.start();
+        close(writeEnd);
+        QByteArray number;
+        QDeadlineTimer deadline(kStartTimeoutMs);
+        while (!number.endsWith('\n') && !deadline.hasExpired()) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, int(deadline.remainingTime())) <= 0) break;
+            char buffer[32];
+            const ssize_t n = read(fds[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            number.append(buffer, int(n));
+        }
+        close(fds[0]);
+        if (!number.endsWith('\n')) return fail(error, "Xvfb did not report a display"), false;
+        display_ = ":" + QString::fromLatin1(number.trimmed());
+        return true;
+    }
+
+    bool startWindowManager(QString* error) {
+        const QString rc = dir_.filePath("rc.xml");
+        QFile file(rc);
+        if (!file.open(QIODevice::WriteOnly)) return fail(error, "cannot write rc.xml"), false;
+        file.write(QByteArrayLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+            "  <desktops><number>4</number><firstdesk>1</firstdesk><popupTime>0</popupTime></desktops>\n"
+            "  <keyboard></keyboard><mouse></mouse>\n"
+            "</openbox_config>\n"));
+        file.close();
+
+        // Watch the root before starting the window manager so no announcement is missed.
+        const QByteArray name = display_.toLatin1();
+        xcb_connection_t* c = xcb_connect(name.constData(), nullptr);
+        if (xcb_connection_has_error(c)) {
+            xcb_disconnect(c);
+            return fail(error, "cannot connect to Xvfb"), false;
+        }
+        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(c);
+
+        wm_.setProgram("openbox");
+        wm_.setArguments({"--sm-disable", "--config-file", rc});
+        wm_.setProcessEnvironment(environment());
+        wm_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        wm_.setStandardOutputFile(QProcess::nullDevice());
+        wm_.start();
+
+        // Ready once it announces the four desktops and the current one.
+        bool ready = waitForRoot(c, root, [&] {
+            return rootCardinal(c, root, "_NET_NUMBER_OF_DESKTOPS") == kDesktops &&
+                   rootCardinal(c, root, "_NET_CURRENT_DESKTOP") == 0;
+        });
+        // And once it takes on new windows: a probe window gets reparented into a frame. A
+        // window mapped while openbox is still starting can be passed over, so each probe
+        // gets a second and then a fresh probe is mapped.
+        QDeadlineTimer deadline(kStartTimeoutMs);
+        bool reparented = false;
+        while (ready && !reparented) {
+            if (deadline.hasExpired()) ready = false;
+            const xcb_window_t probe = xcb_generate_id(c);
+            const uint32_t probeMask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                              XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &probeMask);
+            xcb_map_window(c, probe);
+            xcb_flush(c);
+            waitForEvents(
+                c,
+                [&](const xcb_generic_event_t* e) {
+                    if ((e->response_type & 0x7f) == XCB_REPARENT_NOTIFY &&
+                        reinterpret_cast<const xcb_reparent_notify_event_t*>(e)->window == probe)
+                        reparented = true;
+                },
+                [&] { return reparented; }, 1000);
+            xcb_destroy_window(c, probe);
+            xcb_flush(c);
+        }
+        xcb_disconnect(c);
+        if (!ready) return fail(error, "openbox did not announce four desktops"), false;
+        return true;
+    }
+
+    // A 32-bit root property, -1 when it is missing.
+    static qint64 rootCardinal(xcb_connection_t* c, xcb_window_t root, const char* name) {
+        xcb_intern_atom_reply_t* a =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        if (!a) return -1;
+        xcb_get_property_reply_t* r = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, root, a->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
+        free(a);
+        qint64 n = -1;
+        if (r && r->format == 32 && xcb_get_property_value_length(r) == 4)
+            n = *static_cast<uint32_t*>(xcb_get_property_value(r));
+        free(r);
+        return n;
+    }
+
+    // Waits for `ready`, re-checking after every root property change, up to the time-out.
+    bool waitForRoot(xcb_connection_t* c, xcb_window_t, const std::function<bool()>& ready) {
+        return waitForEvents(c, [](const xcb_generic_event_t*) {}, ready);
+    }
+
+    // Hands every event to `seen` until `ready` holds; false at the time-out or when the
+    // window manager exits.
+    bool waitForEvents(xcb_connection_t* c, const std::function<void(const xcb_generic_event_t*)>& seen,
+                       const std::function<bool()>& ready, int timeoutMs = kStartTimeoutMs) {
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+                seen(e);
+                free(e);
+            }
+            if (ready()) return true;
+            if (deadline.hasExpired() || wm_.state() == QProcess::NotRunning) return false;
+            pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+            // Woken by the next event; the bound only notices a window manager that died.
+            poll(&p, 1, int(std::min<qint64>(deadline.remainingTime(), 200)));
+        }
+    }
+
+    QTemporaryDir dir_;
+    QProcess server_;
+    QProcess wm_;
+    QString display_;
+};
+
+// Runs the Qt event loop until `condition` holds or `timeoutMs` passed; blocks between
+// events instead of sleeping. Returns the condition's last value.
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) return condition();
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.start(int(deadline.remainingTime()));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+}  // namespace wendlow::test

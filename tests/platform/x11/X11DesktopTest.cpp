@@ -1,0 +1,385 @@
+#include "TestXSession.h"
+
+#include "platform/KeyCodes.h"
+#include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11DesktopIdentities.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace wendlow::test {
+namespace {
+
+using platform::HotkeyStatus::HotKeyExists;
+using platform::HotkeyStatus::NoError;
+using platform::x11::X11Desktop;
+using platform::x11::XcbReply;
+
+platform::UserFolders foldersIn(const QString& home) {
+    platform::UserFolders f;
+    f.home = home;
+    f.applicationSupport = home + "/data/Wendlow";
+    f.logs = home + "/state/Wendlow";
+    f.preferences = home + "/config/Wendlow";
+    f.documents = home + "/Documents";
+    f.temporary = home + "/tmp";
+    f.runtime = home + "/run";
+    f.autostart = home + "/config/autostart";
+    return f;
+}
+
+// Another X client of the same session, for windows and grabs that are not the app's.
+class OtherClient {
+public:
+    explicit OtherClient(const QString& display) {
+        c_ = xcb_connect(display.toLatin1().constData(), nullptr);
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        // Its windows' events wake the test's event loop, so waits look again when the
+        // window manager maps, frames or focuses them.
+        notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c_), QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) free(e);
+        });
+    }
+    ~OtherClient() {
+        notifier_.reset();
+        xcb_disconnect(c_);
+    }
+    xcb_connection_t* c() const { return c_; }
+    xcb_atom_t atom(const char* name) {
+        XcbReply<xcb_intern_atom_reply_t> r(
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, quint16(qstrlen(name)), name), nullptr));
+        return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    // Maps a top-level window owned by `pid`; `type` is a _NET_WM_WINDOW_TYPE_* name.
+    xcb_window_t mapWindow(quint32 pid, const QByteArray& title, const char* type, QRect rect) {
+        const xcb_window_t w = xcb_generate_id(c_);
+        const quint32 mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE |
+                             XCB_EVENT_MASK_VISIBILITY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE;
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root_, qint16(rect.x()), qint16(rect.y()),
+                          quint16(rect.width()), quint16(rect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8,
+                            quint32(title.size()), title.constData());
+        const char wmClass[] = "testapp\0TestApp";
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wmClass,
+                            wmClass);
+        // WM_HINTS with input = true, as every toolkit sets it.
+        const quint32 hints[9] = {1, 1, 0, 0, 0, 0, 0, 0, 0};
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+        const xcb_atom_t typeAtom = atom(type);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
+                            &typeAtom);
+        xcb_map_window(c_, w);
+        xcb_flush(c_);
+        return w;
+    }
+    // Grabs a key on the root as a global-hotkey tool would; true when the server accepted it.
+    bool grab(xcb_keycode_t key, quint16 modifiers) {
+        XcbReply<xcb_generic_error_t> error(xcb_request_check(
+            c_, xcb_grab_key_checked(c_, 1, root_, modifiers, key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+        return !error;
+    }
+
+private:
+    xcb_connection_t* c_;
+    xcb_window_t root_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+class X11DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TestXSession::toolsInstalled()) GTEST_SKIP() << "Xvfb or openbox is not installed";
+        QString error;
+        session_ = TestXSession::start(&error);
+        ASSERT_TRUE(session_) << error.toStdString();
+        ASSERT_TRUE(home_.isValid());
+        folders_ = foldersIn(home_.path());
+        desktop_ = open();
+        ASSERT_TRUE(desktop_);
+    }
+
+    std::unique_ptr<X11Desktop> open() {
+        QString error;
+        auto d = X11Desktop::open(folders_, session_->display(), &error);
+        EXPECT_TRUE(d) << error.toStdString();
+        return d;
+    }
+
+    platform::x11::X11WindowServer& server() { return desktop_->windowServer(); }
+    QVariantMap display() { return server().copyManagedDisplaySpaces().toList().value(0).toMap(); }
+    QList<qint64> spaceIDs() {
+        QList<qint64> ids;
+        for (const QVariant& s : display().value("Spaces").toList()) ids.append(s.toMap().value("ManagedSpaceID").toLongLong());
+        return ids;
+    }
+    qint64 currentSpaceID() { return display().value("Current Space").toMap().value("ManagedSpaceID").toLongLong(); }
+    bool currentDesktopIs(quint32 d) { return server().currentDesktop() == d; }
+    int wmctrl(const QStringList& args) { return session_->run("wmctrl", args); }
+
+    std::unique_ptr<TestXSession> session_;
+    QTemporaryDir home_;
+    platform::UserFolders folders_;
+    std::unique_ptr<X11Desktop> desktop_;
+};
+
+TEST_F(X11DesktopTest, ReportsTheDesktopsAsSpacesOfOneDisplayWithStableIdentities) {
+    const QVariantMap d = display();
+    const QVariantList spaces = d.value("Spaces").toList();
+    ASSERT_EQ(spaces.size(), 4);
+    QSet<qint64> ids;
+    QSet<QString> uuids;
+    for (const QVariant& v : spaces) {
+        const QVariantMap s = v.toMap();
+        EXPECT_NE(s.value("ManagedSpaceID").toLongLong(), 0);
+        EXPECT_EQ(s.value("ManagedSpaceID"), s.value("id64"));
+        EXPECT_EQ(s.value("type").toInt(), 0);
+        ids.insert(s.value("ManagedSpaceID").toLongLong());
+        uuids.insert(s.value("uuid").toString());
+    }
+    EXPECT_EQ(ids.size(), 4);
+    EXPECT_EQ(uuids.size(), 4);
+    EXPECT_EQ(d.value("Current Space"), spaces.first());
+    // The display is the primary monitor, as the screen list names it.
+    const QList<platform::ScreenInfo> screens = desktop_->screens().screens();
+    ASSERT_FALSE(screens.isEmpty());
+    EXPECT_EQ(d.value("Display Identifier").toString(), screens.first().uuid);
+    EXPECT_EQ(screens.first().frame, QRectF(0, 0, 1280, 800));
+    EXPECT_TRUE(screens.first().frame.contains(screens.first().visibleFrame));
+    EXPECT_EQ(desktop_->screens().mainDisplayID(), screens.first().displayNumber);
+
+    // A restart keeps every position's identity.
+    desktop_.reset();
+    desktop_ = open();
+    EXPECT_EQ(display().value("Spaces").toList(), spaces);
+    EXPECT_EQ(display().value("Display Identifier"), d.value("Display Identifier"));
+}
+
+TEST(X11DesktopIdentitiesTest, KeepsIdentitiesPerPositionAndLeavesADamagedFileAlone) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sub/x11-desktops.json");
+    QList<qint64> first;
+    {
+        platform::x11::X11DesktopIdentities ids(path);
+        ids.ensure(3);
+        for (int i = 0; i < 3; ++i) first.append(ids.at(i).id);
+    }
+    platform::x11::X11DesktopIdentities again(path);
+    again.ensure(2);  // fewer desktops now: nothing is forgotten
+    ASSERT_EQ(again.size(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(again.at(i).id, first[i]);
+    EXPECT_EQ(again.positionOf(first[2]), 2);
+    EXPECT_EQ(again.positionOf(12345), -1);
+
+    QFile damaged(path);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("{not json");
+    damaged.close();
+    platform::x11::X11DesktopIdentities broken(path);
+    broken.ensure(4);
+    EXPECT_FALSE(broken.isReadable());
+    EXPECT_NE(broken.at(3).id, 0);
+    QFile check(path);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("{not json"));
+}
+
+TEST_F(X11DesktopTest, ADesktopChangeByAnotherClientRaisesTheActiveSpaceSignal) {
+    const QList<qint64> ids = spaceIDs();
+    QSignalSpy spy(&desktop_->workspace(), &platform::Workspace::activeSpaceDidChange);
+    ASSERT_EQ(wmctrl({"-s", "2"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !spy.isEmpty() && currentDesktopIs(2); }));
+    EXPECT_EQ(currentSpaceID(), ids[2]);
+}
+
+TEST_F(X11DesktopTest, AnAddedDesktopIsReportedAndAnAnchorCanBeBoundToIt) {
+    QSignalSpy spy(&desktop_->workspace(), &platform::Workspace::activeSpaceDidChange);
+    ASSERT_EQ(wmctrl({"-n", "5"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !spy.isEmpty() && spaceIDs().size() == 5; }));
+    const qint64 fifth = spaceIDs().last();
+
+    auto anchor = server().createAnchorWindow(QRectF(-10000, -10000, 1, 1));
+    EXPECT_LE(anchor->windowNumber(), 0);
+    anchor->orderFront();
+    const qint64 number = anchor->windowNumber();
+    ASSERT_GT(number, 0);
+    server().addWindowsToSpaces({number}, {fifth});
+    anchor->orderOut();
+    EXPECT_EQ(server().copySpacesForWindows(7, {number}).toList(), QVariantList{fifth});
+
+    anchor->makeKeyAndOrderFront();
+    ASSERT_TRUE(waitUntil([&] { return currentDesktopIs(4); }));
+    EXPECT_EQ(currentSpaceID(), fifth);
+}
+
+TEST_F(X11DesktopTest, MakingAnAnchorKeySwitchesTheWindowManagerToItsDesktopUnobtrusively) {
+    const QList<qint64> ids = spaceIDs();
+    auto anchor = server().createAnchorWindow(QRectF(-10000, -10000, 1, 1));
+    anchor->orderFront();
+    const qint64 number = anchor->windowNumber();
+    // Unbound, the anchor stays withdrawn rather than showing on the current desktop.
+    EXPECT_FALSE(server().anchorShown());
+    server().removeWindowsFromSpaces({number}, {ids[0]});
+    server().addWindowsToSpaces({number}, {ids[3]});
+    EXPECT_EQ(server().copySpacesForWindows(7, {number}).toList(), QVariantList{ids[3]});
+    anchor->orderOut();
+
+    anchor->makeKeyAndOrderFront();
+    ASSERT_TRUE(waitUntil([&] { return currentDesktopIs(3); }));
+    // While shown it skips the taskbar and pager and keeps to its desktop.
+    platform::x11::X11Connection& x = desktop_->connection();
+    const QList<quint32> state = x.cardinals(xcb_window_t(number), x.ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM);
+    EXPECT_TRUE(state.contains(x.ewmh()->_NET_WM_STATE_SKIP_TASKBAR));
+    EXPECT_TRUE(state.contains(x.ewmh()->_NET_WM_STATE_SKIP_PAGER));
+    EXPECT_EQ(server().copySpacesForWindows(7, {number}).toList(), QVariantList{ids[3]});
+
+    anchor->orderOut();
+    auto managed = [&] {
+        return x.cardinals(x.root(), x.ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW).contains(quint32(number));
+    };
+    EXPECT_TRUE(waitUntil([&] { return !managed(); }));
+    EXPECT_TRUE(currentDesktopIs(3));
+    // Withdrawn, it still answers for its Space, and a switch elsewhere and back works again.
+    EXPECT_EQ(server().copySpacesForWindows(7, {number}).toList(), QVariantList{ids[3]});
+    ASSERT_EQ(wmctrl({"-s", "0"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return currentDesktopIs(0); }));
+    anchor->makeKeyAndOrderFront();
+    EXPECT_TRUE(waitUntil([&] { return currentDesktopIs(3); }));
+    anchor->close();
+    EXPECT_EQ(anchor->windowNumber(), 0);
+}
+
+TEST_F(X11DesktopTest, ClientWindowsMakeTheWindowListAndTheRunningApps) {
+    platform::x11::X11Workspace& ws = desktop_->workspace();
+    qint64 activatedPid = 0;
+    QObject::connect(&ws, &platform::Workspace::appActivated, &ws,
+                     [&](const platform::RunningApp& app) { activatedPid = app.pid; });
+    auto lastActivated = [&] { return activatedPid; };
+    OtherClient other(session_->display());
+    const xcb_window_t normal = other.mapWindow(4242, "Hello", "_NET_WM_WINDOW_TYPE_NORMAL", QRect(100, 100, 300, 200));
+    const xcb_window_t dock = other.mapWindow(4343, "Panel", "_NET_WM_WINDOW_TYPE_DOCK", QRect(0, 0, 1280, 20));
+    auto entryOf = [&](xcb_window_t w) {
+        for (const QVariant& v : server().copyWindowList(platform::WindowListOptions::OnScreenOnly |
+                                                         platform::WindowListOptions::ExcludeDesktopElements)
+                                     .toList())
+            if (v.toMap().value(platform::WindowKeys::Number).toLongLong() == w) return v.toMap();
+        return QVariantMap();
+    };
+    const xcb_window_t later = other.mapWindow(4444, "Later", "_NET_WM_WINDOW_TYPE_NORMAL", QRect(200, 200, 300, 200));
+    ASSERT_TRUE(waitUntil([&] { return !entryOf(normal).isEmpty() && !entryOf(dock).isEmpty() && !entryOf(later).isEmpty(); }))
+        << QJsonDocument::fromVariant(server().copyWindowList(0)).toJson(QJsonDocument::Compact).toStdString();
+
+    platform::x11::X11Connection& x = desktop_->connection();
+    ASSERT_TRUE(waitUntil([&] { return x.cardinals(normal, x.ewmh()->_NET_FRAME_EXTENTS).size() == 4; }));
+    const QList<quint32> extents = x.cardinals(normal, x.ewmh()->_NET_FRAME_EXTENTS);
+    const QVariantMap entry = entryOf(normal);
+    EXPECT_EQ(entry.value(platform::WindowKeys::OwnerPID).toLongLong(), 4242);
+    EXPECT_EQ(entry.value(platform::WindowKeys::Layer).toInt(), 0);
+    EXPECT_EQ(entry.value(platform::WindowKeys::Name).toString(), "Hello");
+    const QVariantMap bounds = entry.value(platform::WindowKeys::Bounds).toMap();
+    EXPECT_EQ(bounds.value("Width").toDouble(), 300 + extents[0] + extents[1]);
+    EXPECT_EQ(bounds.value("Height").toDouble(), 200 + extents[2] + extents[3]);
+    EXPECT_NE(entryOf(dock).value(platform::WindowKeys::Layer).toInt(), 0);
+    EXPECT_EQ(server().copySpacesForWindows(7, {qint64(normal)}).toList(), QVariantList{spaceIDs().first()});
+
+    bool listed = false;
+    for (const platform::RunningApp& app : ws.runningApplications())
+        if (app.pid == 4242) listed = app.bundleID == "TestApp" && app.localizedName == "TestApp";
+    EXPECT_TRUE(listed);
+
+    // Activation raises the app's window; the window manager's answer raises appActivated.
+    for (qint64 pid : {4444, 4242}) {
+        ASSERT_TRUE(ws.activate(pid));
+        ASSERT_TRUE(waitUntil([&] { return lastActivated() == pid; })) << pid;
+        EXPECT_EQ(ws.frontmostApplication()->pid, pid);
+    }
+    EXPECT_EQ(entryOf(later).value(platform::WindowKeys::OwnerPID).toLongLong(), 4444);
+    EXPECT_FALSE(ws.activate(999999));
+}
+
+TEST_F(X11DesktopTest, HotkeysTakenByAnotherClientAreRefusedAndGrabbedChordsReachTheHandler) {
+    using platform::Modifier::Command;
+    using platform::Modifier::Control;
+    using platform::Modifier::Option;
+    constexpr quint16 kJ = 38, kK = 40;
+    OtherClient other(session_->display());
+    const auto taken = platform::x11::X11Hotkeys::xChord(kK, Control | Option);
+    ASSERT_TRUE(taken);
+    ASSERT_TRUE(other.grab(taken->first, taken->second));
+
+    platform::x11::X11Hotkeys& hotkeys = desktop_->hotkeys();
+    QList<QPair<quint32, quint32>> pressed;
+    ASSERT_EQ(hotkeys.installHandler([&](quint32 signature, quint32 id) {
+        pressed.append({signature, id});
+        return NoError;
+    }), NoError);
+    platform::Hotkeys::Ref refused = 0, ours = 0, twice = 0;
+    EXPECT_EQ(hotkeys.registerHotkey(kK, Control | Option, platform::fourCharCode("TOGL"), 1, &refused), HotKeyExists);
+    EXPECT_EQ(refused, 0u);
+    ASSERT_EQ(hotkeys.registerHotkey(kJ, Command, platform::fourCharCode("SPAC"), 3, &ours), NoError);
+    EXPECT_EQ(hotkeys.registerHotkey(kJ, Command, platform::fourCharCode("SLAB"), 1, &twice), HotKeyExists);
+    EXPECT_EQ(hotkeys.registerHotkey(52, Command, platform::fourCharCode("SLAB"), 1, &twice),
+              platform::HotkeyStatus::ParamError);
+
+    // The chord works plain and with CapsLock on (one of the lock variants).
+    ASSERT_EQ(session_->run("xdotool", {"key", "super+j"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return pressed.size() == 1; }));
+    ASSERT_EQ(session_->run("xdotool", {"key", "Caps_Lock", "super+j"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return pressed.size() == 2; }));
+    EXPECT_EQ(pressed[0], qMakePair(platform::fourCharCode("SPAC"), 3u));
+    EXPECT_EQ(pressed[1], pressed[0]);
+
+    EXPECT_EQ(hotkeys.unregisterHotkey(ours), NoError);
+    EXPECT_EQ(hotkeys.unregisterHotkey(ours), platform::HotkeyStatus::ParamError);
+    // Released, the chord is free for another client again.
+    const auto mine = platform::x11::X11Hotkeys::xChord(kJ, Command);
+    EXPECT_TRUE(other.grab(mine->first, mine->second));
+}
+
+TEST_F(X11DesktopTest, KeysAreNamedByTheCurrentLayout) {
+    platform::x11::X11KeyboardLayout& layout = desktop_->keyboard();
+    EXPECT_EQ(layout.translate(0), "a");      // the A position
+    EXPECT_EQ(layout.translate(18), "1");
+    EXPECT_EQ(layout.translate(83), "1");     // keypad 1
+    EXPECT_EQ(layout.translate(36), "");      // Return types no text
+    EXPECT_EQ(layout.translate(122), "");     // F1
+    EXPECT_EQ(layout.translate(999), "");     // no such position
+    EXPECT_FALSE(layout.currentLayoutID().isEmpty());
+}
+
+}  // namespace
+}  // namespace wendlow::test
+
+#include "services/core/SpaceSwitcher.h"
+#include "services/core/SpaceTracker.h"
+
+namespace wendlow::test {
+namespace {
+
+TEST_F(X11DesktopTest, TheTrackerSeesTheDesktopsAndASwitchThroughTheSwitcherLands) {
+    platform::Platform& p = desktop_->platform();
+    platform::Platform::setCurrent(&p);
+    SpaceTracker tracker(p);
+    ASSERT_TRUE(waitUntil([&] { return tracker.allSpaces().size() == 4; }));
+    EXPECT_EQ(tracker.currentSpaceID(), spaceIDs().first());
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(tracker.allSpaces()[i].indexOnDisplay, i + 1);
+
+    SpaceSwitcher switcher(p);
+    switcher.setup(tracker.allSpaces());
+    switcher.switchTo(tracker.allSpaces()[2].id);
+    ASSERT_TRUE(waitUntil([&] { return currentDesktopIs(2); }));
+    tracker.updateCurrentSpace();
+    EXPECT_TRUE(waitUntil([&] { return tracker.currentSpaceID() == spaceIDs()[2]; }));
+    platform::Platform::setCurrent(nullptr);
+}
+
+}  // namespace
+}  // namespace wendlow::test
