@@ -1,5 +1,6 @@
 #include "services/core/URLCommandHandler.h"
 
+#include "services/core/DecimalInteger.h"
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
 #include "services/core/SpaceSwitcher.h"
@@ -52,17 +53,6 @@ QString quoted(const QString& text) {
 URLCommandHandler::URLCommandHandler(platform::Platform& platform, QObject* parent)
     : QObject(parent), platform_(platform) {}
 
-std::optional<qint64> URLCommandHandler::parseInteger(const QString& text) {
-    const qsizetype start = (text.startsWith(u'+') || text.startsWith(u'-')) ? 1 : 0;
-    if (text.size() == start) return std::nullopt;
-    for (qsizetype i = start; i < text.size(); ++i)
-        if (text.at(i) < u'0' || text.at(i) > u'9') return std::nullopt;
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);  // false beyond 64 bits
-    if (!ok) return std::nullopt;
-    return value;
-}
-
 std::optional<URLCommandHandler::ParsedURL> URLCommandHandler::parse(const QString& url) {
     const qsizetype colon = url.indexOf(u':');
     if (colon <= 0) return std::nullopt;
@@ -108,7 +98,7 @@ std::optional<URLCommandHandler::ParsedURL> URLCommandHandler::parse(const QStri
 std::optional<qint64> URLCommandHandler::selectedSpace(const QHash<QString, QString>& params) const {
     const auto it = params.constFind(QStringLiteral("space"));
     if (it == params.cend()) return std::nullopt;
-    const std::optional<qint64> position = parseInteger(it.value());
+    const std::optional<qint64> position = decimalInteger(it.value());
     const QList<SpaceTracker::SpaceInfo>& spaces = SpaceTracker::shared().allSpaces();
     if (!position || *position < 1 || *position > spaces.size()) return std::nullopt;
     return spaces.at(qsizetype(*position - 1)).id;
@@ -143,7 +133,7 @@ void URLCommandHandler::handleURLCommand(const QString& url) {
     } else if (command == QLatin1String("setcolor")) {
         const std::optional<qint64> space = selectedSpace(params);
         const std::optional<qint64> color =
-            params.contains(QStringLiteral("color")) ? parseInteger(params.value(QStringLiteral("color"))) : std::nullopt;
+            params.contains(QStringLiteral("color")) ? decimalInteger(params.value(QStringLiteral("color"))) : std::nullopt;
         if (!space || !color) return;
         settings.setColorIndex(*color, *space);
         queueStateRewrite();
@@ -160,7 +150,7 @@ void URLCommandHandler::handleURLCommand(const QString& url) {
 
 void URLCommandHandler::switchCommand(const QHash<QString, QString>& params) {
     const auto space = params.constFind(QStringLiteral("space"));
-    if (space != params.cend() && parseInteger(space.value())) {
+    if (space != params.cend() && decimalInteger(space.value())) {
         // An integer out of range ends here: it never falls back to the name.
         if (const std::optional<qint64> id = selectedSpace(params)) SpaceSwitcher::shared().switchTo(*id);
         return;

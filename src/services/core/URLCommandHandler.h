@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -35,8 +36,6 @@ public:
 
     // None when the text has no scheme ("name:" at its start).
     static std::optional<ParsedURL> parse(const QString& url);
-    // A decimal integer with an optional sign and nothing else; none beyond 64 bits.
-    static std::optional<qint64> parseInteger(const QString& text);
 
 private:
     void switchCommand(const QHash<QString, QString>& params);

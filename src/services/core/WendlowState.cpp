@@ -2,17 +2,20 @@
 
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
-#include "services/core/SpaceColorPalette.h"
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
+#include "services/usage/UsageJson.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace wendlow {
 
@@ -20,12 +23,24 @@ WENDLOW_DEFINE_SHARED(WendlowState)
 
 namespace {
 
-// A whole number within 64 bits, kept exact.
-std::optional<qint64> integerOf(const QJsonValue& v) {
-    if (!v.isDouble()) return std::nullopt;
-    const qint64 a = v.toInteger(0);
-    if (a != v.toInteger(1)) return std::nullopt;
-    return a;
+std::optional<qint64> integerOf(const QJsonValue& v) { return UsageJson::decodeInteger(v); }
+
+// Writes a fresh file beside the target and renames it over the target, so a reader sees the
+// old file or the new one, never a partial one. The folder is shared with other users: a link
+// planted at the path is replaced, never followed (QSaveFile would write through it).
+bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
+        *error = file.errorString();
+        return false;
+    }
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;  // the temporary file is removed with `file`
+    }
+    file.setAutoRemove(false);
+    return true;
 }
 
 int component(double value) {
@@ -111,7 +126,7 @@ QList<WendlowState::SpaceState> WendlowState::spaceStates() const {
         s.displayIndex = space.displayIndex;
         s.icon = settings.icon(space.id);
         s.colorIndex = settings.colorIndex(space.id);
-        const SpaceColor& color = spaceColorPalette[size_t(settings.colorPaletteIndex(space.id, space.indexOnDisplay))];
+        const SpaceColor& color = settings.color(space.id, space.indexOnDisplay);
         s.colorHex = colorHex(color.red, color.green, color.blue);
         states.append(std::move(s));
     }
@@ -120,13 +135,8 @@ QList<WendlowState::SpaceState> WendlowState::spaceStates() const {
 
 void WendlowState::writeStateJSON() {
     const QByteArray bytes = encode(spaceStates());
-    // Written beside the target and renamed over it, so a reader sees the old file or the new
-    // one, never a partial one; a link planted at the path is replaced, not followed.
-    QSaveFile file(statePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        WLOG(QStringLiteral("[WendlowState] Failed to write state: ") + file.errorString());
-        file.cancelWriting();
-    }
+    QString error;
+    if (!replaceFile(statePath(), bytes, &error)) WLOG(QStringLiteral("[WendlowState] Failed to write state: ") + error);
 }
 
 void WendlowState::queueWrite() {

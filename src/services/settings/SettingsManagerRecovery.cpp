@@ -1,5 +1,6 @@
 // The review of desktop names kept under old keys, part of SettingsManager.
 
+#include "services/core/DecimalInteger.h"
 #include "services/core/Log.h"
 #include "services/missioncontrol/MissionControlLabelsManager.h"
 #include "services/settings/SettingsManager.h"
@@ -28,16 +29,7 @@ QList<SpaceTracker::SpaceInfo> candidateSpaces() {
 }  // namespace
 
 bool SettingsManager::isLegacyNameKey(const QString& key) {
-    if (key.startsWith(QStringLiteral("pos:"))) return true;
-    // An optional sign and digits only; toLongLong rejects values beyond 64 bits but also
-    // accepts blanks, so the characters are checked first.
-    const qsizetype start = (key.startsWith(u'+') || key.startsWith(u'-')) ? 1 : 0;
-    if (key.size() == start) return false;
-    for (qsizetype i = start; i < key.size(); ++i)
-        if (key.at(i) < u'0' || key.at(i) > u'9') return false;
-    bool ok = false;
-    key.toLongLong(&ok);
-    return ok;
+    return key.startsWith(QStringLiteral("pos:")) || decimalInteger(key).has_value();
 }
 
 std::optional<SettingsManager::LegacyDesktopNameRecoveryItem> SettingsManager::legacyDesktopNameRecoveryItem(

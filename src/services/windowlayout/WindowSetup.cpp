@@ -1,8 +1,11 @@
 #include "services/windowlayout/WindowSetup.h"
 
+#include "services/core/DecimalInteger.h"
+
 #include <QJsonArray>
 
 #include <algorithm>
+#include <limits>
 
 namespace wendlow {
 
@@ -10,14 +13,10 @@ namespace {
 
 // A cell index written as a member name: an optional sign and decimal digits.
 std::optional<int> cellIndex(const QString& key) {
-    const qsizetype start = (key.startsWith(u'+') || key.startsWith(u'-')) ? 1 : 0;
-    if (key.size() == start) return std::nullopt;
-    for (qsizetype i = start; i < key.size(); ++i)
-        if (key.at(i) < u'0' || key.at(i) > u'9') return std::nullopt;
-    bool ok = false;
-    const int value = key.toInt(&ok);
-    if (!ok) return std::nullopt;
-    return value;
+    const std::optional<qint64> value = decimalInteger(key);
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(*value);
 }
 
 std::optional<QMap<int, QStringList>> readPreferredApps(const QJsonValue& value) {

@@ -4,7 +4,9 @@
 #include "services/settings/SettingsManager.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -120,6 +122,22 @@ TEST_F(WendlowStateTest, FailedWriteIsLoggedAndKeepsTheOldFile) {
     EXPECT_TRUE(env().logContains("[WendlowState] Failed to write state: "));
     env().platform().folders.temporary = temporary;
     EXPECT_EQ(fileBytes(), before);
+}
+
+TEST_F(WendlowStateTest, ALinkPlantedAtThePathIsReplacedNotFollowed) {
+    track();
+    const QString victim = env().home() + "/victim.txt";
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("keep me");
+    f.close();
+    ASSERT_TRUE(QFile::link(victim, state().statePath()));
+    state().writeStateJSON();
+    EXPECT_FALSE(QFileInfo(state().statePath()).isSymLink());
+    EXPECT_EQ(fileStates().size(), 5);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "keep me");
+    EXPECT_EQ(QDir(env().platform().folders.temporary).entryList(QDir::Files).size(), 1) << "no temporary file left";
 }
 
 TEST_F(WendlowStateTest, RewritesOnEveryTrigger) {
