@@ -43,13 +43,6 @@ constexpr std::chrono::milliseconds kSettingsDebounce{100};
 constexpr std::chrono::milliseconds kFollowUpDelay{100};
 constexpr int kNubRestoreLastAttempt = 9;
 
-// Half-open, as the window server and the space tracker count it: a point on a screen's
-// right or bottom edge lies on the neighbouring screen.
-bool frameContains(const QRectF& frame, const QPointF& p) {
-    const QRectF f = frame.normalized();
-    return p.x() >= f.left() && p.x() < f.right() && p.y() >= f.top() && p.y() < f.bottom();
-}
-
 }  // namespace
 
 AppDelegate::AppDelegate(platform::Platform& platform, QObject* parent)
@@ -593,7 +586,7 @@ void AppDelegate::toggleAction() {
         const QPointF mouse = platform_.input->mouseLocation();
         std::optional<platform::ScreenInfo> screen;
         for (const platform::ScreenInfo& s : screens)
-            if (frameContains(s.frame, mouse)) {
+            if (s.contains(mouse)) {
                 screen = s;
                 break;
             }

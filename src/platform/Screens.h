@@ -19,6 +19,13 @@ struct ScreenInfo {
     QRectF visibleFrame;                   // the frame less menu bars, docks and panels (struts)
     bool hasNotch = false;
     double scale = 1.0;
+
+    // Half-open, as the window server counts it: a point on the right or bottom edge lies
+    // on the neighbouring screen.
+    bool contains(const QPointF& p) const {
+        const QRectF f = frame.normalized();
+        return p.x() >= f.left() && p.x() < f.left() + f.width() && p.y() >= f.top() && p.y() < f.top() + f.height();
+    }
 };
 
 class Screens : public QObject {

@@ -117,13 +117,6 @@ bool sameScreen(const platform::ScreenInfo& a, const platform::ScreenInfo& b) {
     return a.displayNumber == b.displayNumber && a.uuid == b.uuid && a.frame == b.frame && a.name == b.name;
 }
 
-// The half-open containment of the window server: a point on the right or bottom edge
-// belongs to the neighbouring screen.
-bool frameContains(const QRectF& frame, const QPointF& p) {
-    const QRectF f = frame.normalized();
-    return p.x() >= f.left() && p.x() < f.left() + f.width() && p.y() >= f.top() && p.y() < f.top() + f.height();
-}
-
 QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
 // The first `count` characters as the user sees them: an accented letter or an emoji is
@@ -602,7 +595,7 @@ std::optional<QString> SpaceTracker::displayUUIDUnderMouse() const {
     const QPointF mouse = platform_.input->mouseLocation();
     const QList<platform::ScreenInfo> screens = platform_.screens->screens();
     for (qsizetype i = 0; i < screens.size(); ++i)
-        if (frameContains(screens[i].frame, mouse)) return resolveScreen(screens[i], i, screens);
+        if (screens[i].contains(mouse)) return resolveScreen(screens[i], i, screens);
     return std::nullopt;
 }
 

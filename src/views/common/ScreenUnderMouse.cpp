@@ -9,7 +9,7 @@ std::optional<platform::ScreenInfo> screenUnderMouse(const platform::Platform& p
     if (platform.input) {
         const QPointF mouse = platform.input->mouseLocation();
         for (const platform::ScreenInfo& screen : screens)
-            if (screen.frame.contains(mouse)) return screen;
+            if (screen.contains(mouse)) return screen;
     }
     const std::optional<quint32> main = platform.screens->mainDisplayID();
     for (const platform::ScreenInfo& screen : screens)
