@@ -13,7 +13,17 @@ public:
     using QObject::QObject;
     // True when the app's effective appearance is dark: the forced one when the app forces
     // light or dark, else the system's.
-    virtual bool effectiveAppearanceIsDark() const = 0;
+    bool effectiveAppearanceIsDark() const {
+        switch (appAppearance()) {
+        case AppAppearance::Light:
+            return false;
+        case AppAppearance::Dark:
+            return true;
+        case AppAppearance::System:
+            break;
+        }
+        return systemIsDark();
+    }
     virtual bool systemIsDark() const = 0;
     // The app's own appearance (its windows follow it).
     virtual void setAppAppearance(AppAppearance appearance) = 0;

@@ -49,18 +49,6 @@ void SimKeyboardLayout::setLayout(const QString& id, const QHash<quint16, QStrin
     emit layoutChanged();
 }
 
-bool SimAppearance::effectiveAppearanceIsDark() const {
-    switch (app_) {
-    case AppAppearance::Light:
-        return false;
-    case AppAppearance::Dark:
-        return true;
-    case AppAppearance::System:
-        break;
-    }
-    return dark_;
-}
-
 void SimAppearance::setSystemDark(bool dark) {
     dark_ = dark;
     emit themeChanged();

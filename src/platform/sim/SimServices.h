@@ -70,7 +70,6 @@ class SimAppearance final : public Appearance {
     Q_OBJECT
 public:
     using Appearance::Appearance;
-    bool effectiveAppearanceIsDark() const override;
     bool systemIsDark() const override { return dark_; }
     void setAppAppearance(AppAppearance a) override { app_ = a; }
     AppAppearance appAppearance() const override { return app_; }

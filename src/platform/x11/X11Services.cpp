@@ -33,18 +33,6 @@ bool X11Appearance::systemIsDark() const {
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
-bool X11Appearance::effectiveAppearanceIsDark() const {
-    switch (app_) {
-    case AppAppearance::Light:
-        return false;
-    case AppAppearance::Dark:
-        return true;
-    case AppAppearance::System:
-        break;
-    }
-    return systemIsDark();
-}
-
 bool X11Appearance::eventFilter(QObject* watched, QEvent* event) {
     if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
         const bool dark = systemIsDark();

@@ -15,7 +15,6 @@ class X11Appearance final : public Appearance {
     Q_OBJECT
 public:
     explicit X11Appearance(QObject* parent = nullptr);
-    bool effectiveAppearanceIsDark() const override;
     bool systemIsDark() const override;
     void setAppAppearance(AppAppearance appearance) override { app_ = appearance; }
     AppAppearance appAppearance() const override { return app_; }
