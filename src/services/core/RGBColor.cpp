@@ -1,6 +1,6 @@
 #include "services/core/RGBColor.h"
+#include "services/core/TextCharacters.h"
 
-#include <QTextBoundaryFinder>
 
 #include <cmath>
 #include <cstdint>
@@ -15,14 +15,6 @@ int hexDigit(QChar c) {
     if (u >= 'a' && u <= 'f') return u - 'a' + 10;
     if (u >= 'A' && u <= 'F') return u - 'A' + 10;
     return -1;
-}
-
-// Characters as the user sees them (a letter with an accent counts once).
-int characterCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0) ++count;
-    return count;
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "services/core/SpaceTracker.h"
+#include "services/core/TextCharacters.h"
 
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
 
 #include <QHash>
-#include <QTextBoundaryFinder>
 #include <QVariantHash>
 
 #include <algorithm>
@@ -118,19 +118,6 @@ bool sameScreen(const platform::ScreenInfo& a, const platform::ScreenInfo& b) {
 }
 
 QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
-
-// The first `count` characters as the user sees them: an accented letter or an emoji is
-// one character and is never cut in half.
-QString firstCharacters(const QString& text, int count) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0) break;
-        end = next;
-    }
-    return text.left(end);
-}
 
 }  // namespace
 

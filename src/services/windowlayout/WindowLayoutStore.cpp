@@ -1,4 +1,5 @@
 #include "services/windowlayout/WindowLayoutStore.h"
+#include "services/core/TextCharacters.h"
 
 #include "services/core/Log.h"
 
@@ -8,7 +9,6 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QSet>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -23,25 +23,6 @@ const QString kWideColumnsKey = QStringLiteral("tiling.wideColumns");
 const QString kArrangementModeKey = QStringLiteral("tiling.arrangementMode");
 const QString kBuiltInPrefix = QStringLiteral("builtin.");
 constexpr int kMaxTitleLength = 80;
-
-// User-perceived characters.
-qsizetype characterCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() >= 0) ++count;
-    return count;
-}
-
-QString firstCharacters(const QString& text, qsizetype count) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0) break;
-        end = next;
-    }
-    return text.left(end);
-}
 
 bool close(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance; }
 
