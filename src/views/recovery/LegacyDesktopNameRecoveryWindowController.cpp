@@ -109,10 +109,12 @@ void LegacyDesktopNameRecoveryWindowController::close() {
     if (isClosing_) return;
     isClosing_ = true;
     if (window_) window_->close();
+    // Only the window closed here is let go: one shown again meanwhile must stay on screen.
+    QPointer<QWidget> closed = window_.get();
     platform_.scheduler->after(
         platform::seconds(0.1),
-        [this] {
-            window_.reset();
+        [this, closed] {
+            if (closed && window_.get() == closed) window_.reset();
             isClosing_ = false;
         },
         this);

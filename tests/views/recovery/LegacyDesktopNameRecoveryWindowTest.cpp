@@ -105,6 +105,18 @@ TEST_F(LegacyDesktopNameRecoveryWindowTest, CloseButtonLeavesTheReviewOpenForNex
     EXPECT_FALSE(controller().window());
 }
 
+TEST_F(LegacyDesktopNameRecoveryWindowTest, AWindowShownRightAfterACloseStays) {
+    const QList<Item> items = reviewItems();
+    controller().show(items);
+    controller().close();
+    controller().show(items);
+    QWidget* second = controller().window();
+    env().advance(0.2);
+    EXPECT_EQ(controller().window(), second);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_FALSE(controller().isClosing());
+}
+
 TEST_F(LegacyDesktopNameRecoveryWindowTest, ShowingAVisibleWindowOnlyBringsItForward) {
     const QList<Item> items = reviewItems();
     controller().show(items);
