@@ -58,5 +58,3 @@ void BM_WriterThroughput(benchmark::State& state) {
 BENCHMARK(BM_WriterThroughput)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,7 +1,6 @@
 #include "services/settings/SettingsManager.h"
 #include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -66,11 +65,3 @@ void BM_LoadOfAStoreWith500Spaces(benchmark::State& state) {
 BENCHMARK(BM_LoadOfAStoreWith500Spaces)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

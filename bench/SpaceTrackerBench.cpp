@@ -86,5 +86,3 @@ BENCHMARK(UpdateCurrentSpaceWithoutChange)->Apply(sizes);
 BENCHMARK(UpdateCurrentSpaceWithChange)->Apply(sizes);
 
 }  // namespace
-
-BENCHMARK_MAIN();

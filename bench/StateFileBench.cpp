@@ -3,7 +3,6 @@
 #include "services/settings/SettingsManager.h"
 #include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -52,11 +51,3 @@ void BM_StateFileRewrite(benchmark::State& state) {
 BENCHMARK(BM_StateFileRewrite)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

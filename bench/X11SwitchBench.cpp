@@ -80,12 +80,3 @@ BENCHMARK(BM_WmctrlSwitch)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 #endif
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

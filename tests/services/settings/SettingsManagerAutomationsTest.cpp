@@ -16,10 +16,11 @@ protected:
         a.config = std::move(config);
         return a;
     }
-    const SpaceAutomation* find(qint64 spaceID, const QUuid& id) {
-        for (const SpaceAutomation& a : store().spaceAutomations()[QString::number(spaceID)])
-            if (a.id == id) return &a;
-        return nullptr;
+    // A copy: the store hands out its lists by value.
+    std::optional<SpaceAutomation> find(qint64 spaceID, const QUuid& id) {
+        for (const SpaceAutomation& a : store().spaceAutomations().value(QString::number(spaceID)))
+            if (a.id == id) return a;
+        return std::nullopt;
     }
 };
 
@@ -51,7 +52,7 @@ TEST_F(SettingsManagerAutomationsTest, UpdateReachesCopiesButKeepsTheirTriggerAn
         {8, AutomationTrigger::onExit, {{"script", "new"}}},  // no group before, none after
     };
     for (const Expected& e : expected) {
-        const SpaceAutomation* copy = find(e.space, id);
+        const std::optional<SpaceAutomation> copy = find(e.space, id);
         ASSERT_TRUE(copy) << e.space;
         EXPECT_EQ(copy->type, AutomationType::runShortcut) << e.space;
         EXPECT_FALSE(copy->enabled) << e.space;
