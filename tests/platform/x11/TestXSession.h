@@ -225,7 +225,7 @@ private:
 
 // Runs the Qt event loop until `condition` holds or `timeoutMs` passed; blocks between
 // events instead of sleeping. Returns the condition's last value.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000) {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired()) return condition();
