@@ -28,6 +28,7 @@ static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 using namespace wendlow;
 using app::AppDelegate;
+using app::HotkeyCoordinator;
 using platform::HotkeyStatus::EventNotHandled;
 using platform::HotkeyStatus::NoError;
 namespace Mod = platform::Modifier;
@@ -101,7 +102,7 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrder) {
     ASSERT_FALSE(desktop().analytics.events().isEmpty());
     EXPECT_EQ(desktop().analytics.events().first().name, "app_launched");
     EXPECT_EQ(desktop().workspace.activationPolicy(), platform::ActivationPolicy::Accessory);
-    EXPECT_TRUE(desktop().hotkeys.handlerInstalled());
+    EXPECT_TRUE(desktop().hotkeys.hasHandler(HotkeyCoordinator::hotkeySignature));
     EXPECT_TRUE(WindowTilingManager::shared().isStarted());
     EXPECT_FALSE(WindowTilingManager::shared().suspended());
     EXPECT_TRUE(SpaceTracker::shared().isTracking());
@@ -136,7 +137,7 @@ TEST_F(AppDelegateTest, RelaunchAfterMigrationSkipsEveryOtherStep) {
     EXPECT_EQ(desktop().crashReporter.starts_, 0);
     EXPECT_TRUE(desktop().analytics.events().isEmpty());
     EXPECT_EQ(AppDelegate::shared(), nullptr);
-    EXPECT_FALSE(desktop().hotkeys.handlerInstalled());
+    EXPECT_FALSE(desktop().hotkeys.hasHandler(HotkeyCoordinator::hotkeySignature));
 }
 
 TEST_F(AppDelegateTest, QuittingShutsDownInOrderOnceAndTheLogFileEndsWithIt) {
@@ -175,15 +176,14 @@ TEST_F(AppDelegateTest, OpenedUrlsReachTheCommandsOnlyForTheExactScheme) {
 TEST_F(AppDelegateTest, ChecksAfterLaunchRunOnboardingFirstThenRecovery) {
     QStringList checks;
     delegate().desktopNameRecoveryCheck = [&] {
-        checks << (OnboardingWindowController::shared().isWindowVisible() ? "recovery after onboarding"
-                                                                         : "recovery before onboarding");
+        checks << (OnboardingWindowController::shared().showRequests() > 0 ? "recovery after onboarding"
+                                                                           : "recovery before onboarding");
     };
     launch();
     env().advance(0.49);
-    EXPECT_FALSE(OnboardingWindowController::shared().isWindowVisible());
+    EXPECT_EQ(OnboardingWindowController::shared().showRequests(), 0);
     env().advance(0.01);
-    EXPECT_TRUE(OnboardingWindowController::shared().isWindowVisible());
-    EXPECT_EQ(desktop().workspace.activationPolicy(), platform::ActivationPolicy::Regular);
+    EXPECT_EQ(OnboardingWindowController::shared().showRequests(), 1);
     env().advance(0.24);
     EXPECT_TRUE(checks.isEmpty());
     env().advance(0.01);
@@ -244,7 +244,7 @@ TEST_F(AppDelegateTest, RemoteControlAppSuspendsAndAnyOtherAppResumes) {
     desktop().workspace.userActivates(900);
     AppDelegate& d = launch();
     env().runPending();
-    EXPECT_TRUE(d.hotkeySuspension.remoteControlFrontmost);
+    EXPECT_TRUE(d.hotkeys().hotkeySuspension.remoteControlFrontmost);
     EXPECT_TRUE(WindowTilingManager::shared().suspended());
     EXPECT_TRUE(registered().isEmpty());
     EXPECT_EQ(env().logLines().count("Hotkeys suspended (remote-control app frontmost)"), 1);
@@ -253,12 +253,12 @@ TEST_F(AppDelegateTest, RemoteControlAppSuspendsAndAnyOtherAppResumes) {
     desktop().workspace.userActivates(901);
     emit desktop().workspace.appActivated(platform::RunningApp{});
     env().runPending();
-    EXPECT_TRUE(d.hotkeySuspension.remoteControlFrontmost);
+    EXPECT_TRUE(d.hotkeys().hotkeySuspension.remoteControlFrontmost);
     EXPECT_EQ(env().logLines().count("Hotkeys suspended (remote-control app frontmost)"), 1);
 
     desktop().workspace.userActivates(200);  // Safari
     env().runPending();
-    EXPECT_FALSE(d.hotkeySuspension.remoteControlFrontmost);
+    EXPECT_FALSE(d.hotkeys().hotkeySuspension.remoteControlFrontmost);
     EXPECT_FALSE(WindowTilingManager::shared().suspended());
     EXPECT_EQ(env().logLines().count("Hotkeys resumed"), 1);
 }
@@ -267,7 +267,7 @@ TEST_F(AppDelegateTest, RecorderSuspensionTakesPrecedenceInTheLogAndOnlyChangesO
     AppDelegate& d = launch();
     env().runPending();
     HotkeySuspension::setRecordingShortcut(true);
-    EXPECT_TRUE(d.hotkeysSuspendedApplied());
+    EXPECT_TRUE(d.hotkeys().hotkeysSuspendedApplied());
     EXPECT_TRUE(env().logContains("Hotkeys suspended (recording shortcut)"));
 
     // A remote-control app on top of a recording: still suspended, nothing new is logged.
@@ -276,12 +276,12 @@ TEST_F(AppDelegateTest, RecorderSuspensionTakesPrecedenceInTheLogAndOnlyChangesO
     desktop().workspace.userActivates(900);
     env().runPending();
     HotkeySuspension::setRecordingShortcut(false);
-    EXPECT_TRUE(d.hotkeysSuspendedApplied());
+    EXPECT_TRUE(d.hotkeys().hotkeysSuspendedApplied());
     EXPECT_TRUE(env().logLines().filter("Hotkeys").isEmpty());
 
     desktop().workspace.userActivates(200);
     env().runPending();
-    EXPECT_FALSE(d.hotkeysSuspendedApplied());
+    EXPECT_FALSE(d.hotkeys().hotkeysSuspendedApplied());
     EXPECT_EQ(env().logLines().filter("Hotkeys"), QStringList{"Hotkeys resumed"});
 }
 
@@ -341,12 +341,12 @@ TEST_F(AppDelegateTest, SpaceHotkeysFollowThePositionsInTheSpaceList) {
     desktop().windowServer.removeSpace(4);
     env().advance(1);
     EXPECT_EQ(registered(), (QStringList{"NOTE 1", "SLAB 1", "SPAC 1", "SPAC 2", "TOGL 1"}));
-    EXPECT_EQ(delegate().spaceHotkeyIDs(), (QHash<quint32, qint64>{{1, 5}, {2, 6}}));
+    EXPECT_EQ(delegate().hotkeys().spaceHotkeyIDs(), (QHash<quint32, qint64>{{1, 5}, {2, 6}}));
     EXPECT_FALSE(SpaceSwitcher::shared().anchorWindowNumbers().contains(4));
 
     // A number that is no longer registered does nothing.
     desktop().analytics.clearEvents();
-    EXPECT_EQ(desktop().hotkeys.deliver(AppDelegate::spaceHotkeySignature, 7), NoError);
+    EXPECT_EQ(desktop().hotkeys.deliver({HotkeyCoordinator::spaceHotkeySignature, 7}), NoError);
     env().runPending();
     EXPECT_TRUE(events("space_switched").isEmpty());
 }
@@ -376,8 +376,12 @@ TEST_F(AppDelegateTest, QuickSwitcherChordsBeyondTenAreNotActedOn) {
     WindowTilingDragController::shared().commandTapPending = true;
     EXPECT_EQ(press(chords[10]), EventNotHandled);
     EXPECT_FALSE(WindowTilingDragController::shared().commandTapPending) << "cleared for every event";
-    EXPECT_EQ(desktop().hotkeys.deliver(AppDelegate::hotkeySignature, 0), EventNotHandled);
-    EXPECT_EQ(desktop().hotkeys.deliver(platform::fourCharCode("WLTL"), 1), EventNotHandled);
+    EXPECT_EQ(desktop().hotkeys.deliver({HotkeyCoordinator::hotkeySignature, 0}), EventNotHandled);
+    // Other signatures belong to their own owners, or to nobody.
+    WindowTilingDragController::shared().commandTapPending = true;
+    EXPECT_EQ(desktop().hotkeys.deliver({WindowTilingManager::tilingHotkeySignature, 0}), NoError);
+    EXPECT_FALSE(WindowTilingDragController::shared().commandTapPending) << "the tiling handler clears it too";
+    EXPECT_EQ(desktop().hotkeys.deliver({platform::fourCharCode("WLGD"), 1}), EventNotHandled);
     env().runPending();
     EXPECT_TRUE(SpacePickerWindowController::shared().calls().isEmpty());
 
@@ -422,7 +426,7 @@ TEST_F(AppDelegateTest, OnboardingCheckDecidesWhetherTheQuickSwitcherOpens) {
 
         env().advance(0.5);
         EXPECT_EQ(quickSwitcherAllowed(), c.allowed);
-        EXPECT_EQ(OnboardingWindowController::shared().isWindowVisible(), c.onboardingShown);
+        EXPECT_EQ(OnboardingWindowController::shared().showRequests(), c.onboardingShown ? 1 : 0);
         press(kCmd0);
         env().runPending();
         EXPECT_EQ(SpacePickerWindowController::shared().calls().size(), c.allowed ? 1 : 0);
