@@ -123,48 +123,35 @@ void HotkeyCoordinator::registerAllGroups() {
     registerSpaceHotkeys();
 }
 
+void HotkeyCoordinator::registerGroupChord(const KeyboardShortcut& chord, quint32 signature, quint32 id,
+                                           const QString& kind) {
+    platform::Hotkeys::Ref ref = 0;
+    const int status = registerChord(chord, signature, id, &ref);
+    if (status == platform::HotkeyStatus::NoError) {
+        if (ref != 0) hotKeyRefs_.append(ref);
+        printLine(QStringLiteral("[Hotkey] Registered %1 %2 successfully").arg(kind, chord.displayString()));
+    } else {
+        printLine(QStringLiteral("[Hotkey] Failed to register %1 %2: %3").arg(kind, chord.displayString()).arg(status));
+    }
+}
+
 void HotkeyCoordinator::registerPickerHotkeys() {
     RegistrationScope scope(*this);
     const QList<KeyboardShortcut> chords = settings().shortcuts();
-    for (qsizetype k = 0; k < chords.size(); ++k) {
-        const KeyboardShortcut& c = chords[k];
-        platform::Hotkeys::Ref ref = 0;
-        const int status = registerChord(c, hotkeySignature, quint32(k + 1), &ref);
-        if (status == platform::HotkeyStatus::NoError) {
-            if (ref != 0) hotKeyRefs_.append(ref);
-            printLine(QStringLiteral("[Hotkey] Registered hotkey %1 successfully").arg(c.displayString()));
-        } else {
-            printLine(QStringLiteral("[Hotkey] Failed to register hotkey %1: %2").arg(c.displayString()).arg(status));
-        }
-    }
+    for (qsizetype k = 0; k < chords.size(); ++k)
+        registerGroupChord(chords[k], hotkeySignature, quint32(k + 1), QStringLiteral("hotkey"));
 }
 
 void HotkeyCoordinator::registerToggleHotkey() {
     RegistrationScope scope(*this);
-    const std::optional<KeyboardShortcut> c = settings().toggleShortcut();
-    if (!c) return;
-    platform::Hotkeys::Ref ref = 0;
-    const int status = registerChord(*c, toggleHotkeySignature, 1, &ref);
-    if (status == platform::HotkeyStatus::NoError) {
-        if (ref != 0) hotKeyRefs_.append(ref);
-        printLine(QStringLiteral("[Hotkey] Registered toggle hotkey %1 successfully").arg(c->displayString()));
-    } else {
-        printLine(QStringLiteral("[Hotkey] Failed to register toggle hotkey %1: %2").arg(c->displayString()).arg(status));
-    }
+    if (const std::optional<KeyboardShortcut> c = settings().toggleShortcut())
+        registerGroupChord(*c, toggleHotkeySignature, 1, QStringLiteral("toggle hotkey"));
 }
 
 void HotkeyCoordinator::registerNoteHotkey() {
     RegistrationScope scope(*this);
-    const std::optional<KeyboardShortcut> c = settings().noteShortcut();
-    if (!c) return;
-    platform::Hotkeys::Ref ref = 0;
-    const int status = registerChord(*c, noteHotkeySignature, 1, &ref);
-    if (status == platform::HotkeyStatus::NoError) {
-        if (ref != 0) hotKeyRefs_.append(ref);
-        printLine(QStringLiteral("[Hotkey] Registered note hotkey %1 successfully").arg(c->displayString()));
-    } else {
-        printLine(QStringLiteral("[Hotkey] Failed to register note hotkey %1: %2").arg(c->displayString()).arg(status));
-    }
+    if (const std::optional<KeyboardShortcut> c = settings().noteShortcut())
+        registerGroupChord(*c, noteHotkeySignature, 1, QStringLiteral("note hotkey"));
 }
 
 void HotkeyCoordinator::registerSpaceHotkeys() {

@@ -73,6 +73,9 @@ private:
     void registerAllGroups();
     void resumeTilingHotkeys();
     int registerChord(const KeyboardShortcut& chord, quint32 signature, quint32 id, platform::Hotkeys::Ref* ref);
+    // Registers one chord of the quick-switcher, toggle or note group and prints the result;
+    // `kind` names the group in that line.
+    void registerGroupChord(const KeyboardShortcut& chord, quint32 signature, quint32 id, const QString& kind);
     void unregisterRefs(QList<platform::Hotkeys::Ref>& refs);
 
     void quickSwitcherAction();
