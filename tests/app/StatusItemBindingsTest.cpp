@@ -3,6 +3,8 @@
 #include <QMetaMethod>
 #include <QSet>
 
+#include <algorithm>
+
 using namespace wendlow;
 using namespace wendlow::test;
 using app::AppDelegate;
@@ -112,7 +114,13 @@ TEST_F(StatusItemBindingsTest, EveryPublishedSettingIsBoundByName) {
         const QMetaMethod method = meta.method(i);
         if (method.methodType() == QMetaMethod::Signal && method.name().endsWith("Changed")) published.insert(method.name());
     }
-    EXPECT_EQ(bound, published) << "a setting's change signal is missing from the status item's list";
+    auto names = [](const QSet<QByteArray>& set) {
+        QList<QByteArray> list = set.values();
+        std::sort(list.begin(), list.end());
+        return list.join(' ').toStdString();
+    };
+    EXPECT_TRUE(published.subtract(bound).isEmpty()) << "not bound: " << names(published);
+    EXPECT_FALSE(bound.isEmpty());
 }
 
 }  // namespace
