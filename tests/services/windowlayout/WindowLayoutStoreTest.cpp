@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 using namespace wendlow;
@@ -48,6 +49,14 @@ TEST_F(WindowLayoutStoreTest, FirstRunWritesTheBuiltIns) {
     const QByteArray bytes = fileBytes();
     EXPECT_TRUE(bytes.contains("\n    {\n        \"apps\": {\n        },\n        \"cells\": ["));
     EXPECT_EQ(store().layoutList()[3].cells[1], QRectF(0.3, 0, 0.4, 1));
+    // Every written record reads back and writes again unchanged.
+    const QJsonArray written = QJsonDocument::fromJson(bytes).array();
+    ASSERT_EQ(written.size(), 10);
+    for (const QJsonValue& v : written) {
+        const std::optional<WindowGridLayout> layout = WindowGridLayout::fromJson(v.toObject());
+        ASSERT_TRUE(layout && layout->isValid());
+        EXPECT_EQ(layout->toJson(), v.toObject());
+    }
 }
 
 TEST_F(WindowLayoutStoreTest, RestoredLayoutsReplaceTheListAndKeepTheBuiltIns) {
