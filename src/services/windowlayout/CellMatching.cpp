@@ -59,7 +59,8 @@ std::optional<int> occupiedCellIndex(const QRectF& frame, const QList<QRectF>& c
             best = i;
             bestArea = overlap;
         } else if (std::fabs(overlap - bestArea) <= 1) {
-            const QRectF &c = cells[i].normalized(), b = cells[*best].normalized();
+            const QRectF c = cells[i].normalized();
+            const QRectF b = cells[*best].normalized();
             if (c.top() < b.top() || (c.top() == b.top() && c.left() < b.left())) {
                 best = i;
                 bestArea = overlap;

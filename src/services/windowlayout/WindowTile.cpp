@@ -7,7 +7,7 @@ namespace wendlow {
 namespace {
 
 struct TileFacts {
-    WindowTile tile;
+    WindowTile value;
     const char* raw;
     const char* title;
 };
@@ -33,7 +33,7 @@ constexpr std::array<TileFacts, 17> kTiles{{
 }};
 
 struct ArrangementFacts {
-    WindowArrangement arrangement;
+    WindowArrangement value;
     const char* raw;
     const char* title;
     std::initializer_list<WindowTile> tiles;
@@ -56,24 +56,32 @@ const std::array<ArrangementFacts, 10> kArrangements{{
 const TileFacts& facts(WindowTile tile) { return kTiles[size_t(tile)]; }
 const ArrangementFacts& facts(WindowArrangement a) { return kArrangements[size_t(a)]; }
 
+// Every value of a table, in its order.
+template <typename Table>
+auto valuesOf(const Table& table) {
+    QList<decltype(table[0].value)> list;
+    for (const auto& f : table) list.append(f.value);
+    return list;
+}
+
+// The value whose raw value is exactly `raw`.
+template <typename Table>
+auto fromRawValue(const Table& table, const QString& raw) -> std::optional<decltype(table[0].value)> {
+    for (const auto& f : table)
+        if (raw == QLatin1String(f.raw)) return f.value;
+    return std::nullopt;
+}
+
 }  // namespace
 
 const QList<WindowTile>& allWindowTiles() {
-    static const QList<WindowTile> all = [] {
-        QList<WindowTile> list;
-        for (const TileFacts& f : kTiles) list.append(f.tile);
-        return list;
-    }();
+    static const QList<WindowTile> all = valuesOf(kTiles);
     return all;
 }
 
 QString rawValue(WindowTile tile) { return QString::fromLatin1(facts(tile).raw); }
 
-std::optional<WindowTile> windowTileFromRawValue(const QString& raw) {
-    for (const TileFacts& f : kTiles)
-        if (raw == QLatin1String(f.raw)) return f.tile;
-    return std::nullopt;
-}
+std::optional<WindowTile> windowTileFromRawValue(const QString& raw) { return fromRawValue(kTiles, raw); }
 
 QString title(WindowTile tile) { return QString::fromUtf8(facts(tile).title); }
 
@@ -130,20 +138,14 @@ std::optional<WindowTile> tileAt(QPointF pointer, const QRectF& screen, bool wid
 }
 
 const QList<WindowArrangement>& allWindowArrangements() {
-    static const QList<WindowArrangement> all = [] {
-        QList<WindowArrangement> list;
-        for (const ArrangementFacts& f : kArrangements) list.append(f.arrangement);
-        return list;
-    }();
+    static const QList<WindowArrangement> all = valuesOf(kArrangements);
     return all;
 }
 
 QString rawValue(WindowArrangement arrangement) { return QString::fromLatin1(facts(arrangement).raw); }
 
 std::optional<WindowArrangement> windowArrangementFromRawValue(const QString& raw) {
-    for (const ArrangementFacts& f : kArrangements)
-        if (raw == QLatin1String(f.raw)) return f.arrangement;
-    return std::nullopt;
+    return fromRawValue(kArrangements, raw);
 }
 
 QString title(WindowArrangement arrangement) { return QString::fromUtf8(facts(arrangement).title); }
