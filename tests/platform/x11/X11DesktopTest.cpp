@@ -3,6 +3,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11DesktopIdentities.h"
+#include "services/windowlayout/LayoutDisplay.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <xcb/randr.h>
 
 namespace wendlow::test {
 namespace {
@@ -179,6 +182,59 @@ TEST_F(X11DesktopTest, ReportsTheDesktopsAsSpacesOfOneDisplayWithStableIdentitie
     desktop_ = open();
     EXPECT_EQ(display().value("Spaces").toList(), spaces);
     EXPECT_EQ(display().value("Display Identifier"), d.value("Display Identifier"));
+}
+
+TEST_F(X11DesktopTest, DisplaysCarryAStableUUIDTheWorkAreaAndTheMonitorsEDIDNumbers) {
+    const QList<LayoutDisplay> first = LayoutDisplay::currentDisplays(desktop_->screens());
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_TRUE(first[0].uuid);
+    EXPECT_FALSE(first[0].uuid->isEmpty());
+    EXPECT_TRUE(first[0].isMain);
+    const platform::ScreenInfo screen = desktop_->screens().screens().first();
+    EXPECT_EQ(first[0].visibleFrame.rect(), screen.visibleFrame);
+    EXPECT_TRUE(screen.frame.contains(screen.visibleFrame));
+    desktop_.reset();
+    desktop_ = open();
+    EXPECT_EQ(LayoutDisplay::currentDisplays(desktop_->screens()).value(0).uuid, first[0].uuid);
+
+    // A monitor that announces an EDID: manufacturer 0x10AC, product 0xA0B0, serial 0x01020304.
+    ASSERT_TRUE(screen.displayNumber);
+    OtherClient other(session_->display());
+    QByteArray edid(128, '\0');
+    edid.replace(0, 16, QByteArray::fromHex("00ffffffffffff0010acb0a004030201"));
+    const xcb_atom_t edidAtom = other.atom("EDID");
+    XcbReply<xcb_generic_error_t> error(xcb_request_check(
+        other.c(), xcb_randr_change_output_property_checked(other.c(), *screen.displayNumber, edidAtom,
+                                                            XCB_ATOM_INTEGER, 8, XCB_PROP_MODE_REPLACE,
+                                                            quint32(edid.size()), edid.constData())));
+    ASSERT_FALSE(error) << "the server refused the EDID property";
+    desktop_->screens().refresh();
+    const QList<LayoutDisplay> withEdid = LayoutDisplay::currentDisplays(desktop_->screens());
+    ASSERT_FALSE(withEdid.isEmpty());
+    EXPECT_EQ(withEdid[0].vendorID, 0x10ACu);
+    EXPECT_EQ(withEdid[0].modelID, 0xA0B0u);
+    EXPECT_EQ(withEdid[0].serialNumber, 0x01020304u);
+    EXPECT_NE(withEdid[0].uuid, first[0].uuid);  // the UUID follows the monitor
+}
+
+TEST(X11ScreensTest, EDIDNumbersNeedTheFixedHeader) {
+    const struct {
+        const char* hex;
+        quint32 vendor, model, serial;
+    } cases[] = {
+        {"00ffffffffffff0006103196010000000a", 0x0610, 0x9631, 1},
+        {"00ffffffffffff0006103196010000", 0, 0, 0},  // too short
+        {"00ffffffffffff0106103196010000000a", 0, 0, 0},
+        {"", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        platform::ScreenInfo s;
+        s.vendorID = 9;
+        platform::x11::X11Screens::readEdidIdentity(QByteArray::fromHex(c.hex), &s);
+        EXPECT_EQ(s.vendorID, c.vendor) << c.hex;
+        EXPECT_EQ(s.modelID, c.model) << c.hex;
+        EXPECT_EQ(s.serialNumber, c.serial) << c.hex;
+    }
 }
 
 TEST(X11DesktopIdentitiesTest, KeepsIdentitiesPerPositionAndLeavesADamagedFileAlone) {
