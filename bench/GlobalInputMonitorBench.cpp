@@ -6,40 +6,22 @@
 #include <QGuiApplication>
 
 #if defined(WENDLOW_HAVE_X11) && defined(WENDLOW_HAVE_XTEST)
-#include "platform/x11/TestXSession.h"
-#include "platform/x11/X11Desktop.h"
-
-#include <QTemporaryDir>
+#include "X11BenchDesktop.h"
 
 #include <xcb/xtest.h>
 
 namespace {
 
 using wendlow::platform::GlobalInputEvent;
-using wendlow::test::TestXSession;
 using wendlow::test::waitUntil;
 namespace InputKind = wendlow::platform::InputKind;
 
-struct World {
-    std::unique_ptr<TestXSession> session;
-    QTemporaryDir home;
-    std::unique_ptr<wendlow::platform::x11::X11Desktop> desktop;
+struct World : wendlow::bench::X11BenchDesktop {
     xcb_connection_t* player = nullptr;  // the "device"
     xcb_window_t root = XCB_NONE;
-    QString error;
     int eventsSeen = 0;
 
     World() {
-        if (!TestXSession::toolsInstalled()) {
-            error = "Xvfb or openbox is not installed";
-            return;
-        }
-        session = TestXSession::start(&error);
-        if (!session) return;
-        wendlow::platform::UserFolders folders;
-        folders.applicationSupport = home.filePath("data");
-        folders.preferences = home.filePath("config");
-        desktop = wendlow::platform::x11::X11Desktop::open(folders, session->display(), &error);
         if (!desktop) return;
         player = xcb_connect(session->display().toLatin1().constData(), nullptr);
         root = xcb_setup_roots_iterator(xcb_get_setup(player)).data->root;
