@@ -36,6 +36,19 @@ void X11SurfaceHints::apply(QWindow* window, const SurfaceSpec& spec) {
     restack();
 }
 
+xcb_atom_t X11SurfaceHints::typeAtom(SurfaceKind kind) const {
+    xcb_ewmh_connection_t* e = x_->ewmh();
+    switch (kind) {
+    case SurfaceKind::Panel: return e->_NET_WM_WINDOW_TYPE_UTILITY;
+    case SurfaceKind::Dock: return e->_NET_WM_WINDOW_TYPE_DOCK;
+    case SurfaceKind::Notification: return e->_NET_WM_WINDOW_TYPE_NOTIFICATION;
+    case SurfaceKind::Tooltip: return e->_NET_WM_WINDOW_TYPE_TOOLTIP;
+    case SurfaceKind::Normal:
+    case SurfaceKind::Overlay: return XCB_ATOM_NONE;
+    }
+    return XCB_ATOM_NONE;
+}
+
 void X11SurfaceHints::aboutToMap(QWindow* window, const SurfaceSpec& spec) {
     xcb_connection_t* c = qtConnectionFor(*x_);
     if (!c || spec.kind == SurfaceKind::Overlay) return;
@@ -47,6 +60,10 @@ void X11SurfaceHints::aboutToMap(QWindow* window, const SurfaceSpec& spec) {
     if (spec.level > WindowLevel::Normal || spec.aboveFullScreen) states << above_;
     if (states.isEmpty()) xcb_delete_property(c, w, state_);
     else xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state_, XCB_ATOM_ATOM, 32, quint32(states.size()), states.constData());
+    // Qt writes the type when it creates the window, from flags alone for a widget created
+    // before its hints; the type is set again here so that it holds at the map.
+    if (const xcb_atom_t type = typeAtom(spec.kind))
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, x_->ewmh()->_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 32, 1, &type);
     if (spec.allSpaces) {
         const quint32 all = 0xFFFFFFFF;
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, desktop_, XCB_ATOM_CARDINAL, 32, 1, &all);

@@ -29,6 +29,7 @@ protected:
     void mapped(QWindow*, const SurfaceSpec&) override { restack(); }
 
 private:
+    xcb_atom_t typeAtom(SurfaceKind kind) const;
     void changeMappedState(xcb_connection_t* c, QWindow* window, const SurfaceSpec& spec);
     void sendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::initializer_list<quint32> data);
 

@@ -83,6 +83,8 @@ TEST_F(X11SurfacesTest, OurLevelsStackInOrderAboveANormalWindow) {
             if (expected.contains(w)) order << w;
         return order == expected;
     })) << "stacking " << order.size() << " of ours";
+    EXPECT_EQ(x().cardinals(idOf(*status), ewmh()->_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM),
+              QList<quint32>{ewmh()->_NET_WM_WINDOW_TYPE_DOCK});
     // Off the taskbar and pager, above normal windows.
     const QList<quint32> state = x().cardinals(idOf(*floating), ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM);
     for (xcb_atom_t a : {ewmh()->_NET_WM_STATE_SKIP_TASKBAR, ewmh()->_NET_WM_STATE_SKIP_PAGER, ewmh()->_NET_WM_STATE_ABOVE})
