@@ -6,34 +6,16 @@
 #include <QGuiApplication>
 
 #ifdef WENDLOW_HAVE_X11
-#include "platform/x11/TestXSession.h"
-#include "platform/x11/X11Desktop.h"
-
-#include <QTemporaryDir>
+#include "X11BenchDesktop.h"
 
 namespace {
 
-using wendlow::test::TestXSession;
 using wendlow::test::waitUntil;
 
-struct World {
-    std::unique_ptr<TestXSession> session;
-    QTemporaryDir home;
-    std::unique_ptr<wendlow::platform::x11::X11Desktop> desktop;
+struct World : wendlow::bench::X11BenchDesktop {
     std::vector<std::unique_ptr<wendlow::platform::AnchorWindow>> anchors;
-    QString error;
 
     World() {
-        if (!TestXSession::toolsInstalled()) {
-            error = "Xvfb or openbox is not installed";
-            return;
-        }
-        session = TestXSession::start(&error);
-        if (!session) return;
-        wendlow::platform::UserFolders folders;
-        folders.applicationSupport = home.filePath("data");
-        folders.preferences = home.filePath("config");
-        desktop = wendlow::platform::x11::X11Desktop::open(folders, session->display(), &error);
         if (!desktop) return;
         auto& server = desktop->windowServer();
         for (quint32 d = 0; d < 2; ++d) {

@@ -148,9 +148,8 @@ void AppDelegate::onboardingCheck() {
         setQuickSwitcherAllowed(true);
         return;
     }
-    // A desktop without the Dock's most-recent-use ordering never reorders Spaces, which
-    // is the answer "off".
-    const bool reordersSpaces = platform_.workspace->dockMruSpaces().value_or(false);
+    // A missing or unreadable value counts as Spaces being reordered.
+    const bool reordersSpaces = platform_.workspace->dockMruSpaces().value_or(true);
     setQuickSwitcherAllowed(!reordersSpaces);
     onboarding.show();
 }

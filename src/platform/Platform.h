@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/Appearance.h"
+#include "platform/Capabilities.h"
 #include "platform/Defaults.h"
 #include "platform/FilePanels.h"
+#include "platform/Focus.h"
+#include "platform/GlobalInputMonitor.h"
 #include "platform/Hotkeys.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/LoginItems.h"
@@ -10,6 +13,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/Services.h"
+#include "platform/SurfaceHints.h"
 #include "platform/SystemInfo.h"
 #include "platform/UserFolders.h"
 #include "platform/WindowServer.h"
@@ -38,6 +42,10 @@ struct Platform {
     AnalyticsClient* analytics = nullptr;
     CrashReporter* crashReporter = nullptr;
     Updater* updater = nullptr;
+    SurfaceHints* surfaces = nullptr;
+    Focus* focus = nullptr;
+    GlobalInputMonitor* globalInput = nullptr;
+    Capabilities* capabilities = nullptr;
 
     // The platform the shared objects are created with. The app installs its backend at
     // start; tests install a simulated one per test.

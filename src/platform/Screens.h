@@ -57,6 +57,11 @@ public:
     virtual quint32 pressedMouseButtons() const = 0;
     // Seconds since the user's last input; 0 when unknown.
     virtual double secondsSinceLastInput() const = 0;
+    // Whether the key with this virtual key code is held now.
+    virtual bool isKeyDown(quint16 keyCode) const = 0;
+    // Seconds since the last key-down; where the desktop tells key presses apart from other
+    // input only while key events are watched, at most the time since the last input.
+    virtual double secondsSinceLastKeyDown() const = 0;
 };
 
 }  // namespace wendlow::platform

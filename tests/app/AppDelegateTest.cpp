@@ -174,7 +174,7 @@ TEST_F(AppDelegateTest, OnboardingCheckDecidesWhetherTheQuickSwitcherOpens) {
         {"onboarding completed", true, true, true, false},
         {"Spaces keep their order", false, false, true, true},
         {"Spaces reorder by recent use", false, true, false, true},
-        {"a desktop that never reorders Spaces", false, std::nullopt, true, true},
+        {"a missing value counts as reordering", false, std::nullopt, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -84,6 +84,10 @@ SimDesktop::SimDesktop(Clock clock, UserFolders folders) {
     platform_.analytics = &analytics;
     platform_.crashReporter = &crashReporter;
     platform_.updater = &updater;
+    platform_.surfaces = &surfaces;
+    platform_.focus = &focus;
+    platform_.globalInput = &globalInput;
+    platform_.capabilities = &capabilities;
     loadDefaultDesktop();
 }
 

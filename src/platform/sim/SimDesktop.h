@@ -3,7 +3,11 @@
 #include "platform/FileDefaults.h"
 #include "platform/Platform.h"
 #include "platform/QtScheduler.h"
+#include "platform/sim/SimCapabilities.h"
+#include "platform/sim/SimFocus.h"
+#include "platform/sim/SimGlobalInputMonitor.h"
 #include "platform/sim/SimServices.h"
+#include "platform/sim/SimSurfaceHints.h"
 #include "platform/sim/SimWindowServer.h"
 #include "platform/sim/SimWorkspace.h"
 #include "platform/sim/VirtualScheduler.h"
@@ -49,6 +53,10 @@ public:
     SimAnalyticsClient analytics;
     SimCrashReporter crashReporter;
     SimUpdater updater;
+    SimSurfaceHints surfaces;
+    SimFocus focus{&windowServer};
+    SimGlobalInputMonitor globalInput{&input};
+    SimCapabilities capabilities;
 
 private:
     void apply(const QJsonObject& seed);

@@ -4,6 +4,7 @@
 #include "platform/Workspace.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace wendlow::platform::sim {
 
@@ -75,7 +76,11 @@ public:
     quint32 modifierFlags() const override { return modifiers_; }
     quint32 pressedMouseButtons() const override { return buttons_; }
     double secondsSinceLastInput() const override { return idle_; }
+    bool isKeyDown(quint16 keyCode) const override { return keysDown_.contains(keyCode); }
+    double secondsSinceLastKeyDown() const override { return sinceKeyDown_; }
     // --- driving API ---
+    void setKeyDown(quint16 keyCode, bool down) { down ? void(keysDown_.insert(keyCode)) : void(keysDown_.remove(keyCode)); }
+    void setSecondsSinceLastKeyDown(double s) { sinceKeyDown_ = s; }
     void setMouseLocation(QPointF p) { mouse_ = p; }
     void setModifierFlags(quint32 m) { modifiers_ = m; }
     void setPressedMouseButtons(quint32 b) { buttons_ = b; }
@@ -86,6 +91,8 @@ private:
     quint32 modifiers_ = 0;
     quint32 buttons_ = 0;
     double idle_ = 0;
+    QSet<quint16> keysDown_;
+    double sinceKeyDown_ = 0;
 };
 
 }  // namespace wendlow::platform::sim

@@ -63,6 +63,12 @@ std::unique_ptr<X11Connection> X11Connection::open(const QString& displayName, Q
     return self;
 }
 
+void X11Connection::setRootEventExtras(quint32 extra) {
+    const quint32 mask = XCB_EVENT_MASK_PROPERTY_CHANGE | extra;
+    xcb_change_window_attributes(c_, root(), XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c_);
+}
+
 X11Connection::~X11Connection() {
     delete notifier_;
     if (ewmhReady_) xcb_ewmh_connection_wipe(&ewmh_);
@@ -153,6 +159,7 @@ int X11Connection::dispatchPending() {
         if (lost_) break;
     }
     dispatching_ = false;
+    if (handled > 0 && !lost_) emit batchHandled();
     checkError();
     return handled;
 }

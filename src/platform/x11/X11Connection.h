@@ -70,6 +70,9 @@ public:
     void flush() { xcb_flush(c_); }
     // Handles every event that is already queued; returns how many there were.
     int dispatchPending();
+    // The root's event mask: property changes always, plus `extra` (e.g. structure changes
+    // of the top-level windows while somebody needs them).
+    void setRootEventExtras(quint32 extra);
 
 signals:
     // Every event read from the server, on the main thread. The pointer is valid only
@@ -77,6 +80,8 @@ signals:
     void event(const xcb_generic_event_t* event);
     // The server connection broke; every later call answers nothing.
     void connectionLost();
+    // A batch of events was handled (after the last `event` of one read).
+    void batchHandled();
 
 private:
     X11Connection() = default;

@@ -46,6 +46,13 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     d->loginItems_ = std::make_unique<XdgLoginItems>(folders.autostart, QCoreApplication::applicationFilePath());
     d->processes_ = std::make_unique<X11Processes>();
     d->updater_ = std::make_unique<LocalUpdater>();
+    d->surfaces_ = std::make_unique<X11SurfaceHints>(x);
+    d->focus_ = std::make_unique<X11Focus>(x);
+    d->globalInput_ = std::make_unique<X11GlobalInputMonitor>(x);
+    d->input_->setKeyMonitor(d->globalInput_.get());
+    d->capabilities_ = std::make_unique<X11Capabilities>(x);
+    d->session_ = std::make_unique<X11SessionSignals>(d->workspace_.get(), QDBusConnection::systemBus(),
+                                                      QDBusConnection::sessionBus());
 
     Platform& p = d->platform_;
     p.backendName = QStringLiteral("x11");
@@ -66,6 +73,10 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     p.analytics = &d->analytics_;
     p.crashReporter = &d->crashReporter_;
     p.updater = d->updater_.get();
+    p.surfaces = d->surfaces_.get();
+    p.focus = d->focus_.get();
+    p.globalInput = d->globalInput_.get();
+    p.capabilities = d->capabilities_.get();
     x->flush();
     return d;
 }
@@ -73,6 +84,11 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
 X11Desktop::~X11Desktop() {
     if (Platform::hasCurrent() && &Platform::current() == &platform_) Platform::setCurrent(nullptr);
     // Parts that talk to the server go before the connection.
+    session_.reset();
+    capabilities_.reset();
+    globalInput_.reset();
+    focus_.reset();
+    surfaces_.reset();
     hotkeys_.reset();
     keyboard_.reset();
     workspace_.reset();

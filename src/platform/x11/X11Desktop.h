@@ -6,11 +6,16 @@
 #include "platform/LocalUpdater.h"
 #include "platform/Platform.h"
 #include "platform/QtScheduler.h"
+#include "platform/x11/X11Capabilities.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Focus.h"
+#include "platform/x11/X11GlobalInputMonitor.h"
 #include "platform/x11/X11Hotkeys.h"
 #include "platform/x11/X11KeyboardLayout.h"
 #include "platform/x11/X11Screens.h"
 #include "platform/x11/X11Services.h"
+#include "platform/x11/X11SessionSignals.h"
+#include "platform/x11/X11SurfaceHints.h"
 #include "platform/x11/X11WindowServer.h"
 #include "platform/x11/X11Workspace.h"
 
@@ -42,6 +47,11 @@ public:
     X11Screens& screens() { return *screens_; }
     X11Hotkeys& hotkeys() { return *hotkeys_; }
     X11KeyboardLayout& keyboard() { return *keyboard_; }
+    X11SurfaceHints& surfaces() { return *surfaces_; }
+    X11Focus& focus() { return *focus_; }
+    X11GlobalInputMonitor& globalInput() { return *globalInput_; }
+    X11Capabilities& capabilities() { return *capabilities_; }
+    X11InputState& input() { return *input_; }
 
     // The file keeping each desktop position's Space ID and UUID.
     static QString identitiesFile(const UserFolders& folders);
@@ -66,6 +76,11 @@ private:
     LocalAnalyticsClient analytics_;
     LocalCrashReporter crashReporter_;
     std::unique_ptr<LocalUpdater> updater_;
+    std::unique_ptr<X11SurfaceHints> surfaces_;
+    std::unique_ptr<X11Focus> focus_;
+    std::unique_ptr<X11GlobalInputMonitor> globalInput_;
+    std::unique_ptr<X11Capabilities> capabilities_;
+    std::unique_ptr<X11SessionSignals> session_;
     Platform platform_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/x11/X11Screens.h"
 
 #include "platform/KeyCodes.h"
+#include "platform/x11/X11GlobalInputMonitor.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -247,6 +248,23 @@ double X11InputState::secondsSinceLastInput() const {
     XcbReply<xcb_screensaver_query_info_reply_t> r(
         xcb_screensaver_query_info_reply(x_->xcb(), xcb_screensaver_query_info(x_->xcb(), x_->root()), nullptr));
     return r ? r->ms_since_user_input / 1000.0 : 0;
+}
+
+bool X11InputState::isKeyDown(quint16 keyCode) const {
+    const KeyPosition* key = keyPosition(keyCode);
+    if (!key) return false;
+    const int code = key->evdevCode + 8;
+    if (code > 255) return false;
+    XcbReply<xcb_query_keymap_reply_t> r(xcb_query_keymap_reply(x_->xcb(), xcb_query_keymap(x_->xcb()), nullptr));
+    return r && (r->keys[code / 8] & (1 << (code % 8)));
+}
+
+double X11InputState::secondsSinceLastKeyDown() const {
+    const double idle = secondsSinceLastInput();
+    const std::optional<qint64> seen = keyMonitor_ ? keyMonitor_->msSinceLastKeyDown() : std::nullopt;
+    if (keyMonitor_ && keyMonitor_->watchingKeys() && seen) return *seen / 1000.0;
+    // A key may have been pressed unseen since: no longer ago than the last input.
+    return seen ? std::min(*seen / 1000.0, idle) : idle;
 }
 
 }  // namespace wendlow::platform::x11

@@ -5,6 +5,8 @@
 
 namespace wendlow::platform::x11 {
 
+class X11GlobalInputMonitor;
+
 // Monitors through RandR (1.5 monitors, else outputs with a CRTC, else the root window).
 // Each monitor's UUID is derived from its output name and EDID, so it stays the same across
 // restarts and reconnects. The primary monitor is listed first. The list is cached and
@@ -48,6 +50,10 @@ public:
     quint32 modifierFlags() const override;
     quint32 pressedMouseButtons() const override;
     double secondsSinceLastInput() const override;
+    bool isKeyDown(quint16 keyCode) const override;
+    double secondsSinceLastKeyDown() const override;
+    // Key-downs are told apart from other input by this monitor, while it watches keys.
+    void setKeyMonitor(const class X11GlobalInputMonitor* monitor) { keyMonitor_ = monitor; }
 
     // The stored modifier mask of an X modifier state.
     static quint32 modifiersFromState(quint16 state);
@@ -55,6 +61,7 @@ public:
 private:
     X11Connection* x_;
     bool hasScreenSaver_ = false;
+    const X11GlobalInputMonitor* keyMonitor_ = nullptr;
 };
 
 }  // namespace wendlow::platform::x11

@@ -28,11 +28,12 @@ private:
     bool lastDark_ = false;
 };
 
-// Facts from /etc/os-release, uname and /proc. The major version is reported as 15, the
-// current system generation the services know, so that nothing runs a legacy path.
+// Facts from /etc/os-release, uname and /proc. There is no version of the other desktop
+// to report: the major version is 0, and what depends on the desktop's generation asks
+// `Capabilities` instead.
 class X11SystemInfo final : public SystemInfo {
 public:
-    static constexpr int kReportedMajorVersion = 15;
+    static constexpr int kReportedMajorVersion = 0;
     QString osVersionString() const override;
     int osMajorVersion() const override { return kReportedMajorVersion; }
     std::optional<QString> appVersion() const override { return QStringLiteral(WENDLOW_VERSION_STRING); }

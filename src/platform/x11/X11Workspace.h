@@ -29,7 +29,8 @@ public:
     ActivationPolicy activationPolicy() const override { return policy_; }
     bool openURL(const QUrl& url) override;
     bool relaunch() override;
-    std::optional<bool> dockMruSpaces() const override { return std::nullopt; }
+    // Window managers never reorder desktops by use.
+    std::optional<bool> dockMruSpaces() const override { return false; }
 
     // Replaces how programs are started (tests record instead of launching).
     using Launcher = std::function<bool(const QString& program, const QStringList& arguments)>;

@@ -185,7 +185,8 @@ void SettingsManager::loadMissionControlLabels() {
 
     // From OS major version 27 on only the shield detection works, whatever was picked before;
     // the stored choice stays so that an older system still finds it.
-    const bool shieldOnly = platform_.system && platform_.system->osMajorVersion() >= 27;
+    const bool shieldOnly = platform_.capabilities && platform_.capabilities->hasDesktopOverview() &&
+                            platform_.system && platform_.system->osMajorVersion() >= 27;
     const std::optional<MCDetectionMethod> method = readEnum<MCDetectionMethod>(settingsKeys::mcLabelsDetectionMethod);
     if (!method) {
         mcLabelsDetectionMethod_ = shieldOnly ? MCDetectionMethod::exposeShield : MCDetectionMethod::layer18;

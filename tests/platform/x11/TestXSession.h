@@ -38,11 +38,12 @@ public:
                !QStandardPaths::findExecutable("openbox").isEmpty();
     }
 
-    // Starts the session; null with `*error` set when it could not.
-    static std::unique_ptr<TestXSession> start(QString* error) {
+    // Starts the session, with its window manager unless asked not to; null with `*error`
+    // set when it could not.
+    static std::unique_ptr<TestXSession> start(QString* error, bool withWindowManager = true) {
         std::unique_ptr<TestXSession> s(new TestXSession);
         if (!s->dir_.isValid()) return fail(error, "no temporary folder");
-        if (!s->startServer(error) || !s->startWindowManager(error)) return nullptr;
+        if (!s->startServer(error) || (withWindowManager && !s->startWindowManager(error))) return nullptr;
         return s;
     }
 
@@ -76,6 +77,26 @@ public:
         env.insert("XDG_CACHE_HOME", dir_.path());
         env.insert("XDG_DATA_HOME", dir_.path());
         return env;
+    }
+
+    // Starts openbox (a session started without it); ready once it takes on new windows.
+    bool startWindowManager(QString* error) {
+        const QString rc = dir_.filePath("rc.xml");
+        QFile file(rc);
+        if (!file.open(QIODevice::WriteOnly)) return fail(error, "cannot write rc.xml"), false;
+        // A left drag on a title bar moves the window, so tests can drag real windows.
+        file.write(QByteArrayLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+            "  <desktops><number>4</number><firstdesk>1</firstdesk><popupTime>0</popupTime></desktops>\n"
+            "  <keyboard></keyboard>\n"
+            "  <mouse><dragThreshold>1</dragThreshold><context name=\"Titlebar\">\n"
+            "    <mousebind button=\"Left\" action=\"Press\"><action name=\"Focus\"/><action name=\"Raise\"/></mousebind>\n"
+            "    <mousebind button=\"Left\" action=\"Drag\"><action name=\"Move\"/></mousebind>\n"
+            "  </context></mouse>\n"
+            "</openbox_config>\n"));
+        file.close();
+        return launchWindowManager(rc, error);
     }
 
 private:
@@ -114,18 +135,7 @@ private:
         return true;
     }
 
-    bool startWindowManager(QString* error) {
-        const QString rc = dir_.filePath("rc.xml");
-        QFile file(rc);
-        if (!file.open(QIODevice::WriteOnly)) return fail(error, "cannot write rc.xml"), false;
-        file.write(QByteArrayLiteral(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
-            "  <desktops><number>4</number><firstdesk>1</firstdesk><popupTime>0</popupTime></desktops>\n"
-            "  <keyboard></keyboard><mouse></mouse>\n"
-            "</openbox_config>\n"));
-        file.close();
-
+    bool launchWindowManager(const QString& rc, QString* error) {
         // Watch the root before starting the window manager so no announcement is missed.
         const QByteArray name = display_.toLatin1();
         xcb_connection_t* c = xcb_connect(name.constData(), nullptr);

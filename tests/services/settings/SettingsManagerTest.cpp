@@ -249,22 +249,28 @@ TEST_F(SettingsManagerTest, DetectionMethodMovesToTheShieldFromVersion27) {
     markLaunchedBefore();
     const struct {
         int osMajor;
+        bool overview;  // the desktop has an overview of its Spaces
         QVariant storedMethod;
         MCDetectionMethod expected;
         bool logged;
     } cases[] = {
-        {26, QVariant(), MCDetectionMethod::layer18, false},
-        {27, QVariant(), MCDetectionMethod::exposeShield, false},
-        {27, "layer 18", MCDetectionMethod::exposeShield, false},
-        {27, "Layer 18", MCDetectionMethod::exposeShield, true},
-        {28, "Force ON", MCDetectionMethod::exposeShield, true},
-        {27, "Expose Shield", MCDetectionMethod::exposeShield, false},
-        {26, "Layer 20 (Dock)", MCDetectionMethod::layer20, false},
+        {26, true, QVariant(), MCDetectionMethod::layer18, false},
+        {27, true, QVariant(), MCDetectionMethod::exposeShield, false},
+        {27, true, "layer 18", MCDetectionMethod::exposeShield, false},
+        {27, true, "Layer 18", MCDetectionMethod::exposeShield, true},
+        {28, true, "Force ON", MCDetectionMethod::exposeShield, true},
+        {27, true, "Expose Shield", MCDetectionMethod::exposeShield, false},
+        {26, true, "Layer 20 (Dock)", MCDetectionMethod::layer20, false},
+        // Without an overview the version says nothing about it.
+        {27, false, QVariant(), MCDetectionMethod::layer18, false},
+        {27, false, "Layer 18", MCDetectionMethod::layer18, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.storedMethod.toString().toStdString() + " on " + std::to_string(c.osMajor));
+        SCOPED_TRACE(c.storedMethod.toString().toStdString() + " on " + std::to_string(c.osMajor) +
+                     (c.overview ? "" : " without overview"));
         env().clearCaptured();
         desktop().system.setOSVersion("Sim", c.osMajor);
+        desktop().capabilities.edit([&](platform::CapabilityValues& v) { v.hasDesktopOverview = c.overview; });
         stored().setValue("mcLabelsDetectionMethod", c.storedMethod);
         SettingsManager store(env().platform());
         EXPECT_EQ(store.mcLabelsDetectionMethod(), c.expected);

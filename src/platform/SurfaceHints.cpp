@@ -1,0 +1,122 @@
+#include "platform/SurfaceHints.h"
+
+#include <QEvent>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace wendlow::platform {
+
+namespace {
+
+// Window types as Qt's X11 plugin reads them from the "_q_xcb_wm_window_type" property.
+enum XcbWindowType : int {
+    XcbDock = 0x000004,
+    XcbUtility = 0x000020,
+    XcbTooltip = 0x000400,
+    XcbNotification = 0x000800,
+};
+
+int xcbWindowType(SurfaceKind kind) {
+    switch (kind) {
+    case SurfaceKind::Dock: return XcbDock;
+    case SurfaceKind::Notification: return XcbNotification;
+    case SurfaceKind::Tooltip: return XcbTooltip;
+    case SurfaceKind::Panel: return XcbUtility;
+    case SurfaceKind::Normal:
+    case SurfaceKind::Overlay: return 0;
+    }
+    return 0;
+}
+
+constexpr Qt::WindowFlags kOwnedFlags = Qt::WindowType_Mask | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                                        Qt::WindowTransparentForInput | Qt::BypassWindowManagerHint |
+                                        Qt::FramelessWindowHint;
+
+}  // namespace
+
+Qt::WindowFlags SurfaceHints::qtFlags(const SurfaceSpec& spec, Qt::WindowFlags current) {
+    Qt::WindowFlags f = current & ~kOwnedFlags;
+    f |= spec.kind == SurfaceKind::Normal ? Qt::Window : Qt::Tool;
+    if (spec.level > WindowLevel::Normal || spec.aboveFullScreen) f |= Qt::WindowStaysOnTopHint;
+    if (!spec.takesFocus) f |= Qt::WindowDoesNotAcceptFocus;
+    if (spec.clickThrough) f |= Qt::WindowTransparentForInput;
+    if (spec.kind == SurfaceKind::Overlay) f |= Qt::BypassWindowManagerHint;
+    if (spec.frameless || spec.kind == SurfaceKind::Overlay) f |= Qt::FramelessWindowHint;
+    return f;
+}
+
+void SurfaceHints::applyQtFlags(QWindow* window, const SurfaceSpec& spec) {
+    const int type = xcbWindowType(spec.kind);
+    if (window->property("_q_xcb_wm_window_type").toInt() != type)
+        window->setProperty("_q_xcb_wm_window_type", type ? QVariant(type) : QVariant());
+    const Qt::WindowFlags flags = qtFlags(spec, window->flags());
+    if (flags != window->flags()) window->setFlags(flags);
+}
+
+void SurfaceHints::apply(QWidget* widget, const SurfaceSpec& spec) {
+    if (!widget) return;
+    const Qt::WindowFlags flags = qtFlags(spec, widget->windowFlags());
+    if (flags != widget->windowFlags()) {
+        const bool visible = widget->isVisible();
+        widget->setWindowFlags(flags);  // hides a visible widget
+        if (visible) widget->show();
+    }
+    widget->winId();  // the native window must exist before its hints
+    apply(widget->windowHandle(), spec);
+}
+
+bool SurfaceHints::remember(QWindow* window, const SurfaceSpec& spec) {
+    if (!window) return false;
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.window; }),
+                   entries_.end());
+    auto it = std::find_if(entries_.begin(), entries_.end(), [window](const Entry& e) { return e.window == window; });
+    if (it == entries_.end()) {
+        window->installEventFilter(this);
+        entries_.append({window, spec, window->isVisible() ? ++showCounter_ : 0, window->isExposed()});
+    } else {
+        it->spec = spec;
+    }
+    return true;
+}
+
+std::optional<SurfaceSpec> SurfaceHints::specOf(const QWindow* window) const {
+    for (const Entry& e : entries_)
+        if (e.window && e.window == window) return e.spec;
+    return std::nullopt;
+}
+
+QList<QWindow*> SurfaceHints::levelOrder() const {
+    QList<const Entry*> shown;
+    for (const Entry& e : entries_)
+        if (e.window && e.window->isVisible()) shown.append(&e);
+    std::stable_sort(shown.begin(), shown.end(), [](const Entry* a, const Entry* b) {
+        if (a->spec.level != b->spec.level) return a->spec.level < b->spec.level;
+        return a->shownAt < b->shownAt;
+    });
+    QList<QWindow*> windows;
+    for (const Entry* e : shown) windows.append(e->window);
+    return windows;
+}
+
+bool SurfaceHints::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::Expose && type != QEvent::Hide) return false;
+    auto* window = qobject_cast<QWindow*>(watched);
+    auto it = std::find_if(entries_.begin(), entries_.end(), [window](const Entry& e) { return e.window == window; });
+    if (!window || it == entries_.end()) return false;
+    if (type == QEvent::Show) {
+        it->shownAt = ++showCounter_;
+        it->exposed = false;
+        aboutToMap(window, it->spec);
+    } else if (type == QEvent::Hide) {
+        it->exposed = false;
+    } else if (!it->exposed && window->isExposed()) {
+        it->exposed = true;
+        mapped(window, it->spec);
+    }
+    return false;
+}
+
+}  // namespace wendlow::platform

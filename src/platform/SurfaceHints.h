@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWindow>
+
+class QWidget;
+
+namespace wendlow::platform {
+
+// Window levels of our own windows. Higher levels stack above lower ones; every level above
+// `Normal` stacks above other apps' normal windows.
+namespace WindowLevel {
+inline constexpr int Normal = 0;
+inline constexpr int Floating = 3;
+inline constexpr int ModalPanel = 8;
+inline constexpr int MainMenu = 24;
+inline constexpr int Status = 25;
+inline constexpr int PopUpMenu = 101;
+inline constexpr int ScreenSaver = 1000;
+}  // namespace WindowLevel
+
+// What the window manager should make of a window: an ordinary window, a small tool panel,
+// a dock or bar, a notification (toasts), a tooltip-like label, or an overlay that bypasses
+// the window manager entirely (drag overlays that must stay above everything while the
+// window manager itself moves a window).
+enum class SurfaceKind { Normal, Panel, Dock, Notification, Tooltip, Overlay };
+
+// How one of our windows behaves on the desktop.
+struct SurfaceSpec {
+    SurfaceKind kind = SurfaceKind::Panel;
+    int level = WindowLevel::Floating;
+    bool allSpaces = false;        // shown on every Space; else on the Space it is shown on
+    bool takesFocus = true;        // false: never becomes key (non-activating)
+    bool clickThrough = false;     // clicks reach whatever is below
+    bool aboveFullScreen = false;  // stays above full-screen windows
+    bool offTaskbar = true;        // not listed in taskbars and pagers
+    bool frameless = true;         // no title bar or border
+    bool operator==(const SurfaceSpec&) const = default;
+};
+
+// Applies surface specs to our own top-level windows and keeps them stacked in level order.
+// Call `apply` before the window is first shown (it may also be called again later); what
+// the window manager reads at map time is set before the map, the rest after it.
+class SurfaceHints : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual void apply(QWindow* window, const SurfaceSpec& spec) = 0;
+    // For a widget top-level: its window flags follow the spec (a visible widget is shown
+    // again after the change), then its native window gets the rest.
+    void apply(QWidget* widget, const SurfaceSpec& spec);
+
+    // The spec last applied to a window, none for a window never applied (or destroyed).
+    std::optional<SurfaceSpec> specOf(const QWindow* window) const;
+    // Our visible windows with a spec, lowest level first (equal levels in showing order).
+    QList<QWindow*> levelOrder() const;
+    // Restacks our visible windows in level order.
+    virtual void restack() = 0;
+
+    // The Qt window flags of a spec, keeping `current`'s flags that the spec does not own.
+    static Qt::WindowFlags qtFlags(const SurfaceSpec& spec, Qt::WindowFlags current = {});
+
+protected:
+    // Remembers the spec and notes when the window is shown; false for a null window.
+    bool remember(QWindow* window, const SurfaceSpec& spec);
+    // Sets the spec's Qt flags on the window (and its window-type property) when they differ.
+    static void applyQtFlags(QWindow* window, const SurfaceSpec& spec);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // A window of ours is about to map (`Show`) or has just been mapped (`Expose`).
+    virtual void aboutToMap(QWindow*, const SurfaceSpec&) {}
+    virtual void mapped(QWindow*, const SurfaceSpec&) {}
+
+private:
+    struct Entry {
+        QPointer<QWindow> window;
+        SurfaceSpec spec;
+        quint64 shownAt = 0;
+        bool exposed = false;
+    };
+    QList<Entry> entries_;
+    quint64 showCounter_ = 0;
+};
+
+}  // namespace wendlow::platform

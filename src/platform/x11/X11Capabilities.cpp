@@ -1,0 +1,82 @@
+#include "platform/x11/X11Capabilities.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+
+namespace wendlow::platform::x11 {
+
+X11Capabilities::X11Capabilities(X11Connection* connection, QObject* parent) : Capabilities(parent), x_(connection) {
+    connect(x_, &X11Connection::event, this, &X11Capabilities::onEvent);
+    refresh();
+}
+
+bool X11Capabilities::hasOwner(const QByteArray& selection) {
+    xcb_connection_t* c = x_->xcb();
+    const xcb_atom_t atom = x_->intern(selection.constData());
+    if (atom == XCB_ATOM_NONE) return false;
+    XcbReply<xcb_get_selection_owner_reply_t> r(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr));
+    return r && r->owner != XCB_NONE;
+}
+
+void X11Capabilities::refresh() {
+    xcb_connection_t* c = x_->xcb();
+    xcb_ewmh_connection_t* e = x_->ewmh();
+    CapabilityValues v;
+
+    // A window manager runs when the root's check window names itself.
+    const std::optional<quint32> check = x_->cardinal(x_->root(), e->_NET_SUPPORTING_WM_CHECK);
+    const bool wmRuns = check && *check != XCB_NONE && x_->cardinal(*check, e->_NET_SUPPORTING_WM_CHECK) == check;
+    if (wmRuns && watchedCheck_ != *check) {
+        // Its destruction is how a window manager that exits shows itself gone.
+        watchedCheck_ = *check;
+        const quint32 mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c, watchedCheck_, XCB_CW_EVENT_MASK, &mask);
+    }
+    if (!wmRuns) {
+        v.cannotMoveOtherWindowsReason = QStringLiteral("No window manager is running.");
+    } else {
+        const QList<quint32> supported = x_->cardinals(x_->root(), e->_NET_SUPPORTED, XCB_ATOM_ATOM);
+        QStringList missing;
+        if (!supported.contains(e->_NET_ACTIVE_WINDOW)) missing << QStringLiteral("_NET_ACTIVE_WINDOW");
+        if (!supported.contains(e->_NET_CLOSE_WINDOW)) missing << QStringLiteral("_NET_CLOSE_WINDOW");
+        if (!supported.contains(e->_NET_MOVERESIZE_WINDOW)) missing << QStringLiteral("_NET_MOVERESIZE_WINDOW");
+        v.canMoveOtherWindows = missing.isEmpty();
+        if (!missing.isEmpty())
+            v.cannotMoveOtherWindowsReason =
+                QStringLiteral("The window manager does not support %1.").arg(missing.join(QStringLiteral(", ")));
+    }
+    v.needsPermissionPrompt = false;
+
+    XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x_->root(), 0, 0, 1, 1, ~0u), nullptr));
+    v.canCaptureWindows = bool(image);
+    v.hasTray = qobject_cast<QApplication*>(QCoreApplication::instance()) && QSystemTrayIcon::isSystemTrayAvailable();
+    v.hasCompositor = hasOwner("_NET_WM_CM_S" + QByteArray::number(x_->screenNumber()));
+    v.hasDesktopOverview = false;
+    v.reordersSpaces = false;
+    v.hasSwitchAnimation = false;
+    setValues(v);
+}
+
+void X11Capabilities::onEvent(const xcb_generic_event_t* ev) {
+    switch (ev->response_type & 0x7f) {
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
+        if (p->window == x_->root() &&
+            (p->atom == x_->ewmh()->_NET_SUPPORTING_WM_CHECK || p->atom == x_->ewmh()->_NET_SUPPORTED))
+            refresh();
+        break;
+    }
+    case XCB_DESTROY_NOTIFY:
+        if (reinterpret_cast<const xcb_destroy_notify_event_t*>(ev)->window == watchedCheck_) {
+            watchedCheck_ = XCB_NONE;
+            refresh();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace wendlow::platform::x11

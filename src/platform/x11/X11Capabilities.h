@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/Capabilities.h"
+#include "platform/x11/X11Connection.h"
+
+namespace wendlow::platform::x11 {
+
+// What the X desktop offers, re-read when the window manager announces itself or goes
+// away (its check window is destroyed) and whenever asked. Other apps' windows can be moved
+// once a window manager runs whose _NET_SUPPORTED lists activation, closing and
+// move-resize requests; nothing has to be granted first. No EWMH desktop has an overview of
+// its desktops, reorders them by use or animates a switch.
+class X11Capabilities final : public Capabilities {
+    Q_OBJECT
+public:
+    explicit X11Capabilities(X11Connection* connection, QObject* parent = nullptr);
+    void refresh() override;
+
+private:
+    void onEvent(const xcb_generic_event_t* e);
+    bool hasOwner(const QByteArray& selection);
+
+    X11Connection* x_;
+    xcb_window_t watchedCheck_ = XCB_NONE;
+};
+
+}  // namespace wendlow::platform::x11

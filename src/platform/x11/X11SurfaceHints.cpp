@@ -1,0 +1,124 @@
+#include "platform/x11/X11SurfaceHints.h"
+
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+namespace wendlow::platform::x11 {
+
+xcb_connection_t* qtConnectionFor(const X11Connection& ours) {
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!native || !native->connection()) return nullptr;
+    // Both must talk to one display; a Qt started on another display leaves ours alone.
+    const QString qtDisplay = qEnvironmentVariable("DISPLAY");
+    if (!ours.displayName().isEmpty() && !qtDisplay.isEmpty() && ours.displayName() != qtDisplay) return nullptr;
+    return native->connection();
+}
+
+X11SurfaceHints::X11SurfaceHints(X11Connection* connection, QObject* parent)
+    : SurfaceHints(parent), x_(connection) {
+    xcb_ewmh_connection_t* e = x_->ewmh();
+    sticky_ = e->_NET_WM_STATE_STICKY;
+    skipTaskbar_ = e->_NET_WM_STATE_SKIP_TASKBAR;
+    skipPager_ = e->_NET_WM_STATE_SKIP_PAGER;
+    above_ = e->_NET_WM_STATE_ABOVE;
+    state_ = e->_NET_WM_STATE;
+    desktop_ = e->_NET_WM_DESKTOP;
+    restack_ = e->_NET_RESTACK_WINDOW;
+}
+
+void X11SurfaceHints::apply(QWindow* window, const SurfaceSpec& spec) {
+    if (!remember(window, spec)) return;
+    applyQtFlags(window, spec);
+    xcb_connection_t* c = qtConnectionFor(*x_);
+    if (!c || !window->isVisible() || !window->handle()) return;
+    changeMappedState(c, window, spec);
+    restack();
+}
+
+xcb_atom_t X11SurfaceHints::typeAtom(SurfaceKind kind) const {
+    xcb_ewmh_connection_t* e = x_->ewmh();
+    switch (kind) {
+    case SurfaceKind::Panel: return e->_NET_WM_WINDOW_TYPE_UTILITY;
+    case SurfaceKind::Dock: return e->_NET_WM_WINDOW_TYPE_DOCK;
+    case SurfaceKind::Notification: return e->_NET_WM_WINDOW_TYPE_NOTIFICATION;
+    case SurfaceKind::Tooltip: return e->_NET_WM_WINDOW_TYPE_TOOLTIP;
+    case SurfaceKind::Normal:
+    case SurfaceKind::Overlay: return XCB_ATOM_NONE;
+    }
+    return XCB_ATOM_NONE;
+}
+
+void X11SurfaceHints::aboutToMap(QWindow* window, const SurfaceSpec& spec) {
+    xcb_connection_t* c = qtConnectionFor(*x_);
+    if (!c || spec.kind == SurfaceKind::Overlay) return;
+    const xcb_window_t w = xcb_window_t(window->winId());
+    // A withdrawn window's state list is ours to write; Qt adds its own states to it.
+    QList<quint32> states;
+    if (spec.offTaskbar) states << skipTaskbar_ << skipPager_;
+    if (spec.allSpaces) states << sticky_;
+    if (spec.level > WindowLevel::Normal || spec.aboveFullScreen) states << above_;
+    if (states.isEmpty()) xcb_delete_property(c, w, state_);
+    else xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state_, XCB_ATOM_ATOM, 32, quint32(states.size()), states.constData());
+    // Qt writes the type when it creates the window, from flags alone for a widget created
+    // before its hints; the type is set again here so that it holds at the map.
+    if (const xcb_atom_t type = typeAtom(spec.kind))
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, x_->ewmh()->_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 32, 1, &type);
+    if (spec.allSpaces) {
+        const quint32 all = 0xFFFFFFFF;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, desktop_, XCB_ATOM_CARDINAL, 32, 1, &all);
+    } else {
+        xcb_delete_property(c, w, desktop_);
+    }
+}
+
+void X11SurfaceHints::sendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type,
+                                 std::initializer_list<quint32> data) {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = window;
+    m.type = type;
+    int i = 0;
+    for (quint32 v : data) m.data.data32[i++] = v;
+    xcb_send_event(c, 0, x_->root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+}
+
+void X11SurfaceHints::changeMappedState(xcb_connection_t* c, QWindow* window, const SurfaceSpec& spec) {
+    if (spec.kind == SurfaceKind::Overlay) return;
+    const xcb_window_t w = xcb_window_t(window->winId());
+    constexpr quint32 remove = 0, add = 1, sourceApp = 1;
+    sendToRoot(c, w, state_, {spec.offTaskbar ? add : remove, skipTaskbar_, skipPager_, sourceApp});
+    sendToRoot(c, w, state_, {spec.allSpaces ? add : remove, sticky_, 0, sourceApp});
+    if (spec.allSpaces) {
+        sendToRoot(c, w, desktop_, {0xFFFFFFFF, sourceApp});
+    } else if (const auto current = x_->cardinal(x_->root(), x_->ewmh()->_NET_CURRENT_DESKTOP)) {
+        const auto mine = x_->cardinal(w, desktop_);
+        if (mine && *mine == 0xFFFFFFFF) sendToRoot(c, w, desktop_, {*current, sourceApp});
+    }
+}
+
+void X11SurfaceHints::restack() {
+    xcb_connection_t* c = qtConnectionFor(*x_);
+    if (!c) return;
+    QList<QWindow*> overlays;
+    for (QWindow* window : levelOrder()) {
+        const std::optional<SurfaceSpec> spec = specOf(window);
+        if (!spec || !window->handle()) continue;
+        if (spec->kind == SurfaceKind::Overlay) {
+            overlays.append(window);
+        } else if (spec->level > WindowLevel::Normal || spec->aboveFullScreen) {
+            // Each raised to the top of its layer in turn: the highest level ends on top.
+            constexpr quint32 sourcePager = 2, above = 0;
+            sendToRoot(c, xcb_window_t(window->winId()), restack_, {sourcePager, XCB_NONE, above});
+        }
+    }
+    for (QWindow* window : overlays) {
+        const quint32 mode = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, xcb_window_t(window->winId()), XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+    }
+    xcb_flush(c);
+}
+
+}  // namespace wendlow::platform::x11

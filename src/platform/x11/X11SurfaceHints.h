@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/SurfaceHints.h"
+#include "platform/x11/X11Connection.h"
+
+namespace wendlow::platform::x11 {
+
+// Qt's own connection to the server when Qt draws on the same display through its xcb
+// plugin, else null. Requests about our own windows go through it, so they reach the server
+// in order with Qt's own (the map, the state Qt writes) and never race them.
+xcb_connection_t* qtConnectionFor(const X11Connection& ours);
+
+// Surface hints through Qt's flags (window type, above, no focus, click-through, bypassing
+// the window manager), plus what Qt does not write: off taskbar and pager and all desktops
+// as _NET_WM_STATE and _NET_WM_DESKTOP, set on the unmapped window just before Qt maps it
+// (Qt merges its own states into that list) or asked of the window manager once mapped.
+// Our windows above the normal level are restacked in level order with
+// _NET_RESTACK_WINDOW; overlays outside the window manager are raised last.
+class X11SurfaceHints final : public SurfaceHints {
+    Q_OBJECT
+public:
+    explicit X11SurfaceHints(X11Connection* connection, QObject* parent = nullptr);
+    using SurfaceHints::apply;
+    void apply(QWindow* window, const SurfaceSpec& spec) override;
+    void restack() override;
+
+protected:
+    void aboutToMap(QWindow* window, const SurfaceSpec& spec) override;
+    void mapped(QWindow*, const SurfaceSpec&) override { restack(); }
+
+private:
+    xcb_atom_t typeAtom(SurfaceKind kind) const;
+    void changeMappedState(xcb_connection_t* c, QWindow* window, const SurfaceSpec& spec);
+    void sendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::initializer_list<quint32> data);
+
+    X11Connection* x_;
+    xcb_atom_t sticky_, skipTaskbar_, skipPager_, above_, state_, desktop_, restack_;
+};
+
+}  // namespace wendlow::platform::x11

@@ -1,0 +1,41 @@
+#include "X11GuiSession.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace wendlow::test {
+namespace {
+std::unique_ptr<TestXSession> g_session;
+}
+TestXSession* guiSession() { return g_session.get(); }
+}  // namespace wendlow::test
+
+// Qt must connect to the session's display when the application is made, so the session
+// starts first. Listing the tests needs no display.
+int main(int argc, char** argv) {
+    bool listing = false;
+    for (int i = 1; i < argc; ++i) listing |= std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    QByteArray platform = "offscreen";
+    if (!listing && wendlow::test::TestXSession::toolsInstalled()) {
+        QString error;
+        wendlow::test::g_session = wendlow::test::TestXSession::start(&error);
+        if (wendlow::test::g_session) {
+            qputenv("DISPLAY", wendlow::test::g_session->display().toLatin1());
+            platform = "xcb";
+        } else {
+            std::fprintf(stderr, "no X session: %s\n", qPrintable(error));
+        }
+    }
+    qputenv("QT_QPA_PLATFORM", platform);
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    wendlow::test::g_session.reset();
+    return result;
+}

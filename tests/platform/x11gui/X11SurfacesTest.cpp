@@ -1,0 +1,109 @@
+#include "X11GuiTest.h"
+
+#include <QGuiApplication>
+
+namespace wendlow::test {
+namespace {
+
+using platform::SurfaceKind;
+using platform::SurfaceSpec;
+namespace WindowLevel = platform::WindowLevel;
+
+SurfaceSpec spec(SurfaceKind kind, int level, bool allSpaces = false, bool takesFocus = true, bool clickThrough = false) {
+    SurfaceSpec s;
+    s.kind = kind;
+    s.level = level;
+    s.allSpaces = allSpaces;
+    s.takesFocus = takesFocus;
+    s.clickThrough = clickThrough;
+    return s;
+}
+
+using X11SurfacesTest = X11GuiTest;
+
+TEST_F(X11SurfacesTest, APanelTakesTheFocusWithTheUsersTimeAndHandsItBack) {
+    const quint32 editor = activeOtherWindow();
+    auto p = panel(spec(SurfaceKind::Panel, WindowLevel::PopUpMenu), QRect(300, 200, 320, 200));
+    settle();
+    ASSERT_EQ(active(), editor) << "showing the panel alone takes no focus";
+
+    ASSERT_TRUE(desktop_->focus().makeKey(p->windowHandle(), x().serverTime()));
+    ASSERT_TRUE(waitUntil([&] { return active() == idOf(*p) && QGuiApplication::focusWindow() == p->windowHandle(); }));
+    EXPECT_TRUE(desktop_->focus().hasRemembered());
+
+    ASSERT_TRUE(desktop_->focus().handBack(x().serverTime()));
+    EXPECT_TRUE(waitUntil([&] { return active() == editor; }));
+    EXPECT_FALSE(desktop_->focus().handBack(x().serverTime())) << "handed back once";
+}
+
+TEST_F(X11SurfacesTest, AClickThroughOverlayLetsTheClickReachTheWindowBelow) {
+    const quint32 editor = activeOtherWindow(QRect(100, 100, 400, 300));
+    const quint32 mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(other_->c(), editor, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(other_->c());
+    int clicks = 0;
+    other_->onEvent = [&](const xcb_generic_event_t* e) {
+        if ((e->response_type & 0x7f) == XCB_BUTTON_PRESS &&
+            reinterpret_cast<const xcb_button_press_event_t*>(e)->event == editor)
+            ++clicks;
+    };
+    auto overlay = panel(spec(SurfaceKind::Overlay, WindowLevel::ScreenSaver, true, false, true), QRect(0, 0, 1280, 800));
+
+    // The overlay lies above the editor's frame.
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x().xcb(), xcb_query_tree(x().xcb(), x().root()), nullptr));
+    ASSERT_TRUE(tree);
+    QList<quint32> children;
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+        children << xcb_query_tree_children(tree.get())[i];
+    XcbReply<xcb_query_tree_reply_t> up(xcb_query_tree_reply(x().xcb(), xcb_query_tree(x().xcb(), editor), nullptr));
+    ASSERT_TRUE(up);
+    EXPECT_GT(children.indexOf(idOf(*overlay)), children.indexOf(up->parent == x().root() ? editor : up->parent));
+
+    XcbReply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+        x().xcb(), xcb_translate_coordinates(x().xcb(), editor, x().root(), 200, 150), nullptr));
+    ASSERT_TRUE(at);
+    ASSERT_EQ(tool("xdotool", {"mousemove", QString::number(at->dst_x), QString::number(at->dst_y), "click", "1"}), 0);
+    EXPECT_TRUE(waitUntil([&] {
+        other_->drain();
+        return clicks > 0;
+    }));
+}
+
+TEST_F(X11SurfacesTest, OurLevelsStackInOrderAboveANormalWindow) {
+    const quint32 editor = activeOtherWindow();
+    // Shown highest first, so that only the restack can put them in order.
+    auto pop = panel(spec(SurfaceKind::Panel, WindowLevel::PopUpMenu), QRect(40, 40, 200, 150));
+    auto status = panel(spec(SurfaceKind::Dock, WindowLevel::Status, false, false), QRect(80, 80, 200, 150));
+    auto floating = panel(spec(SurfaceKind::Panel, WindowLevel::Floating), QRect(120, 120, 200, 150));
+    const QList<quint32> expected{editor, idOf(*floating), idOf(*status), idOf(*pop)};
+    QList<quint32> order;
+    EXPECT_TRUE(waitUntil([&] {
+        order.clear();
+        for (quint32 w : x().cardinals(x().root(), ewmh()->_NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW))
+            if (expected.contains(w)) order << w;
+        return order == expected;
+    })) << "stacking " << order.size() << " of ours";
+    EXPECT_EQ(x().cardinals(idOf(*status), ewmh()->_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM),
+              QList<quint32>{ewmh()->_NET_WM_WINDOW_TYPE_DOCK});
+    // Off the taskbar and pager, above normal windows.
+    const QList<quint32> state = x().cardinals(idOf(*floating), ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM);
+    for (xcb_atom_t a : {ewmh()->_NET_WM_STATE_SKIP_TASKBAR, ewmh()->_NET_WM_STATE_SKIP_PAGER, ewmh()->_NET_WM_STATE_ABOVE})
+        EXPECT_TRUE(state.contains(a));
+}
+
+TEST_F(X11SurfacesTest, ASurfaceOnAllDesktopsStaysVisibleAcrossADesktopSwitch) {
+    auto everywhere = panel(spec(SurfaceKind::Dock, WindowLevel::Status, true, false), QRect(0, 0, 600, 30));
+    auto here = panel(spec(SurfaceKind::Panel, WindowLevel::Floating, false, false), QRect(0, 100, 300, 100));
+    EXPECT_EQ(x().cardinal(idOf(*everywhere), ewmh()->_NET_WM_DESKTOP), 0xFFFFFFFFu);
+    ASSERT_EQ(tool("wmctrl", {"-s", "2"}), 0);
+    EXPECT_TRUE(waitUntil([&] {
+        return x().cardinal(x().root(), ewmh()->_NET_CURRENT_DESKTOP) == 2u && !viewable(idOf(*here));
+    }));
+    EXPECT_TRUE(viewable(idOf(*everywhere)));
+    EXPECT_TRUE(everywhere->windowHandle()->isExposed());
+    ASSERT_EQ(tool("wmctrl", {"-s", "0"}), 0);
+    EXPECT_TRUE(waitUntil([&] { return x().cardinal(x().root(), ewmh()->_NET_CURRENT_DESKTOP) == 0u; }));
+}
+
+}  // namespace
+}  // namespace wendlow::test
