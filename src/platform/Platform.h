@@ -11,6 +11,7 @@
 #include "platform/Screens.h"
 #include "platform/Services.h"
 #include "platform/SystemInfo.h"
+#include "platform/TextMetrics.h"
 #include "platform/UserFolders.h"
 #include "platform/WindowServer.h"
 #include "platform/Workspace.h"
@@ -33,6 +34,7 @@ struct Platform {
     Appearance* appearance = nullptr;
     LoginItems* loginItems = nullptr;
     FilePanels* filePanels = nullptr;
+    TextMetrics* textMetrics = nullptr;
     SystemInfo* system = nullptr;
     Processes* processes = nullptr;
     AnalyticsClient* analytics = nullptr;

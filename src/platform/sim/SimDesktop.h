@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/QtScheduler.h"
 #include "platform/sim/SimServices.h"
+#include "platform/sim/SimTextMetrics.h"
 #include "platform/sim/SimWindowServer.h"
 #include "platform/sim/SimWorkspace.h"
 #include "platform/sim/VirtualScheduler.h"
@@ -44,6 +45,7 @@ public:
     SimAppearance appearance;
     SimLoginItems loginItems;
     SimFilePanels filePanels;
+    SimTextMetrics textMetrics;
     SimSystemInfo system;
     SimProcesses processes;
     SimAnalyticsClient analytics;
