@@ -7,6 +7,13 @@
 #include <QKeyEvent>
 
 namespace wendlow::platform {
+
+// Readable failures.
+inline void PrintTo(const KeyEventInfo& k, std::ostream* os) {
+    *os << "{" << k.keyCode << ", 0x" << std::hex << k.flags << std::dec << ", \"" << k.characters.toUtf8().toHex().constData()
+        << "\", \"" << k.charactersIgnoringModifiers.toStdString() << "\"}";
+}
+
 namespace {
 
 using namespace KeyFlag;
