@@ -28,7 +28,6 @@ QRectF workAreaFor(const QRect& anchor) {
 
 Popover::Popover(QWidget* content, QWidget* parent)
     : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), content_(content) {
-    setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     layout->addWidget(content);
@@ -52,12 +51,20 @@ void Popover::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = platform::Platform::hasCurrent() && isDarkAppearance();
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius - 0.5, kCornerRadius - 0.5);
     painter.fillPath(path, dark ? QColor(40, 40, 44) : QColor(250, 250, 252));
     QColor border = dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
     border.setAlphaF(0.12f);
     painter.setPen(QPen(border, 1));
     painter.drawPath(path);
+}
+
+void Popover::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    // A mask rounds the corners with or without a compositor (no translucent pixels needed).
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
 void Popover::hideEvent(QHideEvent* event) {

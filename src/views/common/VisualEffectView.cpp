@@ -22,7 +22,7 @@ QColor VisualEffectView::fillColor(bool dark) const {
     QColor c;
     switch (material_) {
     case Material::HudWindow:
-        c = dark ? QColor(28, 28, 30) : QColor(236, 236, 240);
+        c = dark ? QColor(48, 48, 52) : QColor(236, 236, 240);
         c.setAlphaF(0.86f);
         break;
     case Material::Popover:
