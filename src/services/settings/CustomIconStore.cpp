@@ -1,5 +1,6 @@
 #include "services/settings/CustomIconStore.h"
 
+#include "platform/HeifImages.h"
 #include "services/core/Log.h"
 
 #include <QDir>
@@ -23,6 +24,11 @@ void say(const QString& line) { printLine(QStringLiteral("[IconPicker] ") + line
 bool hasListedSuffix(const QString& name) {
     return name.endsWith(QLatin1String(".png")) || name.endsWith(QLatin1String(".jpg")) ||
            name.endsWith(QLatin1String(".jpeg"));
+}
+
+bool isHeif(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return platform::heifSupported() && (suffix == QLatin1String("heic") || suffix == QLatin1String("heif"));
 }
 
 bool isInside(const QString& path, const QString& folder) {
@@ -120,15 +126,19 @@ QStringList CustomIconStore::importImages(const QStringList& paths) const {
     QStringList added;
     for (const QString& path : paths) {
         say(QStringLiteral("Loading image from: ") + path);
+        QImage image;
         QImageReader reader(path);
         reader.setAutoTransform(true);
-        if (!reader.canRead()) {
+        if (reader.canRead()) {
+            // Only 64 × 64 is kept: readers that can (JPEG) decode straight to that size.
+            if (reader.size().isValid()) reader.setScaledSize(QSize(kIconSide, kIconSide));
+            image = reader.read();
+        } else if (isHeif(path) && !(image = platform::readHeifImage(path)).isNull()) {
+            // Decoded by libheif.
+        } else {
             say(QStringLiteral("Failed to load image from: ") + path);
             continue;
         }
-        // Only 64 × 64 is kept: readers that can (JPEG) decode straight to that size.
-        if (reader.size().isValid()) reader.setScaledSize(QSize(kIconSide, kIconSide));
-        const QImage image = reader.read();
         if (image.isNull() || image.width() == 0 || image.height() == 0) {
             say(QStringLiteral("Image is invalid or has no representations"));
             continue;
@@ -157,7 +167,7 @@ QStringList CustomIconStore::importableSuffixes() {
     QStringList suffixes{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")};
     const QList<QByteArray> formats = QImageReader::supportedImageFormats();
     if (formats.contains("tiff")) suffixes << QStringLiteral("tiff") << QStringLiteral("tif");
-    if (formats.contains("heic") || formats.contains("heif")) suffixes << QStringLiteral("heic");
+    if (platform::heifSupported() || formats.contains("heic")) suffixes << QStringLiteral("heic") << QStringLiteral("heif");
     return suffixes;
 }
 

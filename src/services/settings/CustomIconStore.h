@@ -49,8 +49,8 @@ public:
     // Removes the file of that name from the folder; errors are ignored.
     void deleteCustomImage(const QString& fileName) const;
 
-    // The suffixes the open panel allows: PNG, JPEG and TIFF, and HEIC when this system's
-    // image readers decode it.
+    // The suffixes the open panel allows: PNG, JPEG, TIFF when Qt reads it here, and HEIC
+    // when the build has libheif.
     static QStringList importableSuffixes();
 
     static constexpr int kIconSide = 64;

@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#ifdef WENDLOW_HAVE_LIBHEIF
+#include <libheif/heif.h>
+#endif
+
 namespace wendlow {
 namespace {
 
@@ -100,6 +104,45 @@ TEST_F(CustomIconStoreTest, ImportSkipsFilesThatAreNotPictures) {
     EXPECT_TRUE(lines.contains("[IconPicker] Successfully added: " + added.first()));
     EXPECT_EQ(CustomIconStore().customIconImage(added.last()).size(), QSize(64, 64));
 }
+
+#ifdef WENDLOW_HAVE_LIBHEIF
+// Writes the picture as HEIC; false when libheif has no HEVC encoder here.
+bool writeHeic(const QImage& picture, const QString& path) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_image* image = nullptr;
+    bool ok = heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code == heif_error_Ok &&
+              heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image)
+                      .code == heif_error_Ok &&
+              heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8).code == heif_error_Ok;
+    if (ok) {
+        int stride = 0;
+        uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+        for (int y = 0; y < rgb.height(); ++y) memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+        heif_encoder_set_lossy_quality(encoder, 95);
+        ok = heif_context_encode_image(context, image, encoder, nullptr, nullptr).code == heif_error_Ok &&
+             heif_context_write_to_file(context, QFile::encodeName(path).constData()).code == heif_error_Ok;
+    }
+    if (image) heif_image_release(image);
+    if (encoder) heif_encoder_release(encoder);
+    heif_context_free(context);
+    return ok;
+}
+
+TEST_F(CustomIconStoreTest, ImportsHeicPictures) {
+    EXPECT_TRUE(CustomIconStore::importableSuffixes().contains("heic"));
+    const QString path = env().home() + "/photo.HEIC";
+    if (!writeHeic(twoColours(128, 64), path)) GTEST_SKIP() << "no HEVC encoder";
+    const QStringList added = CustomIconStore().importImages({path, env().home() + "/missing.heic"});
+    ASSERT_EQ(added.size(), 1);
+    const QImage saved = CustomIconStore().customIconImage(added.first());
+    ASSERT_EQ(saved.size(), QSize(64, 64));
+    EXPECT_GT(saved.pixelColor(4, 32).red(), 200);
+    EXPECT_GT(saved.pixelColor(60, 32).blue(), 200);
+    EXPECT_TRUE(env().printedLines().contains("[IconPicker] Failed to load image from: " + env().home() + "/missing.heic"));
+}
+#endif
 
 TEST_F(CustomIconStoreTest, ChoosesFilesWithTheMultiFilePanel) {
     const CustomIconStore store;

@@ -45,8 +45,19 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }
 
+    // A field in a shown, active window, past its 0.05 s select-all, with `typed` typed.
+    InlineRenameField* focusedField(bool withTab, const QString& typed) {
+        window_ = makeWindow();
+        InlineRenameField* field = makeField(window_.get(), withTab);
+        showActive(window_.get());
+        env().advance(0.05);
+        QTest::keyClicks(field, typed);
+        return field;
+    }
+
     Seen seen;
     QString committedWith;
+    std::unique_ptr<QWidget> window_;
 };
 
 TEST_F(InlineRenameFieldTest, TakesFocusWithEverythingSelectedAfterAMoment) {
@@ -94,11 +105,7 @@ TEST_F(InlineRenameFieldTest, KeysBecomeCallbacks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         seen = {};
-        auto window = makeWindow();
-        InlineRenameField* field = makeField(window.get(), c.withTab);
-        showActive(window.get());
-        env().advance(0.05);
-        QTest::keyClicks(field, "Work");
+        InlineRenameField* field = focusedField(c.withTab, "Work");
         QTest::keyClick(field, Qt::Key(c.key), c.modifiers);
         EXPECT_EQ(seen.commits, c.commits);
         EXPECT_EQ(seen.cancels, c.cancels);
@@ -109,11 +116,7 @@ TEST_F(InlineRenameFieldTest, KeysBecomeCallbacks) {
 }
 
 TEST_F(InlineRenameFieldTest, AnswersStandardKeySequences) {
-    auto window = makeWindow();
-    InlineRenameField* field = makeField(window.get(), true);
-    showActive(window.get());
-    env().advance(0.05);
-    QTest::keyClicks(field, "Mail");
+    InlineRenameField* field = focusedField(true, "Mail");
     QTest::keySequence(field, QKeySequence::SelectAll);
     EXPECT_EQ(field->selectedText(), "Mail");
     QTest::keySequence(field, QKeySequence::Cut);
@@ -129,11 +132,7 @@ TEST_F(InlineRenameFieldTest, AnswersStandardKeySequences) {
 }
 
 TEST_F(InlineRenameFieldTest, RedrawsNeverOverwriteTextBeingEdited) {
-    auto window = makeWindow();
-    InlineRenameField* field = makeField(window.get(), false);
-    showActive(window.get());
-    env().advance(0.05);
-    QTest::keyClicks(field, "Mai");
+    InlineRenameField* field = focusedField(false, "Mai");
     field->updateFromBinding("Desktop 2");
     EXPECT_EQ(field->text(), "Mai");
     field->clearFocus();

@@ -73,7 +73,6 @@ TEST_F(SpaceGlyphTest, DrawsEachKindOfIconValue) {
         {"custom:missing.png", 20, false},
         {"custom:../../escape.png", 20, false},
         {"com.apple.Safari", 20, false},
-        {"emoji:🚀", 20, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.icon.toStdString());
@@ -81,6 +80,9 @@ TEST_F(SpaceGlyphTest, DrawsEachKindOfIconValue) {
         EXPECT_EQ(tintedPixels(render(c.icon, 20, Qt::red), Qt::red) > 0, c.drawsTint);
     }
     EXPECT_GT(tintedPixels(render("custom:custom_0000ABCD.png", 20, Qt::red), Qt::green), 300);
+    // An emoji ignores the colour.
+    EXPECT_EQ(SpaceGlyph::drawnSide("emoji:🚀", 20), 20);
+    EXPECT_EQ(render("emoji:🚀", 20, Qt::red), render("emoji:🚀", 20, Qt::blue));
     // A missing picture shows the faint grey square instead; a bundle ID shows nothing.
     EXPECT_GT(render("custom:missing.png", 20, Qt::red).pixelColor(20, 20).alpha(), 40);
     EXPECT_EQ(render("com.apple.Safari", 20, Qt::red).pixelColor(20, 20).alpha(), 0);
