@@ -24,8 +24,8 @@ inline constexpr quint64 Function = 0x800000;
 inline constexpr quint64 ChordMask = Shift | Control | Option | Command;
 }  // namespace KeyFlag
 
-// One key press: the virtual key code of the key's position, the flags, what it typed and
-// what it types without modifiers on the current layout.
+// One key press: the virtual key code of the key's position (0xFFFF for a key that has
+// none), the flags, what it typed and what it types without modifiers on the current layout.
 struct KeyEventInfo {
     quint16 keyCode = 0;
     quint64 flags = 0;

@@ -31,10 +31,26 @@ double Spring::settlingTime() const {
     constexpr double kTolerance = 0.001;
     constexpr double kStep = 0.001;
     constexpr double kLimit = 60;
-    double last = 0;
-    for (double t = kStep; t < kLimit; t += kStep)
-        if (std::abs(1 - value(t)) > kTolerance) last = t;
-    return std::round((last + kStep) * 1000) / 1000;
+    auto outside = [this](double t) { return std::abs(1 - value(t)) > kTolerance; };
+    // A time after which the spring surely stays settled: the decay envelope when it
+    // oscillates, else (it approaches without overshoot) the first time it is close enough.
+    const double response = std::max(this->response, 1e-3);
+    const double zeta = std::max(dampingFraction, 0.0);
+    const double omega = 2 * std::numbers::pi / response;
+    double bound = kLimit;
+    if (zeta > 0 && zeta < 1) {
+        const double wd = omega * std::sqrt(1 - zeta * zeta);
+        const double amplitude = std::hypot(1.0, zeta * omega / wd);
+        bound = std::min(kLimit, std::log(amplitude / kTolerance) / (zeta * omega) + kStep);
+    } else if (zeta >= 1) {
+        double t = kStep;
+        while (t < kLimit && outside(t)) t *= 2;
+        bound = std::min(kLimit, t);
+    }
+    // Walk back from there to the last moment it was still outside the tolerance.
+    double t = std::floor(bound / kStep) * kStep;
+    while (t > 0 && !outside(t)) t -= kStep;
+    return std::round((std::max(t, 0.0) + kStep) * 1000) / 1000;
 }
 
 double CubicBezier::value(double progress) const {

@@ -11,10 +11,6 @@ QColor qColor(const DynamicColor& color) {
     return qColor(color.resolved(dark));
 }
 
-}  // namespace wendlow
-
-namespace wendlow {
-
 QColor blendColors(const QColor& a, const QColor& b, double t) {
     const QColor grey(142, 142, 147);
     const QColor x = (a.isValid() ? a : grey).toRgb();

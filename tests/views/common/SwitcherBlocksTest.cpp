@@ -32,7 +32,7 @@ TEST_F(SwitcherBlocksTest, BlendColors) {
     struct Case {
         double t;
         float r, g, blue;
-    } cases[] = {{0, 1, 0, 0}, {1, 0, 0, 1}, {0.25, 0.75f, 0, 0.25f}};
+    } cases[] = {{0, 1, 0, 0}, {1, 0, 0, 1}, {0.25, 0.75f, 0, 0.25f}, {1.5, -0.5f, 0, 1.5f}};  // t is not clamped
     for (const Case& c : cases) {
         const QColor m = blendColors(a, b, c.t);
         EXPECT_NEAR(m.redF(), c.r, 1e-4);
