@@ -44,7 +44,11 @@ public:
         // window manager maps, frames or focuses them.
         notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c_), QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
-            while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) free(e);
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+                if ((e->response_type & 0x7f) == XCB_KEY_PRESS)
+                    keysPressed.append(reinterpret_cast<xcb_key_press_event_t*>(e)->detail);
+                free(e);
+            }
         });
     }
     ~OtherClient() {
@@ -61,7 +65,8 @@ public:
     xcb_window_t mapWindow(quint32 pid, const QByteArray& title, const char* type, QRect rect) {
         const xcb_window_t w = xcb_generate_id(c_);
         const quint32 mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE |
-                             XCB_EVENT_MASK_VISIBILITY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE;
+                             XCB_EVENT_MASK_VISIBILITY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE |
+                             XCB_EVENT_MASK_KEY_PRESS;
         xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root_, qint16(rect.x()), qint16(rect.y()),
                           quint16(rect.width()), quint16(rect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
@@ -87,6 +92,19 @@ public:
             c_, xcb_grab_key_checked(c_, 1, root_, modifiers, key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
         return !error;
     }
+    // True when this client could take the whole keyboard, that is nobody holds it; the
+    // keyboard is given back at once.
+    bool keyboardIsFree() {
+        XcbReply<xcb_grab_keyboard_reply_t> r(xcb_grab_keyboard_reply(
+            c_, xcb_grab_keyboard(c_, 1, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr));
+        const bool free = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+        if (free) xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+        xcb_flush(c_);
+        return free;
+    }
+
+    // The X key codes that reached this client's windows, in order.
+    QList<xcb_keycode_t> keysPressed;
 
 private:
     xcb_connection_t* c_;
@@ -317,8 +335,8 @@ TEST_F(X11DesktopTest, HotkeysTakenByAnotherClientAreRefusedAndGrabbedChordsReac
 
     platform::x11::X11Hotkeys& hotkeys = desktop_->hotkeys();
     QList<QPair<quint32, quint32>> pressed;
-    ASSERT_EQ(hotkeys.installHandler([&](quint32 signature, quint32 id) {
-        pressed.append({signature, id});
+    ASSERT_EQ(hotkeys.installHandler(platform::fourCharCode("SPAC"), [&](const platform::HotkeyEvent& e) {
+        pressed.append({e.signature, e.id});
         return NoError;
     }), NoError);
     platform::Hotkeys::Ref refused = 0, ours = 0, twice = 0;
@@ -342,6 +360,57 @@ TEST_F(X11DesktopTest, HotkeysTakenByAnotherClientAreRefusedAndGrabbedChordsReac
     // Released, the chord is free for another client again.
     const auto mine = platform::x11::X11Hotkeys::xChord(kJ, Command);
     EXPECT_TRUE(other.grab(mine->first, mine->second));
+}
+
+TEST_F(X11DesktopTest, ChordsCarryTheServerTimeAndOverlayChordsLeaveTheKeyboardToOthers) {
+    using platform::HotkeyEvent;
+    constexpr quint16 kA = 0, kJ = 38, kEscape = 53, kDigit1 = 18;
+    const xcb_keycode_t xA = platform::x11::X11Hotkeys::xChord(kA, 0)->first;
+    const xcb_keycode_t xEscape = platform::x11::X11Hotkeys::xChord(kEscape, 0)->first;
+    OtherClient other(session_->display());
+    const xcb_window_t editor = other.mapWindow(4242, "Editor", "_NET_WM_WINDOW_TYPE_NORMAL", {100, 100, 300, 200});
+    ASSERT_EQ(session_->run("xdotool", {"windowfocus", "--sync", QString::number(editor)}), 0);
+
+    platform::x11::X11Hotkeys& hotkeys = desktop_->hotkeys();
+    QList<HotkeyEvent> app, grid;
+    auto recordInto = [](QList<HotkeyEvent>& seen) {
+        return [&seen](const HotkeyEvent& e) {
+            seen.append(e);
+            return NoError;
+        };
+    };
+    ASSERT_EQ(hotkeys.installHandler(platform::fourCharCode("SLAB"), recordInto(app)), NoError);
+    ASSERT_EQ(hotkeys.installHandler(platform::fourCharCode("WLGD"), recordInto(grid), /*releases=*/true), NoError);
+    ASSERT_EQ(hotkeys.registerHotkey(kJ, platform::Modifier::Command, platform::fourCharCode("SLAB"), 1, nullptr),
+              NoError);
+
+    ASSERT_EQ(session_->run("xdotool", {"key", "super+j"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return app.size() == 1; }));
+    EXPECT_TRUE(app[0].pressed);
+    EXPECT_NE(app[0].timestamp, 0u) << "the key event's server time";
+    other.keysPressed.clear();  // Super itself went to the editor
+
+    // An overlay opens and takes Escape and a digit, one chord each.
+    platform::Hotkeys::Ref escape = 0;
+    ASSERT_EQ(hotkeys.registerHotkey(kEscape, 0, platform::fourCharCode("WLGD"), 3, &escape), NoError);
+    ASSERT_EQ(hotkeys.registerHotkey(kDigit1, 0, platform::fourCharCode("WLGD"), 101, nullptr), NoError);
+    EXPECT_TRUE(other.keyboardIsFree());
+    ASSERT_EQ(session_->run("xdotool", {"key", "Escape", "a"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return grid.size() == 2 && other.keysPressed.contains(xA); }));
+    EXPECT_EQ(grid[0].id, 3u);
+    EXPECT_TRUE(grid[0].pressed);
+    EXPECT_FALSE(grid[1].pressed) << "the grid asked for releases";
+    EXPECT_NE(grid[0].timestamp, 0u);
+    EXPECT_GE(grid[1].timestamp, grid[0].timestamp);
+    EXPECT_EQ(other.keysPressed, QList<xcb_keycode_t>{xA}) << "the editor kept every other key";
+    EXPECT_EQ(app.size(), 1);
+
+    // Closed again, Escape goes back to the editor.
+    ASSERT_EQ(hotkeys.unregisterHotkey(escape), NoError);
+    ASSERT_EQ(session_->run("xdotool", {"key", "Escape"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return other.keysPressed.size() == 2; }));
+    EXPECT_EQ(other.keysPressed.last(), xEscape);
+    EXPECT_EQ(grid.size(), 2);
 }
 
 TEST_F(X11DesktopTest, KeysAreNamedByTheCurrentLayout) {
