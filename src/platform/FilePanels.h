@@ -14,6 +14,9 @@ public:
     virtual QString runSavePanel(const QString& title, const QString& proposedName, const QStringList& suffixes) = 0;
     // Asks the user for a file to open; empty when cancelled.
     virtual QString runOpenPanel(const QString& title, const QStringList& suffixes) = 0;
+    // Asks the user for one or more files (no folders) of the given suffixes, showing
+    // `message`. Returns the chosen paths in the panel's order; empty when cancelled.
+    virtual QStringList runOpenFilesPanel(const QString& message, const QStringList& suffixes) = 0;
 };
 
 }  // namespace wendlow::platform

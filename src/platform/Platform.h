@@ -15,6 +15,7 @@
 #include "platform/Services.h"
 #include "platform/SurfaceHints.h"
 #include "platform/SystemInfo.h"
+#include "platform/TextMetrics.h"
 #include "platform/UserFolders.h"
 #include "platform/WindowServer.h"
 #include "platform/Workspace.h"
@@ -37,6 +38,7 @@ struct Platform {
     Appearance* appearance = nullptr;
     LoginItems* loginItems = nullptr;
     FilePanels* filePanels = nullptr;
+    TextMetrics* textMetrics = nullptr;
     SystemInfo* system = nullptr;
     Processes* processes = nullptr;
     AnalyticsClient* analytics = nullptr;

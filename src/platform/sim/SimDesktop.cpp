@@ -79,6 +79,7 @@ SimDesktop::SimDesktop(Clock clock, UserFolders folders) {
     platform_.appearance = &appearance;
     platform_.loginItems = &loginItems;
     platform_.filePanels = &filePanels;
+    platform_.textMetrics = &textMetrics;
     platform_.system = &system;
     platform_.processes = &processes;
     platform_.analytics = &analytics;

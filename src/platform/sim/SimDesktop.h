@@ -8,6 +8,7 @@
 #include "platform/sim/SimGlobalInputMonitor.h"
 #include "platform/sim/SimServices.h"
 #include "platform/sim/SimSurfaceHints.h"
+#include "platform/sim/SimTextMetrics.h"
 #include "platform/sim/SimWindowServer.h"
 #include "platform/sim/SimWorkspace.h"
 #include "platform/sim/VirtualScheduler.h"
@@ -48,6 +49,7 @@ public:
     SimAppearance appearance;
     SimLoginItems loginItems;
     SimFilePanels filePanels;
+    SimTextMetrics textMetrics;
     SimSystemInfo system;
     SimProcesses processes;
     SimAnalyticsClient analytics;

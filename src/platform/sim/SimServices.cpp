@@ -90,6 +90,12 @@ QString SimFilePanels::runOpenPanel(const QString&, const QStringList&) {
     return answers_.isEmpty() ? QString() : answers_.takeFirst();
 }
 
+QStringList SimFilePanels::runOpenFilesPanel(const QString& message, const QStringList& suffixes) {
+    lastMessage_ = message;
+    lastSuffixes_ = suffixes;
+    return selections_.isEmpty() ? QStringList() : selections_.takeFirst();
+}
+
 void SimProcesses::run(const QString& program, const QStringList& arguments,
                        std::function<void(const ProcessResult&)> done) {
     runs_.append({program, arguments});

@@ -109,12 +109,21 @@ class SimFilePanels final : public FilePanels {
 public:
     QString runSavePanel(const QString& title, const QString& proposedName, const QStringList& suffixes) override;
     QString runOpenPanel(const QString& title, const QStringList& suffixes) override;
+    QStringList runOpenFilesPanel(const QString& message, const QStringList& suffixes) override;
     // --- driving API --- The next answers, one per panel; an empty answer is a cancel.
     void scriptAnswers(const QStringList& answers) { answers_ = answers; }
+    // The next answers of multi-file panels, one list per panel; an empty list is a cancel.
+    void scriptFileSelections(const QList<QStringList>& selections) { selections_ = selections; }
     QStringList proposedNames() const { return proposed_; }
+    // What the last multi-file panel showed and allowed.
+    QString lastMessage() const { return lastMessage_; }
+    QStringList lastSuffixes() const { return lastSuffixes_; }
 
 private:
     QStringList answers_;
+    QList<QStringList> selections_;
+    QString lastMessage_;
+    QStringList lastSuffixes_;
     QStringList proposed_;
 };
 

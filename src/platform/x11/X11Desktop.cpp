@@ -68,6 +68,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     p.appearance = d->appearance_.get();
     p.loginItems = d->loginItems_.get();
     p.filePanels = &d->filePanels_;
+    p.textMetrics = &d->textMetrics_;
     p.system = &d->system_;
     p.processes = d->processes_.get();
     p.analytics = &d->analytics_;

@@ -113,6 +113,15 @@ QString X11FilePanels::runOpenPanel(const QString& title, const QStringList& suf
     return QFileDialog::getOpenFileName(nullptr, title, QString(), filterFor(suffixes));
 }
 
+QStringList X11FilePanels::runOpenFilesPanel(const QString& message, const QStringList& suffixes) {
+    // Qt's dialog has no message line; the message is its title.
+    QFileDialog dialog(nullptr, message, QString(), filterFor(suffixes));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles();
+}
+
 void X11Processes::run(const QString& program, const QStringList& arguments,
                        std::function<void(const ProcessResult&)> done) {
     auto* process = new QProcess(this);

@@ -52,6 +52,7 @@ class X11FilePanels final : public FilePanels {
 public:
     QString runSavePanel(const QString& title, const QString& proposedName, const QStringList& suffixes) override;
     QString runOpenPanel(const QString& title, const QStringList& suffixes) override;
+    QStringList runOpenFilesPanel(const QString& message, const QStringList& suffixes) override;
 };
 
 // Child processes through QProcess, started directly (no shell); `done` runs on the main

@@ -11,4 +11,8 @@ QColor qColor(const RGBColor& color);
 // The variant for the app's effective appearance now (dark, else light).
 QColor qColor(const DynamicColor& color);
 
+// Mixes two colours in sRGB channel by channel as a × (1 − t) + b × t, opaque. A colour that
+// is not valid counts as the system grey; t is not clamped.
+QColor blendColors(const QColor& a, const QColor& b, double fraction);
+
 }  // namespace wendlow

@@ -1,5 +1,16 @@
 #include "views/common/Tone.h"
 
+#include "platform/Platform.h"
+#include "views/common/Motion.h"
+#include "views/common/QtColor.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
 namespace wendlow {
 
 namespace {
@@ -12,8 +23,69 @@ const DynamicColor& toneColor(Tone tone) {
     return tone == Tone::Windows ? windows : others;
 }
 
+DynamicColor toneGradientEnd(Tone tone) {
+    switch (tone) {
+    case Tone::Spaces:
+        return DynamicColor::dynamic(u"8B7CF6", u"C4B5FD");
+    case Tone::Windows:
+        return DynamicColor::dynamic(u"F484C4", u"FBB6DC");
+    case Tone::Both:
+        break;
+    }
+    return toneColor(Tone::Windows);
+}
+
 std::optional<Tone> currentSettingsTone() { return g_currentTone; }
 
 void setCurrentSettingsTone(std::optional<Tone> tone) { g_currentTone = tone; }
+
+ToneWord::ToneWord(const QString& text, Tone tone, QWidget* parent) : QWidget(parent), text_(text), tone_(tone) {
+    setAccessibleName(text);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize ToneWord::sizeHint() const {
+    const QFontMetrics m(font());
+    return {m.horizontalAdvance(text_), m.height()};
+}
+
+void ToneWord::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetricsF m(font());
+    const double textWidth = m.horizontalAdvance(text_);
+    const double x = (width() - textWidth) / 2;
+    const double baseline = (height() - m.height()) / 2 + m.ascent();
+    QPainterPath path;
+    path.addText(QPointF(x, baseline), font(), text_);
+    QLinearGradient gradient(QPointF(x, 0), QPointF(x + textWidth, 0));
+    gradient.setColorAt(0, qColor(toneColor(tone_)));
+    gradient.setColorAt(1, qColor(toneGradientEnd(tone_)));
+    painter.fillPath(path, gradient);
+}
+
+QList<int> distinctDisplayIndexes(const QList<SpaceTracker::SpaceInfo>& spaces) {
+    QList<int> indexes;
+    for (const SpaceTracker::SpaceInfo& s : spaces)
+        if (!indexes.contains(s.displayIndex)) indexes.append(s.displayIndex);
+    std::sort(indexes.begin(), indexes.end());
+    return indexes;
+}
+
+double measureText(const QStringList& strings, const platform::FontSpec& font, double width) {
+    const platform::TextMetrics* metrics = platform::Platform::current().textMetrics;
+    if (!metrics) return 0;
+    const double line = metrics->lineHeight(font);
+    double extra = 0;
+    for (const QString& s : strings) {
+        const double height = metrics->boundingSize(s, font, width).height();
+        if (height - line > 0) extra += std::ceil(height - line);
+    }
+    return extra;
+}
+
+void withEaseInOutAnimation(double duration, const std::function<void()>& change) {
+    Motion::withAnimation(MotionCurve::timed(CubicBezier::easeInOut(), duration), change);
+}
 
 }  // namespace wendlow

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/TextMetrics.h"
+
+#include <QFont>
+
+namespace wendlow::platform {
+
+// The system font of a spec: the general font, or the fixed font for the monospaced
+// designs; a rounded family when one is installed, else the general font. Monospaced
+// digits are the general font: the common UI fonts here draw every digit equally wide.
+QFont systemFont(const FontSpec& spec);
+
+}  // namespace wendlow::platform

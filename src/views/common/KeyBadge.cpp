@@ -1,0 +1,38 @@
+#include "views/common/KeyBadge.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace wendlow {
+
+KeyBadge::KeyBadge(const QString& text, bool isDark, QWidget* parent) : QWidget(parent), text_(text), dark_(isDark) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFont(badgeFont());
+}
+
+QFont KeyBadge::badgeFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSizeF(10);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+QColor KeyBadge::textColor() const {
+    QColor c = dark_ ? QColor(Qt::white) : QColor(Qt::black);
+    c.setAlphaF(0.38f);
+    return c;
+}
+
+QSize KeyBadge::sizeHint() const {
+    const QFontMetrics m(font());
+    return {m.horizontalAdvance(text_), m.height()};
+}
+
+void KeyBadge::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(textColor());
+    painter.drawText(rect(), Qt::AlignCenter, text_);
+}
+
+}  // namespace wendlow

@@ -1,0 +1,75 @@
+#include "views/common/Popover.h"
+
+#include "platform/Platform.h"
+#include "services/core/AppearanceManager.h"
+#include "views/common/PopoverPlacement.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace wendlow {
+
+namespace {
+
+constexpr int kPadding = 8;
+constexpr double kCornerRadius = 10;
+
+// The visible frame of the screen holding the anchor's centre, else of the first screen.
+QRectF workAreaFor(const QRect& anchor) {
+    if (!platform::Platform::hasCurrent() || !platform::Platform::current().screens) return {};
+    const QList<platform::ScreenInfo> screens = platform::Platform::current().screens->screens();
+    for (const platform::ScreenInfo& s : screens)
+        if (s.contains(QRectF(anchor).center())) return s.visibleFrame;
+    return screens.isEmpty() ? QRectF() : screens.first().visibleFrame;
+}
+
+}  // namespace
+
+Popover::Popover(QWidget* content, QWidget* parent)
+    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), content_(content) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    layout->addWidget(content);
+}
+
+QPoint Popover::positionFor(const QRect& anchor) const {
+    const QSize size = sizeHint().expandedTo(minimumSizeHint());
+    QRectF area = workAreaFor(anchor);
+    if (area.isEmpty()) area = QRectF(anchor).adjusted(-100000, -100000, 100000, 100000);
+    return popoverPosition(QRectF(anchor), QSizeF(size), area).toPoint();
+}
+
+void Popover::showFor(const QRect& anchor) {
+    adjustSize();
+    move(positionFor(anchor));
+    show();
+}
+
+void Popover::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool dark = platform::Platform::hasCurrent() && isDarkAppearance();
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius - 0.5, kCornerRadius - 0.5);
+    painter.fillPath(path, dark ? QColor(40, 40, 44) : QColor(250, 250, 252));
+    QColor border = dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    border.setAlphaF(0.12f);
+    painter.setPen(QPen(border, 1));
+    painter.drawPath(path);
+}
+
+void Popover::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    // A mask rounds the corners with or without a compositor (no translucent pixels needed).
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+void Popover::hideEvent(QHideEvent* event) {
+    QFrame::hideEvent(event);
+    emit closed();
+}
+
+}  // namespace wendlow

@@ -1,0 +1,102 @@
+#include "views/common/SpaceGlyph.h"
+
+#include "services/core/AppearanceManager.h"
+#include "services/settings/CustomIconStore.h"
+#include "views/common/SymbolImages.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace wendlow {
+
+namespace {
+
+constexpr QStringView kEmojiPrefix = u"emoji:";
+constexpr double kCornerRadius = 4;
+constexpr int kMediumWeight = 500;
+
+QImage customImage(const QString& icon) {
+    const std::optional<QString> name = CustomIconStore::fileName(icon);
+    if (!name || !platform::Platform::hasCurrent()) return {};
+    return CustomIconStore().customIconImage(*name);
+}
+
+}  // namespace
+
+SpaceGlyph::SpaceGlyph(const QString& icon, double size, const QColor& color, QWidget* parent)
+    : QWidget(parent), icon_(icon), size_(size), color_(color) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void SpaceGlyph::setIcon(const QString& icon) {
+    icon_ = icon;
+    updateGeometry();
+    update();
+}
+
+void SpaceGlyph::setGlyphSize(double size) {
+    size_ = size;
+    updateGeometry();
+    update();
+}
+
+void SpaceGlyph::setColor(const QColor& color) {
+    color_ = color;
+    update();
+}
+
+double SpaceGlyph::drawnSide(const QString& icon, double size) {
+    if (CustomIconStore::fileName(icon)) return customImage(icon).isNull() ? size : size + 2;
+    return size;
+}
+
+void SpaceGlyph::paint(QPainter& painter, const QRectF& box, const QString& icon, double size, const QColor& color) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (icon.startsWith(kEmojiPrefix)) {
+        QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        font.setPointSizeF(std::max(1.0, size));
+        painter.setFont(font);
+        // Colour emoji ignore the pen; a font without them draws in the text colour.
+        const bool dark = platform::Platform::hasCurrent() && isDarkAppearance();
+        painter.setPen(dark ? QColor(Qt::white) : QColor(Qt::black));
+        painter.drawText(box, Qt::AlignCenter, icon.mid(kEmojiPrefix.size()));
+    } else if (CustomIconStore::fileName(icon)) {
+        const QImage image = customImage(icon);
+        const double side = image.isNull() ? size : size + 2;
+        const QRectF frame(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+        QPainterPath clip;
+        clip.addRoundedRect(frame, kCornerRadius, kCornerRadius);
+        if (image.isNull()) {
+            QColor grey(142, 142, 147);
+            grey.setAlphaF(0.3f);
+            painter.fillPath(clip, grey);
+        } else {
+            // Scaled to fill: the shorter side fits, the rest is cut off by the clip.
+            const double scale = std::max(side / image.width(), side / image.height());
+            const QSizeF drawn(image.width() * scale, image.height() * scale);
+            painter.setClipPath(clip);
+            painter.drawImage(QRectF(frame.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), image);
+        }
+    } else {
+        SymbolImages::draw(painter, box, icon, size, kMediumWeight, color);
+    }
+    painter.restore();
+}
+
+QSize SpaceGlyph::sizeHint() const {
+    const int side = int(std::ceil(size_ + 2));
+    return {side, side};
+}
+
+void SpaceGlyph::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paint(painter, QRectF(rect()), icon_, size_, color_);
+}
+
+}  // namespace wendlow

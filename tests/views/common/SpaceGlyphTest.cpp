@@ -1,0 +1,92 @@
+#include "views/common/SpaceGlyph.h"
+
+#include "services/settings/CustomIconStore.h"
+#include "services/settings/SpaceIcon.h"
+#include "support/TestEnvironment.h"
+#include "views/common/SymbolImages.h"
+
+#include <QDir>
+#include <QPainter>
+
+namespace wendlow {
+namespace {
+
+class SpaceGlyphTest : public test::WendlowTest {
+protected:
+    // The share of pixels of `image` drawn in about `tint`.
+    static int tintedPixels(const QImage& image, const QColor& tint) {
+        int n = 0;
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < argb.height(); ++y)
+            for (int x = 0; x < argb.width(); ++x) {
+                const QColor c = argb.pixelColor(x, y);
+                if (c.alpha() > 200 && std::abs(c.red() - tint.red()) < 40 && std::abs(c.blue() - tint.blue()) < 40) ++n;
+            }
+        return n;
+    }
+
+    static QImage render(const QString& icon, double size, const QColor& color) {
+        QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        SpaceGlyph::paint(painter, QRectF(0, 0, 40, 40), icon, size, color);
+        return image;
+    }
+};
+
+TEST_F(SpaceGlyphTest, EveryCatalogueAndInterfaceSymbolHasAGlyph) {
+    ASSERT_TRUE(SymbolImages::fontAvailable());
+    QStringList names;
+    for (const SpaceIcon::Category& c : SpaceIcon::categories())
+        for (const SpaceIcon& icon : c.second) names.append(icon.symbol);
+    EXPECT_EQ(names.size(), 150);
+    names << "xmark" << "xmark.circle.fill" << "magnifyingglass" << "chevron.right" << "display" << "display.2"
+          << "gearshape" << "note.text" << "moon.zzz" << "plus.circle.dashed" << "photo" << "checkmark" << "app";
+    for (const QString& name : names) {
+        EXPECT_TRUE(SymbolImages::hasSymbol(name)) << name.toStdString();
+        const QImage image = SymbolImages::image(name, 16, 500, Qt::red, 2);
+        EXPECT_EQ(image.size(), QSize(32, 32)) << name.toStdString();
+        EXPECT_GT(tintedPixels(image, Qt::red), 5) << name.toStdString();
+    }
+    EXPECT_TRUE(SymbolImages::image("com.apple.Safari", 16, 400, Qt::red).isNull());
+    EXPECT_FALSE(SymbolImages::hasSymbol("not.a.symbol"));
+    // A heavier weight covers more pixels; a template is black.
+    EXPECT_GT(tintedPixels(SymbolImages::image("star.fill", 20, 700, Qt::blue), Qt::blue),
+              tintedPixels(SymbolImages::image("star.fill", 20, 400, Qt::blue), Qt::blue));
+    EXPECT_GT(tintedPixels(SymbolImages::templateImage("star.fill", 20, 400), Qt::black), 20);
+}
+
+TEST_F(SpaceGlyphTest, DrawsEachKindOfIconValue) {
+    const QString folder = *CustomIconStore().customIconsFolderURL();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage green(10, 10, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(folder + "/custom_0000ABCD.png"));
+
+    struct Case {
+        QString icon;
+        double side;
+        bool drawsTint;
+    } cases[] = {
+        {"star.fill", 20, true},
+        {"custom:custom_0000ABCD.png", 22, false},
+        {"custom:missing.png", 20, false},
+        {"custom:../../escape.png", 20, false},
+        {"com.apple.Safari", 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.icon.toStdString());
+        EXPECT_EQ(SpaceGlyph::drawnSide(c.icon, 20), c.side);
+        EXPECT_EQ(tintedPixels(render(c.icon, 20, Qt::red), Qt::red) > 0, c.drawsTint);
+    }
+    EXPECT_GT(tintedPixels(render("custom:custom_0000ABCD.png", 20, Qt::red), Qt::green), 300);
+    // An emoji ignores the colour.
+    EXPECT_EQ(SpaceGlyph::drawnSide("emoji:🚀", 20), 20);
+    EXPECT_EQ(render("emoji:🚀", 20, Qt::red), render("emoji:🚀", 20, Qt::blue));
+    // A missing picture shows the faint grey square instead; a bundle ID shows nothing.
+    EXPECT_GT(render("custom:missing.png", 20, Qt::red).pixelColor(20, 20).alpha(), 40);
+    EXPECT_EQ(render("com.apple.Safari", 20, Qt::red).pixelColor(20, 20).alpha(), 0);
+}
+
+}  // namespace
+}  // namespace wendlow

@@ -1,0 +1,40 @@
+#include "views/common/Tone.h"
+
+#include "support/TestEnvironment.h"
+
+namespace wendlow {
+namespace {
+
+class ToneTest : public test::WendlowTest {};
+
+TEST_F(ToneTest, GradientEnds) {
+    EXPECT_EQ(toneColor(Tone::Both), toneColor(Tone::Spaces));
+    EXPECT_EQ(toneGradientEnd(Tone::Both), toneColor(Tone::Windows));
+    EXPECT_EQ(toneGradientEnd(Tone::Spaces), DynamicColor::dynamic(u"8B7CF6", u"C4B5FD"));
+    EXPECT_EQ(toneGradientEnd(Tone::Windows), DynamicColor::dynamic(u"F484C4", u"FBB6DC"));
+}
+
+TEST_F(ToneTest, DistinctDisplayIndexes) {
+    auto spaces = [](std::initializer_list<int> displays) {
+        QList<SpaceTracker::SpaceInfo> list;
+        for (int d : displays) list.append({.id = list.size() + 1, .displayIndex = d});
+        return list;
+    };
+    EXPECT_EQ(distinctDisplayIndexes(spaces({2, 1, 2, 1})), QList<int>({1, 2}));
+    EXPECT_EQ(distinctDisplayIndexes(spaces({3})), QList<int>({3}));
+    EXPECT_TRUE(distinctDisplayIndexes({}).isEmpty());
+}
+
+TEST_F(ToneTest, MeasureTextAddsOnlyWrappedLines) {
+    // The simulated metrics: 14 pt characters are 8.4 wide, a line 18 high.
+    const platform::FontSpec font{14, 600};
+    EXPECT_EQ(measureText({}, font, 230), 0);
+    EXPECT_EQ(measureText({"Mail", "Code", "Desktop 3"}, font, 230), 0);
+    // 30 characters (252 wide) need two lines: 18 extra; two such names 36.
+    const QString wide = "Research and Writing Projects1";
+    EXPECT_EQ(measureText({wide, "Mail"}, font, 230), 18);
+    EXPECT_EQ(measureText({wide, wide}, font, 230), 36);
+}
+
+}  // namespace
+}  // namespace wendlow
