@@ -175,8 +175,6 @@ bool SettingsManager::importSettings(const QString& path) {
     WindowTilingManager& tiling = WindowTilingManager::shared();
     UsageTracker& usage = UsageTracker::shared();
     const SettingsExport settingsBefore = currentSettings();
-    const std::optional<UsageTracker::UsageExport> usageBefore =
-        e->usageData ? std::optional(usage.exportUsageData()) : std::nullopt;
     const QList<WindowGridLayout> layoutsBefore = tiling.layoutList();
     const bool replacesLayouts = e->windowLayouts || e->windowSetups;
     if (!stored.synchronize()) {
@@ -192,7 +190,11 @@ bool SettingsManager::importSettings(const QString& path) {
         return false;
     }
     applySettings(*e);
-    if (e->usageData) usage.importUsageData(*e->usageData);
+    std::optional<UsageTracker::UsageExport> usageBefore;
+    if (e->usageData) {
+        usageBefore = usage.exportUsageData();
+        usage.importUsageData(*e->usageData);
+    }
     if (!stored.commitTransaction()) {
         printLine(QStringLiteral("[Settings] Failed to save imported settings: ") + stored.lastError());
         // The store has its old values back; the objects that hold them take them again in
