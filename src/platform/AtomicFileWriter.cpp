@@ -99,7 +99,7 @@ bool AtomicFileWriter::write(const QString& path, const QByteArray& bytes, const
         return discard(saved);
     }
     // Some file systems cannot sync (EINVAL); everything else is a failed write.
-    if (::fsync(fd) != 0 && errno != EINVAL) {
+    if (options.sync && ::fsync(fd) != 0 && errno != EINVAL) {
         const int saved = errno;
         ::close(fd);
         return discard(saved);
@@ -108,6 +108,7 @@ bool AtomicFileWriter::write(const QString& path, const QByteArray& bytes, const
     if (::rename(temporary.constData(), targetName.constData()) != 0) return discard(errno);
 
     // The rename itself lasts once the folder is synced; the new file is in place either way.
+    if (!options.sync) return true;
     const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);

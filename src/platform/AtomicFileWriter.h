@@ -35,6 +35,9 @@ public:
         std::optional<unsigned> mode;
         // Creates the target's folder first when it is missing.
         bool createFolder = false;
+        // Waits until the data is on disk before the rename. Off only for files that need not
+        // outlive a crash of the machine (the rename stays atomic either way).
+        bool sync = true;
     };
 
     // Writes `bytes` as the whole content of `path`. On failure returns false and, when

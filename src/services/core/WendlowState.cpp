@@ -124,6 +124,7 @@ void WendlowState::writeStateJSON() {
     platform::AtomicFileWriter::Options options;
     options.links = platform::AtomicFileWriter::Links::Replace;
     options.mode = 0644u;
+    options.sync = false;  // rewritten at every change and gone at the next boot: no disk wait
     if (!platform::AtomicFileWriter::write(statePath(), bytes, options, &error))
         WLOG(QStringLiteral("[WendlowState] Failed to write state: ") + error);
 }
