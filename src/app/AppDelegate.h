@@ -1,32 +1,29 @@
 #pragma once
 
+#include "app/HotkeyCoordinator.h"
+#include "app/StatusItemBindings.h"
 #include "platform/Platform.h"
-#include "services/core/HotkeySuspension.h"
 
-#include <QHash>
-#include <QList>
 #include <QObject>
-#include <QPointer>
-#include <QSet>
-#include <QUrl>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace wendlow {
 class MenuBarController;
 class SpaceTracker;
 class SettingsManager;
 class SpaceSwitcher;
-struct KeyboardShortcut;
 }  // namespace wendlow
 
 namespace wendlow::app {
 
-// The one application delegate: brings every long-lived shared object to life in a fixed
-// order, answers the reopen, open-URL and quit requests, shuts down in order, and owns the
-// start-up subscriptions and the global hotkey registrations. Main thread only.
+// The application delegate: the lifecycle of the app. It creates the shared objects through
+// the composition root, runs the start-up steps in their fixed order, answers the reopen,
+// open-URL and quit requests, and shuts down in order. The app's own hotkeys live in its
+// HotkeyCoordinator and the menu-bar item's subscriptions in its StatusItemBindings.
+// Main thread only.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
@@ -65,34 +62,8 @@ public:
     // Starts the state-file writer (the second-to-last step of launching).
     std::function<void()> startStateFileObserving;
 
-    // --- Menu-bar item ---
     MenuBarController& menuBar() { return *menuBar_; }
-    void setupMenuBar();
-    void updateStatusItem();
-    void preparePopoverContent();
-    void startIconPulse();
-    void stopIconPulseAfterCycle();
-
-    // --- Global hotkeys ---
-    static constexpr quint32 hotkeySignature = platform::fourCharCode("SLAB");
-    static constexpr quint32 toggleHotkeySignature = platform::fourCharCode("TOGL");
-    static constexpr quint32 noteHotkeySignature = platform::fourCharCode("NOTE");
-    static constexpr quint32 spaceHotkeySignature = platform::fourCharCode("SPAC");
-
-    void setupGlobalHotkey();
-    void registerPickerHotkeys();
-    void registerToggleHotkey();
-    void registerNoteHotkey();
-    void registerSpaceHotkeys();
-    void unregisterAllHotkeys();
-    void applyHotkeySuspension();
-    // The body of the hotkey handler: 0 when the event was ours, else EventNotHandled.
-    int handleHotkeyEvent(quint32 signature, quint32 id);
-
-    HotkeySuspension hotkeySuspension;
-    bool hotkeysSuspendedApplied() const { return hotkeysSuspendedApplied_; }
-    // Per-Space hotkey number to Space ID, as last registered.
-    const QHash<quint32, qint64>& spaceHotkeyIDs() const { return spaceHotkeyIDs_; }
+    HotkeyCoordinator& hotkeys() { return *hotkeys_; }
 
     // --- Start-up steps ---
     void setupBindings();
@@ -106,49 +77,18 @@ signals:
     // migration), so that this one can hand over its single-instance socket first.
     void aboutToRelaunch();
 
-private slots:
-    void settingsWillChange();
-
 private:
-    class RegistrationScope;
-    friend class RegistrationScope;
-
     SpaceTracker& spaceTracker();
     SettingsManager& settings();
     SpaceSwitcher& spaceSwitcher();
 
     void launchSteps();
     void onboardingCheck();
-    void shortcutsChanged();
-    void remoteControlCheck(const std::optional<QString>& bundleID);
-    void registerAllGroups();
-    void resumeTilingHotkeys();
-    int registerChord(const KeyboardShortcut& chord, quint32 signature, quint32 id, platform::Hotkeys::Ref* ref);
-    void unregisterRefs(QList<platform::Hotkeys::Ref>& refs);
-
-    void quickSwitcherAction();
-    void toggleAction();
-    void spaceAction(quint32 number);
 
     platform::Platform& platform_;
     std::unique_ptr<MenuBarController> menuBar_;
-
-    // Hotkey registrations.
-    QList<platform::Hotkeys::Ref> hotKeyRefs_;
-    QList<platform::Hotkeys::Ref> spaceHotkeyRefs_;
-    QHash<quint32, qint64> spaceHotkeyIDs_;
-    bool eventHandlerInstalled_ = false;
-    bool hotkeysSuspendedApplied_ = false;
-    // Registration can re-enter itself: reading a Space's chord may carry an old chord
-    // forward, which stores the chords and calls the change handler in the middle of a
-    // registration loop. A nested change is put off until the outer registration is done.
-    int registrationDepth_ = 0;
-    bool reregistrationPending_ = false;
-
-    // Bindings.
-    std::optional<int> lastSpaceIndex_;
-    std::optional<QString> lastDisplayUUID_;
-    platform::Scheduler::TimerId settingsDebounce_ = 0;
+    std::unique_ptr<StatusItemBindings> statusItem_;
+    std::unique_ptr<HotkeyCoordinator> hotkeys_;
 
     bool launched_ = false;
     bool terminated_ = false;

@@ -15,6 +15,9 @@ struct ScreenInfo {
     std::optional<quint32> displayNumber;  // the display ID ("NSScreenNumber"); none when unknown
     QString uuid;                          // the display's UUID string, empty when it has none
     QString name;                          // a readable name ("DP-1", "Built-in")
+    quint32 vendorID = 0;                  // the monitor's manufacturer number, 0 when unknown
+    quint32 modelID = 0;                   // its product code, 0 when unknown
+    quint32 serialNumber = 0;              // its serial number, 0 when unknown
     QRectF frame;
     QRectF visibleFrame;                   // the frame less menu bars, docks and panels (struts)
     bool hasNotch = false;

@@ -167,6 +167,9 @@ void SimDesktop::apply(const QJsonObject& seed) {
             if (s.value("displayID").isDouble()) info.displayNumber = quint32(s.value("displayID").toInteger());
             info.uuid = s.value("uuid").toString();
             info.name = s.value("name").toString();
+            info.vendorID = quint32(s.value("vendorID").toInteger());
+            info.modelID = quint32(s.value("modelID").toInteger());
+            info.serialNumber = quint32(s.value("serialNumber").toInteger());
             info.frame = rectFrom(s.value("frame"), &ok);
             info.visibleFrame = s.contains("visibleFrame") ? rectFrom(s.value("visibleFrame"), &ok) : info.frame;
             info.hasNotch = s.value("notch").toBool();

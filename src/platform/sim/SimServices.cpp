@@ -4,10 +4,9 @@
 
 namespace wendlow::platform::sim {
 
-int SimHotkeys::installHandler(Handler handler) {
+int SimHotkeys::installHandler(quint32 signature, Handler handler, bool releases) {
     if (installStatus_ != HotkeyStatus::NoError) return installStatus_;
-    handler_ = std::move(handler);
-    return HotkeyStatus::NoError;
+    return Hotkeys::installHandler(signature, std::move(handler), releases);
 }
 
 int SimHotkeys::registerHotkey(quint32 keyCode, quint32 modifiers, quint32 signature, quint32 id, Ref* ref) {
@@ -24,15 +23,23 @@ int SimHotkeys::unregisterHotkey(Ref ref) {
     return regs_.remove(ref) ? HotkeyStatus::NoError : HotkeyStatus::ParamError;
 }
 
-int SimHotkeys::press(quint32 keyCode, quint32 modifiers) {
-    for (const Registration& r : regs_)
-        if (r.keyCode == keyCode && r.modifiers == modifiers) return deliver(r.signature, r.id);
+int SimHotkeys::press(quint32 keyCode, quint32 modifiers, quint32 timestamp) {
+    for (auto it = regs_.cbegin(); it != regs_.cend(); ++it) {
+        if (it->keyCode != keyCode || it->modifiers != modifiers) continue;
+        held_.insert(keyCode, it.key());
+        return dispatch({it->signature, it->id, true, timestamp});
+    }
     return HotkeyStatus::EventNotHandled;
 }
 
-int SimHotkeys::deliver(quint32 signature, quint32 id) {
-    if (!handler_) return HotkeyStatus::EventNotHandled;
-    return handler_(signature, id);
+int SimHotkeys::release(quint32 keyCode, quint32 timestamp) {
+    const auto held = held_.constFind(keyCode);
+    if (held == held_.cend()) return HotkeyStatus::EventNotHandled;
+    const Ref ref = held.value();
+    held_.erase(held);
+    const auto it = regs_.constFind(ref);
+    if (it == regs_.cend()) return HotkeyStatus::EventNotHandled;
+    return dispatch({it->signature, it->id, false, timestamp});
 }
 
 QString SimKeyboardLayout::translate(quint16 keyCode) const {

@@ -22,29 +22,32 @@ class SimHotkeys final : public Hotkeys {
     Q_OBJECT
 public:
     using Hotkeys::Hotkeys;
-    int installHandler(Handler handler) override;
+    int installHandler(quint32 signature, Handler handler, bool releases = false) override;
     int registerHotkey(quint32 keyCode, quint32 modifiers, quint32 signature, quint32 id, Ref* ref) override;
     int unregisterHotkey(Ref ref) override;
+    QString serviceName() const override { return QStringLiteral("Carbon"); }
 
     struct Registration {
         quint32 keyCode, modifiers, signature, id;
     };
     // --- driving API ---
-    // Presses a chord: when registered, the handler is called and its status returned;
-    // otherwise nothing happens and EventNotHandled is returned.
-    int press(quint32 keyCode, quint32 modifiers);
-    // Calls the handler for a signature and number directly (a raw event).
-    int deliver(quint32 signature, quint32 id);
+    // Presses a chord at the given server time: when registered, its owner's handler is
+    // called and its status returned; otherwise EventNotHandled.
+    int press(quint32 keyCode, quint32 modifiers, quint32 timestamp = 0);
+    // Releases a key: the chord its last press matched gets a released event, as long as
+    // that chord is still registered. EventNotHandled when there is none.
+    int release(quint32 keyCode, quint32 timestamp = 0);
+    // Hands an event straight to the dispatch (a raw event).
+    int deliver(const HotkeyEvent& event) { return dispatch(event); }
     void setInstallStatus(int status) { installStatus_ = status; }
     // A chord taken by another client: registering it is refused.
     void reserveChord(quint32 keyCode, quint32 modifiers) { reserved_.insert({keyCode, modifiers}); }
     QList<Registration> registrations() const { return regs_.values(); }
-    bool handlerInstalled() const { return bool(handler_); }
 
 private:
-    Handler handler_;
     int installStatus_ = 0;
     QHash<Ref, Registration> regs_;
+    QHash<quint32, Ref> held_;  // key code -> the registration its press matched
     QSet<QPair<quint32, quint32>> reserved_;
     Ref nextRef_ = 1;
 };

@@ -32,11 +32,6 @@ std::optional<std::pair<xcb_keycode_t, quint16>> X11Hotkeys::xChord(quint32 keyC
     return std::make_pair(xcb_keycode_t(position->evdevCode + 8), state);
 }
 
-int X11Hotkeys::installHandler(Handler handler) {
-    handler_ = std::move(handler);
-    return HotkeyStatus::NoError;
-}
-
 QList<quint16> X11Hotkeys::lockVariants() const {
     return {0, XCB_MOD_MASK_LOCK, numLockMask_, quint16(XCB_MOD_MASK_LOCK | numLockMask_)};
 }
@@ -119,12 +114,24 @@ void X11Hotkeys::onEvent(const xcb_generic_event_t* e) {
         if (m->request == XCB_MAPPING_MODIFIER || m->request == XCB_MAPPING_KEYBOARD) refreshLockMasks();
         return;
     }
+    if (type == XCB_KEY_RELEASE) {
+        auto* k = reinterpret_cast<const xcb_key_release_event_t*>(e);
+        const auto held = held_.constFind(k->detail);
+        if (held == held_.cend()) return;
+        const Ref ref = held.value();
+        held_.erase(held);
+        // The modifiers may already be up: the release belongs to the chord its press matched.
+        const auto r = registrations_.constFind(ref);
+        if (r != registrations_.cend()) dispatch({r->signature, r->id, false, k->time});
+        return;
+    }
     if (type != XCB_KEY_PRESS) return;
     auto* k = reinterpret_cast<const xcb_key_press_event_t*>(e);
     const quint16 state = k->state & kChordModifiers;
-    for (const Registration& r : std::as_const(registrations_)) {
-        if (r.key != k->detail || r.modifiers != state) continue;
-        if (handler_) handler_(r.signature, r.id);
+    for (auto r = registrations_.cbegin(); r != registrations_.cend(); ++r) {
+        if (r->key != k->detail || r->modifiers != state) continue;
+        held_.insert(k->detail, r.key());
+        dispatch({r->signature, r->id, true, k->time});
         return;
     }
 }

@@ -12,16 +12,18 @@ namespace wendlow::platform::x11 {
 
 // Global hotkeys as passive key grabs on the root window. Each chord is grabbed four times,
 // with and without NumLock and CapsLock, so that the lock keys do not break it. A chord that
-// another client holds is refused with HotKeyExists.
+// another client holds is refused with HotKeyExists. The keyboard itself is never grabbed:
+// the server hands it to us only from a grabbed chord's press to that key's release, which
+// is the release event the chord's owner may ask for.
 class X11Hotkeys final : public Hotkeys {
     Q_OBJECT
 public:
     explicit X11Hotkeys(X11Connection* connection, QObject* parent = nullptr);
     ~X11Hotkeys() override;
 
-    int installHandler(Handler handler) override;
     int registerHotkey(quint32 keyCode, quint32 modifiers, quint32 signature, quint32 id, Ref* ref) override;
     int unregisterHotkey(Ref ref) override;
+    QString serviceName() const override { return QStringLiteral("X11 key grab"); }
 
     // The X keycode and modifier state of a stored chord (Command is Super/Mod4, Option is
     // Alt/Mod1); none when the key code names no key position.
@@ -41,8 +43,8 @@ private:
     void onEvent(const xcb_generic_event_t* e);
 
     X11Connection* x_;
-    Handler handler_;
     QHash<Ref, Registration> registrations_;
+    QHash<xcb_keycode_t, Ref> held_;  // key -> the registration its press matched
     Ref nextRef_ = 1;
     quint16 numLockMask_ = XCB_MOD_MASK_2;
 };

@@ -20,6 +20,7 @@ bool sameScreens(const QList<ScreenInfo>& a, const QList<ScreenInfo>& b) {
     if (a.size() != b.size()) return false;
     for (int i = 0; i < a.size(); ++i) {
         if (a[i].displayNumber != b[i].displayNumber || a[i].uuid != b[i].uuid || a[i].name != b[i].name ||
+            a[i].vendorID != b[i].vendorID || a[i].modelID != b[i].modelID || a[i].serialNumber != b[i].serialNumber ||
             a[i].frame != b[i].frame || a[i].visibleFrame != b[i].visibleFrame || a[i].scale != b[i].scale)
             return false;
     }
@@ -56,6 +57,16 @@ QString X11Screens::monitorUUID(const QString& outputName, const QByteArray& edi
     identity.append('\0');
     identity.append(edid);
     return QUuid::createUuidV5(kMonitorNamespace, identity).toString(QUuid::WithoutBraces).toUpper();
+}
+
+void X11Screens::readEdidIdentity(const QByteArray& edid, ScreenInfo* screen) {
+    static const QByteArray header = QByteArray::fromHex("00ffffffffffff00");
+    screen->vendorID = screen->modelID = screen->serialNumber = 0;
+    if (edid.size() < 16 || !edid.startsWith(header)) return;
+    const auto byte = [&](int i) { return quint32(quint8(edid[i])); };
+    screen->vendorID = byte(8) << 8 | byte(9);
+    screen->modelID = byte(10) | byte(11) << 8;
+    screen->serialNumber = byte(12) | byte(13) << 8 | byte(14) << 16 | byte(15) << 24;
 }
 
 std::optional<quint32> X11Screens::mainDisplayID() const {
@@ -179,6 +190,7 @@ QList<ScreenInfo> X11Screens::readMonitors() {
         s.displayNumber = m.output != XCB_NONE ? m.output : quint32(list.size() + 1);
         s.name = facts.name;
         s.uuid = monitorUUID(facts.name, facts.edid);
+        readEdidIdentity(facts.edid, &s);
         s.frame = m.frame;
         // The window manager's work area already leaves out panels' struts; on several
         // monitors it is their union, so each monitor keeps its part of it.

@@ -21,6 +21,10 @@ public:
     QString primaryUUID() const;
     // The UUID derived from an output name and its EDID (empty when it has none).
     static QString monitorUUID(const QString& outputName, const QByteArray& edid);
+    // The monitor's manufacturer number (bytes 8–9, big-endian), product code (10–11) and
+    // serial number (12–15, both little-endian) from its EDID into `screen`; all 0 when the
+    // EDID is too short or lacks the fixed header.
+    static void readEdidIdentity(const QByteArray& edid, ScreenInfo* screen);
     void refresh();
 
 private:

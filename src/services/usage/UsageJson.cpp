@@ -1,6 +1,7 @@
 #include "services/usage/UsageJson.h"
 
 #include "platform/Defaults.h"
+#include "services/core/ReferenceDate.h"
 
 #include <QRegularExpression>
 
@@ -10,15 +11,13 @@
 namespace wendlow {
 
 namespace {
-// 1 January 2001 00:00:00 UTC in milliseconds since 1970.
-constexpr qint64 kReferenceDateMs = 978307200000LL;
 // Dates beyond year ±100000 are not dates the records could hold.
 constexpr double kLimitSeconds = 3.2e12;
 }  // namespace
 
 QJsonValue UsageJson::encodeDate(const QDateTime& date, JsonDateForm form) {
     if (form == JsonDateForm::Iso8601) return date.toUTC().toString(Qt::ISODate);
-    return double(date.toMSecsSinceEpoch() - kReferenceDateMs) / 1000.0;
+    return secondsSinceReferenceDate(date);
 }
 
 std::optional<QDateTime> UsageJson::decodeDate(const QJsonValue& value, JsonDateForm form) {
@@ -36,8 +35,8 @@ std::optional<QDateTime> UsageJson::decodeDate(const QJsonValue& value, JsonDate
     if (!value.isDouble()) return std::nullopt;
     const double seconds = value.toDouble();
     if (!std::isfinite(seconds) || std::fabs(seconds) > kLimitSeconds) return std::nullopt;
-    const QDateTime date = QDateTime::fromMSecsSinceEpoch(std::llround(seconds * 1000.0) + kReferenceDateMs, Qt::UTC);
-    if (!platform::isWritableDate(date)) return std::nullopt;
+    const std::optional<QDateTime> date = dateFromSecondsSinceReferenceDate(seconds);
+    if (!date || !platform::isWritableDate(*date)) return std::nullopt;
     return date;
 }
 

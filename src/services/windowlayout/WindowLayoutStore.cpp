@@ -25,43 +25,10 @@ const QString kArrangementModeKey = QStringLiteral("tiling.arrangementMode");
 const QString kBuiltInPrefix = QStringLiteral("builtin.");
 constexpr int kMaxTitleLength = 80;
 
-bool close(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance; }
-
-bool sameCell(const QRectF& a, const QRectF& b, double tolerance) {
-    return close(a.x(), b.x(), tolerance) && close(a.y(), b.y(), tolerance) &&
-           close(a.width(), b.width(), tolerance) && close(a.height(), b.height(), tolerance);
-}
-
 QJsonArray layoutsJson(const QList<WindowGridLayout>& layouts) {
     QJsonArray array;
     for (const WindowGridLayout& l : layouts) array.append(l.toJson());
     return array;
-}
-
-struct Arrangement {
-    const char* name;
-    const char* title;
-    QList<QRectF> cells;
-};
-
-QList<Arrangement> arrangements(bool wideColumns) {
-    const double s = wideColumns ? 0.25 : 0.3;
-    const QRectF left(0, 0, 0.5, 1), right(0.5, 0, 0.5, 1), top(0, 0, 1, 0.5), bottom(0, 0.5, 1, 0.5);
-    const QRectF topLeft(0, 0, 0.5, 0.5), topRight(0.5, 0, 0.5, 0.5), bottomLeft(0, 0.5, 0.5, 0.5),
-        bottomRight(0.5, 0.5, 0.5, 0.5);
-    // Built-in order: leftStack comes before topStack.
-    return {
-        {"vertical", "Two columns", {left, right}},
-        {"horizontal", "Two rows", {top, bottom}},
-        {"quarters", "Four quarters", {topLeft, topRight, bottomLeft, bottomRight}},
-        {"columns", "Three columns", {QRectF(0, 0, s, 1), QRectF(s, 0, 1 - 2 * s, 1), QRectF(1 - s, 0, s, 1)}},
-        {"leftStack", "Left stack", {left, topRight, bottomRight}},
-        {"topStack", "Top stack", {top, bottomLeft, bottomRight}},
-        {"bottomStack", "Bottom stack", {topLeft, topRight, bottom}},
-        {"rightStack", "Right stack", {topLeft, bottomLeft, right}},
-        {"wideLeft", "70 / 30", {QRectF(0, 0, 0.7, 1), QRectF(0.7, 0, 0.3, 1)}},
-        {"wideRight", "30 / 70", {QRectF(0, 0, 0.3, 1), QRectF(0.3, 0, 0.7, 1)}},
-    };
 }
 
 bool uniqueIDs(const QList<WindowGridLayout>& layouts) {
@@ -102,57 +69,13 @@ QString WindowLayoutStore::arrangementMode() const {
 
 // --- Grid rules ---------------------------------------------------------------------------
 
-bool WindowLayoutStore::isValid(const WindowGridLayout& layout) {
-    if (layout.title.trimmed().isEmpty() || characterCount(layout.title) > kMaxTitleLength) return false;
-    if (layout.cells.isEmpty() || layout.cells.size() > 16) return false;
-    constexpr double t = 0.00001;
-    double area = 0;
-    for (qsizetype i = 0; i < layout.cells.size(); ++i) {
-        const QRectF& c = layout.cells[i];
-        if (!std::isfinite(c.x()) || !std::isfinite(c.y()) || !std::isfinite(c.width()) || !std::isfinite(c.height()))
-            return false;
-        if (c.width() < 0.04 || c.height() < 0.04) return false;
-        if (c.x() < -t || c.y() < -t || c.x() + c.width() > 1 + t || c.y() + c.height() > 1 + t) return false;
-        for (qsizetype j = 0; j < i; ++j) {
-            const QRectF& e = layout.cells[j];
-            const double w = std::min(c.right(), e.right()) - std::max(c.left(), e.left());
-            const double h = std::min(c.bottom(), e.bottom()) - std::max(c.top(), e.top());
-            if (w > 0 && h > 0 && w * h > 0.000001) return false;
-        }
-        area += c.width() * c.height();
-    }
-    return std::fabs(area - 1.0) < t;
-}
-
-QMap<int, QStringList> WindowLayoutStore::validApps(const WindowGridLayout& layout) {
-    QMap<int, QStringList> apps;
-    for (auto it = layout.apps.cbegin(); it != layout.apps.cend(); ++it) {
-        if (it.key() < 0 || it.key() >= layout.cells.size()) continue;
-        QStringList ids;
-        for (const QString& id : it.value())
-            if (!id.isEmpty()) ids.append(id);
-        if (!ids.isEmpty()) apps.insert(it.key(), ids);
-    }
-    return apps;
-}
-
-bool WindowLayoutStore::hasSameCells(const QList<QRectF>& a, const QList<QRectF>& b) {
-    if (a.size() != b.size()) return false;
-    QList<QRectF> unpaired = b;
-    for (const QRectF& cell : a) {
-        const auto match = std::find_if(unpaired.begin(), unpaired.end(),
-                                        [&](const QRectF& other) { return sameCell(cell, other, 0.005); });
-        if (match == unpaired.end()) return false;
-        unpaired.erase(match);
-    }
-    return true;
-}
-
 QList<WindowGridLayout> WindowLayoutStore::builtInLayouts(bool wideColumns) {
+    using A = WindowArrangement;
     QList<WindowGridLayout> list;
-    for (const Arrangement& a : arrangements(wideColumns))
-        list.append(WindowGridLayout{kBuiltInPrefix + QLatin1String(a.name), QString::fromUtf8(a.title), a.cells, {},
-                                     std::nullopt});
+    // The left stack comes before the top stack here.
+    for (A a : {A::vertical, A::horizontal, A::quarters, A::columns, A::leftStack, A::topStack, A::bottomStack,
+                A::rightStack, A::wideLeft, A::wideRight})
+        list.append(WindowGridLayout::builtin(a, wideColumns));
     return list;
 }
 
@@ -163,7 +86,7 @@ std::pair<QList<WindowGridLayout>, QMap<QString, QString>> WindowLayoutStore::mi
     QSet<QString> taken;
     for (const WindowGridLayout& builtIn : builtInLayouts(wideColumns)) {
         const auto user = std::find_if(userLayouts.cbegin(), userLayouts.cend(), [&](const WindowGridLayout& l) {
-            return !taken.contains(l.id) && hasSameCells(builtIn.cells, l.cells);
+            return !taken.contains(l.id) && builtIn.hasSameCells(l.cells);
         });
         if (user == userLayouts.cend()) {
             result.append(builtIn);
@@ -191,7 +114,7 @@ void WindowLayoutStore::loadLayouts() {
         for (const QJsonValue& v : doc.array()) {
             const std::optional<WindowGridLayout> layout = v.isObject() ? WindowGridLayout::fromJson(v.toObject())
                                                                         : std::nullopt;
-            if (!layout || !isValid(*layout)) {
+            if (!layout || !layout->isValid()) {
                 readable = false;
                 break;
             }
@@ -202,7 +125,7 @@ void WindowLayoutStore::loadLayouts() {
             WLOG(QStringLiteral("[WindowLayout] %1 %2").arg(layoutsUnreadableMessage, layoutsPath()));
             return;
         }
-        for (WindowGridLayout& l : list) l.apps = validApps(l);
+        for (WindowGridLayout& l : list) l.apps = l.validApps();
         layoutList_ = list;
         return;
     }
@@ -224,12 +147,10 @@ void WindowLayoutStore::loadSpaceWindowDefaults() {
                     doc.isObject();
     const QJsonObject object = doc.object();
     for (auto it = object.begin(); readable && it != object.end(); ++it) {
-        const QJsonObject entry = it.value().toObject();
-        const QJsonValue layoutID = entry.value(QStringLiteral("layoutID"));
-        const QString mode = entry.value(QStringLiteral("mode")).toString();
+        const std::optional<SpaceWindowDefaults> entry = SpaceWindowDefaults::fromJson(it.value().toObject());
         readable = (it.key().startsWith(QStringLiteral("uuid:")) || it.key().startsWith(QStringLiteral("display-desktop:"))) &&
-                   layoutID.isString() && (mode == QLatin1String("arrange") || mode == QLatin1String("drag"));
-        defaults.insert(it.key(), {layoutID.toString(), mode});
+                   entry && (entry->mode == QLatin1String("arrange") || entry->mode == QLatin1String("drag"));
+        if (entry) defaults.insert(it.key(), *entry);
     }
     if (!readable) {
         spaceDefaultsError_ = spaceDefaultsUnreadableMessage;
@@ -312,14 +233,8 @@ QStringList WindowLayoutStore::mergeSetups(const QList<WindowSetup>& setups, QLi
                                          [&](const WindowGridLayout& x) { return x.id == *resolved; }) -
                             layouts.cbegin();
 
-        QMap<int, QStringList> apps;
-        for (auto it = setup.preferredApps.cbegin(); it != setup.preferredApps.cend(); ++it) {
-            if (it.key() < 0 || it.key() >= layouts[l].cells.size()) continue;
-            QStringList ids;
-            for (const QString& id : it.value())
-                if (!id.isEmpty()) ids.append(id);
-            if (!ids.isEmpty()) apps.insert(it.key(), ids);
-        }
+        const QMap<int, QStringList> apps =
+            WindowGridLayout{{}, {}, layouts[l].cells, setup.preferredApps, std::nullopt}.validApps();
 
         qsizetype target = l;
         if (!apps.isEmpty() && apps != layouts[l].apps) {
@@ -327,13 +242,13 @@ QStringList WindowLayoutStore::mergeSetups(const QList<WindowSetup>& setups, QLi
                 layouts[l].apps = apps;
             } else {
                 const auto twin = std::find_if(layouts.cbegin(), layouts.cend(), [&](const WindowGridLayout& x) {
-                    return x.apps == apps && hasSameCells(x.cells, layouts[l].cells);
+                    return x.apps == apps && x.hasSameCells(layouts[l].cells);
                 });
                 if (twin != layouts.cend()) {
                     target = twin - layouts.cbegin();
                 } else {
                     const QString trimmed = setup.name.trimmed();
-                    WindowGridLayout copy{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                    WindowGridLayout copy{WindowGridLayout::newID(),
                                           firstCharacters(trimmed.isEmpty() ? layouts[l].title : trimmed,
                                                           kMaxTitleLength),
                                           layouts[l].cells, apps, layouts[l].opensMissingApps};
@@ -368,8 +283,8 @@ bool WindowLayoutStore::restoreWindowBackup(const std::optional<QList<WindowGrid
     if (layoutStorageError_ || (setups && spaceDefaultsError_)) return fail(error, corruptFileMessage);
 
     QList<WindowGridLayout> working = layouts ? *layouts : layoutList_;
-    for (WindowGridLayout& l : working) l.apps = validApps(l);
-    if (!std::all_of(working.cbegin(), working.cend(), isValid) || !uniqueIDs(working))
+    for (WindowGridLayout& l : working) l.apps = l.validApps();
+    if (!std::all_of(working.cbegin(), working.cend(), [](const WindowGridLayout& l) { return l.isValid(); }) || !uniqueIDs(working))
         return fail(error, corruptFileMessage);
 
     QMap<QString, QString> newAliases;
@@ -390,7 +305,7 @@ bool WindowLayoutStore::restoreWindowBackup(const std::optional<QList<WindowGrid
         }
         for (const QString& line : mergeSetups(*setups, working, workingDefaults))
             WLOG(QStringLiteral("[SetupMerge] import: ") + line);
-        if (!std::all_of(working.cbegin(), working.cend(), isValid)) {
+        if (!std::all_of(working.cbegin(), working.cend(), [](const WindowGridLayout& l) { return l.isValid(); })) {
             layoutAliases_ = previousAliases;
             return fail(error, corruptFileMessage);
         }

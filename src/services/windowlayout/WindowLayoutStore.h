@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "services/windowlayout/SpaceWindowDefaults.h"
 #include "services/windowlayout/WindowGridLayout.h"
 #include "services/windowlayout/WindowSetup.h"
 
@@ -13,14 +14,6 @@
 #include <utility>
 
 namespace wendlow {
-
-// A Space's default grid: a layout id and whether windows are arranged into it ("arrange")
-// or the grid opens for dragging ("drag").
-struct SpaceWindowDefaults {
-    QString layoutID;
-    QString mode;
-    bool operator==(const SpaceWindowDefaults&) const = default;
-};
 
 // The tiling manager's stored grid layouts ("layouts-v2.json" in the "WindowLayout" folder of
 // the app's data folder), the aliases of built-in layout ids, and the per-Space window
@@ -72,13 +65,7 @@ public:
     QString folder() const;
 
     // --- Grid rules ---
-    // The title trimmed is not empty and has at most 80 characters; 1 to 16 cells, each at
-    // least 0.04 wide and high inside the unit square, not overlapping, together covering it.
-    static bool isValid(const WindowGridLayout& layout);
-    // The apps of existing cells, without empty bundle IDs or empty lists.
-    static QMap<int, QStringList> validApps(const WindowGridLayout& layout);
-    // The same cells in any order, each value within 0.005.
-    static bool hasSameCells(const QList<QRectF>& a, const QList<QRectF>& b);
+    // The built-in layouts in the order the tiling manager offers them.
     static QList<WindowGridLayout> builtInLayouts(bool wideColumns);
     // The built-ins, each replaced by the first user layout with its grid (an alias from the
     // built-in id to it), then the other user layouts.

@@ -2,6 +2,7 @@
 
 #include "platform/KeyCodes.h"
 #include "services/core/Shared.h"
+#include "services/windowlayout/WindowTilingDragController.h"
 
 #include <QSet>
 
@@ -14,6 +15,7 @@ WindowTilingManager::WindowTilingManager(platform::Platform& platform, QObject* 
 
 WindowTilingManager::~WindowTilingManager() {
     for (platform::Hotkeys::Ref ref : hotkeyRefs_) platform_.hotkeys->unregisterHotkey(ref);
+    if (handlerInstalled_) platform_.hotkeys->removeHandler(tilingHotkeySignature);
 }
 
 // ---- Start-up and tiling hotkeys ----
@@ -36,7 +38,14 @@ QList<WindowTilingManager::HotkeyAction> WindowTilingManager::hotkeyActions() co
 void WindowTilingManager::registerHotkeys() {
     for (platform::Hotkeys::Ref ref : hotkeyRefs_) platform_.hotkeys->unregisterHotkey(ref);
     hotkeyRefs_.clear();
+    registeredActions_.clear();
     if (!started_ || !shortcutsEnabled_ || suspended_) return;
+    if (!handlerInstalled_) {
+        handlerInstalled_ =
+            platform_.hotkeys->installHandler(tilingHotkeySignature, [this](const platform::HotkeyEvent& event) {
+                return handleHotkeyEvent(event);
+            }) == platform::HotkeyStatus::NoError;
+    }
 
     std::optional<QString> message;
     QSet<QString> seen;
@@ -53,14 +62,30 @@ void WindowTilingManager::registerHotkeys() {
         seen.insert(chord->id());
         platform::Hotkeys::Ref ref = 0;
         const int status = platform_.hotkeys->registerHotkey(chord->keyCode, chord->modifiers, tilingHotkeySignature,
-                                                            quint32(i + 1), &ref);
-        if (status == platform::HotkeyStatus::NoError && ref != 0)
+                                                            quint32(registeredActions_.size()), &ref);
+        if (status == platform::HotkeyStatus::NoError && ref != 0) {
             hotkeyRefs_.append(ref);
-        else
+            registeredActions_.append(actions[i].id);
+        } else
             message = refusedShortcutMessage(chord->displayString());
     }
     setHotkeyMessage(message);
 }
+
+int WindowTilingManager::handleHotkeyEvent(const platform::HotkeyEvent& event) {
+    // A Command chord that fired a hotkey is never a Command tap.
+    WindowTilingDragController::shared().commandTapPending = false;
+    const quint32 id = event.id;
+    platform_.scheduler->post([this, id] {
+        // The number is a position in the latest registration: an event queued before a
+        // re-registration runs what is registered under it now, or nothing.
+        if (suspended_ || id >= quint32(registeredActions_.size())) return;
+        performHotkeyAction(registeredActions_[qsizetype(id)]);
+    }, this);
+    return platform::HotkeyStatus::NoError;
+}
+
+void WindowTilingManager::performHotkeyAction(const QString&) {}
 
 void WindowTilingManager::setHotkeyMessage(const std::optional<QString>& message) {
     if (hotkeyMessage_ == message) return;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -47,8 +48,14 @@ public:
     void setShortcutsEnabled(bool enabled) { shortcutsEnabled_ = enabled; }
 
     // Unregisters every tiling hotkey; then, when started, enabled and not suspended,
-    // registers one per action whose shortcut holds Command or Control.
+    // registers one per action whose shortcut holds Command or Control. The first
+    // registration that gets this far makes the manager the owner of its signature.
     void registerHotkeys();
+    // The actions of the registered hotkeys: a hotkey's number is its position here.
+    const QStringList& registeredActions() const { return registeredActions_; }
+    // Runs a tiling hotkey's action. The window commands come with tiling itself; until then
+    // no action has a command and nothing runs.
+    void performHotkeyAction(const QString& actionID);
     // The tiling commands with their shortcuts, in registration order.
     QList<HotkeyAction> hotkeyActions() const;
     // A problem with the tiling shortcuts, in words; none when the last registration had none.
@@ -63,12 +70,15 @@ signals:
 
 private:
     void setHotkeyMessage(const std::optional<QString>& message);
+    int handleHotkeyEvent(const platform::HotkeyEvent& event);
 
     platform::Platform& platform_;
     bool started_ = false;
     bool suspended_ = false;
     bool shortcutsEnabled_ = true;
     QList<platform::Hotkeys::Ref> hotkeyRefs_;
+    QStringList registeredActions_;
+    bool handlerInstalled_ = false;
     std::optional<QString> hotkeyMessage_;
     // ---- end of start-up and tiling hotkeys ----
 

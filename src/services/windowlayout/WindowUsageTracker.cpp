@@ -1,5 +1,6 @@
 #include "services/windowlayout/WindowUsageTracker.h"
 
+#include "services/core/ReferenceDate.h"
 #include "services/core/Shared.h"
 
 #include <QJsonDocument>
@@ -16,14 +17,8 @@ WENDLOW_DEFINE_SHARED(WindowUsageTracker)
 namespace {
 
 // Dates are stored as seconds since 1 January 2001 UTC.
-const QDateTime& referenceDate() {
-    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
-    return date;
-}
-double encodeDate(const QDateTime& date) { return double(referenceDate().msecsTo(date)) / 1000.0; }
-QDateTime decodeDate(double seconds) {
-    return referenceDate().addMSecs(qint64(std::llround(seconds * 1000.0))).toLocalTime();
-}
+double encodeDate(const QDateTime& date) { return secondsSinceReferenceDate(date); }
+QDateTime decodeDate(double seconds) { return dateFromSecondsSinceReferenceDate(seconds).value_or(QDateTime()).toLocalTime(); }
 QDateTime startOfDay(const QDateTime& date) { return date.toLocalTime().date().startOfDay(); }
 
 }  // namespace

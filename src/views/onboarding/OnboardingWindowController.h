@@ -3,35 +3,26 @@
 #include "platform/Platform.h"
 
 #include <QObject>
-#include <QPointer>
-#include <QWidget>
 
 namespace wendlow {
 
-// The first-run window's controller. While the window is open the app is a regular app
-// (with a Dock icon); closing it lets the quick switcher open. This holds what the core
-// calls; the pages come with onboarding itself.
+// The first-run window's controller. This holds what the core calls; the pages come with
+// onboarding itself. Until they exist there is nothing to show, so no window opens: an
+// empty window at every start would only be in the way.
 class OnboardingWindowController : public QObject {
     Q_OBJECT
 public:
     static OnboardingWindowController& shared();
     explicit OnboardingWindowController(platform::Platform& platform, QObject* parent = nullptr);
-    ~OnboardingWindowController() override;
 
-    // Shows the window, or brings an open one to the front, and activates the app.
+    // Shows the window, or brings an open one to the front, and activates the app. Without
+    // pages it only counts the request.
     void show();
 
-    QWidget* window() const { return window_; }
-    bool isWindowVisible() const { return window_ && window_->isVisible(); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    int showRequests() const { return showRequests_; }
 
 private:
-    void windowClosed();
-
-    platform::Platform& platform_;
-    QPointer<QWidget> window_;
+    int showRequests_ = 0;
 };
 
 }  // namespace wendlow

@@ -3,6 +3,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11DesktopIdentities.h"
+#include "services/windowlayout/LayoutDisplay.h"
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <xcb/randr.h>
 
 namespace wendlow::test {
 namespace {
@@ -45,7 +48,11 @@ public:
         // window manager maps, frames or focuses them.
         notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c_), QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
-            while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) free(e);
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+                if ((e->response_type & 0x7f) == XCB_KEY_PRESS)
+                    keysPressed.append(reinterpret_cast<xcb_key_press_event_t*>(e)->detail);
+                free(e);
+            }
         });
     }
     ~OtherClient() {
@@ -62,7 +69,8 @@ public:
     xcb_window_t mapWindow(quint32 pid, const QByteArray& title, const char* type, QRect rect) {
         const xcb_window_t w = xcb_generate_id(c_);
         const quint32 mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE |
-                             XCB_EVENT_MASK_VISIBILITY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE;
+                             XCB_EVENT_MASK_VISIBILITY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE |
+                             XCB_EVENT_MASK_KEY_PRESS;
         xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root_, qint16(rect.x()), qint16(rect.y()),
                           quint16(rect.width()), quint16(rect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
@@ -88,6 +96,19 @@ public:
             c_, xcb_grab_key_checked(c_, 1, root_, modifiers, key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
         return !error;
     }
+    // True when this client could take the whole keyboard, that is nobody holds it; the
+    // keyboard is given back at once.
+    bool keyboardIsFree() {
+        XcbReply<xcb_grab_keyboard_reply_t> r(xcb_grab_keyboard_reply(
+            c_, xcb_grab_keyboard(c_, 1, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr));
+        const bool free = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+        if (free) xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+        xcb_flush(c_);
+        return free;
+    }
+
+    // The X key codes that reached this client's windows, in order.
+    QList<xcb_keycode_t> keysPressed;
 
 private:
     xcb_connection_t* c_;
@@ -162,6 +183,59 @@ TEST_F(X11DesktopTest, ReportsTheDesktopsAsSpacesOfOneDisplayWithStableIdentitie
     desktop_ = open();
     EXPECT_EQ(display().value("Spaces").toList(), spaces);
     EXPECT_EQ(display().value("Display Identifier"), d.value("Display Identifier"));
+}
+
+TEST_F(X11DesktopTest, DisplaysCarryAStableUUIDTheWorkAreaAndTheMonitorsEDIDNumbers) {
+    const QList<LayoutDisplay> first = LayoutDisplay::currentDisplays(desktop_->screens());
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_TRUE(first[0].uuid);
+    EXPECT_FALSE(first[0].uuid->isEmpty());
+    EXPECT_TRUE(first[0].isMain);
+    const platform::ScreenInfo screen = desktop_->screens().screens().first();
+    EXPECT_EQ(first[0].visibleFrame.rect(), screen.visibleFrame);
+    EXPECT_TRUE(screen.frame.contains(screen.visibleFrame));
+    desktop_.reset();
+    desktop_ = open();
+    EXPECT_EQ(LayoutDisplay::currentDisplays(desktop_->screens()).value(0).uuid, first[0].uuid);
+
+    // A monitor that announces an EDID: manufacturer 0x10AC, product 0xA0B0, serial 0x01020304.
+    ASSERT_TRUE(screen.displayNumber);
+    OtherClient other(session_->display());
+    QByteArray edid(128, '\0');
+    edid.replace(0, 16, QByteArray::fromHex("00ffffffffffff0010acb0a004030201"));
+    const xcb_atom_t edidAtom = other.atom("EDID");
+    XcbReply<xcb_generic_error_t> error(xcb_request_check(
+        other.c(), xcb_randr_change_output_property_checked(other.c(), *screen.displayNumber, edidAtom,
+                                                            XCB_ATOM_INTEGER, 8, XCB_PROP_MODE_REPLACE,
+                                                            quint32(edid.size()), edid.constData())));
+    ASSERT_FALSE(error) << "the server refused the EDID property";
+    desktop_->screens().refresh();
+    const QList<LayoutDisplay> withEdid = LayoutDisplay::currentDisplays(desktop_->screens());
+    ASSERT_FALSE(withEdid.isEmpty());
+    EXPECT_EQ(withEdid[0].vendorID, 0x10ACu);
+    EXPECT_EQ(withEdid[0].modelID, 0xA0B0u);
+    EXPECT_EQ(withEdid[0].serialNumber, 0x01020304u);
+    EXPECT_NE(withEdid[0].uuid, first[0].uuid);  // the UUID follows the monitor
+}
+
+TEST(X11ScreensTest, EDIDNumbersNeedTheFixedHeader) {
+    const struct {
+        const char* hex;
+        quint32 vendor, model, serial;
+    } cases[] = {
+        {"00ffffffffffff0006103196010000000a", 0x0610, 0x9631, 1},
+        {"00ffffffffffff0006103196010000", 0, 0, 0},  // too short
+        {"00ffffffffffff0106103196010000000a", 0, 0, 0},
+        {"", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        platform::ScreenInfo s;
+        s.vendorID = 9;
+        platform::x11::X11Screens::readEdidIdentity(QByteArray::fromHex(c.hex), &s);
+        EXPECT_EQ(s.vendorID, c.vendor) << c.hex;
+        EXPECT_EQ(s.modelID, c.model) << c.hex;
+        EXPECT_EQ(s.serialNumber, c.serial) << c.hex;
+    }
 }
 
 TEST(X11DesktopIdentitiesTest, KeepsIdentitiesPerPositionAndLeavesADamagedFileAlone) {
@@ -335,8 +409,8 @@ TEST_F(X11DesktopTest, HotkeysTakenByAnotherClientAreRefusedAndGrabbedChordsReac
 
     platform::x11::X11Hotkeys& hotkeys = desktop_->hotkeys();
     QList<QPair<quint32, quint32>> pressed;
-    ASSERT_EQ(hotkeys.installHandler([&](quint32 signature, quint32 id) {
-        pressed.append({signature, id});
+    ASSERT_EQ(hotkeys.installHandler(platform::fourCharCode("SPAC"), [&](const platform::HotkeyEvent& e) {
+        pressed.append({e.signature, e.id});
         return NoError;
     }), NoError);
     platform::Hotkeys::Ref refused = 0, ours = 0, twice = 0;
@@ -360,6 +434,57 @@ TEST_F(X11DesktopTest, HotkeysTakenByAnotherClientAreRefusedAndGrabbedChordsReac
     // Released, the chord is free for another client again.
     const auto mine = platform::x11::X11Hotkeys::xChord(kJ, Command);
     EXPECT_TRUE(other.grab(mine->first, mine->second));
+}
+
+TEST_F(X11DesktopTest, ChordsCarryTheServerTimeAndOverlayChordsLeaveTheKeyboardToOthers) {
+    using platform::HotkeyEvent;
+    constexpr quint16 kA = 0, kJ = 38, kEscape = 53, kDigit1 = 18;
+    const xcb_keycode_t xA = platform::x11::X11Hotkeys::xChord(kA, 0)->first;
+    const xcb_keycode_t xEscape = platform::x11::X11Hotkeys::xChord(kEscape, 0)->first;
+    OtherClient other(session_->display());
+    const xcb_window_t editor = other.mapWindow(4242, "Editor", "_NET_WM_WINDOW_TYPE_NORMAL", {100, 100, 300, 200});
+    ASSERT_EQ(session_->run("xdotool", {"windowfocus", "--sync", QString::number(editor)}), 0);
+
+    platform::x11::X11Hotkeys& hotkeys = desktop_->hotkeys();
+    QList<HotkeyEvent> app, grid;
+    auto recordInto = [](QList<HotkeyEvent>& seen) {
+        return [&seen](const HotkeyEvent& e) {
+            seen.append(e);
+            return NoError;
+        };
+    };
+    ASSERT_EQ(hotkeys.installHandler(platform::fourCharCode("SLAB"), recordInto(app)), NoError);
+    ASSERT_EQ(hotkeys.installHandler(platform::fourCharCode("WLGD"), recordInto(grid), /*releases=*/true), NoError);
+    ASSERT_EQ(hotkeys.registerHotkey(kJ, platform::Modifier::Command, platform::fourCharCode("SLAB"), 1, nullptr),
+              NoError);
+
+    ASSERT_EQ(session_->run("xdotool", {"key", "super+j"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return app.size() == 1; }));
+    EXPECT_TRUE(app[0].pressed);
+    EXPECT_NE(app[0].timestamp, 0u) << "the key event's server time";
+    other.keysPressed.clear();  // Super itself went to the editor
+
+    // An overlay opens and takes Escape and a digit, one chord each.
+    platform::Hotkeys::Ref escape = 0;
+    ASSERT_EQ(hotkeys.registerHotkey(kEscape, 0, platform::fourCharCode("WLGD"), 3, &escape), NoError);
+    ASSERT_EQ(hotkeys.registerHotkey(kDigit1, 0, platform::fourCharCode("WLGD"), 101, nullptr), NoError);
+    EXPECT_TRUE(other.keyboardIsFree());
+    ASSERT_EQ(session_->run("xdotool", {"key", "Escape", "a"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return grid.size() == 2 && other.keysPressed.contains(xA); }));
+    EXPECT_EQ(grid[0].id, 3u);
+    EXPECT_TRUE(grid[0].pressed);
+    EXPECT_FALSE(grid[1].pressed) << "the grid asked for releases";
+    EXPECT_NE(grid[0].timestamp, 0u);
+    EXPECT_GE(grid[1].timestamp, grid[0].timestamp);
+    EXPECT_EQ(other.keysPressed, QList<xcb_keycode_t>{xA}) << "the editor kept every other key";
+    EXPECT_EQ(app.size(), 1);
+
+    // Closed again, Escape goes back to the editor.
+    ASSERT_EQ(hotkeys.unregisterHotkey(escape), NoError);
+    ASSERT_EQ(session_->run("xdotool", {"key", "Escape"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return other.keysPressed.size() == 2; }));
+    EXPECT_EQ(other.keysPressed.last(), xEscape);
+    EXPECT_EQ(grid.size(), 2);
 }
 
 TEST_F(X11DesktopTest, KeysAreNamedByTheCurrentLayout) {

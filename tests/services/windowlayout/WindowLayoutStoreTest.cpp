@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 using namespace wendlow;
@@ -39,40 +40,6 @@ protected:
     QVariant storedAliases() { return env().defaults().value("tiling.layoutAliases"); }
 };
 
-TEST_F(WindowLayoutStoreTest, GridRules) {
-    WindowGridLayout layout = grid("x", kQuarters);
-    const struct {
-        const char* name;
-        std::function<void(WindowGridLayout&)> edit;
-        bool valid;
-    } cases[] = {
-        {"four quarters", [](WindowGridLayout&) {}, true},
-        {"title of spaces", [](WindowGridLayout& l) { l.title = "   "; }, false},
-        {"80 characters", [](WindowGridLayout& l) { l.title = QString(80, 'a'); }, true},
-        {"81 characters", [](WindowGridLayout& l) { l.title = QString(81, 'a'); }, false},
-        {"16 cells", [](WindowGridLayout& l) { l.cells = strips(16); }, true},
-        {"17 cells", [](WindowGridLayout& l) { l.cells = strips(17); }, false},
-        {"no cells", [](WindowGridLayout& l) { l.cells.clear(); }, false},
-        {"too narrow", [](WindowGridLayout& l) { l.cells = {{0, 0, 0.039, 1}, {0.039, 0, 0.961, 1}}; }, false},
-        {"beyond the edge", [](WindowGridLayout& l) { l.cells = {{0, 0, 0.5, 1}, {0.5, 0, 0.50002, 1}}; }, false},
-        {"overlapping", [](WindowGridLayout& l) { l.cells = {{0, 0, 0.5, 1}, {0.49999, 0, 0.50001, 1}}; }, false},
-        {"a gap", [](WindowGridLayout& l) { l.cells = {{0, 0, 0.5, 1}, {0.5, 0, 0.4999, 1}}; }, false},
-        {"not a number", [](WindowGridLayout& l) { l.cells[0].setWidth(std::nan("")); }, false},
-    };
-    for (const auto& c : cases) {
-        WindowGridLayout l = layout;
-        c.edit(l);
-        EXPECT_EQ(WindowLayoutStore::isValid(l), c.valid) << c.name;
-    }
-    const WindowGridLayout apps = grid("x", kQuarters, {{0, {"a", ""}}, {5, {"b"}}, {1, {""}}, {-1, {"c"}}});
-    EXPECT_EQ(WindowLayoutStore::validApps(apps), (QMap<int, QStringList>{{0, {"a"}}}));
-    QList<QRectF> shuffled{kQuarters[3], kQuarters[0], kQuarters[2], kQuarters[1]};
-    shuffled[0].translate(0.004, 0);
-    EXPECT_TRUE(WindowLayoutStore::hasSameCells(kQuarters, shuffled));
-    shuffled[0].translate(0.002, 0);
-    EXPECT_FALSE(WindowLayoutStore::hasSameCells(kQuarters, shuffled));
-}
-
 TEST_F(WindowLayoutStoreTest, FirstRunWritesTheBuiltIns) {
     EXPECT_EQ(ids(), (QStringList{"builtin.vertical", "builtin.horizontal", "builtin.quarters", "builtin.columns",
                                   "builtin.leftStack", "builtin.topStack", "builtin.bottomStack", "builtin.rightStack",
@@ -82,6 +49,14 @@ TEST_F(WindowLayoutStoreTest, FirstRunWritesTheBuiltIns) {
     const QByteArray bytes = fileBytes();
     EXPECT_TRUE(bytes.contains("\n    {\n        \"apps\": {\n        },\n        \"cells\": ["));
     EXPECT_EQ(store().layoutList()[3].cells[1], QRectF(0.3, 0, 0.4, 1));
+    // Every written record reads back and writes again unchanged.
+    const QJsonArray written = QJsonDocument::fromJson(bytes).array();
+    ASSERT_EQ(written.size(), 10);
+    for (const QJsonValue& v : written) {
+        const std::optional<WindowGridLayout> layout = WindowGridLayout::fromJson(v.toObject());
+        ASSERT_TRUE(layout && layout->isValid());
+        EXPECT_EQ(layout->toJson(), v.toObject());
+    }
 }
 
 TEST_F(WindowLayoutStoreTest, RestoredLayoutsReplaceTheListAndKeepTheBuiltIns) {

@@ -8,18 +8,15 @@ using wendlow::platform::ActivationPolicy;
 
 class OnboardingWindowControllerTest : public wendlow::test::WendlowTest {};
 
-TEST_F(OnboardingWindowControllerTest, TheAppIsRegularWhileTheWindowIsOpen) {
+TEST_F(OnboardingWindowControllerTest, WithoutPagesNoWindowOpensAndTheAppStaysInTheBackground) {
     desktop().workspace.setActivationPolicy(ActivationPolicy::Accessory);
-    EXPECT_FALSE(wendlow::quickSwitcherAllowed());
     OnboardingWindowController& onboarding = OnboardingWindowController::shared();
     onboarding.show();
-    EXPECT_TRUE(onboarding.isWindowVisible());
-    EXPECT_EQ(desktop().workspace.activationPolicy(), ActivationPolicy::Regular);
-    EXPECT_EQ(desktop().workspace.activationLog(), QList<qint64>{desktop().workspace.ownPid()});
-
-    onboarding.window()->close();
+    onboarding.show();
+    EXPECT_EQ(onboarding.showRequests(), 2);
     EXPECT_EQ(desktop().workspace.activationPolicy(), ActivationPolicy::Accessory);
-    EXPECT_TRUE(wendlow::quickSwitcherAllowed());
+    EXPECT_TRUE(desktop().workspace.activationLog().isEmpty());
+    EXPECT_FALSE(wendlow::quickSwitcherAllowed()) << "the onboarding check alone decides";
 }
 
 TEST_F(OnboardingWindowControllerTest, EveryTestStartsWithTheQuickSwitcherHeldBack) {

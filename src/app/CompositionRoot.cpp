@@ -1,0 +1,58 @@
+#include "app/CompositionRoot.h"
+
+#include "services/automations/AutomationRunner.h"
+#include "services/automations/PomodoroManager.h"
+#include "services/core/AnalyticsManager.h"
+#include "services/core/AppearanceManager.h"
+#include "services/core/SpaceSwitcher.h"
+#include "services/core/SpaceTracker.h"
+#include "services/core/URLCommandHandler.h"
+#include "services/core/WendlowState.h"
+#include "services/missioncontrol/MissionControlLabelsManager.h"
+#include "services/notch/NotchSpacePanelManager.h"
+#include "services/notes/SpaceNoteWindowController.h"
+#include "services/settings/SettingsManager.h"
+#include "services/usage/UsageTracker.h"
+#include "services/windowlayout/WindowTilingDragController.h"
+#include "services/windowlayout/WindowTilingManager.h"
+#include "services/windowlayout/WindowUsageTracker.h"
+#include "views/onboarding/OnboardingWindowController.h"
+#include "views/recovery/LegacyDesktopNameRecoveryWindowController.h"
+#include "views/settings/SettingsWindowController.h"
+#include "views/switcher/SpacePickerWindowController.h"
+
+namespace wendlow::app {
+
+SettingsManager& CompositionRoot::createSettingsStore() { return SettingsManager::shared(); }
+
+void CompositionRoot::createSharedObjects() {
+    createSettingsStore();
+    // The core. Creating the analytics manager configures the analytics client.
+    AnalyticsManager::shared();
+    AppearanceManager::shared();
+    SpaceTracker::shared();
+    SpaceSwitcher::shared();
+    // The update manager is not made here: creating it starts the updater, which is a
+    // start-up step of its own.
+    // The features.
+    UsageTracker::shared();
+    AutomationRunner::shared();
+    PomodoroManager::shared();
+    SpaceNoteWindowController::shared();
+    MissionControlLabelsManager::shared();
+    NotchSpacePanelManager::shared();
+    WindowDragMonitor::shared();
+    WindowUsageTracker::shared();
+    WindowTilingDragController::shared();
+    WindowTilingManager::shared();
+    // What speaks to the outside.
+    URLCommandHandler::shared();
+    WendlowState::shared();
+    // The window controllers.
+    SpacePickerWindowController::shared();
+    SettingsWindowController::shared();
+    OnboardingWindowController::shared();
+    LegacyDesktopNameRecoveryWindowController::shared();
+}
+
+}  // namespace wendlow::app

@@ -1,0 +1,94 @@
+#pragma once
+
+// A fixture for the tests of the application layer: an AppDelegate on the simulated desktop,
+// launched on demand, with helpers that read what it did.
+
+#include "app/AppDelegate.h"
+#include "platform/KeyCodes.h"
+#include "services/automations/PomodoroManager.h"
+#include "services/core/FileLogger.h"
+#include "services/core/QuickSwitcherAllowed.h"
+#include "services/core/SpaceSwitcher.h"
+#include "services/core/HotkeySuspension.h"
+#include "services/core/SpaceTracker.h"
+#include "services/missioncontrol/MissionControlLabelsManager.h"
+#include "services/notch/NotchSpacePanelManager.h"
+#include "services/notes/SpaceNoteWindowController.h"
+#include "services/settings/SettingsManager.h"
+#include "services/usage/UsageTracker.h"
+#include "services/windowlayout/WindowTilingManager.h"
+#include "services/windowlayout/WindowTilingDragController.h"
+#include "services/windowlayout/WindowUsageTracker.h"
+#include "support/TestEnvironment.h"
+#include "views/menubar/MenuBarController.h"
+#include "views/onboarding/OnboardingWindowController.h"
+#include "views/settings/SettingsWindowController.h"
+#include "views/switcher/SpacePickerWindowController.h"
+
+#include <QFile>
+
+// Readable values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace wendlow::test {
+
+using platform::HotkeyStatus::EventNotHandled;
+using platform::HotkeyStatus::NoError;
+namespace Mod = platform::Modifier;
+
+class LaunchedAppTest : public WendlowTest {
+protected:
+    void TearDown() override {
+        delegate_.reset();
+        WendlowTest::TearDown();
+    }
+
+    app::AppDelegate& delegate() {
+        if (!delegate_) delegate_ = std::make_unique<app::AppDelegate>(env().platform());
+        return *delegate_;
+    }
+    app::AppDelegate& launch() {
+        delegate().applicationDidFinishLaunching();
+        return *delegate_;
+    }
+
+    // Registered hotkeys as "SIGN number", sorted.
+    QStringList registered() {
+        QStringList out;
+        for (const auto& r : desktop().hotkeys.registrations()) {
+            const char sig[5] = {char(r.signature >> 24), char(r.signature >> 16), char(r.signature >> 8),
+                                 char(r.signature), 0};
+            out << QStringLiteral("%1 %2").arg(QLatin1String(sig)).arg(r.id);
+        }
+        out.sort();
+        return out;
+    }
+    int press(const KeyboardShortcut& chord) { return desktop().hotkeys.press(chord.keyCode, chord.modifiers); }
+    int statusItemRedraws() { return int(delegate().menuBar().calls().count("updateStatusItem")); }
+    SettingsManager& settings() { return SettingsManager::shared(); }
+    QList<platform::sim::SimAnalyticsClient::Event> events(const QString& name) {
+        QList<platform::sim::SimAnalyticsClient::Event> out;
+        for (const auto& e : desktop().analytics.events())
+            if (e.name == name) out << e;
+        return out;
+    }
+
+    // The captured log lines that are exactly one of `wanted`, in the order they came.
+    QStringList logLinesAmong(const QStringList& wanted) const {
+        QStringList out;
+        for (const QString& line : const_cast<LaunchedAppTest*>(this)->env().logLines())
+            if (wanted.contains(line)) out << line;
+        return out;
+    }
+
+private:
+    std::unique_ptr<app::AppDelegate> delegate_;
+};
+
+inline const KeyboardShortcut kCmd0{29, Mod::Command};  // the default quick-switcher chord
+inline const KeyboardShortcut kToggle{50, Mod::Control};  // ⌃`
+inline const KeyboardShortcut kNote{45, Mod::Control | Mod::Option};
+inline const KeyboardShortcut kCtrl1{18, Mod::Control};
+inline const KeyboardShortcut kCtrl2{19, Mod::Control};
+
+}  // namespace wendlow::test
