@@ -47,6 +47,7 @@ void BM_WriteThroughOfPerSpaceNames(benchmark::State& state) {
     SpaceNameMap names = s.spaceNames();
     for (auto _ : state) {
         s.setSpaceNames(names);
+        env.platform().defaults->flush();
     }
 }
 BENCHMARK(BM_WriteThroughOfPerSpaceNames)->Unit(benchmark::kMillisecond);

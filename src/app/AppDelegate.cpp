@@ -80,6 +80,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (SettingsManager::relaunchRequested()) {
         WLOG(QStringLiteral("Relaunching after sandbox migration..."));
         emit aboutToRelaunch();
+        platform_.defaults->flush();  // the new instance reads what this one wrote
         // A failure to start the new instance is not reported; this one quits either way.
         platform_.workspace->relaunch();
         terminate();
@@ -187,6 +188,9 @@ void AppDelegate::applicationWillTerminate() {
     windowUsage.saveIfNeeded();
     spaceTracker().stopTracking();
     hotkeys_->unregisterAllHotkeys();
+    // Settings changes are written shortly after they are made; what is pending goes now.
+    if (!platform_.defaults->flush())
+        WLOG(QStringLiteral("[Settings] Could not save the settings at shutdown: ") + platform_.defaults->standard().lastError());
     WLOG(QStringLiteral("Shutdown complete"));
 }
 

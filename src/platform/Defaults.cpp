@@ -18,6 +18,12 @@ bool isInteger(const QVariant& v) {
 }
 }  // namespace
 
+bool isWritableDate(const QDateTime& date) {
+    if (!date.isValid()) return false;
+    const int year = date.toUTC().date().year();
+    return year >= 1 && year <= 9999;
+}
+
 bool Defaults::boolValue(const QString& key, bool fallback) const {
     const QVariant v = value(key);
     return v.metaType().id() == QMetaType::Bool ? v.toBool() : fallback;
@@ -52,8 +58,9 @@ bool Defaults::isStorable(const QVariant& value) {
     case QMetaType::Double:
     case QMetaType::QString:
     case QMetaType::QByteArray:
-    case QMetaType::QDateTime:
         return true;
+    case QMetaType::QDateTime:
+        return isWritableDate(value.toDateTime());
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
         for (const QVariant& item : value.toList())

@@ -1,5 +1,7 @@
 #include "platform/FileDefaults.h"
 
+#include "platform/AtomicFileWriter.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -8,10 +10,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
-#include <QSaveFile>
+#include <QSet>
 
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace wendlow::platform {
 
@@ -104,7 +108,7 @@ bool decodeValue(const QJsonValue& j, QVariant* out) {
         *out = QByteArray::fromBase64(v.toString().toLatin1());
     } else if (t == "date" && v.isString()) {
         const QDateTime d = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
-        if (!d.isValid()) return false;
+        if (!isWritableDate(d)) return false;
         *out = d;
     } else if (t == "array" && v.isArray()) {
         QVariantList list;
@@ -184,28 +188,64 @@ bool FileDefaults::decode(const QByteArray& bytes, QVariantMap* values, QString*
     return true;
 }
 
-FileDefaults::FileDefaults(QString filePath, QObject* parent) : Defaults(parent), path_(std::move(filePath)) {
+FileDefaults::FileDefaults(QString filePath, Scheduler* scheduler, QObject* parent)
+    : Defaults(parent), path_(std::move(filePath)), scheduler_(scheduler) {
     load();
 }
+
+FileDefaults::~FileDefaults() {
+    // A pending task holds this object weakly and is dropped with it; the scheduler may
+    // already be gone, so it is not called.
+    pendingWrite_ = 0;
+    if (transaction_) rollbackTransaction();
+    writePending();
+}
+
+namespace {
+
+// "<folder>/<name>.unreadable-<date>.json" beside `path`, not yet taken.
+QString asidePath(const QString& path, const QDateTime& when) {
+    const QFileInfo info(path);
+    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral(".unreadable-") +
+                                             when.toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
+    QString candidate = stem + QStringLiteral(".json");
+    for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
+        candidate = stem + QStringLiteral("-%1.json").arg(n);
+    return candidate;
+}
+
+}  // namespace
 
 void FileDefaults::load() {
     QFile file(path_);
     if (!file.exists()) return;
+    QString readError;
     if (!file.open(QIODevice::ReadOnly)) {
-        readable_ = false;
-        error_ = QStringLiteral("cannot open %1: %2").arg(path_, file.errorString());
+        readError = QStringLiteral("cannot open %1: %2").arg(path_, file.errorString());
     } else {
+        const QByteArray bytes = file.readAll();
         QString err;
-        if (!decode(file.readAll(), &values_, &err)) {
-            readable_ = false;
-            error_ = QStringLiteral("cannot read %1: %2").arg(path_, err);
-        }
+        if (file.error() != QFileDevice::NoError)
+            readError = QStringLiteral("cannot read %1: %2").arg(path_, file.errorString());
+        else if (!decode(bytes, &values_, &err))
+            readError = QStringLiteral("cannot read %1: %2").arg(path_, err);
     }
-    if (!readable_) {
-        values_.clear();
-        std::fprintf(stderr, "[Defaults] %s; running on defaults, the file is left untouched\n",
-                     qPrintable(error_));
+    if (readError.isEmpty()) return;
+
+    values_.clear();
+    error_ = readError;
+    // The unreadable file is kept whole under a dated name, and the domain starts afresh so
+    // that what the user does from now on is saved.
+    const QString aside = asidePath(path_, scheduler_ ? scheduler_->now().toLocalTime() : QDateTime::currentDateTime());
+    if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(aside).constData()) == 0) {
+        keptAside_ = aside;
+        std::fprintf(stderr, "[Defaults] %s; kept it as %s and starting on defaults\n", qPrintable(error_),
+                     qPrintable(aside));
+        return;
     }
+    readable_ = false;
+    error_ += QStringLiteral(" (could not move it aside: %1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    std::fprintf(stderr, "[Defaults] %s; running on defaults, the file is left untouched\n", qPrintable(error_));
 }
 
 QVariant FileDefaults::value(const QString& key) const {
@@ -216,16 +256,17 @@ QVariant FileDefaults::value(const QString& key) const {
 bool FileDefaults::setValue(const QString& key, const QVariant& value) {
     if (!value.isValid()) {
         remove(key);
-        return true;
+        return !failingOrUnreadable();
     }
     if (!isStorable(value)) return false;
     {
         QMutexLocker lock(&mutex_);
         values_.insert(key, normalised(value));
-        writeLocked();
+        dirty_ = true;
+        ++generation_;
     }
-    emit valueChanged(key);
-    return true;
+    changed(key);
+    return !failingOrUnreadable();
 }
 
 void FileDefaults::remove(const QString& key) {
@@ -233,9 +274,31 @@ void FileDefaults::remove(const QString& key) {
         QMutexLocker lock(&mutex_);
         if (!values_.contains(key)) return;
         values_.remove(key);
-        writeLocked();
+        dirty_ = true;
+        ++generation_;
+    }
+    changed(key);
+}
+
+void FileDefaults::changed(const QString& key) {
+    if (!transaction_) {
+        if (!scheduler_)
+            writePending();
+        else if (!pendingWrite_)
+            pendingWrite_ = scheduler_->after(
+                writeDelay,
+                [this] {
+                    pendingWrite_ = 0;
+                    writePending();
+                },
+                this);
     }
     emit valueChanged(key);
+}
+
+bool FileDefaults::failingOrUnreadable() const {
+    QMutexLocker lock(&mutex_);
+    return failing_ || !readable_;
 }
 
 QStringList FileDefaults::keys() const {
@@ -243,9 +306,11 @@ QStringList FileDefaults::keys() const {
     return values_.keys();
 }
 
-bool FileDefaults::synchronize() {
+bool FileDefaults::synchronize() { return writePending(); }
+
+bool FileDefaults::hasPendingWrite() const {
     QMutexLocker lock(&mutex_);
-    return writeLocked();
+    return dirty_;
 }
 
 bool FileDefaults::isReadable() const {
@@ -258,24 +323,79 @@ QString FileDefaults::lastError() const {
     return error_;
 }
 
-bool FileDefaults::writeLocked() {
-    if (!readable_) return false;  // never overwrite a file we could not read
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error_ = QStringLiteral("cannot write %1: %2").arg(path_, file.errorString());
-        return false;
-    }
-    file.write(encode(values_));
-    if (!file.commit()) {
-        error_ = QStringLiteral("cannot write %1: %2").arg(path_, file.errorString());
-        return false;
-    }
-    return true;
+QString FileDefaults::keptAsidePath() const {
+    QMutexLocker lock(&mutex_);
+    return keptAside_;
 }
 
-FileDefaultsDatabase::FileDefaultsDatabase(QString folder, QString standardDomainName)
-    : folder_(std::move(folder)), standardName_(std::move(standardDomainName)) {}
+bool FileDefaults::writePending() {
+    if (pendingWrite_ && scheduler_) scheduler_->cancel(pendingWrite_);
+    pendingWrite_ = 0;
+    QByteArray bytes;
+    quint64 written = 0;
+    {
+        QMutexLocker lock(&mutex_);
+        if (!readable_) return false;  // never overwrite a file we could not read
+        if (!dirty_) return !failing_;
+        bytes = encode(values_);
+        written = generation_;
+    }
+    QString error;
+    const bool ok = AtomicFileWriter::write(path_, bytes, AtomicFileWriter::Options::inNewFolder(), &error);
+    bool firstFailure = false;
+    {
+        QMutexLocker lock(&mutex_);
+        if (ok) {
+            // Only what was encoded is on disk; a change made meanwhile stays pending.
+            dirty_ = generation_ != written;
+        } else {
+            error_ = error;
+            firstFailure = !failing_;
+        }
+        failing_ = !ok;
+    }
+    if (firstFailure) emit writeFailed(error);
+    return ok;
+}
+
+void FileDefaults::beginTransaction() {
+    QMutexLocker lock(&mutex_);
+    if (!transaction_) transaction_.emplace(values_, dirty_);
+}
+
+bool FileDefaults::commitTransaction() {
+    if (!transaction_) return writePending();
+    const auto [before, wasDirty] = std::move(*transaction_);
+    transaction_.reset();
+    if (writePending()) return true;
+    restore(before, wasDirty);
+    return false;
+}
+
+void FileDefaults::rollbackTransaction() {
+    if (!transaction_) return;
+    const auto [before, wasDirty] = std::move(*transaction_);
+    transaction_.reset();
+    restore(before, wasDirty);
+}
+
+void FileDefaults::restore(const QVariantMap& values, bool dirty) {
+    QStringList differing;
+    {
+        QMutexLocker lock(&mutex_);
+        QSet<QString> keys(values_.keyBegin(), values_.keyEnd());
+        for (auto it = values.keyBegin(); it != values.keyEnd(); ++it) keys.insert(*it);
+        for (const QString& key : keys)
+            if (values_.value(key) != values.value(key)) differing.append(key);
+        values_ = values;
+        dirty_ = dirty;
+        ++generation_;
+    }
+    for (const QString& key : std::as_const(differing)) emit valueChanged(key);
+}
+
+FileDefaultsDatabase::FileDefaultsDatabase(QString folder, QString standardDomainName, Scheduler* scheduler)
+    : folder_(std::move(folder)), standardName_(std::move(standardDomainName)), scheduler_(scheduler) {}
 
 Defaults& FileDefaultsDatabase::standard() { return domain(standardName_); }
 
@@ -283,8 +403,20 @@ Defaults& FileDefaultsDatabase::domain(const QString& name) {
     QMutexLocker lock(&mutex_);
     auto it = domains_.find(name);
     if (it == domains_.end())
-        it = domains_.insert(name, std::make_shared<FileDefaults>(QDir(folder_).filePath(name + ".json")));
+        it = domains_.insert(name, std::make_shared<FileDefaults>(QDir(folder_).filePath(name + ".json"), scheduler_));
     return *it.value();
+}
+
+bool FileDefaultsDatabase::flush() {
+    QList<std::shared_ptr<FileDefaults>> domains;
+    {
+        QMutexLocker lock(&mutex_);
+        domains = domains_.values();
+    }
+    bool ok = true;
+    for (const auto& d : domains)
+        if (d->hasPendingWrite() && !d->synchronize()) ok = false;
+    return ok;
 }
 
 }  // namespace wendlow::platform

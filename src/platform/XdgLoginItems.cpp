@@ -1,8 +1,9 @@
 #include "platform/XdgLoginItems.h"
 
+#include "platform/AtomicFileWriter.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace wendlow::platform {
 
@@ -92,17 +93,7 @@ bool XdgLoginItems::registerApp(QString* error) {
         if (error) *error = QStringLiteral("cannot create %1").arg(folder_);
         return false;
     }
-    QSaveFile file(entryPath());
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = QStringLiteral("cannot write %1: %2").arg(entryPath(), file.errorString());
-        return false;
-    }
-    file.write(entryContents());
-    if (!file.commit()) {
-        if (error) *error = QStringLiteral("cannot write %1: %2").arg(entryPath(), file.errorString());
-        return false;
-    }
-    return true;
+    return AtomicFileWriter::write(entryPath(), entryContents(), error);
 }
 
 bool XdgLoginItems::unregisterApp(QString* error) {

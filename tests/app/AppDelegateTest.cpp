@@ -1,5 +1,7 @@
 #include "LaunchedApp.h"
 
+#include "platform/FileDefaults.h"
+
 using namespace wendlow;
 using namespace wendlow::test;
 using app::AppDelegate;
@@ -79,6 +81,8 @@ TEST_F(AppDelegateTest, QuittingShutsDownInOrderOnceAndTheLogFileEndsWithIt) {
     EXPECT_EQ(logLinesAmong(kQuitLines), kQuitLines);
     EXPECT_GT(UsageTracker::shared().todayTimeBySpace().value(4).activeSeconds, 0) << "time tracking flushed";
     EXPECT_TRUE(env().defaults().contains(WindowUsageTracker::storageKey)) << "window usage saved";
+    const platform::FileDefaults onDisk(env().platform().folders.preferences + "/com.corvalen.wendlow.json");
+    EXPECT_TRUE(onDisk.contains(WindowUsageTracker::storageKey)) << "pending settings written at once";
     EXPECT_FALSE(SpaceTracker::shared().isTracking());
     EXPECT_TRUE(desktop().hotkeys.registrations().isEmpty());
     EXPECT_TRUE(WindowTilingManager::shared().suspended());

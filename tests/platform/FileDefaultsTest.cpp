@@ -1,9 +1,13 @@
 #include "platform/FileDefaults.h"
 
+#include "platform/sim/VirtualScheduler.h"
+#include "support/FileSizeLimit.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QPointF>
 #include <QTimeZone>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,9 +19,20 @@ using wendlow::platform::FileDefaults;
 
 namespace {
 
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
 class FileDefaultsTest : public ::testing::Test {
 protected:
     QString path() const { return dir.filePath("prefs/domain.json"); }
+    void put(const QByteArray& bytes) {
+        QDir().mkpath(dir.filePath("prefs"));
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
     QTemporaryDir dir;
 };
 
@@ -63,23 +78,167 @@ TEST_F(FileDefaultsTest, TypedReadsRefuseOtherKinds) {
     EXPECT_FALSE(d.boolValue("absent"));
 }
 
-TEST_F(FileDefaultsTest, UnreadableFileIsLeftUntouchedAndReported) {
-    QDir().mkpath(dir.filePath("prefs"));
-    QFile f(path());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("{ this is not json");
-    f.close();
+TEST_F(FileDefaultsTest, UnreadableFileIsKeptAsideAndTheDomainStartsAfresh) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"not JSON", "{ this is not json"},
+        {"a value of an unknown kind", R"({"k": {"t": "colour", "v": "red"}})"},
+        {"a date beyond the year 9999", R"({"k": {"t": "date", "v": "9999-12-31T23:59:59-14:00"}})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.filePath("prefs")).removeRecursively();
+        put(c.bytes);
 
-    FileDefaults d(path());
-    EXPECT_FALSE(d.isReadable());
+        wendlow::platform::sim::VirtualScheduler clock;
+        clock.setWallClock(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+        FileDefaults d(path(), &clock);
+        EXPECT_TRUE(d.isReadable());
+        EXPECT_FALSE(d.lastError().isEmpty());
+        EXPECT_TRUE(d.keys().isEmpty());
+        const QString aside = dir.filePath("prefs/domain.unreadable-2026-03-04-050607.json");
+        EXPECT_EQ(d.keptAsidePath(), aside);
+        EXPECT_EQ(bytesOf(aside), c.bytes);
+
+        // From now on the domain saves normally; the copy is never touched again.
+        EXPECT_TRUE(d.setValue("k", true));
+        EXPECT_TRUE(d.synchronize());
+        EXPECT_TRUE(FileDefaults(path()).boolValue("k"));
+        EXPECT_EQ(bytesOf(aside), c.bytes);
+    }
+}
+
+TEST_F(FileDefaultsTest, ABurstOfChangesIsOneWriteShortlyAfterAndVisibleAtOnce) {
+    wendlow::platform::sim::VirtualScheduler clock;
+    FileDefaults d(path(), &clock);
+    QSignalSpy changed(&d, &FileDefaults::valueChanged);
+    for (int i = 0; i < 100; ++i) EXPECT_TRUE(d.setValue(QStringLiteral("k%1").arg(i), i));
+    EXPECT_EQ(d.integerValue("k99"), 99);
+    EXPECT_EQ(changed.count(), 100);
+    EXPECT_FALSE(QFile::exists(path()));
+    EXPECT_TRUE(d.hasPendingWrite());
+
+    clock.advance(FileDefaults::writeDelay - std::chrono::milliseconds(1));
+    EXPECT_FALSE(QFile::exists(path()));
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(FileDefaults(path()).keys().size(), 100);
+    EXPECT_FALSE(d.hasPendingWrite());
+
+    // synchronize() writes what is pending at once; the destructor does too.
+    d.setValue("k0", QStringLiteral("now"));
+    EXPECT_TRUE(d.synchronize());
+    EXPECT_EQ(FileDefaults(path()).stringValue("k0"), "now");
+    {
+        FileDefaults last(path(), &clock);
+        last.setValue("k1", QStringLiteral("at the end"));
+    }
+    EXPECT_EQ(FileDefaults(path()).stringValue("k1"), "at the end");
+}
+
+TEST_F(FileDefaultsTest, AFailedWriteIsReportedOnceAndRetriedWithTheNextChange) {
+    wendlow::platform::sim::VirtualScheduler clock;
+    FileDefaults d(path(), &clock);
+    QSignalSpy failed(&d, &FileDefaults::writeFailed);
+    // A file where the folder belongs makes every write fail.
+    QFile blocker(dir.filePath("prefs"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    EXPECT_TRUE(d.setValue("a", 1));  // not known to fail yet
+    clock.advance(FileDefaults::writeDelay);
+    EXPECT_EQ(failed.count(), 1);
     EXPECT_FALSE(d.lastError().isEmpty());
-    d.setValue("k", true);  // kept in memory only
-    EXPECT_TRUE(d.boolValue("k"));
+    EXPECT_FALSE(d.setValue("b", 2));  // a failure it already knows
+    clock.advance(FileDefaults::writeDelay);
     EXPECT_FALSE(d.synchronize());
+    EXPECT_EQ(failed.count(), 1);  // said once for the whole run of failures
+    EXPECT_EQ(d.integerValue("b"), 2);
 
-    QFile again(path());
-    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
-    EXPECT_EQ(again.readAll(), QByteArray("{ this is not json"));
+    QFile::remove(dir.filePath("prefs"));
+    d.setValue("c", 3);
+    clock.advance(FileDefaults::writeDelay);
+    const FileDefaults reread(path());
+    EXPECT_EQ(reread.integerValue("a"), 1);
+    EXPECT_EQ(reread.integerValue("c"), 3);
+    EXPECT_TRUE(d.setValue("d", 4));
+}
+
+TEST_F(FileDefaultsTest, TransactionsWriteTogetherOrPutEverythingBack) {
+    wendlow::platform::sim::VirtualScheduler clock;
+    FileDefaults d(path(), &clock);
+    d.setValue("kept", 1);
+    d.setValue("changed", 1);
+    ASSERT_TRUE(d.synchronize());
+    const QByteArray saved = bytesOf(path());
+
+    d.beginTransaction();
+    d.setValue("changed", 2);
+    d.setValue("added", 2);
+    d.remove("kept");
+    EXPECT_EQ(d.integerValue("changed"), 2);
+    clock.advance(FileDefaults::writeDelay * 4);
+    EXPECT_EQ(bytesOf(path()), saved);  // nothing is written before the commit
+    QSignalSpy changed(&d, &FileDefaults::valueChanged);
+    d.rollbackTransaction();
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(d.integerValue("changed"), 1);
+    EXPECT_EQ(d.integerValue("kept"), 1);
+    EXPECT_FALSE(d.contains("added"));
+    EXPECT_FALSE(d.hasPendingWrite());
+
+    d.beginTransaction();
+    d.setValue("changed", 3);
+    EXPECT_TRUE(d.commitTransaction());
+    EXPECT_EQ(FileDefaults(path()).integerValue("changed"), 3);
+
+    // A commit whose write fails puts the values back and leaves the file as it was.
+    const QByteArray committed = bytesOf(path());
+    const long long limit = committed.size();
+    EXPECT_EQ(wendlow::test::runWithFileSizeLimit(limit,
+                                                  [&] {
+                                                      d.beginTransaction();
+                                                      d.setValue("changed", QString(4096, 'x'));
+                                                      return !d.commitTransaction() && d.integerValue("changed") == 3 &&
+                                                             !d.hasPendingWrite();
+                                                  }),
+              true);
+    EXPECT_EQ(bytesOf(path()), committed);
+}
+
+// Only dates that read back are stored: years 1 to 9999 once the offset is applied.
+TEST_F(FileDefaultsTest, DatesOutsideTheWritableYearsAreRefused) {
+    const struct {
+        const char* text;
+        bool stored;
+    } cases[] = {
+        {"0001-01-01T00:00:00Z", true},
+        {"9999-12-31T23:59:59Z", true},
+        {"9999-12-31T23:59:59-14:00", false},
+        {"0001-01-01T00:00:00+01:00", false},
+        {"2026-06-01T12:00:00+02:00", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QDateTime date = QDateTime::fromString(c.text, Qt::ISODate);
+        ASSERT_TRUE(date.isValid());
+        QDir(dir.filePath("prefs")).removeRecursively();
+        {
+            FileDefaults d(path());
+            EXPECT_EQ(d.setValue("date", date), c.stored);
+            EXPECT_EQ(d.contains("date"), c.stored);
+        }
+        FileDefaults reread(path());
+        EXPECT_TRUE(reread.isReadable());
+        if (c.stored) {
+            EXPECT_EQ(reread.value("date").toDateTime(), date);
+        }
+
+        // The same date written by hand with its offset decodes only when it is storable.
+        put("{\"date\": {\"t\": \"date\", \"v\": \"" + QByteArray(c.text) + "\"}}");
+        EXPECT_EQ(FileDefaults(path()).keptAsidePath().isEmpty(), c.stored);
+    }
 }
 
 TEST_F(FileDefaultsTest, RemoveAndUnsupportedValues) {

@@ -66,7 +66,8 @@ SimDesktop::SimDesktop(Clock clock, UserFolders folders) {
         real_ = std::make_unique<QtScheduler>();
         platform_.scheduler = real_.get();
     }
-    defaults_ = std::make_unique<FileDefaultsDatabase>(folders.preferences, QStringLiteral("com.corvalen.wendlow"));
+    defaults_ = std::make_unique<FileDefaultsDatabase>(folders.preferences, QStringLiteral("com.corvalen.wendlow"),
+                                                      platform_.scheduler);
     platform_.backendName = QStringLiteral("sim");
     platform_.defaults = defaults_.get();
     platform_.folders = std::move(folders);

@@ -1,5 +1,7 @@
 #include "platform/x11/X11DesktopIdentities.h"
 
+#include "platform/AtomicFileWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <limits>
@@ -47,8 +48,8 @@ int X11DesktopIdentities::positionOf(qint64 id) const {
     return -1;
 }
 
-void X11DesktopIdentities::ensure(int count) {
-    if (count <= identities_.size()) return;
+bool X11DesktopIdentities::ensure(int count) {
+    if (count <= identities_.size()) return true;
     while (identities_.size() < count) {
         // IDs stay within 31 bits so they survive every JSON reader as exact numbers.
         qint64 id = 0;
@@ -57,18 +58,19 @@ void X11DesktopIdentities::ensure(int count) {
         } while (positionOf(id) >= 0);
         identities_.append({id, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()});
     }
-    save();
+    return save();
 }
 
-void X11DesktopIdentities::save() {
-    if (!readable_) return;
+bool X11DesktopIdentities::save() {
+    if (!readable_) return false;
     QJsonArray list;
     for (const Identity& i : identities_) list.append(QJsonObject{{"id", i.id}, {"uuid", i.uuid}});
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(QJsonObject{{"desktops", list}}).toJson()) < 0 || !file.commit())
-        qWarning("wendlow: cannot write %s: %s", qPrintable(path_), qPrintable(file.errorString()));
+    QString error;
+    if (AtomicFileWriter::write(path_, QJsonDocument(QJsonObject{{"desktops", list}}).toJson(), AtomicFileWriter::Options::inNewFolder(),
+                                &error))
+        return true;
+    qWarning("wendlow: %s", qPrintable(error));
+    return false;
 }
 
 }  // namespace wendlow::platform::x11

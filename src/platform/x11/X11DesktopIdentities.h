@@ -19,7 +19,9 @@ public:
     explicit X11DesktopIdentities(QString filePath);
 
     // Gives every position below `count` an identity, writing the file when one was added.
-    void ensure(int count);
+    // Returns false when that write failed (the identities are kept in memory and written
+    // again with the next new one).
+    bool ensure(int count);
     // The identity of a position; ensure() must have covered it.
     Identity at(int position) const { return identities_.value(position); }
     // The position of a Space ID, -1 when no position has it.
@@ -32,7 +34,7 @@ public:
 
 private:
     void load();
-    void save();
+    bool save();
 
     QString path_;
     QList<Identity> identities_;

@@ -1,5 +1,7 @@
 #include "services/core/WendlowState.h"
 
+#include "platform/AtomicFileWriter.h"
+
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
 #include "services/core/SpaceTracker.h"
@@ -9,7 +11,6 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,24 +25,6 @@ WENDLOW_DEFINE_SHARED(WendlowState)
 namespace {
 
 std::optional<qint64> integerOf(const QJsonValue& v) { return UsageJson::decodeInteger(v); }
-
-// Writes a fresh file beside the target and renames it over the target, so a reader sees the
-// old file or the new one, never a partial one. The folder is shared with other users: a link
-// planted at the path is replaced, never followed (QSaveFile would write through it).
-bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
-        *error = file.errorString();
-        return false;
-    }
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;  // the temporary file is removed with `file`
-    }
-    file.setAutoRemove(false);
-    return true;
-}
 
 int component(double value) {
     // Cut toward zero like an integer conversion; the palette keeps every value in 0…1.
@@ -136,7 +119,14 @@ QList<WendlowState::SpaceState> WendlowState::spaceStates() const {
 void WendlowState::writeStateJSON() {
     const QByteArray bytes = encode(spaceStates());
     QString error;
-    if (!replaceFile(statePath(), bytes, &error)) WLOG(QStringLiteral("[WendlowState] Failed to write state: ") + error);
+    // The folder is shared with other users: a link planted at the path is replaced, never
+    // followed.
+    platform::AtomicFileWriter::Options options;
+    options.links = platform::AtomicFileWriter::Links::Replace;
+    options.mode = 0644u;
+    options.sync = false;  // rewritten at every change and gone at the next boot: no disk wait
+    if (!platform::AtomicFileWriter::write(statePath(), bytes, options, &error))
+        WLOG(QStringLiteral("[WendlowState] Failed to write state: ") + error);
 }
 
 void WendlowState::queueWrite() {

@@ -122,14 +122,18 @@ QByteArray encodeShortcutMap(const SpaceShortcutMap& map) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-std::optional<SpaceShortcutMap> decodeShortcutMap(const QByteArray& json) {
+std::optional<SpaceShortcutMap> decodeShortcutMap(const QByteArray& json, QStringList* skipped) {
     const auto doc = parse(json);
     if (!doc || !doc->isObject()) return std::nullopt;
     SpaceShortcutMap map;
     const QJsonObject object = doc->object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         const auto chord = KeyboardShortcut::fromJson(it.value());
-        if (!chord) return std::nullopt;
+        if (!chord) {
+            if (!skipped) return std::nullopt;
+            skipped->append(it.key());
+            continue;
+        }
         map.insert(it.key(), *chord);
     }
     return map;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <optional>
@@ -43,11 +44,12 @@ struct KeyboardShortcut {
 using SpaceShortcutMap = QMap<QString, KeyboardShortcut>;
 
 // Stored forms of the chord collections: compact JSON, an array or an object keyed by space
-// key. A decode gives none unless every element is a chord.
+// key. A decode gives none unless every element is a chord; for the map, with `skipped`
+// given, an entry that is not a chord is left out and its key appended there instead.
 QByteArray encodeShortcutList(const QList<KeyboardShortcut>& list);
 std::optional<QList<KeyboardShortcut>> decodeShortcutList(const QByteArray& json);
 QByteArray encodeShortcutMap(const SpaceShortcutMap& map);
-std::optional<SpaceShortcutMap> decodeShortcutMap(const QByteArray& json);
+std::optional<SpaceShortcutMap> decodeShortcutMap(const QByteArray& json, QStringList* skipped = nullptr);
 
 // The name of a key: a fixed name for 25 keys, else what the key types on the layout (one
 // ASCII letter upper-cased), else "Key<code>". Never fails. The layout is read at every call.

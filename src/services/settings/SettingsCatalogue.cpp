@@ -53,12 +53,23 @@ std::optional<QJsonObject> jsonObject(const QByteArray& json) {
 
 QByteArray compact(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
-std::optional<QMap<QString, QString>> stringMapFrom(const QJsonValue& value) {
+// A bad entry fails the whole decode, or with `skipped` given is left out and named there.
+bool skip(QStringList* skipped, const QString& what) {
+    if (!skipped) return false;
+    skipped->append(what);
+    return true;
+}
+
+std::optional<QMap<QString, QString>> stringMapFrom(const QJsonValue& value, QStringList* skipped = nullptr,
+                                                   const QString& context = {}) {
     if (!value.isObject()) return std::nullopt;
     QMap<QString, QString> map;
     const QJsonObject o = value.toObject();
     for (auto it = o.begin(); it != o.end(); ++it) {
-        if (!it.value().isString()) return std::nullopt;
+        if (!it.value().isString()) {
+            if (!skip(skipped, context + it.key())) return std::nullopt;
+            continue;
+        }
         map.insert(it.key(), it.value().toString());
     }
     return map;
@@ -121,10 +132,10 @@ qint64 defaultsIntegerRead(const QVariant& stored) {
 
 QByteArray encodeStringMap(const QMap<QString, QString>& map) { return compact(stringMapJson(map)); }
 
-std::optional<QMap<QString, QString>> decodeStringMap(const QByteArray& json) {
+std::optional<QMap<QString, QString>> decodeStringMap(const QByteArray& json, QStringList* skipped) {
     const auto o = jsonObject(json);
     if (!o) return std::nullopt;
-    return stringMapFrom(*o);
+    return stringMapFrom(*o, skipped);
 }
 
 QByteArray encodeColorMap(const SpaceColorMap& map) {
@@ -133,14 +144,17 @@ QByteArray encodeColorMap(const SpaceColorMap& map) {
     return compact(o);
 }
 
-std::optional<SpaceColorMap> decodeColorMap(const QByteArray& json) {
+std::optional<SpaceColorMap> decodeColorMap(const QByteArray& json, QStringList* skipped) {
     const auto o = jsonObject(json);
     if (!o) return std::nullopt;
     SpaceColorMap map;
     for (auto it = o->begin(); it != o->end(); ++it) {
         // Whole numbers only (3.0 counts); fractions and numbers beyond 64 bits do not.
         const QVariant v = it.value().toVariant();
-        if (v.metaType().id() != QMetaType::LongLong) return std::nullopt;
+        if (v.metaType().id() != QMetaType::LongLong) {
+            if (!skip(skipped, it.key())) return std::nullopt;
+            continue;
+        }
         map.insert(it.key(), v.toLongLong());
     }
     return map;
@@ -152,12 +166,15 @@ QByteArray encodeInactiveMap(const SpaceInactiveMap& map) {
     return compact(o);
 }
 
-std::optional<SpaceInactiveMap> decodeInactiveMap(const QByteArray& json) {
+std::optional<SpaceInactiveMap> decodeInactiveMap(const QByteArray& json, QStringList* skipped) {
     const auto o = jsonObject(json);
     if (!o) return std::nullopt;
     SpaceInactiveMap map;
     for (auto it = o->begin(); it != o->end(); ++it) {
-        if (!it.value().isBool()) return std::nullopt;
+        if (!it.value().isBool()) {
+            if (!skip(skipped, it.key())) return std::nullopt;
+            continue;
+        }
         map.insert(it.key(), it.value().toBool());
     }
     return map;
@@ -173,16 +190,23 @@ QByteArray encodeAutomationMap(const SpaceAutomationMap& map) {
     return compact(o);
 }
 
-std::optional<SpaceAutomationMap> decodeAutomationMap(const QByteArray& json) {
+std::optional<SpaceAutomationMap> decodeAutomationMap(const QByteArray& json, QStringList* skipped) {
     const auto o = jsonObject(json);
     if (!o) return std::nullopt;
     SpaceAutomationMap map;
     for (auto it = o->begin(); it != o->end(); ++it) {
-        if (!it.value().isArray()) return std::nullopt;
+        if (!it.value().isArray()) {
+            if (!skip(skipped, it.key())) return std::nullopt;
+            continue;
+        }
         QList<SpaceAutomation> list;
-        for (const QJsonValue& item : it.value().toArray()) {
-            const auto a = SpaceAutomation::fromJson(item);
-            if (!a) return std::nullopt;
+        const QJsonArray items = it.value().toArray();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const auto a = SpaceAutomation::fromJson(items[i]);
+            if (!a) {
+                if (!skip(skipped, QStringLiteral("%1[%2]").arg(it.key()).arg(i))) return std::nullopt;
+                continue;
+            }
             list.append(*a);
         }
         map.insert(it.key(), list);
@@ -196,13 +220,16 @@ QByteArray encodeGroupMetaMap(const SpaceGroupMetaMap& map) {
     return compact(o);
 }
 
-std::optional<SpaceGroupMetaMap> decodeGroupMetaMap(const QByteArray& json) {
+std::optional<SpaceGroupMetaMap> decodeGroupMetaMap(const QByteArray& json, QStringList* skipped) {
     const auto o = jsonObject(json);
     if (!o) return std::nullopt;
     SpaceGroupMetaMap map;
     for (auto it = o->begin(); it != o->end(); ++it) {
-        const auto inner = stringMapFrom(it.value());
-        if (!inner) return std::nullopt;
+        const auto inner = stringMapFrom(it.value(), skipped, it.key() + QLatin1Char('.'));
+        if (!inner) {
+            if (!skip(skipped, it.key())) return std::nullopt;
+            continue;
+        }
         map.insert(it.key(), *inner);
     }
     return map;

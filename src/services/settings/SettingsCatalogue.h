@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -133,6 +134,7 @@ inline const QString spaceNames = QStringLiteral("spaceNamesByID");
 inline const QString spaceIcons = QStringLiteral("spaceIconsByID");
 inline const QString spaceColors = QStringLiteral("spaceColorsByID");
 inline const QString spaceInactive = QStringLiteral("spaceInactiveByID");
+inline const QString spaceShortcuts = QStringLiteral("spaceShortcutsByID");
 inline const QString spaceAutomations = QStringLiteral("spaceAutomationsByID");
 inline const QString spaceGroupMeta = QStringLiteral("spaceGroupMetaByID");
 // Quick switcher and lists.
@@ -207,17 +209,19 @@ bool defaultsBoolRead(const QVariant& stored);
 // leading decimal number (saturating); anything else, or nothing, is 0.
 qint64 defaultsIntegerRead(const QVariant& stored);
 
-// JSON of the per-Space dictionaries: compact objects; a decode gives none for anything
-// that is not exactly the expected shape.
+// JSON of the per-Space dictionaries: compact objects. A decode gives none for data that is
+// not a JSON object. An entry of the wrong kind makes it give none too, unless `skipped` is
+// given: the entry (or the one bad automation of a list) is then left out and its key
+// appended there, so one bad entry does not cost the good ones.
 QByteArray encodeStringMap(const QMap<QString, QString>& map);
-std::optional<QMap<QString, QString>> decodeStringMap(const QByteArray& json);
+std::optional<QMap<QString, QString>> decodeStringMap(const QByteArray& json, QStringList* skipped = nullptr);
 QByteArray encodeColorMap(const SpaceColorMap& map);
-std::optional<SpaceColorMap> decodeColorMap(const QByteArray& json);
+std::optional<SpaceColorMap> decodeColorMap(const QByteArray& json, QStringList* skipped = nullptr);
 QByteArray encodeInactiveMap(const SpaceInactiveMap& map);
-std::optional<SpaceInactiveMap> decodeInactiveMap(const QByteArray& json);
+std::optional<SpaceInactiveMap> decodeInactiveMap(const QByteArray& json, QStringList* skipped = nullptr);
 QByteArray encodeAutomationMap(const SpaceAutomationMap& map);
-std::optional<SpaceAutomationMap> decodeAutomationMap(const QByteArray& json);
+std::optional<SpaceAutomationMap> decodeAutomationMap(const QByteArray& json, QStringList* skipped = nullptr);
 QByteArray encodeGroupMetaMap(const SpaceGroupMetaMap& map);
-std::optional<SpaceGroupMetaMap> decodeGroupMetaMap(const QByteArray& json);
+std::optional<SpaceGroupMetaMap> decodeGroupMetaMap(const QByteArray& json, QStringList* skipped = nullptr);
 
 }  // namespace wendlow

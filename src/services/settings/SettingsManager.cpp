@@ -65,13 +65,25 @@ bool SettingsManager::relaunchRequested() { return g_relaunchRequested; }
 
 void SettingsManager::load() {
     platform::Defaults& stored = defaults();
-    const bool readable = stored.isReadable();
-    if (!readable) {
+    // After an unreadable file was moved aside there is no telling whether this is the first
+    // launch, so the one-time steps below leave the user's choices alone.
+    const QString keptAside = stored.keptAsidePath();
+    const bool readable = stored.isReadable() && keptAside.isEmpty();
+    if (!keptAside.isEmpty()) {
+        storageError_ = stored.lastError();
+        WLOG(QStringLiteral("[Settings] Could not read the settings file (%1); it was kept as %2 and the app "
+                            "starts on defaults")
+                 .arg(storageError_, keptAside));
+    } else if (!readable) {
         storageError_ = stored.lastError();
         WLOG(QStringLiteral("[Settings] Could not read the settings file, running on defaults and leaving it "
                             "untouched: %1")
                  .arg(storageError_));
     }
+    // Said once per run of failed writes; each later change tries again.
+    connect(&stored, &platform::Defaults::writeFailed, this, [](const QString& error) {
+        WLOG(QStringLiteral("[Settings] Could not save the settings, will try again with the next change: %1").arg(error));
+    });
 
     // The single shortcuts start empty, namesVersion at 0 and onShortcutsChanged unset (see
     // the members). An old store is carried over before anything is read.
@@ -133,15 +145,22 @@ void SettingsManager::load() {
 
 void SettingsManager::loadPerSpaceData() {
     const platform::Defaults& stored = defaults();
-    spaceNames_ = decodeStringMap(stored.dataValue(settingsKeys::spaceNames)).value_or(SpaceNameMap{});
-    spaceIcons_ = decodeStringMap(stored.dataValue(settingsKeys::spaceIcons)).value_or(SpaceIconMap{});
-    spaceColors_ = decodeColorMap(stored.dataValue(settingsKeys::spaceColors)).value_or(SpaceColorMap{});
-    spaceInactive_ = decodeInactiveMap(stored.dataValue(settingsKeys::spaceInactive)).value_or(SpaceInactiveMap{});
-    loadSpaceShortcuts();
-    spaceAutomations_ =
-        decodeAutomationMap(stored.dataValue(settingsKeys::spaceAutomations)).value_or(SpaceAutomationMap{});
+    // One entry of the wrong kind is left out (and said so) instead of emptying its whole
+    // dictionary, which the next save would then make permanent.
+    auto read = [&](const QString& key, auto decode, auto* out) {
+        QStringList skipped;
+        *out = decode(stored.dataValue(key), &skipped).value_or(std::remove_reference_t<decltype(*out)>{});
+        if (!skipped.isEmpty())
+            WLOG(QStringLiteral("[Settings] Skipped unreadable entries of %1: %2").arg(key, skipped.join(QStringLiteral(", "))));
+    };
+    read(settingsKeys::spaceNames, decodeStringMap, &spaceNames_);
+    read(settingsKeys::spaceIcons, decodeStringMap, &spaceIcons_);
+    read(settingsKeys::spaceColors, decodeColorMap, &spaceColors_);
+    read(settingsKeys::spaceInactive, decodeInactiveMap, &spaceInactive_);
+    read(settingsKeys::spaceShortcuts, decodeShortcutMap, &spaceShortcuts_);
+    read(settingsKeys::spaceAutomations, decodeAutomationMap, &spaceAutomations_);
     repairFocusMusicAutomations();
-    spaceGroupMeta_ = decodeGroupMetaMap(stored.dataValue(settingsKeys::spaceGroupMeta)).value_or(SpaceGroupMetaMap{});
+    read(settingsKeys::spaceGroupMeta, decodeGroupMetaMap, &spaceGroupMeta_);
 }
 
 void SettingsManager::repairFocusMusicAutomations() {
@@ -531,7 +550,9 @@ void SettingsManager::setAllSpacesMenuBarShape(AllSpacesShape value) {
     write(settingsKeys::allSpacesMenuBarShape, rawValue(value));
     // Without shapes the numbers are all that is left to show.
     onMainQueue([this, value] {
-        if (value == AllSpacesShape::none && !allSpacesShowNumbers_) setAllSpacesShowNumbers(true);
+        // A shape assigned again meanwhile (an import put back) decides instead.
+        if (value == AllSpacesShape::none && allSpacesMenuBarShape_ == value && !allSpacesShowNumbers_)
+            setAllSpacesShowNumbers(true);
     });
 }
 
@@ -644,7 +665,7 @@ void SettingsManager::migrateSandboxDataIfNeeded() {
     if (readBool(settingsKeys::didMigrateSandboxData)) return;
     // Without a readable settings file nothing copied could be kept, and a relaunch would
     // only run the migration again.
-    if (!stored.isReadable()) return;
+    if (!stored.isReadable() || !stored.keptAsidePath().isEmpty()) return;
 
     const std::optional<QVariantMap> old =
         platform_.system ? platform_.system->legacyContainerPreferences() : std::nullopt;

@@ -26,6 +26,8 @@ namespace wendlow {
 // unchanged), then runs the setting's reaction on the neighbours that follow it. Each setting
 // is a getter, a setter and a `…Changed` signal that is emitted on every assignment, before
 // the write. Everything runs on the main thread.
+struct SettingsExport;
+
 class SettingsManager : public QObject {
     Q_OBJECT
 public:
@@ -226,6 +228,8 @@ public:
     // Reads, checks and applies a backup, replacing (never merging) every value it carries.
     // The window layouts go first, so a file they refuse changes nothing at all.
     bool importSettings(const QString& path);
+    // Fields 3 to 27 of a backup from the current values (without usage data and layouts).
+    SettingsExport currentSettings() const;
 
 signals:
     void spaceNamesChanged();
@@ -489,7 +493,6 @@ signals:
 private:
     SpaceKeys keysOf(qint64 spaceID) const;
     // Loading, each called at its place in load().
-    void loadSpaceShortcuts();
     void loadPickerAndToggleShortcuts();
     void loadNoteAndDimShortcuts();
     void loadTemplates();
@@ -498,6 +501,8 @@ private:
     void shortcutsWritten();
     void trackSpaceConfigured(const QString& field);
     void bumpNamesVersion();
+    // Assigns a backup's settings, each written through with its reaction.
+    void applySettings(const SettingsExport& e);
     QStringList resetSpaceUUIDs() const;
     void writeResetSpaceUUIDs(const QStringList& keys);
 

@@ -4,25 +4,56 @@
 #include "services/settings/SettingsExport.h"
 #include "services/settings/SettingsManager.h"
 #include "services/usage/UsageTracker.h"
+#include "services/windowlayout/WindowLayoutStore.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
+#include "platform/AtomicFileWriter.h"
+
 #include <QFile>
-#include <QSaveFile>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace wendlow {
 
 namespace {
+
 const QStringList kJSONFiles{QStringLiteral("json")};
+
+// Far beyond any real backup; a larger file is not one of ours.
+constexpr qint64 kMaxImportBytes = 64LL * 1024 * 1024;
+
+// The file the user picked, read only when it is a regular file (links followed) of a sane
+// size: a link to a device, a pipe or an endless file must not hang the app or exhaust memory.
+std::optional<QByteArray> readImportFile(const QString& path) {
+    // Opening never blocks (a pipe would wait for a writer); for a regular file it changes nothing.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    QByteArray bytes;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxImportBytes;
+    while (ok) {
+        char buffer[65536];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        bytes.append(buffer, n);
+        ok = bytes.size() <= kMaxImportBytes;  // the file may grow while it is read
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return bytes;
+}
+
 }  // namespace
 
-void SettingsManager::exportSettings(const std::function<void(bool)>& completion) {
-    WindowTilingManager& tiling = WindowTilingManager::shared();
-    if (tiling.layoutStorageError()) {
-        printLine(QStringLiteral("[Settings] Window configuration could not be read for export"));
-        completion(false);
-        return;
-    }
-
+SettingsExport SettingsManager::currentSettings() const {
     SettingsExport e;
     e.exportDate = platform_.scheduler->now();
     e.spaceNames = spaceNames_;
@@ -50,6 +81,47 @@ void SettingsManager::exportSettings(const std::function<void(bool)>& completion
     e.minimalMenuBarIconMultiDisplayOnly = minimalMenuBarIconMultiDisplayOnly_;
     e.appearanceMode = rawValue(appearanceMode_);
     e.templates = templates();
+    return e;
+}
+
+void SettingsManager::applySettings(const SettingsExport& e) {
+    // Each value is written through and reacts as usual.
+    setSpaceNames(e.spaceNames);
+    setSpaceIcons(e.spaceIcons);
+    setSpaceColors(e.spaceColors);
+    setSpaceAutomations(e.spaceAutomations);
+    setSpaceGroupMeta(e.spaceGroupMeta.value_or(SpaceGroupMetaMap{}));
+    setShortcuts(e.shortcuts);
+    setToggleShortcut(e.toggleShortcut);
+    setColorBadgesEnabled(e.colorBadgesEnabled);
+    setShowMenuBarLabel(e.showMenuBarLabel);
+    setKeepPopupOpenOnArrowNav(e.keepPopupOpenOnArrowNav);
+    setShowRecentTab(e.showRecentTab);
+    setQuickSwitcherTips(e.quickSwitcherTips.value_or(true));
+    setFullSpaceNames(e.fullSpaceNames.value_or(false));
+    setShowLastSpaceRow(e.showLastSpaceRow.value_or(true));
+    setShowOnlyCurrentDisplaySpaces(e.showOnlyCurrentDisplaySpaces);
+    setShowSpaceBar(e.showSpaceBar);
+    setShowAllSpacesInMenuBar(e.showAllSpacesInMenuBar);
+    if (const auto shape = fromRawValue<AllSpacesShape>(e.allSpacesMenuBarShape)) setAllSpacesMenuBarShape(*shape);
+    setAllSpacesShowNumbers(e.allSpacesShowNumbers);
+    setAllSpacesNameLetters(e.allSpacesNameLetters);
+    setAllSpacesMaxWidth(e.allSpacesMaxWidth);
+    setMinimalMenuBarIcon(e.minimalMenuBarIcon);
+    setMinimalMenuBarIconMultiDisplayOnly(e.minimalMenuBarIconMultiDisplayOnly);
+    if (const auto mode = fromRawValue<AppearanceMode>(e.appearanceMode)) setAppearanceMode(*mode);
+    setTemplates(e.templates);
+}
+
+void SettingsManager::exportSettings(const std::function<void(bool)>& completion) {
+    WindowTilingManager& tiling = WindowTilingManager::shared();
+    if (tiling.layoutStorageError()) {
+        printLine(QStringLiteral("[Settings] Window configuration could not be read for export"));
+        completion(false);
+        return;
+    }
+
+    SettingsExport e = currentSettings();
     e.usageData = UsageTracker::shared().exportUsageData();  // includes the time up to now
     e.windowLayouts = tiling.layoutList();
 
@@ -68,11 +140,9 @@ void SettingsManager::exportSettings(const std::function<void(bool)>& completion
         completion(false);
         return;
     }
-    // Written beside the target and renamed over it: a failed write leaves an earlier file whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-        printLine(QStringLiteral("[Settings] Failed to write export file: ") + file.errorString());
-        file.cancelWriting();
+    QString error;
+    if (!platform::AtomicFileWriter::write(path, *bytes, &error)) {
+        printLine(QStringLiteral("[Settings] Failed to write export file: ") + error);
         completion(false);
         return;
     }
@@ -88,59 +158,56 @@ void SettingsManager::importSettings(const std::function<void(bool)>& completion
 }
 
 bool SettingsManager::importSettings(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> bytes = readImportFile(path);
+    if (!bytes) {
         printLine(QStringLiteral("[Settings] Failed to read import file"));
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        printLine(QStringLiteral("[Settings] Failed to read import file"));
-        return false;
-    }
-    const std::optional<SettingsExport> e = SettingsExport::decode(bytes);
+    const std::optional<SettingsExport> e = SettingsExport::decode(*bytes);
     if (!e) {
         printLine(QStringLiteral("[Settings] Failed to decode settings from import file"));
         return false;
     }
 
-    QString error;
-    if (!WindowTilingManager::shared().restoreWindowBackup(e->windowLayouts, e->windowSetups, &error)) {
-        printLine(QStringLiteral("[Settings] Failed to restore window setups: ") + error);
+    // The import is one transaction: its values reach the disk in one write, or the stored
+    // settings stay exactly as they were. What it replaces is kept to be put back.
+    platform::Defaults& stored = defaults();
+    WindowTilingManager& tiling = WindowTilingManager::shared();
+    UsageTracker& usage = UsageTracker::shared();
+    const SettingsExport settingsBefore = currentSettings();
+    const QList<WindowGridLayout> layoutsBefore = tiling.layoutList();
+    const bool replacesLayouts = e->windowLayouts || e->windowSetups;
+    if (!stored.synchronize()) {
+        printLine(QStringLiteral("[Settings] Failed to save imported settings: ") + stored.lastError());
         return false;
     }
 
-    // From here on nothing can fail; each value is written through and reacts as usual.
-    setSpaceNames(e->spaceNames);
-    setSpaceIcons(e->spaceIcons);
-    setSpaceColors(e->spaceColors);
-    setSpaceAutomations(e->spaceAutomations);
-    setSpaceGroupMeta(e->spaceGroupMeta.value_or(SpaceGroupMetaMap{}));
-    setShortcuts(e->shortcuts);
-    setToggleShortcut(e->toggleShortcut);
-    setColorBadgesEnabled(e->colorBadgesEnabled);
-    setShowMenuBarLabel(e->showMenuBarLabel);
-    setKeepPopupOpenOnArrowNav(e->keepPopupOpenOnArrowNav);
-    setShowRecentTab(e->showRecentTab);
-    setQuickSwitcherTips(e->quickSwitcherTips.value_or(true));
-    setFullSpaceNames(e->fullSpaceNames.value_or(false));
-    setShowLastSpaceRow(e->showLastSpaceRow.value_or(true));
-    setShowOnlyCurrentDisplaySpaces(e->showOnlyCurrentDisplaySpaces);
-    setShowSpaceBar(e->showSpaceBar);
-    setShowAllSpacesInMenuBar(e->showAllSpacesInMenuBar);
-    if (const auto shape = fromRawValue<AllSpacesShape>(e->allSpacesMenuBarShape)) setAllSpacesMenuBarShape(*shape);
-    setAllSpacesShowNumbers(e->allSpacesShowNumbers);
-    setAllSpacesNameLetters(e->allSpacesNameLetters);
-    setAllSpacesMaxWidth(e->allSpacesMaxWidth);
-    setMinimalMenuBarIcon(e->minimalMenuBarIcon);
-    setMinimalMenuBarIconMultiDisplayOnly(e->minimalMenuBarIconMultiDisplayOnly);
-    if (const auto mode = fromRawValue<AppearanceMode>(e->appearanceMode)) setAppearanceMode(*mode);
-    setTemplates(e->templates);
-
-    if (e->usageData) {
-        UsageTracker::shared().importUsageData(*e->usageData);
-        printLine(QStringLiteral("[Settings] Imported usage & time tracking data"));
+    stored.beginTransaction();
+    QString error;
+    if (!tiling.restoreWindowBackup(e->windowLayouts, e->windowSetups, &error)) {
+        stored.rollbackTransaction();
+        printLine(QStringLiteral("[Settings] Failed to restore window setups: ") + error);
+        return false;
     }
+    applySettings(*e);
+    std::optional<UsageTracker::UsageExport> usageBefore;
+    if (e->usageData) {
+        usageBefore = usage.exportUsageData();
+        usage.importUsageData(*e->usageData);
+    }
+    if (!stored.commitTransaction()) {
+        printLine(QStringLiteral("[Settings] Failed to save imported settings: ") + stored.lastError());
+        // The store has its old values back; the objects that hold them take them again in
+        // a transaction that is dropped, so nothing more is written.
+        stored.beginTransaction();
+        applySettings(settingsBefore);
+        if (usageBefore) usage.importUsageData(*usageBefore);
+        stored.rollbackTransaction();
+        if (replacesLayouts) tiling.layoutStore().saveLayouts(layoutsBefore, nullptr);
+        return false;
+    }
+
+    if (e->usageData) printLine(QStringLiteral("[Settings] Imported usage & time tracking data"));
     setNamesVersion(namesVersion_ + 1);
     printLine(QStringLiteral("[Settings] Imported settings from: ") + path);
     return true;

@@ -13,7 +13,7 @@ const QString kPickerShortcutsKey = QStringLiteral("pickerShortcuts");
 const QString kToggleShortcutKey = QStringLiteral("toggleShortcut");
 const QString kNoteShortcutKey = QStringLiteral("noteShortcut");
 const QString kDimShortcutKey = QStringLiteral("dimShortcut");
-const QString kSpaceShortcutsKey = QStringLiteral("spaceShortcutsByID");
+const QString& kSpaceShortcutsKey = settingsKeys::spaceShortcuts;
 const QString kCleared = QStringLiteral("cleared");
 
 constexpr KeyboardShortcut kDefaultPicker{29, 0x100};    // ⌘0
@@ -22,10 +22,6 @@ constexpr KeyboardShortcut kDefaultNote{45, 0x1800};     // ⌃⌥N
 constexpr KeyboardShortcut kDefaultDim{2, 0x1800};       // ⌃⌥D
 
 }  // namespace
-
-void SettingsManager::loadSpaceShortcuts() {
-    spaceShortcuts_ = decodeShortcutMap(defaults().dataValue(kSpaceShortcutsKey)).value_or(SpaceShortcutMap{});
-}
 
 // "cleared" is a chord the user removed; anything else that does not decode is the default.
 std::optional<KeyboardShortcut> SettingsManager::readSingleShortcut(const QString& key,

@@ -1,5 +1,6 @@
 #include "services/usage/UsageJson.h"
 
+#include "platform/Defaults.h"
 #include "services/core/ReferenceDate.h"
 
 #include <QRegularExpression>
@@ -27,13 +28,16 @@ std::optional<QDateTime> UsageJson::decodeDate(const QJsonValue& value, JsonDate
             QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}(Z|[+-][0-9]{2}:[0-9]{2})")));
         if (!value.isString() || !internetDateTime.match(value.toString()).hasMatch()) return std::nullopt;
         const QDateTime date = QDateTime::fromString(value.toString(), Qt::ISODate);
-        if (!date.isValid()) return std::nullopt;
+        // An offset can carry a date beyond the years that can be written back.
+        if (!platform::isWritableDate(date)) return std::nullopt;
         return date;
     }
     if (!value.isDouble()) return std::nullopt;
     const double seconds = value.toDouble();
     if (!std::isfinite(seconds) || std::fabs(seconds) > kLimitSeconds) return std::nullopt;
-    return dateFromSecondsSinceReferenceDate(seconds);
+    const std::optional<QDateTime> date = dateFromSecondsSinceReferenceDate(seconds);
+    if (!date || !platform::isWritableDate(*date)) return std::nullopt;
+    return date;
 }
 
 std::optional<qint64> UsageJson::decodeInteger(const QJsonValue& value) {

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <limits>
 
 namespace wendlow {
 
@@ -32,6 +33,14 @@ const QString kSwitchCounter = QStringLiteral("switch");
 
 constexpr double kDefaultIdleThreshold = 30;
 constexpr std::int64_t kDuplicateChangeWindowMs = 100;
+
+// Counters and totals (an imported one may already be at the limit) stop at the largest
+// value instead of wrapping round.
+qint64 saturatingAdd(qint64 a, qint64 b) {
+    qint64 sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+}
 
 QString optionalID(std::optional<qint64> id) { return id ? QString::number(*id) : QStringLiteral("nil"); }
 
@@ -144,23 +153,23 @@ void UsageTracker::incrementDailyUsage(const QString& counter) {
     DailyCounterTable table = loadDailyUsage();
     const QString day = dayKey();
     if (!table.contains(day)) table.insert(day, {{kShortcutCounter, 0}, {kSwitchCounter, 0}});
-    table[day][counter] += 1;
+    table[day][counter] = saturatingAdd(table[day][counter], 1);
     saveDailyUsage(table);
 }
 
 void UsageTracker::recordSpaceSwitch() {
-    ++spacesSwitchedCount_;
+    spacesSwitchedCount_ = saturatingAdd(spacesSwitchedCount_, 1);
     defaults().setValue(kSpacesSwitched, spacesSwitchedCount_);
     emit spacesSwitchedCountChanged();
     incrementDailyUsage(kSwitchCounter);
     resetMonthIfNeeded();
-    ++monthSwitchCount_;
+    monthSwitchCount_ = saturatingAdd(monthSwitchCount_, 1);
     defaults().setValue(kMonthSwitchCount, monthSwitchCount_);
     emit monthSwitchCountChanged();
 }
 
 void UsageTracker::recordShortcutOpened() {
-    ++shortcutOpenedCount_;
+    shortcutOpenedCount_ = saturatingAdd(shortcutOpenedCount_, 1);
     defaults().setValue(kShortcutOpened, shortcutOpenedCount_);
     emit shortcutOpenedCountChanged();
     incrementDailyUsage(kShortcutCounter);
@@ -259,8 +268,8 @@ void UsageTracker::accumulateTime(qint64 active, qint64 inactive, qint64 spaceID
         loadTodayTimeData();
     }
     SpaceTimeEntry& entry = todayTimeBySpace_[spaceID];
-    entry.activeSeconds += active;
-    entry.inactiveSeconds += inactive;
+    entry.activeSeconds = saturatingAdd(entry.activeSeconds, active);
+    entry.inactiveSeconds = saturatingAdd(entry.inactiveSeconds, inactive);
     pendingTimeChanges_ = true;
     emit todayTimeBySpaceChanged();
 }

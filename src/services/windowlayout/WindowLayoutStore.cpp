@@ -1,4 +1,6 @@
 #include "services/windowlayout/WindowLayoutStore.h"
+
+#include "platform/AtomicFileWriter.h"
 #include "services/core/TextCharacters.h"
 
 #include "services/core/Log.h"
@@ -7,7 +9,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -159,9 +160,9 @@ void WindowLayoutStore::loadSpaceWindowDefaults() {
 }
 
 bool WindowLayoutStore::writeFile(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
-    return fail(error, file.errorString());
+    QString why;
+    if (platform::AtomicFileWriter::write(path, bytes, &why)) return true;
+    return fail(error, why);
 }
 
 bool WindowLayoutStore::saveLayouts(const QList<WindowGridLayout>& layouts, QString* error) {

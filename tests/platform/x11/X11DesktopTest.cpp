@@ -5,6 +5,7 @@
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11DesktopIdentities.h"
 #include "services/windowlayout/LayoutDisplay.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,6 +175,23 @@ TEST(X11DesktopIdentitiesTest, KeepsIdentitiesPerPositionAndLeavesADamagedFileAl
     QFile check(path);
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), QByteArray("{not json"));
+}
+
+TEST(X11DesktopIdentitiesTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x11-desktops.json");
+    {
+        platform::x11::X11DesktopIdentities ids(path);
+        ASSERT_TRUE(ids.ensure(2));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    EXPECT_EQ(test::runWithFileSizeLimit(16, [&] { return platform::x11::X11DesktopIdentities(path).ensure(40); }), false);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"x11-desktops.json"});
 }
 
 TEST_F(X11DesktopTest, ADesktopChangeByAnotherClientRaisesTheActiveSpaceSignal) {

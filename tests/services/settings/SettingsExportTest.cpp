@@ -5,6 +5,7 @@
 #include "services/usage/UsageTracker.h"
 #include "services/windowlayout/WindowLayoutStore.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 
 using namespace wendlow;
 
@@ -305,6 +308,140 @@ TEST_F(SettingsExportTest, CancelledPanelsAndFailedWrites) {
     std::optional<bool> imported;
     settings().importSettings([&](bool ok) { imported = ok; });
     EXPECT_EQ(imported, false);
+}
+
+// Dates at the edges of what can be written back, in the file's date and in the usage data:
+// refused by decoding and import, and once accepted, kept by a reload and an export-import.
+TEST_F(SettingsExportTest, EdgeDatesThroughDecodeImportReloadAndExport) {
+    customise();
+    ASSERT_TRUE(exportTo(path("good.json")));
+    const QJsonObject good = fileObject(path("good.json"));
+    const struct {
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        {"0001-01-01T00:00:00Z", true},
+        {"9999-12-31T23:59:59Z", true},
+        {"9999-12-31T10:00:00+14:00", true},
+        {"9999-12-31T23:59:59-14:00", false},
+        {"0001-01-01T00:30:00+01:00", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QJsonObject o = good;
+        o.insert("exportDate", c.text);
+        EXPECT_EQ(SettingsExport::decode(QJsonDocument(o).toJson()).has_value(), c.accepted);
+
+        o = good;
+        QJsonObject usage = o.value("usageData").toObject();
+        usage.insert("firstLaunchDate", c.text);
+        QJsonArray sessions = usage.value("sessions").toArray();
+        sessions.append(QJsonObject{{"id", "6F1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"}, {"name", "Edge"}, {"startTime", c.text},
+                                    {"spaceTimeData", QJsonArray{}}});
+        usage.insert("sessions", sessions);
+        o.insert("usageData", usage);
+        writeFile(path("edge.json"), QJsonDocument(o).toJson());
+        const QByteArray before = snapshot();
+        EXPECT_EQ(settings().importSettings(path("edge.json")), c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(snapshot(), before);
+            continue;
+        }
+        const QDateTime date = QDateTime::fromString(c.text, Qt::ISODate);
+        EXPECT_EQ(UsageTracker::shared().firstLaunchDate(), date);
+
+        // The next start reads the same dates from the settings file.
+        ASSERT_TRUE(env().platform().defaults->flush());
+        platform::sim::SimDesktop restarted(platform::sim::SimDesktop::Clock::Virtual, env().platform().folders);
+        EXPECT_TRUE(restarted.platform().defaults->standard().keptAsidePath().isEmpty());
+        const UsageTracker reloaded(restarted.platform());
+        EXPECT_EQ(reloaded.firstLaunchDate(), date);
+        EXPECT_EQ(reloaded.sessions().size(), sessions.size());
+
+        // And what it exports imports again.
+        ASSERT_TRUE(exportTo(path("again.json")));
+        EXPECT_TRUE(settings().importSettings(path("again.json")));
+        EXPECT_EQ(UsageTracker::shared().firstLaunchDate(), date);
+    }
+}
+
+TEST_F(SettingsExportTest, ImportReadsOnlyRegularFilesOfASaneSize) {
+    customise();
+    ASSERT_TRUE(exportTo(path("good.json")));
+    QFile big(path("big.json"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(64LL * 1024 * 1024 + 1));  // sparse: takes no room on disk
+    big.close();
+    QDir().mkpath(path("folder.json"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.json")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.json")));
+    ASSERT_TRUE(QFile::link(path("good.json"), path("link.json")));
+
+    const QByteArray before = snapshot();
+    for (const char* name : {"big.json", "folder.json", "pipe.json", "zero.json"}) {
+        SCOPED_TRACE(name);
+        env().clearCaptured();
+        EXPECT_FALSE(settings().importSettings(path(name)));
+        EXPECT_EQ(env().printedLines(), QStringList{"[Settings] Failed to read import file"});
+        EXPECT_EQ(snapshot(), before);
+    }
+    EXPECT_TRUE(settings().importSettings(path("link.json")));  // a link to a backup is fine
+}
+
+// The import's values reach the disk in one write; when a write fails (the layout file's or
+// the settings file's) the import reports false and nothing changes, on disk or in memory.
+TEST_F(SettingsExportTest, AnImportWhoseWriteFailsChangesNothing) {
+    customise();
+    ASSERT_TRUE(exportTo(path("good.json")));
+    QJsonObject o = fileObject(path("good.json"));
+    o.insert("spaceNames", QJsonObject{{"uuid:A", QString(64 * 1024, 'n')}});
+    o.insert("showSpaceBar", false);
+    QJsonObject usage = o.value("usageData").toObject();
+    usage.insert("spacesSwitchedCount", 12345);
+    o.insert("usageData", usage);
+    writeFile(path("bigger.json"), QJsonDocument(o).toJson());
+
+    ASSERT_TRUE(env().platform().defaults->flush());
+    const QString settingsFile = env().platform().folders.preferences + "/com.corvalen.wendlow.json";
+    const QString layoutFile = WindowTilingManager::shared().layoutStore().folder() + "/layouts-v2.json";
+    auto bytes = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray settingsBefore = bytes(settingsFile);
+    const QByteArray layoutsBefore = bytes(layoutFile);
+    const struct {
+        const char* failing;
+        long long limit;
+        const char* message;
+    } cases[] = {
+        {"the layout file", 16, "[Settings] Failed to restore window setups: "},
+        {"the settings file", std::max(settingsBefore.size(), layoutsBefore.size()) + 16,
+         "[Settings] Failed to save imported settings: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        const QByteArray memoryBefore = snapshot();
+        const SpaceNameMap names = settings().spaceNames();
+        const qint64 switches = UsageTracker::shared().spacesSwitchedCount();
+        const qint64 version = settings().namesVersion();
+        const bool bar = settings().showSpaceBar();
+        const std::optional<bool> unchanged = test::runWithFileSizeLimit(c.limit, [&] {
+            env().clearCaptured();
+            const bool imported = settings().importSettings(path("bigger.json"));
+            env().runPending();
+            return !imported && snapshot() == memoryBefore && settings().spaceNames() == names &&
+                   settings().showSpaceBar() == bar && settings().namesVersion() == version &&
+                   UsageTracker::shared().spacesSwitchedCount() == switches &&
+                   env().printedLines().value(0).startsWith(c.message);
+        });
+        EXPECT_EQ(unchanged, true);
+        EXPECT_EQ(bytes(settingsFile), settingsBefore);
+        EXPECT_EQ(bytes(layoutFile), layoutsBefore);
+    }
+    // Without the limit the same file imports.
+    EXPECT_TRUE(settings().importSettings(path("bigger.json")));
+    EXPECT_EQ(UsageTracker::shared().spacesSwitchedCount(), 12345);
 }
 
 }  // namespace

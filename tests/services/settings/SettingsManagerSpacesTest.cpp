@@ -291,4 +291,46 @@ TEST_F(SettingsManagerSpacesTest, EveryPerSpaceWriteIsReadBackByTheNextLaunch) {
     EXPECT_EQ(next->namesVersion(), 0);  // never stored
 }
 
+// One entry of the wrong kind costs only itself: the good entries are read, the bad one is
+// named in the log, and the next save keeps the good ones.
+TEST_F(SettingsManagerSpacesTest, ABadEntryIsSkippedAndTheGoodOnesAreRead) {
+    const QByteArray automation = R"({"id":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D","type":"runScript","trigger":"manual","enabled":true,"config":{}})";
+    const struct {
+        const char* key;
+        QByteArray stored;
+        std::function<int(const SettingsManager&)> count;
+        const char* skipped;
+    } cases[] = {
+        {"spaceNamesByID", R"({"uuid:A":"Mail","uuid:B":5,"uuid:C":"Work"})", [](auto& m) { return int(m.spaceNames().size()); }, "uuid:B"},
+        {"spaceIconsByID", R"({"uuid:A":"emoji:x","uuid:B":null,"uuid:C":"mail"})", [](auto& m) { return int(m.spaceIcons().size()); }, "uuid:B"},
+        {"spaceColorsByID", R"({"uuid:A":3,"uuid:B":"red","uuid:C":2.5,"uuid:D":4})", [](auto& m) { return int(m.spaceColors().size()); }, "uuid:B, uuid:C"},
+        {"spaceInactiveByID", R"({"uuid:A":true,"uuid:B":1,"uuid:C":false})", [](auto& m) { return int(m.spaceInactive().size()); }, "uuid:B"},
+        {"spaceShortcutsByID", R"({"uuid:A":{"keyCode":18,"modifiers":256},"uuid:B":{"keyCode":"x"},"uuid:C":{"keyCode":19,"modifiers":512}})",
+         [](auto& m) { return int(m.spaceShortcuts().size()); }, "uuid:B"},
+        {"spaceAutomationsByID", "{\"4\":[" + automation + ",{\"id\":1}],\"5\":7}",
+         [](auto& m) { return int(m.spaceAutomations().value("4").size() + m.spaceAutomations().size()); }, "4[1], 5"},
+        {"spaceGroupMetaByID", R"({"4":{"Go":"Start","Bad":false},"5":[]})",
+         [](auto& m) { return int(m.spaceGroupMeta().value("4").size() + m.spaceGroupMeta().size()); }, "4.Bad, 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        env().clearCaptured();
+        env().defaults().setValue(c.key, c.stored);
+        const auto next = nextLaunch();
+        EXPECT_EQ(c.count(*next), 2);
+        EXPECT_TRUE(env().logContains(QStringLiteral("[Settings] Skipped unreadable entries of %1: %2").arg(c.key, c.skipped)));
+    }
+
+    // The next change writes the good entries back with it.
+    env().defaults().setValue("spaceNamesByID", QByteArray(R"({"uuid:A":"Mail","uuid:B":5})"));
+    const auto next = nextLaunch();
+    next->setSpaceNames([&] {
+        wendlow::SpaceNameMap names = next->spaceNames();
+        names.insert("uuid:C", "New");
+        return names;
+    }());
+    EXPECT_EQ(QJsonDocument::fromJson(nextDesktop().platform().defaults->standard().dataValue("spaceNamesByID")).object(),
+              (QJsonObject{{"uuid:A", "Mail"}, {"uuid:C", "New"}}));
+}
+
 }  // namespace

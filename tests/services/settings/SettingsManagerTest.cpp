@@ -317,7 +317,7 @@ TEST_F(SettingsManagerTest, FocusMusicAutomationsThatOpenThePlaylistAreRepaired)
     }
 }
 
-TEST_F(SettingsManagerTest, UnreadableSettingsFileIsLeftAloneAndTheAppRunsOnDefaults) {
+TEST_F(SettingsManagerTest, UnreadableSettingsFileIsKeptAsideAndTheAppSavesAfresh) {
     const QByteArray garbage = "{ this is not the settings file";
     QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
     {
@@ -329,17 +329,22 @@ TEST_F(SettingsManagerTest, UnreadableSettingsFileIsLeftAloneAndTheAppRunsOnDefa
     restarted.system.setLegacyContainerPreferences(QVariantMap{{"a", 1}, {"b", 2}, {"c", 3}});
     SettingsManager store(restarted.platform());
 
+    const QString aside = restarted.platform().defaults->standard().keptAsidePath();
     EXPECT_FALSE(store.storageError().isEmpty());
     EXPECT_TRUE(env().logContains("[Settings] Could not read the settings file"));
+    EXPECT_TRUE(env().logContains(aside));
+    QFile copy(aside);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), garbage);
     EXPECT_TRUE(store.noteNubsEnabled());
-    store.setHideDimmedSpaces(true);
-    EXPECT_TRUE(store.hideDimmedSpaces());
-    // No login item forced on and no migration that a relaunch would only repeat.
+    // No login item forced on and no migration: whether this is the first launch is unknown.
     EXPECT_EQ(restarted.loginItems.registerCalls(), 0);
     EXPECT_FALSE(SettingsManager::relaunchRequested());
-    QFile f(settingsFile());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), garbage);
+
+    // What the user does now is saved as usual.
+    store.setHideDimmedSpaces(true);
+    ASSERT_TRUE(restarted.platform().defaults->flush());
+    EXPECT_TRUE(platform::FileDefaults(settingsFile()).boolValue("hideDimmedSpaces"));
 }
 
 // --- Write-through ----------------------------------------------------------------------
@@ -406,6 +411,7 @@ TEST_F(SettingsManagerTest, EveryAssignmentIsStoredInItsKindAndSurvivesARestart)
          "Open the tools"},
     };
     for (const auto& c : cases) c.assign(s);
+    ASSERT_TRUE(env().platform().defaults->flush());
 
     SimDesktop restarted(SimDesktop::Clock::Virtual, env().platform().folders);
     platform::FileDefaults file(settingsFile());

@@ -52,6 +52,7 @@ protected:
     QJsonObject storedObject(const QString& key) { return QJsonDocument::fromJson(env().defaults().dataValue(key)).object(); }
     // A store that reads the settings file from disk, as the next launch would.
     std::unique_ptr<SettingsManager> nextLaunch();
+    platform::sim::SimDesktop& nextDesktop() { return *nextDesktop_; }
 
     int shortcutCallbacks = 0;
 

@@ -2,6 +2,7 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <limits>
@@ -302,6 +303,54 @@ TEST_F(UsageTrackerTest, ImportReplacesWhatExportTook) {
     env().advance(8);
     usage().flushCurrentTimeTracking();
     EXPECT_EQ(usage().todayTimeBySpace().value(6), (SpaceTimeEntry{8, 0}));
+}
+
+TEST_F(UsageTrackerTest, ImportedCountersAtTheLimitStayThere) {
+    UsageTracker::UsageExport e = sample();
+    e.timeTrackingEnabled = true;
+    e.shortcutOpenedCount = kMax;
+    e.monthSwitchCount = kMax;
+    e.dailyUsage = {{kToday, {{"shortcut", kMax}, {"switch", kMax}}}};
+    e.timeBySpaceDaily = {{kToday, {{"4", {kMax, 0}}}}};
+    usage().importUsageData(e);
+    usage().initializeTracking(4);
+    env().advance(5);
+    usage().recordSpaceSwitch();
+    usage().recordShortcutOpened();
+    usage().onSpaceChanged(4, 5);
+
+    EXPECT_EQ(usage().spacesSwitchedCount(), kMax);
+    EXPECT_EQ(usage().shortcutOpenedCount(), kMax);
+    EXPECT_EQ(usage().monthSwitchCount(), kMax);
+    EXPECT_EQ(storedJson("usage_daily").toObject().value(kToday).toObject().value("switch").toInteger(), kMax);
+    EXPECT_EQ(storedJson("usage_daily").toObject().value(kToday).toObject().value("shortcut").toInteger(), kMax);
+    EXPECT_EQ(storedToday(), QStringList{QStringLiteral("4:%1/0").arg(kMax)});
+}
+
+// Both date forms accept only dates that can be written back (years 1 to 9999 in UTC).
+TEST_F(UsageTrackerTest, DatesBeyondTheWritableYearsAreRefused) {
+    const struct {
+        QJsonValue value;
+        JsonDateForm form;
+        bool accepted;
+    } cases[] = {
+        {"9999-12-31T23:59:59Z", JsonDateForm::Iso8601, true},
+        {"9999-12-31T23:59:59-14:00", JsonDateForm::Iso8601, false},
+        {"0001-01-01T00:00:00Z", JsonDateForm::Iso8601, true},
+        {"0001-01-01T00:00:00+00:01", JsonDateForm::Iso8601, false},
+        {252423993599.0, JsonDateForm::ReferenceSeconds, true},   // 9999-12-31T23:59:59Z
+        {252423993600.0, JsonDateForm::ReferenceSeconds, false},  // the year 10000
+        {-63113904000.0, JsonDateForm::ReferenceSeconds, true},   // 0001-01-01T00:00:00Z
+        {-63113904001.0, JsonDateForm::ReferenceSeconds, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{c.value}).toJson(QJsonDocument::Compact).toStdString());
+        const std::optional<QDateTime> date = wendlow::UsageJson::decodeDate(c.value, c.form);
+        EXPECT_EQ(date.has_value(), c.accepted);
+        if (date) {
+            EXPECT_EQ(wendlow::UsageJson::decodeDate(wendlow::UsageJson::encodeDate(*date, c.form), c.form), date);
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+namespace wendlow::test {
+
+// Runs `write` in a child process whose files may not grow beyond `limitBytes`. SIGXFSZ is
+// ignored there, so a write past the limit fails with EFBIG as it would on a full disk.
+// Returns what `write` returned, or none when the child did not exit normally.
+std::optional<bool> runWithFileSizeLimit(long long limitBytes, const std::function<bool()>& write);
+
+}  // namespace wendlow::test
