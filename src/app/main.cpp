@@ -16,10 +16,18 @@ namespace {
 
 // Qt needs a display unless told otherwise; without one the app runs headless, on the
 // simulated desktop, instead of aborting inside Qt.
+QtMessageHandler g_qtMessages = nullptr;
+
 void chooseHeadlessWhenThereIsNoDisplay() {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
     if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless, a window brought forward is never seen; the plugin's note that it cannot
+    // raise one says nothing to the user.
+    g_qtMessages = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtWarningMsg && text == QLatin1String("This plugin does not support raise()")) return;
+        if (g_qtMessages) g_qtMessages(type, context, text);
+    });
 }
 
 }  // namespace
