@@ -1,5 +1,7 @@
 #include "app/AppProcess.h"
 
+#include "services/core/SpaceTracker.h"
+
 #include <QTimer>
 
 namespace wendlow::app {
@@ -8,9 +10,11 @@ AppProcess::AppProcess(AppDelegate& delegate, std::unique_ptr<SingleInstance> in
     : QObject(parent), delegate_(delegate), instance_(std::move(instance)) {
     connect(&unixSignals_, &UnixSignals::terminationRequested, &delegate_, &AppDelegate::terminate);
     if (instance_) {
-        connect(instance_.get(), &SingleInstance::urlsReceived, &delegate_, &AppDelegate::applicationOpenURLs);
-        connect(instance_.get(), &SingleInstance::reopenRequested, &delegate_,
-                [this] { delegate_.applicationShouldHandleReopen(false); });
+        // A later start may hand over its URLs before this one has finished launching.
+        connect(instance_.get(), &SingleInstance::urlsReceived, this,
+                [this](const QStringList& urls) { whenReady([this, urls] { delegate_.applicationOpenURLs(urls); }); });
+        connect(instance_.get(), &SingleInstance::reopenRequested, this,
+                [this] { whenReady([this] { delegate_.applicationShouldHandleReopen(false); }); });
     }
     // The new instance must find nobody listening, or it would hand itself back to this one.
     connect(&delegate_, &AppDelegate::aboutToRelaunch, this, [this] { instance_.reset(); });
@@ -20,10 +24,41 @@ AppProcess::AppProcess(AppDelegate& delegate, std::unique_ptr<SingleInstance> in
 AppProcess::~AppProcess() = default;
 
 void AppProcess::launchWhenRunning(const QStringList& urls) {
-    QTimer::singleShot(0, this, [this, urls] {
+    if (!urls.isEmpty()) whenReady([this, urls] { delegate_.applicationOpenURLs(urls); });
+    QTimer::singleShot(0, this, [this] {
         delegate_.applicationDidFinishLaunching();
-        if (!urls.isEmpty() && !delegate_.isTerminated()) delegate_.applicationOpenURLs(urls);
+        if (delegate_.isTerminated()) return;
+        // Launching created the tracker, whose first read publishes on a later turn of the
+        // main queue (an empty read publishes the fallback layout, so there always is one).
+        SpaceTracker& tracker = SpaceTracker::shared();
+        if (!tracker.allDisplays().isEmpty()) {
+            becomeReady();
+            return;
+        }
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(&tracker, &SpaceTracker::allDisplaysChanged, this, [this, connection] {
+            disconnect(*connection);
+            // The rest of the publish (the current display, the change callback) runs first.
+            QTimer::singleShot(0, this, [this] { becomeReady(); });
+        });
     });
+}
+
+void AppProcess::whenReady(std::function<void()> request) {
+    if (ready_) {
+        if (!delegate_.isTerminated()) request();
+        return;
+    }
+    pending_.append(std::move(request));
+}
+
+void AppProcess::becomeReady() {
+    ready_ = true;
+    const QList<std::function<void()>> requests = std::exchange(pending_, {});
+    for (const std::function<void()>& request : requests) {
+        if (delegate_.isTerminated()) return;
+        request();
+    }
 }
 
 }  // namespace wendlow::app

@@ -4,9 +4,11 @@
 #include "app/SingleInstance.h"
 #include "app/UnixSignals.h"
 
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace wendlow::app {
@@ -22,17 +24,27 @@ public:
     ~AppProcess() override;
 
     // Finishes launching on the next event-loop turn, as the system's own start-up does, then
-    // opens the URLs this start was given.
+    // opens the URLs this start was given once the space tracker has published its first
+    // read: before that no command finds a Space.
     void launchWhenRunning(const QStringList& urls);
+
+    // True once launching has finished and the Spaces are known; requests wait until then.
+    bool isReady() const { return ready_; }
 
 signals:
     // The shutdown sequence has run: leave the event loop.
     void quitRequested();
 
 private:
+    // Runs `request` now when ready, else once ready, in the order requested.
+    void whenReady(std::function<void()> request);
+    void becomeReady();
+
     AppDelegate& delegate_;
     std::unique_ptr<SingleInstance> instance_;
     UnixSignals unixSignals_;
+    bool ready_ = false;
+    QList<std::function<void()>> pending_;
 };
 
 }  // namespace wendlow::app

@@ -44,16 +44,50 @@ QString describe(const QString& display, const platform::x11::X11Desktop::Probe&
 #endif
 }  // namespace
 
+BackendDecision decideBackend(const QProcessEnvironment& env, bool x11Built) {
+    const QString requested = env.value("WENDLOW_PLATFORM");
+    if (requested == QLatin1String("sim")) return {BackendPick::Sim, QStringLiteral("WENDLOW_PLATFORM=sim")};
+    if (!x11Built) {
+        return {BackendPick::Sim,
+                requested.isEmpty()
+                    ? QStringLiteral("no desktop backend available; using the simulated desktop")
+                    : QStringLiteral("WENDLOW_PLATFORM=%1 is not available in this build; using the simulated desktop")
+                          .arg(requested)};
+    }
+    if (requested == QLatin1String("x11")) return {BackendPick::X11, QStringLiteral("WENDLOW_PLATFORM=x11")};
+    if (!requested.isEmpty())
+        return {BackendPick::Sim,
+                QStringLiteral("WENDLOW_PLATFORM=%1 is not a backend (sim, x11); using the simulated desktop").arg(requested)};
+    if (!env.value("WENDLOW_SIM_DESKTOP").isEmpty())
+        return {BackendPick::Sim, QStringLiteral("a simulated desktop seed is given; using the simulated desktop")};
+    const QString session = env.value("XDG_SESSION_TYPE");
+    const QString wayland = env.value("WAYLAND_DISPLAY");
+    if (session.compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0 || !wayland.isEmpty()) {
+        const QString which = !wayland.isEmpty() ? QStringLiteral("WAYLAND_DISPLAY=%1").arg(wayland)
+                                                 : QStringLiteral("XDG_SESSION_TYPE=%1").arg(session);
+        return {BackendPick::Sim, QStringLiteral("a Wayland session (%1): through XWayland only part of the desktop "
+                                                 "is visible, so X11 is not picked by itself (WENDLOW_PLATFORM=x11 "
+                                                 "forces it); using the simulated desktop")
+                                      .arg(which)};
+    }
+    if (env.value("DISPLAY").isEmpty())
+        return {BackendPick::Sim, QStringLiteral("no X display (DISPLAY is not set); using the simulated desktop")};
+    return {BackendPick::ProbeX11, QString()};
+}
+
 std::unique_ptr<Backend> chooseBackend(QString* reason, QString* error) {
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QString requested = env.value("WENDLOW_PLATFORM");
-    if (requested == QLatin1String("sim")) {
-        *reason = QStringLiteral("WENDLOW_PLATFORM=sim");
-        return simBackend(env, reason, error);
-    }
+#ifdef WENDLOW_HAVE_X11
+    constexpr bool x11Built = true;
+#else
+    constexpr bool x11Built = false;
+#endif
+    const BackendDecision decision = decideBackend(env, x11Built);
+    *reason = decision.reason;
+    if (decision.pick == BackendPick::Sim) return simBackend(env, reason, error);
 #ifdef WENDLOW_HAVE_X11
     const QString display = env.value("DISPLAY");
-    if (requested == QLatin1String("x11")) {
+    if (decision.pick == BackendPick::X11) {
         QString connectError;
         auto desktop = platform::x11::X11Desktop::open(platform::UserFolders::fromEnvironment(), QString(), &connectError);
         if (!desktop) {
@@ -63,39 +97,26 @@ std::unique_ptr<Backend> chooseBackend(QString* reason, QString* error) {
         *reason = QStringLiteral("WENDLOW_PLATFORM=x11, %1").arg(describe(display, platform::x11::X11Desktop::probe()));
         return std::make_unique<X11Backend>(std::move(desktop));
     }
-    if (requested.isEmpty()) {
-        if (!env.value("WENDLOW_SIM_DESKTOP").isEmpty()) {
-            *reason = QStringLiteral("a simulated desktop seed is given; using the simulated desktop");
-            return simBackend(env, reason, error);
-        }
-        if (display.isEmpty()) {
-            *reason = QStringLiteral("no X display (DISPLAY is not set); using the simulated desktop");
-            return simBackend(env, reason, error);
-        }
-        const platform::x11::X11Desktop::Probe probe = platform::x11::X11Desktop::probe();
-        if (!probe.reachable) {
-            *reason = QStringLiteral("%1; using the simulated desktop").arg(probe.error);
-            return simBackend(env, reason, error);
-        }
-        if (!probe.ewmhDesktops) {
-            *reason = QStringLiteral("%1; using the simulated desktop").arg(describe(display, probe));
-            return simBackend(env, reason, error);
-        }
-        QString connectError;
-        auto desktop = platform::x11::X11Desktop::open(platform::UserFolders::fromEnvironment(), QString(), &connectError);
-        if (!desktop) {
-            *reason = QStringLiteral("%1; using the simulated desktop").arg(connectError);
-            return simBackend(env, reason, error);
-        }
-        *reason = describe(display, probe);
-        return std::make_unique<X11Backend>(std::move(desktop));
+    const platform::x11::X11Desktop::Probe probe = platform::x11::X11Desktop::probe();
+    if (!probe.reachable) {
+        *reason = QStringLiteral("%1; using the simulated desktop").arg(probe.error);
+        return simBackend(env, reason, error);
     }
-#endif
-    *reason = requested.isEmpty()
-                  ? QStringLiteral("no desktop backend available; using the simulated desktop")
-                  : QStringLiteral("WENDLOW_PLATFORM=%1 is not available in this build; using the simulated desktop")
-                        .arg(requested);
+    if (!probe.ewmhDesktops) {
+        *reason = QStringLiteral("%1; using the simulated desktop").arg(describe(display, probe));
+        return simBackend(env, reason, error);
+    }
+    QString connectError;
+    auto desktop = platform::x11::X11Desktop::open(platform::UserFolders::fromEnvironment(), QString(), &connectError);
+    if (!desktop) {
+        *reason = QStringLiteral("%1; using the simulated desktop").arg(connectError);
+        return simBackend(env, reason, error);
+    }
+    *reason = describe(display, probe);
+    return std::make_unique<X11Backend>(std::move(desktop));
+#else
     return simBackend(env, reason, error);
+#endif
 }
 
 }  // namespace wendlow::app

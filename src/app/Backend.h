@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <memory>
@@ -19,8 +20,9 @@ public:
 // - WENDLOW_PLATFORM=sim: the simulated desktop (seeded from WENDLOW_SIM_DESKTOP when set).
 // - WENDLOW_PLATFORM=x11: the X11 desktop on $DISPLAY; failing to connect is an error.
 // - unset: the X11 desktop when $DISPLAY is reachable and its window manager announces EWMH
-//   desktops (_NET_SUPPORTED lists _NET_NUMBER_OF_DESKTOPS and _NET_CURRENT_DESKTOP) and no
-//   simulated-desktop seed is given; the simulated desktop otherwise.
+//   desktops (_NET_SUPPORTED lists _NET_NUMBER_OF_DESKTOPS and _NET_CURRENT_DESKTOP), no
+//   simulated-desktop seed is given and the session is not a Wayland one; the simulated
+//   desktop otherwise.
 // The X11 desktop talks to the server on a connection of its own, so it works whatever Qt
 // platform plugin the QApplication uses: with the default (xcb) the views are real windows on
 // the same display; with QT_QPA_PLATFORM=offscreen the Spaces, switching and hotkeys still
@@ -28,5 +30,19 @@ public:
 // Returns null with `*error` set when the chosen backend cannot start (an unreadable seed,
 // an X display that cannot be reached although WENDLOW_PLATFORM=x11 asks for it).
 std::unique_ptr<Backend> chooseBackend(QString* reason, QString* error);
+
+// The choice chooseBackend() makes from the environment alone, before it looks at a display.
+enum class BackendPick {
+    Sim,       // the simulated desktop
+    X11,       // the X11 desktop, asked for by name
+    ProbeX11,  // the X11 desktop when its window manager announces EWMH desktops, else the sim
+};
+struct BackendDecision {
+    BackendPick pick = BackendPick::Sim;
+    QString reason;
+};
+// A Wayland session (XDG_SESSION_TYPE=wayland or WAYLAND_DISPLAY set) does not pick X11 by
+// itself: through XWayland only the X clients' part of the desktop is visible.
+BackendDecision decideBackend(const QProcessEnvironment& env, bool x11Built);
 
 }  // namespace wendlow::app

@@ -1,68 +1,194 @@
 #include "app/SingleInstance.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 namespace wendlow::app {
 
 namespace {
-bool peerIsSameUser(QLocalSocket* socket) {
+
+// The user id of the process at the other end of a connected local socket.
+std::optional<uid_t> peerUser(qintptr descriptor) {
     struct ucred cred {};
     socklen_t len = sizeof(cred);
-    if (getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
-    return cred.uid == getuid();
+    if (getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return std::nullopt;
+    return cred.uid;
 }
+
+bool peerIsSameUser(qintptr descriptor) { return peerUser(descriptor) == getuid(); }
+
+QByteArray requestFor(const QStringList& urls) {
+    if (urls.isEmpty()) return "reopen\n";
+    QByteArray message;
+    for (const QString& url : urls) {
+        QString oneLine = url;
+        oneLine.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+        message += "open " + oneLine.toUtf8() + "\n";
+    }
+    return message;
+}
+
+// A lock file without a holder's name was left by a start that died right after creating
+// it. Its holder writes its name at once, so only an old file counts; removing it still
+// fails while anyone holds it.
+bool holderNeverWroteItsName(const QLockFile& lock, const QString& path) {
+    qint64 pid = 0;
+    QString host, app;
+    if (lock.getLockInfo(&pid, &host, &app)) return false;
+    const QDateTime modified = QFileInfo(path).lastModified();
+    return modified.isValid() && modified.msecsTo(QDateTime::currentDateTime()) > 2000;
+}
+
+int remainingMs(const QDeadlineTimer& deadline) { return int(qMax<qint64>(0, deadline.remainingTime())); }
+
 }  // namespace
 
-SingleInstance::SingleInstance(QString socketPath, QObject* parent) : QObject(parent), path_(std::move(socketPath)) {}
+SingleInstance::SingleInstance(QString runtimeFolder, QObject* parent)
+    : QObject(parent), folder_(std::move(runtimeFolder)) {}
 
 SingleInstance::~SingleInstance() {
+    // The socket goes first, so that a start which then takes the lock finds no listener.
     if (server_) server_->close();
+    server_.reset();
+    if (lock_) lock_->unlock();
 }
 
-QString SingleInstance::defaultSocketPath(const QString& runtimeFolder) {
-    return QDir(runtimeFolder).filePath(QStringLiteral("wendlow.sock"));
-}
+QString SingleInstance::socketPath() const { return QDir(folder_).filePath(QStringLiteral("wendlow.sock")); }
+QString SingleInstance::lockPath() const { return QDir(folder_).filePath(QStringLiteral("wendlow.lock")); }
 
-bool SingleInstance::forwardToRunningInstance(const QStringList& urls, int timeoutMs) {
-    QLocalSocket socket;
-    socket.connectToServer(path_);
-    if (!socket.waitForConnected(timeoutMs)) return false;
-    QByteArray message;
-    if (urls.isEmpty()) {
-        message = "reopen\n";
-    } else {
-        for (const QString& url : urls) {
-            QString oneLine = url;
-            oneLine.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
-            message += "open " + oneLine.toUtf8() + "\n";
+bool SingleInstance::ensurePrivateFolder(const QString& folder, QString* error) {
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st {};
+    if (lstat(path.constData(), &st) != 0) {
+        if (errno != ENOENT) {
+            *error = QStringLiteral("cannot use the runtime folder %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+            *error = QStringLiteral("cannot create the runtime folder %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        if (lstat(path.constData(), &st) != 0) {
+            *error = QStringLiteral("cannot use the runtime folder %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
         }
     }
+    if (!S_ISDIR(st.st_mode)) {
+        *error = QStringLiteral("the runtime folder %1 is not a folder (a link or a file is not accepted)").arg(folder);
+        return false;
+    }
+    if (st.st_uid != getuid()) {
+        *error = QStringLiteral("the runtime folder %1 belongs to another user; remove it or set XDG_RUNTIME_DIR").arg(folder);
+        return false;
+    }
+    if ((st.st_mode & 077) != 0 && chmod(path.constData(), 0700) != 0) {
+        *error = QStringLiteral("cannot make the runtime folder %1 private: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return true;
+}
+
+SingleInstance::Handover SingleInstance::forward(const QStringList& urls, int timeoutMs, QString* error) const {
+    const QByteArray message = requestFor(urls);
+    if (message.size() > kMaxMessageBytes) {
+        *error = QStringLiteral("the URLs given are too long to hand to the running instance (%1 bytes, at most %2)")
+                     .arg(message.size())
+                     .arg(kMaxMessageBytes);
+        return Handover::Refused;
+    }
+    const QDeadlineTimer deadline(timeoutMs);
+    QLocalSocket socket;
+    socket.connectToServer(socketPath());
+    if (!socket.waitForConnected(remainingMs(deadline))) return Handover::NoAnswer;
+    if (!peerIsSameUser(socket.socketDescriptor())) {
+        *error = QStringLiteral("the socket %1 is held by a process of another user").arg(socketPath());
+        return Handover::Refused;
+    }
     socket.write(message);
-    if (!socket.waitForBytesWritten(timeoutMs)) return false;
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(remainingMs(deadline))) return Handover::NoAnswer;
     // Wait for the running instance to acknowledge, so the caller exits only once it's handled.
-    if (!socket.waitForReadyRead(timeoutMs)) return false;
-    return socket.readAll().startsWith("ok");
+    QByteArray reply;
+    while (!reply.contains('\n')) {
+        if (!socket.waitForReadyRead(remainingMs(deadline))) {
+            reply += socket.readAll();
+            if (reply.contains('\n')) break;
+            return Handover::NoAnswer;
+        }
+        reply += socket.readAll();
+    }
+    reply.truncate(reply.indexOf('\n'));
+    if (reply == "ok") return Handover::Done;
+    *error = reply.startsWith("error ") ? QStringLiteral("the running instance refused the request: %1")
+                                              .arg(QString::fromUtf8(reply.mid(6)))
+                                        : QStringLiteral("the running instance gave an unknown answer");
+    return Handover::Refused;
+}
+
+SingleInstance::Role SingleInstance::acquire(const QStringList& urls, QString* error, int timeoutMs) {
+    if (!ensurePrivateFolder(folder_, error)) return Role::Failed;
+    lock_ = std::make_unique<QLockFile>(lockPath());
+    // A lock is stale only when its holder is gone, never because it is old.
+    lock_->setStaleLockTime(std::chrono::milliseconds(0));
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (lock_->tryLock(std::chrono::milliseconds(0))) return Role::Primary;
+        if (lock_->error() != QLockFile::LockFailedError) {
+            *error = QStringLiteral("cannot take the lock %1").arg(lockPath());
+            return Role::Failed;
+        }
+        if (holderNeverWroteItsName(*lock_, lockPath()) && lock_->removeStaleLockFile() &&
+            lock_->tryLock(std::chrono::milliseconds(0)))
+            return Role::Primary;
+        switch (forward(urls, remainingMs(deadline), error)) {
+        case Handover::Done:
+            return Role::Forwarded;
+        case Handover::Refused:
+            return Role::Failed;
+        case Handover::NoAnswer:
+            break;
+        }
+        // The holder may be starting and not listen yet, or it may have just quit.
+        if (lock_->tryLock(std::chrono::milliseconds(qMin(100, remainingMs(deadline))))) return Role::Primary;
+        if (deadline.hasExpired()) {
+            qint64 pid = 0;
+            QString host, app;
+            const QString holder = lock_->getLockInfo(&pid, &host, &app) ? QStringLiteral(" (pid %1)").arg(pid) : QString();
+            *error = QStringLiteral("Wendlow is already running%1 but did not answer within %2 s; "
+                                    "this start does nothing")
+                         .arg(holder)
+                         .arg(double(timeoutMs) / 1000.0);
+            return Role::Failed;
+        }
+    }
 }
 
 bool SingleInstance::listen(QString* error) {
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-    QFile::setPermissions(QFileInfo(path_).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!lock_ || !lock_->isLocked()) {
+        *error = QStringLiteral("this start does not hold the instance lock");
+        return false;
+    }
+    // Whoever made a socket file left here has gone: the lock was free.
+    QLocalServer::removeServer(socketPath());
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(path_)) {
-        // A socket file left by an instance that died: nobody answered on it, so replace it.
-        QLocalServer::removeServer(path_);
-        if (!server_->listen(path_)) {
-            if (error) *error = server_->errorString();
-            server_.reset();
-            return false;
-        }
+    if (!server_->listen(socketPath())) {
+        *error = server_->errorString();
+        server_.reset();
+        return false;
     }
     connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::handleConnection);
     return true;
@@ -71,26 +197,30 @@ bool SingleInstance::listen(QString* error) {
 void SingleInstance::handleConnection() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsSameUser(socket)) {
+        if (!peerIsSameUser(socket->socketDescriptor())) {
             socket->abort();
             continue;
         }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->bytesAvailable() + socket->property("received").toLongLong() > kMaxMessageBytes) {
-                socket->abort();
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
+            if (buffer->size() + socket->bytesAvailable() > kMaxMessageBytes) {
+                // Refused as a whole; the connection ends and the server keeps listening.
+                socket->disconnect(this);
+                socket->readAll();
+                socket->write(QByteArray("error the request is longer than ") + QByteArray::number(kMaxMessageBytes) +
+                              " bytes\n");
+                socket->flush();
+                socket->disconnectFromServer();
+                buffer->clear();
                 return;
             }
-            QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
-            socket->setProperty("received", buffer.size());
+            *buffer += socket->readAll();
             // A request is complete once the client stops sending; every line ends in "\n".
-            if (!buffer.endsWith('\n')) {
-                socket->setProperty("buffer", buffer);
-                return;
-            }
-            socket->setProperty("buffer", QByteArray());
+            if (!buffer->endsWith('\n')) return;
+            const QByteArray request = std::exchange(*buffer, QByteArray());
             QStringList urls;
             bool reopen = false;
-            for (const QByteArray& line : buffer.split('\n')) {
+            for (const QByteArray& line : request.split('\n')) {
                 if (line == "reopen") reopen = true;
                 else if (line.startsWith("open ")) urls << QString::fromUtf8(line.mid(5));
             }

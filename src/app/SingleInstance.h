@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLocalServer>
+#include <QLockFile>
 #include <QObject>
 #include <QStringList>
 
@@ -8,27 +9,46 @@
 
 namespace wendlow::app {
 
-// One running instance per user. The first instance listens on a local socket in the
-// user's private runtime folder; a later start hands its URLs (or a reopen request) to it
-// and exits. Only connections from the same user are accepted.
+// One running instance per user. A lock file in the user's private runtime folder, held for
+// the life of the process, decides which start runs: the holder listens on a local socket
+// beside it; a later start hands its URLs (or a reopen request) over that socket and exits.
+// Only peers of the same user are trusted, in both directions.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // `socketPath` is the full path of the socket file.
-    explicit SingleInstance(QString socketPath, QObject* parent = nullptr);
+    enum class Role {
+        Primary,    // this start holds the lock: it runs, and should listen() once Qt is up
+        Forwarded,  // the running instance took the request: exit successfully
+        Failed,     // neither (see the error): exit with a failure, never run beside it
+    };
+
+    // `runtimeFolder` holds the lock and the socket; it must be the user's own, mode 0700.
+    explicit SingleInstance(QString runtimeFolder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Tries to hand `urls` (or, when empty, a reopen request) to a running instance.
-    // Returns true when one took them: the caller should exit.
-    bool forwardToRunningInstance(const QStringList& urls, int timeoutMs = 2000);
-    // Becomes the running instance. False (with `*error`) when the socket cannot be made.
+    // Takes the lock, or hands `urls` (when empty, a reopen request) to the instance that
+    // holds it. A holder that is still starting, or busy, gets until `timeoutMs` to answer.
+    Role acquire(const QStringList& urls, QString* error, int timeoutMs = kDefaultTimeoutMs);
+    // Starts answering later starts; only after acquire() gave Primary. A socket file left
+    // behind is removed first: nobody else holds the lock, so nobody listens on it.
     bool listen(QString* error);
 
-    static QString defaultSocketPath(const QString& runtimeFolder);
+    // Tries once to hand `urls` to whoever listens on the socket. Used by acquire() and by
+    // tests that play a later start.
+    enum class Handover { Done, NoAnswer, Refused };
+    Handover forward(const QStringList& urls, int timeoutMs, QString* error) const;
+
+    QString socketPath() const;
+    QString lockPath() const;
+
+    // Creates the folder (mode 0700) when missing, tightens the mode of an own folder and
+    // refuses one that is not a real folder owned by this user.
+    static bool ensurePrivateFolder(const QString& folder, QString* error);
 
     // The wire format: one request per line, "open <url>" or "reopen"; at most this many
-    // bytes per connection.
+    // bytes per connection. The answer is one line, "ok" or "error <reason>".
     static constexpr qint64 kMaxMessageBytes = 256 * 1024;
+    static constexpr int kDefaultTimeoutMs = 5000;
 
 signals:
     void urlsReceived(const QStringList& urls);
@@ -36,7 +56,8 @@ signals:
 
 private:
     void handleConnection();
-    QString path_;
+    QString folder_;
+    std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<QLocalServer> server_;
 };
 

@@ -17,6 +17,7 @@ public:
     bool canCheckForUpdates() const override { return started_; }
     void checkForUpdatesInBackground() override { finishCheckLater(); }
     void checkForUpdates() override { finishCheckLater(); }
+    QString updateSource() const override { return QStringLiteral("the system's package manager"); }
 
     bool automaticallyChecksForUpdates() const { return automatic_; }
     double updateCheckInterval() const { return interval_; }

@@ -35,6 +35,9 @@ public:
     virtual bool canCheckForUpdates() const = 0;
     virtual void checkForUpdatesInBackground() = 0;
     virtual void checkForUpdates() = 0;  // a check the user asked for
+    // Who supplies the app's updates when this updater never finds any itself ("the
+    // system's package manager"); empty when it does.
+    virtual QString updateSource() const { return {}; }
 signals:
     void canCheckForUpdatesChanged(bool canCheck);
     void didFindValidUpdate(const QString& displayVersion);

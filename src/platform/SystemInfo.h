@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <optional>
@@ -12,6 +14,8 @@ namespace wendlow::platform {
 class SystemInfo {
 public:
     virtual ~SystemInfo() = default;
+    // The OS's name as the app says it in its log and its usage events ("Linux").
+    virtual QString osName() const = 0;
     // The OS's human-readable version string ("Debian GNU/Linux 12 (bookworm)").
     virtual QString osVersionString() const = 0;
     // The OS's major version number as the platform layer reports it (macOS numbering
@@ -26,6 +30,13 @@ public:
     // The preferences of the app's former sandbox container, read once by the migration;
     // none when there is no such file or it cannot be read.
     virtual std::optional<QVariantMap> legacyContainerPreferences() const = 0;
+    // The identifiers (as `RunningApp::bundleID` gives them) of the remote-control and
+    // screen-sharing apps, compared ignoring case: while one is frontmost the global hotkeys
+    // are off, so that keys meant for the remote machine reach it.
+    virtual QStringList remoteControlAppIDs() const = 0;
+    // The system settings page of the Dock, where Spaces can be kept from being reordered;
+    // none on a desktop without such a setting.
+    virtual std::optional<QUrl> dockSettingsURL() const = 0;
 };
 
 }  // namespace wendlow::platform

@@ -2,6 +2,9 @@
 
 #include "ForwardFromThread.h"
 #include "support/TestEnvironment.h"
+#include "services/core/SpaceTracker.h"
+#include "services/core/URLCommandHandler.h"
+#include "services/settings/SettingsManager.h"
 #include "views/settings/SettingsWindowController.h"
 
 #include <QCoreApplication>
@@ -20,9 +23,10 @@ class AppProcessTest : public test::WendlowTest {
 protected:
     void SetUp() override {
         WendlowTest::SetUp();
-        socketPath_ = SingleInstance::defaultSocketPath(env().platform().folders.runtime);
-        auto instance = std::make_unique<SingleInstance>(socketPath_);
+        runtime_ = env().platform().folders.runtime;
+        auto instance = std::make_unique<SingleInstance>(runtime_);
         QString error;
+        ASSERT_EQ(instance->acquire({}, &error), SingleInstance::Role::Primary) << qPrintable(error);
         ASSERT_TRUE(instance->listen(&error)) << qPrintable(error);
         delegate_ = std::make_unique<AppDelegate>(env().platform());
         delegate_->urlCommandHandler = [this](const QString& url) { handled_ << url; };
@@ -41,28 +45,54 @@ protected:
         while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
-    QString socketPath_;
+    // Runs the first turn of the event loop (launching) and lets the tracker publish.
+    void launchAndPublish(const QStringList& urls) {
+        process_->launchWhenRunning(urls);
+        processEventsUntil([&] { return env().logContains("Application launch complete"); });
+        env().runPending();
+        processEventsUntil([&] { return process_->isReady(); });
+    }
+
+    QString runtime_;
     std::unique_ptr<AppDelegate> delegate_;
     std::unique_ptr<AppProcess> process_;
     QStringList handled_;
     int quits_ = 0;
 };
 
-TEST_F(AppProcessTest, LaunchesOnTheFirstTurnThenOpensTheUrlsOfThisStart) {
+TEST_F(AppProcessTest, LaunchesOnTheFirstTurnThenOpensTheUrlsOnceTheSpacesAreKnown) {
     process_->launchWhenRunning({"wendlow://list"});
     EXPECT_FALSE(env().logContains("Application launch complete"));
-    processEventsUntil([&] { return !handled_.isEmpty(); });
-    EXPECT_TRUE(env().logContains("Application launch complete"));
-    EXPECT_EQ(handled_, QStringList{"wendlow://list"});
+    processEventsUntil([&] { return env().logContains("Application launch complete"); });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(handled_.isEmpty()) << "the space tracker has not published yet";
+    // A later start that comes in meanwhile waits its turn too.
+    EXPECT_TRUE(test::forwardFromThread(runtime_, {"wendlow://switch?space=2"}));
+    EXPECT_TRUE(handled_.isEmpty());
+    env().runPending();
+    processEventsUntil([&] { return handled_.size() == 2; });
+    EXPECT_EQ(handled_, (QStringList{"wendlow://list", "wendlow://switch?space=2"}));
 }
 
 TEST_F(AppProcessTest, LaterStartsHandOverTheirUrlsOrAReopen) {
-    process_->launchWhenRunning({});
-    EXPECT_TRUE(test::forwardFromThread(socketPath_, {"wendlow://switch?space=2", "other://x"}));
+    launchAndPublish({});
+    EXPECT_TRUE(test::forwardFromThread(runtime_, {"wendlow://switch?space=2", "other://x"}));
     EXPECT_EQ(handled_, QStringList{"wendlow://switch?space=2"});
     EXPECT_TRUE(SettingsWindowController::shared().requests().isEmpty());
-    EXPECT_TRUE(test::forwardFromThread(socketPath_, {}));
+    EXPECT_TRUE(test::forwardFromThread(runtime_, {}));
     EXPECT_EQ(SettingsWindowController::shared().requests().size(), 1);
+}
+
+TEST_F(AppProcessTest, CommandsGivenToTheLaunchingStartAreCarriedOutInOrder) {
+    delegate_->urlCommandHandler = [](const QString& url) { URLCommandHandler::shared().handleURLCommand(url); };
+    launchAndPublish({"wendlow://rename?space=2&name=Mail", "wendlow://rename?space=2&name=Post",
+                      "wendlow://setcolor?space=3&color=4", "wendlow://switch?space=3"});
+    const QList<SpaceTracker::SpaceInfo> spaces = SpaceTracker::shared().allSpaces();
+    ASSERT_GE(spaces.size(), 3);
+    EXPECT_EQ(SettingsManager::shared().customName(spaces[1].id), std::optional<QString>("Post"));
+    EXPECT_EQ(SettingsManager::shared().colorIndex(spaces[2].id), std::optional<qint64>(4));
+    env().advance(2);
+    EXPECT_EQ(SpaceTracker::shared().currentSpaceID(), spaces[2].id);
 }
 
 TEST_F(AppProcessTest, ASignalBeforeTheFirstTurnShutsDownWithoutLaunching) {

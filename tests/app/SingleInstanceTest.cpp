@@ -1,20 +1,51 @@
 #include "app/SingleInstance.h"
 #include "ForwardFromThread.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 using wendlow::app::SingleInstance;
 using wendlow::test::forwardFromThread;
+using wendlow::test::startFromThread;
+using Role = SingleInstance::Role;
 
 namespace {
 
-TEST(SingleInstance, SecondStartHandsOverUrlsAndReopen) {
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// A socket file whose server is gone, as a crash leaves it.
+void leaveDeadSocket(const QString& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    close(fd);
+}
+
+TEST(SingleInstance, ALaterStartHandsOverUrlsAndReopenAndNeverRunsBeside) {
     QTemporaryDir dir;
-    const QString path = SingleInstance::defaultSocketPath(dir.path());
-    SingleInstance running(path);
+    SingleInstance running(dir.path());
     QString error;
+    ASSERT_EQ(running.acquire({}, &error), Role::Primary) << qPrintable(error);
     ASSERT_TRUE(running.listen(&error)) << qPrintable(error);
 
     QStringList received;
@@ -22,24 +53,207 @@ TEST(SingleInstance, SecondStartHandsOverUrlsAndReopen) {
     QObject::connect(&running, &SingleInstance::urlsReceived, [&](const QStringList& u) { received += u; });
     QObject::connect(&running, &SingleInstance::reopenRequested, [&] { ++reopens; });
 
-    EXPECT_TRUE(forwardFromThread(path, {"wendlow://switch?space=2", "wendlow://list"}));
+    EXPECT_TRUE(forwardFromThread(dir.path(), {"wendlow://switch?space=2", "wendlow://list"}));
     EXPECT_EQ(received, (QStringList{"wendlow://switch?space=2", "wendlow://list"}));
-    EXPECT_TRUE(forwardFromThread(path, {}));
+    EXPECT_TRUE(forwardFromThread(dir.path(), {}));
     EXPECT_EQ(reopens, 1);
+
+    // Not listening yet (still starting up) or busy: the later start waits for it, then says so.
+    SingleInstance busy(dir.path());
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(busy.acquire({"wendlow://list"}, &error, 300), Role::Failed);  // nobody answers on this thread
+    EXPECT_GE(waited.elapsed(), 250);
+    EXPECT_TRUE(error.contains("did not answer")) << qPrintable(error);
+    EXPECT_TRUE(forwardFromThread(dir.path(), {"wendlow://after"})) << "the running one stays reachable";
 }
 
-TEST(SingleInstance, NobodyListeningMeansThisIsTheFirstAndAStaleSocketIsReplaced) {
+TEST(SingleInstance, OversizedRequestsAreRefusedAndTheInstanceStaysReachable) {
     QTemporaryDir dir;
-    const QString path = SingleInstance::defaultSocketPath(dir.path());
-    {
-        SingleInstance first(path);
-        QString error;
-        ASSERT_TRUE(first.listen(&error));
-    }
-    SingleInstance second(path);
-    EXPECT_FALSE(second.forwardToRunningInstance({"wendlow://list"}, 200));
+    SingleInstance running(dir.path());
     QString error;
-    EXPECT_TRUE(second.listen(&error)) << qPrintable(error);
+    ASSERT_EQ(running.acquire({}, &error), Role::Primary);
+    ASSERT_TRUE(running.listen(&error));
+    QStringList received;
+    QObject::connect(&running, &SingleInstance::urlsReceived, [&](const QStringList& u) { received += u; });
+
+    const QString huge = "wendlow://rename?space=1&name=" + QString(SingleInstance::kMaxMessageBytes, 'x');
+    EXPECT_EQ(startFromThread(dir.path(), {huge}, &error), Role::Failed);
+    EXPECT_TRUE(error.contains("too long")) << qPrintable(error);
+
+    // A peer that ignores the limit gets a refusal, not a stalled or a dead server.
+    QByteArray reply;
+    QThread* t = QThread::create([&] {
+        QLocalSocket s;
+        s.connectToServer(running.socketPath());
+        if (!s.waitForConnected(5000)) return;
+        s.write("open " + QByteArray(SingleInstance::kMaxMessageBytes + 10, 'y') + "\n");
+        s.waitForBytesWritten(5000);
+        while (!reply.contains('\n') && s.waitForReadyRead(5000)) reply += s.readAll();
+    });
+    t->start();
+    while (!t->isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    delete t;
+    EXPECT_TRUE(reply.startsWith("error ")) << reply.toStdString();
+    EXPECT_TRUE(received.isEmpty());
+    EXPECT_TRUE(forwardFromThread(dir.path(), {"wendlow://list"}));
+    EXPECT_EQ(received, QStringList{"wendlow://list"});
+}
+
+TEST(SingleInstance, LeftoversOfAGoneInstanceAreReplacedAndALiveOnesAreKept) {
+    QTemporaryDir dir;
+    {
+        SingleInstance gone(dir.path());
+        QString error;
+        ASSERT_EQ(gone.acquire({}, &error), Role::Primary);
+    }
+    // A crash leaves the socket file, and may leave a lock file its holder never filled in.
+    leaveDeadSocket(QDir(dir.path()).filePath("wendlow.sock"));
+    QFile lock(QDir(dir.path()).filePath("wendlow.lock"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-60);
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(lock.setFileTime(old, QFileDevice::FileModificationTime));
+    lock.close();
+
+    SingleInstance next(dir.path());
+    QString error;
+    ASSERT_EQ(next.acquire({"wendlow://list"}, &error, 2000), Role::Primary) << qPrintable(error);
+    ASSERT_TRUE(next.listen(&error)) << qPrintable(error);
+    // A start that fails to listen never takes a live instance's socket or lock away.
+    SingleInstance third(dir.path());
+    EXPECT_FALSE(third.listen(&error));
+    EXPECT_TRUE(forwardFromThread(dir.path(), {}));
+}
+
+TEST(SingleInstance, TheRuntimeFolderMustBeTheUsersOwnAndPrivate) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("a/b/run");
+    const QString open = dir.filePath("open");
+    QDir().mkpath(open);
+    chmod(QFile::encodeName(open).constData(), 0777);
+    const QString link = dir.filePath("link");
+    QFile::link(open, link);
+    const QString file = dir.filePath("file");
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString foreign = dir.filePath("foreign");
+    QDir().mkpath(foreign);
+    const bool canChown = chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0;
+
+    struct Case {
+        QString folder;
+        bool accepted;
+        const char* says;
+    } cases[] = {
+        {missing, true, ""},
+        {open, true, ""},
+        {link, false, "not a folder"},
+        {file, false, "not a folder"},
+        {foreign, !canChown, canChown ? "another user" : ""},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_EQ(SingleInstance::ensurePrivateFolder(c.folder, &error), c.accepted) << qPrintable(c.folder);
+        EXPECT_TRUE(error.contains(c.says)) << qPrintable(error);
+        if (c.accepted) {
+            EXPECT_EQ(modeOf(c.folder), mode_t(0700)) << qPrintable(c.folder);
+        }
+    }
+    EXPECT_EQ(modeOf(open), mode_t(0700));
+    SingleInstance refused(link);
+    QString error;
+    EXPECT_EQ(refused.acquire({}, &error), Role::Failed);
+}
+
+// --- The app itself, started as separate processes ---
+
+class AppInstances : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (QProcess* p : processes_) {
+            if (p->state() != QProcess::NotRunning) {
+                ::kill(pid_t(p->processId()), SIGCONT);
+                p->terminate();
+                if (!p->waitForFinished(10000)) p->kill();
+                p->waitForFinished(5000);
+            }
+            delete p;
+        }
+    }
+    QProcess* start(const QStringList& urls = {}) {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+                                 "XDG_DOCUMENTS_DIR", "WENDLOW_SIM_DESKTOP"})
+            env.remove(name);
+        env.insert("HOME", home_.path());
+        env.insert("XDG_RUNTIME_DIR", runtime());
+        env.insert("WENDLOW_PLATFORM", "sim");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(WENDLOW_APP_BINARY), urls);
+        EXPECT_TRUE(p->waitForStarted(10000));
+        processes_.append(p);
+        return p;
+    }
+    QString runtime() const { return home_.filePath("run"); }
+    // Whether a harmless command reaches the running instance `p` (which may still be starting).
+    bool reachable(QProcess* p, int timeoutMs = 5000) {
+        SingleInstance probe(runtime());
+        QDeadlineTimer deadline(timeoutMs);
+        QString error;
+        while (!deadline.hasExpired()) {
+            if (probe.forward({"wendlow://ping"}, 1000, &error) == SingleInstance::Handover::Done) return true;
+            if (p->waitForFinished(20)) return false;
+        }
+        return false;
+    }
+    static bool running(QProcess* p) { return p->state() == QProcess::Running; }
+
+    QTemporaryDir home_;
+    QList<QProcess*> processes_;
+};
+
+TEST_F(AppInstances, TwoStartsRacingLeaveOneInstance) {
+    QProcess* a = start();
+    QProcess* b = start();
+    QDeadlineTimer deadline(20000);
+    while (running(a) && running(b) && !deadline.hasExpired()) {
+        a->waitForFinished(50);
+        b->waitForFinished(50);
+    }
+    ASSERT_NE(running(a), running(b)) << "exactly one keeps running";
+    QProcess* later = running(a) ? b : a;
+    EXPECT_EQ(later->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(later->exitCode(), 0) << later->readAllStandardError().toStdString();
+    EXPECT_TRUE(reachable(running(a) ? a : b));
+}
+
+TEST_F(AppInstances, AStoppedInstanceIsNeitherJoinedNorReplaced) {
+    QProcess* first = start();
+    ASSERT_TRUE(reachable(first, 15000));
+    ASSERT_EQ(::kill(pid_t(first->processId()), SIGSTOP), 0);
+    QProcess* later = start({"wendlow://switch?space=2"});
+    ASSERT_TRUE(later->waitForFinished(SingleInstance::kDefaultTimeoutMs + 10000));
+    EXPECT_EQ(later->exitCode(), 1);
+    EXPECT_TRUE(later->readAllStandardError().contains("did not answer"));
+    ASSERT_EQ(::kill(pid_t(first->processId()), SIGCONT), 0);
+    EXPECT_TRUE(running(first));
+    EXPECT_TRUE(reachable(first));
+}
+
+TEST_F(AppInstances, AnOversizedHandOverIsRefusedWithAClearError) {
+    QProcess* first = start();
+    ASSERT_TRUE(reachable(first, 15000));
+    // Each argument stays below the system's limit for one argument; together they exceed ours.
+    const QString part = "wendlow://rename?space=1&name=" + QString(100 * 1024, 'x');
+    QProcess* later = start({part, part, part});
+    ASSERT_TRUE(later->waitForFinished(10000));
+    EXPECT_EQ(later->exitCode(), 1);
+    EXPECT_TRUE(later->readAllStandardError().contains("too long"));
+    EXPECT_TRUE(running(first));
+    EXPECT_TRUE(reachable(first));
 }
 
 }  // namespace

@@ -148,4 +148,13 @@ void SimUpdater::finishCheck() {
         emit didFindValidUpdate(available_);
 }
 
+QStringList SimSystemInfo::defaultRemoteControlAppIDs() {
+    return {
+        QStringLiteral("com.apple.ScreenSharing"),   QStringLiteral("com.apple.RemoteDesktop"),
+        QStringLiteral("com.microsoft.rdc.macos"),   QStringLiteral("com.p5sys.jump.mac.viewer"),
+        QStringLiteral("com.realvnc.vncviewer"),     QStringLiteral("com.teamviewer.TeamViewer"),
+        QStringLiteral("com.philandro.anydesk"),     QStringLiteral("tv.parsec.www"),
+    };
+}
+
 }  // namespace wendlow::platform::sim

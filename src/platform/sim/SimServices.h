@@ -129,6 +129,7 @@ private:
 
 class SimSystemInfo final : public SystemInfo {
 public:
+    QString osName() const override { return osName_; }
     QString osVersionString() const override { return osVersion_; }
     int osMajorVersion() const override { return osMajor_; }
     std::optional<QString> appVersion() const override { return appVersion_; }
@@ -136,15 +137,26 @@ public:
     QString hardwareModel() const override { return QStringLiteral("SimMachine1,1"); }
     QDateTime bootTime() const override { return boot_; }
     std::optional<QVariantMap> legacyContainerPreferences() const override { return legacy_; }
+    QStringList remoteControlAppIDs() const override { return remoteControlAppIDs_; }
+    std::optional<QUrl> dockSettingsURL() const override { return dockSettingsURL_; }
     // --- driving API ---
     void setOSVersion(const QString& text, int major) { osVersion_ = text, osMajor_ = major; }
+    // Plays another desktop's words and facts (Linux: no Dock settings, its own clients).
+    void setOSName(const QString& name) { osName_ = name; }
+    void setRemoteControlAppIDs(const QStringList& ids) { remoteControlAppIDs_ = ids; }
+    void setDockSettingsURL(std::optional<QUrl> url) { dockSettingsURL_ = std::move(url); }
     void setAppVersion(std::optional<QString> v) { appVersion_ = std::move(v); }
     void setBuildVersion(std::optional<QString> v) { build_ = std::move(v); }
     void setLegacyContainerPreferences(std::optional<QVariantMap> p) { legacy_ = std::move(p); }
     void setBootTime(const QDateTime& t) { boot_ = t; }
 
+    static QStringList defaultRemoteControlAppIDs();
+
 private:
+    QString osName_ = QStringLiteral("macOS");
     QString osVersion_ = QStringLiteral("Simulated Desktop 15.0");
+    QStringList remoteControlAppIDs_ = defaultRemoteControlAppIDs();
+    std::optional<QUrl> dockSettingsURL_ = QUrl(QStringLiteral("x-apple.systempreferences:com.apple.preference.dock"));
     int osMajor_ = 15;
     std::optional<QString> appVersion_ = QStringLiteral(WENDLOW_VERSION_STRING);
     std::optional<QString> build_ = QStringLiteral(WENDLOW_BUILD_NUMBER);

@@ -74,6 +74,26 @@ QString X11SystemInfo::osVersionString() const {
     return QSysInfo::prettyProductName();
 }
 
+QStringList X11SystemInfo::remoteControlAppIDs() const {
+    return {
+        // Remmina, GNOME Connections, Vinagre, KRDC
+        QStringLiteral("org.remmina.Remmina"), QStringLiteral("remmina"), QStringLiteral("org.gnome.Connections"),
+        QStringLiteral("gnome-connections"), QStringLiteral("org.gnome.Vinagre"), QStringLiteral("vinagre"),
+        QStringLiteral("org.kde.krdc"), QStringLiteral("krdc"),
+        // VNC viewers: TigerVNC, TightVNC, RealVNC, SSVNC, virt-viewer's remote viewer
+        QStringLiteral("vncviewer"), QStringLiteral("tigervnc-viewer"), QStringLiteral("xtightvncviewer"),
+        QStringLiteral("xvnc4viewer"), QStringLiteral("realvnc-vncviewer"), QStringLiteral("ssvnc"),
+        QStringLiteral("ssvncviewer"), QStringLiteral("remote-viewer"),
+        // RDP clients
+        QStringLiteral("xfreerdp"), QStringLiteral("wlfreerdp"), QStringLiteral("sdl-freerdp"),
+        QStringLiteral("freerdp"), QStringLiteral("rdesktop"),
+        // X2Go, NoMachine, AnyDesk, TeamViewer, RustDesk, Parsec
+        QStringLiteral("x2goclient"), QStringLiteral("nxplayer"), QStringLiteral("nxplayer.bin"),
+        QStringLiteral("nomachine"), QStringLiteral("anydesk"), QStringLiteral("com.teamviewer.TeamViewer"),
+        QStringLiteral("teamviewer"), QStringLiteral("rustdesk"), QStringLiteral("parsecd"),
+    };
+}
+
 QString X11SystemInfo::hardwareModel() const {
     QFile product(QStringLiteral("/sys/devices/virtual/dmi/id/product_name"));
     if (product.open(QIODevice::ReadOnly)) {

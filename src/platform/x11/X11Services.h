@@ -34,6 +34,7 @@ private:
 class X11SystemInfo final : public SystemInfo {
 public:
     static constexpr int kReportedMajorVersion = 0;
+    QString osName() const override { return QStringLiteral("Linux"); }
     QString osVersionString() const override;
     int osMajorVersion() const override { return kReportedMajorVersion; }
     std::optional<QString> appVersion() const override { return QStringLiteral(WENDLOW_VERSION_STRING); }
@@ -42,6 +43,10 @@ public:
     QDateTime bootTime() const override;
     // No former sandbox container exists on Linux.
     std::optional<QVariantMap> legacyContainerPreferences() const override { return std::nullopt; }
+    // Desktop-file ids and window classes of the remote-desktop and VNC clients of Debian.
+    QStringList remoteControlAppIDs() const override;
+    // The desktop never reorders its desktops by use, so there is nothing to turn off.
+    std::optional<QUrl> dockSettingsURL() const override { return std::nullopt; }
 
     // PRETTY_NAME of an os-release text, else NAME and VERSION; empty when neither is there.
     static QString prettyName(const QByteArray& osRelease);

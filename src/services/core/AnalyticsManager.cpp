@@ -20,8 +20,10 @@ AnalyticsManager::AnalyticsManager(platform::Platform& platform, QObject* parent
     platform::Defaults& defaults = platform_.defaults->standard();
     platform_.analytics->configure(defaults.stringValue(kProjectKeyDefault), defaults.stringValue(kHostDefault),
                                    /*captureApplicationLifecycleEvents=*/false, /*captureScreenViews=*/false);
+    // The OS's name in lower case: "macos", "linux".
+    const QString os = platform_.system ? platform_.system->osName().toLower() : QStringLiteral("unknown");
     platform_.analytics->registerSuperProperties(
-        {{QStringLiteral("platform"), QStringLiteral("macos")}, {QStringLiteral("app_version"), appVersion(platform_)}});
+        {{QStringLiteral("platform"), os}, {QStringLiteral("app_version"), appVersion(platform_)}});
 }
 
 QString AnalyticsManager::appVersion(const platform::Platform& platform) {

@@ -58,6 +58,7 @@ FileLogger::Setup setupFromPlatform() {
         if (p.system) {
             setup.version = p.system->appVersion().value_or(QStringLiteral("unknown"));
             setup.build = p.system->buildVersion().value_or(QStringLiteral("unknown"));
+            setup.osName = p.system->osName();
             setup.osVersion = p.system->osVersionString();
         }
     } else {
@@ -99,11 +100,12 @@ FileLogger::FileLogger(Setup setup) : folder_(std::move(setup.folder)), clock_(s
 
     const std::int64_t now = clock_();
     const char* file = lastPathComponent(__FILE__);
+    const QString os = setup.osName.isEmpty() ? QStringLiteral("OS") : setup.osName;
     // The banner comes first, stamped with the writer's creation, on four consecutive lines.
     push({QStringLiteral("=== Wendlow Started ==="), file, __func__, __LINE__, now});
     push({QStringLiteral("Version: ") + setup.version, file, __func__, __LINE__, now});
     push({QStringLiteral("Build: ") + setup.build, file, __func__, __LINE__, now});
-    push({QStringLiteral("macOS: ") + setup.osVersion, file, __func__, __LINE__, now});
+    push({os + QStringLiteral(": ") + setup.osVersion, file, __func__, __LINE__, now});
 
     thread_ = std::thread([this] { run(); });
 }

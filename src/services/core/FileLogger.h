@@ -28,6 +28,7 @@ public:
         // Milliseconds since the epoch for each entry; the wall clock when empty. Called on
         // the logging thread, so it must be safe to call from any thread that logs.
         std::function<std::int64_t()> clock;
+        QString osName = {};  // the OS's name, which heads its banner line ("Linux"); "OS" when empty
     };
 
     static constexpr std::int64_t maxBytes = 2'000'000;

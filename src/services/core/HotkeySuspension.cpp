@@ -1,6 +1,6 @@
 #include "services/core/HotkeySuspension.h"
 
-#include <QStringList>
+#include "platform/Platform.h"
 
 namespace wendlow {
 
@@ -11,14 +11,10 @@ std::function<void(bool)>& receiver() {
 }
 }  // namespace
 
-const QStringList& HotkeySuspension::remoteControlBundleIDs() {
-    static const QStringList ids{
-        QStringLiteral("com.apple.ScreenSharing"),   QStringLiteral("com.apple.RemoteDesktop"),
-        QStringLiteral("com.microsoft.rdc.macos"),   QStringLiteral("com.p5sys.jump.mac.viewer"),
-        QStringLiteral("com.realvnc.vncviewer"),     QStringLiteral("com.teamviewer.TeamViewer"),
-        QStringLiteral("com.philandro.anydesk"),     QStringLiteral("tv.parsec.www"),
-    };
-    return ids;
+QStringList HotkeySuspension::remoteControlBundleIDs() {
+    if (!platform::Platform::hasCurrent()) return {};
+    const platform::SystemInfo* system = platform::Platform::current().system;
+    return system ? system->remoteControlAppIDs() : QStringList();
 }
 
 bool HotkeySuspension::isRemoteControlApp(const std::optional<QString>& bundleID) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -15,9 +16,11 @@ struct HotkeySuspension {
 
     bool suspended() const { return recordingShortcut || remoteControlFrontmost; }
 
-    // True when `bundleID` is one of the known remote-control apps, ignoring letter case.
+    // True when `bundleID` is one of the current platform's remote-control apps, ignoring
+    // letter case.
     static bool isRemoteControlApp(const std::optional<QString>& bundleID);
-    static const QStringList& remoteControlBundleIDs();
+    // The current platform's remote-control apps; none without a platform.
+    static QStringList remoteControlBundleIDs();
 
     // Shortcut recorders call this when capture starts (true) and when it ends, whether by a
     // chord, a cancel or the recorder going away (false). The application delegate receives

@@ -19,7 +19,6 @@ constexpr quint32 kAllSpacesMask = 7;
 const QRectF kAnchorRect(-10000, -10000, 1, 1);
 constexpr std::chrono::milliseconds kOrderOutDelay{150};
 constexpr std::chrono::milliseconds kResultCheckDelay{1200};
-const char* const kDockSettingsURL = "x-apple.systempreferences:com.apple.preference.dock";
 }  // namespace
 
 SpaceSwitcher::SpaceSwitcher(platform::Platform& platform, QObject* parent)
@@ -207,9 +206,12 @@ void SpaceSwitcher::fixWindowPlacement(const Anchor& window, qint64 spaceID) {
 }
 
 void SpaceSwitcher::openDockSettings() {
-    const QUrl url(QString::fromLatin1(kDockSettingsURL));
-    if (!url.isValid()) return;
-    platform_.workspace->openURL(url);
+    const std::optional<QUrl> url = platform_.system ? platform_.system->dockSettingsURL() : std::nullopt;
+    if (!url) {
+        WLOG(QStringLiteral("[SpaceSwitcher] No Dock settings on this desktop: its desktops are never reordered"));
+        return;
+    }
+    platform_.workspace->openURL(*url);
 }
 
 }  // namespace wendlow

@@ -320,7 +320,7 @@ void SpaceTracker::publish(const SpaceInfoResult& r, const QList<SpaceInfo>& spa
     emit currentSpaceIDChanged();
     allSpaces_ = spaces;
     emit allSpacesChanged();
-    setAllDisplays(r.displayInfos);
+    setAllDisplays(r.displayInfos, r.serverOrder);
     emit allDisplaysChanged();
     currentDisplayUUID_ = r.currentDisplayUUID;
     emit currentDisplayUUIDChanged();
@@ -331,8 +331,9 @@ void SpaceTracker::publish(const SpaceInfoResult& r, const QList<SpaceInfo>& spa
     }
 }
 
-void SpaceTracker::setAllDisplays(const QList<DisplayInfo>& displays) {
+void SpaceTracker::setAllDisplays(const QList<DisplayInfo>& displays, const QStringList& serverOrder) {
     allDisplays_ = displays;
+    allDisplaysServerOrder_ = serverOrder;
     allDisplaysNormalized_.clear();
     allDisplaysNormalized_.reserve(displays.size());
     for (const DisplayInfo& d : displays) allDisplaysNormalized_.append(normalized(d.id));
@@ -348,6 +349,7 @@ SpaceTracker::SpaceInfoResult SpaceTracker::fallbackLayout() {
     r.displayInfos = {DisplayInfo{QStringLiteral("main"), 1, 0, {0}}};
     r.spaceInfos = {SpaceInfo{0, QStringLiteral("main"), 1, 1, false, std::nullopt, std::nullopt}};
     r.currentDisplayUUID = QStringLiteral("main");
+    r.serverOrder = {QStringLiteral("main")};
     return r;
 }
 
@@ -403,6 +405,7 @@ std::optional<SpaceTracker::SpaceInfoResult> SpaceTracker::getSpaceInfoFromPriva
 
         const int displayIndex = int(j + 1);
         r.displayInfos.append(DisplayInfo{identifier, displayIndex, *currentID, ids});
+        r.serverOrder.append(identifier);
         displayPosition.append(displayIndex);
 
         for (qsizetype k = 0; k < ids.size(); ++k) {
@@ -468,16 +471,19 @@ std::optional<SpaceTracker::SpaceInfoResult> SpaceTracker::getSpaceInfoFromPriva
 std::optional<QString> SpaceTracker::resolveScreen(const platform::ScreenInfo& screen, qsizetype position,
                                                    const QList<platform::ScreenInfo>& screens) const {
     if (allDisplays_.isEmpty()) return std::nullopt;
-    if (!screen.displayNumber) return allDisplays_.first().id;
+    // Every fallback below counts in the window server's order, which the sort does not change.
+    const QStringList& byServer = allDisplaysServerOrder_.isEmpty() ? QStringList{allDisplays_.first().id}
+                                                                     : allDisplaysServerOrder_;
+    if (!screen.displayNumber) return byServer.first();
     const QString screenUUID = normalized(screen.uuid);
     for (qsizetype i = 0; i < allDisplays_.size(); ++i)
         if (matches(allDisplaysNormalized_[i], screenUUID)) return allDisplays_[i].id;
 
     const std::optional<quint32> mainID = platform_.screens ? platform_.screens->mainDisplayID() : std::nullopt;
     if (mainID && *mainID == *screen.displayNumber) {
-        for (const DisplayInfo& d : allDisplays_)
-            if (d.id.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0) return d.id;
-        return allDisplays_.first().id;
+        for (const QString& id : byServer)
+            if (id.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0) return id;
+        return byServer.first();
     }
     if (position < 0) {
         position = 0;
@@ -488,7 +494,7 @@ std::optional<QString> SpaceTracker::resolveScreen(const platform::ScreenInfo& s
             }
         }
     }
-    return position < allDisplays_.size() ? allDisplays_[position].id : allDisplays_.first().id;
+    return position < byServer.size() ? byServer[position] : byServer.first();
 }
 
 std::optional<QString> SpaceTracker::displayUUID(const platform::ScreenInfo& screen) const {

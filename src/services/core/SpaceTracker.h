@@ -100,6 +100,8 @@ private:
         QList<DisplayInfo> displayInfos;
         QList<SpaceInfo> spaceInfos;
         QString currentDisplayUUID;
+        // The display identifiers in the window server's order, before sorting.
+        QStringList serverOrder;
     };
     // Display identifier to its current Space, in display order. A read that names one
     // display twice keeps both entries; lookups pair them up by occurrence.
@@ -124,7 +126,7 @@ private:
     void pollTick();
     void publish(const SpaceInfoResult& r, const QList<SpaceInfo>& spaces,
                  std::optional<std::pair<std::optional<qint64>, qint64>> change);
-    void setAllDisplays(const QList<DisplayInfo>& displays);
+    void setAllDisplays(const QList<DisplayInfo>& displays, const QStringList& serverOrder);
 
     static SpaceInfoResult fallbackLayout();
     static std::optional<qint64> lookup(const QList<DisplayCurrent>& map, const QList<DisplayInfo>& displays,
@@ -136,6 +138,10 @@ private:
     QList<SpaceInfo> allSpaces_;
     QList<DisplayInfo> allDisplays_;
     QStringList allDisplaysNormalized_;  // identifiers of allDisplays_, upper case without "-"
+    // The identifiers of allDisplays_ in the window server's order. A screen that matches no
+    // display takes its display from here: resolving it against the sorted list would let the
+    // sort feed on its own result and flip the order on every read.
+    QStringList allDisplaysServerOrder_;
     QString currentDisplayUUID_;
     bool isTracking_ = false;
     QMetaObject::Connection workspaceObserver_;

@@ -20,9 +20,9 @@ namespace {
 
 QString decoded(QStringView part) { return QUrl::fromPercentEncoding(part.toUtf8()); }
 
-// As a string literal would be written, so that a value cannot break the log line apart.
-QString quoted(const QString& text) {
-    QString out = QStringLiteral("\"");
+// As inside a string literal, so that outside text cannot break the log line apart.
+QString escaped(const QString& text) {
+    QString out;
     for (const QChar c : text) {
         switch (c.unicode()) {
         case '"':
@@ -45,8 +45,10 @@ QString quoted(const QString& text) {
             else out += c;
         }
     }
-    return out + QLatin1Char('"');
+    return out;
 }
+
+QString quoted(const QString& text) { return QLatin1Char('"') + escaped(text) + QLatin1Char('"'); }
 
 }  // namespace
 
@@ -118,7 +120,7 @@ void URLCommandHandler::handleURLCommand(const QString& url) {
     QStringList pairs;
     for (const QString& name : order) pairs.append(quoted(name) + QStringLiteral(": ") + quoted(params.value(name)));
     WLOG(QStringLiteral("[URL] Command: %1 params: [%2]")
-             .arg(parsed->host.value_or(QStringLiteral("nil")), pairs.isEmpty() ? QStringLiteral(":") : pairs.join(", ")));
+             .arg(parsed->host ? escaped(*parsed->host) : QStringLiteral("nil"), pairs.isEmpty() ? QStringLiteral(":") : pairs.join(", ")));
 
     if (!parsed->host) return;
     const QString& command = *parsed->host;

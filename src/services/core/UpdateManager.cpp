@@ -38,7 +38,10 @@ void UpdateManager::updaterDidFindValidUpdate(const QString& displayVersion) {
 }
 
 void UpdateManager::updaterDidNotFindUpdate() {
-    WLOG(QStringLiteral("[UpdateManager] No update available"));
+    // Where updates come from elsewhere, "no update" would be said at every start, and wrongly.
+    const QString source = platform_.updater ? platform_.updater->updateSource() : QString();
+    WLOG(source.isEmpty() ? QStringLiteral("[UpdateManager] No update available")
+                          : QStringLiteral("[UpdateManager] Updates come from ") + source);
     AnalyticsManager::shared().track(QStringLiteral("update_checked"),
                                      {{QStringLiteral("current_version"), currentVersion()},
                                       {QStringLiteral("update_available"), false}});

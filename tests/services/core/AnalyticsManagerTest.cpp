@@ -7,8 +7,14 @@ using wendlow::AnalyticsManager;
 class AnalyticsManagerTest : public wendlow::test::WendlowTest {};
 
 TEST_F(AnalyticsManagerTest, ConfiguresTheClientOnceWithTheSuperProperties) {
-    for (const bool versionMissing : {false, true}) {
-        SCOPED_TRACE(versionMissing);
+    const struct {
+        bool versionMissing;
+        const char* os;
+        const char* platform;
+    } cases[] = {{false, "macOS", "macos"}, {true, "macOS", "macos"}, {false, "Linux", "linux"}};
+    for (const auto& [versionMissing, os, platform] : cases) {
+        SCOPED_TRACE(os);
+        desktop().system.setOSName(os);
         desktop().system.setAppVersion(versionMissing ? std::nullopt : std::optional<QString>("4.5"));
         auto& client = desktop().analytics;
         const int before = client.configureCount();
@@ -18,7 +24,7 @@ TEST_F(AnalyticsManagerTest, ConfiguresTheClientOnceWithTheSuperProperties) {
         EXPECT_FALSE(client.lifecycleCapture());
         EXPECT_FALSE(client.screenViewCapture());
         EXPECT_EQ(client.superProperties(),
-                  (QVariantMap{{"platform", "macos"}, {"app_version", versionMissing ? "unknown" : "4.5"}}));
+                  (QVariantMap{{"platform", platform}, {"app_version", versionMissing ? "unknown" : "4.5"}}));
     }
 }
 

@@ -92,6 +92,16 @@ TEST_F(FileLoggerTest, TheSharedWriterStartsWithTheBannerAndKeepsTheLastLineAtEx
     EXPECT_TRUE(lines[5].endsWith("(): Shutdown complete"));
 }
 
+TEST_F(FileLoggerTest, TheBannerNamesTheSystemItRunsOn) {
+    desktop().system.setOSName("Linux");
+    desktop().system.setOSVersion("Debian GNU/Linux 12 (bookworm)", 15);
+    WLOG(QStringLiteral("hello"));
+    FileLogger::drain();
+    const QStringList lines = linesOf(readFile(logPath()));
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_TRUE(lines[3].endsWith("FileLogger(): Linux: Debian GNU/Linux 12 (bookworm)")) << lines[3].toStdString();
+}
+
 TEST_F(FileLoggerTest, IdenticalEntriesCollapseIntoARepeatLineStampedWithTheNextEntry) {
     auto writer = writtenWriter();
     for (int i = 0; i < 5; ++i) {

@@ -284,6 +284,11 @@ TEST_F(SpaceSwitcherTest, TipFlagIsWrittenThroughAndDockSettingsOpen) {
     switcher().openDockSettings();
     EXPECT_EQ(desktop().workspace.openedURLs(),
               QList<QUrl>{QUrl("x-apple.systempreferences:com.apple.preference.dock")});
+    // A desktop without such settings opens nothing and says so.
+    desktop().system.setDockSettingsURL(std::nullopt);
+    switcher().openDockSettings();
+    EXPECT_EQ(desktop().workspace.openedURLs().size(), 1);
+    EXPECT_TRUE(env().logContains("[SpaceSwitcher] No Dock settings on this desktop: its desktops are never reordered"));
 }
 
 }  // namespace

@@ -539,6 +539,50 @@ TEST_F(SpaceTrackerTest, DuplicateDisplayIdentifiersNeitherFailNorRepublishForev
     EXPECT_EQ(published, 1);
 }
 
+TEST_F(SpaceTrackerTest, ScreensMatchingNoDisplaySettleInsteadOfFlippingTheOrder) {
+    // Screens that match no display are placed by the window server's order of the displays;
+    // placed by the published order, which they themselves sort, they flipped it on every read.
+    struct Case {
+        const char* name;
+        const char* seed;
+        const char* displays;
+    };
+    const Case cases[] = {
+        {"a display without identifier and a non-main screen matching neither",
+         R"({"managedDisplaySpaces": [
+               {"Display Identifier": "A-1", "Current Space": {"ManagedSpaceID": 4},
+                "Spaces": [{"ManagedSpaceID": 4}, {"ManagedSpaceID": 5}]},
+               {"Current Space": {"ManagedSpaceID": 8}, "Spaces": [{"ManagedSpaceID": 8}]}],
+             "screens": [{"displayID": 1, "uuid": "A-1", "frame": [0, 0, 1000, 800], "main": true},
+                         {"displayID": 2, "uuid": "ZZZZ", "frame": [-1000, 0, 1000, 800]}]})",
+         "display-1#1 cur=8 [8] | A-1#2 cur=4 [4, 5]"},
+        {"an unmatched main screen beside a matched one",
+         R"({"managedDisplaySpaces": [
+               {"Display Identifier": "X", "Current Space": {"ManagedSpaceID": 4}, "Spaces": [{"ManagedSpaceID": 4}]},
+               {"Display Identifier": "B-2", "Current Space": {"ManagedSpaceID": 8}, "Spaces": [{"ManagedSpaceID": 8}]}],
+             "screens": [{"displayID": 1, "uuid": "ZZZZ", "frame": [1000, 0, 1000, 800], "main": true},
+                         {"displayID": 2, "uuid": "B-2", "frame": [0, 0, 1000, 800]}]})",
+         "B-2#1 cur=8 [8] | X#2 cur=4 [4]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        ASSERT_TRUE(desktop().loadSeed(QByteArray(c.seed), &error)) << qPrintable(error);
+        SpaceTracker t(env().platform());
+        t.startTracking();
+        env().runPending();
+        int published = 0;
+        QObject::connect(&t, &SpaceTracker::allSpacesChanged, [&published] { ++published; });
+        env().advance(5);
+        EXPECT_LE(published, 1) << "settles after at most one reordering";
+        EXPECT_EQ(describe(t.allDisplays()), c.displays);
+        published = 0;
+        env().advance(5);
+        EXPECT_EQ(published, 0);
+        t.stopTracking();
+    }
+}
+
 TEST_F(SpaceTrackerTest, AGoneTrackerPublishesNothing) {
     auto* t = new SpaceTracker(env().platform());
     bool called = false;

@@ -153,9 +153,12 @@ TEST(URLCommandParse, LogLineShowsHostAndQuotedParameters) {
     URLCommandHandler::shared().handleURLCommand("wendlow://?a=1");
     URLCommandHandler::shared().handleURLCommand("wendlow://x?n=%22q%22%0A&flag");
     URLCommandHandler::shared().handleURLCommand("wendlow:");
+    // A decoded host cannot start a forged line of its own.
+    URLCommandHandler::shared().handleURLCommand("wendlow://li%0A[URL]%20Command:%20st%5C%22?a=1");
     const QStringList expected{"[URL] Command: list params: [:]", "[URL] Command:  params: [\"a\": \"1\"]",
                                "[URL] Command: x params: [\"n\": \"\\\"q\\\"\\n\", \"flag\": \"\"]",
-                               "[URL] Command: nil params: [:]"};
+                               "[URL] Command: nil params: [:]",
+                               "[URL] Command: li\\n[URL] Command: st\\\\\\\" params: [\"a\": \"1\"]"};
     QStringList lines;
     for (const QString& l : env.logLines())
         if (l.startsWith("[URL]")) lines << l;

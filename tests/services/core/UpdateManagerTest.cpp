@@ -2,6 +2,9 @@
 
 #include "support/TestEnvironment.h"
 
+#include "platform/LocalUpdater.h"
+
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 using wendlow::UpdateManager;
@@ -37,6 +40,17 @@ TEST_F(UpdateManagerTest, AUserCheckWithoutUpdateIsLoggedAndRecorded) {
     ASSERT_EQ(desktop().analytics.events().size(), 1);
     EXPECT_EQ(desktop().analytics.events()[0].properties,
               (QVariantMap{{"current_version", "unknown"}, {"update_available", false}}));
+}
+
+TEST_F(UpdateManagerTest, AnUpdaterWhoseUpdatesComeFromElsewhereSaysWhereInstead) {
+    wendlow::platform::LocalUpdater packages;
+    env().platform().updater = &packages;
+    UpdateManager manager(env().platform());
+    env().advance(3);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(env().logLines().contains("[UpdateManager] Updates come from the system's package manager"));
+    EXPECT_FALSE(env().logLines().contains("[UpdateManager] No update available"));
+    env().platform().updater = &desktop().updater;
 }
 
 TEST_F(UpdateManagerTest, NoBackgroundCheckWhenTheManagerIsGoneWithinThreeSeconds) {

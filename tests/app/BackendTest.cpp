@@ -1,0 +1,43 @@
+#include "app/Backend.h"
+
+#include <gtest/gtest.h>
+
+using wendlow::app::BackendPick;
+using wendlow::app::decideBackend;
+
+namespace {
+
+TEST(Backend, TheEnvironmentDecidesWhichDesktopToUse) {
+    struct Case {
+        const char* name;
+        QList<QPair<QString, QString>> env;
+        bool x11Built;
+        BackendPick pick;
+        const char* reasonSays;
+    };
+    const Case cases[] = {
+        {"asked for the sim", {{"WENDLOW_PLATFORM", "sim"}, {"DISPLAY", ":0"}}, true, BackendPick::Sim, "WENDLOW_PLATFORM=sim"},
+        {"asked for X11", {{"WENDLOW_PLATFORM", "x11"}}, true, BackendPick::X11, "WENDLOW_PLATFORM=x11"},
+        {"X11 forced in a Wayland session",
+         {{"WENDLOW_PLATFORM", "x11"}, {"XDG_SESSION_TYPE", "wayland"}, {"WAYLAND_DISPLAY", "wayland-0"}},
+         true, BackendPick::X11, "WENDLOW_PLATFORM=x11"},
+        {"an unknown name", {{"WENDLOW_PLATFORM", "quartz"}, {"DISPLAY", ":0"}}, true, BackendPick::Sim, "not a backend"},
+        {"X11 not built", {{"WENDLOW_PLATFORM", "x11"}}, false, BackendPick::Sim, "not available in this build"},
+        {"a seed", {{"WENDLOW_SIM_DESKTOP", "/s.json"}, {"DISPLAY", ":0"}}, true, BackendPick::Sim, "seed"},
+        {"a Wayland session by its type", {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":0"}}, true, BackendPick::Sim,
+         "XDG_SESSION_TYPE=wayland"},
+        {"a Wayland session by its display", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, true,
+         BackendPick::Sim, "WAYLAND_DISPLAY=wayland-0"},
+        {"no display", {{"XDG_SESSION_TYPE", "tty"}}, true, BackendPick::Sim, "DISPLAY is not set"},
+        {"an X11 session", {{"XDG_SESSION_TYPE", "x11"}, {"DISPLAY", ":0"}}, true, BackendPick::ProbeX11, ""},
+    };
+    for (const Case& c : cases) {
+        QProcessEnvironment env;
+        for (const auto& [name, value] : c.env) env.insert(name, value);
+        const auto decision = decideBackend(env, c.x11Built);
+        EXPECT_EQ(decision.pick, c.pick) << c.name;
+        EXPECT_TRUE(decision.reason.contains(QString::fromUtf8(c.reasonSays))) << c.name << ": " << qPrintable(decision.reason);
+    }
+}
+
+}  // namespace
