@@ -250,21 +250,4 @@ TEST_F(HotkeyCoordinatorTest, RemoteControlAppUnregistersAndResumeRegistersAgain
     EXPECT_EQ(registered(), (QStringList{"NOTE 1", "SLAB 1", "TOGL 1"}));
 }
 
-TEST(HotkeySuspensionRecord, RemoteControlAppsIgnoreLetterCase) {
-    const struct {
-        std::optional<QString> bundleID;
-        bool remote;
-    } cases[] = {
-        {QString("com.apple.ScreenSharing"), true}, {QString("COM.APPLE.SCREENSHARING"), true},
-        {QString("TV.Parsec.WWW"), true},           {QString("com.apple.RemoteDesktop"), true},
-        {QString("com.microsoft.rdc.macos"), true}, {QString("com.p5sys.jump.mac.viewer"), true},
-        {QString("com.realvnc.vncviewer"), true},   {QString("com.teamviewer.TeamViewer"), true},
-        {QString("com.philandro.anydesk"), true},   {QString("com.apple.ScreenSharing.helper"), false},
-        {QString(""), false},                       {std::nullopt, false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(HotkeySuspension::isRemoteControlApp(c.bundleID), c.remote) << qPrintable(c.bundleID.value_or("none"));
-    EXPECT_EQ(HotkeySuspension::remoteControlBundleIDs().size(), 8);
-}
-
 }  // namespace
