@@ -70,6 +70,11 @@ bool X11Focus::deactivate(quint32 timestamp) {
         if (isOurs(*it)) continue;
         const std::optional<quint32> on = x_->cardinal(*it, x_->ewmh()->_NET_WM_DESKTOP);
         if (desktop && on && *on != *desktop && *on != 0xFFFFFFFFu) continue;
+        // Bars and minimised windows are not where the user works.
+        if (x_->cardinals(*it, x_->ewmh()->_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM)
+                .contains(x_->ewmh()->_NET_WM_WINDOW_TYPE_DOCK) ||
+            x_->cardinals(*it, x_->ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM).contains(x_->ewmh()->_NET_WM_STATE_HIDDEN))
+            continue;
         xcb_connection_t* c = qtConnectionFor(*x_);
         if (!c) c = x_->xcb();
         if (timestamp == 0) timestamp = x_->serverTime();

@@ -57,7 +57,13 @@ bool Panel::isKey() const {
 
 void Panel::orderOut() {
     cancelFade();
+    const bool wasKey = isKey();
     hide();
+    // A hidden panel has lost the keyboard, whatever the window manager does with it next.
+    if (wasKey && wasKey_) {
+        wasKey_ = false;
+        emit resignedKey();
+    }
 }
 
 bool Panel::handBack(quint32 timestamp) { return platform_.focus && platform_.focus->handBack(timestamp); }

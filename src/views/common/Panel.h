@@ -38,7 +38,8 @@ public:
     // keyboard is remembered. False for a panel that never takes focus, or when refused.
     bool makeKey(quint32 timestamp);
     bool isKey() const;
-    // Hides the panel at once; a running fade stops and its completion is dropped.
+    // Hides the panel at once; a running fade stops and its completion is dropped. A key
+    // panel resigns key.
     void orderOut();
 
     // Gives the keyboard back to the window remembered when a panel took it. False when

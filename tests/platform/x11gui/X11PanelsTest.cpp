@@ -16,22 +16,22 @@ PanelStyle style(bool takesFocus) {
 
 TEST_F(X11PanelsTest, AFocusPanelTakesTheKeyboardAndHandsItBackAToastNeverTakesIt) {
     const quint32 editor = activeOtherWindow();
+    // Shown in front regardless and mapped: neither kind takes the keyboard by being shown.
+    auto showAt = [&](Panel& p, QRect rect) {
+        p.setGeometry(rect);
+        p.orderFrontRegardless();
+        EXPECT_TRUE(waitUntil([&] { return p.windowHandle()->isExposed(); }));
+        settle();
+        EXPECT_EQ(active(), editor);
+    };
 
     Panel toast(desktop_->platform(), style(false));
-    toast.setGeometry(900, 40, 260, 44);
-    toast.orderFrontRegardless();
-    ASSERT_TRUE(waitUntil([&] { return toast.windowHandle()->isExposed(); }));
-    settle();
-    EXPECT_EQ(active(), editor) << "a panel that never takes focus leaves it where it was";
-    EXPECT_FALSE(toast.makeKey(x().serverTime()));
+    showAt(toast, QRect(900, 40, 260, 44));
+    EXPECT_FALSE(toast.makeKey(x().serverTime())) << "a panel that never takes focus";
 
     Panel panel(desktop_->platform(), style(true));
     QSignalSpy resigned(&panel, &Panel::resignedKey);
-    panel.setGeometry(300, 200, 370, 300);
-    panel.orderFrontRegardless();
-    ASSERT_TRUE(waitUntil([&] { return panel.windowHandle()->isExposed(); }));
-    settle();
-    EXPECT_EQ(active(), editor) << "shown regardless, without the keyboard";
+    showAt(panel, QRect(300, 200, 370, 300));
 
     ASSERT_TRUE(panel.makeKey(x().serverTime()));
     ASSERT_TRUE(waitUntil([&] { return active() == idOf(panel) && panel.isKey() && panel.isAppActive(); }));

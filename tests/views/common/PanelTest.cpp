@@ -15,7 +15,9 @@ protected:
         return false;
     }
     platform::sim::SimFocus& focus() { return desktop().focus; }
-    static PanelStyle style(bool takesFocus) { return {platform::SurfaceKind::Panel, platform::WindowLevel::PopUpMenu, takesFocus, true}; }
+    static PanelStyle style(bool takesFocus) {
+        return {platform::SurfaceKind::Panel, platform::WindowLevel::PopUpMenu, takesFocus, true};
+    }
 };
 
 TEST_F(PanelTest, TakesTheKeyboardOnlyWithTheUsersTime) {
@@ -69,6 +71,13 @@ TEST_F(PanelTest, ResignsKeyWhenAnotherWindowTakesTheKeyboard) {
     EXPECT_EQ(inactive.count(), 1);
     EXPECT_FALSE(panel.isKey());
     EXPECT_FALSE(panel.isAppActive());
+
+    ASSERT_TRUE(panel.makeKey(150));
+    panel.orderOut();
+    EXPECT_EQ(resigned.count(), 3) << "ordered out while key";
+    panel.orderOut();
+    focus().userFocuses(5001, 160);
+    EXPECT_EQ(resigned.count(), 3) << "resigned once";
 }
 
 TEST_F(PanelTest, HandsBackToTheRememberedWindowOrOnlyDeactivates) {
