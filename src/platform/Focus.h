@@ -23,6 +23,23 @@ public:
     virtual bool handBack(quint32 timestamp = 0) = 0;
     // True while a window of another app is remembered.
     virtual bool hasRemembered() const = 0;
+    // Leaves the keyboard to other apps without choosing a window: forgets the remembered
+    // window and, while a window of ours has the focus, gives it to the frontmost window of
+    // another app on the current desktop. False when there is none to give it to.
+    virtual bool deactivate(quint32 timestamp = 0) = 0;
+
+    // Our window that has the keyboard focus; none while another app's window has it.
+    virtual QWindow* keyWindow() const;
+    // True while one of our windows has the keyboard focus.
+    virtual bool isAppActive() const;
+
+signals:
+    void keyWindowChanged(QWindow* window);
+    void appActiveChanged(bool active);
+
+protected:
+    // Raises the two signals from Qt's focus window and application state (real desktops).
+    void followQtFocus();
 };
 
 }  // namespace wendlow::platform

@@ -6,9 +6,17 @@ namespace wendlow::platform::sim {
 
 SimFocus::SimFocus(SimWindowServer* windowServer, QObject* parent) : Focus(parent), windowServer_(windowServer) {}
 
+void SimFocus::focusOn(QWindow* ours, qint64 other) {
+    const QPointer<QWindow> before = ours_;
+    ours_ = ours;
+    other_ = other;
+    if (before == ours_) return;
+    emit keyWindowChanged(ours_);
+    if (!before != !ours_) emit appActiveChanged(ours_ != nullptr);
+}
+
 void SimFocus::userFocuses(qint64 windowNumber, quint32 time) {
-    ours_ = nullptr;
-    other_ = windowNumber;
+    focusOn(nullptr, windowNumber);
     userTime_ = std::max(userTime_, time);
     serverTime_ = std::max(serverTime_, time);
 }
@@ -26,7 +34,7 @@ bool SimFocus::makeKey(QWindow* window, quint32 timestamp) {
     if (!window || !window->isVisible() || (window->flags() & Qt::WindowDoesNotAcceptFocus)) return false;
     if (!accept(&timestamp)) return false;
     if (!ours_ && other_ && windowServer_->window(other_)) remembered_ = other_;
-    ours_ = window;
+    focusOn(window, other_);
     return true;
 }
 
@@ -35,9 +43,22 @@ bool SimFocus::handBack(quint32 timestamp) {
     remembered_ = 0;
     if (!target || !windowServer_->window(target)) return false;
     if (!accept(&timestamp)) return false;
-    ours_ = nullptr;
-    other_ = target;
+    focusOn(nullptr, target);
     return true;
+}
+
+bool SimFocus::deactivate(quint32 timestamp) {
+    remembered_ = 0;
+    if (!ours_) return false;
+    // The frontmost normal window on screen takes the focus, as the window manager's own
+    // fallback would choose it.
+    for (const SimWindow& w : windowServer_->windows()) {
+        if (w.layer != 0 || !w.onScreen) continue;
+        if (!accept(&timestamp)) return false;
+        focusOn(nullptr, w.number);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace wendlow::platform::sim

@@ -6,7 +6,7 @@
 
 namespace wendlow::platform::x11 {
 
-X11Focus::X11Focus(X11Connection* connection, QObject* parent) : Focus(parent), x_(connection) {}
+X11Focus::X11Focus(X11Connection* connection, QObject* parent) : Focus(parent), x_(connection) { followQtFocus(); }
 
 bool X11Focus::isOurs(xcb_window_t window) {
     if (!qGuiApp) return false;
@@ -56,6 +56,32 @@ bool X11Focus::handBack(quint32 timestamp) {
     const std::optional<quint32> active = x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW);
     activate(c, target, timestamp, active.value_or(XCB_NONE));
     return true;
+}
+
+bool X11Focus::deactivate(quint32 timestamp) {
+    remembered_ = XCB_NONE;
+    const std::optional<quint32> active = x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW);
+    if (!active || *active == XCB_NONE || !isOurs(*active)) return false;
+    const std::optional<quint32> desktop = x_->cardinal(x_->root(), x_->ewmh()->_NET_CURRENT_DESKTOP);
+    // Bottom to top: the frontmost other app's window on this desktop is the last one found.
+    const QList<quint32> stacking =
+        x_->cardinals(x_->root(), x_->ewmh()->_NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW);
+    for (auto it = stacking.crbegin(); it != stacking.crend(); ++it) {
+        if (isOurs(*it)) continue;
+        const std::optional<quint32> on = x_->cardinal(*it, x_->ewmh()->_NET_WM_DESKTOP);
+        if (desktop && on && *on != *desktop && *on != 0xFFFFFFFFu) continue;
+        // Bars and minimised windows are not where the user works.
+        if (x_->cardinals(*it, x_->ewmh()->_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM)
+                .contains(x_->ewmh()->_NET_WM_WINDOW_TYPE_DOCK) ||
+            x_->cardinals(*it, x_->ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM).contains(x_->ewmh()->_NET_WM_STATE_HIDDEN))
+            continue;
+        xcb_connection_t* c = qtConnectionFor(*x_);
+        if (!c) c = x_->xcb();
+        if (timestamp == 0) timestamp = x_->serverTime();
+        activate(c, *it, timestamp, *active);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace wendlow::platform::x11

@@ -16,6 +16,7 @@ public:
     bool makeKey(QWindow* window, quint32 timestamp) override;
     bool handBack(quint32 timestamp = 0) override;
     bool hasRemembered() const override { return remembered_ != XCB_NONE; }
+    bool deactivate(quint32 timestamp = 0) override;
 
 private:
     static bool isOurs(xcb_window_t window);

@@ -4,6 +4,7 @@
 #include "services/core/AppearanceManager.h"
 #include "views/common/PopoverPlacement.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -27,10 +28,11 @@ QRectF workAreaFor(const QRect& anchor) {
 }  // namespace
 
 Popover::Popover(QWidget* content, QWidget* parent)
-    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), content_(content) {
+    : Panel({platform::SurfaceKind::Panel, platform::WindowLevel::PopUpMenu, true, false}, parent), content_(content) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     layout->addWidget(content);
+    connect(this, &Panel::resignedKey, this, &Popover::orderOut);
 }
 
 QPoint Popover::positionFor(const QRect& anchor) const {
@@ -40,10 +42,10 @@ QPoint Popover::positionFor(const QRect& anchor) const {
     return popoverPosition(QRectF(anchor), QSizeF(size), area).toPoint();
 }
 
-void Popover::showFor(const QRect& anchor) {
+void Popover::showFor(const QRect& anchor, quint32 timestamp) {
     adjustSize();
     move(positionFor(anchor));
-    show();
+    makeKey(timestamp);
 }
 
 void Popover::paintEvent(QPaintEvent*) {
@@ -60,7 +62,7 @@ void Popover::paintEvent(QPaintEvent*) {
 }
 
 void Popover::resizeEvent(QResizeEvent* event) {
-    QFrame::resizeEvent(event);
+    Panel::resizeEvent(event);
     // A mask rounds the corners with or without a compositor (no translucent pixels needed).
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
@@ -68,8 +70,16 @@ void Popover::resizeEvent(QResizeEvent* event) {
 }
 
 void Popover::hideEvent(QHideEvent* event) {
-    QFrame::hideEvent(event);
+    Panel::hideEvent(event);
     emit closed();
+}
+
+void Popover::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        orderOut();
+        return;
+    }
+    Panel::keyPressEvent(event);
 }
 
 }  // namespace wendlow

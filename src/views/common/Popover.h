@@ -1,20 +1,22 @@
 #pragma once
 
-#include <QFrame>
+#include "views/common/Panel.h"
 
 namespace wendlow {
 
 // A popup that shows one content widget on a rounded panel next to an anchor rectangle,
-// placed by popoverPosition inside the work area of the anchor's screen. It closes when the
-// user clicks outside it or presses Escape.
-class Popover : public QFrame {
+// placed by popoverPosition inside the work area of the anchor's screen. It is a panel that
+// takes the keyboard for the click that opened it, and closes when it loses the keyboard
+// (the user clicked into another window) or on Escape; nothing is grabbed.
+class Popover : public Panel {
     Q_OBJECT
 public:
     explicit Popover(QWidget* content, QWidget* parent = nullptr);
 
     QWidget* content() const { return content_; }
-    // Shows the popover for an anchor in global coordinates.
-    void showFor(const QRect& anchor);
+    // Shows the popover for an anchor in global coordinates and gives it the keyboard with
+    // the time of the click that opened it (0: now).
+    void showFor(const QRect& anchor, quint32 timestamp = 0);
     // Where it would go for that anchor (the work area comes from the platform's screens).
     QPoint positionFor(const QRect& anchor) const;
 
@@ -25,6 +27,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* content_;

@@ -1,0 +1,112 @@
+#include "views/common/Panel.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace wendlow {
+
+namespace {
+
+platform::SurfaceSpec surfaceSpec(const PanelStyle& style) {
+    platform::SurfaceSpec spec;
+    spec.kind = style.kind;
+    spec.level = style.level;
+    spec.allSpaces = true;
+    spec.takesFocus = style.takesFocus;
+    spec.offTaskbar = true;
+    spec.frameless = true;
+    return spec;
+}
+
+}  // namespace
+
+Panel::Panel(const PanelStyle& style, QWidget* parent) : Panel(platform::Platform::current(), style, parent) {}
+
+Panel::Panel(platform::Platform& platform, const PanelStyle& style, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), platform_(platform), style_(style) {
+    // Showing never activates: the keyboard comes only through makeKey with the user's time.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::NoDropShadowWindowHint, !style.shadow);
+    if (platform_.surfaces) platform_.surfaces->apply(this, surfaceSpec(style));
+    if (platform_.focus) {
+        connect(platform_.focus, &platform::Focus::keyWindowChanged, this, &Panel::keyWindowChanged);
+        connect(platform_.focus, &platform::Focus::appActiveChanged, this,
+                [this](bool active) { active ? emit appBecameActive() : emit appResignedActive(); });
+    }
+}
+
+Panel::~Panel() { cancelFade(); }
+
+void Panel::orderFrontRegardless() {
+    if (!isVisible()) show();
+    raise();
+    if (platform_.surfaces) platform_.surfaces->restack();
+}
+
+bool Panel::makeKey(quint32 timestamp) {
+    if (!style_.takesFocus || !platform_.focus) return false;
+    orderFrontRegardless();
+    if (!platform_.focus->makeKey(windowHandle(), timestamp)) return false;
+    wasKey_ = wasKey_ || platform_.focus->keyWindow() == windowHandle();
+    return true;
+}
+
+bool Panel::isKey() const {
+    return isVisible() && platform_.focus && windowHandle() && platform_.focus->keyWindow() == windowHandle();
+}
+
+void Panel::orderOut() {
+    cancelFade();
+    const bool wasKey = isKey();
+    hide();
+    // A hidden panel has lost the keyboard, whatever the window manager does with it next.
+    if (wasKey && wasKey_) {
+        wasKey_ = false;
+        emit resignedKey();
+    }
+}
+
+bool Panel::handBack(quint32 timestamp) { return platform_.focus && platform_.focus->handBack(timestamp); }
+
+bool Panel::deactivateApp(quint32 timestamp) { return platform_.focus && platform_.focus->deactivate(timestamp); }
+
+bool Panel::isAppActive() const { return platform_.focus && platform_.focus->isAppActive(); }
+
+void Panel::keyWindowChanged(QWindow* window) {
+    const bool key = window && window == windowHandle();
+    if (key == wasKey_) return;
+    wasKey_ = key;
+    if (!key) emit resignedKey();
+}
+
+void Panel::cancelFade() {
+    if (fade_) fade_->stop();  // deletes itself when stopped
+    fade_ = nullptr;
+    if (fadeDone_ && platform_.scheduler) platform_.scheduler->cancel(fadeDone_);
+    fadeDone_ = 0;
+}
+
+void Panel::fadeTo(double opacity, const MotionCurve& curve, std::function<void()> done) {
+    cancelFade();
+    opacity_ = opacity;
+    // Without a compositor a window's opacity is not drawn: the fade ends where it would end.
+    const bool composited = platform_.capabilities && platform_.capabilities->hasCompositor();
+    if (composited)
+        fade_ = Motion::animate(this, "windowOpacity", opacity, curve);
+    else
+        setWindowOpacity(opacity);
+    if (!platform_.scheduler) {
+        if (done) done();
+        return;
+    }
+    const auto delay = std::chrono::milliseconds(std::max<long>(0, std::lround(curve.duration * 1000)));
+    fadeDone_ = platform_.scheduler->after(
+        delay,
+        [this, done = std::move(done)] {
+            fadeDone_ = 0;
+            if (done) done();
+        },
+        this);
+}
+
+}  // namespace wendlow

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "views/common/Motion.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace wendlow {
+
+// How a panel sits on the desktop. Every panel is frameless, above normal windows, on every
+// desktop and off the taskbar and pager.
+struct PanelStyle {
+    platform::SurfaceKind kind = platform::SurfaceKind::Panel;
+    int level = platform::WindowLevel::Floating;
+    bool takesFocus = true;  // false: never takes the keyboard
+    bool shadow = true;
+};
+
+// A floating panel of ours: shown without activating the app, given the keyboard only with
+// the time of the user's action, and handing the keyboard back when it is done. Its window
+// manager hints go through the platform's surfaces, its focus through the platform's focus.
+class Panel : public QWidget {
+    Q_OBJECT
+public:
+    explicit Panel(const PanelStyle& style = {}, QWidget* parent = nullptr);
+    Panel(platform::Platform& platform, const PanelStyle& style, QWidget* parent = nullptr);
+    ~Panel() override;
+
+    const PanelStyle& style() const { return style_; }
+
+    // Shows the panel in front of our other windows of its level without taking the keyboard.
+    void orderFrontRegardless();
+    // Shows the panel if needed and gives it the keyboard for the user's action at
+    // `timestamp` (the hotkey's or the click's server time; 0: now). The window that had the
+    // keyboard is remembered. False for a panel that never takes focus, or when refused.
+    bool makeKey(quint32 timestamp);
+    bool isKey() const;
+    // Hides the panel at once; a running fade stops and its completion is dropped. A key
+    // panel resigns key.
+    void orderOut();
+
+    // Gives the keyboard back to the window remembered when a panel took it. False when
+    // none is remembered or it is gone.
+    bool handBack(quint32 timestamp = 0);
+    // Leaves the keyboard to the frontmost window of another app, without choosing one.
+    bool deactivateApp(quint32 timestamp = 0);
+    bool isAppActive() const;
+
+    // The opacity the panel has, or is fading to.
+    double opacity() const { return opacity_; }
+    // Fades to `opacity` along `curve`. The value is the panel's opacity at once; the fade
+    // only draws it, and ends at once where the desktop composites nothing (or with reduce
+    // motion). `done` runs on the main queue when the curve's time is up, either way, unless
+    // a later fade or orderOut() came first.
+    void fadeTo(double opacity, const MotionCurve& curve, std::function<void()> done = {});
+    bool isFading() const { return fadeDone_ != 0; }
+
+signals:
+    // The panel had the keyboard and another window (ours or another app's) took it.
+    void resignedKey();
+    void appBecameActive();
+    void appResignedActive();
+
+private:
+    void cancelFade();
+    void keyWindowChanged(QWindow* window);
+
+    platform::Platform& platform_;
+    PanelStyle style_;
+    bool wasKey_ = false;
+    double opacity_ = 1.0;
+    QPointer<MotionAnimation> fade_;
+    platform::Scheduler::TimerId fadeDone_ = 0;
+};
+
+}  // namespace wendlow
