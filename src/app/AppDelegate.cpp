@@ -7,9 +7,9 @@
 #include "services/core/QuickSwitcherAllowed.h"
 #include "services/core/SpaceSwitcher.h"
 #include "services/core/SpaceTracker.h"
-#include "services/core/URLCommandHandler.h"
+#include "services/integration/URLCommandHandler.h"
 #include "services/core/UpdateManager.h"
-#include "services/core/WendlowState.h"
+#include "services/integration/WendlowState.h"
 #include "services/missioncontrol/MissionControlLabelsManager.h"
 #include "services/notch/NotchSpacePanelManager.h"
 #include "services/notes/SpaceNoteWindowController.h"
@@ -46,7 +46,10 @@ constexpr int kNubRestoreLastAttempt = 9;
 }  // namespace
 
 AppDelegate::AppDelegate(platform::Platform& platform, QObject* parent)
-    : QObject(parent), platform_(platform), menuBar_(std::make_unique<MenuBarController>(platform)) {
+    : AppDelegate(platform, std::make_unique<MenuBarController>(platform), parent) {}
+
+AppDelegate::AppDelegate(platform::Platform& platform, std::unique_ptr<MenuBarController> menuBar, QObject* parent)
+    : QObject(parent), platform_(platform), menuBar_(std::move(menuBar)) {
     urlCommandHandler = [](const QString& url) { URLCommandHandler::shared().handleURLCommand(url); };
     desktopNameRecoveryCheck = [] {
         LegacyDesktopNameRecoveryWindowController& review = LegacyDesktopNameRecoveryWindowController::shared();
@@ -140,7 +143,10 @@ void AppDelegate::launchSteps() {
     UpdateManager::shared();
     NotchSpacePanelManager::shared().refreshPanelsIfNeeded();
     WindowDragMonitor::shared().start();
-    if (settings().missionControlLabelsEnabled()) MissionControlLabelsManager::shared().enable();
+    // Created whether or not they are on: each follows its settings from now on.
+    MissionControlLabelsManager& labels = MissionControlLabelsManager::shared();
+    if (settings().missionControlLabelsEnabled()) labels.enable();
+    SpaceNoteWindowController::shared();
     if (startStateFileObserving) startStateFileObserving();
 
     WLOG(QStringLiteral("Application launch complete"));

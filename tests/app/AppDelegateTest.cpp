@@ -16,6 +16,9 @@
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowUsageTracker.h"
 #include "support/TestEnvironment.h"
+#include "support/fakes/FakeMenuBarController.h"
+#include "support/fakes/FakeSpaceNoteWindowController.h"
+#include "support/fakes/FakeSpacePickerWindowController.h"
 #include "views/menubar/MenuBarController.h"
 #include "views/onboarding/OnboardingWindowController.h"
 #include "views/settings/SettingsWindowController.h"
@@ -42,13 +45,26 @@ protected:
     }
 
     AppDelegate& delegate() {
-        if (!delegate_) delegate_ = std::make_unique<AppDelegate>(env().platform());
+        if (!delegate_) {
+            auto menuBar = std::make_unique<test::FakeMenuBarController>(env().platform());
+            menuBar_ = menuBar.get();
+            delegate_ = std::make_unique<AppDelegate>(env().platform(), std::move(menuBar));
+        }
         return *delegate_;
     }
+    // Launches with recording doubles for the notes and the quick switcher.
     AppDelegate& launch() {
+        notes_ = &test::FakeSpaceNoteWindowController::install();
+        picker_ = &test::FakeSpacePickerWindowController::install();
         delegate().applicationDidFinishLaunching();
         return *delegate_;
     }
+    test::FakeMenuBarController& menuBar() {
+        delegate();
+        return *menuBar_;
+    }
+    const QStringList& noteCalls() const { return notes_->calls; }
+    const QStringList& pickerCalls() const { return picker_->calls; }
 
     // Registered hotkeys as "SIGN number", sorted.
     QStringList registered() {
@@ -62,7 +78,7 @@ protected:
         return out;
     }
     int press(const KeyboardShortcut& chord) { return desktop().hotkeys.press(chord.keyCode, chord.modifiers); }
-    int statusItemRedraws() { return int(delegate().menuBar().calls().count("updateStatusItem")); }
+    int statusItemRedraws() { return int(menuBar().calls.count("updateStatusItem")); }
     SettingsManager& settings() { return SettingsManager::shared(); }
     QList<platform::sim::SimAnalyticsClient::Event> events(const QString& name) {
         QList<platform::sim::SimAnalyticsClient::Event> out;
@@ -81,6 +97,9 @@ protected:
 
 private:
     std::unique_ptr<AppDelegate> delegate_;
+    test::FakeMenuBarController* menuBar_ = nullptr;
+    test::FakeSpaceNoteWindowController* notes_ = nullptr;
+    test::FakeSpacePickerWindowController* picker_ = nullptr;
 };
 
 const QStringList kLaunchLines{"Application launching...", "Setting up menu bar",   "Setting up bindings",
@@ -199,7 +218,7 @@ TEST_F(AppDelegateTest, NubRestoreRetriesEverySecondThenGivesUp) {
     }
     env().advance(1);
     EXPECT_TRUE(env().logContains("nubs: launch restore gave up — space never resolved"));
-    EXPECT_TRUE(SpaceNoteWindowController::shared().calls().isEmpty());
+    EXPECT_TRUE(noteCalls().isEmpty());
     env().advance(5);
     EXPECT_EQ(env().logLines().count("nubs: launch restore gave up — space never resolved"), 1);
 }
@@ -219,7 +238,7 @@ TEST_F(AppDelegateTest, SpaceChangesFeedUsageAutomationsAndNubs) {
     EXPECT_EQ(automationRuns(desktop()), QList<qint64>{4});
     EXPECT_EQ(UsageTracker::shared().recentSpaceIDs(), QList<qint64>{4});
     env().advance(2);
-    EXPECT_EQ(SpaceNoteWindowController::shared().calls(), (QStringList{"refreshNubs:4", "refreshNubs:4"}))
+    EXPECT_EQ(noteCalls(), (QStringList{"refreshNubs:4", "refreshNubs:4"}))
         << "the first report's check at 0.4 s, then the launch restore at 1 s";
 
     // Leaving 4 for 5 runs 4's on-exit automations before 5's on-enter ones.
@@ -235,7 +254,7 @@ TEST_F(AppDelegateTest, SpaceChangesFeedUsageAutomationsAndNubs) {
     desktop().windowServer.setCurrentSpace(6);
     env().runPending();
     env().advance(1);
-    EXPECT_EQ(SpaceNoteWindowController::shared().calls().mid(2), QStringList{"refreshNubs:6"});
+    EXPECT_EQ(noteCalls().mid(2), QStringList{"refreshNubs:6"});
 }
 
 TEST_F(AppDelegateTest, RemoteControlAppSuspendsAndAnyOtherAppResumes) {
@@ -379,13 +398,13 @@ TEST_F(AppDelegateTest, QuickSwitcherChordsBeyondTenAreNotActedOn) {
     EXPECT_EQ(desktop().hotkeys.deliver(AppDelegate::hotkeySignature, 0), EventNotHandled);
     EXPECT_EQ(desktop().hotkeys.deliver(platform::fourCharCode("WLTL"), 1), EventNotHandled);
     env().runPending();
-    EXPECT_TRUE(SpacePickerWindowController::shared().calls().isEmpty());
+    EXPECT_TRUE(pickerCalls().isEmpty());
 
     EXPECT_EQ(press(chords[9]), NoError);
     EXPECT_TRUE(env().printedLines().contains("[Hotkey] Shortcut detected via Carbon (id: 10)"));
-    EXPECT_TRUE(SpacePickerWindowController::shared().calls().isEmpty()) << "queued, not run in the handler";
+    EXPECT_TRUE(pickerCalls().isEmpty()) << "queued, not run in the handler";
     env().runPending();
-    EXPECT_EQ(SpacePickerWindowController::shared().calls().size(), 1);
+    EXPECT_EQ(pickerCalls().size(), 1);
     EXPECT_EQ(UsageTracker::shared().shortcutOpenedCount(), 1);
     ASSERT_EQ(events("quick_switcher_opened").size(), 1);
     EXPECT_EQ(events("quick_switcher_opened")[0].properties.value("shortcut").toString(), "hotkey");
@@ -425,7 +444,7 @@ TEST_F(AppDelegateTest, OnboardingCheckDecidesWhetherTheQuickSwitcherOpens) {
         EXPECT_EQ(OnboardingWindowController::shared().isWindowVisible(), c.onboardingShown);
         press(kCmd0);
         env().runPending();
-        EXPECT_EQ(SpacePickerWindowController::shared().calls().size(), c.allowed ? 1 : 0);
+        EXPECT_EQ(pickerCalls().size(), c.allowed ? 1 : 0);
     }
 }
 
@@ -481,7 +500,7 @@ TEST_F(AppDelegateTest, NoteChordTogglesTheCurrentSpacesNotes) {
     EXPECT_EQ(press(kNote), NoError);
     EXPECT_TRUE(env().printedLines().contains("[Hotkey] Note toggle hotkey detected"));
     env().runPending();
-    EXPECT_TRUE(SpaceNoteWindowController::shared().calls().contains("toggleNotesForCurrentSpace"));
+    EXPECT_TRUE(noteCalls().contains("toggleNotesForCurrentSpace"));
 }
 
 TEST_F(AppDelegateTest, RecordingAShortcutSuspendsEveryHotkeyUntilItEnds) {
@@ -551,9 +570,9 @@ TEST_F(AppDelegateTest, SettingsBurstsRedrawTheStatusItemOnce) {
 TEST_F(AppDelegateTest, StatusItemFollowsItsSources) {
     launch();
     env().advance(2);
-    MenuBarController& menuBar = delegate().menuBar();
+    test::FakeMenuBarController& menuBar = this->menuBar();
     EXPECT_TRUE(menuBar.hasStatusItem());
-    EXPECT_EQ(menuBar.calls().count("stopIconPulseAfterCycle"), 1) << "the running count delivered once";
+    EXPECT_EQ(menuBar.calls.count("stopIconPulseAfterCycle"), 1) << "the running count delivered once";
 
     const struct {
         const char* name;
@@ -571,7 +590,7 @@ TEST_F(AppDelegateTest, StatusItemFollowsItsSources) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto count = [&] { return int(menuBar.calls().filter(c.call).size()); };
+        auto count = [&] { return int(menuBar.calls.filter(c.call).size()); };
         const int before = count();
         c.drive();
         if (c.delay >= 0) {

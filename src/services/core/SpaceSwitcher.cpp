@@ -2,8 +2,6 @@
 
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
-#include "services/missioncontrol/MissionControlLabelsManager.h"
-#include "services/usage/UsageTracker.h"
 
 #include <QUrl>
 #include <QVariantList>
@@ -134,7 +132,6 @@ void SpaceSwitcher::switchTo(qint64 spaceID) {
         return;
     }
     const Anchor window = it->second;
-    platform_.scheduler->post([spaceID] { MissionControlLabelsManager::shared().hideLabel(spaceID); }, this);
     if (!validateWindowInSpace(window, spaceID)) {
         WLOG(QStringLiteral("[Switch] window for target %1 was NOT found only in its expected space — auto-fixing "
                             "placement first")
@@ -148,8 +145,7 @@ void SpaceSwitcher::performSwitch(const Anchor& window, qint64 spaceID) {
     WLOG(QStringLiteral("[Switch] switching to target=%1 via window focus").arg(spaceID));
     lastSwitchDate_ = platform_.scheduler->now();
     scheduleSwitchResultCheck(spaceID);
-    UsageTracker::shared().recordSpaceSwitch();
-    UsageTracker::shared().recordRecentSpace(spaceID);
+    emit switchStarted(spaceID);
     window->makeKeyAndOrderFront();
     platform_.workspace->activateSelf();
     // The window is kept alive by this step even if a cleanup closes it meanwhile.

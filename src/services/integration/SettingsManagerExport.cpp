@@ -1,7 +1,8 @@
-// Settings export and import, part of SettingsManager.
+#include "services/integration/SettingsManagerExport.h"
 
 #include "services/core/Log.h"
-#include "services/settings/SettingsExport.h"
+#include "services/core/Shared.h"
+#include "services/integration/SettingsExport.h"
 #include "services/settings/SettingsManager.h"
 #include "services/usage/UsageTracker.h"
 #include "services/windowlayout/WindowTilingManager.h"
@@ -11,11 +12,17 @@
 
 namespace wendlow {
 
+WENDLOW_DEFINE_SHARED(SettingsManagerExport)
+
 namespace {
 const QStringList kJSONFiles{QStringLiteral("json")};
 }  // namespace
 
-void SettingsManager::exportSettings(const std::function<void(bool)>& completion) {
+SettingsManagerExport::SettingsManagerExport(platform::Platform& platform, QObject* parent)
+    : QObject(parent), platform_(platform) {}
+
+void SettingsManagerExport::exportSettings(const std::function<void(bool)>& completion) {
+    const SettingsManager& settings = SettingsManager::shared();
     WindowTilingManager& tiling = WindowTilingManager::shared();
     if (tiling.layoutStorageError()) {
         printLine(QStringLiteral("[Settings] Window configuration could not be read for export"));
@@ -25,31 +32,31 @@ void SettingsManager::exportSettings(const std::function<void(bool)>& completion
 
     SettingsExport e;
     e.exportDate = platform_.scheduler->now();
-    e.spaceNames = spaceNames_;
-    e.spaceIcons = spaceIcons_;
-    e.spaceColors = spaceColors_;
-    e.spaceAutomations = spaceAutomations_;
-    e.spaceGroupMeta = spaceGroupMeta_;
-    e.shortcuts = shortcuts();
-    e.toggleShortcut = toggleShortcut();
-    e.colorBadgesEnabled = colorBadgesEnabled_;
-    e.showMenuBarLabel = showMenuBarLabel_;
-    e.keepPopupOpenOnArrowNav = keepPopupOpenOnArrowNav_;
-    e.showRecentTab = showRecentTab_;
-    e.quickSwitcherTips = quickSwitcherTips_;
-    e.fullSpaceNames = fullSpaceNames_;
-    e.showLastSpaceRow = showLastSpaceRow_;
-    e.showOnlyCurrentDisplaySpaces = showOnlyCurrentDisplaySpaces_;
-    e.showSpaceBar = showSpaceBar_;
-    e.showAllSpacesInMenuBar = showAllSpacesInMenuBar_;
-    e.allSpacesMenuBarShape = rawValue(allSpacesMenuBarShape_);
-    e.allSpacesShowNumbers = allSpacesShowNumbers_;
-    e.allSpacesNameLetters = allSpacesNameLetters_;
-    e.allSpacesMaxWidth = allSpacesMaxWidth_;
-    e.minimalMenuBarIcon = minimalMenuBarIcon_;
-    e.minimalMenuBarIconMultiDisplayOnly = minimalMenuBarIconMultiDisplayOnly_;
-    e.appearanceMode = rawValue(appearanceMode_);
-    e.templates = templates();
+    e.spaceNames = settings.spaceNames();
+    e.spaceIcons = settings.spaceIcons();
+    e.spaceColors = settings.spaceColors();
+    e.spaceAutomations = settings.spaceAutomations();
+    e.spaceGroupMeta = settings.spaceGroupMeta();
+    e.shortcuts = settings.shortcuts();
+    e.toggleShortcut = settings.toggleShortcut();
+    e.colorBadgesEnabled = settings.colorBadgesEnabled();
+    e.showMenuBarLabel = settings.showMenuBarLabel();
+    e.keepPopupOpenOnArrowNav = settings.keepPopupOpenOnArrowNav();
+    e.showRecentTab = settings.showRecentTab();
+    e.quickSwitcherTips = settings.quickSwitcherTips();
+    e.fullSpaceNames = settings.fullSpaceNames();
+    e.showLastSpaceRow = settings.showLastSpaceRow();
+    e.showOnlyCurrentDisplaySpaces = settings.showOnlyCurrentDisplaySpaces();
+    e.showSpaceBar = settings.showSpaceBar();
+    e.showAllSpacesInMenuBar = settings.showAllSpacesInMenuBar();
+    e.allSpacesMenuBarShape = rawValue(settings.allSpacesMenuBarShape());
+    e.allSpacesShowNumbers = settings.allSpacesShowNumbers();
+    e.allSpacesNameLetters = settings.allSpacesNameLetters();
+    e.allSpacesMaxWidth = settings.allSpacesMaxWidth();
+    e.minimalMenuBarIcon = settings.minimalMenuBarIcon();
+    e.minimalMenuBarIconMultiDisplayOnly = settings.minimalMenuBarIconMultiDisplayOnly();
+    e.appearanceMode = rawValue(settings.appearanceMode());
+    e.templates = settings.templates();
     e.usageData = UsageTracker::shared().exportUsageData();  // includes the time up to now
     e.windowLayouts = tiling.layoutList();
 
@@ -80,14 +87,14 @@ void SettingsManager::exportSettings(const std::function<void(bool)>& completion
     completion(true);
 }
 
-void SettingsManager::importSettings(const std::function<void(bool)>& completion) {
+void SettingsManagerExport::importSettings(const std::function<void(bool)>& completion) {
     const QString path = platform_.filePanels
                              ? platform_.filePanels->runOpenPanel(QStringLiteral("Import Wendlow Settings"), kJSONFiles)
                              : QString();
     completion(!path.isEmpty() && importSettings(path));
 }
 
-bool SettingsManager::importSettings(const QString& path) {
+bool SettingsManagerExport::importSettings(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         printLine(QStringLiteral("[Settings] Failed to read import file"));
@@ -111,37 +118,38 @@ bool SettingsManager::importSettings(const QString& path) {
     }
 
     // From here on nothing can fail; each value is written through and reacts as usual.
-    setSpaceNames(e->spaceNames);
-    setSpaceIcons(e->spaceIcons);
-    setSpaceColors(e->spaceColors);
-    setSpaceAutomations(e->spaceAutomations);
-    setSpaceGroupMeta(e->spaceGroupMeta.value_or(SpaceGroupMetaMap{}));
-    setShortcuts(e->shortcuts);
-    setToggleShortcut(e->toggleShortcut);
-    setColorBadgesEnabled(e->colorBadgesEnabled);
-    setShowMenuBarLabel(e->showMenuBarLabel);
-    setKeepPopupOpenOnArrowNav(e->keepPopupOpenOnArrowNav);
-    setShowRecentTab(e->showRecentTab);
-    setQuickSwitcherTips(e->quickSwitcherTips.value_or(true));
-    setFullSpaceNames(e->fullSpaceNames.value_or(false));
-    setShowLastSpaceRow(e->showLastSpaceRow.value_or(true));
-    setShowOnlyCurrentDisplaySpaces(e->showOnlyCurrentDisplaySpaces);
-    setShowSpaceBar(e->showSpaceBar);
-    setShowAllSpacesInMenuBar(e->showAllSpacesInMenuBar);
-    if (const auto shape = fromRawValue<AllSpacesShape>(e->allSpacesMenuBarShape)) setAllSpacesMenuBarShape(*shape);
-    setAllSpacesShowNumbers(e->allSpacesShowNumbers);
-    setAllSpacesNameLetters(e->allSpacesNameLetters);
-    setAllSpacesMaxWidth(e->allSpacesMaxWidth);
-    setMinimalMenuBarIcon(e->minimalMenuBarIcon);
-    setMinimalMenuBarIconMultiDisplayOnly(e->minimalMenuBarIconMultiDisplayOnly);
-    if (const auto mode = fromRawValue<AppearanceMode>(e->appearanceMode)) setAppearanceMode(*mode);
-    setTemplates(e->templates);
+    SettingsManager& settings = SettingsManager::shared();
+    settings.setSpaceNames(e->spaceNames);
+    settings.setSpaceIcons(e->spaceIcons);
+    settings.setSpaceColors(e->spaceColors);
+    settings.setSpaceAutomations(e->spaceAutomations);
+    settings.setSpaceGroupMeta(e->spaceGroupMeta.value_or(SpaceGroupMetaMap{}));
+    settings.setShortcuts(e->shortcuts);
+    settings.setToggleShortcut(e->toggleShortcut);
+    settings.setColorBadgesEnabled(e->colorBadgesEnabled);
+    settings.setShowMenuBarLabel(e->showMenuBarLabel);
+    settings.setKeepPopupOpenOnArrowNav(e->keepPopupOpenOnArrowNav);
+    settings.setShowRecentTab(e->showRecentTab);
+    settings.setQuickSwitcherTips(e->quickSwitcherTips.value_or(true));
+    settings.setFullSpaceNames(e->fullSpaceNames.value_or(false));
+    settings.setShowLastSpaceRow(e->showLastSpaceRow.value_or(true));
+    settings.setShowOnlyCurrentDisplaySpaces(e->showOnlyCurrentDisplaySpaces);
+    settings.setShowSpaceBar(e->showSpaceBar);
+    settings.setShowAllSpacesInMenuBar(e->showAllSpacesInMenuBar);
+    if (const auto shape = fromRawValue<AllSpacesShape>(e->allSpacesMenuBarShape)) settings.setAllSpacesMenuBarShape(*shape);
+    settings.setAllSpacesShowNumbers(e->allSpacesShowNumbers);
+    settings.setAllSpacesNameLetters(e->allSpacesNameLetters);
+    settings.setAllSpacesMaxWidth(e->allSpacesMaxWidth);
+    settings.setMinimalMenuBarIcon(e->minimalMenuBarIcon);
+    settings.setMinimalMenuBarIconMultiDisplayOnly(e->minimalMenuBarIconMultiDisplayOnly);
+    if (const auto mode = fromRawValue<AppearanceMode>(e->appearanceMode)) settings.setAppearanceMode(*mode);
+    settings.setTemplates(e->templates);
 
     if (e->usageData) {
         UsageTracker::shared().importUsageData(*e->usageData);
         printLine(QStringLiteral("[Settings] Imported usage & time tracking data"));
     }
-    setNamesVersion(namesVersion_ + 1);
+    settings.setNamesVersion(settings.namesVersion() + 1);
     printLine(QStringLiteral("[Settings] Imported settings from: ") + path);
     return true;
 }

@@ -1,4 +1,4 @@
-#include "services/core/WendlowState.h"
+#include "services/integration/WendlowState.h"
 
 #include "services/core/Log.h"
 #include "services/core/Shared.h"

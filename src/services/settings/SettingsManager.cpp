@@ -2,9 +2,6 @@
 
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
-#include "services/missioncontrol/MissionControlLabelsManager.h"
-#include "services/notch/NotchSpacePanelManager.h"
-#include "services/notes/SpaceNoteWindowController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -275,7 +272,6 @@ void SettingsManager::setNoteNubsEnabled(bool value) {
     noteNubsEnabled_ = value;
     emit noteNubsEnabledChanged();
     write(settingsKeys::noteNubsEnabled, QVariant(value));
-    SpaceNoteWindowController::shared().noteNubsSettingChanged();
 }
 
 void SettingsManager::setColorBadgesEnabled(bool value) {
@@ -336,18 +332,12 @@ void SettingsManager::setNotchSpacesEnabled(bool value) {
     notchSpacesEnabled_ = value;
     emit notchSpacesEnabledChanged();
     write(settingsKeys::notchSpacesEnabled, QVariant(value));
-    onMainQueue([value] {
-        // Turning the strips off needs nothing beyond the panel manager existing.
-        NotchSpacePanelManager& panels = NotchSpacePanelManager::shared();
-        if (value) panels.refreshPanelsIfNeeded();
-    });
 }
 
 void SettingsManager::setTopBarBelowMenuBar(bool value) {
     topBarBelowMenuBar_ = value;
     emit topBarBelowMenuBarChanged();
     write(settingsKeys::topBarBelowMenuBar, QVariant(value));
-    onMainQueue([] { NotchSpacePanelManager::shared().rebuildPanels(); });
 }
 
 void SettingsManager::setDragToSwitchEnabled(bool value) {
@@ -390,132 +380,108 @@ void SettingsManager::setMissionControlLabelsEnabled(bool value) {
     missionControlLabelsEnabled_ = value;
     emit missionControlLabelsEnabledChanged();
     write(settingsKeys::missionControlLabelsEnabled, QVariant(value));
-    onMainQueue([value] {
-        MissionControlLabelsManager& labels = MissionControlLabelsManager::shared();
-        if (value)
-            labels.enable();
-        else
-            labels.disable();
-    });
 }
 
 void SettingsManager::setMcLabelsFullScreen(bool value) {
     mcLabelsFullScreen_ = value;
     emit mcLabelsFullScreenChanged();
     write(settingsKeys::mcLabelsFullScreen, QVariant(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
 }
 
 void SettingsManager::setMcCurrentMarker(MCCurrentMarker value) {
     mcCurrentMarker_ = value;
     emit mcCurrentMarkerChanged();
     write(settingsKeys::mcCurrentMarker, rawValue(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
 }
 
 void SettingsManager::setMcLabelsIconStyle(MCLabelIconStyle value) {
     mcLabelsIconStyle_ = value;
     emit mcLabelsIconStyleChanged();
     write(settingsKeys::mcLabelsIconStyle, rawValue(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
 }
 
 void SettingsManager::setMcLabelsCoverDesktopNames(bool value) {
     mcLabelsCoverDesktopNames_ = value;
     emit mcLabelsCoverDesktopNamesChanged();
     write(settingsKeys::mcLabelsCoverDesktopNames, QVariant(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
 }
 
 void SettingsManager::setMcLabelsHideLargeLabels(bool value) {
     mcLabelsHideLargeLabels_ = value;
     emit mcLabelsHideLargeLabelsChanged();
     write(settingsKeys::mcLabelsHideLargeLabels, QVariant(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
 }
 
 void SettingsManager::setMcPreviewBordersEnabled(bool value) {
     mcPreviewBordersEnabled_ = value;
     emit mcPreviewBordersEnabledChanged();
     write(settingsKeys::mcPreviewBordersEnabled, QVariant(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
 }
 
 void SettingsManager::setMcPreviewBorderWidth(double value) {
     mcPreviewBorderWidth_ = value;
     emit mcPreviewBorderWidthChanged();
     write(settingsKeys::mcPreviewBorderWidth, QVariant(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
 }
 
 void SettingsManager::setMcLabelsShowIndex(bool value) {
     mcLabelsShowIndex_ = value;
     emit mcLabelsShowIndexChanged();
     write(settingsKeys::mcLabelsShowIndex, QVariant(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
 }
 
 void SettingsManager::setMcLabelsUseSpaceColor(bool value) {
     mcLabelsUseSpaceColor_ = value;
     emit mcLabelsUseSpaceColorChanged();
     write(settingsKeys::mcLabelsUseSpaceColor, QVariant(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelColors(); });
 }
 
 void SettingsManager::setMcLabelsPosition(MCLabelPosition value) {
     mcLabelsPosition_ = value;
     emit mcLabelsPositionChanged();
     write(settingsKeys::mcLabelsPosition, rawValue(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
 }
 
 void SettingsManager::setMcLabelsBgColor(const RGBColor& value) {
     mcLabelsBgColor_ = value;
     emit mcLabelsBgColorChanged();
     write(settingsKeys::mcLabelsBgColor, hexString(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelColors(); });
 }
 
 void SettingsManager::setMcLabelsBgOpacity(double value) {
     mcLabelsBgOpacity_ = value;
     emit mcLabelsBgOpacityChanged();
     write(settingsKeys::mcLabelsBgOpacity, QVariant(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelColors(); });
 }
 
 void SettingsManager::setMcLabelsFontScale(double value) {
     mcLabelsFontScale_ = value;
     emit mcLabelsFontScaleChanged();
     write(settingsKeys::mcLabelsFontScale, QVariant(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
 }
 
 void SettingsManager::setMcLabelsFontColor(const RGBColor& value) {
     mcLabelsFontColor_ = value;
     emit mcLabelsFontColorChanged();
     write(settingsKeys::mcLabelsFontColor, hexString(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelColors(); });
 }
 
 void SettingsManager::setMcLabelsHideStrategy(MCLabelsHideStrategy value) {
     mcLabelsHideStrategy_ = value;
     emit mcLabelsHideStrategyChanged();
     write(settingsKeys::mcLabelsHideStrategy, rawValue(value));
-    onMainQueue([raw = rawValue(value)] { MissionControlLabelsManager::shared().hideStrategyChanged(raw); });
 }
 
 void SettingsManager::setMcLabelsDetectionMethod(MCDetectionMethod value) {
     mcLabelsDetectionMethod_ = value;
     emit mcLabelsDetectionMethodChanged();
     write(settingsKeys::mcLabelsDetectionMethod, rawValue(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().applyDetectionMethod(); });
 }
 
 void SettingsManager::setMcLabelsShowCurrentSpace(bool value) {
     mcLabelsShowCurrentSpace_ = value;
     emit mcLabelsShowCurrentSpaceChanged();
     write(settingsKeys::mcLabelsShowCurrentSpace, QVariant(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().updateActiveStates(); });
 }
 
 void SettingsManager::setShowAllSpacesInMenuBar(bool value) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "services/automations/SpaceAutomation.h"
+#include "services/settings/SpaceAutomation.h"
 #include "services/core/RGBColor.h"
 #include "services/core/SpaceColorPalette.h"
 #include "services/core/SpaceTracker.h"
@@ -23,9 +23,10 @@ namespace wendlow {
 
 // The one store of every user setting. It reads the standard defaults domain once, when it is
 // created, and from then on writes every assignment through at once (also when the value is
-// unchanged), then runs the setting's reaction on the neighbours that follow it. Each setting
-// is a getter, a setter and a `…Changed` signal that is emitted on every assignment, before
-// the write. Everything runs on the main thread.
+// unchanged). Each setting is a getter, a setter and a `…Changed` signal that is emitted on
+// every assignment, after the value is set and before the write. The store only stores and
+// emits: the labels, the notch panels and the notes connect to the signals they react to.
+// Everything runs on the main thread.
 class SettingsManager : public QObject {
     Q_OBJECT
 public:
@@ -217,16 +218,6 @@ public:
     // A key of `spaceNames` in one of the old forms: "pos:…" or a whole signed 64-bit decimal.
     static bool isLegacyNameKey(const QString& key);
 
-    // ===== Settings export and import (SettingsManagerExport.cpp) =====
-    // Builds the backup, asks where to save it and writes it; the completion gets true only
-    // when the file was written. Refused while the tiling layouts could not be read.
-    void exportSettings(const std::function<void(bool)>& completion);
-    // Asks for a backup file and imports it; false when cancelled or nothing was changed.
-    void importSettings(const std::function<void(bool)>& completion);
-    // Reads, checks and applies a backup, replacing (never merging) every value it carries.
-    // The window layouts go first, so a file they refuse changes nothing at all.
-    bool importSettings(const QString& path);
-
 signals:
     void spaceNamesChanged();
     void spaceIconsChanged();
@@ -291,6 +282,8 @@ signals:
 
     // Posted by applyAppearance() after the app's appearance was set.
     void appearanceDidChange();
+    // Names recovered from old keys were stored (applyLegacyDesktopNameRecovery).
+    void legacyDesktopNamesRecovered();
 
 private:
     void load();

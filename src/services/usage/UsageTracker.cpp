@@ -2,6 +2,7 @@
 
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
+#include "services/core/SpaceSwitcher.h"
 
 #include <QJsonDocument>
 
@@ -93,6 +94,12 @@ UsageTracker::UsageTracker(platform::Platform& platform, QObject* parent) : QObj
     currentDayPrefix_ = dayKey();
     loadTodayTimeData();
     loadSessions();
+
+    // Every switch made through the anchor windows is counted while it starts.
+    connect(&SpaceSwitcher::shared(), &SpaceSwitcher::switchStarted, this, [this](qint64 spaceID) {
+        recordSpaceSwitch();
+        recordRecentSpace(spaceID);
+    });
 }
 
 platform::Defaults& UsageTracker::defaults() const { return platform_.defaults->standard(); }

@@ -1,4 +1,5 @@
-#include "services/settings/SettingsExport.h"
+#include "services/integration/SettingsExport.h"
+#include "services/integration/SettingsManagerExport.h"
 
 #include "services/core/Shared.h"
 #include "services/settings/SettingsManager.h"
@@ -68,7 +69,7 @@ protected:
     bool exportTo(const QString& file) {
         desktop().filePanels.scriptAnswers({file});
         std::optional<bool> result;
-        settings().exportSettings([&](bool ok) { result = ok; });
+        SettingsManagerExport::shared().exportSettings([&](bool ok) { result = ok; });
         EXPECT_TRUE(result.has_value()) << "the completion runs once the panel answered";
         return result.value_or(false);
     }
@@ -126,7 +127,7 @@ TEST_F(SettingsExportTest, ExportThenImportRestoresEveryField) {
 
     desktop().filePanels.scriptAnswers({path("Wendlow_Settings.json")});
     std::optional<bool> imported;
-    settings().importSettings([&](bool ok) { imported = ok; });
+    SettingsManagerExport::shared().importSettings([&](bool ok) { imported = ok; });
     ASSERT_EQ(imported, true);
     env().runPending();
     EXPECT_NE(snapshot(), freshState);
@@ -213,7 +214,7 @@ TEST_F(SettingsExportTest, MalformedFilesChangeNothing) {
         c.edit(o);
         writeFile(path("bad.json"), QJsonDocument(o).toJson());
         env().clearCaptured();
-        EXPECT_FALSE(settings().importSettings(path("bad.json"))) << c.name.toStdString();
+        EXPECT_FALSE(SettingsManagerExport::shared().importSettings(path("bad.json"))) << c.name.toStdString();
         env().runPending();
         EXPECT_EQ(snapshot(), before) << c.name.toStdString();
         EXPECT_EQ(settings().namesVersion(), names) << c.name.toStdString();
@@ -223,10 +224,10 @@ TEST_F(SettingsExportTest, MalformedFilesChangeNothing) {
 
     for (const QByteArray& bytes : {QByteArray("not json"), QByteArray("[]"), QByteArray()}) {
         writeFile(path("bad.json"), bytes);
-        EXPECT_FALSE(settings().importSettings(path("bad.json")));
+        EXPECT_FALSE(SettingsManagerExport::shared().importSettings(path("bad.json")));
     }
     env().clearCaptured();
-    EXPECT_FALSE(settings().importSettings(path("missing.json")));
+    EXPECT_FALSE(SettingsManagerExport::shared().importSettings(path("missing.json")));
     EXPECT_EQ(env().printedLines(), QStringList{"[Settings] Failed to read import file"});
     EXPECT_EQ(snapshot(), before);
 }
@@ -252,7 +253,7 @@ TEST_F(SettingsExportTest, AbsentOptionalsAndUnknownValues) {
     const UsageTracker::UsageExport usage = UsageTracker::shared().exportUsageData();
     const QList<WindowGridLayout> layouts = WindowTilingManager::shared().layoutList();
 
-    ASSERT_TRUE(settings().importSettings(path("partial.json")));
+    ASSERT_TRUE(SettingsManagerExport::shared().importSettings(path("partial.json")));
     env().runPending();
     EXPECT_EQ(settings().spaceNames(), (SpaceNameMap{{"uuid:B", "Only"}}));  // replaced, not merged
     EXPECT_FALSE(settings().toggleShortcut());
@@ -282,28 +283,28 @@ TEST_F(SettingsExportTest, UnreadableLayoutsBlockExportAndLayoutImports) {
     env().clearCaptured();
 
     std::optional<bool> result;
-    settings().exportSettings([&](bool ok) { result = ok; });
+    SettingsManagerExport::shared().exportSettings([&](bool ok) { result = ok; });
     EXPECT_EQ(result, false);
     EXPECT_EQ(env().printedLines(), QStringList{"[Settings] Window configuration could not be read for export"});
     EXPECT_EQ(desktop().filePanels.proposedNames().size(), 1) << "no second panel";
 
-    EXPECT_FALSE(settings().importSettings(path("good.json")));
+    EXPECT_FALSE(SettingsManagerExport::shared().importSettings(path("good.json")));
     EXPECT_TRUE(env().printedLines().last().startsWith("[Settings] Failed to restore window setups: "));
-    EXPECT_TRUE(settings().importSettings(path("no-layouts.json")));
+    EXPECT_TRUE(SettingsManagerExport::shared().importSettings(path("no-layouts.json")));
 }
 
 TEST_F(SettingsExportTest, CancelledPanelsAndFailedWrites) {
     for (const QString& answer : {QString(), path("missing-folder/settings.json")}) {
         desktop().filePanels.scriptAnswers({answer});
         std::optional<bool> exported;
-        settings().exportSettings([&](bool ok) { exported = ok; });
+        SettingsManagerExport::shared().exportSettings([&](bool ok) { exported = ok; });
         EXPECT_EQ(exported, false);
     }
     EXPECT_TRUE(env().printedLines().last().startsWith("[Settings] Failed to write export file: "));
 
     desktop().filePanels.scriptAnswers({QString()});
     std::optional<bool> imported;
-    settings().importSettings([&](bool ok) { imported = ok; });
+    SettingsManagerExport::shared().importSettings([&](bool ok) { imported = ok; });
     EXPECT_EQ(imported, false);
 }
 
