@@ -1,5 +1,7 @@
 #include "services/core/SpaceSwitcher.h"
 
+#include "platform/LooseValue.h"
+
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
 
@@ -47,7 +49,7 @@ std::optional<QList<qint64>> SpaceSwitcher::spacesOfWindow(qint64 windowNumber) 
     if (answer.metaType() != QMetaType::fromType<QVariantList>()) return std::nullopt;
     QList<qint64> ids;
     for (const QVariant& v : answer.toList()) {
-        const std::optional<qint64> id = SpaceTracker::looseInteger(v);
+        const std::optional<qint64> id = platform::loose::integer(v);
         if (!id) return std::nullopt;
         ids.append(*id);
     }

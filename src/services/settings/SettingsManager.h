@@ -303,6 +303,11 @@ private:
     }
 
     void write(const QString& key, const QVariant& value);
+    // Sets a one-value setting, emits its change signal and writes it (see Descriptor).
+    struct Descriptor;
+    template <class T>
+    void assign(T SettingsManager::*field, const T& value);
+    void loadOneValueSettings();
     // Runs a reaction on the main queue after the current event; dropped with the store.
     void onMainQueue(std::function<void()> work);
 
@@ -319,63 +324,64 @@ private:
     SpaceAutomationMap spaceAutomations_;
     SpaceGroupMetaMap spaceGroupMeta_;
 
-    // Quick switcher and lists (defaults as listed in the catalogue).
-    bool hideDimmedSpaces_ = false;
-    bool noteNubsEnabled_ = true;
-    bool colorBadgesEnabled_ = true;
-    bool showMenuBarLabel_ = true;
-    bool keepPopupOpenOnArrowNav_ = false;
-    bool showRecentTab_ = false;
-    bool quickSwitcherTips_ = true;
-    bool fullSpaceNames_ = false;
-    bool showLastSpaceRow_ = true;
-    bool showOnlyCurrentDisplaySpaces_ = false;
-    bool showSpaceBar_ = false;
+    // One-value settings; their defaults are in the descriptor table (SettingsManager.cpp).
+    // Quick switcher and lists.
+    bool hideDimmedSpaces_{};
+    bool noteNubsEnabled_{};
+    bool colorBadgesEnabled_{};
+    bool showMenuBarLabel_{};
+    bool keepPopupOpenOnArrowNav_{};
+    bool showRecentTab_{};
+    bool quickSwitcherTips_{};
+    bool fullSpaceNames_{};
+    bool showLastSpaceRow_{};
+    bool showOnlyCurrentDisplaySpaces_{};
+    bool showSpaceBar_{};
 
     // Notch strips and drag-to-switch.
-    bool notchSpacesEnabled_ = true;
-    bool topBarBelowMenuBar_ = false;
-    bool dragToSwitchEnabled_ = true;
-    bool dragToSwitchTipShown_ = false;
-    bool dragSwitchOnHover_ = false;
-    double dragSwitchHoverDelay_ = 500.0;
-    DragSwitchModifier dragSwitchModifier_ = DragSwitchModifier::shift;
-    bool dragSwitchToggleMode_ = true;
+    bool notchSpacesEnabled_{};
+    bool topBarBelowMenuBar_{};
+    bool dragToSwitchEnabled_{};
+    bool dragToSwitchTipShown_{};
+    bool dragSwitchOnHover_{};
+    double dragSwitchHoverDelay_{};
+    DragSwitchModifier dragSwitchModifier_{};
+    bool dragSwitchToggleMode_{};
 
     // Mission Control labels.
-    bool missionControlLabelsEnabled_ = true;
-    bool mcLabelsFullScreen_ = false;
-    MCCurrentMarker mcCurrentMarker_ = MCCurrentMarker::label;
-    MCLabelIconStyle mcLabelsIconStyle_ = MCLabelIconStyle::off;
-    bool mcLabelsCoverDesktopNames_ = false;
-    bool mcLabelsHideLargeLabels_ = true;
-    bool mcPreviewBordersEnabled_ = true;
-    double mcPreviewBorderWidth_ = 3.0;
-    bool mcLabelsShowIndex_ = false;
-    bool mcLabelsUseSpaceColor_ = true;
-    MCLabelPosition mcLabelsPosition_ = MCLabelPosition::bottom;
-    RGBColor mcLabelsBgColor_{0, 0, 0, 1};
-    double mcLabelsBgOpacity_ = 1.0;
-    double mcLabelsFontScale_ = 1.1;
-    RGBColor mcLabelsFontColor_{1, 1, 1, 1};
-    MCLabelsHideStrategy mcLabelsHideStrategy_ = MCLabelsHideStrategy::hiddenProp;
-    MCDetectionMethod mcLabelsDetectionMethod_ = MCDetectionMethod::layer18;
-    bool mcLabelsShowCurrentSpace_ = true;
+    bool missionControlLabelsEnabled_{};
+    bool mcLabelsFullScreen_{};
+    MCCurrentMarker mcCurrentMarker_{};
+    MCLabelIconStyle mcLabelsIconStyle_{};
+    bool mcLabelsCoverDesktopNames_{};
+    bool mcLabelsHideLargeLabels_{};
+    bool mcPreviewBordersEnabled_{};
+    double mcPreviewBorderWidth_{};
+    bool mcLabelsShowIndex_{};
+    bool mcLabelsUseSpaceColor_{};
+    MCLabelPosition mcLabelsPosition_{};
+    RGBColor mcLabelsBgColor_{};
+    double mcLabelsBgOpacity_{};
+    double mcLabelsFontScale_{};
+    RGBColor mcLabelsFontColor_{};
+    MCLabelsHideStrategy mcLabelsHideStrategy_{};
+    MCDetectionMethod mcLabelsDetectionMethod_{};
+    bool mcLabelsShowCurrentSpace_{};
 
     // Menu-bar item.
-    bool showAllSpacesInMenuBar_ = false;
-    AllSpacesShape allSpacesMenuBarShape_ = AllSpacesShape::circles;
-    bool allSpacesShowNumbers_ = false;
-    bool minimalMenuBarIcon_ = false;
-    bool minimalMenuBarIconMultiDisplayOnly_ = false;
-    qint64 allSpacesNameLetters_ = 0;
-    qint64 allSpacesMaxWidth_ = 250;
-    qint64 menuBarMaxHeight_ = 0;
+    bool showAllSpacesInMenuBar_{};
+    AllSpacesShape allSpacesMenuBarShape_{};
+    bool allSpacesShowNumbers_{};
+    bool minimalMenuBarIcon_{};
+    bool minimalMenuBarIconMultiDisplayOnly_{};
+    qint64 allSpacesNameLetters_{};
+    qint64 allSpacesMaxWidth_{};
+    qint64 menuBarMaxHeight_{};
 
     // Application.
     bool launchAtLogin_ = false;
-    AppearanceMode appearanceMode_ = AppearanceMode::system;
-    QString lastPickerViewMode_ = QStringLiteral("all");
+    AppearanceMode appearanceMode_{};
+    QString lastPickerViewMode_{};
 
     qint64 namesVersion_ = 0;
 
