@@ -1,5 +1,5 @@
 #include "services/core/SpaceTracker.h"
-#include "services/core/WendlowState.h"
+#include "services/integration/WendlowState.h"
 #include "services/settings/SettingsManager.h"
 #include "support/TestEnvironment.h"
 

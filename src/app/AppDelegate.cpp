@@ -8,9 +8,9 @@
 #include "services/core/QuickSwitcherAllowed.h"
 #include "services/core/SpaceSwitcher.h"
 #include "services/core/SpaceTracker.h"
-#include "services/core/URLCommandHandler.h"
+#include "services/integration/URLCommandHandler.h"
 #include "services/core/UpdateManager.h"
-#include "services/core/WendlowState.h"
+#include "services/integration/WendlowState.h"
 #include "services/missioncontrol/MissionControlLabelsManager.h"
 #include "services/notch/NotchSpacePanelManager.h"
 #include "services/notes/SpaceNoteWindowController.h"
@@ -44,9 +44,12 @@ constexpr int kNubRestoreLastAttempt = 9;
 }  // namespace
 
 AppDelegate::AppDelegate(platform::Platform& platform, QObject* parent)
+    : AppDelegate(platform, std::make_unique<MenuBarController>(platform), parent) {}
+
+AppDelegate::AppDelegate(platform::Platform& platform, std::unique_ptr<MenuBarController> menuBar, QObject* parent)
     : QObject(parent),
       platform_(platform),
-      menuBar_(std::make_unique<MenuBarController>(platform)),
+      menuBar_(std::move(menuBar)),
       statusItem_(std::make_unique<StatusItemBindings>(platform, *menuBar_)),
       hotkeys_(std::make_unique<HotkeyCoordinator>(platform)) {
     urlCommandHandler = [](const QString& url) { URLCommandHandler::shared().handleURLCommand(url); };
@@ -137,7 +140,10 @@ void AppDelegate::launchSteps() {
     UpdateManager::shared();
     NotchSpacePanelManager::shared().refreshPanelsIfNeeded();
     WindowDragMonitor::shared().start();
-    if (settings().missionControlLabelsEnabled()) MissionControlLabelsManager::shared().enable();
+    // Created whether or not they are on: each follows its settings from now on.
+    MissionControlLabelsManager& labels = MissionControlLabelsManager::shared();
+    if (settings().missionControlLabelsEnabled()) labels.enable();
+    SpaceNoteWindowController::shared();
     if (startStateFileObserving) startStateFileObserving();
 
     WLOG(QStringLiteral("Application launch complete"));

@@ -28,6 +28,8 @@ class AppDelegate : public QObject {
     Q_OBJECT
 public:
     explicit AppDelegate(platform::Platform& platform, QObject* parent = nullptr);
+    // With the menu-bar item to drive (tests pass a recording one).
+    AppDelegate(platform::Platform& platform, std::unique_ptr<MenuBarController> menuBar, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // The running delegate; null until launching has reached its fourth step.

@@ -1,22 +1,10 @@
 #include "platform/Defaults.h"
 
+#include "platform/LooseValue.h"
+
 #include <QDateTime>
 
 namespace wendlow::platform {
-
-namespace {
-bool isInteger(const QVariant& v) {
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-}  // namespace
 
 bool isWritableDate(const QDateTime& date) {
     if (!date.isValid()) return false;
@@ -25,23 +13,19 @@ bool isWritableDate(const QDateTime& date) {
 }
 
 bool Defaults::boolValue(const QString& key, bool fallback) const {
-    const QVariant v = value(key);
-    return v.metaType().id() == QMetaType::Bool ? v.toBool() : fallback;
+    return loose::boolean(value(key)).value_or(fallback);
 }
 
 qint64 Defaults::integerValue(const QString& key, qint64 fallback) const {
-    const QVariant v = value(key);
-    return isInteger(v) ? v.toLongLong() : fallback;
+    return loose::integer(value(key), loose::Whole::integerKindsOnly).value_or(fallback);
 }
 
 double Defaults::doubleValue(const QString& key, double fallback) const {
-    const QVariant v = value(key);
-    return v.metaType().id() == QMetaType::Double ? v.toDouble() : fallback;
+    return loose::number(value(key), loose::Numbers::floatingKindsOnly).value_or(fallback);
 }
 
 QString Defaults::stringValue(const QString& key, const QString& fallback) const {
-    const QVariant v = value(key);
-    return v.metaType().id() == QMetaType::QString ? v.toString() : fallback;
+    return loose::string(value(key)).value_or(fallback);
 }
 
 QByteArray Defaults::dataValue(const QString& key) const {

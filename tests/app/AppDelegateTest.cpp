@@ -128,7 +128,7 @@ TEST_F(AppDelegateTest, NubRestoreRetriesEverySecondThenGivesUp) {
     }
     env().advance(1);
     EXPECT_TRUE(env().logContains("nubs: launch restore gave up — space never resolved"));
-    EXPECT_TRUE(SpaceNoteWindowController::shared().calls().isEmpty());
+    EXPECT_TRUE(noteCalls().isEmpty());
     env().advance(5);
     EXPECT_EQ(env().logLines().count("nubs: launch restore gave up — space never resolved"), 1);
 }
@@ -148,7 +148,7 @@ TEST_F(AppDelegateTest, SpaceChangesFeedUsageAutomationsAndNubs) {
     EXPECT_EQ(automationRuns(desktop()), QList<qint64>{4});
     EXPECT_EQ(UsageTracker::shared().recentSpaceIDs(), QList<qint64>{4});
     env().advance(2);
-    EXPECT_EQ(SpaceNoteWindowController::shared().calls(), (QStringList{"refreshNubs:4", "refreshNubs:4"}))
+    EXPECT_EQ(noteCalls(), (QStringList{"refreshNubs:4", "refreshNubs:4"}))
         << "the first report's check at 0.4 s, then the launch restore at 1 s";
 
     // Leaving 4 for 5 runs 4's on-exit automations before 5's on-enter ones.
@@ -164,7 +164,7 @@ TEST_F(AppDelegateTest, SpaceChangesFeedUsageAutomationsAndNubs) {
     desktop().windowServer.setCurrentSpace(6);
     env().runPending();
     env().advance(1);
-    EXPECT_EQ(SpaceNoteWindowController::shared().calls().mid(2), QStringList{"refreshNubs:6"});
+    EXPECT_EQ(noteCalls().mid(2), QStringList{"refreshNubs:6"});
 }
 
 TEST_F(AppDelegateTest, OnboardingCheckDecidesWhetherTheQuickSwitcherOpens) {
@@ -201,7 +201,7 @@ TEST_F(AppDelegateTest, OnboardingCheckDecidesWhetherTheQuickSwitcherOpens) {
         EXPECT_EQ(OnboardingWindowController::shared().showRequests(), c.onboardingShown ? 1 : 0);
         press(kCmd0);
         env().runPending();
-        EXPECT_EQ(SpacePickerWindowController::shared().calls().size(), c.allowed ? 1 : 0);
+        EXPECT_EQ(pickerCalls().size(), c.allowed ? 1 : 0);
     }
 }
 

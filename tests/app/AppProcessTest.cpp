@@ -3,7 +3,7 @@
 #include "ForwardFromThread.h"
 #include "support/TestEnvironment.h"
 #include "services/core/SpaceTracker.h"
-#include "services/core/URLCommandHandler.h"
+#include "services/integration/URLCommandHandler.h"
 #include "services/settings/SettingsManager.h"
 #include "views/settings/SettingsWindowController.h"
 

@@ -147,13 +147,13 @@ TEST_F(HotkeyCoordinatorTest, QuickSwitcherChordsBeyondTenAreNotActedOn) {
     EXPECT_FALSE(WindowTilingDragController::shared().commandTapPending) << "the tiling handler clears it too";
     EXPECT_EQ(desktop().hotkeys.deliver({platform::fourCharCode("WLGD"), 1}), EventNotHandled);
     env().runPending();
-    EXPECT_TRUE(SpacePickerWindowController::shared().calls().isEmpty());
+    EXPECT_TRUE(pickerCalls().isEmpty());
 
     EXPECT_EQ(press(chords[9]), NoError);
     EXPECT_TRUE(env().printedLines().contains("[Hotkey] Shortcut detected via Carbon (id: 10)"));
-    EXPECT_TRUE(SpacePickerWindowController::shared().calls().isEmpty()) << "queued, not run in the handler";
+    EXPECT_TRUE(pickerCalls().isEmpty()) << "queued, not run in the handler";
     env().runPending();
-    EXPECT_EQ(SpacePickerWindowController::shared().calls().size(), 1);
+    EXPECT_EQ(pickerCalls().size(), 1);
     EXPECT_EQ(UsageTracker::shared().shortcutOpenedCount(), 1);
     ASSERT_EQ(events("quick_switcher_opened").size(), 1);
     EXPECT_EQ(events("quick_switcher_opened")[0].properties.value("shortcut").toString(), "hotkey");
@@ -211,7 +211,7 @@ TEST_F(HotkeyCoordinatorTest, NoteChordTogglesTheCurrentSpacesNotes) {
     EXPECT_EQ(press(kNote), NoError);
     EXPECT_TRUE(env().printedLines().contains("[Hotkey] Note toggle hotkey detected"));
     env().runPending();
-    EXPECT_TRUE(SpaceNoteWindowController::shared().calls().contains("toggleNotesForCurrentSpace"));
+    EXPECT_TRUE(noteCalls().contains("toggleNotesForCurrentSpace"));
 }
 
 TEST_F(HotkeyCoordinatorTest, RecordingAShortcutSuspendsEveryHotkeyUntilItEnds) {

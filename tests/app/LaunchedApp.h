@@ -20,6 +20,9 @@
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowUsageTracker.h"
 #include "support/TestEnvironment.h"
+#include "support/fakes/FakeMenuBarController.h"
+#include "support/fakes/FakeSpaceNoteWindowController.h"
+#include "support/fakes/FakeSpacePickerWindowController.h"
 #include "views/menubar/MenuBarController.h"
 #include "views/onboarding/OnboardingWindowController.h"
 #include "views/settings/SettingsWindowController.h"
@@ -44,13 +47,26 @@ protected:
     }
 
     app::AppDelegate& delegate() {
-        if (!delegate_) delegate_ = std::make_unique<app::AppDelegate>(env().platform());
+        if (!delegate_) {
+            auto menuBar = std::make_unique<FakeMenuBarController>(env().platform());
+            menuBar_ = menuBar.get();
+            delegate_ = std::make_unique<app::AppDelegate>(env().platform(), std::move(menuBar));
+        }
         return *delegate_;
     }
+    // Launches with recording doubles for the notes and the quick switcher.
     app::AppDelegate& launch() {
+        notes_ = &FakeSpaceNoteWindowController::install();
+        picker_ = &FakeSpacePickerWindowController::install();
         delegate().applicationDidFinishLaunching();
         return *delegate_;
     }
+    FakeMenuBarController& menuBar() {
+        delegate();
+        return *menuBar_;
+    }
+    const QStringList& noteCalls() const { return notes_->calls; }
+    const QStringList& pickerCalls() const { return picker_->calls; }
 
     // Registered hotkeys as "SIGN number", sorted.
     QStringList registered() {
@@ -64,7 +80,7 @@ protected:
         return out;
     }
     int press(const KeyboardShortcut& chord) { return desktop().hotkeys.press(chord.keyCode, chord.modifiers); }
-    int statusItemRedraws() { return int(delegate().menuBar().calls().count("updateStatusItem")); }
+    int statusItemRedraws() { return int(menuBar().calls.count("updateStatusItem")); }
     SettingsManager& settings() { return SettingsManager::shared(); }
     QList<platform::sim::SimAnalyticsClient::Event> events(const QString& name) {
         QList<platform::sim::SimAnalyticsClient::Event> out;
@@ -83,6 +99,9 @@ protected:
 
 private:
     std::unique_ptr<app::AppDelegate> delegate_;
+    FakeMenuBarController* menuBar_ = nullptr;
+    FakeSpaceNoteWindowController* notes_ = nullptr;
+    FakeSpacePickerWindowController* picker_ = nullptr;
 };
 
 inline const KeyboardShortcut kCmd0{29, Mod::Command};  // the default quick-switcher chord

@@ -3,7 +3,7 @@
 
 #include "app/AppDelegate.h"
 
-#include "services/core/WendlowState.h"
+#include "services/integration/WendlowState.h"
 #include "services/settings/SettingsManager.h"
 #include "support/TestEnvironment.h"
 #include "views/recovery/LegacyDesktopNameRecoveryView.h"

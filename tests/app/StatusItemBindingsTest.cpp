@@ -45,9 +45,9 @@ TEST_F(StatusItemBindingsTest, SettingsBurstsRedrawTheStatusItemOnce) {
 TEST_F(StatusItemBindingsTest, StatusItemFollowsItsSources) {
     launch();
     env().advance(2);
-    MenuBarController& menuBar = delegate().menuBar();
+    FakeMenuBarController& menuBar = this->menuBar();
     EXPECT_TRUE(menuBar.hasStatusItem());
-    EXPECT_EQ(menuBar.calls().count("stopIconPulseAfterCycle"), 1) << "the running count delivered once";
+    EXPECT_EQ(menuBar.calls.count("stopIconPulseAfterCycle"), 1) << "the running count delivered once";
 
     const struct {
         const char* name;
@@ -65,7 +65,7 @@ TEST_F(StatusItemBindingsTest, StatusItemFollowsItsSources) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto count = [&] { return int(menuBar.calls().filter(c.call).size()); };
+        auto count = [&] { return int(menuBar.calls.filter(c.call).size()); };
         const int before = count();
         c.drive();
         if (c.delay >= 0) {
@@ -95,7 +95,7 @@ TEST_F(StatusItemBindingsTest, StatusItemFollowsItsSources) {
 
 TEST_F(StatusItemBindingsTest, DropdownClosesOnRequestWhenThereIsOne) {
     launch();
-    MenuBarController& menuBar = delegate().menuBar();
+    FakeMenuBarController& menuBar = this->menuBar();
     ASSERT_NE(menuBar.popover(), nullptr);
     menuBar.popover()->show();
     emit menuBar.dropdownCloseRequested();

@@ -2,7 +2,8 @@
 
 #include "platform/FileDefaults.h"
 #include "platform/XdgLoginItems.h"
-#include "services/core/WendlowState.h"
+#include "services/integration/SettingsManagerExport.h"
+#include "services/integration/WendlowState.h"
 #include "services/settings/SettingsManager.h"
 #include "services/windowlayout/WindowLayoutStore.h"
 #include "services/windowlayout/WindowTilingManager.h"
@@ -102,7 +103,7 @@ TEST_F(AtomicFileWriterTest, EveryWriterReportsAFullDiskAndKeepsTheOldFile) {
              s.setSpaceNames({{"uuid:A", QString::fromLatin1(payload)}});
              desktop().filePanels.scriptAnswers({exportFile});
              bool written = true;
-             s.exportSettings([&](bool ok) { written = ok; });
+             SettingsManagerExport::shared().exportSettings([&](bool ok) { written = ok; });
              return written;
          },
          true},

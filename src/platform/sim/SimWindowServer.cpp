@@ -1,5 +1,7 @@
 #include "platform/sim/SimWindowServer.h"
 
+#include "platform/LooseValue.h"
+
 #include <QPointer>
 #include <QVariantMap>
 
@@ -10,30 +12,11 @@ namespace wendlow::platform::sim {
 
 namespace {
 
-// A whole number that fits a Space ID; a fraction, NaN or a value beyond 64 bits is not one.
-bool isInteger(const QVariant& v) {
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-        return true;
-    case QMetaType::ULongLong:
-        return v.toULongLong() <= qulonglong(std::numeric_limits<qint64>::max());
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        return std::isfinite(d) && d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0;
-    }
-    default:
-        return false;
-    }
-}
-
 // The Space ID of a Space dictionary ("ManagedSpaceID", else "id64"), 0 when it has none.
 qint64 spaceIDOf(const QVariant& space) {
     const QVariantMap m = space.toMap();
-    if (isInteger(m.value("ManagedSpaceID"))) return m.value("ManagedSpaceID").toLongLong();
-    if (isInteger(m.value("id64"))) return m.value("id64").toLongLong();
-    return 0;
+    if (const auto id = loose::integer(m.value("ManagedSpaceID"))) return *id;
+    return loose::integer(m.value("id64")).value_or(0);
 }
 
 }  // namespace

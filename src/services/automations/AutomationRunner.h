@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "services/automations/SpaceAutomation.h"
+#include "services/settings/SpaceAutomation.h"
 
 #include <QObject>
 

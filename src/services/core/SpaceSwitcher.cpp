@@ -1,9 +1,9 @@
 #include "services/core/SpaceSwitcher.h"
 
+#include "platform/LooseValue.h"
+
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
-#include "services/missioncontrol/MissionControlLabelsManager.h"
-#include "services/usage/UsageTracker.h"
 
 #include <QUrl>
 #include <QVariantList>
@@ -48,7 +48,7 @@ std::optional<QList<qint64>> SpaceSwitcher::spacesOfWindow(qint64 windowNumber) 
     if (answer.metaType() != QMetaType::fromType<QVariantList>()) return std::nullopt;
     QList<qint64> ids;
     for (const QVariant& v : answer.toList()) {
-        const std::optional<qint64> id = SpaceTracker::looseInteger(v);
+        const std::optional<qint64> id = platform::loose::integer(v);
         if (!id) return std::nullopt;
         ids.append(*id);
     }
@@ -133,7 +133,6 @@ void SpaceSwitcher::switchTo(qint64 spaceID) {
         return;
     }
     const Anchor window = it->second;
-    platform_.scheduler->post([spaceID] { MissionControlLabelsManager::shared().hideLabel(spaceID); }, this);
     if (!validateWindowInSpace(window, spaceID)) {
         WLOG(QStringLiteral("[Switch] window for target %1 was NOT found only in its expected space — auto-fixing "
                             "placement first")
@@ -147,8 +146,7 @@ void SpaceSwitcher::performSwitch(const Anchor& window, qint64 spaceID) {
     WLOG(QStringLiteral("[Switch] switching to target=%1 via window focus").arg(spaceID));
     lastSwitchDate_ = platform_.scheduler->now();
     scheduleSwitchResultCheck(spaceID);
-    UsageTracker::shared().recordSpaceSwitch();
-    UsageTracker::shared().recordRecentSpace(spaceID);
+    emit switchStarted(spaceID);
     window->makeKeyAndOrderFront();
     platform_.workspace->activateSelf();
     // The window is kept alive by this step even if a cleanup closes it meanwhile.

@@ -44,6 +44,9 @@ public:
 
 signals:
     void hasAcknowledgedMRUTipChanged();
+    // A switch through an anchor window begins, before the window is focused. The usage
+    // tracker counts it here and the labels manager queues hiding the target's label.
+    void switchStarted(qint64 spaceID);
 
 private:
     using Anchor = std::shared_ptr<platform::AnchorWindow>;

@@ -1,4 +1,6 @@
 #include "services/core/SpaceTracker.h"
+
+#include "platform/LooseValue.h"
 #include "services/core/TextCharacters.h"
 
 #include "services/core/Log.h"
@@ -72,30 +74,12 @@ const QVariantList* listOfDictionaries(const QVariant& v) {
     return list;
 }
 
-std::optional<QString> stringOf(const QVariant& v) {
-    if (v.metaType() == QMetaType::fromType<QString>()) return *static_cast<const QString*>(v.constData());
-    return std::nullopt;
-}
+std::optional<QString> stringOf(const QVariant& v) { return platform::loose::string(v); }
 
-// A number of any numeric kind as a double; 0 for anything else (window bounds).
+// A finite number of any numeric kind as a double; 0 for anything else (window bounds).
 double numberOr0(const QVariant& v) {
-    switch (v.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort: {
-        const double d = v.toDouble();
-        return std::isfinite(d) ? d : 0.0;
-    }
-    default:
-        return 0.0;
-    }
+    const double d = platform::loose::number(v).value_or(0.0);
+    return std::isfinite(d) ? d : 0.0;
 }
 
 // Upper case with every "-" removed: display identifiers and UUID strings compare this way.
@@ -129,42 +113,12 @@ SpaceTracker::~SpaceTracker() {
     if (pollTimer_ != 0 && platform_.scheduler) platform_.scheduler->cancel(pollTimer_);
 }
 
-// --- loose values ---
-
-std::optional<qint64> SpaceTracker::looseInteger(const QVariant& v) {
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
-        return v.toLongLong();
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::ULong:
-    case QMetaType::UShort: {
-        const qulonglong u = v.toULongLong();
-        if (u > qulonglong(std::numeric_limits<qint64>::max())) return std::nullopt;
-        return qint64(u);
-    }
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        // JSON seeds bring every number as a double: a whole value in range is an integer.
-        const double d = v.toDouble();
-        constexpr double kTwo63 = 9223372036854775808.0;
-        if (!std::isfinite(d) || d != std::trunc(d) || d < -kTwo63 || d >= kTwo63) return std::nullopt;
-        return qint64(d);
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
 std::optional<qint64> SpaceTracker::spaceIDOf(const QVariantMap& space) {
     auto it = space.constFind(kManagedSpaceID);
     if (it != space.cend())
-        if (auto id = looseInteger(it.value())) return id;
+        if (auto id = platform::loose::integer(it.value())) return id;
     it = space.constFind(kID64);
-    if (it != space.cend()) return looseInteger(it.value());
+    if (it != space.cend()) return platform::loose::integer(it.value());
     return std::nullopt;
 }
 
@@ -395,7 +349,7 @@ std::optional<SpaceTracker::SpaceInfoResult> SpaceTracker::getSpaceInfoFromPriva
         notes.clear();
         for (const QVariant& entry : *spaces) {
             const QVariantMap* space = mapOf(entry, spaceStorage);
-            const std::optional<qint64> type = looseInteger(field(*space, kType));
+            const std::optional<qint64> type = platform::loose::integer(field(*space, kType));
             if (type && *type != 0 && *type != kFullscreenType) continue;
             const std::optional<qint64> id = spaceIDOf(*space);
             if (!id) continue;
@@ -548,8 +502,8 @@ std::optional<QString> SpaceTracker::fullscreenAppBundleID(const std::optional<Q
     for (const QVariant& entry : *windows) {
         const QVariantMap* window = mapOf(entry, windowStorage);
         if (!window) continue;
-        const std::optional<qint64> pid = looseInteger(field(*window, kOwnerPID));
-        const std::optional<qint64> layer = looseInteger(field(*window, kLayer));
+        const std::optional<qint64> pid = platform::loose::integer(field(*window, kOwnerPID));
+        const std::optional<qint64> layer = platform::loose::integer(field(*window, kLayer));
         if (!pid || layer != 0) continue;
         QRectF bounds;
         if (const QVariantMap* b = mapOf(field(*window, kBounds), boundsStorage))

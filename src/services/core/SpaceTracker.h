@@ -75,10 +75,7 @@ public:
     qint64 currentSpaceID(const std::optional<QString>& forDisplay) const;
     std::optional<QString> displayUUIDUnderMouse() const;
 
-    // Helpers for the loosely typed window-server data, shared with the switcher.
-    // An integer in any numeric form that holds a whole signed 64-bit value; Booleans,
-    // strings and fractions are not integers.
-    static std::optional<qint64> looseInteger(const QVariant& value);
+    // Helper for the loosely typed window-server data, shared with the switcher.
     // A Space dictionary's "ManagedSpaceID", else its "id64".
     static std::optional<qint64> spaceIDOf(const QVariantMap& space);
     // "[3, 5, 8]"

@@ -3,16 +3,53 @@
 #include "services/core/AnalyticsManager.h"
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
+#include "services/core/SpaceSwitcher.h"
+#include "services/settings/SettingsManager.h"
 
 namespace wendlow {
 
 WENDLOW_DEFINE_SHARED(MissionControlLabelsManager)
 
 MissionControlLabelsManager::MissionControlLabelsManager(platform::Platform& platform, QObject* parent)
-    : QObject(parent), platform_(platform) {}
+    : QObject(parent), platform_(platform) {
+    subscribe();
+}
+
+void MissionControlLabelsManager::onMainQueue(std::function<void()> work) {
+    platform_.scheduler->post(std::move(work), this);
+}
+
+// Every reaction runs on the main queue after the event that caused it.
+void MissionControlLabelsManager::subscribe() {
+    SettingsManager& s = SettingsManager::shared();
+    connect(&s, &SettingsManager::missionControlLabelsEnabledChanged, this, [this, &s] {
+        onMainQueue([this, on = s.missionControlLabelsEnabled()] { on ? enable() : disable(); });
+    });
+    const auto layout = [this] { onMainQueue([this] { refreshLabelLayout(); }); };
+    for (auto signal : {&SettingsManager::mcLabelsFullScreenChanged, &SettingsManager::mcCurrentMarkerChanged,
+                        &SettingsManager::mcLabelsIconStyleChanged, &SettingsManager::mcLabelsCoverDesktopNamesChanged,
+                        &SettingsManager::mcLabelsHideLargeLabelsChanged, &SettingsManager::mcPreviewBordersEnabledChanged,
+                        &SettingsManager::mcPreviewBorderWidthChanged, &SettingsManager::mcLabelsShowIndexChanged,
+                        &SettingsManager::mcLabelsPositionChanged, &SettingsManager::mcLabelsFontScaleChanged})
+        connect(&s, signal, this, layout);
+    const auto colors = [this] { onMainQueue([this] { refreshLabelColors(); }); };
+    for (auto signal : {&SettingsManager::mcLabelsUseSpaceColorChanged, &SettingsManager::mcLabelsBgColorChanged,
+                        &SettingsManager::mcLabelsBgOpacityChanged, &SettingsManager::mcLabelsFontColorChanged})
+        connect(&s, signal, this, colors);
+    connect(&s, &SettingsManager::mcLabelsHideStrategyChanged, this, [this, &s] {
+        onMainQueue([this, raw = rawValue(s.mcLabelsHideStrategy())] { hideStrategyChanged(raw); });
+    });
+    connect(&s, &SettingsManager::mcLabelsDetectionMethodChanged, this,
+            [this] { onMainQueue([this] { applyDetectionMethod(); }); });
+    connect(&s, &SettingsManager::mcLabelsShowCurrentSpaceChanged, this,
+            [this] { onMainQueue([this] { updateActiveStates(); }); });
+    // Recovered names show on the labels once they are built again.
+    connect(&s, &SettingsManager::legacyDesktopNamesRecovered, this, [this] { onMainQueue([this] { rebuildLabels(); }); });
+    connect(&SpaceSwitcher::shared(), &SpaceSwitcher::switchStarted, this,
+            [this](qint64 spaceID) { onMainQueue([this, spaceID] { hideLabel(spaceID); }); });
+}
 
 void MissionControlLabelsManager::enable() {
-    calls_ << QStringLiteral("enable");
     WLOG(QStringLiteral("[MCLabels] enable() called, existing windows: %1").arg(labelWindows_));
     if (enabled_) return;
     enabled_ = true;
@@ -20,32 +57,26 @@ void MissionControlLabelsManager::enable() {
 }
 
 void MissionControlLabelsManager::disable() {
-    calls_ << QStringLiteral("disable");
     enabled_ = false;
     labelWindows_ = 0;
 }
 
-void MissionControlLabelsManager::refreshLabelLayout() { calls_ << QStringLiteral("refreshLabelLayout"); }
+void MissionControlLabelsManager::refreshLabelLayout() {}
 
-void MissionControlLabelsManager::refreshLabelColors() { calls_ << QStringLiteral("refreshLabelColors"); }
+void MissionControlLabelsManager::refreshLabelColors() {}
 
 void MissionControlLabelsManager::hideStrategyChanged(const QString& strategyRawValue) {
-    calls_ << QStringLiteral("hideStrategyChanged");
     if (!enabled_) return;
     WLOG(QStringLiteral("[MCLabels] Rebuilding labels after strategy change → %1").arg(strategyRawValue));
     labelWindows_ = 0;
 }
 
-void MissionControlLabelsManager::applyDetectionMethod() {
-    calls_ << QStringLiteral("applyDetectionMethod");
-}
+void MissionControlLabelsManager::applyDetectionMethod() {}
 
-void MissionControlLabelsManager::updateActiveStates() { calls_ << QStringLiteral("updateActiveStates"); }
+void MissionControlLabelsManager::updateActiveStates() {}
 
-void MissionControlLabelsManager::hideLabel(qint64 spaceID) {
-    calls_ << QStringLiteral("hideLabel:%1").arg(spaceID);
-}
+void MissionControlLabelsManager::hideLabel(qint64) {}
 
-void MissionControlLabelsManager::rebuildLabels() { calls_ << QStringLiteral("rebuildLabels"); }
+void MissionControlLabelsManager::rebuildLabels() {}
 
 }  // namespace wendlow

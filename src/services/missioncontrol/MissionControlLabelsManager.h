@@ -3,39 +3,41 @@
 #include "platform/Platform.h"
 
 #include <QObject>
-#include <QStringList>
 
 namespace wendlow {
 
-// The labels drawn over the desktop overview's Space thumbnails. This holds the surface the
-// core and the settings store call; drawing the labels comes with the labels' own feature.
+// The labels drawn over the desktop overview's Space thumbnails. It follows the label settings
+// and the space switcher by itself (connected when it is created); the rest of the app reaches
+// it only through the calls below. Drawing the labels comes with the labels' own feature; the
+// calls are virtual so a test can stand in a double that records them.
 class MissionControlLabelsManager : public QObject {
     Q_OBJECT
 public:
     static MissionControlLabelsManager& shared();
     explicit MissionControlLabelsManager(platform::Platform& platform, QObject* parent = nullptr);
 
-    void enable();
-    void disable();
-    void refreshLabelLayout();
-    void refreshLabelColors();
+    virtual void enable();
+    virtual void disable();
+    virtual void refreshLabelLayout();
+    virtual void refreshLabelColors();
     // `strategyRawValue` is the new hide strategy's stored value.
-    void hideStrategyChanged(const QString& strategyRawValue);
-    void applyDetectionMethod();
-    void updateActiveStates();
-    void hideLabel(qint64 spaceID);
-    void rebuildLabels();
+    virtual void hideStrategyChanged(const QString& strategyRawValue);
+    virtual void applyDetectionMethod();
+    virtual void updateActiveStates();
+    // Hides the label of one Space (before a switch to it).
+    virtual void hideLabel(qint64 spaceID);
+    virtual void rebuildLabels();
 
     bool isEnabled() const { return enabled_; }
     int labelWindowCount() const { return labelWindows_; }
-    // Every call received, by name, oldest first (what tests and diagnostics look at).
-    const QStringList& calls() const { return calls_; }
 
 private:
+    void subscribe();
+    void onMainQueue(std::function<void()> work);
+
     platform::Platform& platform_;
     bool enabled_ = false;
     int labelWindows_ = 0;
-    QStringList calls_;
 };
 
 }  // namespace wendlow

@@ -2,6 +2,7 @@
 
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
+#include "services/settings/SettingsManager.h"
 
 namespace wendlow {
 
@@ -9,11 +10,20 @@ WENDLOW_DEFINE_SHARED(NotchSpacePanelManager)
 WENDLOW_DEFINE_SHARED(WindowDragMonitor)
 
 NotchSpacePanelManager::NotchSpacePanelManager(platform::Platform& platform, QObject* parent)
-    : QObject(parent), platform_(platform) {}
+    : QObject(parent), platform_(platform) {
+    // Each reaction runs on the main queue after the change; turning the strips off needs
+    // nothing beyond this manager existing.
+    SettingsManager& s = SettingsManager::shared();
+    connect(&s, &SettingsManager::notchSpacesEnabledChanged, this, [this, &s] {
+        if (s.notchSpacesEnabled()) platform_.scheduler->post([this] { refreshPanelsIfNeeded(); }, this);
+    });
+    connect(&s, &SettingsManager::topBarBelowMenuBarChanged, this,
+            [this] { platform_.scheduler->post([this] { rebuildPanels(); }, this); });
+}
 
-void NotchSpacePanelManager::refreshPanelsIfNeeded() { calls_ << QStringLiteral("refreshPanelsIfNeeded"); }
+void NotchSpacePanelManager::refreshPanelsIfNeeded() {}
 
-void NotchSpacePanelManager::rebuildPanels() { calls_ << QStringLiteral("rebuildPanels"); }
+void NotchSpacePanelManager::rebuildPanels() {}
 
 WindowDragMonitor::WindowDragMonitor(platform::Platform& platform, QObject* parent)
     : QObject(parent), platform_(platform) {}

@@ -3,25 +3,24 @@
 #include "platform/Platform.h"
 
 #include <QObject>
-#include <QStringList>
 
 namespace wendlow {
 
-// The notch panel and the top-bar panels. This holds the surface the core and the settings
-// store call; the panels themselves come with their own feature.
+// The notch panel and the top-bar panels. It follows the panel settings by itself (connected
+// when it is created); the rest of the app reaches it only through the calls below. The panels
+// themselves come with their own feature; the calls are virtual so a test can stand in a
+// double that records them.
 class NotchSpacePanelManager : public QObject {
     Q_OBJECT
 public:
     static NotchSpacePanelManager& shared();
     explicit NotchSpacePanelManager(platform::Platform& platform, QObject* parent = nullptr);
 
-    void refreshPanelsIfNeeded();
-    void rebuildPanels();
-    const QStringList& calls() const { return calls_; }
+    virtual void refreshPanelsIfNeeded();
+    virtual void rebuildPanels();
 
 private:
     platform::Platform& platform_;
-    QStringList calls_;
 };
 
 // Watches for window drags toward the top of a screen.

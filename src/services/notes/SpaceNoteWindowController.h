@@ -3,26 +3,25 @@
 #include "platform/Platform.h"
 
 #include <QObject>
-#include <QStringList>
 
 namespace wendlow {
 
-// Per-Space note windows and their edge nubs. This holds the surface the core and the
-// settings store call; the notes themselves come with their own feature.
+// Per-Space note windows and their edge nubs. It follows the nubs setting by itself
+// (connected when it is created); the rest of the app reaches it only through the calls below.
+// The notes themselves come with their own feature; the calls are virtual so a test can stand
+// in a double that records them.
 class SpaceNoteWindowController : public QObject {
     Q_OBJECT
 public:
     static SpaceNoteWindowController& shared();
     explicit SpaceNoteWindowController(platform::Platform& platform, QObject* parent = nullptr);
 
-    void refreshNubs(qint64 spaceID);
-    void toggleNotesForCurrentSpace();
-    void noteNubsSettingChanged();
-    const QStringList& calls() const { return calls_; }
+    virtual void refreshNubs(qint64 spaceID);
+    virtual void toggleNotesForCurrentSpace();
+    virtual void noteNubsSettingChanged();
 
 private:
     platform::Platform& platform_;
-    QStringList calls_;
 };
 
 }  // namespace wendlow

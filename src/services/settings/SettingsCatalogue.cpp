@@ -1,5 +1,7 @@
 #include "services/settings/SettingsCatalogue.h"
 
+#include "platform/LooseValue.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -84,50 +86,34 @@ QJsonObject stringMapJson(const QMap<QString, QString>& map) {
 }  // namespace
 
 bool defaultsBoolRead(const QVariant& stored) {
-    switch (stored.metaType().id()) {
-    case QMetaType::Bool:
-        return stored.toBool();
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return stored.toLongLong() != 0;
-    case QMetaType::Double:
-        return stored.toDouble() != 0.0;
-    case QMetaType::QString: {
-        const QString s = stored.toString();
+    namespace loose = platform::loose;
+    if (const auto b = loose::boolean(stored)) return *b;
+    if (const auto n = loose::number(stored)) return *n != 0.0;
+    if (const auto s = loose::string(stored)) {
+        // Text counts as true when its first character after the number prefix is Y, T or 1-9.
         bool negative = false;
-        const qsizetype i = skipNumberPrefix(s, &negative, true);
-        if (i >= s.size()) return false;
-        const QChar c = s.at(i);
+        const qsizetype i = skipNumberPrefix(*s, &negative, true);
+        if (i >= s->size()) return false;
+        const QChar c = s->at(i);
         return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
     }
-    default:
-        return false;
-    }
+    return false;
 }
 
 qint64 defaultsIntegerRead(const QVariant& stored) {
-    switch (stored.metaType().id()) {
-    case QMetaType::Bool:
-        return stored.toBool() ? 1 : 0;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return stored.toLongLong();
-    case QMetaType::Double: {
-        const double d = stored.toDouble();
-        if (std::isnan(d)) return 0;
-        // 2^63 is the first double beyond the range.
-        if (d >= 9223372036854775808.0) return std::numeric_limits<qint64>::max();
-        if (d <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();
-        return static_cast<qint64>(d);
+    namespace loose = platform::loose;
+    if (const auto b = loose::boolean(stored)) return *b ? 1 : 0;
+    if (const auto i = loose::integer(stored, loose::Whole::integerKindsOnly)) return *i;
+    if (const auto d = loose::number(stored)) {
+        // Fractions are cut toward zero and values beyond the range held at its ends; 2^63 is
+        // the first double beyond it.
+        if (std::isnan(*d)) return 0;
+        if (*d >= 9223372036854775808.0) return std::numeric_limits<qint64>::max();
+        if (*d <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();
+        return static_cast<qint64>(*d);
     }
-    case QMetaType::QString:
-        return stringIntegerValue(stored.toString());
-    default:
-        return 0;
-    }
+    if (const auto s = loose::string(stored)) return stringIntegerValue(*s);
+    return 0;
 }
 
 QByteArray encodeStringMap(const QMap<QString, QString>& map) { return compact(stringMapJson(map)); }

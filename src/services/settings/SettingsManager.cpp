@@ -2,12 +2,12 @@
 
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
-#include "services/missioncontrol/MissionControlLabelsManager.h"
-#include "services/notch/NotchSpacePanelManager.h"
-#include "services/notes/SpaceNoteWindowController.h"
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 namespace wendlow {
 
@@ -54,6 +54,177 @@ constexpr PresetLook kPresetLooks[] = {
 
 }  // namespace
 
+// --- The one-value settings --------------------------------------------------------------
+
+// How a stored value is read at load; every read gives the default for an absent or unusable
+// value, then the row's clamp (if any) runs.
+enum class Load {
+    standard,   // by the value's kind: Boolean, double, string, raw value, hex colour only
+    looseBool,  // the defaults database's Boolean read (numbers and text count) when present
+    looseInteger,  // the defaults database's integer read (0 when absent)
+    custom,     // read by hand in load() (an older key or a migration decides)
+};
+
+struct SettingsManager::Descriptor {
+    using Field = std::variant<bool SettingsManager::*, double SettingsManager::*, qint64 SettingsManager::*,
+                               RGBColor SettingsManager::*, QString SettingsManager::*,
+                               DragSwitchModifier SettingsManager::*, MCCurrentMarker SettingsManager::*,
+                               MCLabelIconStyle SettingsManager::*, MCLabelPosition SettingsManager::*,
+                               MCLabelsHideStrategy SettingsManager::*, MCDetectionMethod SettingsManager::*,
+                               AllSpacesShape SettingsManager::*, AppearanceMode SettingsManager::*>;
+    const QString& key;
+    Field field;
+    void (SettingsManager::*changed)();
+    QVariant defaultValue;  // of the field's type
+    Load load = Load::standard;
+    void (*clamp)(SettingsManager&) = nullptr;
+
+    // The single source of every one-value setting: stored key, field (its type), change
+    // signal, default, read rule and clamp. Adding a setting adds a row here, the field, its
+    // getter and setter (one line) and its `…Changed` signal.
+    static const std::vector<Descriptor>& all();
+    template <class T>
+    static const Descriptor& of(T SettingsManager::*field);
+};
+
+const std::vector<SettingsManager::Descriptor>& SettingsManager::Descriptor::all() {
+    using S = SettingsManager;
+    namespace k = settingsKeys;
+    const auto v = [](auto value) { return QVariant::fromValue(value); };
+    static const std::vector<Descriptor> rows{
+        // Quick switcher and lists.
+        {k::hideDimmedSpaces, &S::hideDimmedSpaces_, &S::hideDimmedSpacesChanged, false, Load::looseBool},
+        {k::noteNubsEnabled, &S::noteNubsEnabled_, &S::noteNubsEnabledChanged, true},
+        {k::colorBadgesEnabled, &S::colorBadgesEnabled_, &S::colorBadgesEnabledChanged, true},
+        {k::showMenuBarLabel, &S::showMenuBarLabel_, &S::showMenuBarLabelChanged, true},
+        {k::keepPopupOpenOnArrowNav, &S::keepPopupOpenOnArrowNav_, &S::keepPopupOpenOnArrowNavChanged, false,
+         Load::looseBool},
+        {k::showRecentTab, &S::showRecentTab_, &S::showRecentTabChanged, false},
+        {k::quickSwitcherTips, &S::quickSwitcherTips_, &S::quickSwitcherTipsChanged, true},
+        {k::fullSpaceNames, &S::fullSpaceNames_, &S::fullSpaceNamesChanged, false},
+        {k::showLastSpaceRow, &S::showLastSpaceRow_, &S::showLastSpaceRowChanged, true},
+        {k::showOnlyCurrentDisplaySpaces, &S::showOnlyCurrentDisplaySpaces_, &S::showOnlyCurrentDisplaySpacesChanged,
+         false, Load::looseBool},
+        {k::showSpaceBar, &S::showSpaceBar_, &S::showSpaceBarChanged, false},
+        // Notch strips and drag-to-switch.
+        {k::notchSpacesEnabled, &S::notchSpacesEnabled_, &S::notchSpacesEnabledChanged, true},
+        {k::topBarBelowMenuBar, &S::topBarBelowMenuBar_, &S::topBarBelowMenuBarChanged, false},
+        {k::dragToSwitchEnabled, &S::dragToSwitchEnabled_, &S::dragToSwitchEnabledChanged, true},
+        {k::dragToSwitchTipShown, &S::dragToSwitchTipShown_, &S::dragToSwitchTipShownChanged, false, Load::looseBool},
+        {k::dragSwitchOnHover, &S::dragSwitchOnHover_, &S::dragSwitchOnHoverChanged, false, Load::looseBool},
+        {k::dragSwitchHoverDelay, &S::dragSwitchHoverDelay_, &S::dragSwitchHoverDelayChanged, 500.0},
+        {k::dragSwitchModifier, &S::dragSwitchModifier_, &S::dragSwitchModifierChanged, v(DragSwitchModifier::shift)},
+        {k::dragSwitchToggleMode, &S::dragSwitchToggleMode_, &S::dragSwitchToggleModeChanged, true},
+        // Mission Control labels.
+        {k::missionControlLabelsEnabled, &S::missionControlLabelsEnabled_, &S::missionControlLabelsEnabledChanged,
+         true, Load::looseBool},
+        {k::mcLabelsFullScreen, &S::mcLabelsFullScreen_, &S::mcLabelsFullScreenChanged, false, Load::looseBool},
+        {k::mcCurrentMarker, &S::mcCurrentMarker_, &S::mcCurrentMarkerChanged, v(MCCurrentMarker::label)},
+        {k::mcLabelsIconStyle, &S::mcLabelsIconStyle_, &S::mcLabelsIconStyleChanged, v(MCLabelIconStyle::off),
+         Load::custom},
+        {k::mcLabelsCoverDesktopNames, &S::mcLabelsCoverDesktopNames_, &S::mcLabelsCoverDesktopNamesChanged, false,
+         Load::looseBool},
+        {k::mcLabelsHideLargeLabels, &S::mcLabelsHideLargeLabels_, &S::mcLabelsHideLargeLabelsChanged, true},
+        {k::mcPreviewBordersEnabled, &S::mcPreviewBordersEnabled_, &S::mcPreviewBordersEnabledChanged, true},
+        // Limited to 1…8 only when loaded; the setter keeps what it is given.
+        {k::mcPreviewBorderWidth, &S::mcPreviewBorderWidth_, &S::mcPreviewBorderWidthChanged, 3.0, Load::standard,
+         [](S& s) {
+             s.mcPreviewBorderWidth_ =
+                 std::isfinite(s.mcPreviewBorderWidth_) ? std::clamp(s.mcPreviewBorderWidth_, 1.0, 8.0) : 3.0;
+         }},
+        {k::mcLabelsShowIndex, &S::mcLabelsShowIndex_, &S::mcLabelsShowIndexChanged, false, Load::looseBool},
+        {k::mcLabelsUseSpaceColor, &S::mcLabelsUseSpaceColor_, &S::mcLabelsUseSpaceColorChanged, true},
+        {k::mcLabelsPosition, &S::mcLabelsPosition_, &S::mcLabelsPositionChanged, v(MCLabelPosition::bottom)},
+        {k::mcLabelsBgColor, &S::mcLabelsBgColor_, &S::mcLabelsBgColorChanged, v(RGBColor{0, 0, 0, 1})},
+        {k::mcLabelsBgOpacity, &S::mcLabelsBgOpacity_, &S::mcLabelsBgOpacityChanged, 1.0},
+        {k::mcLabelsFontScale, &S::mcLabelsFontScale_, &S::mcLabelsFontScaleChanged, 1.1},
+        {k::mcLabelsFontColor, &S::mcLabelsFontColor_, &S::mcLabelsFontColorChanged, v(RGBColor{1, 1, 1, 1})},
+        {k::mcLabelsHideStrategy, &S::mcLabelsHideStrategy_, &S::mcLabelsHideStrategyChanged,
+         v(MCLabelsHideStrategy::hiddenProp)},
+        {k::mcLabelsDetectionMethod, &S::mcLabelsDetectionMethod_, &S::mcLabelsDetectionMethodChanged,
+         v(MCDetectionMethod::layer18), Load::custom},
+        {k::mcLabelsShowCurrentSpace, &S::mcLabelsShowCurrentSpace_, &S::mcLabelsShowCurrentSpaceChanged, true},
+        // Menu-bar item.
+        {k::showAllSpacesInMenuBar, &S::showAllSpacesInMenuBar_, &S::showAllSpacesInMenuBarChanged, false,
+         Load::looseBool},
+        {k::allSpacesMenuBarShape, &S::allSpacesMenuBarShape_, &S::allSpacesMenuBarShapeChanged,
+         v(AllSpacesShape::circles)},
+        {k::allSpacesShowNumbers, &S::allSpacesShowNumbers_, &S::allSpacesShowNumbersChanged, false, Load::looseBool},
+        {k::minimalMenuBarIcon, &S::minimalMenuBarIcon_, &S::minimalMenuBarIconChanged, false, Load::looseBool},
+        {k::minimalMenuBarIconMultiDisplayOnly, &S::minimalMenuBarIconMultiDisplayOnly_,
+         &S::minimalMenuBarIconMultiDisplayOnlyChanged, false, Load::looseBool},
+        {k::allSpacesNameLetters, &S::allSpacesNameLetters_, &S::allSpacesNameLettersChanged, v(qint64(0)),
+         Load::looseInteger},
+        {k::allSpacesMaxWidth, &S::allSpacesMaxWidth_, &S::allSpacesMaxWidthChanged, v(qint64(250)), Load::looseInteger,
+         [](S& s) {
+             if (s.allSpacesMaxWidth_ <= 0) s.allSpacesMaxWidth_ = 250;
+         }},
+        {k::menuBarMaxHeight, &S::menuBarMaxHeight_, &S::menuBarMaxHeightChanged, v(qint64(0)), Load::looseInteger},
+        // Application.
+        {k::appearanceMode, &S::appearanceMode_, &S::appearanceModeChanged, v(AppearanceMode::system)},
+        {k::lastPickerViewMode, &S::lastPickerViewMode_, &S::lastPickerViewModeChanged, QStringLiteral("all")},
+    };
+    return rows;
+}
+
+template <class T>
+const SettingsManager::Descriptor& SettingsManager::Descriptor::of(T SettingsManager::*field) {
+    for (const Descriptor& d : all())
+        if (const auto* f = std::get_if<T SettingsManager::*>(&d.field); f && *f == field) return d;
+    Q_UNREACHABLE();
+}
+
+namespace {
+
+template <class T>
+QVariant storedForm(const T& value) {
+    if constexpr (std::is_enum_v<T>)
+        return rawValue(value);
+    else if constexpr (std::is_same_v<T, RGBColor>)
+        return hexString(value);
+    else
+        return QVariant::fromValue(value);
+}
+
+}  // namespace
+
+template <class T>
+void SettingsManager::assign(T SettingsManager::*field, const T& value) {
+    const Descriptor& d = Descriptor::of(field);
+    this->*field = value;
+    emit(this->*d.changed)();
+    write(d.key, storedForm(value));
+}
+
+void SettingsManager::loadOneValueSettings() {
+    for (const Descriptor& d : Descriptor::all()) {
+        std::visit(
+            [&](auto field) {
+                using T = std::remove_cvref_t<decltype(this->*field)>;
+                const T fallback = d.defaultValue.value<T>();
+                if (d.load == Load::custom) {
+                    this->*field = fallback;
+                } else if constexpr (std::is_same_v<T, bool>) {
+                    this->*field = d.load == Load::looseBool
+                                       ? (defaults().contains(d.key) ? readBool(d.key) : fallback)
+                                       : readBoolWithDefault(d.key, fallback);
+                } else if constexpr (std::is_same_v<T, qint64>) {
+                    this->*field = readInteger(d.key);
+                } else if constexpr (std::is_same_v<T, double>) {
+                    this->*field = readDouble(d.key, fallback);
+                } else if constexpr (std::is_same_v<T, RGBColor>) {
+                    this->*field = readColor(d.key, fallback);
+                } else if constexpr (std::is_same_v<T, QString>) {
+                    this->*field = defaults().stringValue(d.key, fallback);
+                } else {
+                    this->*field = readEnum<T>(d.key).value_or(fallback);
+                }
+            },
+            d.field);
+        if (d.clamp) d.clamp(*this);
+    }
+}
+
 SettingsManager::SettingsManager(platform::Platform& platform, QObject* parent)
     : QObject(parent), platform_(platform) {
     load();
@@ -92,45 +263,12 @@ void SettingsManager::load() {
 
     loadPerSpaceData();
 
+    loadOneValueSettings();
     loadPickerAndToggleShortcuts();
-    hideDimmedSpaces_ = readBool(settingsKeys::hideDimmedSpaces);
-    noteNubsEnabled_ = readBoolWithDefault(settingsKeys::noteNubsEnabled, true);
     loadNoteAndDimShortcuts();
-
-    colorBadgesEnabled_ = readBoolWithDefault(settingsKeys::colorBadgesEnabled, true);
-    showMenuBarLabel_ = readBoolWithDefault(settingsKeys::showMenuBarLabel, true);
-    keepPopupOpenOnArrowNav_ = readBool(settingsKeys::keepPopupOpenOnArrowNav);
-    showRecentTab_ = readBoolWithDefault(settingsKeys::showRecentTab, false);
-    quickSwitcherTips_ = readBoolWithDefault(settingsKeys::quickSwitcherTips, true);
-    fullSpaceNames_ = readBoolWithDefault(settingsKeys::fullSpaceNames, false);
-    showLastSpaceRow_ = readBoolWithDefault(settingsKeys::showLastSpaceRow, true);
-    showOnlyCurrentDisplaySpaces_ = readBool(settingsKeys::showOnlyCurrentDisplaySpaces);
-    showSpaceBar_ = readBoolWithDefault(settingsKeys::showSpaceBar, false);
-
-    notchSpacesEnabled_ = readBoolWithDefault(settingsKeys::notchSpacesEnabled, true);
-    topBarBelowMenuBar_ = readBoolWithDefault(settingsKeys::topBarBelowMenuBar, false);
-    dragToSwitchEnabled_ = readBoolWithDefault(settingsKeys::dragToSwitchEnabled, true);
-    dragToSwitchTipShown_ = readBool(settingsKeys::dragToSwitchTipShown);
-    dragSwitchOnHover_ = readBool(settingsKeys::dragSwitchOnHover);
-    dragSwitchHoverDelay_ = readDouble(settingsKeys::dragSwitchHoverDelay, 500.0);
-    dragSwitchModifier_ = readEnum<DragSwitchModifier>(settingsKeys::dragSwitchModifier).value_or(DragSwitchModifier::shift);
-    dragSwitchToggleMode_ = readBoolWithDefault(settingsKeys::dragSwitchToggleMode, true);
-
     loadMissionControlLabels();
 
-    showAllSpacesInMenuBar_ = readBool(settingsKeys::showAllSpacesInMenuBar);
-    allSpacesMenuBarShape_ = readEnum<AllSpacesShape>(settingsKeys::allSpacesMenuBarShape).value_or(AllSpacesShape::circles);
-    allSpacesShowNumbers_ = readBool(settingsKeys::allSpacesShowNumbers);
-    minimalMenuBarIcon_ = readBool(settingsKeys::minimalMenuBarIcon);
-    minimalMenuBarIconMultiDisplayOnly_ = readBool(settingsKeys::minimalMenuBarIconMultiDisplayOnly);
-    allSpacesNameLetters_ = readInteger(settingsKeys::allSpacesNameLetters);
-    allSpacesMaxWidth_ = readInteger(settingsKeys::allSpacesMaxWidth);
-    if (allSpacesMaxWidth_ <= 0) allSpacesMaxWidth_ = 250;
-    menuBarMaxHeight_ = readInteger(settingsKeys::menuBarMaxHeight);
-
     launchAtLogin_ = platform_.loginItems && platform_.loginItems->status() == platform::LoginItems::Status::Enabled;
-    appearanceMode_ = readEnum<AppearanceMode>(settingsKeys::appearanceMode).value_or(AppearanceMode::system);
-    lastPickerViewMode_ = stored.stringValue(settingsKeys::lastPickerViewMode, QStringLiteral("all"));
     loadTemplates();
 
     // First launch registers the login item once. With an unreadable settings file there is
@@ -178,29 +316,10 @@ void SettingsManager::repairFocusMusicAutomations() {
 }
 
 void SettingsManager::loadMissionControlLabels() {
-    missionControlLabelsEnabled_ = defaults().contains(settingsKeys::missionControlLabelsEnabled)
-                                       ? readBool(settingsKeys::missionControlLabelsEnabled)
-                                       : true;
-    mcLabelsFullScreen_ = readBool(settingsKeys::mcLabelsFullScreen);
-    mcCurrentMarker_ = readEnum<MCCurrentMarker>(settingsKeys::mcCurrentMarker).value_or(MCCurrentMarker::label);
     // Older versions only had an on/off switch for the icon.
     mcLabelsIconStyle_ = readEnum<MCLabelIconStyle>(settingsKeys::mcLabelsIconStyle)
                              .value_or(readBool(settingsKeys::legacyLabelsUseIcon) ? MCLabelIconStyle::iconOnly
                                                                                    : MCLabelIconStyle::off);
-    mcLabelsCoverDesktopNames_ = readBool(settingsKeys::mcLabelsCoverDesktopNames);
-    mcLabelsHideLargeLabels_ = readBoolWithDefault(settingsKeys::mcLabelsHideLargeLabels, true);
-    mcPreviewBordersEnabled_ = readBoolWithDefault(settingsKeys::mcPreviewBordersEnabled, true);
-    const double width = readDouble(settingsKeys::mcPreviewBorderWidth, 3.0);
-    mcPreviewBorderWidth_ = std::isfinite(width) ? std::clamp(width, 1.0, 8.0) : 3.0;
-    mcLabelsShowIndex_ = readBool(settingsKeys::mcLabelsShowIndex);
-    mcLabelsUseSpaceColor_ = readBoolWithDefault(settingsKeys::mcLabelsUseSpaceColor, true);
-    mcLabelsPosition_ = readEnum<MCLabelPosition>(settingsKeys::mcLabelsPosition).value_or(MCLabelPosition::bottom);
-    mcLabelsBgColor_ = readColor(settingsKeys::mcLabelsBgColor, RGBColor{0, 0, 0, 1});
-    mcLabelsBgOpacity_ = readDouble(settingsKeys::mcLabelsBgOpacity, 1.0);
-    mcLabelsFontScale_ = readDouble(settingsKeys::mcLabelsFontScale, 1.1);
-    mcLabelsFontColor_ = readColor(settingsKeys::mcLabelsFontColor, RGBColor{1, 1, 1, 1});
-    mcLabelsHideStrategy_ =
-        readEnum<MCLabelsHideStrategy>(settingsKeys::mcLabelsHideStrategy).value_or(MCLabelsHideStrategy::hiddenProp);
 
     // From OS major version 27 on only the shield detection works, whatever was picked before;
     // the stored choice stays so that an older system still finds it.
@@ -215,7 +334,6 @@ void SettingsManager::loadMissionControlLabels() {
     } else {
         mcLabelsDetectionMethod_ = *method;
     }
-    mcLabelsShowCurrentSpace_ = readBoolWithDefault(settingsKeys::mcLabelsShowCurrentSpace, true);
 }
 
 // --- Read rules ------------------------------------------------------------------------
@@ -285,269 +403,84 @@ QList<SpaceAutomation> SettingsManager::automations(qint64 spaceID) const {
 
 // Settings of one value each: store, announce, write, then react.
 
-void SettingsManager::setHideDimmedSpaces(bool value) {
-    hideDimmedSpaces_ = value;
-    emit hideDimmedSpacesChanged();
-    write(settingsKeys::hideDimmedSpaces, QVariant(value));
-}
+void SettingsManager::setHideDimmedSpaces(bool value) { assign(&SettingsManager::hideDimmedSpaces_, value); }
 
-void SettingsManager::setNoteNubsEnabled(bool value) {
-    noteNubsEnabled_ = value;
-    emit noteNubsEnabledChanged();
-    write(settingsKeys::noteNubsEnabled, QVariant(value));
-    SpaceNoteWindowController::shared().noteNubsSettingChanged();
-}
+void SettingsManager::setNoteNubsEnabled(bool value) { assign(&SettingsManager::noteNubsEnabled_, value); }
 
-void SettingsManager::setColorBadgesEnabled(bool value) {
-    colorBadgesEnabled_ = value;
-    emit colorBadgesEnabledChanged();
-    write(settingsKeys::colorBadgesEnabled, QVariant(value));
-}
+void SettingsManager::setColorBadgesEnabled(bool value) { assign(&SettingsManager::colorBadgesEnabled_, value); }
 
-void SettingsManager::setShowMenuBarLabel(bool value) {
-    showMenuBarLabel_ = value;
-    emit showMenuBarLabelChanged();
-    write(settingsKeys::showMenuBarLabel, QVariant(value));
-}
+void SettingsManager::setShowMenuBarLabel(bool value) { assign(&SettingsManager::showMenuBarLabel_, value); }
 
-void SettingsManager::setKeepPopupOpenOnArrowNav(bool value) {
-    keepPopupOpenOnArrowNav_ = value;
-    emit keepPopupOpenOnArrowNavChanged();
-    write(settingsKeys::keepPopupOpenOnArrowNav, QVariant(value));
-}
+void SettingsManager::setKeepPopupOpenOnArrowNav(bool value) { assign(&SettingsManager::keepPopupOpenOnArrowNav_, value); }
 
-void SettingsManager::setShowRecentTab(bool value) {
-    showRecentTab_ = value;
-    emit showRecentTabChanged();
-    write(settingsKeys::showRecentTab, QVariant(value));
-}
+void SettingsManager::setShowRecentTab(bool value) { assign(&SettingsManager::showRecentTab_, value); }
 
-void SettingsManager::setQuickSwitcherTips(bool value) {
-    quickSwitcherTips_ = value;
-    emit quickSwitcherTipsChanged();
-    write(settingsKeys::quickSwitcherTips, QVariant(value));
-}
+void SettingsManager::setQuickSwitcherTips(bool value) { assign(&SettingsManager::quickSwitcherTips_, value); }
 
-void SettingsManager::setFullSpaceNames(bool value) {
-    fullSpaceNames_ = value;
-    emit fullSpaceNamesChanged();
-    write(settingsKeys::fullSpaceNames, QVariant(value));
-}
+void SettingsManager::setFullSpaceNames(bool value) { assign(&SettingsManager::fullSpaceNames_, value); }
 
-void SettingsManager::setShowLastSpaceRow(bool value) {
-    showLastSpaceRow_ = value;
-    emit showLastSpaceRowChanged();
-    write(settingsKeys::showLastSpaceRow, QVariant(value));
-}
+void SettingsManager::setShowLastSpaceRow(bool value) { assign(&SettingsManager::showLastSpaceRow_, value); }
 
-void SettingsManager::setShowOnlyCurrentDisplaySpaces(bool value) {
-    showOnlyCurrentDisplaySpaces_ = value;
-    emit showOnlyCurrentDisplaySpacesChanged();
-    write(settingsKeys::showOnlyCurrentDisplaySpaces, QVariant(value));
-}
+void SettingsManager::setShowOnlyCurrentDisplaySpaces(bool value) { assign(&SettingsManager::showOnlyCurrentDisplaySpaces_, value); }
 
-void SettingsManager::setShowSpaceBar(bool value) {
-    showSpaceBar_ = value;
-    emit showSpaceBarChanged();
-    write(settingsKeys::showSpaceBar, QVariant(value));
-}
+void SettingsManager::setShowSpaceBar(bool value) { assign(&SettingsManager::showSpaceBar_, value); }
 
-void SettingsManager::setNotchSpacesEnabled(bool value) {
-    notchSpacesEnabled_ = value;
-    emit notchSpacesEnabledChanged();
-    write(settingsKeys::notchSpacesEnabled, QVariant(value));
-    onMainQueue([value] {
-        // Turning the strips off needs nothing beyond the panel manager existing.
-        NotchSpacePanelManager& panels = NotchSpacePanelManager::shared();
-        if (value) panels.refreshPanelsIfNeeded();
-    });
-}
+void SettingsManager::setNotchSpacesEnabled(bool value) { assign(&SettingsManager::notchSpacesEnabled_, value); }
 
-void SettingsManager::setTopBarBelowMenuBar(bool value) {
-    topBarBelowMenuBar_ = value;
-    emit topBarBelowMenuBarChanged();
-    write(settingsKeys::topBarBelowMenuBar, QVariant(value));
-    onMainQueue([] { NotchSpacePanelManager::shared().rebuildPanels(); });
-}
+void SettingsManager::setTopBarBelowMenuBar(bool value) { assign(&SettingsManager::topBarBelowMenuBar_, value); }
 
-void SettingsManager::setDragToSwitchEnabled(bool value) {
-    dragToSwitchEnabled_ = value;
-    emit dragToSwitchEnabledChanged();
-    write(settingsKeys::dragToSwitchEnabled, QVariant(value));
-}
+void SettingsManager::setDragToSwitchEnabled(bool value) { assign(&SettingsManager::dragToSwitchEnabled_, value); }
 
-void SettingsManager::setDragToSwitchTipShown(bool value) {
-    dragToSwitchTipShown_ = value;
-    emit dragToSwitchTipShownChanged();
-    write(settingsKeys::dragToSwitchTipShown, QVariant(value));
-}
+void SettingsManager::setDragToSwitchTipShown(bool value) { assign(&SettingsManager::dragToSwitchTipShown_, value); }
 
-void SettingsManager::setDragSwitchOnHover(bool value) {
-    dragSwitchOnHover_ = value;
-    emit dragSwitchOnHoverChanged();
-    write(settingsKeys::dragSwitchOnHover, QVariant(value));
-}
+void SettingsManager::setDragSwitchOnHover(bool value) { assign(&SettingsManager::dragSwitchOnHover_, value); }
 
-void SettingsManager::setDragSwitchHoverDelay(double value) {
-    dragSwitchHoverDelay_ = value;
-    emit dragSwitchHoverDelayChanged();
-    write(settingsKeys::dragSwitchHoverDelay, QVariant(value));
-}
+void SettingsManager::setDragSwitchHoverDelay(double value) { assign(&SettingsManager::dragSwitchHoverDelay_, value); }
 
-void SettingsManager::setDragSwitchModifier(DragSwitchModifier value) {
-    dragSwitchModifier_ = value;
-    emit dragSwitchModifierChanged();
-    write(settingsKeys::dragSwitchModifier, rawValue(value));
-}
+void SettingsManager::setDragSwitchModifier(DragSwitchModifier value) { assign(&SettingsManager::dragSwitchModifier_, value); }
 
-void SettingsManager::setDragSwitchToggleMode(bool value) {
-    dragSwitchToggleMode_ = value;
-    emit dragSwitchToggleModeChanged();
-    write(settingsKeys::dragSwitchToggleMode, QVariant(value));
-}
+void SettingsManager::setDragSwitchToggleMode(bool value) { assign(&SettingsManager::dragSwitchToggleMode_, value); }
 
-void SettingsManager::setMissionControlLabelsEnabled(bool value) {
-    missionControlLabelsEnabled_ = value;
-    emit missionControlLabelsEnabledChanged();
-    write(settingsKeys::missionControlLabelsEnabled, QVariant(value));
-    onMainQueue([value] {
-        MissionControlLabelsManager& labels = MissionControlLabelsManager::shared();
-        if (value)
-            labels.enable();
-        else
-            labels.disable();
-    });
-}
+void SettingsManager::setMissionControlLabelsEnabled(bool value) { assign(&SettingsManager::missionControlLabelsEnabled_, value); }
 
-void SettingsManager::setMcLabelsFullScreen(bool value) {
-    mcLabelsFullScreen_ = value;
-    emit mcLabelsFullScreenChanged();
-    write(settingsKeys::mcLabelsFullScreen, QVariant(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
-}
+void SettingsManager::setMcLabelsFullScreen(bool value) { assign(&SettingsManager::mcLabelsFullScreen_, value); }
 
-void SettingsManager::setMcCurrentMarker(MCCurrentMarker value) {
-    mcCurrentMarker_ = value;
-    emit mcCurrentMarkerChanged();
-    write(settingsKeys::mcCurrentMarker, rawValue(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
-}
+void SettingsManager::setMcCurrentMarker(MCCurrentMarker value) { assign(&SettingsManager::mcCurrentMarker_, value); }
 
-void SettingsManager::setMcLabelsIconStyle(MCLabelIconStyle value) {
-    mcLabelsIconStyle_ = value;
-    emit mcLabelsIconStyleChanged();
-    write(settingsKeys::mcLabelsIconStyle, rawValue(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
-}
+void SettingsManager::setMcLabelsIconStyle(MCLabelIconStyle value) { assign(&SettingsManager::mcLabelsIconStyle_, value); }
 
-void SettingsManager::setMcLabelsCoverDesktopNames(bool value) {
-    mcLabelsCoverDesktopNames_ = value;
-    emit mcLabelsCoverDesktopNamesChanged();
-    write(settingsKeys::mcLabelsCoverDesktopNames, QVariant(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
-}
+void SettingsManager::setMcLabelsCoverDesktopNames(bool value) { assign(&SettingsManager::mcLabelsCoverDesktopNames_, value); }
 
-void SettingsManager::setMcLabelsHideLargeLabels(bool value) {
-    mcLabelsHideLargeLabels_ = value;
-    emit mcLabelsHideLargeLabelsChanged();
-    write(settingsKeys::mcLabelsHideLargeLabels, QVariant(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
-}
+void SettingsManager::setMcLabelsHideLargeLabels(bool value) { assign(&SettingsManager::mcLabelsHideLargeLabels_, value); }
 
-void SettingsManager::setMcPreviewBordersEnabled(bool value) {
-    mcPreviewBordersEnabled_ = value;
-    emit mcPreviewBordersEnabledChanged();
-    write(settingsKeys::mcPreviewBordersEnabled, QVariant(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
-}
+void SettingsManager::setMcPreviewBordersEnabled(bool value) { assign(&SettingsManager::mcPreviewBordersEnabled_, value); }
 
-void SettingsManager::setMcPreviewBorderWidth(double value) {
-    mcPreviewBorderWidth_ = value;
-    emit mcPreviewBorderWidthChanged();
-    write(settingsKeys::mcPreviewBorderWidth, QVariant(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
-}
+void SettingsManager::setMcPreviewBorderWidth(double value) { assign(&SettingsManager::mcPreviewBorderWidth_, value); }
 
-void SettingsManager::setMcLabelsShowIndex(bool value) {
-    mcLabelsShowIndex_ = value;
-    emit mcLabelsShowIndexChanged();
-    write(settingsKeys::mcLabelsShowIndex, QVariant(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
-}
+void SettingsManager::setMcLabelsShowIndex(bool value) { assign(&SettingsManager::mcLabelsShowIndex_, value); }
 
-void SettingsManager::setMcLabelsUseSpaceColor(bool value) {
-    mcLabelsUseSpaceColor_ = value;
-    emit mcLabelsUseSpaceColorChanged();
-    write(settingsKeys::mcLabelsUseSpaceColor, QVariant(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelColors(); });
-}
+void SettingsManager::setMcLabelsUseSpaceColor(bool value) { assign(&SettingsManager::mcLabelsUseSpaceColor_, value); }
 
-void SettingsManager::setMcLabelsPosition(MCLabelPosition value) {
-    mcLabelsPosition_ = value;
-    emit mcLabelsPositionChanged();
-    write(settingsKeys::mcLabelsPosition, rawValue(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
-}
+void SettingsManager::setMcLabelsPosition(MCLabelPosition value) { assign(&SettingsManager::mcLabelsPosition_, value); }
 
-void SettingsManager::setMcLabelsBgColor(const RGBColor& value) {
-    mcLabelsBgColor_ = value;
-    emit mcLabelsBgColorChanged();
-    write(settingsKeys::mcLabelsBgColor, hexString(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelColors(); });
-}
+void SettingsManager::setMcLabelsBgColor(const RGBColor& value) { assign(&SettingsManager::mcLabelsBgColor_, value); }
 
-void SettingsManager::setMcLabelsBgOpacity(double value) {
-    mcLabelsBgOpacity_ = value;
-    emit mcLabelsBgOpacityChanged();
-    write(settingsKeys::mcLabelsBgOpacity, QVariant(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelColors(); });
-}
+void SettingsManager::setMcLabelsBgOpacity(double value) { assign(&SettingsManager::mcLabelsBgOpacity_, value); }
 
-void SettingsManager::setMcLabelsFontScale(double value) {
-    mcLabelsFontScale_ = value;
-    emit mcLabelsFontScaleChanged();
-    write(settingsKeys::mcLabelsFontScale, QVariant(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelLayout(); });
-}
+void SettingsManager::setMcLabelsFontScale(double value) { assign(&SettingsManager::mcLabelsFontScale_, value); }
 
-void SettingsManager::setMcLabelsFontColor(const RGBColor& value) {
-    mcLabelsFontColor_ = value;
-    emit mcLabelsFontColorChanged();
-    write(settingsKeys::mcLabelsFontColor, hexString(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().refreshLabelColors(); });
-}
+void SettingsManager::setMcLabelsFontColor(const RGBColor& value) { assign(&SettingsManager::mcLabelsFontColor_, value); }
 
-void SettingsManager::setMcLabelsHideStrategy(MCLabelsHideStrategy value) {
-    mcLabelsHideStrategy_ = value;
-    emit mcLabelsHideStrategyChanged();
-    write(settingsKeys::mcLabelsHideStrategy, rawValue(value));
-    onMainQueue([raw = rawValue(value)] { MissionControlLabelsManager::shared().hideStrategyChanged(raw); });
-}
+void SettingsManager::setMcLabelsHideStrategy(MCLabelsHideStrategy value) { assign(&SettingsManager::mcLabelsHideStrategy_, value); }
 
-void SettingsManager::setMcLabelsDetectionMethod(MCDetectionMethod value) {
-    mcLabelsDetectionMethod_ = value;
-    emit mcLabelsDetectionMethodChanged();
-    write(settingsKeys::mcLabelsDetectionMethod, rawValue(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().applyDetectionMethod(); });
-}
+void SettingsManager::setMcLabelsDetectionMethod(MCDetectionMethod value) { assign(&SettingsManager::mcLabelsDetectionMethod_, value); }
 
-void SettingsManager::setMcLabelsShowCurrentSpace(bool value) {
-    mcLabelsShowCurrentSpace_ = value;
-    emit mcLabelsShowCurrentSpaceChanged();
-    write(settingsKeys::mcLabelsShowCurrentSpace, QVariant(value));
-    onMainQueue([] { MissionControlLabelsManager::shared().updateActiveStates(); });
-}
+void SettingsManager::setMcLabelsShowCurrentSpace(bool value) { assign(&SettingsManager::mcLabelsShowCurrentSpace_, value); }
 
-void SettingsManager::setShowAllSpacesInMenuBar(bool value) {
-    showAllSpacesInMenuBar_ = value;
-    emit showAllSpacesInMenuBarChanged();
-    write(settingsKeys::showAllSpacesInMenuBar, QVariant(value));
-}
+void SettingsManager::setShowAllSpacesInMenuBar(bool value) { assign(&SettingsManager::showAllSpacesInMenuBar_, value); }
 
 void SettingsManager::setAllSpacesMenuBarShape(AllSpacesShape value) {
-    allSpacesMenuBarShape_ = value;
-    emit allSpacesMenuBarShapeChanged();
-    write(settingsKeys::allSpacesMenuBarShape, rawValue(value));
+    assign(&SettingsManager::allSpacesMenuBarShape_, value);
     // Without shapes the numbers are all that is left to show.
     onMainQueue([this, value] {
         // A shape assigned again meanwhile (an import put back) decides instead.
@@ -556,54 +489,24 @@ void SettingsManager::setAllSpacesMenuBarShape(AllSpacesShape value) {
     });
 }
 
-void SettingsManager::setAllSpacesShowNumbers(bool value) {
-    allSpacesShowNumbers_ = value;
-    emit allSpacesShowNumbersChanged();
-    write(settingsKeys::allSpacesShowNumbers, QVariant(value));
-}
+void SettingsManager::setAllSpacesShowNumbers(bool value) { assign(&SettingsManager::allSpacesShowNumbers_, value); }
 
-void SettingsManager::setMinimalMenuBarIcon(bool value) {
-    minimalMenuBarIcon_ = value;
-    emit minimalMenuBarIconChanged();
-    write(settingsKeys::minimalMenuBarIcon, QVariant(value));
-}
+void SettingsManager::setMinimalMenuBarIcon(bool value) { assign(&SettingsManager::minimalMenuBarIcon_, value); }
 
-void SettingsManager::setMinimalMenuBarIconMultiDisplayOnly(bool value) {
-    minimalMenuBarIconMultiDisplayOnly_ = value;
-    emit minimalMenuBarIconMultiDisplayOnlyChanged();
-    write(settingsKeys::minimalMenuBarIconMultiDisplayOnly, QVariant(value));
-}
+void SettingsManager::setMinimalMenuBarIconMultiDisplayOnly(bool value) { assign(&SettingsManager::minimalMenuBarIconMultiDisplayOnly_, value); }
 
-void SettingsManager::setAllSpacesNameLetters(qint64 value) {
-    allSpacesNameLetters_ = value;
-    emit allSpacesNameLettersChanged();
-    write(settingsKeys::allSpacesNameLetters, QVariant(value));
-}
+void SettingsManager::setAllSpacesNameLetters(qint64 value) { assign(&SettingsManager::allSpacesNameLetters_, value); }
 
-void SettingsManager::setAllSpacesMaxWidth(qint64 value) {
-    allSpacesMaxWidth_ = value;
-    emit allSpacesMaxWidthChanged();
-    write(settingsKeys::allSpacesMaxWidth, QVariant(value));
-}
+void SettingsManager::setAllSpacesMaxWidth(qint64 value) { assign(&SettingsManager::allSpacesMaxWidth_, value); }
 
-void SettingsManager::setMenuBarMaxHeight(qint64 value) {
-    menuBarMaxHeight_ = value;
-    emit menuBarMaxHeightChanged();
-    write(settingsKeys::menuBarMaxHeight, QVariant(value));
-}
+void SettingsManager::setMenuBarMaxHeight(qint64 value) { assign(&SettingsManager::menuBarMaxHeight_, value); }
 
 void SettingsManager::setAppearanceMode(AppearanceMode value) {
-    appearanceMode_ = value;
-    emit appearanceModeChanged();
-    write(settingsKeys::appearanceMode, rawValue(value));
+    assign(&SettingsManager::appearanceMode_, value);
     applyAppearance();
 }
 
-void SettingsManager::setLastPickerViewMode(const QString& value) {
-    lastPickerViewMode_ = value;
-    emit lastPickerViewModeChanged();
-    write(settingsKeys::lastPickerViewMode, QVariant(value));
-}
+void SettingsManager::setLastPickerViewMode(const QString& value) { assign(&SettingsManager::lastPickerViewMode_, value); }
 
 void SettingsManager::setLaunchAtLogin(bool value) {
     // Not kept in the defaults: the login item itself is the record.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "services/automations/SpaceAutomation.h"
+#include "services/settings/SpaceAutomation.h"
 #include "services/core/RGBColor.h"
 #include "services/core/SpaceColorPalette.h"
 #include "services/core/SpaceTracker.h"
@@ -23,11 +23,10 @@ namespace wendlow {
 
 // The one store of every user setting. It reads the standard defaults domain once, when it is
 // created, and from then on writes every assignment through at once (also when the value is
-// unchanged), then runs the setting's reaction on the neighbours that follow it. Each setting
-// is a getter, a setter and a `…Changed` signal that is emitted on every assignment, before
-// the write. Everything runs on the main thread.
-struct SettingsExport;
-
+// unchanged). Each setting is a getter, a setter and a `…Changed` signal that is emitted on
+// every assignment, after the value is set and before the write. The store only stores and
+// emits: the labels, the notch panels and the notes connect to the signals they react to.
+// Everything runs on the main thread.
 class SettingsManager : public QObject {
     Q_OBJECT
 public:
@@ -219,18 +218,6 @@ public:
     // A key of `spaceNames` in one of the old forms: "pos:…" or a whole signed 64-bit decimal.
     static bool isLegacyNameKey(const QString& key);
 
-    // ===== Settings export and import (SettingsManagerExport.cpp) =====
-    // Builds the backup, asks where to save it and writes it; the completion gets true only
-    // when the file was written. Refused while the tiling layouts could not be read.
-    void exportSettings(const std::function<void(bool)>& completion);
-    // Asks for a backup file and imports it; false when cancelled or nothing was changed.
-    void importSettings(const std::function<void(bool)>& completion);
-    // Reads, checks and applies a backup, replacing (never merging) every value it carries.
-    // The window layouts go first, so a file they refuse changes nothing at all.
-    bool importSettings(const QString& path);
-    // Fields 3 to 27 of a backup from the current values (without usage data and layouts).
-    SettingsExport currentSettings() const;
-
 signals:
     void spaceNamesChanged();
     void spaceIconsChanged();
@@ -295,6 +282,8 @@ signals:
 
     // Posted by applyAppearance() after the app's appearance was set.
     void appearanceDidChange();
+    // Names recovered from old keys were stored (applyLegacyDesktopNameRecovery).
+    void legacyDesktopNamesRecovered();
 
 private:
     void load();
@@ -314,6 +303,11 @@ private:
     }
 
     void write(const QString& key, const QVariant& value);
+    // Sets a one-value setting, emits its change signal and writes it (see Descriptor).
+    struct Descriptor;
+    template <class T>
+    void assign(T SettingsManager::*field, const T& value);
+    void loadOneValueSettings();
     // Runs a reaction on the main queue after the current event; dropped with the store.
     void onMainQueue(std::function<void()> work);
 
@@ -330,63 +324,64 @@ private:
     SpaceAutomationMap spaceAutomations_;
     SpaceGroupMetaMap spaceGroupMeta_;
 
-    // Quick switcher and lists (defaults as listed in the catalogue).
-    bool hideDimmedSpaces_ = false;
-    bool noteNubsEnabled_ = true;
-    bool colorBadgesEnabled_ = true;
-    bool showMenuBarLabel_ = true;
-    bool keepPopupOpenOnArrowNav_ = false;
-    bool showRecentTab_ = false;
-    bool quickSwitcherTips_ = true;
-    bool fullSpaceNames_ = false;
-    bool showLastSpaceRow_ = true;
-    bool showOnlyCurrentDisplaySpaces_ = false;
-    bool showSpaceBar_ = false;
+    // One-value settings; their defaults are in the descriptor table (SettingsManager.cpp).
+    // Quick switcher and lists.
+    bool hideDimmedSpaces_{};
+    bool noteNubsEnabled_{};
+    bool colorBadgesEnabled_{};
+    bool showMenuBarLabel_{};
+    bool keepPopupOpenOnArrowNav_{};
+    bool showRecentTab_{};
+    bool quickSwitcherTips_{};
+    bool fullSpaceNames_{};
+    bool showLastSpaceRow_{};
+    bool showOnlyCurrentDisplaySpaces_{};
+    bool showSpaceBar_{};
 
     // Notch strips and drag-to-switch.
-    bool notchSpacesEnabled_ = true;
-    bool topBarBelowMenuBar_ = false;
-    bool dragToSwitchEnabled_ = true;
-    bool dragToSwitchTipShown_ = false;
-    bool dragSwitchOnHover_ = false;
-    double dragSwitchHoverDelay_ = 500.0;
-    DragSwitchModifier dragSwitchModifier_ = DragSwitchModifier::shift;
-    bool dragSwitchToggleMode_ = true;
+    bool notchSpacesEnabled_{};
+    bool topBarBelowMenuBar_{};
+    bool dragToSwitchEnabled_{};
+    bool dragToSwitchTipShown_{};
+    bool dragSwitchOnHover_{};
+    double dragSwitchHoverDelay_{};
+    DragSwitchModifier dragSwitchModifier_{};
+    bool dragSwitchToggleMode_{};
 
     // Mission Control labels.
-    bool missionControlLabelsEnabled_ = true;
-    bool mcLabelsFullScreen_ = false;
-    MCCurrentMarker mcCurrentMarker_ = MCCurrentMarker::label;
-    MCLabelIconStyle mcLabelsIconStyle_ = MCLabelIconStyle::off;
-    bool mcLabelsCoverDesktopNames_ = false;
-    bool mcLabelsHideLargeLabels_ = true;
-    bool mcPreviewBordersEnabled_ = true;
-    double mcPreviewBorderWidth_ = 3.0;
-    bool mcLabelsShowIndex_ = false;
-    bool mcLabelsUseSpaceColor_ = true;
-    MCLabelPosition mcLabelsPosition_ = MCLabelPosition::bottom;
-    RGBColor mcLabelsBgColor_{0, 0, 0, 1};
-    double mcLabelsBgOpacity_ = 1.0;
-    double mcLabelsFontScale_ = 1.1;
-    RGBColor mcLabelsFontColor_{1, 1, 1, 1};
-    MCLabelsHideStrategy mcLabelsHideStrategy_ = MCLabelsHideStrategy::hiddenProp;
-    MCDetectionMethod mcLabelsDetectionMethod_ = MCDetectionMethod::layer18;
-    bool mcLabelsShowCurrentSpace_ = true;
+    bool missionControlLabelsEnabled_{};
+    bool mcLabelsFullScreen_{};
+    MCCurrentMarker mcCurrentMarker_{};
+    MCLabelIconStyle mcLabelsIconStyle_{};
+    bool mcLabelsCoverDesktopNames_{};
+    bool mcLabelsHideLargeLabels_{};
+    bool mcPreviewBordersEnabled_{};
+    double mcPreviewBorderWidth_{};
+    bool mcLabelsShowIndex_{};
+    bool mcLabelsUseSpaceColor_{};
+    MCLabelPosition mcLabelsPosition_{};
+    RGBColor mcLabelsBgColor_{};
+    double mcLabelsBgOpacity_{};
+    double mcLabelsFontScale_{};
+    RGBColor mcLabelsFontColor_{};
+    MCLabelsHideStrategy mcLabelsHideStrategy_{};
+    MCDetectionMethod mcLabelsDetectionMethod_{};
+    bool mcLabelsShowCurrentSpace_{};
 
     // Menu-bar item.
-    bool showAllSpacesInMenuBar_ = false;
-    AllSpacesShape allSpacesMenuBarShape_ = AllSpacesShape::circles;
-    bool allSpacesShowNumbers_ = false;
-    bool minimalMenuBarIcon_ = false;
-    bool minimalMenuBarIconMultiDisplayOnly_ = false;
-    qint64 allSpacesNameLetters_ = 0;
-    qint64 allSpacesMaxWidth_ = 250;
-    qint64 menuBarMaxHeight_ = 0;
+    bool showAllSpacesInMenuBar_{};
+    AllSpacesShape allSpacesMenuBarShape_{};
+    bool allSpacesShowNumbers_{};
+    bool minimalMenuBarIcon_{};
+    bool minimalMenuBarIconMultiDisplayOnly_{};
+    qint64 allSpacesNameLetters_{};
+    qint64 allSpacesMaxWidth_{};
+    qint64 menuBarMaxHeight_{};
 
     // Application.
     bool launchAtLogin_ = false;
-    AppearanceMode appearanceMode_ = AppearanceMode::system;
-    QString lastPickerViewMode_ = QStringLiteral("all");
+    AppearanceMode appearanceMode_{};
+    QString lastPickerViewMode_{};
 
     qint64 namesVersion_ = 0;
 
@@ -501,8 +496,6 @@ private:
     void shortcutsWritten();
     void trackSpaceConfigured(const QString& field);
     void bumpNamesVersion();
-    // Assigns a backup's settings, each written through with its reaction.
-    void applySettings(const SettingsExport& e);
     QStringList resetSpaceUUIDs() const;
     void writeResetSpaceUUIDs(const QStringList& keys);
 

@@ -2,7 +2,6 @@
 
 #include "services/core/DecimalInteger.h"
 #include "services/core/Log.h"
-#include "services/missioncontrol/MissionControlLabelsManager.h"
 #include "services/settings/SettingsManager.h"
 
 #include <QSet>
@@ -101,7 +100,7 @@ void SettingsManager::applyLegacyDesktopNameRecovery(const QMap<QString, QString
     setSpaceNames(names);
     write(kReviewedKey, true);
     WLOG(QStringLiteral("[Settings] user confirmed %1 legacy desktop name mappings to UUID keys").arg(stored));
-    onMainQueue([] { MissionControlLabelsManager::shared().rebuildLabels(); });
+    emit legacyDesktopNamesRecovered();
 }
 
 void SettingsManager::markLegacyDesktopNameRecoveryReviewed() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/automations/SpaceAutomation.h"
+#include "services/settings/SpaceAutomation.h"
 
 #include <QByteArray>
 #include <QJsonObject>

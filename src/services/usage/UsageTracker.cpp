@@ -1,7 +1,10 @@
 #include "services/usage/UsageTracker.h"
 
+#include "platform/LooseValue.h"
+
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
+#include "services/core/SpaceSwitcher.h"
 
 #include <QJsonDocument>
 
@@ -48,20 +51,6 @@ void verbose(const QString& line) {
     if (verboseLogging()) WLOG(line);
 }
 
-bool isNumber(const QVariant& v) {
-    switch (v.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QJsonValue storedJson(const platform::Defaults& defaults, const QString& key) {
     const QByteArray data = defaults.dataValue(key);
     if (data.isEmpty()) return QJsonValue(QJsonValue::Undefined);
@@ -89,7 +78,8 @@ UsageTracker::UsageTracker(platform::Platform& platform, QObject* parent) : QObj
     timeTrackingEnabled_ = d.contains(kTimeTrackingEnabled) ? d.boolValue(kTimeTrackingEnabled, true) : true;
     showInactiveTime_ = d.boolValue(kShowInactiveTime, false);
     const QVariant threshold = d.value(kIdleThreshold);
-    idleThreshold_ = isNumber(threshold) && threshold.toDouble() > 0 ? threshold.toDouble() : kDefaultIdleThreshold;
+    const double stored = platform::loose::number(threshold).value_or(0.0);
+    idleThreshold_ = stored > 0 ? stored : kDefaultIdleThreshold;
     recentSpaceIDs_ = UsageJson::decodeIDs(storedJson(d, kRecentSpaces)).value_or(QList<qint64>());
     const QVariant first = d.value(kFirstLaunchDate);
     if (first.metaType() == QMetaType::fromType<QDateTime>() && first.toDateTime().isValid()) {
@@ -102,6 +92,12 @@ UsageTracker::UsageTracker(platform::Platform& platform, QObject* parent) : QObj
     currentDayPrefix_ = dayKey();
     loadTodayTimeData();
     loadSessions();
+
+    // Every switch made through the anchor windows is counted while it starts.
+    connect(&SpaceSwitcher::shared(), &SpaceSwitcher::switchStarted, this, [this](qint64 spaceID) {
+        recordSpaceSwitch();
+        recordRecentSpace(spaceID);
+    });
 }
 
 platform::Defaults& UsageTracker::defaults() const { return platform_.defaults->standard(); }
@@ -181,7 +177,7 @@ void UsageTracker::recordRecentSpace(qint64 spaceID) {
         // When the Space being left was last left, in seconds since 1970.
         QVariantMap lastLeft = defaults().value(kLastLeftBySpace).toMap();
         for (const QVariant& v : std::as_const(lastLeft)) {
-            if (!isNumber(v)) {
+            if (!platform::loose::isNumber(v)) {
                 lastLeft.clear();
                 break;
             }

@@ -12,18 +12,16 @@ MenuBarController::~MenuBarController() {
 }
 
 void MenuBarController::setupMenuBar() {
-    calls_ << QStringLiteral("setupMenuBar");
     if (hasStatusItem_) return;
     hasStatusItem_ = true;
     popover_ = std::make_unique<QWidget>(nullptr, Qt::Popup);
 }
 
-void MenuBarController::updateStatusItem() { calls_ << QStringLiteral("updateStatusItem"); }
+void MenuBarController::updateStatusItem() {}
 
 void MenuBarController::preparePopoverContent() {
     const std::optional<platform::ScreenInfo> screen = screenUnderMouse(platform_);
     popoverScreenUUID_ = screen ? screen->uuid : QString();
-    calls_ << QStringLiteral("preparePopoverContent:%1").arg(popoverScreenUUID_);
 }
 
 void MenuBarController::closePopover() {
@@ -31,13 +29,11 @@ void MenuBarController::closePopover() {
 }
 
 void MenuBarController::startIconPulse() {
-    calls_ << QStringLiteral("startIconPulse");
     if (pulseStopTimer_) return;  // the pulse is ending
     pulseStartMs_ = platform_.scheduler->monotonicMs();
 }
 
 void MenuBarController::stopIconPulseAfterCycle() {
-    calls_ << QStringLiteral("stopIconPulseAfterCycle");
     if (!pulseStartMs_) return stopIconPulse();
     const double remaining = pulseCycle - double(platform_.scheduler->monotonicMs() - *pulseStartMs_) / 1000.0;
     if (!(remaining > 0)) return stopIconPulse();

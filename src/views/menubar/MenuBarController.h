@@ -3,7 +3,6 @@
 #include "platform/Platform.h"
 
 #include <QObject>
-#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -14,6 +13,7 @@ namespace wendlow {
 // The menu-bar item: its status item and dropdown popover, and the icon pulse shown while
 // automations run. The app delegate owns one and forwards its menu-bar operations here.
 // This holds what start-up and the bindings call; the drawing comes with the menu bar itself.
+// Those calls are virtual so a test can stand in a double that records them.
 class MenuBarController : public QObject {
     Q_OBJECT
 public:
@@ -23,18 +23,18 @@ public:
     ~MenuBarController() override;
 
     // Creates the status item and the dropdown popover; once.
-    void setupMenuBar();
+    virtual void setupMenuBar();
     // Redraws the status item from the current values; harmless to repeat.
-    void updateStatusItem();
+    virtual void updateStatusItem();
     // Rebuilds the popover's content for the screen under the mouse (the main screen when
     // the mouse is on none).
-    void preparePopoverContent();
+    virtual void preparePopoverContent();
     // Starts a pulse cycle of the icon; ignored while a pulse is ending.
-    void startIconPulse();
+    virtual void startIconPulse();
     // Stops the pulse when the current cycle is over, or at once when none runs.
-    void stopIconPulseAfterCycle();
+    virtual void stopIconPulseAfterCycle();
     // Ends the pulse now and redraws the status item.
-    void stopIconPulse();
+    virtual void stopIconPulse();
 
     // The dropdown popover; null before setupMenuBar(). Closed with closePopover().
     QWidget* popover() const { return popover_.get(); }
@@ -43,7 +43,6 @@ public:
     bool isPulsing() const { return pulseStartMs_.has_value(); }
     // The UUID of the screen the popover content was last prepared for.
     QString popoverScreenUUID() const { return popoverScreenUUID_; }
-    const QStringList& calls() const { return calls_; }
 
 signals:
     // The dropdown asks to be closed once a Space has been chosen in it; the app closes it
@@ -57,7 +56,6 @@ private:
     QString popoverScreenUUID_;
     std::optional<std::int64_t> pulseStartMs_;
     platform::Scheduler::TimerId pulseStopTimer_ = 0;
-    QStringList calls_;
 };
 
 }  // namespace wendlow

@@ -13,13 +13,11 @@ SpacePickerWindowController::SpacePickerWindowController(platform::Platform& pla
 void SpacePickerWindowController::toggle() {
     if (shown_) {
         shown_ = false;
-        calls_ << QStringLiteral("toggle:close");
         return;
     }
     const std::optional<platform::ScreenInfo> screen = screenUnderMouse(platform_);
     displayUUID_ = screen ? screen->uuid : QString();
     shown_ = true;
-    calls_ << QStringLiteral("toggle:open:%1").arg(displayUUID_);
 }
 
 }  // namespace wendlow

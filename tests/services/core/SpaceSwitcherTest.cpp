@@ -1,15 +1,14 @@
 #include "services/core/SpaceSwitcher.h"
 
-#include "services/missioncontrol/MissionControlLabelsManager.h"
 #include "services/usage/UsageTracker.h"
 #include "support/TestEnvironment.h"
+#include "support/fakes/FakeMissionControlLabelsManager.h"
 
 #include <QJsonDocument>
 
 // Readable failures for QString comparisons (internal: other test files may define their own).
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-using wendlow::MissionControlLabelsManager;
 using wendlow::SpaceSwitcher;
 using wendlow::SpaceTracker;
 using wendlow::UsageTracker;
@@ -20,6 +19,13 @@ namespace {
 // The default desktop: display A with Spaces 4 5 6 (4 current), display B with 8 9 (8 current).
 class SpaceSwitcherTest : public WendlowTest {
 protected:
+    // The usage tracker and the labels follow the switcher from the start, as in the app.
+    void SetUp() override {
+        WendlowTest::SetUp();
+        UsageTracker::shared();
+        labels_ = &wendlow::test::FakeMissionControlLabelsManager::install();
+    }
+    const QStringList& labelCalls() const { return labels_->calls; }
     SpaceTracker& tracker() { return SpaceTracker::shared(); }
     SpaceSwitcher& switcher() { return SpaceSwitcher::shared(); }
     auto& server() { return desktop().windowServer; }
@@ -37,6 +43,8 @@ protected:
         return ids;
     }
     QStringList switchLines() { return env().logLines().filter("[Switch]"); }
+
+    wendlow::test::FakeMissionControlLabelsManager* labels_ = nullptr;
 };
 
 TEST_F(SpaceSwitcherTest, SetupBindsOneWindowPerSpaceAndCleanupClosesTheGoneOnes) {
@@ -110,7 +118,7 @@ TEST_F(SpaceSwitcherTest, SwitchesByFocusingTheAnchorWindow) {
         EXPECT_EQ(UsageTracker::shared().spacesSwitchedCount(), switches);
         EXPECT_EQ(UsageTracker::shared().recentSpaceIDs().value(0), c.target);
         env().runPending();
-        EXPECT_EQ(MissionControlLabelsManager::shared().calls().last(), QStringLiteral("hideLabel:%1").arg(c.target));
+        EXPECT_EQ(labelCalls().last(), QStringLiteral("hideLabel:%1").arg(c.target));
 
         // 0.15 s later the anchor is ordered out again and the tracker re-reads.
         env().advance(0.15);
@@ -126,6 +134,23 @@ TEST_F(SpaceSwitcherTest, SwitchesByFocusingTheAnchorWindow) {
                                             .arg(c.target)
                                             .arg(SpaceTracker::formatIDList(c.activeAfter)));
     }
+}
+
+TEST_F(SpaceSwitcherTest, ASwitchIsCountedAsItStartsAndItsLabelHiddenOnTheNextTurn) {
+    bindAnchors();
+    QStringList seen;
+    QObject context;
+    QObject::connect(&UsageTracker::shared(), &UsageTracker::spacesSwitchedCountChanged, &context, [&] {
+        seen << QStringLiteral("counted while Space %1 is current, recent first %2")
+                    .arg(server().currentSpaceIDs().value(0))
+                    .arg(UsageTracker::shared().recentSpaceIDs().value(0));
+    });
+    switcher().switchTo(5);
+    seen << QStringLiteral("returned, labels hidden: [%1]").arg(labelCalls().filter("hideLabel").join(", "));
+    env().runPending();
+    seen << QStringLiteral("next turn, labels hidden: [%1]").arg(labelCalls().filter("hideLabel").join(", "));
+    EXPECT_EQ(seen.join(" | "), "counted while Space 4 is current, recent first 0 | returned, labels hidden: [] | "
+                                "next turn, labels hidden: [hideLabel:5]");
 }
 
 TEST_F(SpaceSwitcherTest, FullscreenSpaceIsReachedByActivatingItsOwnerCaseSensitively) {
@@ -162,7 +187,7 @@ TEST_F(SpaceSwitcherTest, FullscreenSpaceIsReachedByActivatingItsOwnerCaseSensit
         env().clearCaptured();
         const qint64 countBefore = UsageTracker::shared().spacesSwitchedCount();
         const QDateTime lastSwitch = switcher().lastSwitchDate();
-        const qsizetype labelCalls = MissionControlLabelsManager::shared().calls().size();
+        const qsizetype labelCallCount = labelCalls().size();
 
         switcher().switchTo(12);
         env().runPending();
@@ -172,7 +197,7 @@ TEST_F(SpaceSwitcherTest, FullscreenSpaceIsReachedByActivatingItsOwnerCaseSensit
             EXPECT_EQ(desktop().workspace.activationLog().last(), 201);
             EXPECT_EQ(UsageTracker::shared().spacesSwitchedCount(), countBefore);
             EXPECT_EQ(switcher().lastSwitchDate(), lastSwitch);
-            EXPECT_EQ(MissionControlLabelsManager::shared().calls().size(), labelCalls);
+            EXPECT_EQ(labelCalls().size(), labelCallCount);
         } else {
             EXPECT_EQ(switchLines().value(1), "[Switch] switching to target=12 via window focus");
             EXPECT_EQ(UsageTracker::shared().spacesSwitchedCount(), countBefore + 1);
@@ -233,7 +258,7 @@ TEST_F(SpaceSwitcherTest, WithoutAnAnchorWindowTheSwitchAborts) {
                                    .arg(target)}));
     }
     EXPECT_EQ(UsageTracker::shared().spacesSwitchedCount(), 0);
-    EXPECT_TRUE(MissionControlLabelsManager::shared().calls().filter("hideLabel").isEmpty());
+    EXPECT_TRUE(labelCalls().filter("hideLabel").isEmpty());
 }
 
 TEST_F(SpaceSwitcherTest, AnAnchorWithoutWindowNumberStillTriesWindowFocus) {

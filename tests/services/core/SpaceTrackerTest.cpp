@@ -172,27 +172,6 @@ TEST_F(SpaceTrackerTest, ReadsMalformedAndMixedLayouts) {
     }
 }
 
-TEST_F(SpaceTrackerTest, LooseNumbersAreIntegersOnlyWhenWhole) {
-    struct Case {
-        QVariant value;
-        std::optional<qint64> expected;
-    };
-    const Case cases[] = {
-        {QVariant(int(7)), 7},
-        {QVariant(qint64(-3)), -3},
-        {QVariant(quint64(9223372036854775807ULL)), qint64(9223372036854775807LL)},
-        {QVariant(quint64(9223372036854775808ULL)), std::nullopt},
-        {QVariant(7.0), 7},
-        {QVariant(7.5), std::nullopt},
-        {QVariant(9223372036854775808.0), std::nullopt},
-        {QVariant(std::nan("")), std::nullopt},
-        {QVariant(true), std::nullopt},
-        {QVariant(QStringLiteral("7")), std::nullopt},
-        {QVariant(), std::nullopt},
-    };
-    for (const Case& c : cases) EXPECT_EQ(SpaceTracker::looseInteger(c.value), c.expected) << qPrintable(c.value.toString());
-}
-
 TEST_F(SpaceTrackerTest, DisplaysFollowTheLeftEdgesOfTheirScreensAfterTheFirstRead) {
     struct Case {
         const char* name;

@@ -1,7 +1,7 @@
 #include "services/core/SpaceTracker.h"
-#include "services/missioncontrol/MissionControlLabelsManager.h"
 #include "services/settings/SettingsManager.h"
 #include "support/TestEnvironment.h"
+#include "support/fakes/FakeMissionControlLabelsManager.h"
 
 using namespace wendlow;
 using Item = SettingsManager::LegacyDesktopNameRecoveryItem;
@@ -147,6 +147,7 @@ TEST_F(LegacyDesktopNameRecoveryTest, ItemsAreOrderedByDisplayThenPosition) {
 TEST_F(LegacyDesktopNameRecoveryTest, SavingStoresUnderStableKeysAndKeepsLegacyEntries) {
     track();
     setNames({{"5", "Old"}, {stable(6), "Six"}, {stable(8), "Eight"}});
+    const auto& labels = test::FakeMissionControlLabelsManager::install();
     store().applyLegacyDesktopNameRecovery({
         {uuidOf(4), "  Mail \n"},
         {uuidOf(5), "Mail"},              // the same name twice is fine
@@ -160,9 +161,9 @@ TEST_F(LegacyDesktopNameRecoveryTest, SavingStoresUnderStableKeysAndKeepsLegacyE
     EXPECT_EQ(store().spaceNames(), expected);
     EXPECT_TRUE(env().defaults().boolValue("didReviewLegacyDesktopNameRecovery"));
     EXPECT_TRUE(env().logContains("[Settings] user confirmed 4 legacy desktop name mappings to UUID keys"));
-    EXPECT_FALSE(MissionControlLabelsManager::shared().calls().contains("rebuildLabels"));
+    EXPECT_FALSE(labels.calls.contains("rebuildLabels"));
     env().runPending();
-    EXPECT_TRUE(MissionControlLabelsManager::shared().calls().contains("rebuildLabels"));
+    EXPECT_TRUE(labels.calls.contains("rebuildLabels"));
     EXPECT_TRUE(store().legacyDesktopNameRecoveryItems(false).isEmpty());
 }
 

@@ -2,10 +2,10 @@
 
 #include "platform/FileDefaults.h"
 #include "services/core/Shared.h"
-#include "services/missioncontrol/MissionControlLabelsManager.h"
-#include "services/notch/NotchSpacePanelManager.h"
-#include "services/notes/SpaceNoteWindowController.h"
 #include "support/TestEnvironment.h"
+#include "support/fakes/FakeMissionControlLabelsManager.h"
+#include "support/fakes/FakeNotchSpacePanelManager.h"
+#include "support/fakes/FakeSpaceNoteWindowController.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +46,16 @@ protected:
     }
     // Keeps the first-launch registration out of tests that are about something else.
     void markLaunchedBefore() { stored().setValue("launchAtLoginConfigured", true); }
-    QStringList labelCalls() { return MissionControlLabelsManager::shared().calls(); }
+    QStringList labelCalls() { return labels_ ? labels_->calls : QStringList(); }
+    // The neighbours that follow the store, as recording doubles.
+    void installNeighbours() {
+        labels_ = &test::FakeMissionControlLabelsManager::install();
+        panels_ = &test::FakeNotchSpacePanelManager::install();
+        notes_ = &test::FakeSpaceNoteWindowController::install();
+    }
+    test::FakeMissionControlLabelsManager* labels_ = nullptr;
+    test::FakeNotchSpacePanelManager* panels_ = nullptr;
+    test::FakeSpaceNoteWindowController* notes_ = nullptr;
 };
 
 // --- Loading ----------------------------------------------------------------------------
@@ -445,6 +454,7 @@ TEST_F(SettingsManagerTest, AssigningTheSameValueStillWrites) {
 TEST_F(SettingsManagerTest, ReactionsReachTheirNeighbourOnTheMainQueue) {
     markLaunchedBefore();
     SettingsManager& s = SettingsManager::shared();
+    installNeighbours();
     const struct {
         const char* name;
         std::function<void()> assign;
@@ -470,8 +480,8 @@ TEST_F(SettingsManagerTest, ReactionsReachTheirNeighbourOnTheMainQueue) {
         {"mcLabelsHideStrategy", [&] { s.setMcLabelsHideStrategy(MCLabelsHideStrategy::legacy); }, [&] { return labelCalls(); }, "hideStrategyChanged"},
         {"mcLabelsDetectionMethod", [&] { s.setMcLabelsDetectionMethod(MCDetectionMethod::force); }, [&] { return labelCalls(); }, "applyDetectionMethod"},
         {"mcLabelsShowCurrentSpace", [&] { s.setMcLabelsShowCurrentSpace(false); }, [&] { return labelCalls(); }, "updateActiveStates"},
-        {"notchSpacesEnabled on", [&] { s.setNotchSpacesEnabled(true); }, [] { return NotchSpacePanelManager::shared().calls(); }, "refreshPanelsIfNeeded"},
-        {"topBarBelowMenuBar", [&] { s.setTopBarBelowMenuBar(true); }, [] { return NotchSpacePanelManager::shared().calls(); }, "rebuildPanels"},
+        {"notchSpacesEnabled on", [&] { s.setNotchSpacesEnabled(true); }, [&] { return panels_->calls; }, "refreshPanelsIfNeeded"},
+        {"topBarBelowMenuBar", [&] { s.setTopBarBelowMenuBar(true); }, [&] { return panels_->calls; }, "rebuildPanels"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -493,16 +503,15 @@ TEST_F(SettingsManagerTest, ReactionsReachTheirNeighbourOnTheMainQueue) {
 TEST_F(SettingsManagerTest, ReactionsWithoutAQueue) {
     markLaunchedBefore();
     SettingsManager& s = SettingsManager::shared();
+    installNeighbours();
     // Note nubs follow at once.
     s.setNoteNubsEnabled(false);
-    EXPECT_EQ(SpaceNoteWindowController::shared().calls(), QStringList{"noteNubsSettingChanged"});
+    EXPECT_EQ(notes_->calls, QStringList{"noteNubsSettingChanged"});
 
-    // Turning the strips off only makes sure the panel manager is there.
-    EXPECT_FALSE(hasSharedInstance<NotchSpacePanelManager>());
+    // Turning the strips off asks nothing of the panels.
     s.setNotchSpacesEnabled(false);
     env().runPending();
-    ASSERT_TRUE(hasSharedInstance<NotchSpacePanelManager>());
-    EXPECT_TRUE(NotchSpacePanelManager::shared().calls().isEmpty());
+    EXPECT_TRUE(panels_->calls.isEmpty());
 
     // The appearance is applied inside the assignment.
     QSignalSpy posted(&s, &SettingsManager::appearanceDidChange);

@@ -111,7 +111,9 @@ TEST_F(InlineRenameFieldTest, KeysBecomeCallbacks) {
         EXPECT_EQ(seen.cancels, c.cancels);
         EXPECT_EQ(seen.tabs, c.tabs);
         EXPECT_EQ(field->text(), "Work");  // Escape leaves the text as typed
-        if (c.commits) EXPECT_EQ(committedWith, "Work");
+        if (c.commits) {
+            EXPECT_EQ(committedWith, "Work");
+        }
     }
 }
 

@@ -17,7 +17,12 @@ TEST_F(ToneTest, GradientEnds) {
 TEST_F(ToneTest, DistinctDisplayIndexes) {
     auto spaces = [](std::initializer_list<int> displays) {
         QList<SpaceTracker::SpaceInfo> list;
-        for (int d : displays) list.append({.id = list.size() + 1, .displayIndex = d});
+        for (int d : displays) {
+            SpaceTracker::SpaceInfo info;
+            info.id = list.size() + 1;
+            info.displayIndex = d;
+            list.append(info);
+        }
         return list;
     };
     EXPECT_EQ(distinctDisplayIndexes(spaces({2, 1, 2, 1})), QList<int>({1, 2}));

@@ -1,16 +1,18 @@
 #include "views/menubar/MenuBarController.h"
 
 #include "support/TestEnvironment.h"
+#include "support/fakes/FakeMenuBarController.h"
 
 using wendlow::MenuBarController;
+using wendlow::test::FakeMenuBarController;
 
 class MenuBarControllerTest : public wendlow::test::WendlowTest {
 protected:
-    int redraws(const MenuBarController& menuBar) { return int(menuBar.calls().count("updateStatusItem")); }
+    int redraws(const FakeMenuBarController& menuBar) { return int(menuBar.calls.count("updateStatusItem")); }
 };
 
 TEST_F(MenuBarControllerTest, SetupCreatesThePopoverOnce) {
-    MenuBarController menuBar(env().platform());
+    FakeMenuBarController menuBar(env().platform());
     EXPECT_EQ(menuBar.popover(), nullptr);
     menuBar.setupMenuBar();
     QWidget* popover = menuBar.popover();
@@ -25,7 +27,7 @@ TEST_F(MenuBarControllerTest, SetupCreatesThePopoverOnce) {
 }
 
 TEST_F(MenuBarControllerTest, ThePulseEndsWithItsCycle) {
-    MenuBarController menuBar(env().platform());
+    FakeMenuBarController menuBar(env().platform());
     menuBar.stopIconPulseAfterCycle();  // none running: at once
     EXPECT_EQ(redraws(menuBar), 1);
 

@@ -17,5 +17,4 @@ TEST_F(SpacePickerWindowControllerTest, ToggleOpensOnTheDisplayUnderTheMouseThen
     desktop().input.setMouseLocation({-500, -500});  // on no display: the main one
     picker.toggle();
     EXPECT_EQ(picker.displayUUID(), "37D8832A-2D66-02CA-B9F7-8F30A301B230");
-    EXPECT_EQ(picker.calls().size(), 3);
 }

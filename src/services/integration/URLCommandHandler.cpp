@@ -1,11 +1,11 @@
-#include "services/core/URLCommandHandler.h"
+#include "services/integration/URLCommandHandler.h"
 
 #include "services/core/DecimalInteger.h"
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
 #include "services/core/SpaceSwitcher.h"
 #include "services/core/SpaceTracker.h"
-#include "services/core/WendlowState.h"
+#include "services/integration/WendlowState.h"
 #include "services/settings/SettingsManager.h"
 
 #include <QHash>

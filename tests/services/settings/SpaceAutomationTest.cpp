@@ -1,4 +1,4 @@
-#include "services/automations/SpaceAutomation.h"
+#include "services/settings/SpaceAutomation.h"
 
 #include <QJsonDocument>
 

@@ -1,7 +1,7 @@
-#include "services/core/URLCommandHandler.h"
+#include "services/integration/URLCommandHandler.h"
 
 #include "services/core/SpaceTracker.h"
-#include "services/core/WendlowState.h"
+#include "services/integration/WendlowState.h"
 #include "services/settings/SettingsManager.h"
 #include "support/TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "services/settings/SettingsExport.h"
+#include "services/integration/SettingsExport.h"
 
 #include "services/usage/UsageJson.h"
 

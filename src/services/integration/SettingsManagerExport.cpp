@@ -1,7 +1,8 @@
-// Settings export and import, part of SettingsManager.
+#include "services/integration/SettingsManagerExport.h"
 
 #include "services/core/Log.h"
-#include "services/settings/SettingsExport.h"
+#include "services/core/Shared.h"
+#include "services/integration/SettingsExport.h"
 #include "services/settings/SettingsManager.h"
 #include "services/usage/UsageTracker.h"
 #include "services/windowlayout/WindowLayoutStore.h"
@@ -51,69 +52,76 @@ std::optional<QByteArray> readImportFile(const QString& path) {
     return bytes;
 }
 
-}  // namespace
-
-SettingsExport SettingsManager::currentSettings() const {
+// Fields 3 to 27 of a backup from the store's current values (without usage data and layouts).
+SettingsExport currentSettings(const SettingsManager& s, const QDateTime& now) {
     SettingsExport e;
-    e.exportDate = platform_.scheduler->now();
-    e.spaceNames = spaceNames_;
-    e.spaceIcons = spaceIcons_;
-    e.spaceColors = spaceColors_;
-    e.spaceAutomations = spaceAutomations_;
-    e.spaceGroupMeta = spaceGroupMeta_;
-    e.shortcuts = shortcuts();
-    e.toggleShortcut = toggleShortcut();
-    e.colorBadgesEnabled = colorBadgesEnabled_;
-    e.showMenuBarLabel = showMenuBarLabel_;
-    e.keepPopupOpenOnArrowNav = keepPopupOpenOnArrowNav_;
-    e.showRecentTab = showRecentTab_;
-    e.quickSwitcherTips = quickSwitcherTips_;
-    e.fullSpaceNames = fullSpaceNames_;
-    e.showLastSpaceRow = showLastSpaceRow_;
-    e.showOnlyCurrentDisplaySpaces = showOnlyCurrentDisplaySpaces_;
-    e.showSpaceBar = showSpaceBar_;
-    e.showAllSpacesInMenuBar = showAllSpacesInMenuBar_;
-    e.allSpacesMenuBarShape = rawValue(allSpacesMenuBarShape_);
-    e.allSpacesShowNumbers = allSpacesShowNumbers_;
-    e.allSpacesNameLetters = allSpacesNameLetters_;
-    e.allSpacesMaxWidth = allSpacesMaxWidth_;
-    e.minimalMenuBarIcon = minimalMenuBarIcon_;
-    e.minimalMenuBarIconMultiDisplayOnly = minimalMenuBarIconMultiDisplayOnly_;
-    e.appearanceMode = rawValue(appearanceMode_);
-    e.templates = templates();
+    e.exportDate = now;
+    e.spaceNames = s.spaceNames();
+    e.spaceIcons = s.spaceIcons();
+    e.spaceColors = s.spaceColors();
+    e.spaceAutomations = s.spaceAutomations();
+    e.spaceGroupMeta = s.spaceGroupMeta();
+    e.shortcuts = s.shortcuts();
+    e.toggleShortcut = s.toggleShortcut();
+    e.colorBadgesEnabled = s.colorBadgesEnabled();
+    e.showMenuBarLabel = s.showMenuBarLabel();
+    e.keepPopupOpenOnArrowNav = s.keepPopupOpenOnArrowNav();
+    e.showRecentTab = s.showRecentTab();
+    e.quickSwitcherTips = s.quickSwitcherTips();
+    e.fullSpaceNames = s.fullSpaceNames();
+    e.showLastSpaceRow = s.showLastSpaceRow();
+    e.showOnlyCurrentDisplaySpaces = s.showOnlyCurrentDisplaySpaces();
+    e.showSpaceBar = s.showSpaceBar();
+    e.showAllSpacesInMenuBar = s.showAllSpacesInMenuBar();
+    e.allSpacesMenuBarShape = rawValue(s.allSpacesMenuBarShape());
+    e.allSpacesShowNumbers = s.allSpacesShowNumbers();
+    e.allSpacesNameLetters = s.allSpacesNameLetters();
+    e.allSpacesMaxWidth = s.allSpacesMaxWidth();
+    e.minimalMenuBarIcon = s.minimalMenuBarIcon();
+    e.minimalMenuBarIconMultiDisplayOnly = s.minimalMenuBarIconMultiDisplayOnly();
+    e.appearanceMode = rawValue(s.appearanceMode());
+    e.templates = s.templates();
     return e;
 }
 
-void SettingsManager::applySettings(const SettingsExport& e) {
+// Assigns a backup's settings, each written through with its reaction.
+void applySettings(SettingsManager& s, const SettingsExport& e) {
     // Each value is written through and reacts as usual.
-    setSpaceNames(e.spaceNames);
-    setSpaceIcons(e.spaceIcons);
-    setSpaceColors(e.spaceColors);
-    setSpaceAutomations(e.spaceAutomations);
-    setSpaceGroupMeta(e.spaceGroupMeta.value_or(SpaceGroupMetaMap{}));
-    setShortcuts(e.shortcuts);
-    setToggleShortcut(e.toggleShortcut);
-    setColorBadgesEnabled(e.colorBadgesEnabled);
-    setShowMenuBarLabel(e.showMenuBarLabel);
-    setKeepPopupOpenOnArrowNav(e.keepPopupOpenOnArrowNav);
-    setShowRecentTab(e.showRecentTab);
-    setQuickSwitcherTips(e.quickSwitcherTips.value_or(true));
-    setFullSpaceNames(e.fullSpaceNames.value_or(false));
-    setShowLastSpaceRow(e.showLastSpaceRow.value_or(true));
-    setShowOnlyCurrentDisplaySpaces(e.showOnlyCurrentDisplaySpaces);
-    setShowSpaceBar(e.showSpaceBar);
-    setShowAllSpacesInMenuBar(e.showAllSpacesInMenuBar);
-    if (const auto shape = fromRawValue<AllSpacesShape>(e.allSpacesMenuBarShape)) setAllSpacesMenuBarShape(*shape);
-    setAllSpacesShowNumbers(e.allSpacesShowNumbers);
-    setAllSpacesNameLetters(e.allSpacesNameLetters);
-    setAllSpacesMaxWidth(e.allSpacesMaxWidth);
-    setMinimalMenuBarIcon(e.minimalMenuBarIcon);
-    setMinimalMenuBarIconMultiDisplayOnly(e.minimalMenuBarIconMultiDisplayOnly);
-    if (const auto mode = fromRawValue<AppearanceMode>(e.appearanceMode)) setAppearanceMode(*mode);
-    setTemplates(e.templates);
+    s.setSpaceNames(e.spaceNames);
+    s.setSpaceIcons(e.spaceIcons);
+    s.setSpaceColors(e.spaceColors);
+    s.setSpaceAutomations(e.spaceAutomations);
+    s.setSpaceGroupMeta(e.spaceGroupMeta.value_or(SpaceGroupMetaMap{}));
+    s.setShortcuts(e.shortcuts);
+    s.setToggleShortcut(e.toggleShortcut);
+    s.setColorBadgesEnabled(e.colorBadgesEnabled);
+    s.setShowMenuBarLabel(e.showMenuBarLabel);
+    s.setKeepPopupOpenOnArrowNav(e.keepPopupOpenOnArrowNav);
+    s.setShowRecentTab(e.showRecentTab);
+    s.setQuickSwitcherTips(e.quickSwitcherTips.value_or(true));
+    s.setFullSpaceNames(e.fullSpaceNames.value_or(false));
+    s.setShowLastSpaceRow(e.showLastSpaceRow.value_or(true));
+    s.setShowOnlyCurrentDisplaySpaces(e.showOnlyCurrentDisplaySpaces);
+    s.setShowSpaceBar(e.showSpaceBar);
+    s.setShowAllSpacesInMenuBar(e.showAllSpacesInMenuBar);
+    if (const auto shape = fromRawValue<AllSpacesShape>(e.allSpacesMenuBarShape)) s.setAllSpacesMenuBarShape(*shape);
+    s.setAllSpacesShowNumbers(e.allSpacesShowNumbers);
+    s.setAllSpacesNameLetters(e.allSpacesNameLetters);
+    s.setAllSpacesMaxWidth(e.allSpacesMaxWidth);
+    s.setMinimalMenuBarIcon(e.minimalMenuBarIcon);
+    s.setMinimalMenuBarIconMultiDisplayOnly(e.minimalMenuBarIconMultiDisplayOnly);
+    if (const auto mode = fromRawValue<AppearanceMode>(e.appearanceMode)) s.setAppearanceMode(*mode);
+    s.setTemplates(e.templates);
 }
 
-void SettingsManager::exportSettings(const std::function<void(bool)>& completion) {
+}  // namespace
+
+WENDLOW_DEFINE_SHARED(SettingsManagerExport)
+
+SettingsManagerExport::SettingsManagerExport(platform::Platform& platform, QObject* parent)
+    : QObject(parent), platform_(platform) {}
+
+void SettingsManagerExport::exportSettings(const std::function<void(bool)>& completion) {
     WindowTilingManager& tiling = WindowTilingManager::shared();
     if (tiling.layoutStorageError()) {
         printLine(QStringLiteral("[Settings] Window configuration could not be read for export"));
@@ -121,7 +129,7 @@ void SettingsManager::exportSettings(const std::function<void(bool)>& completion
         return;
     }
 
-    SettingsExport e = currentSettings();
+    SettingsExport e = currentSettings(SettingsManager::shared(), platform_.scheduler->now());
     e.usageData = UsageTracker::shared().exportUsageData();  // includes the time up to now
     e.windowLayouts = tiling.layoutList();
 
@@ -150,14 +158,14 @@ void SettingsManager::exportSettings(const std::function<void(bool)>& completion
     completion(true);
 }
 
-void SettingsManager::importSettings(const std::function<void(bool)>& completion) {
+void SettingsManagerExport::importSettings(const std::function<void(bool)>& completion) {
     const QString path = platform_.filePanels
                              ? platform_.filePanels->runOpenPanel(QStringLiteral("Import Wendlow Settings"), kJSONFiles)
                              : QString();
     completion(!path.isEmpty() && importSettings(path));
 }
 
-bool SettingsManager::importSettings(const QString& path) {
+bool SettingsManagerExport::importSettings(const QString& path) {
     const std::optional<QByteArray> bytes = readImportFile(path);
     if (!bytes) {
         printLine(QStringLiteral("[Settings] Failed to read import file"));
@@ -171,10 +179,11 @@ bool SettingsManager::importSettings(const QString& path) {
 
     // The import is one transaction: its values reach the disk in one write, or the stored
     // settings stay exactly as they were. What it replaces is kept to be put back.
-    platform::Defaults& stored = defaults();
+    SettingsManager& settings = SettingsManager::shared();
+    platform::Defaults& stored = platform_.defaults->standard();
     WindowTilingManager& tiling = WindowTilingManager::shared();
     UsageTracker& usage = UsageTracker::shared();
-    const SettingsExport settingsBefore = currentSettings();
+    const SettingsExport settingsBefore = currentSettings(settings, platform_.scheduler->now());
     const QList<WindowGridLayout> layoutsBefore = tiling.layoutList();
     const bool replacesLayouts = e->windowLayouts || e->windowSetups;
     if (!stored.synchronize()) {
@@ -189,7 +198,7 @@ bool SettingsManager::importSettings(const QString& path) {
         printLine(QStringLiteral("[Settings] Failed to restore window setups: ") + error);
         return false;
     }
-    applySettings(*e);
+    applySettings(settings, *e);
     std::optional<UsageTracker::UsageExport> usageBefore;
     if (e->usageData) {
         usageBefore = usage.exportUsageData();
@@ -200,7 +209,7 @@ bool SettingsManager::importSettings(const QString& path) {
         // The store has its old values back; the objects that hold them take them again in
         // a transaction that is dropped, so nothing more is written.
         stored.beginTransaction();
-        applySettings(settingsBefore);
+        applySettings(settings, settingsBefore);
         if (usageBefore) usage.importUsageData(*usageBefore);
         stored.rollbackTransaction();
         if (replacesLayouts) tiling.layoutStore().saveLayouts(layoutsBefore, nullptr);
@@ -208,7 +217,7 @@ bool SettingsManager::importSettings(const QString& path) {
     }
 
     if (e->usageData) printLine(QStringLiteral("[Settings] Imported usage & time tracking data"));
-    setNamesVersion(namesVersion_ + 1);
+    settings.setNamesVersion(settings.namesVersion() + 1);
     printLine(QStringLiteral("[Settings] Imported settings from: ") + path);
     return true;
 }

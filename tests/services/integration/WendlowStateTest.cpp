@@ -1,4 +1,4 @@
-#include "services/core/WendlowState.h"
+#include "services/integration/WendlowState.h"
 
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"

@@ -1,4 +1,5 @@
-#include "services/settings/SettingsExport.h"
+#include "services/integration/SettingsExport.h"
+#include "services/integration/SettingsManagerExport.h"
 
 #include "services/core/Shared.h"
 #include "services/settings/SettingsManager.h"
@@ -71,7 +72,7 @@ protected:
     bool exportTo(const QString& file) {
         desktop().filePanels.scriptAnswers({file});
         std::optional<bool> result;
-        settings().exportSettings([&](bool ok) { result = ok; });
+        SettingsManagerExport::shared().exportSettings([&](bool ok) { result = ok; });
         EXPECT_TRUE(result.has_value()) << "the completion runs once the panel answered";
         return result.value_or(false);
     }
@@ -129,7 +130,7 @@ TEST_F(SettingsExportTest, ExportThenImportRestoresEveryField) {
 
     desktop().filePanels.scriptAnswers({path("Wendlow_Settings.json")});
     std::optional<bool> imported;
-    settings().importSettings([&](bool ok) { imported = ok; });
+    SettingsManagerExport::shared().importSettings([&](bool ok) { imported = ok; });
     ASSERT_EQ(imported, true);
     env().runPending();
     EXPECT_NE(snapshot(), freshState);
@@ -216,7 +217,7 @@ TEST_F(SettingsExportTest, MalformedFilesChangeNothing) {
         c.edit(o);
         writeFile(path("bad.json"), QJsonDocument(o).toJson());
         env().clearCaptured();
-        EXPECT_FALSE(settings().importSettings(path("bad.json"))) << c.name.toStdString();
+        EXPECT_FALSE(SettingsManagerExport::shared().importSettings(path("bad.json"))) << c.name.toStdString();
         env().runPending();
         EXPECT_EQ(snapshot(), before) << c.name.toStdString();
         EXPECT_EQ(settings().namesVersion(), names) << c.name.toStdString();
@@ -226,10 +227,10 @@ TEST_F(SettingsExportTest, MalformedFilesChangeNothing) {
 
     for (const QByteArray& bytes : {QByteArray("not json"), QByteArray("[]"), QByteArray()}) {
         writeFile(path("bad.json"), bytes);
-        EXPECT_FALSE(settings().importSettings(path("bad.json")));
+        EXPECT_FALSE(SettingsManagerExport::shared().importSettings(path("bad.json")));
     }
     env().clearCaptured();
-    EXPECT_FALSE(settings().importSettings(path("missing.json")));
+    EXPECT_FALSE(SettingsManagerExport::shared().importSettings(path("missing.json")));
     EXPECT_EQ(env().printedLines(), QStringList{"[Settings] Failed to read import file"});
     EXPECT_EQ(snapshot(), before);
 }
@@ -255,7 +256,7 @@ TEST_F(SettingsExportTest, AbsentOptionalsAndUnknownValues) {
     const UsageTracker::UsageExport usage = UsageTracker::shared().exportUsageData();
     const QList<WindowGridLayout> layouts = WindowTilingManager::shared().layoutList();
 
-    ASSERT_TRUE(settings().importSettings(path("partial.json")));
+    ASSERT_TRUE(SettingsManagerExport::shared().importSettings(path("partial.json")));
     env().runPending();
     EXPECT_EQ(settings().spaceNames(), (SpaceNameMap{{"uuid:B", "Only"}}));  // replaced, not merged
     EXPECT_FALSE(settings().toggleShortcut());
@@ -285,28 +286,28 @@ TEST_F(SettingsExportTest, UnreadableLayoutsBlockExportAndLayoutImports) {
     env().clearCaptured();
 
     std::optional<bool> result;
-    settings().exportSettings([&](bool ok) { result = ok; });
+    SettingsManagerExport::shared().exportSettings([&](bool ok) { result = ok; });
     EXPECT_EQ(result, false);
     EXPECT_EQ(env().printedLines(), QStringList{"[Settings] Window configuration could not be read for export"});
     EXPECT_EQ(desktop().filePanels.proposedNames().size(), 1) << "no second panel";
 
-    EXPECT_FALSE(settings().importSettings(path("good.json")));
+    EXPECT_FALSE(SettingsManagerExport::shared().importSettings(path("good.json")));
     EXPECT_TRUE(env().printedLines().last().startsWith("[Settings] Failed to restore window setups: "));
-    EXPECT_TRUE(settings().importSettings(path("no-layouts.json")));
+    EXPECT_TRUE(SettingsManagerExport::shared().importSettings(path("no-layouts.json")));
 }
 
 TEST_F(SettingsExportTest, CancelledPanelsAndFailedWrites) {
     for (const QString& answer : {QString(), path("missing-folder/settings.json")}) {
         desktop().filePanels.scriptAnswers({answer});
         std::optional<bool> exported;
-        settings().exportSettings([&](bool ok) { exported = ok; });
+        SettingsManagerExport::shared().exportSettings([&](bool ok) { exported = ok; });
         EXPECT_EQ(exported, false);
     }
     EXPECT_TRUE(env().printedLines().last().startsWith("[Settings] Failed to write export file: "));
 
     desktop().filePanels.scriptAnswers({QString()});
     std::optional<bool> imported;
-    settings().importSettings([&](bool ok) { imported = ok; });
+    SettingsManagerExport::shared().importSettings([&](bool ok) { imported = ok; });
     EXPECT_EQ(imported, false);
 }
 
@@ -342,7 +343,7 @@ TEST_F(SettingsExportTest, EdgeDatesThroughDecodeImportReloadAndExport) {
         o.insert("usageData", usage);
         writeFile(path("edge.json"), QJsonDocument(o).toJson());
         const QByteArray before = snapshot();
-        EXPECT_EQ(settings().importSettings(path("edge.json")), c.accepted);
+        EXPECT_EQ(SettingsManagerExport::shared().importSettings(path("edge.json")), c.accepted);
         if (!c.accepted) {
             EXPECT_EQ(snapshot(), before);
             continue;
@@ -360,7 +361,7 @@ TEST_F(SettingsExportTest, EdgeDatesThroughDecodeImportReloadAndExport) {
 
         // And what it exports imports again.
         ASSERT_TRUE(exportTo(path("again.json")));
-        EXPECT_TRUE(settings().importSettings(path("again.json")));
+        EXPECT_TRUE(SettingsManagerExport::shared().importSettings(path("again.json")));
         EXPECT_EQ(UsageTracker::shared().firstLaunchDate(), date);
     }
 }
@@ -381,11 +382,11 @@ TEST_F(SettingsExportTest, ImportReadsOnlyRegularFilesOfASaneSize) {
     for (const char* name : {"big.json", "folder.json", "pipe.json", "zero.json"}) {
         SCOPED_TRACE(name);
         env().clearCaptured();
-        EXPECT_FALSE(settings().importSettings(path(name)));
+        EXPECT_FALSE(SettingsManagerExport::shared().importSettings(path(name)));
         EXPECT_EQ(env().printedLines(), QStringList{"[Settings] Failed to read import file"});
         EXPECT_EQ(snapshot(), before);
     }
-    EXPECT_TRUE(settings().importSettings(path("link.json")));  // a link to a backup is fine
+    EXPECT_TRUE(SettingsManagerExport::shared().importSettings(path("link.json")));  // a link to a backup is fine
 }
 
 // The import's values reach the disk in one write; when a write fails (the layout file's or
@@ -428,7 +429,7 @@ TEST_F(SettingsExportTest, AnImportWhoseWriteFailsChangesNothing) {
         const bool bar = settings().showSpaceBar();
         const std::optional<bool> unchanged = test::runWithFileSizeLimit(c.limit, [&] {
             env().clearCaptured();
-            const bool imported = settings().importSettings(path("bigger.json"));
+            const bool imported = SettingsManagerExport::shared().importSettings(path("bigger.json"));
             env().runPending();
             return !imported && snapshot() == memoryBefore && settings().spaceNames() == names &&
                    settings().showSpaceBar() == bar && settings().namesVersion() == version &&
@@ -440,7 +441,7 @@ TEST_F(SettingsExportTest, AnImportWhoseWriteFailsChangesNothing) {
         EXPECT_EQ(bytes(layoutFile), layoutsBefore);
     }
     // Without the limit the same file imports.
-    EXPECT_TRUE(settings().importSettings(path("bigger.json")));
+    EXPECT_TRUE(SettingsManagerExport::shared().importSettings(path("bigger.json")));
     EXPECT_EQ(UsageTracker::shared().spacesSwitchedCount(), 12345);
 }
 
