@@ -48,7 +48,7 @@ public:
     using QObject::QObject;
 
     virtual void apply(QWindow* window, const SurfaceSpec& spec) = 0;
-    // For a widget top-level: its window flags follow the spec (a visible widget is shown
+    // For a widget top-level: its window flags follow `spec` (a visible widget is shown
     // again after the change), then its native window gets the rest.
     void apply(QWidget* widget, const SurfaceSpec& spec);
 
@@ -59,13 +59,13 @@ public:
     // Restacks our visible windows in level order.
     virtual void restack() = 0;
 
-    // The Qt window flags of a spec, keeping `current`'s flags that the spec does not own.
+    // The Qt window flags of a spec, keeping `current`'s flags that `spec` does not own.
     static Qt::WindowFlags qtFlags(const SurfaceSpec& spec, Qt::WindowFlags current = {});
 
 protected:
-    // Remembers the spec and notes when the window is shown; false for a null window.
+    // Remembers `spec` and notes when the window is shown; false for a null window.
     bool remember(QWindow* window, const SurfaceSpec& spec);
-    // Sets the spec's Qt flags on the window (and its window-type property) when they differ.
+    // Sets `spec`'s Qt flags on the window (and its window-type property) when they differ.
     static void applyQtFlags(QWindow* window, const SurfaceSpec& spec);
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A window of ours is about to map (`Show`) or has just been mapped (`Expose`).

@@ -46,7 +46,7 @@ TEST_F(SurfaceHintsTest, SpecsBecomeQtFlags) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // Flags the spec owns are replaced, others kept.
+        // Flags the surface spec owns are replaced, others kept.
         EXPECT_EQ(SurfaceHints::qtFlags(c.spec, keep | Qt::WindowDoesNotAcceptFocus | Qt::Popup), c.expected);
     }
 }
