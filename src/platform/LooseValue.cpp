@@ -43,6 +43,11 @@ std::optional<qint64> integer(const QVariant& v, Whole rule) {
     return std::nullopt;
 }
 
+std::optional<qint64> integer(const QJsonValue& v) {
+    if (!v.isDouble()) return std::nullopt;
+    return integer(v.toVariant());
+}
+
 std::optional<double> number(const QVariant& v, Numbers rule) {
     if (isFloatingKind(v)) return v.toDouble();
     if (rule == Numbers::anyKind && isIntegerKind(v)) return v.toDouble();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QString>
 #include <QVariant>
 
@@ -31,6 +32,8 @@ bool isFloatingKind(const QVariant& v);
 inline bool isNumber(const QVariant& v) { return isIntegerKind(v) || isFloatingKind(v); }
 
 std::optional<qint64> integer(const QVariant& v, Whole rule = Whole::anyNumber);
+// A JSON number that is a whole 64-bit integer (the integer rule above for a JSON value).
+std::optional<qint64> integer(const QJsonValue& v);
 // The value of a number as a double (NaN and the infinities included).
 std::optional<double> number(const QVariant& v, Numbers rule = Numbers::anyKind);
 std::optional<bool> boolean(const QVariant& v);

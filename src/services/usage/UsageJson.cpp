@@ -1,10 +1,10 @@
 #include "services/usage/UsageJson.h"
 
 #include "platform/Defaults.h"
+#include "platform/LooseValue.h"
 #include "services/core/ReferenceDate.h"
 
 #include <QRegularExpression>
-
 
 #include <cmath>
 
@@ -41,12 +41,7 @@ std::optional<QDateTime> UsageJson::decodeDate(const QJsonValue& value, JsonDate
 }
 
 std::optional<qint64> UsageJson::decodeInteger(const QJsonValue& value) {
-    if (!value.isDouble()) return std::nullopt;
-    // toInteger() gives its fallback for fractions and values beyond 64 bits: two different
-    // fallbacks tell those apart from a stored 0 or 1.
-    const qint64 a = value.toInteger(0);
-    if (a != value.toInteger(1)) return std::nullopt;
-    return a;
+    return platform::loose::integer(value);
 }
 
 QJsonArray UsageJson::encodeIDs(const QList<qint64>& ids) {

@@ -2,21 +2,16 @@
 
 #include "services/core/ReferenceDate.h"
 
+#include "platform/LooseValue.h"
+
 #include <QJsonArray>
 
-#include <cmath>
 
 namespace wendlow {
 
-namespace {
+using platform::loose::integer;
 
-// A JSON number that is a whole 64-bit integer.
-std::optional<qint64> integer(const QJsonValue& v) {
-    if (!v.isDouble()) return std::nullopt;
-    const double d = v.toDouble();
-    if (d != std::floor(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0) return std::nullopt;
-    return v.toInteger();
-}
+namespace {
 
 // Reads every element or nothing.
 template <typename T>
