@@ -181,6 +181,8 @@ void SpacePickerView::rebuild() {
     content->setAutoFillBackground(false);
     buildList(content);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false);  // the panel's own background shows through
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     layout->addWidget(scroll, 1);
 
     if (SettingsManager::shared().quickSwitcherTips())

@@ -20,10 +20,11 @@ QFont searchFont() { return SwitcherPalette::font(14); }
 QFont pillFont() { return SwitcherPalette::font(12, 500); }
 
 QString badgeText(PickerViewMode mode) { return QStringLiteral("⌘%1").arg(shortcutNumber(mode)); }
+QFont badgeFont() { return SwitcherPalette::font(10, 500); }
 
 double pillWidth(PickerViewMode mode) {
     return 7 + QFontMetricsF(pillFont()).horizontalAdvance(rawValue(mode)) + 5 +
-           QFontMetricsF(KeyBadge::badgeFont()).horizontalAdvance(badgeText(mode)) + 7;
+           QFontMetricsF(badgeFont()).horizontalAdvance(badgeText(mode)) + 7;
 }
 
 double pillHeight() { return QFontMetricsF(pillFont()).height() + 8; }
@@ -75,7 +76,8 @@ void SwitcherHeader::paintEvent(QPaintEvent*) {
     SymbolImages::draw(p, QRectF(kPadL, mid - 6, 12, 12), QStringLiteral("magnifyingglass"), 12, 500,
                        palette.secondary());
     const double x = kPadL + 12 + kGap;
-    const double w = clearRect().left() - kGap - x;
+    // The invisible clear button leaves its place to the placeholder.
+    const double w = (searchText_.isEmpty() ? groupRect().left() : clearRect().left()) - kGap - x;
     p.setFont(searchFont());
     const QFontMetricsF m(searchFont());
     if (searchText_.isEmpty()) {
@@ -109,7 +111,7 @@ void SwitcherHeader::paintEvent(QPaintEvent*) {
         const double tw = QFontMetricsF(pillFont()).horizontalAdvance(rawValue(mode));
         p.drawText(QRectF(box.left() + 7, box.top(), tw + 1, box.height()), Qt::AlignVCenter, rawValue(mode));
         KeyBadge badge(badgeText(mode), dark_);
-        p.setFont(KeyBadge::badgeFont());
+        p.setFont(badgeFont());
         p.setPen(badge.textColor());
         p.drawText(QRectF(box.left() + 7 + tw + 5, box.top(), box.right() - (box.left() + 7 + tw + 5), box.height()),
                    Qt::AlignVCenter, badgeText(mode));
