@@ -80,7 +80,6 @@ void SpacePickerRow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const SwitcherPalette palette{fields_.dark};
-    if (fields_.isSelected) paintSelection(p, rect(), palette.selectionFill(fields_.badgeColor));
     if (fields_.isInactive) p.setOpacity(0.45);
     const QRectF r = QRectF(rect()).adjusted(kPadH, kPadV, -kPadH, -kPadV);
 

@@ -5,6 +5,7 @@
 #include "services/core/SpaceSwitcher.h"
 #include "services/notes/SpaceNoteWindowController.h"
 #include "services/settings/SettingsManager.h"
+#include "views/common/Motion.h"
 #include "views/common/QtColor.h"
 #include "views/switcher/KeyView.h"
 #include "views/switcher/LastSpaceRow.h"
@@ -66,6 +67,29 @@ std::optional<QColor> badgeColorOf(const SpaceInfo& space) {
     return qColor(settings.color(space.id, space.indexOnDisplay).color());
 }
 
+// The rounded fill behind the selected row; it only draws.
+class SelectionHighlight : public QWidget {
+public:
+    SelectionHighlight(const QColor& fill, QWidget* parent) : QWidget(parent), fill_(fill) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintSelection(p, rect(), fill_);
+    }
+
+private:
+    QColor fill_;
+};
+
+// Selection moves: a spring, or a short ease-out with reduce motion.
+MotionCurve selectionCurve() {
+    return Motion::reduceMotion() ? MotionCurve::timed(CubicBezier::easeOut(), 0.08) : MotionCurve::springy(0.26, 0.78);
+}
+
 }  // namespace
 
 SpacePickerView::SpacePickerView(std::shared_ptr<SpacePickerLinks> links, const SpacePickerModel::Setup& setup,
@@ -86,7 +110,10 @@ SpacePickerView::SpacePickerView(std::shared_ptr<SpacePickerLinks> links, const 
     connect(model_, &SpacePickerModel::selectedIndexChanged, this, [this](int index) {
         if (std::optional<SpacePickerModel::ScrollRequest> r = model_->scrollForSelection(index)) pendingScroll_ = r;
     });
-    connect(model_, &SpacePickerModel::viewModeChanged, this, [this] { pendingScroll_.reset(); });
+    connect(model_, &SpacePickerModel::viewModeChanged, this, [this] {
+        pendingScroll_.reset();
+        highlightRect_.reset();
+    });
     connect(model_, &SpacePickerModel::pageChanged, this, [this] {
         const bool page = model_->page().has_value();
         pageHost_->setVisible(page);
@@ -295,6 +322,17 @@ void SpacePickerView::buildList(QWidget* content) {
         layout->addWidget(view);
     }
 
+    if (QWidget* selected = rowWidgets_.value(model_->selectedIndex())) {
+        std::optional<QColor> badge;
+        if (auto* row = qobject_cast<SpacePickerRow*>(selected)) badge = row->fields().badgeColor;
+        auto* highlight = new SelectionHighlight(palette.selectionFill(badge), content);
+        highlight->lower();
+        if (highlightRect_) highlight->setGeometry(*highlightRect_);
+        highlight_ = highlight;
+        highlightedRow_ = selected;
+        selected->installEventFilter(this);
+    }
+
     const QString empty = model_->emptyText();
     if (!empty.isEmpty())
         layout->addWidget(textLabel(empty, SwitcherPalette::font(13), palette.secondary(), QMargins(0, 20, 0, 20),
@@ -331,6 +369,16 @@ void SpacePickerView::resizeEvent(QResizeEvent* event) {
 }
 
 bool SpacePickerView::eventFilter(QObject* watched, QEvent* event) {
+    // The highlight follows its row once the list has laid it out, gliding from where the
+    // previous one stood.
+    if (watched == highlightedRow_ && highlight_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        const QRect target = highlightedRow_->geometry();
+        if (highlightRect_ && *highlightRect_ != target && builtMode_ == model_->viewMode())
+            Motion::animate(highlight_, "geometry", target, selectionCurve());
+        else
+            highlight_->setGeometry(target);
+        highlightRect_ = target;
+    }
     if (event->type() == QEvent::MouseMove) {
         const QVariant index = watched->property(kRowIndex);
         if (index.isValid()) model_->selectFromHover(index.toInt(), QCursor::pos());

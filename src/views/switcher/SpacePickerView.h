@@ -61,6 +61,11 @@ private:
     bool shownOnce_ = false;
     std::optional<PickerViewMode> builtMode_;
     std::optional<SpacePickerModel::ScrollRequest> pendingScroll_;
+    // The selection highlight behind the selected row, and where it last stood, so that a
+    // new one glides from there.
+    QPointer<QWidget> highlight_;
+    QPointer<QWidget> highlightedRow_;
+    std::optional<QRect> highlightRect_;
 };
 
 }  // namespace wendlow

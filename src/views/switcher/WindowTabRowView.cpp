@@ -79,7 +79,6 @@ void WindowTabRowView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const SwitcherPalette palette{fields_.dark};
-    if (fields_.isSelected) paintSelection(p, rect(), palette.selectionFill());
     const QRectF r = QRectF(rect()).adjusted(kPadH, 0, -kPadH, 0);
     const double mid = r.center().y();
     const QFont title = SwitcherPalette::font(14);
