@@ -175,8 +175,8 @@ void SpacePickerModel::selectTab(PickerViewMode mode) {
         selectedIndex_ = 0;
     links_->setSpaceBarFilterText(mode == PickerViewMode::windows ? QString() : searchText_);
     SettingsManager::shared().setLastPickerViewMode(storedValue(mode));
-    emit viewModeChanged(mode);
     emit selectedIndexChanged(selectedIndex_);
+    emit viewModeChanged(mode);
     emit changed();
 }
 

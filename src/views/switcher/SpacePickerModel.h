@@ -195,6 +195,7 @@ signals:
     // Any change of state or of what the lists are computed from.
     void changed();
     void selectedIndexChanged(int index);
+    // After the selection for the new tab is set.
     void viewModeChanged(PickerViewMode mode);
     void pageChanged();
     void scrollRequested(const wendlow::SpacePickerModel::ScrollRequest& request);

@@ -110,15 +110,19 @@ SpacePickerView::SpacePickerView(std::shared_ptr<SpacePickerLinks> links, const 
     connect(model_, &SpacePickerModel::selectedIndexChanged, this, [this](int index) {
         if (std::optional<SpacePickerModel::ScrollRequest> r = model_->scrollForSelection(index)) pendingScroll_ = r;
     });
+    // A fresh list (another tab, or back from a page) centres its selection.
     connect(model_, &SpacePickerModel::viewModeChanged, this, [this] {
-        pendingScroll_.reset();
+        pendingScroll_ = SpacePickerModel::ScrollRequest{model_->selectedIndex(), true, false};
         highlightRect_.reset();
     });
     connect(model_, &SpacePickerModel::pageChanged, this, [this] {
         const bool page = model_->page().has_value();
         pageHost_->setVisible(page);
         keyView_->setVisible(!page);
-        if (!page) KeyView::focusKeyView(keyView_, 0);
+        if (!page) {
+            pendingScroll_ = SpacePickerModel::ScrollRequest{model_->selectedIndex(), true, false};
+            KeyView::focusKeyView(keyView_, 0);
+        }
     });
     connect(&AppearanceManager::shared(), &AppearanceManager::isDarkModeChanged, this, &SpacePickerView::scheduleRebuild);
     rebuild();

@@ -204,9 +204,17 @@ TEST_F(SwitcherTest, SearchEditsResetTheSelectionOrKeepTheEditedSpace) {
 
 TEST_F(SwitcherTest, PreviousSpaceRowAndTheZeroKey) {
     SettingsManager& settings = SettingsManager::shared();
+    settings.setShowRecentTab(true);
     open();
     model->handleNumber(0);
     EXPECT_TRUE(links->calls.isEmpty()) << "fewer than two recent Spaces: nothing";
+    model->selectTab(PickerViewMode::recent);
+    EXPECT_EQ(model->emptyText(), "No recent spaces yet");
+    model->selectTab(PickerViewMode::spaces);
+    model->setSearchText("zzz");
+    EXPECT_EQ(model->emptyText(), "No matching results");
+    model->setSearchText("");
+    links->calls.clear();
     EXPECT_FALSE(model->lastSpaceRowSpace());
 
     for (qint64 id : {5, 9, 4}) UsageTracker::shared().recordRecentSpace(id);  // 4, 9, 5

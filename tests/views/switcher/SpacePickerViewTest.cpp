@@ -8,6 +8,9 @@
 #include "views/switcher/SwitcherHeader.h"
 #include "views/switcher/WindowTabRowView.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -98,4 +101,39 @@ TEST_F(SpacePickerViewTest, WindowsTabRowsCaptionsAndPills) {
     QTest::mouseClick(rows[0], Qt::LeftButton, {}, rows[0]->smartPillRect().center().toPoint());
     env().advance(0.15);
     EXPECT_EQ(links->calls.mid(links->calls.size() - 2), (QStringList{"dismiss", "smartArrange:builtin.halves:" + kA}));
+}
+
+TEST_F(SpacePickerViewTest, TheListScrollsTheSelectionIntoView) {
+    QJsonArray spaces;
+    for (int id = 100; id < 130; ++id) spaces.append(QJsonObject{{"ManagedSpaceID", id}, {"type", 0}});
+    const QJsonObject seed{
+        {"managedDisplaySpaces", QJsonArray{QJsonObject{{"Display Identifier", kA},
+                                                        {"Current Space", QJsonObject{{"ManagedSpaceID", 125}, {"type", 0}}},
+                                                        {"Spaces", spaces}}}},
+        {"screens", QJsonArray{QJsonObject{{"displayID", 1}, {"uuid", kA}, {"frame", QJsonArray{0, 0, 1512, 982}}, {"main", true}}}}};
+    QString error;
+    ASSERT_TRUE(desktop().loadSeed(QJsonDocument(seed).toJson(), &error)) << error.toStdString();
+    SpaceTracker::shared().updateCurrentSpace();
+    env().runPending();
+    ASSERT_EQ(SpaceTracker::shared().allSpaces().size(), 30);
+
+    auto view = std::make_unique<SpacePickerView>(links, SpacePickerModel::Setup{400, true, kA});
+    view->show();
+    env().runPending();
+    auto inView = [&](int index) {
+        QWidget* row = view->rowWidget(index);
+        if (!row) return false;
+        const QRect r(row->mapTo(view->scrollArea()->viewport(), QPoint(0, 0)), row->size());
+        return view->scrollArea()->viewport()->rect().contains(r);
+    };
+    EXPECT_EQ(view->model().selectedIndex(), 25);
+    EXPECT_TRUE(inView(25)) << "opened on the current Space";
+    env().advance(1);
+    for (int i = 0; i < 5; ++i) view->model().moveSelection(+1);  // 26 … 29, then 0
+    env().runPending();
+    EXPECT_EQ(view->model().selectedIndex(), 0);
+    EXPECT_TRUE(inView(0)) << "wrapped to the top";
+    view->model().moveSelection(-1);
+    env().runPending();
+    EXPECT_TRUE(inView(29));
 }
