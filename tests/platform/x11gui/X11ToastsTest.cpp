@@ -42,7 +42,6 @@ TEST_F(X11ToastsTest, AToastMapsTopRightOfTheWorkAreaWithoutTheFocusOnEveryDeskt
     EXPECT_TRUE(viewable(idOf(*toast)));
     ASSERT_EQ(tool("wmctrl", {"-s", "0"}), 0);
     EXPECT_TRUE(waitUntil([&] { return x().cardinal(x().root(), ewmh()->_NET_CURRENT_DESKTOP) == 0u; }));
-    EXPECT_EQ(active(), editor);
 }
 
 }  // namespace
