@@ -2,6 +2,7 @@
 
 #include "services/automations/AutomationRunner.h"
 #include "services/automations/PomodoroManager.h"
+#include "services/automations/ToastManager.h"
 #include "services/core/AnalyticsManager.h"
 #include "services/core/AppearanceManager.h"
 #include "services/core/SpaceSwitcher.h"
@@ -16,6 +17,7 @@
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "services/windowlayout/WindowUsageTracker.h"
+#include "views/automations/ToastPanels.h"
 #include "views/onboarding/OnboardingWindowController.h"
 #include "views/recovery/LegacyDesktopNameRecoveryWindowController.h"
 #include "views/settings/SettingsWindowController.h"
@@ -34,7 +36,9 @@ void CompositionRoot::createSharedObjects() {
     SpaceSwitcher::shared();
     // The update manager is not made here: creating it starts the updater, which is a
     // start-up step of its own.
-    // The features.
+    // The features. Toasts first: the others show theirs from the start.
+    ToastManager& toasts = ToastManager::shared();
+    if (!toasts.presenter()) toasts.setPresenter(new ToastPanels(platform::Platform::current(), &toasts));
     UsageTracker::shared();
     AutomationRunner::shared();
     PomodoroManager::shared();
@@ -44,7 +48,12 @@ void CompositionRoot::createSharedObjects() {
     WindowDragMonitor::shared();
     WindowUsageTracker::shared();
     WindowTilingDragController::shared();
-    WindowTilingManager::shared();
+    // The tiling manager's status messages show as toasts.
+    QObject::connect(&WindowTilingManager::shared(), &WindowTilingManager::messageToastRequested, &toasts,
+                     [&toasts](const QString& message) {
+                         toasts.show(message, WindowTilingManager::messageToastIcon,
+                                     WindowTilingManager::messageToastWidth, WindowTilingManager::messageToastDuration);
+                     });
     // What speaks to the outside.
     URLCommandHandler::shared();
     WendlowState::shared();

@@ -42,7 +42,7 @@ Qt::WindowFlags SurfaceHints::qtFlags(const SurfaceSpec& spec, Qt::WindowFlags c
     if (spec.level > WindowLevel::Normal || spec.aboveFullScreen) f |= Qt::WindowStaysOnTopHint;
     if (!spec.takesFocus) f |= Qt::WindowDoesNotAcceptFocus;
     if (spec.clickThrough) f |= Qt::WindowTransparentForInput;
-    if (spec.kind == SurfaceKind::Overlay) f |= Qt::BypassWindowManagerHint;
+    if (spec.kind == SurfaceKind::Overlay || spec.outsideWindowManager) f |= Qt::BypassWindowManagerHint;
     if (spec.frameless || spec.kind == SurfaceKind::Overlay) f |= Qt::FramelessWindowHint;
     return f;
 }

@@ -36,6 +36,12 @@ struct SurfaceSpec {
     bool aboveFullScreen = false;  // stays above full-screen windows
     bool offTaskbar = true;        // not listed in taskbars and pagers
     bool frameless = true;         // no title bar or border
+    // Outside the window manager (override-redirect): never framed, focused or moved between
+    // desktops by it, so shown on every desktop; the kind still tells compositors what it is.
+    bool outsideWindowManager = false;
+    // Above 0: where nothing composites translucency, the window is clipped to a rectangle
+    // with corners of this radius, so its transparent corners do not show as black.
+    double shapeCornerRadius = 0;
     bool operator==(const SurfaceSpec&) const = default;
 };
 

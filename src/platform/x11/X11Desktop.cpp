@@ -47,11 +47,11 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     d->loginItems_ = std::make_unique<XdgLoginItems>(folders.autostart, QCoreApplication::applicationFilePath());
     d->processes_ = std::make_unique<X11Processes>();
     d->updater_ = std::make_unique<LocalUpdater>();
-    d->surfaces_ = std::make_unique<X11SurfaceHints>(x);
+    d->capabilities_ = std::make_unique<X11Capabilities>(x);
+    d->surfaces_ = std::make_unique<X11SurfaceHints>(x, d->capabilities_.get());
     d->focus_ = std::make_unique<X11Focus>(x);
     d->globalInput_ = std::make_unique<X11GlobalInputMonitor>(x);
     d->input_->setKeyMonitor(d->globalInput_.get());
-    d->capabilities_ = std::make_unique<X11Capabilities>(x);
     d->session_ = std::make_unique<X11SessionSignals>(d->workspace_.get(), QDBusConnection::systemBus(),
                                                       QDBusConnection::sessionBus());
 

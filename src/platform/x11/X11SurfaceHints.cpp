@@ -1,6 +1,8 @@
 #include "platform/x11/X11SurfaceHints.h"
 
 #include <QGuiApplication>
+#include <QPainterPath>
+#include <QRegion>
 #include <QtGui/qguiapplication_platform.h>
 
 namespace wendlow::platform::x11 {
@@ -15,8 +17,8 @@ xcb_connection_t* qtConnectionFor(const X11Connection& ours) {
     return native->connection();
 }
 
-X11SurfaceHints::X11SurfaceHints(X11Connection* connection, QObject* parent)
-    : SurfaceHints(parent), x_(connection) {
+X11SurfaceHints::X11SurfaceHints(X11Connection* connection, const Capabilities* capabilities, QObject* parent)
+    : SurfaceHints(parent), x_(connection), capabilities_(capabilities) {
     xcb_ewmh_connection_t* e = x_->ewmh();
     sticky_ = e->_NET_WM_STATE_STICKY;
     skipTaskbar_ = e->_NET_WM_STATE_SKIP_TASKBAR;
@@ -32,8 +34,20 @@ void X11SurfaceHints::apply(QWindow* window, const SurfaceSpec& spec) {
     applyQtFlags(window, spec);
     xcb_connection_t* c = qtConnectionFor(*x_);
     if (!c || !window->isVisible() || !window->handle()) return;
+    clipToShape(window, spec);
     changeMappedState(c, window, spec);
     restack();
+}
+
+void X11SurfaceHints::clipToShape(QWindow* window, const SurfaceSpec& spec) const {
+    const bool composited = capabilities_ && capabilities_->hasCompositor();
+    if (spec.shapeCornerRadius <= 0 || composited || window->size().isEmpty()) {
+        if (!window->mask().isEmpty()) window->setMask(QRegion());
+        return;
+    }
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(0, 0), window->size()), spec.shapeCornerRadius, spec.shapeCornerRadius);
+    window->setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
 xcb_atom_t X11SurfaceHints::typeAtom(SurfaceKind kind) const {
@@ -51,7 +65,9 @@ xcb_atom_t X11SurfaceHints::typeAtom(SurfaceKind kind) const {
 
 void X11SurfaceHints::aboutToMap(QWindow* window, const SurfaceSpec& spec) {
     xcb_connection_t* c = qtConnectionFor(*x_);
-    if (!c || spec.kind == SurfaceKind::Overlay) return;
+    if (!c) return;
+    clipToShape(window, spec);
+    if (spec.kind == SurfaceKind::Overlay) return;
     const xcb_window_t w = xcb_window_t(window->winId());
     // A withdrawn window's state list is ours to write; Qt adds its own states to it.
     QList<quint32> states;
@@ -86,7 +102,8 @@ void X11SurfaceHints::sendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_a
 }
 
 void X11SurfaceHints::changeMappedState(xcb_connection_t* c, QWindow* window, const SurfaceSpec& spec) {
-    if (spec.kind == SurfaceKind::Overlay) return;
+    // The window manager does not manage these, so it takes no requests about them.
+    if (spec.kind == SurfaceKind::Overlay || spec.outsideWindowManager) return;
     const xcb_window_t w = xcb_window_t(window->winId());
     constexpr quint32 remove = 0, add = 1, sourceApp = 1;
     sendToRoot(c, w, state_, {spec.offTaskbar ? add : remove, skipTaskbar_, skipPager_, sourceApp});
@@ -106,7 +123,7 @@ void X11SurfaceHints::restack() {
     for (QWindow* window : levelOrder()) {
         const std::optional<SurfaceSpec> spec = specOf(window);
         if (!spec || !window->handle()) continue;
-        if (spec->kind == SurfaceKind::Overlay) {
+        if (spec->kind == SurfaceKind::Overlay || spec->outsideWindowManager) {
             overlays.append(window);
         } else if (spec->level > WindowLevel::Normal || spec->aboveFullScreen) {
             // Each raised to the top of its layer in turn: the highest level ends on top.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/Capabilities.h"
 #include "platform/SurfaceHints.h"
 #include "platform/x11/X11Connection.h"
+
+#include <QPointer>
 
 namespace wendlow::platform::x11 {
 
@@ -15,11 +18,14 @@ xcb_connection_t* qtConnectionFor(const X11Connection& ours);
 // as _NET_WM_STATE and _NET_WM_DESKTOP, set on the unmapped window just before Qt maps it
 // (Qt merges its own states into that list) or asked of the window manager once mapped.
 // Our windows above the normal level are restacked in level order with
-// _NET_RESTACK_WINDOW; overlays outside the window manager are raised last.
+// _NET_RESTACK_WINDOW; overlays and other windows outside the window manager are raised
+// last. Where nothing composites, a window with rounded corners is clipped to its shape.
 class X11SurfaceHints final : public SurfaceHints {
     Q_OBJECT
 public:
-    explicit X11SurfaceHints(X11Connection* connection, QObject* parent = nullptr);
+    // `capabilities` tells whether a compositor runs; none: never clipped.
+    explicit X11SurfaceHints(X11Connection* connection, const Capabilities* capabilities = nullptr,
+                             QObject* parent = nullptr);
     using SurfaceHints::apply;
     void apply(QWindow* window, const SurfaceSpec& spec) override;
     void restack() override;
@@ -31,9 +37,11 @@ protected:
 private:
     xcb_atom_t typeAtom(SurfaceKind kind) const;
     void changeMappedState(xcb_connection_t* c, QWindow* window, const SurfaceSpec& spec);
+    void clipToShape(QWindow* window, const SurfaceSpec& spec) const;
     void sendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::initializer_list<quint32> data);
 
     X11Connection* x_;
+    QPointer<const Capabilities> capabilities_;
     xcb_atom_t sticky_, skipTaskbar_, skipPager_, above_, state_, desktop_, restack_;
 };
 

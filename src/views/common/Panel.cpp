@@ -15,6 +15,8 @@ platform::SurfaceSpec surfaceSpec(const PanelStyle& style) {
     spec.takesFocus = style.takesFocus;
     spec.offTaskbar = true;
     spec.frameless = true;
+    spec.outsideWindowManager = style.outsideWindowManager;
+    spec.shapeCornerRadius = style.shapeCornerRadius;
     return spec;
 }
 

@@ -17,6 +17,8 @@ struct PanelStyle {
     int level = platform::WindowLevel::Floating;
     bool takesFocus = true;  // false: never takes the keyboard
     bool shadow = true;
+    bool outsideWindowManager = false;  // see SurfaceSpec
+    double shapeCornerRadius = 0;       // see SurfaceSpec
 };
 
 // A floating panel of ours: shown without activating the app, given the keyboard only with

@@ -31,6 +31,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"arrow.down.circle.fill", 0xf181},            // arrow_circle_down
     {"arrow.left.arrow.right", 0xe8d4},            // swap_horiz
     {"arrow.right.circle", 0xeaaa},                // arrow_circle_right
+    {"arrow.right.to.line", 0xe5dd},               // last_page
     {"arrow.triangle.2.circlepath", 0xe627},       // sync
     {"arrow.up.circle.fill", 0xf182},              // arrow_circle_up
     {"arrow.up.forward", 0xf1e1},                  // north_east
@@ -74,6 +75,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"dice.fill", 0xeb40},                         // casino
     {"display", 0xe30c},                           // desktop_windows
     {"display.2", 0xe30c},                         // desktop_windows
+    {"doc.on.doc", 0xe14d},                        // content_copy
     {"doc.text.fill", 0xe873},                     // description
     {"dollarsign.circle.fill", 0xe263},            // monetization_on
     {"door.left.hand.closed", 0xeffd},             // door_front
@@ -81,6 +83,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"envelope.fill", 0xe0be},                     // email
     {"eurosign.circle.fill", 0xea15},              // euro
     {"exclamationmark.triangle", 0xf083},          // warning_amber
+    {"exclamationmark.triangle.fill", 0xe002},     // warning
     {"externaldrive.fill", 0xe1db},                // storage
     {"eye.slash.fill", 0xe8f5},                    // visibility_off
     {"eyedropper.full", 0xe3b8},                   // colorize
@@ -203,6 +206,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"theatermasks.fill", 0xea66},                 // theater_comedy
     {"touchid", 0xe90d},                           // fingerprint
     {"tram.fill", 0xe571},                         // tram
+    {"trash", 0xe872},                             // delete
     {"tray.full.fill", 0xe156},                    // inbox
     {"trophy.fill", 0xea23},                       // emoji_events
     {"tv.fill", 0xe333},                           // tv
