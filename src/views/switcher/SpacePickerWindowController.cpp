@@ -10,6 +10,9 @@
 #include "views/common/Tone.h"
 #include "views/switcher/KeyView.h"
 #include "views/switcher/SpaceBarWindowController.h"
+#include "views/switcher/SpacePickerControllerLinks.h"
+#include "views/switcher/SpacePickerView.h"
+#include "views/switcher/SwitcherPageHost.h"
 #include "views/switcherpages/SwitcherTour.h"
 
 #include <QLineEdit>
@@ -42,6 +45,8 @@ SpacePickerWindowController::SpacePickerWindowController(platform::Platform& pla
 SpacePickerWindowController::~SpacePickerWindowController() { delete window_.data(); }
 
 Panel* SpacePickerWindowController::window() const { return window_; }
+
+SwitcherPageHost* SpacePickerWindowController::pageHost() const { return pageHost_; }
 
 bool SpacePickerWindowController::isVisible() const { return window_ && window_->isVisible(); }
 
@@ -127,7 +132,7 @@ void SpacePickerWindowController::show(quint32 eventTime) {
                                                   /*takesFocus*/ true, /*shadow*/ true});
     panel->setAttribute(Qt::WA_TranslucentBackground);
     panel->setObjectName(QStringLiteral("SpacePickerPanel"));
-    QWidget* content = contentFactory_ ? contentFactory_(args) : new QWidget;
+    QWidget* content = contentFactory_ ? contentFactory_(args) : buildView(args);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
@@ -148,6 +153,38 @@ void SpacePickerWindowController::show(quint32 eventTime) {
     if (SettingsManager::shared().showSpaceBar())
         platform_.scheduler->post([screen] { SpaceBarWindowController::shared().show(screen); }, this);
     printLine(QStringLiteral("[SpacePicker] window shown"));
+}
+
+QWidget* SpacePickerWindowController::buildView(const SpacePickerContentArgs& args) {
+    SpacePickerModel::Setup setup;
+    setup.windowHeight = args.windowHeight;
+    setup.scrollingEnabled = args.scrollingEnabled;
+    setup.currentScreenDisplayUUID = args.currentScreenDisplayUUID;
+    auto* view = new SpacePickerView(std::make_shared<SpacePickerControllerLinks>(*this, args.onDismiss), setup);
+    pageHost_ = new SwitcherPageHost(platform_, *view, *this);
+    return view;
+}
+
+void SpacePickerWindowController::refocusPanel() {
+    if (!isVisible() || isClosing_) return;
+    takeKeyStatus(0);
+    applyFocusRule();
+}
+
+QString SpacePickerWindowController::previousWindowTitle() const {
+    if (!previousApp_ || !platform_.windowServer) return {};
+    const QVariantList windows =
+        platform_.windowServer->copyWindowList(platform::WindowListOptions::OnScreenOnly |
+                                               platform::WindowListOptions::ExcludeDesktopElements)
+            .toList();
+    for (const QVariant& v : windows) {
+        const QVariantMap w = v.toMap();
+        if (w.value(QString::fromLatin1(platform::WindowKeys::OwnerPID)).toLongLong() != previousApp_->pid) continue;
+        if (w.value(QString::fromLatin1(platform::WindowKeys::Layer)).toInt() != 0) continue;
+        const QString title = w.value(QString::fromLatin1(platform::WindowKeys::Name)).toString();
+        if (!title.isEmpty()) return title;
+    }
+    return {};
 }
 
 void SpacePickerWindowController::takeKeyStatus(quint32 eventTime) {

@@ -16,6 +16,7 @@ namespace wendlow {
 
 class KeyView;
 class Panel;
+class SwitcherPageHost;
 
 // What the switcher's content is built with for one showing.
 struct SpacePickerContentArgs {
@@ -90,12 +91,20 @@ public:
     // Puts the keyboard on the right view of the panel: a text field being edited keeps it,
     // else an open page's key view, else the list's.
     void applyFocusRule();
+    // Brings a visible panel back with the keyboard (after an arrow switch that keeps it open).
+    void refocusPanel();
+    // The title of the previous app's frontmost window; empty when there is none.
+    QString previousWindowTitle() const;
+    // The page host of the current showing's view; null while the panel shows other content.
+    SwitcherPageHost* pageHost() const;
 
 private:
     void handBackFocus(const QUuid& token);
     double secondsSinceLastSwitch() const;
     // Shows the panel in front and gives it the keyboard.
     void takeKeyStatus(quint32 eventTime);
+    // The switcher's own view for a showing, with its links and page host.
+    QWidget* buildView(const SpacePickerContentArgs& args);
     static void stopTour();
 
     platform::Platform& platform_;
@@ -106,6 +115,7 @@ private:
     std::optional<platform::RunningApp> previousApp_;
     QString displayUUID_;
     ContentFactory contentFactory_;
+    QPointer<SwitcherPageHost> pageHost_;
 };
 
 }  // namespace wendlow
