@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
 #include <optional>
@@ -75,27 +76,34 @@ public:
     virtual void toggleNotesForCurrentSpace();
 
     // ---- the tiling manager: what the Windows tab reads ----
-    virtual bool tilingEnabled() const { return false; }
-    virtual QList<WindowGridLayout> layouts() const { return {}; }
-    virtual std::optional<WindowGridLayout> gridLayout(const std::optional<QString>&) const { return std::nullopt; }
+    virtual bool tilingEnabled() const;
+    virtual QList<WindowGridLayout> layouts() const;
+    // The grid the display's current Space would open with.
+    virtual std::optional<WindowGridLayout> gridLayout(const std::optional<QString>& displayUUID) const;
     // The Space's own recent layout ids and the overall ones.
-    virtual std::pair<QStringList, QStringList> recentLayoutIDs(const SpaceTracker::SpaceInfo&) const { return {}; }
-    virtual std::optional<QString> spaceKey(const SpaceTracker::SpaceInfo&,
-                                            const QList<SpaceTracker::SpaceInfo>&) const {
-        return std::nullopt;
-    }
-    virtual QSet<QString> spaceKeys(const QString& /*usingLayoutID*/) const { return {}; }
+    virtual std::pair<QStringList, QStringList> recentLayoutIDs(const SpaceTracker::SpaceInfo& space) const;
+    virtual std::optional<QString> spaceKey(const SpaceTracker::SpaceInfo& space,
+                                            const QList<SpaceTracker::SpaceInfo>& in) const;
+    virtual QSet<QString> spaceKeys(const QString& usingLayoutID) const;
 
     // ---- the tiling manager: the delayed parts of the Windows tab's actions ----
-    virtual void smartArrange(const WindowGridLayout&, const std::optional<QString>& /*displayUUID*/) {}
-    virtual void manualArrange(const WindowGridLayout&, const std::optional<QString>& /*displayUUID*/) {}
-    virtual void placeCurrentWindow(WindowTile) {}
-    // The movable windows, front to back, handed to `done` on the main queue.
+    // Chooses the layout for the display and arranges its windows into it at once.
+    virtual void smartArrange(const WindowGridLayout& layout, const std::optional<QString>& displayUUID);
+    // Chooses the layout and opens the drag grid with it.
+    virtual void manualArrange(const WindowGridLayout& layout, const std::optional<QString>& displayUUID);
+    virtual void placeCurrentWindow(WindowTile tile);
+    // The movable windows, front to back, handed to `done` on the main queue. Until the
+    // window list is connected, none.
     virtual void visibleWindows(std::function<void(QList<WindowSnapshot>)> done) { done({}); }
 
     // ---- the settings window ----
-    virtual void openLayoutsSettings() {}
-    virtual void openSettingsLayoutEditor(const WindowLayoutRequest&) {}
+    virtual void openLayoutsSettings();
+    virtual void openSettingsLayoutEditor(const WindowLayoutRequest& request);
+
+    static inline const QString tilingOffArrangeMessage =
+        QStringLiteral("Enable window tiling in Windows to arrange windows.");
+    // The request as the settings window takes it.
+    static QVariantMap toVariantMap(const WindowLayoutRequest& request);
 };
 
 }  // namespace wendlow
