@@ -132,6 +132,7 @@ void SpacePickerWindowController::show(quint32 eventTime) {
                                                   /*takesFocus*/ true, /*shadow*/ true});
     panel->setAttribute(Qt::WA_TranslucentBackground);
     panel->setObjectName(QStringLiteral("SpacePickerPanel"));
+    pageHost_ = nullptr;
     QWidget* content = contentFactory_ ? contentFactory_(args) : buildView(args);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -149,6 +150,7 @@ void SpacePickerWindowController::show(quint32 eventTime) {
     hostingView_ = content;
     takeKeyStatus(eventTime);
     applyFocusRule();
+    if (pageHost_) pageHost_->installTourHandler();
 
     if (SettingsManager::shared().showSpaceBar())
         platform_.scheduler->post([screen] { SpaceBarWindowController::shared().show(screen); }, this);

@@ -7,6 +7,8 @@
 #include "views/switcher/KeyView.h"
 #include "views/switcher/SpacePickerView.h"
 #include "views/switcher/SpacePickerWindowController.h"
+#include "views/switcher/SwitcherTourActions.h"
+#include "views/switcherpages/SwitcherTour.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -55,6 +57,16 @@ SwitcherPageHost::SwitcherPageHost(platform::Platform& platform, SpacePickerView
                                    SpacePickerWindowController& controller)
     : QObject(&view), platform_(platform), view_(view), model_(view.model()), controller_(&controller) {
     connect(&model_, &SpacePickerModel::pageChanged, this, &SwitcherPageHost::pageChanged);
+}
+
+void SwitcherPageHost::installTourHandler() {
+    SwitcherTour& tour = SwitcherTour::shared();
+    QPointer<SpacePickerModel> model(&model_);
+    platform::Scheduler* scheduler = platform_.scheduler;
+    tour.handler = [model, scheduler](SwitcherTour::Action action) {
+        return model && handleTourAction(*model, action, *scheduler);
+    };
+    tour.startIfUnseen();
 }
 
 double SwitcherPageHost::pageHeight(SwitcherPage::Kind kind) {

@@ -32,6 +32,10 @@ public:
     // settings section, the switcher closes and that section opens 0.45 s later.
     void spacePageSaved(qint64 spaceID, const std::optional<QString>& section);
 
+    // Once per showing, when the view is on screen: the tour's requests go to this view, and
+    // the tour starts if it has not been seen.
+    void installTourHandler();
+
     // The page's widget while one is shown, else null.
     QWidget* pageView() const { return pageView_; }
 
