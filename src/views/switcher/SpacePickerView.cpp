@@ -1,40 +1,400 @@
 #include "views/switcher/SpacePickerView.h"
 
+#include "platform/Platform.h"
+#include "services/core/AppearanceManager.h"
+#include "services/core/SpaceSwitcher.h"
+#include "services/notes/SpaceNoteWindowController.h"
+#include "services/settings/SettingsManager.h"
+#include "views/common/Motion.h"
+#include "views/common/QtColor.h"
 #include "views/switcher/KeyView.h"
+#include "views/switcher/LastSpaceRow.h"
+#include "views/switcher/MRUTipBanner.h"
+#include "views/switcher/SpacePickerRow.h"
+#include "views/switcher/SwitcherHeader.h"
+#include "views/switcher/SwitcherPalette.h"
+#include "views/switcher/WindowTabRowView.h"
 
+#include <QCursor>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace wendlow {
 
-struct SpacePickerView::Parts {
-    QPointer<KeyView> keyView;
-    QPointer<QWidget> pageHost;
+using SpaceInfo = SpaceTracker::SpaceInfo;
+
+namespace {
+
+const char* kRowIndex = "switcherRowIndex";
+
+// A line of the hairline colour, `inset` from both sides, with space above and below.
+QWidget* divider(bool dark, int inset, int above, int below, double alpha = 0.1) {
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(inset, above, inset, below);
+    auto* line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, dark ? QColor::fromRgbF(1, 1, 1, alpha) : QColor::fromRgbF(0, 0, 0, alpha));
+    line->setPalette(pal);
+    layout->addWidget(line);
+    return holder;
+}
+
+QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, QMargins margins,
+                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto* label = new QLabel(text);
+    label->setFont(font);
+    label->setContentsMargins(margins);
+    label->setAlignment(align);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+    return label;
+}
+
+std::optional<QColor> badgeColorOf(const SpaceInfo& space) {
+    SettingsManager& settings = SettingsManager::shared();
+    if (!settings.colorBadgesEnabled()) return std::nullopt;
+    return qColor(settings.color(space.id, space.indexOnDisplay).color());
+}
+
+// The rounded fill behind the selected row; it only draws.
+class SelectionHighlight : public QWidget {
+public:
+    SelectionHighlight(const QColor& fill, QWidget* parent) : QWidget(parent), fill_(fill) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintSelection(p, rect(), fill_);
+    }
+
+private:
+    QColor fill_;
 };
+
+// Selection moves: a spring, or a short ease-out with reduce motion.
+MotionCurve selectionCurve() {
+    return Motion::reduceMotion() ? MotionCurve::timed(CubicBezier::easeOut(), 0.08) : MotionCurve::springy(0.26, 0.78);
+}
+
+}  // namespace
 
 SpacePickerView::SpacePickerView(std::shared_ptr<SpacePickerLinks> links, const SpacePickerModel::Setup& setup,
                                  QWidget* parent)
-    : QWidget(parent), parts_(std::make_unique<Parts>()) {
+    : QWidget(parent) {
     model_ = new SpacePickerModel(std::move(links), setup, this);
     setFixedWidth(width);
-    parts_->keyView = KeyView::create(model_->keyHandling(), this);
-    parts_->pageHost = new QWidget(this);
-    parts_->pageHost->hide();
+    resize(width, int(setup.windowHeight));
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    keyView_ = KeyView::create(model_->keyHandling(), this);
+    keyView_->setGeometry(rect());
+    pageHost_ = new QWidget(this);
+    pageHost_->setObjectName(QStringLiteral("pageHost"));
+    pageHost_->hide();
+
+    connect(model_, &SpacePickerModel::changed, this, &SpacePickerView::scheduleRebuild);
+    connect(model_, &SpacePickerModel::selectedIndexChanged, this, [this](int index) {
+        if (std::optional<SpacePickerModel::ScrollRequest> r = model_->scrollForSelection(index)) pendingScroll_ = r;
+    });
+    connect(model_, &SpacePickerModel::viewModeChanged, this, [this] {
+        pendingScroll_.reset();
+        highlightRect_.reset();
+    });
+    connect(model_, &SpacePickerModel::pageChanged, this, [this] {
+        const bool page = model_->page().has_value();
+        pageHost_->setVisible(page);
+        keyView_->setVisible(!page);
+        if (!page) KeyView::focusKeyView(keyView_, 0);
+    });
+    connect(&AppearanceManager::shared(), &AppearanceManager::isDarkModeChanged, this, &SpacePickerView::scheduleRebuild);
+    rebuild();
 }
 
 SpacePickerView::~SpacePickerView() = default;
 
-KeyView* SpacePickerView::listKeyView() const { return parts_->keyView; }
+bool SpacePickerView::dark() const { return AppearanceManager::shared().isDarkMode(); }
 
-QWidget* SpacePickerView::pageHost() const { return parts_->pageHost; }
+void SpacePickerView::scheduleRebuild() {
+    if (rebuildPending_) return;
+    rebuildPending_ = true;
+    platform::Platform::current().scheduler->post(
+        [this] {
+            if (rebuildPending_) rebuild();
+        },
+        this);
+}
 
-void SpacePickerView::rebuild() { update(); }
+void SpacePickerView::rebuild() {
+    rebuildPending_ = false;
+    const bool isDark = dark();
+    const int scrollValue = scroll_ ? scroll_->verticalScrollBar()->value() : 0;
+    if (column_) {
+        column_->hide();
+        column_->deleteLater();
+    }
+    rowWidgets_.clear();
+
+    auto* column = new QWidget(this);
+    column_ = column;
+    column->setGeometry(rect());
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addSpacing(4);
+
+    // The reorder tip, only where the desktop reorders Spaces and until it is acknowledged.
+    const platform::Capabilities* caps = platform::Platform::current().capabilities;
+    if (caps && caps->reordersSpaces() && !SpaceSwitcher::shared().hasAcknowledgedMRUTip()) {
+        auto* holder = new QWidget;
+        auto* l = new QVBoxLayout(holder);
+        l->setContentsMargins(12, 2, 12, 8);
+        l->addWidget(new MRUTipBanner(
+            isDark, [] { SpaceSwitcher::shared().openDockSettings(); },
+            [] { SpaceSwitcher::shared().setHasAcknowledgedMRUTip(true); }));
+        layout->addWidget(holder);
+    }
+
+    auto* header = new SwitcherHeader(model_->searchText(), model_->visibleTabs(), model_->viewMode(), isDark);
+    header->onClear = [this] { model_->setSearchText(QString()); };
+    header->onSelectTab = [this](PickerViewMode m) { model_->selectTab(m); };
+    layout->addWidget(header);
+    layout->addWidget(divider(isDark, 0, 0, 0));
+
+    if (const std::optional<SpaceInfo> last = model_->lastSpaceRowSpace()) {
+        SettingsManager& settings = SettingsManager::shared();
+        LastSpaceRow::Fields f;
+        f.name = settings.name(last->id, last->indexOnDisplay);
+        f.isSelected = model_->selectedIndex() == -1;
+        f.badgeColor = badgeColorOf(*last);
+        f.icon = settings.icon(last->id);
+        f.dark = isDark;
+        f.fullSpaceNames = settings.fullSpaceNames();
+        if (settings.quickSwitcherTips() && settings.toggleShortcut())
+            f.shortcutText = settings.toggleShortcut()->displayString(platform::Platform::current().keyboard);
+        auto* holder = new QWidget;
+        auto* l = new QVBoxLayout(holder);
+        l->setContentsMargins(6, 6, 6, 0);
+        auto* row = new LastSpaceRow(f);
+        row->onClick = [this] { model_->switchToLastSpace(); };
+        l->addWidget(row);
+        layout->addWidget(holder);
+        layout->addWidget(divider(isDark, 12, 6, 6));
+    }
+
+    auto* scroll = new QScrollArea;
+    scroll_ = scroll;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const bool spacesLike = model_->viewMode() != PickerViewMode::windows;
+    if (spacesLike && !model_->scrollingEnabled()) scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    buildList(content);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);  // the panel's own background shows through
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    layout->addWidget(scroll, 1);
+
+    if (SettingsManager::shared().quickSwitcherTips())
+        layout->addWidget(new KeyHintsFooter(model_->viewMode() == PickerViewMode::windows, isDark));
+
+    column->setVisible(!model_->page());
+    column->show();
+    column->raise();
+    pageHost_->raise();
+    keyView_->lower();
+    layout->activate();
+
+    // A tab change brings a fresh list; otherwise keep the scroll position.
+    if (builtMode_ == model_->viewMode()) scroll->verticalScrollBar()->setValue(scrollValue);
+    builtMode_ = model_->viewMode();
+    if (pendingScroll_) {
+        applyScroll(*pendingScroll_);
+        pendingScroll_.reset();
+    }
+    update();
+}
+
+void SpacePickerView::buildList(QWidget* content) {
+    const bool isDark = dark();
+    const SwitcherPalette palette{isDark};
+    SettingsManager& settings = SettingsManager::shared();
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(2);
+
+    const QList<SpaceInfo> rows = model_->spaceRows();
+    const qint64 current = SpaceTracker::shared().currentSpaceID();
+    auto addSpaceRow = [&](const SpaceInfo& s, int index) {
+        SpacePickerRow::Fields f;
+        f.space = s;
+        f.name = settings.name(s.id, s.indexOnDisplay);
+        f.isCurrent = s.id == current;
+        f.subline = model_->rowSubline(s, f.isCurrent);
+        f.isSelected = index == model_->selectedIndex();
+        f.isInactive = settings.isInactive(s.id);
+        f.hasNote = model_->links().hasNote(s.id);
+        f.openTodos = model_->links().openTodoCount(s.id);
+        f.shortcutNumber = index + 1;
+        f.badgeColor = badgeColorOf(s);
+        f.customIcon = settings.icon(s.id);
+        f.dark = isDark;
+        f.fullSpaceNames = settings.fullSpaceNames();
+        auto* row = new SpacePickerRow(f);
+        row->setProperty(kRowIndex, index);
+        row->setMouseTracking(true);
+        row->installEventFilter(this);
+        row->onClick = [this, s] { model_->clickSpaceRow(s); };
+        row->onContextMenu = [this, s](QPoint at) {
+            QMenu menu;
+            const bool inactive = SettingsManager::shared().isInactive(s.id);
+            QAction* action = menu.addAction(inactive ? QStringLiteral("Mark Active") : QStringLiteral("Mark Inactive (dim)"));
+            if (menu.exec(at) == action) model_->toggleInactive(s.id);
+        };
+        rowWidgets_.insert(index, row);
+        layout->addWidget(row);
+    };
+
+    const QList<SpacePickerModel::DisplayGroup> groups = model_->displayGroups();
+    if (!groups.isEmpty()) {
+        for (const SpacePickerModel::DisplayGroup& g : groups) {
+            layout->addWidget(textLabel(QStringLiteral("Display %1").arg(g.displayIndex), SwitcherPalette::font(11, 500),
+                                        palette.secondary(), QMargins(8, g.displayIndex < 2 ? 0 : 8, 8, 4)));
+            for (int i = 0; i < g.rows.size(); ++i) addSpaceRow(g.rows[i], g.firstIndex + i);
+        }
+    } else {
+        for (int i = 0; i < rows.size(); ++i) addSpaceRow(rows[i], i);
+    }
+
+    const QList<WindowTabRow> windowRows = model_->windowRows();
+    const int base = int(rows.size());
+    std::optional<QString> previous;
+    for (int i = 0; i < windowRows.size(); ++i) {
+        const WindowTabRow& r = windowRows[i];
+        const std::optional<QString> section = model_->windowRowSection(r);
+        if (section && (i == 0 || !previous || *previous != *section)) {
+            QFont caption = SwitcherPalette::font(10, 700);
+            caption.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+            layout->addWidget(textLabel(*section, caption, palette.secondary(), QMargins(8, 8, 8, 4)));
+        } else if (!section && previous) {
+            layout->addWidget(divider(isDark, 8, 6, 6));
+        }
+        previous = section;
+        const int index = base + i;
+        WindowTabRowView::Fields f;
+        f.row = r;
+        f.title = model_->windowRowTitle(r);
+        f.subtitle = r.kind == WindowTabRow::Kind::layout && r.layout ? SpacePickerModel::layoutSubtitle(*r.layout)
+                                                                        : model_->windowRowSubtitle(r);
+        if (i < 9) f.digit = i + 1;
+        f.isSelected = index == model_->selectedIndex();
+        f.dark = isDark;
+        auto* view = new WindowTabRowView(f);
+        view->setProperty(kRowIndex, index);
+        view->setMouseTracking(true);
+        view->installEventFilter(this);
+        if (r.kind == WindowTabRow::Kind::layout && r.layout) {
+            const WindowGridLayout l = *r.layout;
+            view->onClick = [this, index] { model_->selectRow(index); };
+            view->onSmart = [this, l] { model_->smartArrangeAfterClosing(l); };
+            view->onManual = [this, l] { model_->manualArrangeAfterClosing(l); };
+        } else {
+            view->onClick = [this, r] { model_->performWindowRow(r); };
+        }
+        rowWidgets_.insert(index, view);
+        layout->addWidget(view);
+    }
+
+    if (QWidget* selected = rowWidgets_.value(model_->selectedIndex())) {
+        std::optional<QColor> badge;
+        if (auto* row = qobject_cast<SpacePickerRow*>(selected)) badge = row->fields().badgeColor;
+        auto* highlight = new SelectionHighlight(palette.selectionFill(badge), content);
+        highlight->lower();
+        if (highlightRect_) highlight->setGeometry(*highlightRect_);
+        highlight_ = highlight;
+        highlightedRow_ = selected;
+        selected->installEventFilter(this);
+    }
+
+    const QString empty = model_->emptyText();
+    if (!empty.isEmpty())
+        layout->addWidget(textLabel(empty, SwitcherPalette::font(13), palette.secondary(), QMargins(0, 20, 0, 20),
+                                    Qt::AlignCenter));
+    layout->addStretch(1);
+}
+
+void SpacePickerView::applyScroll(const SpacePickerModel::ScrollRequest& request) {
+    QWidget* row = rowWidgets_.value(request.index);
+    if (!row || !scroll_) return;
+    scroll_->widget()->layout()->activate();
+    if (request.centre) {
+        const int centre = row->y() + row->height() / 2;
+        scroll_->verticalScrollBar()->setValue(centre - scroll_->viewport()->height() / 2);
+    } else {
+        scroll_->ensureWidgetVisible(row, 0, 0);
+    }
+}
 
 void SpacePickerView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
     model_->firstShown();
+    pendingScroll_ = SpacePickerModel::ScrollRequest{model_->selectedIndex(), true, false};
+    rebuild();
 }
 
-void SpacePickerView::paintEvent(QPaintEvent*) {}
+void SpacePickerView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (keyView_) keyView_->setGeometry(rect());
+    if (column_) column_->setGeometry(rect());
+    if (pageHost_) pageHost_->setGeometry(rect().adjusted(0, 4, 0, 0));
+}
+
+bool SpacePickerView::eventFilter(QObject* watched, QEvent* event) {
+    // The highlight follows its row once the list has laid it out, gliding from where the
+    // previous one stood.
+    if (watched == highlightedRow_ && highlight_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        const QRect target = highlightedRow_->geometry();
+        if (highlightRect_ && *highlightRect_ != target && builtMode_ == model_->viewMode())
+            Motion::animate(highlight_, "geometry", target, selectionCurve());
+        else
+            highlight_->setGeometry(target);
+        highlightRect_ = target;
+    }
+    if (event->type() == QEvent::MouseMove) {
+        const QVariant index = watched->property(kRowIndex);
+        if (index.isValid()) model_->selectFromHover(index.toInt(), QCursor::pos());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SpacePickerView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const SwitcherPalette palette{dark()};
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 14, 14);
+    p.fillPath(shape, palette.panelBackground());
+    p.setPen(QPen(palette.hairline(), 1));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 13.5, 13.5);
+}
 
 }  // namespace wendlow

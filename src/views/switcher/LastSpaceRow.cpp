@@ -1,0 +1,93 @@
+#include "views/switcher/LastSpaceRow.h"
+
+#include "views/common/KeyBadge.h"
+#include "views/common/SpaceGlyph.h"
+#include "views/switcher/SpacePickerRow.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace wendlow {
+
+namespace {
+constexpr double kPadV = 6, kPadH = 8, kGap = 10, kBadge = 24, kGlyph = 13;
+QFont nameFont() { return SwitcherPalette::font(14); }
+QFont lastFont() { return SwitcherPalette::font(11); }
+}  // namespace
+
+LastSpaceRow::LastSpaceRow(const Fields& fields, QWidget* parent) : QWidget(parent), fields_(fields) {
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(fields.name);
+    if (!fields.shortcutText.isEmpty()) {
+        auto* badge = new KeyBadge(fields.shortcutText, fields.dark, this);
+        badge->setObjectName(QStringLiteral("toggleShortcut"));
+    }
+}
+
+double LastSpaceRow::nameWidth(int rowWidth) const {
+    double used = kPadH * 2 + kBadge + kGap + kGap + QFontMetricsF(lastFont()).horizontalAdvance("last") + kGap + 8;
+    if (fields_.icon) used += kGlyph + kGap;
+    if (auto* badge = findChild<KeyBadge*>()) used += badge->sizeHint().width() + kGap;
+    return std::max(20.0, rowWidth - used);
+}
+
+int LastSpaceRow::heightForWidth(int width) const {
+    const QFontMetricsF m(nameFont());
+    double h = m.height();
+    if (fields_.fullSpaceNames)
+        h = m.boundingRect(QRectF(0, 0, nameWidth(width), 10000), Qt::TextWordWrap, fields_.name).height();
+    return int(std::ceil(kPadV * 2 + std::max(kBadge, h)));
+}
+
+void LastSpaceRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const SwitcherPalette palette{fields_.dark};
+    if (fields_.isSelected) paintSelection(p, rect(), palette.selectionFill(fields_.badgeColor));
+    const QRectF r = QRectF(rect()).adjusted(kPadH, kPadV, -kPadH, -kPadV);
+    const QRectF badge(r.left(), r.center().y() - kBadge / 2, kBadge, kBadge);
+    paintNumberBadge(p, badge, QStringLiteral("0"), fields_.badgeColor, palette);
+    double x = badge.right() + kGap;
+    if (fields_.icon) {
+        SpaceGlyph::paint(p, QRectF(x, r.center().y() - kGlyph / 2, kGlyph, kGlyph), *fields_.icon, kGlyph,
+                          fields_.badgeColor.value_or(SwitcherPalette::accent()));
+        x += kGlyph + kGap;
+    }
+    const QFontMetricsF m(nameFont());
+    const double width = nameWidth(this->width());
+    p.setFont(nameFont());
+    p.setPen(palette.primary());
+    double used;
+    if (fields_.fullSpaceNames) {
+        const QRectF box = m.boundingRect(QRectF(0, 0, width, 10000), Qt::TextWordWrap, fields_.name);
+        p.drawText(QRectF(x, r.center().y() - box.height() / 2, width, box.height()), Qt::TextWordWrap, fields_.name);
+        used = box.width();
+    } else {
+        const QString text = m.elidedText(fields_.name, Qt::ElideRight, width);
+        p.drawText(QRectF(x, r.top(), width, r.height()), Qt::AlignVCenter, text);
+        used = m.horizontalAdvance(text);
+    }
+    p.setFont(lastFont());
+    p.setPen(palette.secondary());
+    p.drawText(QRectF(x + used + kGap, r.top(), 40, r.height()), Qt::AlignVCenter, QStringLiteral("last"));
+}
+
+void LastSpaceRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (auto* badgeView = findChild<KeyBadge*>()) {
+        const QSize s = badgeView->sizeHint();
+        badgeView->setGeometry(int(width() - kPadH - s.width()), (height() - s.height()) / 2, s.width(), s.height());
+    }
+}
+
+void LastSpaceRow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && onClick) onClick();
+}
+
+}  // namespace wendlow

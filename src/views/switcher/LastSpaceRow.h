@@ -1,0 +1,46 @@
+#pragma once
+
+#include "views/switcher/SwitcherPalette.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace wendlow {
+
+// The row above the list that offers the previously used Space: badge "0", icon, name, "last"
+// and, with tips on, the key of the hotkey that toggles to it.
+class LastSpaceRow : public QWidget {
+    Q_OBJECT
+public:
+    struct Fields {
+        QString name;
+        bool isSelected = false;
+        std::optional<QColor> badgeColor;
+        std::optional<QString> icon;
+        bool dark = false;
+        bool fullSpaceNames = false;
+        // The toggle hotkey's text; empty hides the key badge.
+        QString shortcutText;
+    };
+
+    explicit LastSpaceRow(const Fields& fields, QWidget* parent = nullptr);
+    const Fields& fields() const { return fields_; }
+    std::function<void()> onClick;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override { return {340, heightForWidth(340)}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    double nameWidth(int rowWidth) const;
+    Fields fields_;
+};
+
+}  // namespace wendlow

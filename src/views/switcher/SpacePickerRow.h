@@ -1,0 +1,65 @@
+#pragma once
+
+#include "services/core/SpaceTracker.h"
+#include "views/switcher/SwitcherPalette.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace wendlow {
+
+// One Space of the switcher's list: number badge, icon, name with "current" and the note mark,
+// the last-visit line, the to-do pill, the current dot and the Return hint. Passive: the list
+// gives every value and handles clicks.
+class SpacePickerRow : public QWidget {
+    Q_OBJECT
+public:
+    struct Fields {
+        SpaceTracker::SpaceInfo space;
+        QString name;
+        std::optional<QString> subline;
+        bool isSelected = false;
+        bool isCurrent = false;
+        bool isInactive = false;
+        bool hasNote = false;
+        int openTodos = 0;
+        std::optional<int> shortcutNumber;
+        std::optional<QColor> badgeColor;
+        std::optional<QString> customIcon;
+        bool dark = false;
+        bool fullSpaceNames = false;
+    };
+
+    explicit SpacePickerRow(const Fields& fields, QWidget* parent = nullptr);
+    const Fields& fields() const { return fields_; }
+
+    std::function<void()> onClick;
+    std::function<void(QPoint globalPos)> onContextMenu;
+
+    // "1 to-do", "2 to-dos"; empty for none.
+    static QString todoText(int openTodos);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    // The width left for the name at a row width.
+    double nameWidth(int rowWidth) const;
+    Fields fields_;
+};
+
+// Draws the 24-point number badge shared by the Space rows and the previous-Space row.
+void paintNumberBadge(QPainter& p, const QRectF& box, const QString& text, const std::optional<QColor>& badgeColor,
+                      const SwitcherPalette& palette);
+
+// The selection highlight behind a row: a rounded rectangle of radius 8.
+void paintSelection(QPainter& p, const QRectF& box, const QColor& fill);
+
+}  // namespace wendlow

@@ -1,0 +1,173 @@
+#include "views/switcher/SwitcherHeader.h"
+
+#include "views/common/KeyBadge.h"
+#include "views/common/SymbolImages.h"
+#include "views/switcher/SwitcherPalette.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace wendlow {
+
+namespace {
+
+constexpr double kPadL = 14, kPadR = 10, kPadV = 10, kGap = 8;
+QFont searchFont() { return SwitcherPalette::font(14); }
+QFont pillFont() { return SwitcherPalette::font(12, 500); }
+
+QString badgeText(PickerViewMode mode) { return QStringLiteral("⌘%1").arg(shortcutNumber(mode)); }
+QFont badgeFont() { return SwitcherPalette::font(10, 500); }
+
+double pillWidth(PickerViewMode mode) {
+    return 7 + QFontMetricsF(pillFont()).horizontalAdvance(rawValue(mode)) + 5 +
+           QFontMetricsF(badgeFont()).horizontalAdvance(badgeText(mode)) + 7;
+}
+
+double pillHeight() { return QFontMetricsF(pillFont()).height() + 8; }
+
+}  // namespace
+
+SwitcherHeader::SwitcherHeader(const QString& searchText, const QList<PickerViewMode>& tabs, PickerViewMode selected,
+                               bool dark, QWidget* parent)
+    : QWidget(parent), searchText_(searchText), tabs_(tabs), selected_(selected), dark_(dark) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(sizeHint().height());
+}
+
+QSize SwitcherHeader::sizeHint() const {
+    const double content = std::max(pillHeight() + 4, QFontMetricsF(searchFont()).height());
+    return {370, int(std::ceil(content + 2 * kPadV))};
+}
+
+QRectF SwitcherHeader::groupRect() const {
+    double w = 4;
+    for (PickerViewMode m : tabs_) w += pillWidth(m);
+    w += 2 * std::max<qsizetype>(0, tabs_.size() - 1);
+    const double h = pillHeight() + 4;
+    return {width() - kPadR - w, (height() - h) / 2, w, h};
+}
+
+QList<std::pair<PickerViewMode, QRectF>> SwitcherHeader::pillRects() const {
+    QList<std::pair<PickerViewMode, QRectF>> out;
+    const QRectF g = groupRect();
+    double x = g.left() + 2;
+    for (PickerViewMode m : tabs_) {
+        out.append({m, QRectF(x, g.top() + 2, pillWidth(m), pillHeight())});
+        x += pillWidth(m) + 2;
+    }
+    return out;
+}
+
+QRectF SwitcherHeader::clearRect() const {
+    const double s = 14;
+    return {groupRect().left() - kGap - s, (height() - s) / 2, s, s};
+}
+
+void SwitcherHeader::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const SwitcherPalette palette{dark_};
+    const double mid = height() / 2.0;
+
+    SymbolImages::draw(p, QRectF(kPadL, mid - 6, 12, 12), QStringLiteral("magnifyingglass"), 12, 500,
+                       palette.secondary());
+    const double x = kPadL + 12 + kGap;
+    // The invisible clear button leaves its place to the placeholder.
+    const double w = (searchText_.isEmpty() ? groupRect().left() : clearRect().left()) - kGap - x;
+    p.setFont(searchFont());
+    const QFontMetricsF m(searchFont());
+    if (searchText_.isEmpty()) {
+        p.setPen(palette.secondary());
+        p.drawText(QRectF(x, 0, w, height()), Qt::AlignVCenter, QStringLiteral("Search"));
+    } else {
+        p.setPen(palette.primary());
+        // Cut at the head so the end of what was typed stays visible.
+        p.drawText(QRectF(x, 0, w, height()), Qt::AlignVCenter, m.elidedText(searchText_, Qt::ElideLeft, w));
+        SymbolImages::draw(p, clearRect(), QStringLiteral("xmark.circle.fill"), 14, 400, palette.secondary());
+    }
+
+    const QRectF g = groupRect();
+    QPainterPath group;
+    group.addRoundedRect(g, 8, 8);
+    p.fillPath(group, dark_ ? QColor::fromRgbF(1, 1, 1, 0.07) : QColor::fromRgbF(0, 0, 0, 0.05));
+    for (const auto& [mode, box] : pillRects()) {
+        const bool on = mode == selected_;
+        if (on) {
+            if (!dark_) {
+                QPainterPath shadow;
+                shadow.addRoundedRect(box.translated(0, 0.5).adjusted(-0.5, -0.5, 0.5, 0.5), 6, 6);
+                p.fillPath(shadow, QColor::fromRgbF(0, 0, 0, 0.12));
+            }
+            QPainterPath pill;
+            pill.addRoundedRect(box, 6, 6);
+            p.fillPath(pill, dark_ ? QColor::fromRgbF(0.23, 0.227, 0.32) : QColor(Qt::white));
+        }
+        p.setFont(pillFont());
+        p.setPen(on ? palette.primary() : palette.secondary());
+        const double tw = QFontMetricsF(pillFont()).horizontalAdvance(rawValue(mode));
+        p.drawText(QRectF(box.left() + 7, box.top(), tw + 1, box.height()), Qt::AlignVCenter, rawValue(mode));
+        KeyBadge badge(badgeText(mode), dark_);
+        p.setFont(badgeFont());
+        p.setPen(badge.textColor());
+        p.drawText(QRectF(box.left() + 7 + tw + 5, box.top(), box.right() - (box.left() + 7 + tw + 5), box.height()),
+                   Qt::AlignVCenter, badgeText(mode));
+    }
+}
+
+void SwitcherHeader::mousePressEvent(QMouseEvent* event) {
+    const QPointF at = event->position();
+    if (!searchText_.isEmpty() && clearRect().adjusted(-3, -3, 3, 3).contains(at)) {
+        if (onClear) onClear();
+        return;
+    }
+    for (const auto& [mode, box] : pillRects())
+        if (box.contains(at) && onSelectTab) {
+            onSelectTab(mode);
+            return;
+        }
+}
+
+KeyHintsFooter::KeyHintsFooter(bool windowsTab, bool dark, QWidget* parent)
+    : QWidget(parent), windowsTab_(windowsTab), dark_(dark) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(sizeHint().height());
+}
+
+QList<std::pair<QString, QString>> KeyHintsFooter::hints(bool windowsTab) {
+    if (windowsTab) return {{"↑↓", "move"}, {"↩", "smart arrange"}, {"⇧↩", "manual"}, {"⌘↩", "edit"}};
+    return {{"↑↓", "move"}, {"↩", "open"}, {"1–9", "jump"}, {"⌘↩", "edit"}, {"esc", "close"}};
+}
+
+QSize KeyHintsFooter::sizeHint() const {
+    return {370, int(std::ceil(QFontMetricsF(SwitcherPalette::font(11)).height() + 16))};
+}
+
+void KeyHintsFooter::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const SwitcherPalette palette{dark_};
+    p.fillRect(QRectF(14, 0, width() - 28, 1), palette.hairline());
+    const QFont f = SwitcherPalette::font(11);
+    const QFontMetricsF m(f);
+    const auto list = hints(windowsTab_);
+    double total = 0;
+    for (const auto& [key, label] : list) total += m.horizontalAdvance(key) + 4 + m.horizontalAdvance(label);
+    const double spare = std::max(6.0, (width() - 28 - total) / std::max<qsizetype>(1, list.size() - 1));
+    double x = 14;
+    p.setFont(f);
+    const QColor keyColor = palette.secondary(0.5, 0.42);
+    const QColor labelColor = palette.secondary(0.38, 0.58);
+    for (const auto& [key, label] : list) {
+        p.setPen(keyColor);
+        p.drawText(QRectF(x, 0, 200, height()), Qt::AlignVCenter, key);
+        x += m.horizontalAdvance(key) + 4;
+        p.setPen(labelColor);
+        p.drawText(QRectF(x, 0, 200, height()), Qt::AlignVCenter, label);
+        x += m.horizontalAdvance(label) + spare;
+    }
+}
+
+}  // namespace wendlow

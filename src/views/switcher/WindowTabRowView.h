@@ -1,0 +1,52 @@
+#pragma once
+
+#include "views/switcher/SwitcherPalette.h"
+#include "views/switcher/WindowTabRow.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace wendlow {
+
+// One row of the Windows tab. A layout row shows the layout's place for its miniature, title,
+// count and either its digit or, selected, the "Smart ↩" and "Manual ⇧↩" pills; an action row
+// shows its symbol, title, subtitle and trailing mark.
+class WindowTabRowView : public QWidget {
+    Q_OBJECT
+public:
+    struct Fields {
+        WindowTabRow row;
+        QString title;
+        QString subtitle;           // the layout's count for layout rows
+        std::optional<int> digit;   // layout rows at positions 0-8
+        bool isSelected = false;
+        bool dark = false;
+    };
+
+    explicit WindowTabRowView(const Fields& fields, QWidget* parent = nullptr);
+    const Fields& fields() const { return fields_; }
+
+    // A click on the row (layout rows: select; action rows: run).
+    std::function<void()> onClick;
+    std::function<void()> onSmart;
+    std::function<void()> onManual;
+
+    // The pills of a selected layout row, in row coordinates.
+    QRectF smartPillRect() const;
+    QRectF manualPillRect() const;
+    static QString symbolName(WindowTabRow::Kind kind);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    bool isLayout() const { return fields_.row.kind == WindowTabRow::Kind::layout; }
+    Fields fields_;
+};
+
+}  // namespace wendlow
