@@ -184,10 +184,23 @@ void SpaceBarView::paintEvent(QPaintEvent*) {
     const QList<Tile> tiles = layoutTiles();
     const TileMetrics m = metrics();
 
+    // What was drawn before goes: the row changes width as the filter changes.
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(rect(), Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+
     // The bar: a translucent rounded fill hugging the tiles.
     const QRectF bg = backgroundRect(tiles);
     QPainterPath bgPath;
     bgPath.addRoundedRect(bg, 14, 14);
+    // Where nothing composites the desktop, transparent pixels would show black: the bar's
+    // window is cut to the rounded fill instead.
+    const platform::Platform& platform = platform::Platform::current();
+    if (platform.capabilities && !platform.capabilities->hasCompositor() && bg != maskedRect_) {
+        maskedRect_ = bg;
+        const QPoint offset = mapTo(window(), QPoint(0, 0));
+        window()->setMask(QRegion(bgPath.translated(offset).toFillPolygon().toPolygon()));
+    }
     p.fillPath(bgPath, dark ? grey(0.08, 0.6) : grey(1.0, 0.5));  // the effect layer beneath
     p.fillPath(bgPath, grey(dark ? 0.12 : 0.95, 0.85));
 

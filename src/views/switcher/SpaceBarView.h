@@ -77,6 +77,7 @@ private:
     double availableWidth_;
     std::function<void(qint64)> onSpaceSelected_;
     std::optional<qint64> hoveredSpaceID_;
+    QRectF maskedRect_;
 };
 
 }  // namespace wendlow

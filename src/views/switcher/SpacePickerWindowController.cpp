@@ -15,7 +15,9 @@
 #include "views/switcher/SwitcherPageHost.h"
 #include "views/switcherpages/SwitcherTour.h"
 
+#include <QEvent>
 #include <QLineEdit>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -31,6 +33,24 @@ QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("f
 
 // The panel's key status lasts through a Space switch only when it was the switcher's own.
 constexpr double kSwitchWindow = 1.0;
+
+// Cuts the panel to the content's rounded shape at every size, so its corners need no
+// translucent pixels (nothing composites them on a plain X desktop).
+class RoundedCorners : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            if (auto* w = qobject_cast<QWidget*>(watched)) {
+                QPainterPath path;
+                path.addRoundedRect(QRectF(w->rect()), 14, 14);
+                w->setMask(QRegion(path.toFillPolygon().toPolygon()));
+            }
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -144,6 +164,7 @@ void SpacePickerWindowController::show(quint32 eventTime) {
                          screen->visibleFrame.center().y() - height / 2);
     panel->setGeometry(int(std::lround(origin.x())), int(std::lround(origin.y())), int(panelWidth),
                        int(std::lround(height)));
+    panel->installEventFilter(new RoundedCorners(panel));
     connect(panel, &Panel::resignedKey, this, &SpacePickerWindowController::windowDidResignKey);
 
     window_ = panel;
