@@ -2,7 +2,7 @@
 #include "services/core/SpaceSwitcher.h"
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
-#include "support/TestEnvironment.h"
+#include "support/SpacesOnDesktop.h"
 #include "support/fakes/FakeSpacePickerLinks.h"
 #include "views/common/Panel.h"
 #include "views/switcher/SpacePickerModel.h"
@@ -18,20 +18,10 @@ namespace {
 
 // One display with `count` Spaces, each named; every fourth name is long enough to wrap.
 void seedSpaces(test::TestEnvironment& env, int count) {
-    QString spaces;
-    for (int i = 1; i <= count; ++i)
-        spaces += QStringLiteral("%1{\"ManagedSpaceID\": %2, \"type\": 0}").arg(i > 1 ? "," : "").arg(100 + i);
-    const QString json = QStringLiteral(
-                             "{\"managedDisplaySpaces\": [{\"Display Identifier\": \"A\", \"Current Space\": "
-                             "{\"ManagedSpaceID\": 101}, \"Spaces\": [%1]}], \"screens\": [{\"displayID\": 1, \"uuid\": "
-                             "\"A\", \"frame\": [0, 0, 1920, 1080], \"visibleFrame\": [0, 25, 1920, 1055], \"main\": "
-                             "true}], \"mouse\": [900, 500]}")
-                             .arg(spaces);
     QString error;
-    env.desktop().loadSeed(json.toUtf8(), &error);
-    SpaceTracker::shared().updateCurrentSpace();
-    env.runPending();
-    SpaceSwitcher::shared().setup(SpaceTracker::shared().allSpaces());
+    env.desktop().loadSeed(test::oneDisplaySeed(count, {0, 0, 1920, 1080}, {0, 25, 1920, 1055}), &error);
+    env.desktop().input.setMouseLocation({900, 500});
+    test::publishSpaces(env);
     static const char* words[] = {"Mail", "Design review", "Research", "Music", "Docs", "Build", "Chat", "Notes"};
     for (int i = 1; i <= count; ++i)
         SettingsManager::shared().setName(

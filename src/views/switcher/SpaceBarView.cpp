@@ -21,7 +21,7 @@ constexpr double kTileSpacing = 10;
 constexpr double kInsetX = 16;
 constexpr double kInsetY = 12;
 constexpr double kLineSpacing = 3;
-constexpr double kNameLineHeight = 12;
+constexpr double kNameLineHeight = 13;
 constexpr double kDesktopLineHeight = 10;
 
 QColor withAlpha(QColor c, double alpha) {

@@ -3,7 +3,7 @@
 #include "services/core/SpaceSwitcher.h"
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
-#include "support/TestEnvironment.h"
+#include "support/SpacesOnDesktop.h"
 #include "views/common/Panel.h"
 #include "views/switcher/SpaceBarView.h"
 #include "views/switcher/SpacePickerWindowController.h"
@@ -18,9 +18,7 @@ class SpaceBarWindowControllerTest : public test::WendlowTest {
 protected:
     void SetUp() override {
         WendlowTest::SetUp();
-        SpaceTracker::shared().updateCurrentSpace();
-        env().runPending();
-        SpaceSwitcher::shared().setup(SpaceTracker::shared().allSpaces());
+        test::publishSpaces(env());
     }
     SpaceBarWindowController& bar() { return SpaceBarWindowController::shared(); }
     platform::ScreenInfo screen(int i) { return desktop().screens.screens().at(i); }

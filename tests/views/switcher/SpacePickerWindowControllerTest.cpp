@@ -3,7 +3,7 @@
 #include "services/core/SpaceSwitcher.h"
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
-#include "support/TestEnvironment.h"
+#include "support/SpacesOnDesktop.h"
 #include "views/common/Panel.h"
 #include "views/switcher/KeyView.h"
 
@@ -21,9 +21,7 @@ class SpacePickerWindowControllerTest : public test::WendlowTest {
 protected:
     void SetUp() override {
         WendlowTest::SetUp();
-        SpaceTracker::shared().updateCurrentSpace();
-        env().runPending();
-        SpaceSwitcher::shared().setup(SpaceTracker::shared().allSpaces());
+        test::publishSpaces(env());
         focus().userFocuses(5001, 100);
         // A list key view and, when asked, a page's key view and a text field.
         picker().setContentFactory([this](const SpacePickerContentArgs& a) {
@@ -95,19 +93,10 @@ TEST_F(SpacePickerWindowControllerTest, OpensCentredOnTheWorkAreaUnderTheMouseWi
 
 TEST_F(SpacePickerWindowControllerTest, EstimatesItsHeightFromTheSpacesNamesAndRememberedTab) {
     auto seed = [&](int spaces) {
-        QString list;
-        for (int i = 1; i <= spaces; ++i)
-            list += QStringLiteral("%1{\"ManagedSpaceID\": %2, \"type\": 0}").arg(i > 1 ? "," : "").arg(100 + i);
-        const QString json = QStringLiteral(
-                                 "{\"managedDisplaySpaces\": [{\"Display Identifier\": \"A\", \"Current Space\": "
-                                 "{\"ManagedSpaceID\": 101}, \"Spaces\": [%1]}], \"screens\": [{\"displayID\": 1, "
-                                 "\"uuid\": \"A\", \"frame\": [0, 0, 1440, 900], \"visibleFrame\": [0, 25, 1440, 875], "
-                                 "\"main\": true}], \"mouse\": [10, 10]}")
-                                 .arg(list);
         QString error;
-        ASSERT_TRUE(desktop().loadSeed(json.toUtf8(), &error)) << error.toStdString();
-        SpaceTracker::shared().updateCurrentSpace();
-        env().runPending();
+        ASSERT_TRUE(desktop().loadSeed(test::oneDisplaySeed(spaces, {0, 0, 1440, 900}, {0, 25, 1440, 875}), &error))
+            << error.toStdString();
+        test::publishSpaces(env());
     };
     struct Case {
         int spaces;

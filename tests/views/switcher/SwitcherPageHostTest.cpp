@@ -4,7 +4,7 @@
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
 #include "services/windowlayout/WindowTilingManager.h"
-#include "support/TestEnvironment.h"
+#include "support/SpacesOnDesktop.h"
 #include "views/common/Panel.h"
 #include "views/settings/SettingsWindowController.h"
 #include "views/switcher/KeyView.h"
@@ -24,9 +24,7 @@ class SwitcherPageHostTest : public test::WendlowTest {
 protected:
     void SetUp() override {
         WendlowTest::SetUp();
-        SpaceTracker::shared().updateCurrentSpace();
-        env().runPending();
-        SpaceSwitcher::shared().setup(SpaceTracker::shared().allSpaces());
+        test::publishSpaces(env());
         desktop().input.setMouseLocation({700, 500});
     }
     SpacePickerWindowController& picker() { return SpacePickerWindowController::shared(); }
