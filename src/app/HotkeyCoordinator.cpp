@@ -230,7 +230,7 @@ int HotkeyCoordinator::handleHotkeyEvent(const platform::HotkeyEvent& event) {
     if (signature == hotkeySignature) {
         if (id == 0 || id > 10) return platform::HotkeyStatus::EventNotHandled;
         printLine(QStringLiteral("[Hotkey] Shortcut detected via %1 (id: %2)").arg(platform_.hotkeys->serviceName()).arg(id));
-        queue.post([this] { quickSwitcherAction(); }, this);
+        queue.post([this, time = event.timestamp] { quickSwitcherAction(time); }, this);
     } else if (signature == toggleHotkeySignature) {
         printLine(QStringLiteral("[Hotkey] Toggle last two spaces hotkey detected"));
         queue.post([this] { toggleAction(); }, this);
@@ -246,7 +246,7 @@ int HotkeyCoordinator::handleHotkeyEvent(const platform::HotkeyEvent& event) {
     return platform::HotkeyStatus::NoError;
 }
 
-void HotkeyCoordinator::quickSwitcherAction() {
+void HotkeyCoordinator::quickSwitcherAction(quint32 eventTime) {
     if (!quickSwitcherAllowed()) {
         printLine(QStringLiteral("[Hotkey] Quick switcher blocked during onboarding"));
         return;
@@ -254,7 +254,8 @@ void HotkeyCoordinator::quickSwitcherAction() {
     UsageTracker::shared().recordShortcutOpened();
     AnalyticsManager::shared().track(QStringLiteral("quick_switcher_opened"),
                                      {{QStringLiteral("shortcut"), QStringLiteral("hotkey")}});
-    SpacePickerWindowController::shared().toggle();
+    // The panel takes the keyboard with the time of this key press.
+    SpacePickerWindowController::shared().toggle(eventTime);
 }
 
 void HotkeyCoordinator::toggleAction() {

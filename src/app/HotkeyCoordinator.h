@@ -78,7 +78,7 @@ private:
     void registerGroupChord(const KeyboardShortcut& chord, quint32 signature, quint32 id, const QString& kind);
     void unregisterRefs(QList<platform::Hotkeys::Ref>& refs);
 
-    void quickSwitcherAction();
+    void quickSwitcherAction(quint32 eventTime);
     void toggleAction();
     void spaceAction(quint32 number);
 

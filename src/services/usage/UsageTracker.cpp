@@ -2,6 +2,8 @@
 
 #include "platform/LooseValue.h"
 
+#include <cmath>
+
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
 #include "services/core/SpaceSwitcher.h"
@@ -169,6 +171,21 @@ void UsageTracker::recordShortcutOpened() {
     defaults().setValue(kShortcutOpened, shortcutOpenedCount_);
     emit shortcutOpenedCountChanged();
     incrementDailyUsage(kShortcutCounter);
+}
+
+QHash<qint64, QDateTime> UsageTracker::lastLeftDates() const {
+    QHash<qint64, QDateTime> dates;
+    const QVariantMap stored = defaults().value(kLastLeftBySpace).toMap();
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        bool ok = false;
+        const qint64 id = it.key().toLongLong(&ok);
+        const std::optional<double> seconds = platform::loose::number(it.value());
+        // Beyond about ±8000 years a stored number is no date (and no millisecond count).
+        if (!ok || !seconds || !(std::fabs(*seconds) < 2.5e11)) continue;
+        const QDateTime date = QDateTime::fromMSecsSinceEpoch(qint64(*seconds * 1000.0), Qt::UTC);
+        if (date.isValid()) dates.insert(id, date);
+    }
+    return dates;
 }
 
 void UsageTracker::recordRecentSpace(qint64 spaceID) {

@@ -5,6 +5,7 @@
 #include "services/usage/TrackingSession.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 
@@ -59,6 +60,9 @@ public:
     const QString& currentMonth() const { return currentMonth_; }
     // Most recent first (the current Space first), at most 10.
     const QList<qint64>& recentSpaceIDs() const { return recentSpaceIDs_; }
+    // When each Space was last left, from the stored record; entries that cannot be read are
+    // skipped.
+    QHash<qint64, QDateTime> lastLeftDates() const;
     bool timeTrackingEnabled() const { return timeTrackingEnabled_; }
     double idleThreshold() const { return idleThreshold_; }
     bool showInactiveTime() const { return showInactiveTime_; }

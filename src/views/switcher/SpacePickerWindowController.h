@@ -3,28 +3,119 @@
 #include "platform/Platform.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLineEdit;
 
 namespace wendlow {
 
-// The quick-switcher panel's controller. This holds what the hotkey calls; the panel and
-// its list come with the quick switcher itself. The call is virtual so a test can stand in a
-// double that records it.
+class KeyView;
+class Panel;
+class SwitcherPageHost;
+
+// What the switcher's content is built with for one showing.
+struct SpacePickerContentArgs {
+    double windowHeight = 0;
+    bool scrollingEnabled = false;
+    std::optional<QString> currentScreenDisplayUUID;
+    std::function<void()> onDismiss;
+};
+
+// The quick switcher's controller: shows its panel centred on the work area of the screen
+// under the mouse with the keyboard in it, closes it, hands the keyboard back to where the
+// user was, and keeps the keyboard on the right view while the panel is open. One panel and
+// one content view are built for every showing.
 class SpacePickerWindowController : public QObject {
     Q_OBJECT
 public:
     static SpacePickerWindowController& shared();
     explicit SpacePickerWindowController(platform::Platform& platform, QObject* parent = nullptr);
+    ~SpacePickerWindowController() override;
 
-    // Closes the panel when it is shown, else opens it on the display under the mouse.
-    virtual void toggle();
-    bool isShown() const { return shown_; }
-    // The UUID of the display the panel was last opened on.
+    static constexpr double panelWidth = 370;
+    static constexpr double minimumHeight = 300;
+    static constexpr double maximumHeight = 600;
+    static constexpr double releaseDelay = 0.05;
+    static constexpr double handBackDelay = 0.3;
+
+    // The app became active while the panel is up: takes the key status and focus back.
+    virtual void refocusVisiblePickerAfterActivation();
+    // The hotkey's action: closes a visible panel, else shows one. `eventTime` is the key
+    // event's server time, which the panel takes the keyboard with (0: now).
+    virtual void toggle(quint32 eventTime = 0);
+    virtual void show(quint32 eventTime = 0);
+    virtual void close();
+    // Removes a panel left over from an earlier showing, without a fade.
+    virtual void teardownPanel();
+    // The panel lost the keyboard: decides whether that closes it.
+    virtual void windowDidResignKey();
+    // After `seconds`, gives the keyboard to the list's key view (not a page's) while the
+    // panel is up and not closing.
+    virtual void scheduleKeyViewRefocus(double seconds);
+    // The first editable line edit in the subtree, depth first, the view itself first.
+    virtual QLineEdit* findEditableTextField(QWidget* view) const;
+    // The key views in the subtree, depth first, the view itself first.
+    virtual QList<KeyView*> findKeyViews(QWidget* view) const;
+
+    // The estimated content height from the settings and the Spaces known now.
+    double estimatedContentHeight() const;
+
+    // The panel while it exists (closing included), else null; its content view.
+    Panel* window() const;
+    QWidget* hostingView() const { return hostingView_; }
+    bool isVisible() const;
+    // Whether the panel is up (the old name the app's tests read).
+    bool isShown() const { return isVisible(); }
+    // The display the panel was last opened on (empty when none).
     QString displayUUID() const { return displayUUID_; }
 
+    bool isClosing() const { return isClosing_; }
+    const std::optional<QUuid>& pendingDeactivateToken() const { return pendingDeactivateToken_; }
+    const std::optional<platform::RunningApp>& previousApp() const { return previousApp_; }
+
+    // Set by the content's actions before they switch Spaces or hand the keyboard on.
+    bool isArrowNavActive = false;
+    bool restoreFocusOnClose = false;
+    bool isSwitchingViaPicker = false;
+
+    // Builds the content for a showing. The switcher's own view unless replaced (tests and
+    // benchmarks that need only the panel).
+    using ContentFactory = std::function<QWidget*(const SpacePickerContentArgs&)>;
+    void setContentFactory(ContentFactory factory) { contentFactory_ = std::move(factory); }
+
+    // Puts the keyboard on the right view of the panel: a text field being edited keeps it,
+    // else an open page's key view, else the list's.
+    void applyFocusRule();
+    // Brings a visible panel back with the keyboard (after an arrow switch that keeps it open).
+    void refocusPanel();
+    // The title of the previous app's frontmost window; empty when there is none.
+    QString previousWindowTitle() const;
+    // The page host of the current showing's view; null while the panel shows other content.
+    SwitcherPageHost* pageHost() const;
+
 private:
+    void handBackFocus(const QUuid& token);
+    double secondsSinceLastSwitch() const;
+    // Shows the panel in front and gives it the keyboard.
+    void takeKeyStatus(quint32 eventTime);
+    // The switcher's own view for a showing, with its links and page host.
+    QWidget* buildView(const SpacePickerContentArgs& args);
+    static void stopTour();
+
     platform::Platform& platform_;
-    bool shown_ = false;
+    QPointer<Panel> window_;
+    QPointer<QWidget> hostingView_;
+    bool isClosing_ = false;
+    std::optional<QUuid> pendingDeactivateToken_;
+    std::optional<platform::RunningApp> previousApp_;
     QString displayUUID_;
+    ContentFactory contentFactory_;
+    QPointer<SwitcherPageHost> pageHost_;
 };
 
 }  // namespace wendlow

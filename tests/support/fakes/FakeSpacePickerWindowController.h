@@ -19,8 +19,8 @@ public:
         return *fake;
     }
 
-    void toggle() override {
-        SpacePickerWindowController::toggle();
+    void toggle(quint32 eventTime = 0) override {
+        SpacePickerWindowController::toggle(eventTime);
         calls << (isShown() ? QStringLiteral("toggle:open:%1").arg(displayUUID()) : QStringLiteral("toggle:close"));
     }
 

@@ -1,0 +1,186 @@
+#include "views/switcher/SwitcherPageHost.h"
+
+#include "services/core/AppearanceManager.h"
+#include "services/settings/SettingsManager.h"
+#include "views/common/Panel.h"
+#include "views/settings/SettingsWindowController.h"
+#include "views/switcher/KeyView.h"
+#include "views/switcher/SpacePickerView.h"
+#include "views/switcher/SpacePickerWindowController.h"
+#include "views/switcher/SwitcherTourActions.h"
+#include "views/switcherpages/SwitcherTour.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace wendlow {
+
+namespace {
+
+// A page's frame until the page itself is built: its title, what it was opened for, its back
+// action and its own key view, which takes the keyboard itself.
+QWidget* placeholderPage(const QString& title, const QString& detail, bool dark, std::function<void()> onBack,
+                         QWidget* parent) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("SwitcherPage"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(14, 10, 14, 10);
+    auto* back = new QPushButton(QStringLiteral("‹ Back"), page);
+    back->setFlat(true);
+    QObject::connect(back, &QPushButton::clicked, page, [onBack] { onBack(); });
+    auto* heading = new QLabel(title, page);
+    heading->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: 600; color: %1;")
+                               .arg(dark ? QStringLiteral("white") : QStringLiteral("#1a1a1a")));
+    auto* text = new QLabel(detail, page);
+    text->setWordWrap(true);
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(dark ? QStringLiteral("rgba(255,255,255,128)")
+                                                              : QStringLiteral("#6b6b6b")));
+    layout->addWidget(back, 0, Qt::AlignLeft);
+    layout->addWidget(heading);
+    layout->addWidget(text);
+    layout->addStretch();
+    KeyEventHandling keys;
+    keys.isPage = true;
+    keys.autoFocus = false;
+    keys.onEscape = onBack;
+    KeyView* key = KeyView::create(keys, page);
+    key->setFocus(Qt::OtherFocusReason);
+    return page;
+}
+
+}  // namespace
+
+SwitcherPageHost::SwitcherPageHost(platform::Platform& platform, SpacePickerView& view,
+                                   SpacePickerWindowController& controller)
+    : QObject(&view), platform_(platform), view_(view), model_(view.model()), controller_(&controller) {
+    connect(&model_, &SpacePickerModel::pageChanged, this, &SwitcherPageHost::pageChanged);
+}
+
+void SwitcherPageHost::installTourHandler() {
+    SwitcherTour& tour = SwitcherTour::shared();
+    QPointer<SpacePickerModel> model(&model_);
+    platform::Scheduler* scheduler = platform_.scheduler;
+    tour.handler = [model, scheduler](SwitcherTour::Action action) {
+        return model && handleTourAction(*model, action, *scheduler);
+    };
+    tour.startIfUnseen();
+}
+
+double SwitcherPageHost::pageHeight(SwitcherPage::Kind kind) {
+    switch (kind) {
+    case SwitcherPage::Kind::space: return 430;
+    case SwitcherPage::Kind::allLayouts: return 500;
+    case SwitcherPage::Kind::positionWindow: return 560;
+    }
+    return 430;
+}
+
+void SwitcherPageHost::resizePanel(double height) {
+    Panel* panel = controller_ ? controller_->window() : nullptr;
+    if (!panel) return;
+    const QRect frame = panel->geometry();
+    if (std::fabs(height - frame.height()) <= 0.5) return;
+    // Grown or shrunk evenly above and below, so the centre stays.
+    const double top = frame.y() - (height - frame.height()) / 2;
+    panel->setGeometry(frame.x(), int(std::lround(top)), frame.width(), int(std::lround(height)));
+}
+
+void SwitcherPageHost::pageChanged() {
+    const std::optional<SwitcherPage>& page = model_.page();
+    if (pageView_) pageView_->deleteLater();
+    pageView_ = nullptr;
+    QWidget* host = view_.pageHost();
+    if (page) {
+        resizePanel(std::max(model_.windowHeight(), pageHeight(page->kind)));
+        pageShown_ = true;
+        if (host) {
+            pageView_ = buildPage(*page);
+            if (!host->layout()) new QVBoxLayout(host);
+            host->layout()->setContentsMargins(0, 4, 0, 0);
+            host->layout()->addWidget(pageView_);
+        }
+        return;
+    }
+    if (!pageShown_) return;
+    pageShown_ = false;
+    QPointer<SwitcherPageHost> self(this);
+    platform_.scheduler->after(platform::seconds(restoreDelay), [self] {
+        if (self) self->restorePanelHeight();
+    });
+    if (controller_) {
+        controller_->scheduleKeyViewRefocus(0.05);
+        controller_->scheduleKeyViewRefocus(0.4);
+    }
+}
+
+void SwitcherPageHost::restorePanelHeight() {
+    if (model_.page()) return;  // a page was opened again meanwhile
+    resizePanel(model_.windowHeight());
+}
+
+QWidget* SwitcherPageHost::buildPage(const SwitcherPage& page) {
+    const bool dark = AppearanceManager::shared().isDarkMode();
+    SpacePickerModel* model = &model_;
+    auto onBack = [model] { model->closePage(); };
+    switch (page.kind) {
+    case SwitcherPage::Kind::space: {
+        const QString name = SettingsManager::shared().name(page.space.id, page.space.indexOnDisplay);
+        return placeholderPage(name, QStringLiteral("Desktop %1").arg(page.space.indexOnDisplay), dark, onBack,
+                               view_.pageHost());
+    }
+    case SwitcherPage::Kind::allLayouts: {
+        QStringList titles;
+        for (const WindowGridLayout& layout : model_.allLayoutsUserFirst()) titles << layout.title;
+        return placeholderPage(QStringLiteral("All Layouts"), titles.join(QStringLiteral(", ")), dark, onBack,
+                               view_.pageHost());
+    }
+    case SwitcherPage::Kind::positionWindow: {
+        QString app = model_.links().previousAppName();
+        if (app.isEmpty()) app = QStringLiteral("window");
+        const QString title = model_.previousWindowTitle();
+        return placeholderPage(QStringLiteral("Position %1").arg(app), title, dark, onBack, view_.pageHost());
+    }
+    }
+    return nullptr;
+}
+
+void SwitcherPageHost::spacePageSaved(qint64 spaceID, const std::optional<QString>& section) {
+    if (!section) {
+        if (!model_.searchText().isEmpty()) {
+            model_.setSelectionAfterEdit(spaceID);
+            model_.setSearchText(QString());
+        }
+        const QList<SpaceTracker::SpaceInfo> rows = model_.spaceRows();
+        int index = 0;
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i].id == spaceID) {
+                index = i;
+                break;
+            }
+        model_.setSelectedIndex(index);
+        model_.closePage();
+        return;
+    }
+    // The Space's index is taken now: the switcher and its lists are gone when Settings opens.
+    std::optional<qint64> automationSpaceID;
+    qint64 automationSpaceIndex = 0;
+    if (*section == QLatin1String("Automations")) {
+        automationSpaceID = spaceID;
+        for (const SpaceTracker::SpaceInfo& s : SpaceTracker::shared().allSpaces())
+            if (s.id == spaceID) automationSpaceIndex = s.indexOnDisplay;
+    }
+    model_.links().dismiss();
+    const QString sectionValue = *section;
+    platform_.scheduler->after(platform::seconds(settingsDelay), [sectionValue, automationSpaceID, automationSpaceIndex] {
+        SettingsShowOptions options;
+        options.section = sectionValue;
+        options.automationSpaceID = automationSpaceID;
+        options.automationSpaceIndex = automationSpaceIndex;
+        SettingsWindowController::shared().show(options);
+    });
+}
+
+}  // namespace wendlow

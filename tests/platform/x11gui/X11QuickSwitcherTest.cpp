@@ -1,0 +1,176 @@
+// The quick switcher of the real app, started as a child process on this X session, driven
+// with xdotool as a user would: the chord, Escape, arrows and Return.
+
+#include "X11GuiTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+namespace wendlow::test {
+namespace {
+
+class X11QuickSwitcherTest : public X11GuiTest {
+protected:
+    void SetUp() override {
+        X11GuiTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (QStandardPaths::findExecutable("xlogo").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
+            GTEST_SKIP() << "xlogo or xdotool is not installed";
+        tool("wmctrl", {"-s", "0"});
+        tool("xdotool", {"mousemove", "200", "150"});
+        const QList<quint32> before = x().cardinals(x().root(), ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+        logo_.setProgram("xlogo");
+        logo_.setProcessEnvironment(displayEnvironment());
+        logo_.start();
+        ASSERT_TRUE(logo_.waitForStarted());
+        // xlogo names no process id on its window: it is the client that was not there before.
+        ASSERT_TRUE(waitFor([&] {
+            for (quint32 w : x().cardinals(x().root(), ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW))
+                if (!before.contains(w)) logoWindow_ = w;
+            return logoWindow_ != 0;
+        })) << "xlogo maps a window";
+        ASSERT_EQ(tool("wmctrl", {"-i", "-a", hex(logoWindow_)}), 0);
+        ASSERT_TRUE(waitFor([&] { return active() == logoWindow_; }));
+        startApp();
+    }
+    void TearDown() override {
+        if (app_.state() != QProcess::NotRunning) {
+            app_.terminate();
+            app_.waitForFinished(5000);
+        }
+        if (logo_.state() != QProcess::NotRunning) {
+            logo_.kill();
+            logo_.waitForFinished(5000);
+        }
+        X11GuiTest::TearDown();
+    }
+
+    QProcessEnvironment displayEnvironment() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", guiSession()->display());
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("XDG_SESSION_TYPE");
+        return env;
+    }
+
+    void startApp() {
+        QProcessEnvironment env = displayEnvironment();
+        const QString home = home_.path();
+        env.insert("HOME", home);
+        env.insert("XDG_CONFIG_HOME", home + "/config");
+        env.insert("XDG_DATA_HOME", home + "/data");
+        env.insert("XDG_STATE_HOME", home + "/state");
+        env.insert("XDG_RUNTIME_DIR", runtime_.path());
+        env.insert("WENDLOW_PLATFORM", "x11");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        // A user past the first-run window: the switcher is allowed from the start.
+        QDir().mkpath(home + "/config/Wendlow");
+        QFile settings(home + "/config/Wendlow/com.corvalen.wendlow.json");
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(R"({"hasCompletedOnboarding": {"t": "bool", "v": true}})");
+        settings.close();
+        app_.setProcessEnvironment(env);
+        app_.setProgram(WENDLOW_APP_BINARY);
+        app_.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&app_, &QProcess::readyRead, [this] { output_ += app_.readAll(); });
+        app_.start();
+        ASSERT_TRUE(app_.waitForStarted());
+        ASSERT_TRUE(waitFor([&] { return output_.contains("Application launch complete") || printed("Registered hotkey"); }))
+            << output_.toStdString();
+        ASSERT_TRUE(waitFor([&] { return printed("Registered hotkey"); })) << output_.toStdString();
+    }
+    bool printed(const char* text) const { return output_.contains(text); }
+
+    // Waits, looking again at least every 20 ms (the app is another process).
+    bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000) {
+        QTimer tick;
+        tick.start(20);
+        return waitUntil(
+            [&] {
+                settle();
+                return condition();
+            },
+            timeoutMs);
+    }
+
+    // The app's window that is active, 0 when another has the keyboard.
+    quint32 activePanel() {
+        const quint32 w = active();
+        return w && x().cardinal(w, ewmh()->_NET_WM_PID) == quint32(app_.processId()) ? w : 0;
+    }
+    QRect rootGeometry(quint32 window) {
+        XcbReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(x().xcb(), xcb_get_geometry(x().xcb(), window), nullptr));
+        XcbReply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(
+            x().xcb(), xcb_translate_coordinates(x().xcb(), window, x().root(), 0, 0), nullptr));
+        if (!g || !t) return {};
+        return QRect(t->dst_x, t->dst_y, g->width, g->height);
+    }
+    QRect workArea() {
+        const QList<quint32> area = x().cardinals(x().root(), ewmh()->_NET_WORKAREA);
+        return area.size() >= 4 ? QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3])) : QRect();
+    }
+    quint32 currentDesktop() { return x().cardinal(x().root(), ewmh()->_NET_CURRENT_DESKTOP).value_or(99); }
+    void chord() { tool("xdotool", {"key", "super+0"}); }
+    // The chord until the switcher opens: the app allows it once its first-run check has run,
+    // half a second after start-up.
+    quint32 openSwitcher() {
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            chord();
+            quint32 panel = 0;
+            if (waitFor([&] { return (panel = activePanel()) != 0 || printed("blocked during onboarding"); }, 2000) &&
+                panel)
+                return panel;
+            output_.replace("blocked during onboarding", "");
+            waitFor([] { return false; }, 500);
+        }
+        return 0;
+    }
+    void key(const char* name) { tool("xdotool", {"key", name}); }
+
+    QProcess logo_;
+    QProcess app_;
+    QByteArray output_;
+    QTemporaryDir runtime_;
+    quint32 logoWindow_ = 0;
+};
+
+TEST_F(X11QuickSwitcherTest, TheChordOpensACentredKeyPanelAndEscapeGivesTheKeyboardBack) {
+    quint32 panel = openSwitcher();
+    ASSERT_TRUE(panel) << output_.toStdString();
+    const QRect frame = rootGeometry(panel);
+    EXPECT_EQ(frame.width(), 370);
+    EXPECT_LE((frame.center() - workArea().center()).manhattanLength(), 2)
+        << "panel " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+
+    key("Escape");
+    EXPECT_TRUE(waitFor([&] { return active() == logoWindow_; })) << "xlogo has the keyboard again";
+    EXPECT_FALSE(viewable(panel));
+
+    // The chord twice: opens (a press inside the 0.05 s after a close is dropped, so it may
+    // take a second one), then closes.
+    panel = openSwitcher();
+    ASSERT_TRUE(panel);
+    chord();
+    EXPECT_TRUE(waitFor([&] { return !viewable(panel); }));
+    EXPECT_TRUE(waitFor([&] { return activePanel() == 0; }));
+}
+
+TEST_F(X11QuickSwitcherTest, ReturnOnASpaceOfAnotherDesktopMovesThereAndThePanelGoes) {
+    ASSERT_EQ(currentDesktop(), 0u);
+    const quint32 panel = openSwitcher();
+    ASSERT_TRUE(panel) << output_.toStdString();
+    key("Down");  // from the current desktop's row to the next desktop's
+    key("Return");
+    EXPECT_TRUE(waitFor([&] { return currentDesktop() == 1; })) << output_.toStdString();
+    EXPECT_TRUE(waitFor([&] { return !viewable(panel); }));
+    EXPECT_TRUE(printed("[SpacePicker] close called"));
+}
+
+}  // namespace
+}  // namespace wendlow::test
