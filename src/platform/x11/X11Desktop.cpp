@@ -44,6 +44,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     QObject::connect(d->keyboard_.get(), &KeyboardLayout::layoutChanged, d->hotkeys_.get(),
                      [h = d->hotkeys_.get()] { h->refreshLockMasks(); });
     d->appearance_ = std::make_unique<X11Appearance>();
+    d->mediaKeys_ = std::make_unique<X11MediaKeys>(x);
     d->loginItems_ = std::make_unique<XdgLoginItems>(folders.autostart, QCoreApplication::applicationFilePath());
     d->processes_ = std::make_unique<X11Processes>();
     d->updater_ = std::make_unique<LocalUpdater>();
@@ -52,7 +53,6 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     d->globalInput_ = std::make_unique<X11GlobalInputMonitor>(x);
     d->input_->setKeyMonitor(d->globalInput_.get());
     d->capabilities_ = std::make_unique<X11Capabilities>(x);
-    d->mediaKeys_ = std::make_unique<X11MediaKeys>(x);
     d->session_ = std::make_unique<X11SessionSignals>(d->workspace_.get(), QDBusConnection::systemBus(),
                                                       QDBusConnection::sessionBus());
 
