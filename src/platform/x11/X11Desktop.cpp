@@ -44,6 +44,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     QObject::connect(d->keyboard_.get(), &KeyboardLayout::layoutChanged, d->hotkeys_.get(),
                      [h = d->hotkeys_.get()] { h->refreshLockMasks(); });
     d->appearance_ = std::make_unique<X11Appearance>();
+    d->mediaKeys_ = std::make_unique<X11MediaKeys>(x);
     d->loginItems_ = std::make_unique<XdgLoginItems>(folders.autostart, QCoreApplication::applicationFilePath());
     d->processes_ = std::make_unique<X11Processes>();
     d->updater_ = std::make_unique<LocalUpdater>();
@@ -79,6 +80,9 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     p.focus = d->focus_.get();
     p.globalInput = d->globalInput_.get();
     p.capabilities = d->capabilities_.get();
+    p.alerts = &d->alerts_;
+    p.scriptHost = &d->scriptHost_;
+    p.mediaKeys = d->mediaKeys_.get();
     x->flush();
     return d;
 }
@@ -88,6 +92,7 @@ X11Desktop::~X11Desktop() {
     // Parts that talk to the server go before the connection.
     session_.reset();
     capabilities_.reset();
+    mediaKeys_.reset();
     globalInput_.reset();
     focus_.reset();
     surfaces_.reset();
