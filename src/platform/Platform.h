@@ -20,6 +20,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/TextMetrics.h"
 #include "platform/UserFolders.h"
+#include "platform/WindowControl.h"
 #include "platform/WindowServer.h"
 #include "platform/Workspace.h"
 
@@ -54,6 +55,7 @@ struct Platform {
     Alerts* alerts = nullptr;
     ScriptHost* scriptHost = nullptr;
     MediaKeys* mediaKeys = nullptr;
+    WindowControl* windowControl = nullptr;
 
     // The platform the shared objects are created with. The app installs its backend at
     // start; tests install a simulated one per test.

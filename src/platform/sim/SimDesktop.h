@@ -11,6 +11,7 @@
 #include "platform/sim/SimServices.h"
 #include "platform/sim/SimSurfaceHints.h"
 #include "platform/sim/SimTextMetrics.h"
+#include "platform/sim/SimWindowControl.h"
 #include "platform/sim/SimWindowServer.h"
 #include "platform/sim/SimWorkspace.h"
 #include "platform/sim/VirtualScheduler.h"
@@ -64,6 +65,7 @@ public:
     SimAlerts alerts;
     SimScriptHost scriptHost;
     SimMediaKeys mediaKeys;
+    SimWindowControl windowControl{&windowServer, &workspace, &capabilities, &input};
 
 private:
     void apply(const QJsonObject& seed);

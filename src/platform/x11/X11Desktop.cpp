@@ -53,6 +53,10 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     d->focus_ = std::make_unique<X11Focus>(x);
     d->globalInput_ = std::make_unique<X11GlobalInputMonitor>(x);
     d->input_->setKeyMonitor(d->globalInput_.get());
+    // Window control has a connection of its own, so the window mover can use it from its
+    // thread; without it windows are not moved.
+    QString controlError;
+    d->windowControl_ = X11WindowControl::open(x->displayName(), d->capabilities_.get(), &controlError);
     d->session_ = std::make_unique<X11SessionSignals>(d->workspace_.get(), QDBusConnection::systemBus(),
                                                       QDBusConnection::sessionBus());
 
@@ -83,6 +87,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     p.alerts = &d->alerts_;
     p.scriptHost = &d->scriptHost_;
     p.mediaKeys = d->mediaKeys_.get();
+    p.windowControl = d->windowControl_.get();
     x->flush();
     return d;
 }
@@ -91,6 +96,7 @@ X11Desktop::~X11Desktop() {
     if (Platform::hasCurrent() && &Platform::current() == &platform_) Platform::setCurrent(nullptr);
     // Parts that talk to the server go before the connection.
     session_.reset();
+    windowControl_.reset();
     capabilities_.reset();
     mediaKeys_.reset();
     globalInput_.reset();
