@@ -2,6 +2,7 @@
 
 #include "platform/Appearance.h"
 #include "platform/Capabilities.h"
+#include "platform/Clipboard.h"
 #include "platform/Defaults.h"
 #include "platform/FilePanels.h"
 #include "platform/Focus.h"
@@ -48,6 +49,7 @@ struct Platform {
     Focus* focus = nullptr;
     GlobalInputMonitor* globalInput = nullptr;
     Capabilities* capabilities = nullptr;
+    Clipboard* clipboard = nullptr;
 
     // The platform the shared objects are created with. The app installs its backend at
     // start; tests install a simulated one per test.

@@ -83,6 +83,7 @@ SimDesktop::SimDesktop(Clock clock, UserFolders folders) {
     platform_.textMetrics = &textMetrics;
     platform_.system = &system;
     platform_.processes = &processes;
+    platform_.clipboard = &clipboard;
     platform_.analytics = &analytics;
     platform_.crashReporter = &crashReporter;
     platform_.updater = &updater;

@@ -52,6 +52,7 @@ public:
     SimTextMetrics textMetrics;
     SimSystemInfo system;
     SimProcesses processes;
+    SimClipboard clipboard;
     SimAnalyticsClient analytics;
     SimCrashReporter crashReporter;
     SimUpdater updater;

@@ -55,6 +55,16 @@ bool SimWorkspace::openURL(const QUrl& url) {
     return true;
 }
 
+void SimWorkspace::applicationForURL(const QUrl& url, std::function<void(std::optional<QString>)> done) {
+    const auto it = urlHandlers_.constFind(url.scheme().toLower());
+    if (done) done(it == urlHandlers_.constEnd() ? std::nullopt : std::optional<QString>(it.value()));
+}
+
+void SimWorkspace::setURLHandler(const QString& scheme, std::optional<QString> application) {
+    if (application) urlHandlers_.insert(scheme.toLower(), *application);
+    else urlHandlers_.remove(scheme.toLower());
+}
+
 bool SimWorkspace::relaunch() {
     ++relaunches_;
     return true;

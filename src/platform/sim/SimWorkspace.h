@@ -25,6 +25,8 @@ public:
     void setActivationPolicy(ActivationPolicy policy) override { policy_ = policy; }
     ActivationPolicy activationPolicy() const override { return policy_; }
     bool openURL(const QUrl& url) override;
+    // Answers from the table of URL handlers at once.
+    void applicationForURL(const QUrl& url, std::function<void(std::optional<QString>)> done) override;
     bool relaunch() override;
     std::optional<bool> dockMruSpaces() const override { return mruSpaces_; }
 
@@ -37,6 +39,9 @@ public:
     void setInstalledApp(const QString& bundleID, const QString& name) { installed_.insert(bundleID, name); }
     void setDockMruSpaces(std::optional<bool> value) { mruSpaces_ = value; }
     QList<QUrl> openedURLs() const { return opened_; }
+    // The application that opens URLs of a scheme ("mailto"); none removes it. No scheme has
+    // one at first.
+    void setURLHandler(const QString& scheme, std::optional<QString> application);
     int relaunchCount() const { return relaunches_; }
     QList<qint64> activationLog() const { return activations_; }
 
@@ -48,6 +53,7 @@ private:
     qint64 ownPid_ = 1;
     ActivationPolicy policy_ = ActivationPolicy::Regular;
     QHash<QString, QString> installed_;
+    QHash<QString, QString> urlHandlers_;
     std::optional<bool> mruSpaces_ = false;
     QList<QUrl> opened_;
     QList<qint64> activations_;

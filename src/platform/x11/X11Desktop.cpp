@@ -38,6 +38,8 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     d->input_ = std::make_unique<X11InputState>(x);
     d->windowServer_ = std::make_unique<X11WindowServer>(x, d->screens_.get(), identitiesFile(folders));
     d->workspace_ = std::make_unique<X11Workspace>(x, d->windowServer_.get());
+    d->processes_ = std::make_unique<X11Processes>();
+    d->workspace_->setProcesses(d->processes_.get());
     d->hotkeys_ = std::make_unique<X11Hotkeys>(x);
     d->keyboard_ = std::make_unique<X11KeyboardLayout>(x);
     // A new keymap can move NumLock to another modifier; the grabs follow it.
@@ -45,7 +47,6 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
                      [h = d->hotkeys_.get()] { h->refreshLockMasks(); });
     d->appearance_ = std::make_unique<X11Appearance>();
     d->loginItems_ = std::make_unique<XdgLoginItems>(folders.autostart, QCoreApplication::applicationFilePath());
-    d->processes_ = std::make_unique<X11Processes>();
     d->updater_ = std::make_unique<LocalUpdater>();
     d->surfaces_ = std::make_unique<X11SurfaceHints>(x);
     d->focus_ = std::make_unique<X11Focus>(x);
@@ -79,6 +80,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     p.focus = d->focus_.get();
     p.globalInput = d->globalInput_.get();
     p.capabilities = d->capabilities_.get();
+    p.clipboard = &d->clipboard_;
     x->flush();
     return d;
 }
