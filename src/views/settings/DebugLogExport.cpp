@@ -38,7 +38,7 @@ std::optional<QByteArray> readLogText(const QString& path) {
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) return std::nullopt;
     QStringDecoder utf8(QStringDecoder::Utf8);
-    (void)utf8.decode(bytes);
+    const QString text = utf8.decode(bytes);  // the decoder checks only when it converts
     if (utf8.hasError()) return std::nullopt;
     return bytes;
 }

@@ -1,4 +1,4 @@
-#include "views/settings/ShortcutCaptureView.h"
+#include "views/settings/kit/ShortcutCaptureView.h"
 
 #include "services/core/HotkeySuspension.h"
 #include "support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "views/settings/ShortcutRecordingState.h"
+#include "views/settings/kit/ShortcutRecordingState.h"
 
 #include "services/core/Shared.h"
 

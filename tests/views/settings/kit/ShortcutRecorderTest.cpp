@@ -1,9 +1,11 @@
-#include "views/settings/ShortcutRecorder.h"
+#include "views/settings/kit/ShortcutRecorder.h"
 
 #include "app/HotkeyCoordinator.h"
 #include "services/core/HotkeySuspension.h"
 #include "support/TestEnvironment.h"
-#include "views/settings/ShortcutRecordingState.h"
+#include "views/settings/kit/SettingsKeyRow.h"
+#include "views/settings/kit/ShortcutRecordingState.h"
+#include "views/settings/kit/ShortcutSettingRow.h"
 
 #include <QLabel>
 #include <QTest>
@@ -247,6 +249,25 @@ TEST_F(ShortcutRecorderTest, TheTrailingControlIsTheFirstThatApplies) {
     QTest::mouseClick(r->trailingButton(), Qt::LeftButton);
     EXPECT_FALSE(r->error());
     EXPECT_EQ(calls, (QStringList{"remove", "clear"}));
+}
+
+TEST_F(ShortcutRecorderTest, AShortcutRowRecordsAndAKeyRowNever) {
+    bool cleared = false;
+    ShortcutSettingRow row("Quick Switcher", SettingsRowOptions{QString("Opens the switcher"), std::nullopt, false, nullptr}, kCommandZero, "Record",
+                           [](const KeyboardShortcut&) { return std::nullopt; }, [](const KeyboardShortcut&) {},
+                           [&] { cleared = true; });
+    EXPECT_EQ(row.recorder()->trailing(), ShortcutRecorder::Trailing::Clear);
+    QTest::mouseClick(row.recorder()->trailingButton(), Qt::LeftButton);
+    EXPECT_TRUE(cleared);
+    ShortcutSettingRow withoutClear("Toggle", {}, kCommandZero, "Record",
+                                    [](const KeyboardShortcut&) { return std::nullopt; }, [](const KeyboardShortcut&) {});
+    EXPECT_EQ(withoutClear.recorder()->trailing(), ShortcutRecorder::Trailing::None);
+
+    SettingsKeyRow keys("⌘W", "Close the note");
+    keys.show();
+    QTest::mouseClick(keys.control(), Qt::LeftButton);
+    EXPECT_TRUE(ShortcutRecordingState::shared().activeID().isNull());
+    EXPECT_TRUE(trace.isEmpty());
 }
 
 }  // namespace

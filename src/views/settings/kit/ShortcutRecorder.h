@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/settings/KeyboardShortcut.h"
-#include "views/settings/ShortcutCaptureView.h"
+#include "views/settings/kit/ShortcutCaptureView.h"
 
 #include <QColor>
 #include <QPointer>

@@ -1,13 +1,13 @@
-#include "views/settings/ShortcutRecorder.h"
+#include "views/settings/kit/ShortcutRecorder.h"
 
-#include "platform/SystemFont.h"
 #include "services/core/AppColors.h"
 #include "services/core/AppearanceManager.h"
 #include "services/core/HotkeySuspension.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
-#include "views/settings/ShortcutRecordingState.h"
+#include "views/settings/kit/SettingsEnvironment.h"
+#include "views/settings/kit/ShortcutRecordingState.h"
 
 #include <QAbstractButton>
 #include <QHideEvent>
@@ -41,14 +41,7 @@ QColor withAlpha(QColor c, double opacity) {
     return c;
 }
 
-QColor toneColorNow() {
-    const std::optional<Tone> tone = currentSettingsTone();
-    return qColor(tone ? toneColor(*tone) : AppColors::accent());
-}
-
-QFont systemFontOf(double points, int weight = 400, platform::FontDesign design = platform::FontDesign::Default) {
-    return platform::systemFont({points, weight, design});
-}
+QColor toneColorNow() { return qColor(toneAccent(currentSettingsTone())); }
 
 QString recordingText() { return ShortcutRecorder::tr("Press shortcut…"); }
 
@@ -78,7 +71,7 @@ protected:
         p.drawPath(shape);
 
         if (recorder_->isRecording()) {
-            const QFont f = systemFontOf(12);
+            const QFont f = settingsFont(12);
             const double textWidth = QFontMetricsF(f).horizontalAdvance(recordingText());
             const double total = kDotDiameter + kDotSpacing + textWidth;
             double x = (width() - total) / 2;
@@ -92,7 +85,7 @@ protected:
             return;
         }
         const bool hasChord = recorder_->shortcut().has_value();
-        p.setFont(hasChord ? systemFontOf(13, 600, platform::FontDesign::Rounded) : systemFontOf(12));
+        p.setFont(hasChord ? settingsFont(13, 600, platform::FontDesign::Rounded) : settingsFont(12));
         p.setPen(qColor(hasChord ? AppColors::textPrimary() : AppColors::textSecondary()));
         p.drawText(rect(), Qt::AlignCenter, recorder_->fieldText());
     }
@@ -100,9 +93,9 @@ protected:
 private:
     double contentWidth() const {
         if (recorder_->isRecording())
-            return kDotDiameter + kDotSpacing + QFontMetricsF(systemFontOf(12)).horizontalAdvance(recordingText());
+            return kDotDiameter + kDotSpacing + QFontMetricsF(settingsFont(12)).horizontalAdvance(recordingText());
         const bool hasChord = recorder_->shortcut().has_value();
-        const QFont f = hasChord ? systemFontOf(13, 600, platform::FontDesign::Rounded) : systemFontOf(12);
+        const QFont f = hasChord ? settingsFont(13, 600, platform::FontDesign::Rounded) : settingsFont(12);
         return QFontMetricsF(f).horizontalAdvance(recorder_->fieldText());
     }
 
@@ -121,7 +114,7 @@ public:
 
     QSize sizeHint() const override {
         if (recorder_->trailing() == ShortcutRecorder::Trailing::Cancel) {
-            const QFontMetricsF m(systemFontOf(12));
+            const QFontMetricsF m(settingsFont(12));
             return QSize(int(std::ceil(m.horizontalAdvance(text()))), int(std::ceil(m.height())));
         }
         return QSize(16, 16);
@@ -133,7 +126,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         switch (recorder_->trailing()) {
         case ShortcutRecorder::Trailing::Cancel:
-            p.setFont(systemFontOf(12));
+            p.setFont(settingsFont(12));
             p.setPen(qColor(AppColors::textSecondary()));
             p.drawText(rect(), Qt::AlignCenter, text());
             break;
@@ -175,7 +168,7 @@ ShortcutRecorder::ShortcutRecorder(ShortcutRecorderSetup setup, QWidget* parent)
     errorLabel_->setWordWrap(true);
     errorLabel_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     errorLabel_->setMaximumWidth(kErrorMaxWidth);
-    errorLabel_->setFont(systemFontOf(11));
+    errorLabel_->setFont(settingsFont(11));
     errorLabel_->setTextFormat(Qt::PlainText);
     column->addWidget(errorLabel_, 0, Qt::AlignRight);
 
