@@ -10,7 +10,11 @@
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 #include "views/notes/NotesSectionContent.h"
+#include "services/core/UpdateManager.h"
+#include "views/settings/AboutSectionContent.h"
 #include "views/settings/ContentHeader.h"
+#include "views/settings/GeneralTabContent.h"
+#include "views/settings/HelpSheet.h"
 #include "views/settings/SettingsNavigator.h"
 #include "views/settings/SettingsPageTabs.h"
 #include "views/settings/SettingsPlaceholderPage.h"
@@ -153,19 +157,15 @@ QWidget* pageFor(SettingsSection section) {
     case SettingsSection::TimeTracking:
         return new TimeTrackingSectionContent;
     case SettingsSection::Settings:
-        return new SettingsPlaceholderPage(QStringLiteral("Startup, appearance and backup settings"));
+        return new GeneralTabContent;
     case SettingsSection::About:
-        return new SettingsPlaceholderPage(QStringLiteral("App info, support and the guide"));
+        return new AboutSectionContent(UpdateManager::shared());
     case SettingsSection::Spaces:
     case SettingsSection::Windows:
     case SettingsSection::Automations:
         break;
     }
     return nullptr;
-}
-
-QWidget* helpFor(SettingsSection section) {
-    return new SettingsPlaceholderPage(QStringLiteral("Help on ") + title(section));
 }
 
 }  // namespace
@@ -462,14 +462,9 @@ void SettingsView::setOpenAutomationRequest(std::optional<OpenAutomationRequest>
 
 void SettingsView::showHelpSheet() {
     if (helpSheet_) helpSheet_->close();
-    QDialog* sheet = makeSheet(window(), QStringLiteral("Help"), QSize(620, 520));
-    auto* layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(24, 8, 24, 20);
-    layout->addWidget(helpFor(selectedSection_), 1);
-    auto* done = new QPushButton(QStringLiteral("Done"));
-    done->setDefault(true);
-    connect(done, &QPushButton::clicked, sheet, &QDialog::accept);
-    layout->addWidget(done, 0, Qt::AlignRight);
+    auto* sheet = new HelpSheet(selectedSection_, window());
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<ContentHeader> header = header_;
     connect(sheet, &QDialog::finished, this, [header] {
         if (header) header->setShowHelp(false);

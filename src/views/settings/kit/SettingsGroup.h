@@ -13,10 +13,10 @@ class QVBoxLayout;
 namespace wendlow {
 
 struct SettingsGroupOptions {
-    std::optional<QString> summary;  // a line (or more) under the title
+    std::optional<QString> summary{};  // a line (or more) under the title
     bool stacked = false;            // header above the body even when the page is wide
     bool framed = false;             // the body on a bordered card
-    std::optional<Tone> titleTone;   // the title in the tone's gradient
+    std::optional<Tone> titleTone{};   // the title in the tone's gradient
 };
 
 // A group of a settings page: a title column on the left (230 points) and the body of rows

@@ -12,8 +12,8 @@ namespace wendlow {
 class SettingsInfoButton;
 
 struct SettingsRowOptions {
-    std::optional<QString> detail;  // a smaller line under the label
-    std::optional<QString> info;    // a longer explanation behind an "i" button
+    std::optional<QString> detail{};  // a smaller line under the label
+    std::optional<QString> info{};   // a longer explanation behind an "i" button
     bool dependent = false;         // indented, with a secondary label (depends on the row above)
     QWidget* leading = nullptr;     // a widget before the label column
 };
