@@ -3,6 +3,7 @@
 #include "platform/Alerts.h"
 #include "platform/Appearance.h"
 #include "platform/Capabilities.h"
+#include "platform/Clipboard.h"
 #include "platform/Defaults.h"
 #include "platform/FilePanels.h"
 #include "platform/Focus.h"
@@ -56,6 +57,7 @@ struct Platform {
     ScriptHost* scriptHost = nullptr;
     MediaKeys* mediaKeys = nullptr;
     WindowControl* windowControl = nullptr;
+    Clipboard* clipboard = nullptr;
 
     // The platform the shared objects are created with. The app installs its backend at
     // start; tests install a simulated one per test.

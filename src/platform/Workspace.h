@@ -49,6 +49,10 @@ public:
     virtual ActivationPolicy activationPolicy() const = 0;
     // Opens a URL or file in its handler. False when nothing could open it.
     virtual bool openURL(const QUrl& url) = 0;
+    // Asks which application opens URLs of `url`'s scheme; `done` gets its name (on Linux the
+    // desktop entry), none when no application handles them. `done` runs on the main queue,
+    // possibly before this returns.
+    virtual void applicationForURL(const QUrl& url, std::function<void(std::optional<QString>)> done) = 0;
     // Starts a new instance of this app (the relaunch after a migration). False on failure.
     virtual bool relaunch() = 0;
     // The Dock's "mru-spaces" preference; none on a platform that has no such setting.

@@ -1,6 +1,9 @@
 #include "LaunchedApp.h"
 
 #include "platform/FileDefaults.h"
+#include "views/settings/SettingsNavigator.h"
+#include "views/settings/SettingsView.h"
+#include "views/windowsettings/WindowTilingSectionContent.h"
 
 using namespace wendlow;
 using namespace wendlow::test;
@@ -221,9 +224,32 @@ TEST_F(AppDelegateTest, ReopeningOpensTheSettingsWindowOnly) {
     launch();
     env().runPending();
     EXPECT_FALSE(delegate().applicationShouldHandleReopen(false));
-    ASSERT_EQ(SettingsWindowController::shared().requests().size(), 1);
-    const SettingsShowOptions& o = SettingsWindowController::shared().requests()[0];
-    EXPECT_FALSE(o.section || o.spacePage || o.windowPage || o.automationSpaceID || o.layoutRequest);
+    ASSERT_TRUE(SettingsWindowController::shared().isWindowVisible());
+    EXPECT_FALSE(SettingsNavigator::shared().pendingRequest());
+    EXPECT_FALSE(SettingsNavigator::shared().pendingLayoutRequest());
+    SettingsView* view = SettingsWindowController::shared().view();
+    EXPECT_EQ(view->selectedSection(), SettingsSection::Spaces);
+    EXPECT_EQ(view->spacePage(), SpaceSettingsPage::Overview);
+}
+
+TEST_F(AppDelegateTest, ALayoutRequestOpensTheLayoutsPageWithTheRequest) {
+    launch();
+    env().runPending();
+    // What the quick switcher asks for to create a layout from the windows on screen.
+    WindowLayoutRequest request;
+    request.spaceID = SpaceTracker::shared().currentSpaceID();
+    request.autofill = true;
+    SettingsWindowController::shared().show(SettingsSection::Windows, std::nullopt, WindowSettingsPage::Layouts,
+                                            std::nullopt, 0, request);
+    env().runPending();
+    SettingsView* view = SettingsWindowController::shared().view();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->selectedSection(), SettingsSection::Windows);
+    EXPECT_EQ(view->windowPage(), WindowSettingsPage::Layouts);
+    auto* page = qobject_cast<WindowTilingSectionContent*>(view->currentPage());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->layoutEditorRequest(), request);
+    EXPECT_FALSE(SettingsNavigator::shared().pendingLayoutRequest()) << "taken once";
 }
 
 }  // namespace

@@ -78,9 +78,9 @@ TEST_F(AppProcessTest, LaterStartsHandOverTheirUrlsOrAReopen) {
     launchAndPublish({});
     EXPECT_TRUE(test::forwardFromThread(runtime_, {"wendlow://switch?space=2", "other://x"}));
     EXPECT_EQ(handled_, QStringList{"wendlow://switch?space=2"});
-    EXPECT_TRUE(SettingsWindowController::shared().requests().isEmpty());
+    EXPECT_FALSE(SettingsWindowController::shared().window());
     EXPECT_TRUE(test::forwardFromThread(runtime_, {}));
-    EXPECT_EQ(SettingsWindowController::shared().requests().size(), 1);
+    EXPECT_TRUE(SettingsWindowController::shared().isWindowVisible());
 }
 
 TEST_F(AppProcessTest, CommandsGivenToTheLaunchingStartAreCarriedOutInOrder) {

@@ -85,6 +85,7 @@ SimDesktop::SimDesktop(Clock clock, UserFolders folders) {
     platform_.processes = &processes;
     processes.setScheduler(platform_.scheduler);
     workspace.setScheduler(platform_.scheduler);
+    platform_.clipboard = &clipboard;
     platform_.analytics = &analytics;
     platform_.crashReporter = &crashReporter;
     platform_.updater = &updater;

@@ -55,6 +55,7 @@ public:
     SimTextMetrics textMetrics;
     SimSystemInfo system;
     SimProcesses processes;
+    SimClipboard clipboard;
     SimAnalyticsClient analytics;
     SimCrashReporter crashReporter;
     SimUpdater updater;

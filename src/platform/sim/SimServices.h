@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Clipboard.h"
+
 #include "platform/Appearance.h"
 #include "platform/FilePanels.h"
 #include "platform/Hotkeys.h"
@@ -163,6 +165,18 @@ private:
     std::optional<QString> build_ = QStringLiteral(WENDLOW_BUILD_NUMBER);
     std::optional<QVariantMap> legacy_;
     QDateTime boot_ = QDateTime(QDate(2026, 3, 2), QTime(8, 0));
+};
+
+// Keeps what was put on the clipboard, in order.
+class SimClipboard final : public Clipboard {
+public:
+    void setText(const QString& text) override { texts_.append(text); }
+    QString text() const override { return texts_.isEmpty() ? QString() : texts_.last(); }
+    // --- driving API ---
+    QStringList texts() const { return texts_; }
+
+private:
+    QStringList texts_;
 };
 
 class SimProcesses final : public Processes {

@@ -102,6 +102,16 @@ void SimWorkspace::openApplication(const QString& path, std::function<void(bool 
     queue_->post([done, ok, error] { done(ok, error); });
 }
 
+void SimWorkspace::applicationForURL(const QUrl& url, std::function<void(std::optional<QString>)> done) {
+    const auto it = urlHandlers_.constFind(url.scheme().toLower());
+    if (done) done(it == urlHandlers_.constEnd() ? std::nullopt : std::optional<QString>(it.value()));
+}
+
+void SimWorkspace::setURLHandler(const QString& scheme, std::optional<QString> application) {
+    if (application) urlHandlers_.insert(scheme.toLower(), *application);
+    else urlHandlers_.remove(scheme.toLower());
+}
+
 bool SimWorkspace::relaunch() {
     ++relaunches_;
     return true;

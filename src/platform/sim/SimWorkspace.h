@@ -32,6 +32,8 @@ public:
     // A running app with the entry's id is activated; else a new one starts (frontmost),
     // unless a launch failure is scripted for the id. Answers on the next turn of `queue`.
     void openApplication(const QString& path, std::function<void(bool ok, const QString& error)> done) override;
+    // Answers from the table of URL handlers at once.
+    void applicationForURL(const QUrl& url, std::function<void(std::optional<QString>)> done) override;
     bool relaunch() override;
     std::optional<bool> dockMruSpaces() const override { return mruSpaces_; }
 
@@ -48,6 +50,9 @@ public:
     // The entries given to openApplication, in order.
     QStringList openedApplications() const { return openedApplications_; }
     QList<QUrl> openedURLs() const { return opened_; }
+    // The application that opens URLs of a scheme ("mailto"); none removes it. No scheme has
+    // one at first.
+    void setURLHandler(const QString& scheme, std::optional<QString> application);
     int relaunchCount() const { return relaunches_; }
     QList<qint64> activationLog() const { return activations_; }
 
@@ -59,6 +64,7 @@ private:
     qint64 ownPid_ = 1;
     ActivationPolicy policy_ = ActivationPolicy::Regular;
     QHash<QString, QString> installed_;
+    QHash<QString, QString> urlHandlers_;
     std::optional<bool> mruSpaces_ = false;
     QList<QUrl> opened_;
     Scheduler* queue_ = nullptr;

@@ -38,6 +38,8 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     d->input_ = std::make_unique<X11InputState>(x);
     d->windowServer_ = std::make_unique<X11WindowServer>(x, d->screens_.get(), identitiesFile(folders));
     d->workspace_ = std::make_unique<X11Workspace>(x, d->windowServer_.get());
+    d->processes_ = std::make_unique<X11Processes>();
+    d->workspace_->setProcesses(d->processes_.get());
     d->hotkeys_ = std::make_unique<X11Hotkeys>(x);
     d->keyboard_ = std::make_unique<X11KeyboardLayout>(x);
     // A new keymap can move NumLock to another modifier; the grabs follow it.
@@ -46,7 +48,6 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     d->appearance_ = std::make_unique<X11Appearance>();
     d->mediaKeys_ = std::make_unique<X11MediaKeys>(x);
     d->loginItems_ = std::make_unique<XdgLoginItems>(folders.autostart, QCoreApplication::applicationFilePath());
-    d->processes_ = std::make_unique<X11Processes>();
     d->updater_ = std::make_unique<LocalUpdater>();
     d->capabilities_ = std::make_unique<X11Capabilities>(x);
     d->surfaces_ = std::make_unique<X11SurfaceHints>(x, d->capabilities_.get());
@@ -88,6 +89,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     p.scriptHost = &d->scriptHost_;
     p.mediaKeys = d->mediaKeys_.get();
     p.windowControl = d->windowControl_.get();
+    p.clipboard = &d->clipboard_;
     x->flush();
     return d;
 }

@@ -77,6 +77,7 @@ private:
     std::unique_ptr<LoginItems> loginItems_;
     X11FilePanels filePanels_;
     QtTextMetrics textMetrics_;
+    QtClipboard clipboard_;
     X11SystemInfo system_;
     std::unique_ptr<X11Processes> processes_;
     LocalAnalyticsClient analytics_;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QSet>
 
@@ -175,6 +176,25 @@ void X11Workspace::openApplication(const QString& path, std::function<void(bool 
         if (done) done(false, QStringLiteral("gio could not be started: %1").arg(gio->errorString()));
     });
     gio->start(QStringLiteral("gio"), {QStringLiteral("launch"), path});
+}
+
+void X11Workspace::applicationForURL(const QUrl& url, std::function<void(std::optional<QString>)> done) {
+    if (!done) return;
+    // The scheme becomes part of a MIME type handed to xdg-mime as one argument; only the
+    // characters a scheme may have are let through.
+    static const QRegularExpression schemePattern(QStringLiteral("^[a-z][a-z0-9+.-]*$"));
+    const QString scheme = url.scheme().toLower();
+    if (!processes_ || !schemePattern.match(scheme).hasMatch()) {
+        done(std::nullopt);
+        return;
+    }
+    processes_->run(QStringLiteral("xdg-mime"),
+                    {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + scheme},
+                    [done](const ProcessResult& result) {
+                        const QString entry = QString::fromUtf8(result.standardOutput).trimmed();
+                        if (!result.started || result.exitCode != 0 || entry.isEmpty()) done(std::nullopt);
+                        else done(entry);
+                    });
 }
 
 bool X11Workspace::relaunch() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Processes.h"
 #include "platform/Workspace.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11DesktopEntries.h"
@@ -35,7 +36,11 @@ public:
     void openApplication(const QString& path, std::function<void(bool ok, const QString& error)> done) override;
     // Reads the desktop entries again (after an app was installed).
     void rescanEntries() { entries_.reset(); }
+    // Asks xdg-mime for the default handler of the scheme's x-scheme-handler type.
+    void applicationForURL(const QUrl& url, std::function<void(std::optional<QString>)> done) override;
     bool relaunch() override;
+    // Where child programs (xdg-mime) run; without it no handler is ever found.
+    void setProcesses(Processes* processes) { processes_ = processes; }
     // Window managers never reorder desktops by use.
     std::optional<bool> dockMruSpaces() const override { return false; }
 
@@ -60,6 +65,7 @@ private:
     qint64 lastActivePid_ = 0;
     mutable std::optional<X11DesktopEntries> entries_;
     Launcher launcher_;
+    Processes* processes_ = nullptr;
 };
 
 }  // namespace wendlow::platform::x11

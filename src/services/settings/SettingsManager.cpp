@@ -603,9 +603,16 @@ void SettingsManager::updateLaunchAtLogin(bool enabled) {
         error = QStringLiteral("login items are not available on this desktop");
     else
         ok = enabled ? platform_.loginItems->registerApp(&error) : platform_.loginItems->unregisterApp(&error);
-    if (!ok)
+    if (!ok) {
         printLine(QStringLiteral("[Settings] Failed to update launch at login: %1").arg(error));
-    else
+        // Show what will really happen at the next login, not the choice that failed.
+        const bool registered =
+            platform_.loginItems && platform_.loginItems->status() == platform::LoginItems::Status::Enabled;
+        if (launchAtLogin_ != registered) {
+            launchAtLogin_ = registered;
+            emit launchAtLoginChanged();
+        }
+    } else
         printLine(enabled ? QStringLiteral("[Settings] Registered app for launch at login")
                           : QStringLiteral("[Settings] Unregistered app from launch at login"));
 }

@@ -167,7 +167,8 @@ public:
     void setMenuBarMaxHeight(qint64 value);
 
     // --- Application ---
-    // Mirrors the app's login item; not kept in the defaults database.
+    // Mirrors the app's login item; not kept in the defaults database. When registering or
+    // unregistering fails it falls back to the login item's real status.
     bool launchAtLogin() const { return launchAtLogin_; }
     void setLaunchAtLogin(bool value);
     AppearanceMode appearanceMode() const { return appearanceMode_; }
@@ -190,7 +191,8 @@ public:
     // --- Old store and login item ---
     // Copies the former sandbox container's preferences once; called by the load.
     void migrateSandboxDataIfNeeded();
-    // Registers (true) or unregisters the app as a login item and prints the outcome.
+    // Registers (true) or unregisters the app as a login item and prints the outcome; on
+    // failure `launchAtLogin` is set back to the login item's real status.
     void updateLaunchAtLogin(bool enabled);
 
     // ===== Desktop-name recovery (SettingsManagerRecovery.cpp) =====

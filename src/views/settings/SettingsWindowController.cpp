@@ -1,27 +1,168 @@
 #include "views/settings/SettingsWindowController.h"
 
+#include "services/core/AppColors.h"
 #include "services/core/Shared.h"
+#include "views/common/QtColor.h"
+#include "views/settings/SettingsNavigator.h"
+#include "views/settings/SettingsView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace wendlow {
 
 WENDLOW_DEFINE_SHARED(SettingsWindowController)
+
+namespace {
+
+// What the settings window is on the desktop: an ordinary window on every desktop, listed
+// in taskbars, with the window manager's title bar.
+platform::SurfaceSpec settingsSurface() {
+    platform::SurfaceSpec spec;
+    spec.kind = platform::SurfaceKind::Normal;
+    spec.level = platform::WindowLevel::Normal;
+    spec.allSpaces = true;
+    spec.takesFocus = true;
+    spec.offTaskbar = false;
+    spec.frameless = false;
+    return spec;
+}
+
+// Ordinary windows keep the app regular; popups, tool windows, tooltips and our panels and
+// bars (anything whose surface is not a normal window at the normal level) do not.
+bool isOrdinaryWindow(const QWidget* widget, const platform::Platform& platform) {
+    if (!widget->isWindow() || !widget->isVisible()) return false;
+    const Qt::WindowType type = widget->windowType();
+    if (type != Qt::Window && type != Qt::Dialog) return false;
+    if (widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return false;
+    if (platform.surfaces && widget->windowHandle()) {
+        if (const std::optional<platform::SurfaceSpec> spec = platform.surfaces->specOf(widget->windowHandle()))
+            return spec->kind == platform::SurfaceKind::Normal && spec->level == platform::WindowLevel::Normal;
+    }
+    return true;
+}
+
+// The top-level window: tells the controller when the user closes it.
+class SettingsWindow : public QWidget {
+public:
+    explicit SettingsWindow(SettingsWindowController* controller) : QWidget(nullptr, Qt::Window), controller_(controller) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        QWidget::closeEvent(event);
+        if (event->isAccepted() && controller_ && controller_->window() == this) controller_->finishClosing();
+    }
+
+private:
+    QPointer<SettingsWindowController> controller_;
+};
+
+}  // namespace
 
 SettingsWindowController::SettingsWindowController(platform::Platform& platform, QObject* parent)
     : QObject(parent), platform_(platform) {}
 
 SettingsWindowController::~SettingsWindowController() { delete window_; }
 
-void SettingsWindowController::show(const SettingsShowOptions& options) {
-    requests_.append(options);
-    if (!window_) {
-        window_ = new QWidget(nullptr, Qt::Window);
-        window_->setWindowTitle(QStringLiteral("Settings"));
-        window_->resize(900, 640);
+SettingsView* SettingsWindowController::view() const {
+    return window_ ? window_->findChild<SettingsView*>() : nullptr;
+}
+
+void SettingsWindowController::show(std::optional<SettingsSection> section, std::optional<SpaceSettingsPage> spacePage,
+                                    std::optional<WindowSettingsPage> windowPage,
+                                    std::optional<qint64> automationSpaceID, qint64 automationSpaceIndex,
+                                    std::optional<WindowLayoutRequest> layoutRequest) {
+    isClosing_ = false;
+    SettingsNavigator& navigator = SettingsNavigator::shared();
+    if (layoutRequest) navigator.setPendingLayoutRequest(std::move(layoutRequest));
+    if (section) {
+        SettingsRequest request;
+        request.section = *section;
+        request.spacePage = spacePage;
+        request.windowPage = windowPage;
+        request.automationSpaceID = automationSpaceID;
+        request.automationSpaceIndex = automationSpaceIndex;
+        navigator.setPendingRequest(request);
     }
-    window_->show();
+
+    if (window_ && window_->isVisible()) {
+        bringToFront();
+        return;
+    }
+
+    auto* window = new SettingsWindow(this);
+    window->setWindowTitle(QStringLiteral("Wendlow Settings"));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, qColor(AppColors::background()));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SettingsView(platform_));
+    // Neither resizable nor minimisable: the window keeps its one size.
+    window->setFixedSize(windowWidth, windowHeight);
+    if (platform_.surfaces) platform_.surfaces->apply(window, settingsSurface());
+    window->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+
+    if (platform_.screens) {
+        const QList<platform::ScreenInfo> screens = platform_.screens->screens();
+        const std::optional<quint32> mainID = platform_.screens->mainDisplayID();
+        const auto main = std::find_if(screens.cbegin(), screens.cend(), [&](const platform::ScreenInfo& s) {
+            return mainID && s.displayNumber == mainID;
+        });
+        if (main != screens.cend()) {
+            const QPointF centre = main->visibleFrame.center();
+            window->move(int(centre.x() - windowWidth / 2.0), int(centre.y() - windowHeight / 2.0));
+        } else {
+            window->move(0, 0);
+        }
+    }
+
+    // A closed window still waiting for its clean-up is let go now; the new one is kept.
+    QPointer<QWidget> previous = window_;
+    window_ = window;
+    if (previous) previous->deleteLater();
+
+    if (platform_.workspace) platform_.workspace->setActivationPolicy(platform::ActivationPolicy::Regular);
+    window->show();
+    bringToFront();
+}
+
+void SettingsWindowController::bringToFront() {
     window_->raise();
     window_->activateWindow();
     if (platform_.workspace) platform_.workspace->activateSelf();
+}
+
+void SettingsWindowController::finishClosing() {
+    if (isClosing_) return;
+    isClosing_ = true;
+    // Only the window that closed is let go: a window shown again within the 0.1 s stays.
+    QPointer<QWidget> closed = window_;
+    platform_.scheduler->after(
+        std::chrono::milliseconds(closeCleanupMs),
+        [this, closed] {
+            if (closed && window_ == closed) {
+                window_ = nullptr;
+                closed->deleteLater();
+            }
+            restoreAccessoryPolicyIfNoWindows(platform_);
+            isClosing_ = false;
+        },
+        this);
+}
+
+void restoreAccessoryPolicyIfNoWindows(platform::Platform& platform) {
+    if (!platform.workspace) return;
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    if (std::any_of(windows.cbegin(), windows.cend(), [&](const QWidget* w) { return isOrdinaryWindow(w, platform); }))
+        return;
+    platform.workspace->setActivationPolicy(platform::ActivationPolicy::Accessory);
 }
 
 }  // namespace wendlow

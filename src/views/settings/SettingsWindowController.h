@@ -1,48 +1,62 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "views/settings/SettingsRequest.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QStringList>
-#include <QVariantMap>
 #include <QWidget>
 
 #include <optional>
 
 namespace wendlow {
 
-// Where the settings window should open. Every member is optional; with none the window
-// opens without choosing a page.
-struct SettingsShowOptions {
-    std::optional<QString> section;     // a section's raw value ("Spaces", "Windows", …)
-    std::optional<QString> spacePage;   // a Spaces page's raw value
-    std::optional<QString> windowPage;  // a Windows page's raw value
-    std::optional<qint64> automationSpaceID;
-    qint64 automationSpaceIndex = 0;
-    std::optional<QVariantMap> layoutRequest;
-};
+class SettingsView;
 
-// The settings window's controller. This holds what the core calls; the window's pages
-// come with the settings window itself.
+// Owns the settings window, the app's one ordinary window. Anyone asks it to show the
+// window, optionally at a section, page, layout to edit or a Space's automation editor;
+// the destination goes through the settings navigator. While the window is open the app is
+// a regular app; 0.1 s after it closes the app goes back to being an accessory app unless
+// another ordinary window of the app is still on screen.
 class SettingsWindowController : public QObject {
     Q_OBJECT
 public:
+    static constexpr int windowWidth = 940;
+    static constexpr int windowHeight = 640;
+    static constexpr int closeCleanupMs = 100;
+
     static SettingsWindowController& shared();
     explicit SettingsWindowController(platform::Platform& platform, QObject* parent = nullptr);
     ~SettingsWindowController() override;
 
-    // Opens the window, or brings an open one to the front, and activates the app.
-    void show(const SettingsShowOptions& options = {});
+    // Brings an open window to the front (it then takes any new destination by itself), or
+    // builds a new one on Spaces › "Your Spaces" unless a request is pending. Without a
+    // section the page and automation arguments are ignored.
+    void show(std::optional<SettingsSection> section = std::nullopt,
+              std::optional<SpaceSettingsPage> spacePage = std::nullopt,
+              std::optional<WindowSettingsPage> windowPage = std::nullopt,
+              std::optional<qint64> automationSpaceID = std::nullopt, qint64 automationSpaceIndex = 0,
+              std::optional<WindowLayoutRequest> layoutRequest = std::nullopt);
 
+    // The follow-up of the window's close: once per close, the clean-up 0.1 s later.
+    void finishClosing();
+
+    // The window shown last; none before the first show and after the close clean-up.
     QWidget* window() const { return window_; }
+    SettingsView* view() const;
     bool isWindowVisible() const { return window_ && window_->isVisible(); }
-    const QList<SettingsShowOptions>& requests() const { return requests_; }
+    bool isClosing() const { return isClosing_; }
 
 private:
+    void bringToFront();
+
     platform::Platform& platform_;
     QPointer<QWidget> window_;
-    QList<SettingsShowOptions> requests_;
+    bool isClosing_ = false;
 };
+
+// Makes the app an accessory app again unless one of its ordinary windows (visible, at the
+// normal level, not a panel, popup or bar) is still on screen.
+void restoreAccessoryPolicyIfNoWindows(platform::Platform& platform = platform::Platform::current());
 
 }  // namespace wendlow

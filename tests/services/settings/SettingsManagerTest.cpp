@@ -654,8 +654,11 @@ TEST_F(SettingsManagerTest, EveryLoginItemAssignmentReachesTheSystem) {
     s.setLaunchAtLogin(true);
     s.setLaunchAtLogin(false);
     desktop().loginItems.setFailure("Operation not permitted");
+    int changes = 0;
+    QObject::connect(&s, &SettingsManager::launchAtLoginChanged, [&] { ++changes; });
     s.setLaunchAtLogin(true);
-    EXPECT_TRUE(s.launchAtLogin());  // kept as assigned
+    EXPECT_FALSE(s.launchAtLogin());  // back to the login item's real status
+    EXPECT_EQ(changes, 2);            // the choice, then the status it fell back to
     EXPECT_EQ(desktop().loginItems.registerCalls(), 3);
     EXPECT_EQ(desktop().loginItems.unregisterCalls(), 1);
     EXPECT_EQ(env().printedLines(), (QStringList{"[Settings] Registered app for launch at login",
@@ -663,6 +666,31 @@ TEST_F(SettingsManagerTest, EveryLoginItemAssignmentReachesTheSystem) {
                                                  "[Settings] Unregistered app from launch at login",
                                                  "[Settings] Failed to update launch at login: Operation not permitted"}));
     EXPECT_FALSE(stored().contains("launchAtLogin"));
+}
+
+TEST_F(SettingsManagerTest, AFailedLoginItemUpdateShowsTheRealStatus) {
+    markLaunchedBefore();
+    const struct {
+        const char* name;
+        LoginItems::Status status;
+        bool turnOn;
+        bool shown;
+    } cases[] = {
+        {"turning on fails", LoginItems::Status::NotRegistered, true, false},
+        {"turning off fails", LoginItems::Status::Enabled, false, true},
+        {"turning on fails while approval is pending", LoginItems::Status::RequiresApproval, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop().loginItems.setFailure({});
+        desktop().loginItems.setStatus(c.status);
+        SettingsManager s(env().platform());
+        desktop().loginItems.setFailure("denied");
+        QList<bool> shown;
+        QObject::connect(&s, &SettingsManager::launchAtLoginChanged, [&] { shown.append(s.launchAtLogin()); });
+        s.setLaunchAtLogin(c.turnOn);
+        EXPECT_EQ(shown, (QList<bool>{c.turnOn, c.shown}));
+    }
 }
 
 // --- Migration of the old store ---------------------------------------------------------

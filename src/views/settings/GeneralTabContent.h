@@ -1,0 +1,54 @@
+#pragma once
+
+#include "views/settings/kit/SettingsPage.h"
+
+#include <optional>
+
+class QPushButton;
+
+namespace wendlow {
+
+class SettingsSwitchRow;
+class SymbolView;
+
+// The General page: launch at login, the appearance, and the backup of every setting to a
+// file. The switches always show the settings store's values; the page's own state is the
+// mark beside each backup button, which clears itself 2 seconds after it was shown.
+class GeneralTabContent : public SettingsPage {
+    Q_OBJECT
+public:
+    static constexpr double resultMarkSeconds = 2.0;
+
+    explicit GeneralTabContent(QWidget* parent = nullptr);
+
+    std::optional<bool> exportResult() const { return exportResult_; }
+    std::optional<bool> importResult() const { return importResult_; }
+
+    SettingsSwitchRow* launchAtLoginRow() const { return launchAtLogin_; }
+    SettingsSwitchRow* matchSystemRow() const { return matchSystem_; }
+    SettingsSwitchRow* darkModeRow() const { return darkMode_; }
+    QPushButton* exportButton() const { return exportButton_; }
+    QPushButton* importButton() const { return importButton_; }
+    // The symbol of a result mark now; empty while it shows nothing.
+    QString exportMark() const;
+    QString importMark() const;
+
+private:
+    // Shows a result in one of the two fields and clears it on the main queue 2 s later;
+    // nothing cancels an earlier clear.
+    void flash(std::optional<bool> GeneralTabContent::*field, bool result);
+    void showSettings();
+    void showResults();
+
+    std::optional<bool> exportResult_;
+    std::optional<bool> importResult_;
+    SettingsSwitchRow* launchAtLogin_;
+    SettingsSwitchRow* matchSystem_;
+    SettingsSwitchRow* darkMode_;
+    QPushButton* exportButton_;
+    QPushButton* importButton_;
+    SymbolView* exportMark_;
+    SymbolView* importMark_;
+};
+
+}  // namespace wendlow

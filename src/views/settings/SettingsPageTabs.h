@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+namespace wendlow {
+
+// The tab strip of a section with pages: one pill per page on a shared track. The selected
+// pill is drawn in the page's tone (a card when there is none).
+class SettingsPageTabs : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsPageTabs(const QStringList& pages, int selected = 0, QWidget* parent = nullptr);
+
+    QStringList pages() const { return pages_; }
+    int selectedIndex() const { return selected_; }
+    void setSelectedIndex(int index);
+    QRect tabRect(int index) const;
+    int tabAt(const QPoint& point) const;
+    // The text and fill colours of a tab as drawn now.
+    QColor textColor(int index) const;
+    QColor fillColor(int index) const;
+
+    QSize sizeHint() const override;
+
+signals:
+    // The user chose a tab.
+    void tabChosen(int index);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QStringList pages_;
+    int selected_;
+};
+
+}  // namespace wendlow

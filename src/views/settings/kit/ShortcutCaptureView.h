@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/KeyEvents.h"
+#include "services/settings/KeyboardShortcut.h"
+
+#include <QObject>
+#include <QWidget>
+
+#include <functional>
+
+namespace wendlow {
+
+// The invisible view behind a recording shortcut recorder's chord field. It takes the
+// keyboard focus of its window, pauses the global hotkeys once (so a chord that is bound to
+// one reaches it instead of firing), turns the first key pressed with ⇧, ⌃, ⌥ or ⌘ into a
+// chord and hands it to the recorder on a later turn of the main queue. It draws nothing
+// and lets every click through to the field. Main thread only.
+class ShortcutCaptureView : public QWidget {
+    Q_OBJECT
+public:
+    // What the recorder hands over: whether it records (writing false stops it) and where
+    // a captured chord goes.
+    struct Recorder {
+        std::function<bool()> isRecording;
+        std::function<void(bool)> setRecording;
+        std::function<void(const KeyboardShortcut&)> onCapture;
+    };
+
+    // Holds the recorder's side for as long as the view lives; a chord handed over after the
+    // view is gone reaches nobody.
+    class Coordinator : public QObject {
+    public:
+        Recorder parent;
+        // Queues the hand-over: stop recording, hand the chord over, then resume the hotkeys
+        // (the last in every case, so they resume only after the chord was checked and stored).
+        void capture(quint32 keyCode, quint32 modifiers);
+    };
+
+    ShortcutCaptureView(Recorder recorder, QWidget* parent = nullptr);
+
+    // One update by the recorder: takes its current side, pauses the hotkeys the first time
+    // it finds the recorder recording, and asks for the focus on a later turn.
+    void refresh(const Recorder& recorder);
+    // A key press: false (not taken) without one of the four chord modifiers, or for a
+    // modifier key alone or a key without a position.
+    bool handleKey(const platform::KeyEventInfo& key);
+
+    Coordinator* coordinator() const { return coordinator_; }
+    bool hasDisabledHotkeys() const { return hasDisabledHotkeys_; }
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void requestFocus();
+    bool recording() const;
+
+    Coordinator* coordinator_;
+    bool hasDisabledHotkeys_ = false;
+};
+
+}  // namespace wendlow

@@ -1,0 +1,88 @@
+#include "views/settings/AboutSectionContent.h"
+
+#include "services/core/UpdateManager.h"
+#include "support/TestEnvironment.h"
+#include "views/onboarding/OnboardingWindowController.h"
+#include "views/settings/kit/SettingsSwitchRow.h"
+#include "views/switcher/SpacePickerWindowController.h"
+#include "views/switcher/SwitcherTour.h"
+#include "views/common/VisibleSwitchToggleStyle.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace wendlow;
+
+namespace {
+
+class AboutSectionContentTest : public test::WendlowTest {};
+
+TEST_F(AboutSectionContentTest, TheVersionNamesABetaOnlyWhenThereIsOne) {
+    const struct {
+        std::optional<QString> version;
+        QString beta;
+        QString shown;
+    } cases[] = {
+        {QString("2.1"), "3", "2.1 · Beta 3"},
+        {QString("2.1"), "", "2.1"},
+        {std::nullopt, "", "1.0"},
+        {std::nullopt, "7", "1.0 · Beta 7"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(aboutVersionString(c.version, c.beta), c.shown);
+
+    desktop().system.setAppVersion(QString("2.1"));
+    AboutSectionContent page(UpdateManager::shared());
+    EXPECT_EQ(page.versionLabel()->text(), aboutVersionString(QString("2.1"), WENDLOW_BETA));
+}
+
+TEST_F(AboutSectionContentTest, EveryRowActsThroughItsOwner) {
+    AboutSectionContent page(UpdateManager::shared());
+    page.show();
+
+    // Updates: enabled live with the updater.
+    desktop().updater.setCanCheck(false);
+    EXPECT_FALSE(page.checkForUpdatesButton()->isEnabled());
+    desktop().updater.setCanCheck(true);
+    EXPECT_TRUE(page.checkForUpdatesButton()->isEnabled());
+    page.checkForUpdatesButton()->click();
+    EXPECT_EQ(desktop().updater.userChecks_, 1);
+
+    page.button("Welcome tour")->click();
+    EXPECT_EQ(OnboardingWindowController::shared().showRequests(), 1);
+
+    // The switcher tour: the switcher opens for it; while it runs another click does nothing.
+    page.button("Quick Switcher tour")->click();
+    EXPECT_TRUE(SpacePickerWindowController::shared().isShown());
+    EXPECT_TRUE(SwitcherTour::shared().replayRequested);
+    SwitcherTour::shared().replayRequested = false;
+    page.button("Quick Switcher tour")->click();
+    EXPECT_EQ(SwitcherTour::shared().starts(), 1) << "the switcher is open: the tour starts at once";
+
+    env().defaults().setValue("tiling.gridTourSeen.v1", true);
+    page.button("Window grid tour")->click();
+    EXPECT_EQ(env().defaults().value("tiling.gridTourSeen.v1"), QVariant(false));
+
+    // Links go through the workspace.
+    emit page.link("Website")->linkActivated({});
+    emit page.link("Support")->linkActivated({});
+    EXPECT_EQ(desktop().workspace.openedURLs(),
+              (QList<QUrl>{QUrl("https://corvalen.com/wendlow"), QUrl("mailto:support@corvalen.com")}));
+    EXPECT_EQ(page.link("Website")->accessibleName(), "corvalen.com");
+
+    desktop().filePanels.scriptAnswers({QString()});
+    page.button("Debug log")->click();
+    EXPECT_EQ(desktop().filePanels.proposedNames().size(), 1);
+
+    VisibleSwitchToggleStyle* toggle = page.verboseLoggingRow()->toggle();
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->switchRect().center().toPoint());
+    EXPECT_EQ(env().defaults().value("debug.verboseLogging"), QVariant(true));
+
+    // The guide: six groups after the first, three with a clip.
+    EXPECT_EQ(GuideFeature::all().size(), 6);
+    QStringList clips;
+    for (QWidget* b : page.watchButtons()) clips.append(b->property("clip").toString());
+    EXPECT_EQ(clips, (QStringList{"1-switch-spaces", "8-automations", "7-notes"}));
+}
+
+}  // namespace
