@@ -3,7 +3,6 @@
 #include "services/core/AnalyticsManager.h"
 #include "services/core/AppColors.h"
 #include "services/core/AppearanceManager.h"
-#include "services/core/Log.h"
 #include "services/core/ProductInfo.h"
 #include "services/settings/SettingsManager.h"
 #include "views/automations/SpaceAutomationEditor.h"
@@ -479,14 +478,19 @@ void SettingsView::sendFeedback() {
     const QUrl url(QStringLiteral("mailto:") + address + QStringLiteral("?subject=") + subject, QUrl::StrictMode);
     if (!url.isValid() || !platform_.workspace) return;
     platform::Platform* platform = &platform_;
-    QPointer<SettingsView> self(this);
-    platform_.workspace->applicationForURL(url, [platform, self, url, address](std::optional<QString> application) {
+    platform_.workspace->applicationForURL(url, [platform, url, address](std::optional<QString> application) {
         if (application) {
             platform->workspace->openURL(url);
             return;
         }
         if (platform->clipboard) platform->clipboard->setText(address);
-        WLOG(QStringLiteral("[Settings] No email app found; the support address was copied"));
+        if (!platform->alerts) return;
+        platform::Alert alert;
+        alert.style = platform::AlertStyle::informational;
+        alert.message = QStringLiteral("No Email App Found");
+        alert.informativeText = QStringLiteral("The email address has been copied to your clipboard:\n\n") + address;
+        alert.buttons = {QStringLiteral("OK")};
+        platform->alerts->run(alert);
     });
 }
 

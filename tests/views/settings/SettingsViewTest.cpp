@@ -179,6 +179,10 @@ TEST_F(SettingsViewTest, FeedbackOpensTheMailAppOrCopiesTheAddress) {
     view().sendFeedback();
     EXPECT_TRUE(desktop().workspace.openedURLs().isEmpty());
     EXPECT_EQ(desktop().clipboard.texts(), QStringList{"support@corvalen.com"});
+    ASSERT_EQ(desktop().alerts.shown().size(), 1);
+    EXPECT_EQ(desktop().alerts.shown()[0].message, QStringLiteral("No Email App Found"));
+    EXPECT_EQ(desktop().alerts.shown()[0].informativeText,
+              QStringLiteral("The email address has been copied to your clipboard:\n\nsupport@corvalen.com"));
 
     desktop().workspace.setURLHandler(QStringLiteral("mailto"), QStringLiteral("thunderbird.desktop"));
     view().sendFeedback();
@@ -186,6 +190,7 @@ TEST_F(SettingsViewTest, FeedbackOpensTheMailAppOrCopiesTheAddress) {
     EXPECT_EQ(desktop().workspace.openedURLs()[0].toString(QUrl::FullyEncoded),
               QStringLiteral("mailto:support@corvalen.com?subject=Wendlow%20Feedback"));
     EXPECT_EQ(desktop().clipboard.texts().size(), 1);
+    EXPECT_EQ(desktop().alerts.shown().size(), 1);
 }
 
 }  // namespace
