@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Alerts.h"
 #include "platform/Appearance.h"
 #include "platform/Capabilities.h"
 #include "platform/Defaults.h"
@@ -9,9 +10,11 @@
 #include "platform/Hotkeys.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/LoginItems.h"
+#include "platform/MediaKeys.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
+#include "platform/ScriptHost.h"
 #include "platform/Services.h"
 #include "platform/SurfaceHints.h"
 #include "platform/SystemInfo.h"
@@ -48,6 +51,9 @@ struct Platform {
     Focus* focus = nullptr;
     GlobalInputMonitor* globalInput = nullptr;
     Capabilities* capabilities = nullptr;
+    Alerts* alerts = nullptr;
+    ScriptHost* scriptHost = nullptr;
+    MediaKeys* mediaKeys = nullptr;
 
     // The platform the shared objects are created with. The app installs its backend at
     // start; tests install a simulated one per test.

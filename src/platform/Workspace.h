@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace wendlow::platform {
@@ -33,6 +34,12 @@ public:
     virtual void activateSelf() = 0;
     // The localized display name of an installed app, none when it is not installed.
     virtual std::optional<QString> applicationName(const QString& bundleID) const = 0;
+    // Where the installed app with this identifier lives (its desktop entry here); none when
+    // no installed app has it.
+    virtual std::optional<QString> applicationURL(const QString& bundleID) const = 0;
+    // Brings the running app of the entry at `path` forward, or else launches it. `done`
+    // runs once on the main queue: true, or false and the reason in words.
+    virtual void openApplication(const QString& path, std::function<void(bool ok, const QString& error)> done) = 0;
     // This app's own bundle identifier, empty when it has none.
     virtual QString ownBundleIdentifier() const = 0;
     virtual qint64 ownPid() const = 0;

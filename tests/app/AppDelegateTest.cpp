@@ -142,6 +142,15 @@ QList<qint64> automationRuns(platform::sim::SimDesktop& desktop) {
 }
 
 TEST_F(AppDelegateTest, SpaceChangesFeedUsageAutomationsAndNubs) {
+    // A run with nothing due records nothing, so Spaces 4 and 5 get one of each trigger.
+    const auto some = [](AutomationTrigger trigger) {
+        SpaceAutomation a;
+        a.id = QUuid::createUuid();
+        a.trigger = trigger;
+        return a;
+    };
+    const QList<SpaceAutomation> both{some(AutomationTrigger::onEnter), some(AutomationTrigger::onExit)};
+    SettingsManager::shared().setSpaceAutomations({{"4", both}, {"5", both}});
     launch();  // default desktop: Spaces 4 5 6 on the left display, 4 current
     env().runPending();
     // The tracker's first report has no previous Space: only on-enter automations run.
@@ -156,6 +165,9 @@ TEST_F(AppDelegateTest, SpaceChangesFeedUsageAutomationsAndNubs) {
     desktop().windowServer.setCurrentSpace(5);
     env().runPending();
     EXPECT_EQ(automationRuns(desktop()), (QList<qint64>{4, 5}));
+    EXPECT_EQ(env().printedLines().filter("[AutomationRunner] Running").mid(1),
+              (QStringList{"[AutomationRunner] Running 1 automations for space 4 on On Exit",
+                           "[AutomationRunner] Running 1 automations for space 5 on On Enter"}));
     EXPECT_EQ(UsageTracker::shared().recentSpaceIDs(), (QList<qint64>{5, 4}));
     EXPECT_EQ(UsageTracker::shared().currentTrackingSpaceID(), 5);
 

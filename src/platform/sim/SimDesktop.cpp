@@ -83,6 +83,8 @@ SimDesktop::SimDesktop(Clock clock, UserFolders folders) {
     platform_.textMetrics = &textMetrics;
     platform_.system = &system;
     platform_.processes = &processes;
+    processes.setScheduler(platform_.scheduler);
+    workspace.setScheduler(platform_.scheduler);
     platform_.analytics = &analytics;
     platform_.crashReporter = &crashReporter;
     platform_.updater = &updater;
@@ -90,6 +92,9 @@ SimDesktop::SimDesktop(Clock clock, UserFolders folders) {
     platform_.focus = &focus;
     platform_.globalInput = &globalInput;
     platform_.capabilities = &capabilities;
+    platform_.alerts = &alerts;
+    platform_.scriptHost = &scriptHost;
+    platform_.mediaKeys = &mediaKeys;
     loadDefaultDesktop();
 }
 
@@ -128,7 +133,7 @@ bool SimDesktop::loadSeed(const QByteArray& json, QString* error) {
     }
     const QJsonObject seed = doc.object();
     // Validate the typed members before changing anything; the raw display list is kept as given.
-    for (const char* key : {"screens", "apps", "windows"}) {
+    for (const char* key : {"screens", "apps", "installedApps", "windows"}) {
         if (seed.contains(key) && !seed.value(key).isArray()) {
             *error = QStringLiteral("\"%1\" must be an array").arg(key);
             return false;
@@ -190,6 +195,8 @@ void SimDesktop::apply(const QJsonObject& seed) {
             workspace.addApp({a.value("pid").toInteger(), a.value("bundleID").toString(), a.value("name").toString()});
         }
     }
+    for (const QJsonValue& v : seed.value("installedApps").toArray())
+        workspace.setInstalledApp(v.toObject().value("bundleID").toString(), v.toObject().value("name").toString());
     if (seed.contains("windows")) {
         for (const SimWindow& w : QList<SimWindow>(windowServer.windows()))
             if (!windowServer.anchorWindowNumbers().contains(w.number)) windowServer.removeWindow(w.number);

@@ -3,8 +3,10 @@
 #include "platform/FileDefaults.h"
 #include "platform/Platform.h"
 #include "platform/QtScheduler.h"
+#include "platform/sim/SimAlerts.h"
 #include "platform/sim/SimCapabilities.h"
 #include "platform/sim/SimFocus.h"
+#include "platform/sim/SimScriptHost.h"
 #include "platform/sim/SimGlobalInputMonitor.h"
 #include "platform/sim/SimServices.h"
 #include "platform/sim/SimSurfaceHints.h"
@@ -59,6 +61,9 @@ public:
     SimFocus focus{&windowServer};
     SimGlobalInputMonitor globalInput{&input};
     SimCapabilities capabilities;
+    SimAlerts alerts;
+    SimScriptHost scriptHost;
+    SimMediaKeys mediaKeys;
 
 private:
     void apply(const QJsonObject& seed);

@@ -96,17 +96,55 @@ QStringList SimFilePanels::runOpenFilesPanel(const QString& message, const QStri
     return selections_.isEmpty() ? QStringList() : selections_.takeFirst();
 }
 
+ProcessResult SimProcesses::answer(const QString& program, const QStringList& arguments) {
+    runs_.append({program, arguments});
+    if (responder_) return responder_(program, arguments);
+    ProcessResult result;
+    result.started = true;
+    result.exitCode = 0;
+    return result;
+}
+
 void SimProcesses::run(const QString& program, const QStringList& arguments,
                        std::function<void(const ProcessResult&)> done) {
-    runs_.append({program, arguments});
-    ProcessResult result;
-    if (responder_) {
-        result = responder_(program, arguments);
-    } else {
-        result.started = true;
-        result.exitCode = 0;
-    }
+    const ProcessResult result = answer(program, arguments);
     if (done) done(result);
+}
+
+Processes::Handle SimProcesses::start(const QString& program, const QStringList& arguments,
+                                      const ProcessOptions& options, std::function<void(const ProcessResult&)> done) {
+    options_.append(options);
+    const ProcessResult result = answer(program, arguments);
+    const Handle handle = nextHandle_++;
+    Running& r = running_[handle];
+    r.done = std::move(done);
+    if (!result.started) {
+        scheduler_->post([this, handle, result] { finish(handle, result); });
+        return handle;
+    }
+    const std::optional<double> runs = runTime_ ? runTime_(program, arguments) : std::optional<double>(0.0);
+    if (runs) r.end = scheduler_->after(seconds(*runs), [this, handle, result] { finish(handle, result); });
+    if (options.terminateAfter && (!runs || seconds(*runs) > *options.terminateAfter))
+        r.limit = scheduler_->after(*options.terminateAfter, [this, handle] { terminate(handle); });
+    return handle;
+}
+
+void SimProcesses::terminate(Handle handle) {
+    if (!running_.contains(handle)) return;
+    ProcessResult result;
+    result.started = true;
+    result.terminated = true;
+    finish(handle, result);
+}
+
+void SimProcesses::finish(Handle handle, const ProcessResult& result) {
+    const auto it = running_.find(handle);
+    if (it == running_.end()) return;
+    const Running r = it.value();
+    running_.erase(it);
+    scheduler_->cancel(r.end);
+    scheduler_->cancel(r.limit);
+    if (r.done) r.done(result);
 }
 
 void SimAnalyticsClient::configure(const QString&, const QString&, bool lifecycle, bool screenViews) {

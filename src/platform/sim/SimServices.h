@@ -6,6 +6,7 @@
 #include "platform/KeyboardLayout.h"
 #include "platform/LoginItems.h"
 #include "platform/Processes.h"
+#include "platform/Scheduler.h"
 #include "platform/Services.h"
 #include "platform/SystemInfo.h"
 
@@ -167,15 +168,43 @@ private:
 class SimProcesses final : public Processes {
 public:
     using Responder = std::function<ProcessResult(const QString& program, const QStringList& args)>;
+    // Seconds a started program runs before it ends with its answer; none: it never ends.
+    using RunTime = std::function<std::optional<double>(const QString& program, const QStringList& args)>;
     void run(const QString& program, const QStringList& arguments,
              std::function<void(const ProcessResult&)> done) override;
-    // --- driving API --- Without a responder every program "runs" with exit code 0.
+    Handle start(const QString& program, const QStringList& arguments, const ProcessOptions& options,
+                 std::function<void(const ProcessResult&)> done) override;
+    void terminate(Handle handle) override;
+    bool isRunning(Handle handle) const override { return running_.contains(handle); }
+    // The queue `start` answers on (the desktop's).
+    void setScheduler(Scheduler* scheduler) { scheduler_ = scheduler; }
+
+    // --- driving API --- Without a responder every program "runs" with exit code 0; a
+    // result that did not start is answered at once. Without a run time a started program
+    // ends at once (on the next turn of the queue).
     void setResponder(Responder r) { responder_ = std::move(r); }
+    void setRunTime(RunTime r) { runTime_ = std::move(r); }
     QList<QPair<QString, QStringList>> runs() const { return runs_; }
+    // The options of each `start`, in order.
+    QList<ProcessOptions> startOptions() const { return options_; }
+    int runningCount() const { return int(running_.size()); }
 
 private:
+    ProcessResult answer(const QString& program, const QStringList& arguments);
+    void finish(Handle handle, const ProcessResult& result);
+
+    struct Running {
+        std::function<void(const ProcessResult&)> done;
+        Scheduler::TimerId end = 0;
+        Scheduler::TimerId limit = 0;
+    };
     Responder responder_;
+    RunTime runTime_;
+    Scheduler* scheduler_ = nullptr;
     QList<QPair<QString, QStringList>> runs_;
+    QList<ProcessOptions> options_;
+    QHash<Handle, Running> running_;
+    Handle nextHandle_ = 1;
 };
 
 class SimAnalyticsClient final : public AnalyticsClient {

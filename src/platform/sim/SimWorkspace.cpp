@@ -55,6 +55,44 @@ bool SimWorkspace::openURL(const QUrl& url) {
     return true;
 }
 
+namespace {
+const QString kEntries = QStringLiteral("/usr/share/applications/");
+const QString kSuffix = QStringLiteral(".desktop");
+}  // namespace
+
+std::optional<QString> SimWorkspace::applicationURL(const QString& bundleID) const {
+    if (bundleID.isEmpty()) return std::nullopt;
+    bool known = installed_.contains(bundleID);
+    for (const RunningApp& a : apps_) known = known || a.bundleID == bundleID;
+    if (!known) return std::nullopt;
+    return kEntries + bundleID + kSuffix;
+}
+
+void SimWorkspace::openApplication(const QString& path, std::function<void(bool ok, const QString& error)> done) {
+    openedApplications_.append(path);
+    QString id = path;
+    if (id.startsWith(kEntries)) id = id.mid(kEntries.size());
+    if (id.endsWith(kSuffix)) id.chop(kSuffix.size());
+    bool ok = true;
+    QString error = launchFailures_.value(id);
+    if (!error.isEmpty()) {
+        ok = false;
+    } else {
+        std::optional<qint64> running;
+        for (const RunningApp& a : apps_)
+            if (a.bundleID == id && !running) running = a.pid;
+        if (running) {
+            activate(*running);
+        } else {
+            const qint64 pid = nextLaunchedPid_++;
+            addApp({pid, id, installed_.value(id)});
+            userActivates(pid);
+        }
+    }
+    if (!done) return;
+    queue_->post([done, ok, error] { done(ok, error); });
+}
+
 bool SimWorkspace::relaunch() {
     ++relaunches_;
     return true;

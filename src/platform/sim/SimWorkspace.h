@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
 
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 
 namespace wendlow::platform::sim {
 
@@ -25,6 +27,11 @@ public:
     void setActivationPolicy(ActivationPolicy policy) override { policy_ = policy; }
     ActivationPolicy activationPolicy() const override { return policy_; }
     bool openURL(const QUrl& url) override;
+    // Installed apps and running ones live at "/usr/share/applications/<id>.desktop".
+    std::optional<QString> applicationURL(const QString& bundleID) const override;
+    // A running app with the entry's id is activated; else a new one starts (frontmost),
+    // unless a launch failure is scripted for the id. Answers on the next turn of `queue`.
+    void openApplication(const QString& path, std::function<void(bool ok, const QString& error)> done) override;
     bool relaunch() override;
     std::optional<bool> dockMruSpaces() const override { return mruSpaces_; }
 
@@ -36,6 +43,10 @@ public:
     void setOwnBundleIdentifier(const QString& id) { ownBundleID_ = id; }
     void setInstalledApp(const QString& bundleID, const QString& name) { installed_.insert(bundleID, name); }
     void setDockMruSpaces(std::optional<bool> value) { mruSpaces_ = value; }
+    void setScheduler(Scheduler* queue) { queue_ = queue; }
+    void setLaunchFailure(const QString& bundleID, const QString& error) { launchFailures_.insert(bundleID, error); }
+    // The entries given to openApplication, in order.
+    QStringList openedApplications() const { return openedApplications_; }
     QList<QUrl> openedURLs() const { return opened_; }
     int relaunchCount() const { return relaunches_; }
     QList<qint64> activationLog() const { return activations_; }
@@ -50,6 +61,10 @@ private:
     QHash<QString, QString> installed_;
     std::optional<bool> mruSpaces_ = false;
     QList<QUrl> opened_;
+    Scheduler* queue_ = nullptr;
+    QHash<QString, QString> launchFailures_;
+    QStringList openedApplications_;
+    qint64 nextLaunchedPid_ = 9000;
     QList<qint64> activations_;
     int relaunches_ = 0;
 };

@@ -52,6 +52,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     d->globalInput_ = std::make_unique<X11GlobalInputMonitor>(x);
     d->input_->setKeyMonitor(d->globalInput_.get());
     d->capabilities_ = std::make_unique<X11Capabilities>(x);
+    d->mediaKeys_ = std::make_unique<X11MediaKeys>(x);
     d->session_ = std::make_unique<X11SessionSignals>(d->workspace_.get(), QDBusConnection::systemBus(),
                                                       QDBusConnection::sessionBus());
 
@@ -79,6 +80,9 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     p.focus = d->focus_.get();
     p.globalInput = d->globalInput_.get();
     p.capabilities = d->capabilities_.get();
+    p.alerts = &d->alerts_;
+    p.scriptHost = &d->scriptHost_;
+    p.mediaKeys = d->mediaKeys_.get();
     x->flush();
     return d;
 }
@@ -88,6 +92,7 @@ X11Desktop::~X11Desktop() {
     // Parts that talk to the server go before the connection.
     session_.reset();
     capabilities_.reset();
+    mediaKeys_.reset();
     globalInput_.reset();
     focus_.reset();
     surfaces_.reset();

@@ -5,6 +5,7 @@
 #include "platform/LocalCrashReporter.h"
 #include "platform/LocalUpdater.h"
 #include "platform/Platform.h"
+#include "platform/QtAlerts.h"
 #include "platform/QtScheduler.h"
 #include "platform/x11/X11Capabilities.h"
 #include "platform/x11/X11Connection.h"
@@ -12,6 +13,7 @@
 #include "platform/x11/X11GlobalInputMonitor.h"
 #include "platform/x11/X11Hotkeys.h"
 #include "platform/x11/X11KeyboardLayout.h"
+#include "platform/x11/X11MediaKeys.h"
 #include "platform/x11/X11Screens.h"
 #include "platform/x11/X11Services.h"
 #include "platform/x11/X11SessionSignals.h"
@@ -52,6 +54,7 @@ public:
     X11GlobalInputMonitor& globalInput() { return *globalInput_; }
     X11Capabilities& capabilities() { return *capabilities_; }
     X11InputState& input() { return *input_; }
+    X11MediaKeys& mediaKeys() { return *mediaKeys_; }
 
     // The file keeping each desktop position's Space ID and UUID.
     static QString identitiesFile(const UserFolders& folders);
@@ -82,6 +85,9 @@ private:
     std::unique_ptr<X11GlobalInputMonitor> globalInput_;
     std::unique_ptr<X11Capabilities> capabilities_;
     std::unique_ptr<X11SessionSignals> session_;
+    QtAlerts alerts_;
+    UnavailableScriptHost scriptHost_;
+    std::unique_ptr<X11MediaKeys> mediaKeys_;
     Platform platform_;
 };
 

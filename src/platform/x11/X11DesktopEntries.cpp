@@ -35,6 +35,7 @@ X11DesktopEntries X11DesktopEntries::scan(const QStringList& folders) {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) continue;
             Entry entry;
+            entry.path = path;
             QString localized, languageOnly;
             bool inMain = false, hidden = false, application = false;
             QTextStream in(&file);
@@ -88,6 +89,18 @@ std::optional<QString> X11DesktopEntries::idForWindow(const QString& gtkApplicat
         for (auto it = entries_.cbegin(); it != entries_.cend(); ++it)
             if (it.key().section('.', -1).compare(n, Qt::CaseInsensitive) == 0) return it.key();
     }
+    return std::nullopt;
+}
+
+std::optional<QString> X11DesktopEntries::path(const QString& id) const {
+    auto it = entries_.constFind(id);
+    if (it == entries_.cend()) return std::nullopt;
+    return it->path;
+}
+
+std::optional<QString> X11DesktopEntries::idForPath(const QString& path) const {
+    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it)
+        if (it->path == path) return it.key();
     return std::nullopt;
 }
 

@@ -24,11 +24,16 @@ public:
                                        const QString& windowClass) const;
     // The localized name of an entry; none when no entry has this id.
     std::optional<QString> name(const QString& id) const;
+    // The file of an entry; none when no entry has this id.
+    std::optional<QString> path(const QString& id) const;
+    // The id of the entry in this file; none when the file is no entry read here.
+    std::optional<QString> idForPath(const QString& path) const;
 
 private:
     struct Entry {
         QString name;
         QString startupWMClass;
+        QString path;
     };
     QHash<QString, Entry> entries_;
 };

@@ -5,11 +5,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QPalette>
+#include <QPointer>
 #include <QProcess>
+#include <QTimer>
 #include <QStyleHints>
 #include <QSysInfo>
 
 #include <sys/utsname.h>
+
+#include <memory>
 
 namespace wendlow::platform::x11 {
 
@@ -144,14 +148,25 @@ QStringList X11FilePanels::runOpenFilesPanel(const QString& message, const QStri
 
 void X11Processes::run(const QString& program, const QStringList& arguments,
                        std::function<void(const ProcessResult&)> done) {
+    start(program, arguments, ProcessOptions{}, std::move(done));
+}
+
+Processes::Handle X11Processes::start(const QString& program, const QStringList& arguments,
+                                      const ProcessOptions& options, std::function<void(const ProcessResult&)> done) {
     auto* process = new QProcess(this);
-    auto finish = [process, done](ProcessResult result) {
+    const Handle handle = nextHandle_++;
+    running_.insert(handle, process);
+    auto terminated = std::make_shared<bool>(false);
+    auto finish = [this, handle, process, done](ProcessResult result) {
+        if (!running_.contains(handle)) return;
+        running_.remove(handle);
         process->deleteLater();
         if (done) done(result);
     };
-    connect(process, &QProcess::finished, this, [process, finish](int exitCode, QProcess::ExitStatus status) {
+    connect(process, &QProcess::finished, this, [process, finish, terminated](int exitCode, QProcess::ExitStatus status) {
         ProcessResult r;
         r.started = true;
+        r.terminated = *terminated;
         r.exitCode = status == QProcess::NormalExit ? exitCode : -1;
         r.standardOutput = process->readAllStandardOutput();
         r.standardError = process->readAllStandardError();
@@ -160,10 +175,36 @@ void X11Processes::run(const QString& program, const QStringList& arguments,
     connect(process, &QProcess::errorOccurred, this, [process, finish](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart) return;  // the others end in finished()
         ProcessResult r;
-        r.standardError = process->errorString().toUtf8();
+        r.error = process->errorString();
+        r.standardError = r.error.toUtf8();
         finish(r);
     });
+
+    const bool forwardOut = options.standardOutput == ProcessOutput::forwarded;
+    const bool forwardErr = options.standardError == ProcessOutput::forwarded;
+    process->setProcessChannelMode(forwardOut && forwardErr ? QProcess::ForwardedChannels
+                                   : forwardOut             ? QProcess::ForwardedOutputChannel
+                                   : forwardErr             ? QProcess::ForwardedErrorChannel
+                                                            : QProcess::SeparateChannels);
+    if (options.standardOutput == ProcessOutput::discarded) process->setStandardOutputFile(QProcess::nullDevice());
+    if (options.standardError == ProcessOutput::discarded) process->setStandardErrorFile(QProcess::nullDevice());
+    // A background app has no terminal to read from.
+    process->setStandardInputFile(QProcess::nullDevice());
+    if (options.terminateAfter) {
+        QPointer<QProcess> watched(process);
+        QTimer::singleShot(*options.terminateAfter, process, [watched, terminated] {
+            if (!watched || watched->state() == QProcess::NotRunning) return;
+            *terminated = true;
+            watched->terminate();
+        });
+    }
     process->start(program, arguments);
+    return handle;
+}
+
+void X11Processes::terminate(Handle handle) {
+    QProcess* process = running_.value(handle);
+    if (process && process->state() != QProcess::NotRunning) process->terminate();
 }
 
 }  // namespace wendlow::platform::x11

@@ -5,7 +5,9 @@
 #include "platform/Processes.h"
 #include "platform/SystemInfo.h"
 
+#include <QHash>
 #include <QObject>
+#include <QProcess>
 
 namespace wendlow::platform::x11 {
 
@@ -61,13 +63,21 @@ public:
 };
 
 // Child processes through QProcess, started directly (no shell); `done` runs on the main
-// queue when the program ends or could not start.
+// queue when the program ends or could not start. Nothing waits for a child.
 class X11Processes final : public QObject, public Processes {
     Q_OBJECT
 public:
     using QObject::QObject;
     void run(const QString& program, const QStringList& arguments,
              std::function<void(const ProcessResult&)> done) override;
+    Handle start(const QString& program, const QStringList& arguments, const ProcessOptions& options,
+                 std::function<void(const ProcessResult&)> done) override;
+    void terminate(Handle handle) override;
+    bool isRunning(Handle handle) const override { return running_.contains(handle); }
+
+private:
+    QHash<Handle, QProcess*> running_;
+    Handle nextHandle_ = 1;
 };
 
 }  // namespace wendlow::platform::x11

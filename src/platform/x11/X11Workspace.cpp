@@ -139,6 +139,44 @@ bool X11Workspace::openURL(const QUrl& url) {
     return launcher_(QStringLiteral("xdg-open"), {target.toString(QUrl::FullyEncoded)});
 }
 
+std::optional<QString> X11Workspace::applicationURL(const QString& bundleID) const {
+    if (bundleID.isEmpty()) return std::nullopt;
+    return entries().path(bundleID);
+}
+
+void X11Workspace::openApplication(const QString& path, std::function<void(bool ok, const QString& error)> done) {
+    auto answer = [this, done](bool ok, const QString& error) {
+        if (!done) return;
+        QMetaObject::invokeMethod(this, [done, ok, error] { done(ok, error); }, Qt::QueuedConnection);
+    };
+    if (const std::optional<QString> id = entries().idForPath(path)) {
+        for (const RunningApp& app : runningApplications()) {
+            if (app.bundleID == *id && activate(app.pid)) {
+                answer(true, {});
+                return;
+            }
+        }
+    }
+    auto* gio = new QProcess(this);
+    gio->setStandardInputFile(QProcess::nullDevice());
+    gio->setStandardOutputFile(QProcess::nullDevice());
+    connect(gio, &QProcess::finished, this, [gio, done](int exitCode, QProcess::ExitStatus status) {
+        gio->deleteLater();
+        const QString said = QString::fromUtf8(gio->readAllStandardError()).trimmed();
+        if (status == QProcess::NormalExit && exitCode == 0) {
+            if (done) done(true, {});
+        } else if (done) {
+            done(false, said.isEmpty() ? QStringLiteral("gio launch ended with status %1").arg(exitCode) : said);
+        }
+    });
+    connect(gio, &QProcess::errorOccurred, this, [gio, done](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        gio->deleteLater();
+        if (done) done(false, QStringLiteral("gio could not be started: %1").arg(gio->errorString()));
+    });
+    gio->start(QStringLiteral("gio"), {QStringLiteral("launch"), path});
+}
+
 bool X11Workspace::relaunch() {
     QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty()) arguments.removeFirst();

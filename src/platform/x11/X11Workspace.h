@@ -28,6 +28,13 @@ public:
     void setActivationPolicy(ActivationPolicy policy) override { policy_ = policy; }
     ActivationPolicy activationPolicy() const override { return policy_; }
     bool openURL(const QUrl& url) override;
+    // The desktop entry of that desktop-file id.
+    std::optional<QString> applicationURL(const QString& bundleID) const override;
+    // Activates a running app of the entry's id, else starts "gio launch <entry>" (the
+    // entry's own Exec line, never a shell of ours) and answers by its exit.
+    void openApplication(const QString& path, std::function<void(bool ok, const QString& error)> done) override;
+    // Reads the desktop entries again (after an app was installed).
+    void rescanEntries() { entries_.reset(); }
     bool relaunch() override;
     // Window managers never reorder desktops by use.
     std::optional<bool> dockMruSpaces() const override { return false; }

@@ -1,11 +1,85 @@
 #include "services/automations/PomodoroManager.h"
 
+#include "services/automations/ToastManager.h"
+#include "services/core/AnalyticsManager.h"
+#include "services/core/Log.h"
 #include "services/core/Shared.h"
+
+#include <QThread>
+
+#include <limits>
 
 namespace wendlow {
 
 WENDLOW_DEFINE_SHARED(PomodoroManager)
 
 PomodoroManager::PomodoroManager(platform::Platform& platform, QObject* parent) : QObject(parent), platform_(platform) {}
+
+bool PomodoroManager::onMainThread() const { return QThread::currentThread() == thread(); }
+
+QString PomodoroManager::timeText() const {
+    return QString::asprintf("%lld:%02lld", static_cast<long long>(remainingSeconds_ / 60),
+                             static_cast<long long>(remainingSeconds_ % 60));
+}
+
+void PomodoroManager::setRunning(bool running) {
+    isRunning_ = running;
+    emit isRunningChanged();
+}
+
+void PomodoroManager::setRemainingSeconds(qint64 seconds) {
+    remainingSeconds_ = seconds;
+    emit remainingSecondsChanged();
+}
+
+void PomodoroManager::start(qint64 minutes) {
+    if (!onMainThread()) {
+        platform_.scheduler->post([this, minutes] { start(minutes); }, this);
+        return;
+    }
+    qint64 seconds = 0;
+    if (__builtin_mul_overflow(minutes, qint64(60), &seconds)) return;
+    cancel(false);
+    endTimeMs_ = PomodoroMilliseconds(platform_.scheduler->now().toMSecsSinceEpoch()) + PomodoroMilliseconds(seconds) * 1000;
+    setRemainingSeconds(seconds);
+    setRunning(true);
+    timer_ = platform_.scheduler->every(std::chrono::seconds(1), [this] { tick(); }, this);
+    if (onTimerUpdate) onTimerUpdate();
+    printLine(QStringLiteral("[Pomodoro] Started %1-minute timer").arg(minutes));
+    AnalyticsManager::shared().trackFeatureUsed(QStringLiteral("pomodoro"));
+}
+
+void PomodoroManager::cancel(bool userInitiated) {
+    if (!onMainThread()) {
+        platform_.scheduler->post([this, userInitiated] { cancel(userInitiated); }, this);
+        return;
+    }
+    if (timer_ != 0) platform_.scheduler->cancel(timer_);
+    timer_ = 0;
+    endTimeMs_.reset();
+    const bool wasRunning = isRunning_;
+    setRunning(false);
+    setRemainingSeconds(0);
+    if (userInitiated && wasRunning) printLine(QStringLiteral("[Pomodoro] Timer cancelled"));
+    if (onTimerUpdate) onTimerUpdate();
+}
+
+void PomodoroManager::tick() {
+    if (!endTimeMs_) {
+        cancel(false);
+        return;
+    }
+    const PomodoroMilliseconds leftMs = *endTimeMs_ - PomodoroMilliseconds(platform_.scheduler->now().toMSecsSinceEpoch());
+    const PomodoroMilliseconds left = leftMs / 1000;  // truncated towards zero
+    if (left <= 0) {
+        printLine(QStringLiteral("[Pomodoro] Timer complete!"));
+        ToastManager::shared().post(breakMessage, breakIcon, 260, 2);
+        cancel(false);
+        return;
+    }
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    setRemainingSeconds(left > most ? most : qint64(left));
+    if (onTimerUpdate) onTimerUpdate();
+}
 
 }  // namespace wendlow

@@ -226,7 +226,7 @@ void SettingsManager::loadOneValueSettings() {
 }
 
 SettingsManager::SettingsManager(platform::Platform& platform, QObject* parent)
-    : QObject(parent), platform_(platform) {
+    : QObject(parent), platform_(platform), backup_(platform.defaults->standard()) {
     load();
 }
 
@@ -285,11 +285,17 @@ void SettingsManager::loadPerSpaceData() {
     const platform::Defaults& stored = defaults();
     // One entry of the wrong kind is left out (and said so) instead of emptying its whole
     // dictionary, which the next save would then make permanent.
+    // What did not decode is kept aside before the first write over it (StoredValueBackup).
     auto read = [&](const QString& key, auto decode, auto* out) {
         QStringList skipped;
-        *out = decode(stored.dataValue(key), &skipped).value_or(std::remove_reference_t<decltype(*out)>{});
-        if (!skipped.isEmpty())
+        const auto decoded = decode(stored.dataValue(key), &skipped);
+        *out = decoded.value_or(std::remove_reference_t<decltype(*out)>{});
+        if (!skipped.isEmpty()) {
             WLOG(QStringLiteral("[Settings] Skipped unreadable entries of %1: %2").arg(key, skipped.join(QStringLiteral(", "))));
+            backup_.markUndecodable(key, QStringLiteral("unreadable entries %1").arg(skipped.join(QStringLiteral(", "))));
+        } else if (!decoded && stored.contains(key)) {
+            backup_.markUndecodable(key, QStringLiteral("not a JSON object of the expected form"));
+        }
     };
     read(settingsKeys::spaceNames, decodeStringMap, &spaceNames_);
     read(settingsKeys::spaceIcons, decodeStringMap, &spaceIcons_);
@@ -357,7 +363,10 @@ RGBColor SettingsManager::readColor(const QString& key, const RGBColor& fallback
 
 // --- Write-through and reactions -------------------------------------------------------
 
-void SettingsManager::write(const QString& key, const QVariant& value) { defaults().setValue(key, value); }
+void SettingsManager::write(const QString& key, const QVariant& value) {
+    backup_.beforeWrite(key);
+    defaults().setValue(key, value);
+}
 
 void SettingsManager::onMainQueue(std::function<void()> work) { platform_.scheduler->post(std::move(work), this); }
 

@@ -9,6 +9,7 @@
 #include "services/settings/SettingsCatalogue.h"
 #include "services/settings/SpaceKeys.h"
 #include "services/settings/SpaceTemplate.h"
+#include "services/settings/StoredValueBackup.h"
 
 #include <QHash>
 #include <QObject>
@@ -287,6 +288,12 @@ signals:
     // Names recovered from old keys were stored (applyLegacyDesktopNameRecovery).
     void legacyDesktopNamesRecovered();
 
+public:
+    // The one guard against losing stored values that did not decode, for every reader of
+    // the standard defaults domain: mark such a key at load, call beforeWrite before writing
+    // it. The store's own writes go through it.
+    StoredValueBackup& storedValueBackup() { return backup_; }
+
 private:
     void load();
     void loadPerSpaceData();
@@ -317,6 +324,7 @@ private:
 
     platform::Platform& platform_;
     QString storageError_;
+    StoredValueBackup backup_;
 
     // Per-Space data.
     SpaceNameMap spaceNames_;

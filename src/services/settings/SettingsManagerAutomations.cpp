@@ -9,16 +9,6 @@ namespace {
 
 const QString kGroup = QStringLiteral("group");
 
-// Group names are trimmed of blanks (tabs and space separators) only: line breaks stay.
-QString trimBlanks(const QString& text) {
-    const auto blank = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && blank(text.at(start))) ++start;
-    while (end > start && blank(text.at(end - 1))) --end;
-    return text.mid(start, end - start);
-}
-
 qsizetype indexOfID(const QList<SpaceAutomation>& list, const QUuid& id) {
     for (qsizetype i = 0; i < list.size(); ++i)
         if (list[i].id == id) return i;

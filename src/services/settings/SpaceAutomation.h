@@ -37,6 +37,11 @@ struct RawValues<AutomationTrigger> {
     }};
 };
 
+// What the user reads for each case.
+QString label(AutomationType type);
+// "On Enter", "On Exit", "On Click".
+QString label(AutomationTrigger trigger);
+
 // One automation of a Space. The same automation placed in several Spaces keeps one `id`
 // in every copy. Well-known `config` entries: "group", "script", "typeName",
 // "displayName", "bundleID", "appName".
@@ -49,6 +54,17 @@ struct SpaceAutomation {
 
     bool operator==(const SpaceAutomation&) const = default;
 
+    // The On Click group: "group" without blanks at both ends (line breaks stay); "Setup"
+    // when absent or blank.
+    QString groupName() const;
+    // The title: "displayName" whenever present (also empty), else one made from the type's
+    // parameters (a script by its first 30 characters as the user counts them).
+    QString displayName() const;
+    // "typeName" when present, else the type's label.
+    QString typeName() const;
+    // The symbol of its toasts: a quick action's by "typeName", else the type's.
+    QString toastIcon() const;
+
     // The JSON object with exactly "id", "type", "trigger", "enabled" and "config"; the id as
     // upper-case UUID text, the enumerations by raw value.
     QJsonObject toJson() const;
@@ -56,6 +72,10 @@ struct SpaceAutomation {
     // value is unknown. Members beyond the five are ignored.
     static std::optional<SpaceAutomation> fromJson(const QJsonValue& json);
 };
+
+// The text without tabs and space separators at both ends; line breaks stay. Group names
+// are trimmed so.
+QString trimBlanks(const QString& text);
 
 // UUID text as stored: upper case, without braces.
 QString uuidText(const QUuid& id);

@@ -11,7 +11,10 @@ namespace wendlow {
 WENDLOW_DEFINE_SHARED(WindowTilingManager)
 
 WindowTilingManager::WindowTilingManager(platform::Platform& platform, QObject* parent)
-    : QObject(parent), platform_(platform) {}
+    : QObject(parent), platform_(platform) {
+    loadCommandSettings();
+    loadSpaceState();
+}
 
 WindowTilingManager::~WindowTilingManager() {
     for (platform::Hotkeys::Ref ref : hotkeyRefs_) platform_.hotkeys->unregisterHotkey(ref);

@@ -2,14 +2,20 @@
 
 #include "platform/Platform.h"
 #include "services/settings/KeyboardShortcut.h"
+#include "services/core/SpaceTracker.h"
 #include "services/windowlayout/WindowGridLayout.h"
+#include "services/windowlayout/WindowRepeatAction.h"
 #include "services/windowlayout/WindowSetup.h"
+#include "services/windowlayout/WindowTile.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace wendlow {
@@ -97,6 +103,181 @@ public:
 private:
     mutable WindowLayoutStore* layoutStore_ = nullptr;  // a child, made on first use
     // ---- end of layout store ----
+
+public:
+    // ---- Status message, command gate, grid choice and per-Space state
+    //      (WindowTilingManagerCommands.cpp) ----
+
+    // An asynchronous window operation: it calls `done` once on the main queue when it ends.
+    using WindowOperation = std::function<void(std::function<void()> done)>;
+
+    // The status message; empty when there is none. Every assignment, also of the same or
+    // the empty text, restarts its lifetime; a non-empty one is also shown as a toast (on a
+    // later turn of the main queue, through `messageToastRequested`).
+    const QString& message() const { return message_; }
+    void setMessage(const QString& message);
+    // The lifetime of the next message only (5 s when none); the next assignment uses it up.
+    std::optional<double> nextMessageLifetime() const { return nextMessageLifetime_; }
+    void setNextMessageLifetime(std::optional<double> seconds) { nextMessageLifetime_ = seconds; }
+    static constexpr double defaultMessageLifetime = 5;
+    static inline const QString messageToastIcon = QStringLiteral("rectangle.split.2x2");
+    static constexpr double messageToastWidth = 400;
+    static constexpr double messageToastDuration = 3;
+
+    // A window operation is running.
+    bool busy() const { return busy_; }
+    // Whether window commands may run now; says why not in `message`.
+    bool canControlWindows();
+    // Runs `operation` unless another window command runs (dropped silently) or window
+    // control is not allowed (the reason in `message`): marks busy, clears the message, runs
+    // it and clears busy when it calls its `done`.
+    void runWindowCommand(WindowOperation operation);
+    static inline const QString remoteControlMessage =
+        QStringLiteral("Window controls are unavailable while a remote-control app is active.");
+    // Shown when the desktop gives no reason of its own why windows cannot be controlled.
+    static inline const QString noWindowControlMessage =
+        QStringLiteral("Wendlow cannot move windows on this desktop.");
+
+    // Window tiling switched on in the window settings ("tiling.enabled").
+    bool tilingEnabled() const { return tilingEnabled_; }
+    void setTilingEnabled(bool enabled);
+
+    // The layouts on offer: the stored list, or the built-ins while it is empty.
+    QList<WindowGridLayout> layouts() const;
+    // By id, else the one the id is an alias of; none otherwise.
+    std::optional<WindowGridLayout> layout(const QString& withID) const;
+    // The chosen grid: the preferred layout (else the first on offer), mirrored when chosen so.
+    WindowGridLayout currentLayout() const;
+    // The chosen grid's id ("tiling.preferredLayoutID") and mirroring ("tiling.gridMirrored").
+    const QString& preferredLayoutID() const { return preferredLayoutID_; }
+    void setPreferredLayoutID(const QString& id);
+    bool gridMirrored() const { return gridMirrored_; }
+    void setGridMirrored(bool mirrored);
+
+    // The last tiling command ("tiling.repeatAction").
+    const WindowRepeatAction& repeatAction() const { return repeatAction_; }
+    void setRepeatAction(const WindowRepeatAction& action);
+    // "arrange" or "drag" ("tiling.arrangementMode"); becoming "arrange" once started closes
+    // an open grid.
+    const QString& arrangementMode() const { return arrangementMode_; }
+    void setArrangementMode(const QString& mode);
+    // The rotation cycle of the arranged grid; none restarts it.
+    const std::optional<GridRotationState>& gridRotationState() const { return gridRotationState_; }
+    void setGridRotationState(const std::optional<GridRotationState>& state) { gridRotationState_ = state; }
+
+    // The layout of the open grid; none while no grid is open.
+    const std::optional<WindowGridLayout>& dropLayout() const { return dropLayout_; }
+    // Opens the grid with `layout` (says so when tiling is off).
+    void openGrid(const WindowGridLayout& layout);
+    // Closes an open grid.
+    void closeGrid(bool expandTray);
+    // Records the repeat action and snaps the target window to `tile` through the gate (says
+    // so when tiling is off).
+    void snap(WindowTile tile, bool viaHotkey);
+    static inline const QString openGridTilingOffMessage =
+        QStringLiteral("Enable window tiling in Windows to open the grid.");
+    static inline const QString snapTilingOffMessage =
+        QStringLiteral("Enable window tiling in Windows to use snapping.");
+
+    // Arranges the windows of a display's current Space (none: the display the tracker picks)
+    // into `layout`, through the gate. What places the windows is the arrange operation;
+    // without one, the outcome is reported in `message`.
+    void arrange(const WindowGridLayout& layout, const std::optional<QString>& displayUUID, bool smart,
+                 bool keepGridOpen, bool onlyIfNeeded);
+    struct ArrangeRequest {
+        WindowGridLayout layout;
+        std::optional<QString> displayUUID;
+        bool smart = false;
+        bool keepGridOpen = false;
+        bool onlyIfNeeded = false;
+    };
+    // The window mover's side of `arrange`, run inside the gate; it reports through
+    // `message` and calls `done` when it ends. Empty: arranging is not possible here.
+    using ArrangeOperation = std::function<void(const ArrangeRequest& request, std::function<void()> done)>;
+    void setArrangeOperation(ArrangeOperation operation) { arrangeOperation_ = std::move(operation); }
+    // The window mover's side of `snap`, run inside the gate. Empty: nothing moves.
+    using SnapOperation = std::function<void(WindowTile tile, bool viaHotkey, std::function<void()> done)>;
+    void setSnapOperation(SnapOperation operation) { snapOperation_ = std::move(operation); }
+    static inline const QString arrangeUnavailableMessage =
+        QStringLiteral("Arranging windows is not available yet.");
+
+    // ---- Per-Space grid state ----
+    // The key per-Space tiling data is stored under; none for a full-screen Space or one
+    // that cannot be told apart on its display.
+    static std::optional<QString> spaceKey(const SpaceTracker::SpaceInfo& space,
+                                           const QList<SpaceTracker::SpaceInfo>& in);
+    // The current Space of a display (none: the display the tracker picks).
+    std::optional<SpaceTracker::SpaceInfo> currentSpace(const std::optional<QString>& displayUUID) const;
+    // A Space's grid: last grid, else window defaults, else the preferred layout; the layout
+    // unmirrored and whether it is shown mirrored.
+    std::pair<WindowGridLayout, bool> gridSelection(const SpaceTracker::SpaceInfo& space) const;
+    // The grid a display's current Space opens with, mirrored when selected so.
+    WindowGridLayout gridLayout(const std::optional<QString>& forDisplayUUID) const;
+    // The layout an arrange without a named layout uses on a display.
+    WindowGridLayout arrangeLayout(const std::optional<QString>& forDisplayUUID) const;
+    // Makes a known layout the chosen grid and the last grid of the display's current Space.
+    void selectLayout(const WindowGridLayout& layout, const std::optional<QString>& forDisplayUUID);
+    // Stores the chosen grid as the last grid of the display's current Space.
+    void saveLastGrid(const std::optional<QString>& forDisplayUUID);
+    const QMap<QString, SpaceGridSelection>& lastGridBySpace() const { return lastGridBySpace_; }
+    // Space id to the cell count of the grid it used before its grid last changed.
+    const QMap<qint64, int>& previousGridCellCountBySpace() const { return previousGridCellCountBySpace_; }
+
+    // Recent layouts, most recent first, five per Space and five overall.
+    void recordRecentLayout(const QString& layoutID, const QString& spaceKey);
+    // Records a layout for the active Space (under the mouse with several displays).
+    void noteRecentLayout(const QString& layoutID);
+    // Records the preferred layout for the current Space of a display.
+    void noteRecentLayoutOnDisplay(const std::optional<QString>& onDisplayUUID);
+    struct RecentLayoutIDs {
+        QStringList space;
+        QStringList overall;
+        bool operator==(const RecentLayoutIDs&) const = default;
+    };
+    RecentLayoutIDs recentLayoutIDs(const SpaceTracker::SpaceInfo& forSpace) const;
+    const QMap<QString, QStringList>& recentLayoutsBySpace() const { return recentLayoutsBySpace_; }
+    const QStringList& recentLayoutsOverall() const { return recentLayoutsOverall_; }
+    // The Space keys whose window defaults name the layout (aliases resolved).
+    QSet<QString> spaceKeys(const QString& usingLayoutID) const;
+
+signals:
+    void messageChanged();
+    void busyChanged();
+    void tilingEnabledChanged();
+    void preferredLayoutIDChanged();
+    void gridMirroredChanged();
+    void repeatActionChanged();
+    void arrangementModeChanged();
+    void dropLayoutChanged();
+    void lastGridBySpaceChanged();
+    // A status message to show as a toast; the app passes it on to the toast manager.
+    void messageToastRequested(const QString& message);
+
+private:
+    void loadCommandSettings();
+    void loadSpaceState();
+    void setBusy(bool busy);
+    void clearArrangementState();
+    void writeRecentLayouts();
+
+    QString message_;
+    std::optional<double> nextMessageLifetime_;
+    platform::Scheduler::TimerId messageClearItem_ = 0;
+    bool busy_ = false;
+    bool tilingEnabled_ = true;
+    QString preferredLayoutID_;
+    bool gridMirrored_ = false;
+    WindowRepeatAction repeatAction_;
+    QString arrangementMode_;
+    std::optional<GridRotationState> gridRotationState_;
+    std::optional<WindowGridLayout> dropLayout_;
+    ArrangeOperation arrangeOperation_;
+    SnapOperation snapOperation_;
+    QMap<QString, SpaceGridSelection> lastGridBySpace_;
+    QMap<QString, QStringList> recentLayoutsBySpace_;
+    QStringList recentLayoutsOverall_;
+    QMap<qint64, int> previousGridCellCountBySpace_;
+    // ---- end of status message, command gate, grid choice and per-Space state ----
 };
 
 }  // namespace wendlow

@@ -71,4 +71,50 @@ TEST(SpaceAutomationTest, DecodeFailsOnAnythingButTheRecord) {
     EXPECT_EQ(a->toJson().value("id").toString(), "6F1C2D3E-4A5B-4C6D-8E9F-A0B1C2D3E4F5");
 }
 
+// The texts derived from a record, by type and config.
+TEST(SpaceAutomationTest, DerivedTexts) {
+    using T = AutomationType;
+    const QString script30(30, QLatin1Char('x'));
+    const struct {
+        T type;
+        QMap<QString, QString> config;
+        QString displayName, groupName, typeName, toastIcon;
+    } cases[] = {
+        {T::launchApp, {}, "Launch App", "Setup", "Launch App", "app.badge"},
+        {T::launchApp, {{"appName", ""}}, "Launch ", "Setup", "Launch App", "app.badge"},
+        {T::openFolder, {{"path", "~/Projects"}}, "Open ~/Projects", "Setup", "Open Folder", "folder"},
+        {T::openFolder, {{"path", "/x"}, {"folderName", "X"}}, "Open X", "Setup", "Open Folder", "folder"},
+        {T::openFolder, {}, "Open Folder", "Setup", "Open Folder", "folder"},
+        {T::runShortcut, {{"name", "Morning"}}, "Run \"Morning\"", "Setup", "Run Shortcut", "bolt.fill"},
+        {T::runShortcut, {}, "Run \"Shortcut\"", "Setup", "Run Shortcut", "bolt.fill"},
+        {T::runScript, {{"script", script30}}, script30, "Setup", "Run Script", "terminal"},
+        {T::runScript, {{"script", script30 + "y"}}, script30 + "...", "Setup", "Run Script", "terminal"},
+        // 31 user-perceived characters, the last a flag made of two code points each of two units.
+        {T::runScript, {{"script", script30 + "\U0001F1E9\U0001F1EA"}}, script30 + "...", "Setup", "Run Script", "terminal"},
+        {T::runScript, {{"script", QString(29, 'x') + "\U0001F1E9\U0001F1EA"}}, QString(29, 'x') + "\U0001F1E9\U0001F1EA",
+         "Setup", "Run Script", "terminal"},
+        {T::runScript, {}, "", "Setup", "Run Script", "terminal"},
+        {T::arrangeWindows, {{"layoutName", ""}}, "Arrange windows", "Setup", "Arrange windows", "rectangle.3.group"},
+        {T::arrangeWindows, {{"layoutName", "Halves"}}, "Arrange windows: Halves", "Setup", "Arrange windows",
+         "rectangle.3.group"},
+        {T::launchApp, {{"displayName", ""}, {"appName", "Mail"}}, "", "Setup", "Launch App", "app.badge"},
+        {T::runScript, {{"group", "  Work  "}, {"typeName", "Hide Desktop"}}, "", "Work", "Hide Desktop", "eye.slash.fill"},
+        {T::runScript, {{"group", "   "}, {"typeName", "Pomodoro "}}, "", "Setup", "Pomodoro ", "terminal"},
+        {T::runScript, {{"group", "\tWork\n"}, {"typeName", "Dark Mode"}}, "", "Work\n", "Dark Mode", "moon.circle.fill"},
+    };
+    for (const auto& c : cases) {
+        SpaceAutomation a;
+        a.type = c.type;
+        a.config = c.config;
+        SCOPED_TRACE(c.displayName.toStdString());
+        EXPECT_EQ(a.displayName(), c.displayName);
+        EXPECT_EQ(a.groupName(), c.groupName);
+        EXPECT_EQ(a.typeName(), c.typeName);
+        EXPECT_EQ(a.toastIcon(), c.toastIcon);
+    }
+    EXPECT_EQ(label(AutomationTrigger::onEnter), "On Enter");
+    EXPECT_EQ(label(AutomationTrigger::onExit), "On Exit");
+    EXPECT_EQ(label(AutomationTrigger::manual), "On Click");
+}
+
 }  // namespace

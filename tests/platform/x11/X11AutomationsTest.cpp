@@ -1,0 +1,108 @@
+#include "TestXClient.h"
+#include "TestXSession.h"
+
+#include "platform/x11/X11Desktop.h"
+#include "services/automations/AutomationRunner.h"
+#include "services/core/Shared.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb_keysyms.h>
+
+namespace wendlow::test {
+namespace {
+
+using platform::x11::X11Desktop;
+
+class X11AutomationsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TestXSession::toolsInstalled()) GTEST_SKIP() << "Xvfb or openbox is not installed";
+        QString error;
+        session_ = TestXSession::start(&error);
+        ASSERT_TRUE(session_) << error.toStdString();
+        ASSERT_TRUE(home_.isValid());
+        desktop_ = X11Desktop::open(foldersIn(home_.path()), session_->display(), &error);
+        ASSERT_TRUE(desktop_) << error.toStdString();
+        platform::Platform::setCurrent(&desktop_->platform());
+    }
+    void TearDown() override {
+        SharedRegistry::resetAll();
+        platform::Platform::setCurrent(nullptr);
+        if (savedDataHome_) qputenv("XDG_DATA_HOME", *savedDataHome_);
+    }
+    void setDataHome(const QString& path) {
+        if (!savedDataHome_) savedDataHome_ = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", path.toUtf8());
+        desktop_->workspace().rescanEntries();
+    }
+
+    std::unique_ptr<TestXSession> session_;
+    QTemporaryDir home_;
+    std::unique_ptr<X11Desktop> desktop_;
+    std::optional<QByteArray> savedDataHome_;
+};
+
+// A launch automation starts the entry of its desktop-file id from the user's data folder,
+// whose command (no shell of ours in between) leaves a marker.
+TEST_F(X11AutomationsTest, ALaunchAutomationStartsTheDesktopEntry) {
+    if (QStandardPaths::findExecutable("gio").isEmpty()) GTEST_SKIP() << "gio is not installed";
+    const QString data = home_.path() + "/xdg-data";
+    ASSERT_TRUE(QDir().mkpath(data + "/applications"));
+    const QString marker = home_.path() + "/launched marker";
+    const QString script = home_.path() + "/leave-marker.sh";
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho launched > \"$1\"\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        QFile entry(data + "/applications/org.wendlow.MarkerTest.desktop");
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Marker Test\nExec=" + script.toUtf8() + " \"" +
+                    marker.toUtf8() + "\"\n");
+    }
+    setDataHome(data);
+    EXPECT_EQ(desktop_->workspace().applicationURL("org.wendlow.MarkerTest"),
+              data + "/applications/org.wendlow.MarkerTest.desktop");
+    EXPECT_EQ(desktop_->workspace().applicationURL("org.wendlow.Missing"), std::nullopt);
+
+    SpaceAutomation launch;
+    launch.id = QUuid::createUuid();
+    launch.type = AutomationType::launchApp;
+    launch.config = {{"bundleID", "org.wendlow.MarkerTest"}};
+    AutomationRunner runner(desktop_->platform());
+    runner.execute(launch);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(marker).size() > 0; }));
+    QFile made(marker);
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    EXPECT_EQ(made.readAll(), "launched\n");
+}
+
+// The play/pause key reaches the client that grabbed it, as a press of the real keyboard.
+TEST_F(X11AutomationsTest, TheMediaKeyReachesTheClientThatGrabbedIt) {
+    OtherClient player(session_->display());
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(player.c());
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, platform::x11::X11MediaKeys::keysym(platform::MediaKey::playPause));
+    ASSERT_TRUE(codes && codes[0] != XCB_NO_SYMBOL) << "the keymap has no XF86AudioPlay";
+    const xcb_keycode_t play = codes[0];
+    free(codes);
+    xcb_key_symbols_free(symbols);
+    ASSERT_TRUE(player.grab(play, 0));
+
+    AutomationRunner runner(desktop_->platform());
+    runner.runScript("mediakey:pause");
+    ASSERT_TRUE(waitUntil([&] {
+        player.drain();
+        return player.keysPressed.contains(play);
+    }));
+    EXPECT_EQ(player.keysPressed.count(play), 1);
+}
+
+}  // namespace
+}  // namespace wendlow::test

@@ -1,0 +1,122 @@
+#include "services/automations/ToastManager.h"
+
+#include "support/TestEnvironment.h"
+
+using namespace wendlow;
+
+namespace {
+
+// Records what the views would draw; a message holding "\n" needs two lines.
+struct RecordingPresenter final : ToastPresenter {
+    QStringList calls;
+    double fittedHeight(const QString& message, const std::optional<QString>&, double) override {
+        return message.contains('\n') ? 61.5 : 40;
+    }
+    void present(quint64 id, const QString& message, const std::optional<QString>&, const QRectF& frame,
+                 double fade) override {
+        calls << QStringLiteral("present %1 %2 %3,%4 %5x%6 fade %7")
+                     .arg(id).arg(message).arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()).arg(fade);
+    }
+    void fadeOut(quint64 id, double fade) override { calls << QStringLiteral("fadeOut %1 %2").arg(id).arg(fade); }
+    void close(quint64 id) override { calls << QStringLiteral("close %1").arg(id); }
+};
+
+class ToastManagerTest : public test::WendlowTest {
+protected:
+    void SetUp() override {
+        test::WendlowTest::SetUp();
+        ToastManager::shared().setPresenter(&presenter);
+    }
+    void TearDown() override {
+        ToastManager::shared().setPresenter(nullptr);
+        test::WendlowTest::TearDown();
+    }
+    ToastManager& toasts() { return ToastManager::shared(); }
+    QList<double> offsets() {
+        QList<double> out;
+        for (const ToastManager::Toast& t : toasts().toastWindows()) out << t.slotOffset;
+        return out;
+    }
+    RecordingPresenter presenter;
+};
+
+// The main screen's visible frame is (0, 33, 1512, 949): slots start 16 below its top, 16
+// from its right edge.
+TEST_F(ToastManagerTest, SlotsStackDownwardsAndFreeOnlyWhenAllHaveClosed) {
+    const struct {
+        double at;            // seconds since the start
+        const char* show;     // a toast shown now, or nothing
+        QList<double> openSlots;  // the open toasts' slot offsets afterwards
+        double nextOffset;
+    } steps[] = {
+        {0.0, "one", {0}, 52},
+        {0.5, "two", {0, 52}, 104},
+        {1.5, "three", {0, 52, 104}, 156},
+        {2.29, nullptr, {0, 52, 104}, 156},  // the first is fading out
+        {2.3, nullptr, {52, 104}, 156},      // and closed: its slot is not given back
+        {2.4, "four", {52, 104, 156}, 208},
+        {2.8, nullptr, {104, 156}, 208},
+        {3.8, nullptr, {156}, 208},
+        {4.7, nullptr, {}, 0},  // "four" has faded out: 2.4 + 2 + 0.3
+    };
+    double now = 0;
+    for (const auto& s : steps) {
+        env().advance(s.at - now);
+        now = s.at;
+        if (s.show) toasts().show(s.show, QStringLiteral("bolt"), 260, 2);
+        EXPECT_EQ(offsets(), s.openSlots) << "at " << s.at;
+        EXPECT_EQ(toasts().currentYOffset(), s.nextOffset) << "at " << s.at;
+    }
+    // After the last toast has closed the next one takes the first slot again.
+    toasts().show("five", std::nullopt, 260, 2);
+    EXPECT_EQ(toasts().toastWindows().first().frame, QRectF(1512 - 260 - 16, 49, 260, 44));
+}
+
+TEST_F(ToastManagerTest, GeometryFollowsTheMainScreenAndTheFittedHeight) {
+    const struct {
+        QString message;
+        double width;
+        QRectF frame;
+    } cases[] = {
+        {"plain", 260, {1236, 49, 260, 44}},
+        // Wider than the visible width less 40: reduced to it.
+        {"wide", 5000, {24, 101, 1472, 44}},
+        // Two lines: 62 high, growing upwards from the bottom edge of its slot (101 + 52 + 44).
+        {"two\nlines", 400, {1096, 197 - 62, 400, 62}},
+    };
+    for (const auto& c : cases) {
+        toasts().show(c.message, std::nullopt, c.width, 2);
+        EXPECT_EQ(toasts().toastWindows().last().frame, c.frame) << c.message.toStdString();
+    }
+}
+
+TEST_F(ToastManagerTest, TimingOnTheSchedulerFromShowToTheEndOfTheFade) {
+    toasts().show("Keep holding", QStringLiteral("hand.draw"), 400, 4.5);
+    EXPECT_EQ(presenter.calls, QStringList{"present 1 Keep holding 1096,49 400x44 fade 0.2"});
+    env().advance(4.49);
+    EXPECT_EQ(presenter.calls.size(), 1);
+    env().advance(0.01);
+    EXPECT_EQ(presenter.calls.last(), "fadeOut 1 0.3");
+    EXPECT_EQ(toasts().toastWindows().first().phase, ToastManager::Toast::Phase::fadingOut);
+    env().advance(0.29);
+    EXPECT_EQ(toasts().toastWindows().size(), 1);
+    env().advance(0.01);
+    EXPECT_EQ(presenter.calls.last(), "close 1");
+    EXPECT_TRUE(toasts().toastWindows().isEmpty());
+}
+
+TEST_F(ToastManagerTest, PostedToastsWaitForTheQueueAndNoMainScreenShowsNothing) {
+    toasts().post("later", std::nullopt, 260, 2);
+    EXPECT_TRUE(toasts().toastWindows().isEmpty());
+    env().runPending();
+    EXPECT_EQ(toasts().toastWindows().size(), 1);
+    env().advance(2.3);
+
+    desktop().screens.setScreens({});
+    toasts().show("nowhere", std::nullopt, 260, 2);
+    EXPECT_TRUE(toasts().toastWindows().isEmpty());
+    EXPECT_EQ(toasts().currentYOffset(), 0);
+    EXPECT_EQ(presenter.calls.size(), 3);  // the posted toast only
+}
+
+}  // namespace
