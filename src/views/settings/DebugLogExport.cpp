@@ -103,6 +103,12 @@ void exportDebugLog() {
     QString error;
     if (platform::AtomicFileWriter::write(path, report, &error)) return;
     WLOG(QStringLiteral("[Settings] Failed to write debug log to %1: %2").arg(path, error));
+    if (!p.alerts) return;
+    platform::Alert alert;
+    alert.style = platform::AlertStyle::warning;
+    alert.message = QStringLiteral("The debug log could not be saved");
+    alert.informativeText = QStringLiteral("%1 could not be written: %2").arg(QFileInfo(path).fileName(), error);
+    p.alerts->run(alert);
 }
 
 }  // namespace wendlow

@@ -239,7 +239,10 @@ HelpSheet::HelpSheet(SettingsSection section, QWidget* parent) : QDialog(parent)
     setFixedSize(sheetSize, sheetSize);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, qColor(AppColors::cardBackground()));
+    // The scroll bar too takes the sheet's colours, so it follows the appearance.
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        pal.setColor(role, qColor(AppColors::cardBackground()));
+    pal.setColor(QPalette::Mid, qColor(AppColors::border()));
     setPalette(pal);
 
     auto* stack = new QVBoxLayout(this);

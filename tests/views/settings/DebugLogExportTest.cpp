@@ -124,6 +124,7 @@ TEST_F(DebugLogExportTest, ExportSavesTheReportOfNowWhereTheUserChooses) {
     EXPECT_FALSE(QFile::exists(target));
     exportDebugLog();
     EXPECT_EQ(desktop().filePanels.proposedNames(), (QStringList{"Wendlow-debug-2.1.log", "Wendlow-debug-2.1.log"}));
+    EXPECT_TRUE(desktop().alerts.shown().isEmpty());
 
     QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -148,7 +149,11 @@ TEST_F(DebugLogExportTest, AReportThatCannotBeWrittenSaysWhyAndKeepsTheEarlierFi
     // As on a full disk: the report does not fit, the earlier file does.
     const std::optional<bool> saidWhy = test::runWithFileSizeLimit(64, [&] {
         exportDebugLog();
-        return env().logLines().filter("[Settings] Failed to write debug log to " + target + ": ").size() == 1;
+        const QList<platform::Alert> alerts = desktop().alerts.shown();
+        return env().logLines().filter("[Settings] Failed to write debug log to " + target + ": ").size() == 1 &&
+               alerts.size() == 1 && alerts[0].message == "The debug log could not be saved" &&
+               alerts[0].informativeText.startsWith("Wendlow-debug-1.0.log could not be written: ") &&
+               alerts[0].informativeText.size() > 44;
     });
     EXPECT_EQ(saidWhy, true);
     QFile earlier(target);
