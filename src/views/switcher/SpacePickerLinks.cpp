@@ -6,8 +6,6 @@
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/settings/SettingsWindowController.h"
 
-#include <QVariantList>
-
 namespace wendlow {
 
 namespace {
@@ -16,14 +14,6 @@ WindowTilingManager& tiling() { return WindowTilingManager::shared(); }
 
 // A tiling-off message stays up longer than the manager's usual five seconds.
 constexpr double kTilingOffMessageLifetime = 8;
-
-SettingsShowOptions layoutsPage() {
-    SettingsShowOptions options;
-    options.section = QStringLiteral("Windows");
-    options.windowPage = QStringLiteral("Layouts");
-    options.automationSpaceIndex = 0;
-    return options;
-}
 
 }  // namespace
 
@@ -81,26 +71,13 @@ void SpacePickerLinks::manualArrange(const WindowGridLayout& layout, const std::
 
 void SpacePickerLinks::placeCurrentWindow(WindowTile tile) { tiling().snap(tile, /*viaHotkey=*/false); }
 
-void SpacePickerLinks::openLayoutsSettings() { SettingsWindowController::shared().show(layoutsPage()); }
-
-void SpacePickerLinks::openSettingsLayoutEditor(const WindowLayoutRequest& request) {
-    SettingsShowOptions options = layoutsPage();
-    options.layoutRequest = toVariantMap(request);
-    SettingsWindowController::shared().show(options);
+void SpacePickerLinks::openLayoutsSettings() {
+    SettingsWindowController::shared().show(SettingsSection::Windows, std::nullopt, WindowSettingsPage::Layouts);
 }
 
-QVariantMap SpacePickerLinks::toVariantMap(const WindowLayoutRequest& request) {
-    QVariantMap map{{QStringLiteral("id"), request.id}, {QStringLiteral("autofill"), request.autofill}};
-    if (request.layoutID) map.insert(QStringLiteral("layoutID"), *request.layoutID);
-    if (request.spaceID) map.insert(QStringLiteral("spaceID"), *request.spaceID);
-    if (request.displayUUID) map.insert(QStringLiteral("displayUUID"), *request.displayUUID);
-    if (request.snapshot) {
-        QVariantList windows;
-        for (const WindowSnapshot& w : *request.snapshot)
-            windows << QVariantMap{{QStringLiteral("frame"), w.frame}, {QStringLiteral("bundleID"), w.bundleID}};
-        map.insert(QStringLiteral("snapshot"), windows);
-    }
-    return map;
+void SpacePickerLinks::openSettingsLayoutEditor(const WindowLayoutRequest& request) {
+    SettingsWindowController::shared().show(SettingsSection::Windows, std::nullopt, WindowSettingsPage::Layouts,
+                                            std::nullopt, 0, request);
 }
 
 }  // namespace wendlow

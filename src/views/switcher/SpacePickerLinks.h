@@ -4,6 +4,7 @@
 #include "services/windowlayout/LayoutInference.h"
 #include "services/windowlayout/WindowGridLayout.h"
 #include "services/windowlayout/WindowTile.h"
+#include "views/settings/SettingsRequest.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -17,17 +18,6 @@
 #include <optional>
 
 namespace wendlow {
-
-// What the settings window's layouts page opens its editor with.
-struct WindowLayoutRequest {
-    QString id;
-    std::optional<QString> layoutID;
-    std::optional<qint64> spaceID;
-    std::optional<QString> displayUUID;
-    bool autofill = false;
-    std::optional<QList<WindowSnapshot>> snapshot;
-    bool operator==(const WindowLayoutRequest&) const = default;
-};
 
 // Everything the quick switcher's list reaches outside itself: its controller, the space bar,
 // the notes, the tiling manager and the settings window. The controller connects one per
@@ -102,8 +92,6 @@ public:
 
     static inline const QString tilingOffArrangeMessage =
         QStringLiteral("Enable window tiling in Windows to arrange windows.");
-    // The request as the settings window takes it.
-    static QVariantMap toVariantMap(const WindowLayoutRequest& request);
 };
 
 }  // namespace wendlow

@@ -788,7 +788,6 @@ void SpacePickerModel::placeCurrentWindowAfterClosing(WindowTile tile) {
 
 void SpacePickerModel::editLayoutInSettings(const WindowGridLayout& layout) {
     WindowLayoutRequest request;
-    request.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     request.layoutID = layout.id;
     request.displayUUID = setup_.currentScreenDisplayUUID;
     request.autofill = false;
@@ -799,7 +798,6 @@ void SpacePickerModel::editLayoutInSettings(const WindowGridLayout& layout) {
 
 void SpacePickerModel::saveCurrentWindowsAsLayout() {
     WindowLayoutRequest request;
-    request.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     if (const std::optional<SpaceInfo> space = currentPanelSpace()) request.spaceID = space->id;
     request.displayUUID = setup_.currentScreenDisplayUUID;
     request.autofill = true;

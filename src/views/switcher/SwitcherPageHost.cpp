@@ -173,13 +173,10 @@ void SwitcherPageHost::spacePageSaved(qint64 spaceID, const std::optional<QStrin
             if (s.id == spaceID) automationSpaceIndex = s.indexOnDisplay;
     }
     model_.links().dismiss();
-    const QString sectionValue = *section;
-    platform_.scheduler->after(platform::seconds(settingsDelay), [sectionValue, automationSpaceID, automationSpaceIndex] {
-        SettingsShowOptions options;
-        options.section = sectionValue;
-        options.automationSpaceID = automationSpaceID;
-        options.automationSpaceIndex = automationSpaceIndex;
-        SettingsWindowController::shared().show(options);
+    const std::optional<SettingsSection> target = settingsSectionFromRawValue(*section);
+    platform_.scheduler->after(platform::seconds(settingsDelay), [target, automationSpaceID, automationSpaceIndex] {
+        SettingsWindowController::shared().show(target, std::nullopt, std::nullopt, automationSpaceID,
+                                                automationSpaceIndex);
     });
 }
 

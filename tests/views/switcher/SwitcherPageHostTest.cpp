@@ -6,6 +6,7 @@
 #include "services/windowlayout/WindowTilingManager.h"
 #include "support/SpacesOnDesktop.h"
 #include "views/common/Panel.h"
+#include "views/settings/SettingsView.h"
 #include "views/settings/SettingsWindowController.h"
 #include "views/switcher/KeyView.h"
 #include "views/switcher/SpacePickerView.h"
@@ -109,17 +110,25 @@ TEST_F(SwitcherPageHostTest, SavingTheSpacePageReturnsToTheSpaceOrOpensSettingsL
         env().advance(0.3);
         SpacePickerModel& again = open("spaces");
         again.openPage(SwitcherPage::forSpace(SpaceTracker::shared().allSpaces().at(4)));
-        const qsizetype before = SettingsWindowController::shared().requests().size();
+        SettingsWindowController::shared().show(SettingsSection::About);
+        env().runPending();
         picker().pageHost()->spacePageSaved(9, QString::fromLatin1(c.section));
         EXPECT_FALSE(picker().isVisible()) << "the switcher closes first";
         env().advance(0.44);
-        EXPECT_EQ(SettingsWindowController::shared().requests().size(), before);
+        env().runPending();
+        SettingsView* view = SettingsWindowController::shared().view();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->selectedSection(), SettingsSection::About);
         env().advance(0.01);
-        ASSERT_EQ(SettingsWindowController::shared().requests().size(), before + 1);
-        const SettingsShowOptions& shown = SettingsWindowController::shared().requests().last();
-        EXPECT_EQ(shown.section, QString::fromLatin1(c.section));
-        EXPECT_EQ(shown.automationSpaceID, c.spaceID);
-        EXPECT_EQ(shown.automationSpaceIndex, c.index);
+        env().runPending();
+        EXPECT_EQ(rawValue(view->selectedSection()), QString::fromLatin1(c.section));
+        if (c.spaceID) {
+            ASSERT_TRUE(view->openAutomationRequest());
+            EXPECT_EQ(view->openAutomationRequest()->spaceID, *c.spaceID);
+            EXPECT_EQ(view->openAutomationRequest()->spaceIndex, c.index);
+        } else {
+            EXPECT_FALSE(view->openAutomationRequest());
+        }
     }
 }
 
