@@ -17,6 +17,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/TextMetrics.h"
 #include "platform/UserFolders.h"
+#include "platform/WindowControl.h"
 #include "platform/WindowServer.h"
 #include "platform/Workspace.h"
 
@@ -48,6 +49,7 @@ struct Platform {
     Focus* focus = nullptr;
     GlobalInputMonitor* globalInput = nullptr;
     Capabilities* capabilities = nullptr;
+    WindowControl* windowControl = nullptr;
 
     // The platform the shared objects are created with. The app installs its backend at
     // start; tests install a simulated one per test.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -13,6 +14,7 @@ struct RunningApp {
     qint64 pid = 0;
     QString bundleID;       // empty when the app has none
     QString localizedName;  // empty when unknown
+    QDateTime launchDate{};  // when the process started; invalid when unknown (another host's window)
     bool operator==(const RunningApp&) const = default;
 };
 

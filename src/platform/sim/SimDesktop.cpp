@@ -90,6 +90,7 @@ SimDesktop::SimDesktop(Clock clock, UserFolders folders) {
     platform_.focus = &focus;
     platform_.globalInput = &globalInput;
     platform_.capabilities = &capabilities;
+    platform_.windowControl = &windowControl;
     loadDefaultDesktop();
 }
 
@@ -187,7 +188,11 @@ void SimDesktop::apply(const QJsonObject& seed) {
         for (const RunningApp& a : workspace.runningApplications()) workspace.removeApp(a.pid);
         for (const QJsonValue& v : seed.value("apps").toArray()) {
             const QJsonObject a = v.toObject();
-            workspace.addApp({a.value("pid").toInteger(), a.value("bundleID").toString(), a.value("name").toString()});
+            // An app without "launched" started with the simulated desktop.
+            QDateTime launched = QDateTime::fromString(a.value("launched").toString(), Qt::ISODateWithMs);
+            if (!launched.isValid()) launched = platform_.scheduler->now();
+            workspace.addApp({a.value("pid").toInteger(), a.value("bundleID").toString(), a.value("name").toString(),
+                              launched});
         }
     }
     if (seed.contains("windows")) {

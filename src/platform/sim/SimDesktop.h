@@ -9,6 +9,7 @@
 #include "platform/sim/SimServices.h"
 #include "platform/sim/SimSurfaceHints.h"
 #include "platform/sim/SimTextMetrics.h"
+#include "platform/sim/SimWindowControl.h"
 #include "platform/sim/SimWindowServer.h"
 #include "platform/sim/SimWorkspace.h"
 #include "platform/sim/VirtualScheduler.h"
@@ -59,6 +60,7 @@ public:
     SimFocus focus{&windowServer};
     SimGlobalInputMonitor globalInput{&input};
     SimCapabilities capabilities;
+    SimWindowControl windowControl{&windowServer, &workspace, &capabilities, &input};
 
 private:
     void apply(const QJsonObject& seed);

@@ -2,6 +2,7 @@
 
 #include "platform/LooseValue.h"
 
+#include <QMutexLocker>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -53,11 +54,13 @@ SimWindowServer::SimWindowServer(QObject* parent) : WindowServer(parent) {}
 QVariantList SimWindowServer::displays() const { return raw_.toList(); }
 
 QVariant SimWindowServer::copyManagedDisplaySpaces() const {
+    const QMutexLocker lock(&mutex_);
     if (unavailable_) return {};
     return raw_;
 }
 
 QVariant SimWindowServer::copySpacesForWindows(quint32 /*mask*/, const QList<qint64>& windowNumbers) const {
+    const QMutexLocker lock(&mutex_);
     QVariantList result;
     for (qint64 n : windowNumbers) {
         for (const SimWindow& w : windows_) {
@@ -70,6 +73,7 @@ QVariant SimWindowServer::copySpacesForWindows(quint32 /*mask*/, const QList<qin
 }
 
 void SimWindowServer::addWindowsToSpaces(const QList<qint64>& windowNumbers, const QList<qint64>& spaceIDs) {
+    const QMutexLocker lock(&mutex_);
     for (SimWindow& w : windows_) {
         if (!windowNumbers.contains(w.number)) continue;
         for (qint64 s : spaceIDs)
@@ -78,6 +82,7 @@ void SimWindowServer::addWindowsToSpaces(const QList<qint64>& windowNumbers, con
 }
 
 void SimWindowServer::removeWindowsFromSpaces(const QList<qint64>& windowNumbers, const QList<qint64>& spaceIDs) {
+    const QMutexLocker lock(&mutex_);
     for (SimWindow& w : windows_) {
         if (!windowNumbers.contains(w.number)) continue;
         for (qint64 s : spaceIDs) w.spaces.removeAll(s);
@@ -85,6 +90,7 @@ void SimWindowServer::removeWindowsFromSpaces(const QList<qint64>& windowNumbers
 }
 
 QVariant SimWindowServer::copyWindowList(quint32 options) const {
+    const QMutexLocker lock(&mutex_);
     const QList<qint64> current = currentSpaceIDs();
     const bool onScreenOnly = options & WindowListOptions::OnScreenOnly;
     QVariantList list;
@@ -113,15 +119,20 @@ std::unique_ptr<AnchorWindow> SimWindowServer::createAnchorWindow(const QRectF& 
 }
 
 void SimWindowServer::setManagedDisplaySpaces(const QVariant& raw) {
+    const QMutexLocker lock(&mutex_);
     raw_ = raw;
     for (const QVariant& d : displays())
         for (const QVariant& s : d.toMap().value("Spaces").toList())
             if (spaceIDOf(s) < std::numeric_limits<qint64>::max()) nextSpaceID_ = std::max(nextSpaceID_, spaceIDOf(s) + 1);
 }
 
-void SimWindowServer::setManagedDisplaySpacesUnavailable(bool unavailable) { unavailable_ = unavailable; }
+void SimWindowServer::setManagedDisplaySpacesUnavailable(bool unavailable) {
+    const QMutexLocker lock(&mutex_);
+    unavailable_ = unavailable;
+}
 
 bool SimWindowServer::setCurrentSpace(qint64 spaceID) {
+    const QMutexLocker lock(&mutex_);
     if (spaceID == 0) return false;
     QVariantList list = displays();
     for (int i = 0; i < list.size(); ++i) {
@@ -140,6 +151,7 @@ bool SimWindowServer::setCurrentSpace(qint64 spaceID) {
 }
 
 QList<qint64> SimWindowServer::currentSpaceIDs() const {
+    const QMutexLocker lock(&mutex_);
     QList<qint64> ids;
     for (const QVariant& d : displays()) {
         const qint64 id = spaceIDOf(d.toMap().value("Current Space"));
@@ -149,6 +161,7 @@ QList<qint64> SimWindowServer::currentSpaceIDs() const {
 }
 
 QString SimWindowServer::displayOfSpace(qint64 spaceID) const {
+    const QMutexLocker lock(&mutex_);
     for (const QVariant& d : displays()) {
         const QVariantMap m = d.toMap();
         for (const QVariant& s : m.value("Spaces").toList())
@@ -158,6 +171,7 @@ QString SimWindowServer::displayOfSpace(qint64 spaceID) const {
 }
 
 bool SimWindowServer::isFullscreenSpace(qint64 spaceID) const {
+    const QMutexLocker lock(&mutex_);
     for (const QVariant& d : displays())
         for (const QVariant& s : d.toMap().value("Spaces").toList())
             if (spaceIDOf(s) == spaceID) return s.toMap().value("type").toInt() == 4;
@@ -165,6 +179,7 @@ bool SimWindowServer::isFullscreenSpace(qint64 spaceID) const {
 }
 
 qint64 SimWindowServer::addSpace(int displayIndex, int type, const QString& uuid) {
+    const QMutexLocker lock(&mutex_);
     QVariantList list = displays();
     // Seeded IDs up to the largest but one leave no room for new ones.
     if (displayIndex < 0 || displayIndex >= list.size() || nextSpaceID_ == std::numeric_limits<qint64>::max()) return 0;
@@ -182,6 +197,7 @@ qint64 SimWindowServer::addSpace(int displayIndex, int type, const QString& uuid
 }
 
 bool SimWindowServer::removeSpace(qint64 spaceID) {
+    const QMutexLocker lock(&mutex_);
     QVariantList list = displays();
     for (int i = 0; i < list.size(); ++i) {
         QVariantMap d = list[i].toMap();
@@ -203,6 +219,7 @@ bool SimWindowServer::removeSpace(qint64 spaceID) {
 }
 
 qint64 SimWindowServer::addWindow(SimWindow window) {
+    const QMutexLocker lock(&mutex_);
     if (window.number <= 0) window.number = nextWindowNumber_++;
     else if (window.number < std::numeric_limits<qint64>::max())
         nextWindowNumber_ = std::max(nextWindowNumber_, window.number + 1);
@@ -211,16 +228,19 @@ qint64 SimWindowServer::addWindow(SimWindow window) {
 }
 
 void SimWindowServer::removeWindow(qint64 number) {
+    const QMutexLocker lock(&mutex_);
     windows_.removeIf([number](const SimWindow& w) { return w.number == number; });
 }
 
 SimWindow* SimWindowServer::window(qint64 number) {
+    const QMutexLocker lock(&mutex_);
     for (SimWindow& w : windows_)
         if (w.number == number) return &w;
     return nullptr;
 }
 
 void SimWindowServer::bringToFront(qint64 number) {
+    const QMutexLocker lock(&mutex_);
     for (int i = 0; i < windows_.size(); ++i) {
         if (windows_[i].number == number) {
             windows_.move(i, 0);
@@ -229,9 +249,13 @@ void SimWindowServer::bringToFront(qint64 number) {
     }
 }
 
-QList<qint64> SimWindowServer::anchorWindowNumbers() const { return anchors_.values(); }
+QList<qint64> SimWindowServer::anchorWindowNumbers() const {
+    const QMutexLocker lock(&mutex_);
+    return anchors_.values();
+}
 
 qint64 SimWindowServer::orderAnchor(qint64 currentNumber, const QRectF& rect) {
+    const QMutexLocker lock(&mutex_);
     if (currentNumber > 0 && window(currentNumber)) {
         window(currentNumber)->onScreen = true;
         bringToFront(currentNumber);
@@ -252,6 +276,7 @@ qint64 SimWindowServer::orderAnchor(qint64 currentNumber, const QRectF& rect) {
 }
 
 void SimWindowServer::makeKey(qint64 number) {
+    const QMutexLocker lock(&mutex_);
     SimWindow* w = window(number);
     if (!w) return;
     bringToFront(number);
@@ -264,6 +289,7 @@ void SimWindowServer::makeKey(qint64 number) {
 }
 
 void SimWindowServer::closeWindow(qint64 number) {
+    const QMutexLocker lock(&mutex_);
     anchors_.remove(number);
     removeWindow(number);
 }

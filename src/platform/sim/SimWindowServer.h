@@ -3,6 +3,7 @@
 #include "platform/WindowServer.h"
 
 #include <QHash>
+#include <QRecursiveMutex>
 #include <QSet>
 #include <QVariantList>
 
@@ -51,6 +52,9 @@ public:
     qint64 addSpace(int displayIndex, int type = 0, const QString& uuid = QString());
     bool removeSpace(qint64 spaceID);
 
+    // Guards the window list and the Spaces: window control reads and changes them from the
+    // window mover's thread. Every call here takes it; hold it around `window()` pointers.
+    QRecursiveMutex& mutex() const { return mutex_; }
     qint64 addWindow(SimWindow window);  // assigns a number when it has none; front-most
     void removeWindow(qint64 number);
     SimWindow* window(qint64 number);
@@ -75,6 +79,7 @@ private:
     void closeWindow(qint64 number);
     QVariantList displays() const;
 
+    mutable QRecursiveMutex mutex_;
     QVariant raw_;
     bool unavailable_ = false;
     QList<SimWindow> windows_;  // front to back

@@ -2,6 +2,8 @@
 
 #include "platform/sim/SimWindowServer.h"
 
+#include <QMutexLocker>
+
 namespace wendlow::platform::sim {
 
 SimWorkspace::SimWorkspace(SimWindowServer* windowServer, QObject* parent)
@@ -10,7 +12,14 @@ SimWorkspace::SimWorkspace(SimWindowServer* windowServer, QObject* parent)
     windowServer_->onWindowMadeKey = [this](qint64) { activateSelf(); };
 }
 
+// The app list shares the window list's lock: window control reads it from the mover's thread.
+QList<RunningApp> SimWorkspace::runningApplications() const {
+    const QMutexLocker lock(&windowServer_->mutex());
+    return apps_;
+}
+
 std::optional<RunningApp> SimWorkspace::frontmostApplication() const {
+    const QMutexLocker lock(&windowServer_->mutex());
     for (const RunningApp& a : apps_)
         if (a.pid == frontmost_) return a;
     return std::nullopt;
@@ -61,11 +70,13 @@ bool SimWorkspace::relaunch() {
 }
 
 void SimWorkspace::addApp(const RunningApp& app) {
+    const QMutexLocker lock(&windowServer_->mutex());
     removeApp(app.pid);
     apps_.append(app);
 }
 
 void SimWorkspace::removeApp(qint64 pid) {
+    const QMutexLocker lock(&windowServer_->mutex());
     apps_.removeIf([pid](const RunningApp& a) { return a.pid == pid; });
 }
 

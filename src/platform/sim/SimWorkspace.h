@@ -15,7 +15,7 @@ class SimWorkspace final : public Workspace {
 public:
     explicit SimWorkspace(SimWindowServer* windowServer, QObject* parent = nullptr);
 
-    QList<RunningApp> runningApplications() const override { return apps_; }
+    QList<RunningApp> runningApplications() const override;
     std::optional<RunningApp> frontmostApplication() const override;
     bool activate(qint64 pid) override;
     void activateSelf() override;

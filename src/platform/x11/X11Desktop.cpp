@@ -52,6 +52,10 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     d->globalInput_ = std::make_unique<X11GlobalInputMonitor>(x);
     d->input_->setKeyMonitor(d->globalInput_.get());
     d->capabilities_ = std::make_unique<X11Capabilities>(x);
+    // Window control has a connection of its own, so the window mover can use it from its
+    // thread; without it windows are not moved.
+    QString controlError;
+    d->windowControl_ = X11WindowControl::open(x->displayName(), d->capabilities_.get(), &controlError);
     d->session_ = std::make_unique<X11SessionSignals>(d->workspace_.get(), QDBusConnection::systemBus(),
                                                       QDBusConnection::sessionBus());
 
@@ -79,6 +83,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     p.focus = d->focus_.get();
     p.globalInput = d->globalInput_.get();
     p.capabilities = d->capabilities_.get();
+    p.windowControl = d->windowControl_.get();
     x->flush();
     return d;
 }
@@ -87,6 +92,7 @@ X11Desktop::~X11Desktop() {
     if (Platform::hasCurrent() && &Platform::current() == &platform_) Platform::setCurrent(nullptr);
     // Parts that talk to the server go before the connection.
     session_.reset();
+    windowControl_.reset();
     capabilities_.reset();
     globalInput_.reset();
     focus_.reset();

@@ -16,6 +16,7 @@
 #include "platform/x11/X11Services.h"
 #include "platform/x11/X11SessionSignals.h"
 #include "platform/x11/X11SurfaceHints.h"
+#include "platform/x11/X11WindowControl.h"
 #include "platform/x11/X11WindowServer.h"
 #include "platform/x11/X11Workspace.h"
 
@@ -51,6 +52,7 @@ public:
     X11Focus& focus() { return *focus_; }
     X11GlobalInputMonitor& globalInput() { return *globalInput_; }
     X11Capabilities& capabilities() { return *capabilities_; }
+    X11WindowControl* windowControl() { return windowControl_.get(); }  // null without its connection
     X11InputState& input() { return *input_; }
 
     // The file keeping each desktop position's Space ID and UUID.
@@ -81,6 +83,7 @@ private:
     std::unique_ptr<X11Focus> focus_;
     std::unique_ptr<X11GlobalInputMonitor> globalInput_;
     std::unique_ptr<X11Capabilities> capabilities_;
+    std::unique_ptr<X11WindowControl> windowControl_;
     std::unique_ptr<X11SessionSignals> session_;
     Platform platform_;
 };

@@ -1,0 +1,681 @@
+#include "platform/x11/X11WindowControl.h"
+
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11DesktopEntries.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHostInfo>
+#include <QMutexLocker>
+#include <QSet>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimeZone>
+
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace wendlow::platform::x11 {
+
+namespace {
+
+constexpr quint32 kAllDesktops = 0xFFFFFFFF;
+constexpr int kDockLayer = 20;
+constexpr int kFloatingLayer = 3;
+// _NET_MOVERESIZE_WINDOW flags: NorthWest gravity, x, y, width, height, and "from a pager".
+constexpr quint32 kGravityNorthWest = 1;
+constexpr quint32 kMoveX = 1u << 8, kMoveY = 1u << 9, kSizeW = 1u << 10, kSizeH = 1u << 11;
+constexpr quint32 kSourcePager = 2;
+
+quint32 side(const QList<quint32>& extents, int i) { return extents.size() == 4 ? extents[i] : 0; }
+
+bool has(const QList<quint32>& atoms, xcb_atom_t atom) { return atom != XCB_NONE && atoms.contains(atom); }
+
+}  // namespace
+
+// Holds the connection for one call and handles what the server sent meanwhile, before and
+// after, so the cache and the signals follow every change seen.
+class CallScope {
+public:
+    explicit CallScope(const X11WindowControl* control) : lock_(&control->mutex_), control_(control) {
+        control_->drain();
+    }
+    ~CallScope() { control_->drain(); }
+
+private:
+    QMutexLocker<QRecursiveMutex> lock_;
+    const X11WindowControl* control_;
+};
+
+std::unique_ptr<X11WindowControl> X11WindowControl::open(const QString& displayName, const Capabilities* capabilities,
+                                                         QString* error) {
+    std::unique_ptr<X11WindowControl> d(new X11WindowControl);
+    const QByteArray name = displayName.toLocal8Bit();
+    int screenNumber = 0;
+    d->c_ = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screenNumber);
+    if (xcb_connection_has_error(d->c_)) {
+        if (error) *error = QStringLiteral("cannot connect to the X server for window control");
+        xcb_disconnect(d->c_);
+        d->c_ = nullptr;
+        return nullptr;
+    }
+    auto it = xcb_setup_roots_iterator(xcb_get_setup(d->c_));
+    for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+    d->screen_ = it.data;
+    xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(d->c_, &d->ewmh_);
+    if (!xcb_ewmh_init_atoms_replies(&d->ewmh_, cookies, nullptr)) {
+        if (error) *error = QStringLiteral("the X server did not answer the window manager's atoms");
+        return nullptr;
+    }
+    auto intern = [&](const char* n) {
+        XcbReply<xcb_intern_atom_reply_t> r(
+            xcb_intern_atom_reply(d->c_, xcb_intern_atom(d->c_, 0, quint16(qstrlen(n)), n), nullptr));
+        return r ? r->atom : xcb_atom_t(XCB_NONE);
+    };
+    d->gtkFrameExtents_ = intern("_GTK_FRAME_EXTENTS");
+    d->wmChangeState_ = intern("WM_CHANGE_STATE");
+    d->wmState_ = intern("WM_STATE");
+    d->gtkApplicationId_ = intern("_GTK_APPLICATION_ID");
+    d->capabilities_ = capabilities;
+    d->host_ = QHostInfo::localHostName();
+
+    // A private window whose property changes give real server timestamps.
+    d->timeWindow_ = xcb_generate_id(d->c_);
+    const quint32 timeMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(d->c_, XCB_COPY_FROM_PARENT, d->timeWindow_, d->screen_->root, -10, -10, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &timeMask);
+    const quint32 rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(d->c_, d->screen_->root, XCB_CW_EVENT_MASK, &rootMask);
+    {
+        const QMutexLocker lock(&d->mutex_);
+        d->readClients(false);
+        const QList<quint32> active = d->cardinals(d->screen_->root, d->ewmh_._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW);
+        d->active_ = active.value(0, XCB_NONE);
+        if (const auto pid = d->active_ ? d->pids_.value(d->active_) : 0) d->lastActive_.insert(pid, d->active_);
+    }
+    xcb_flush(d->c_);
+    d->notifier_ = new QSocketNotifier(xcb_get_file_descriptor(d->c_), QSocketNotifier::Read, d.get());
+    X11WindowControl* raw = d.get();
+    connect(d->notifier_, &QSocketNotifier::activated, raw, [raw] {
+        const QMutexLocker lock(&raw->mutex_);
+        raw->drain();
+    });
+    return d;
+}
+
+X11WindowControl::~X11WindowControl() {
+    delete notifier_;
+    if (!c_) return;
+    xcb_ewmh_connection_wipe(&ewmh_);
+    xcb_disconnect(c_);
+}
+
+// --- events ---
+
+void X11WindowControl::drain() const {
+    if (!c_) return;
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+        handle(e);
+        std::free(e);
+    }
+    if (xcb_connection_has_error(c_)) return;
+    // Events that a reply pulled into the queue from another thread leave nothing on the
+    // socket; the main thread looks again once it is free.
+    if (QThread::currentThread() != thread() && !drainPosted_) {
+        drainPosted_ = true;
+        QMetaObject::invokeMethod(
+            const_cast<X11WindowControl*>(this),
+            [this] {
+                const QMutexLocker lock(&mutex_);
+                drainPosted_ = false;
+                drain();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void X11WindowControl::handle(const xcb_generic_event_t* e) const {
+    switch (e->response_type & 0x7f) {
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+        noticedTime_ = p->time;
+        if (p->window == screen_->root) {
+            if (p->atom == ewmh_._NET_CLIENT_LIST) {
+                readClients(true);
+            } else if (p->atom == ewmh_._NET_ACTIVE_WINDOW) {
+                const xcb_window_t now = cardinals(screen_->root, ewmh_._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW).value(0, 0);
+                if (now == active_) break;
+                active_ = now;
+                const qint64 pid = now ? pids_.value(now, 0) : 0;
+                if (pid) {
+                    lastActive_.insert(pid, now);
+                    emit const_cast<X11WindowControl*>(this)->focusedWindowChanged(pid, WindowHandle{pid, now});
+                }
+            }
+        } else if (p->atom == ewmh_._NET_FRAME_EXTENTS || p->atom == gtkFrameExtents_) {
+            cache_.remove(p->window);
+        }
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* c = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
+        auto it = cache_.find(c->window);
+        if (it == cache_.end()) break;
+        // The window manager's own notices give root coordinates; the server's are relative
+        // to the frame, so those make the entry read again.
+        if (e->response_type & 0x80) it->client = QRect(c->x, c->y, c->width, c->height);
+        else cache_.erase(it);
+        break;
+    }
+    case XCB_DESTROY_NOTIFY:
+        cache_.remove(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window);
+        break;
+    default:
+        break;
+    }
+}
+
+void X11WindowControl::readClients(bool announce) const {
+    const QList<quint32> now = cardinals(screen_->root, ewmh_._NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+    QList<xcb_window_t> added, removed;
+    for (quint32 w : now)
+        if (!clients_.contains(w)) added.append(w);
+    for (xcb_window_t w : clients_)
+        if (!now.contains(w)) removed.append(w);
+    QSet<qint64> pidsBefore;
+    for (xcb_window_t w : clients_) pidsBefore.insert(pids_.value(w));
+    clients_ = now;
+
+    QList<xcb_get_property_cookie_t> cookies;
+    const quint32 mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    for (xcb_window_t w : added) {
+        xcb_change_window_attributes(c_, w, XCB_CW_EVENT_MASK, &mask);
+        cookies.append(xcb_get_property(c_, 0, w, ewmh_._NET_WM_PID, XCB_ATOM_CARDINAL, 0, 1));
+    }
+    for (int i = 0; i < added.size(); ++i) {
+        XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(c_, cookies[i], nullptr));
+        const QList<quint32> pid = X11Connection::cardinalsOf(r.get());
+        pids_.insert(added[i], pid.value(0, 0));
+    }
+    QHash<qint64, xcb_window_t> gone;
+    for (xcb_window_t w : removed) {
+        gone.insert(pids_.value(w), w);
+        cache_.remove(w);
+    }
+    if (!announce) {
+        for (xcb_window_t w : removed) pids_.remove(w);
+        return;
+    }
+    auto* self = const_cast<X11WindowControl*>(this);
+    QSet<qint64> launched;
+    for (xcb_window_t w : added) {
+        const qint64 pid = pids_.value(w);
+        if (pid == 0) continue;
+        emit self->windowCreated(pid, WindowHandle{pid, w});
+        if (!pidsBefore.contains(pid)) launched.insert(pid);
+    }
+    for (qint64 pid : std::as_const(launched))
+        if (const auto app = application(pid)) emit self->appLaunched(*app, windows(pid));
+    QSet<qint64> ended;
+    for (xcb_window_t w : removed) {
+        const qint64 pid = pids_.take(w);
+        if (pid == 0) continue;
+        emit self->windowDestroyed(pid, WindowHandle{pid, w});
+        if (lastActive_.value(pid) == w) lastActive_.remove(pid);
+        bool any = false;
+        for (xcb_window_t c : std::as_const(clients_)) any = any || pids_.value(c) == pid;
+        if (!any) ended.insert(pid);
+    }
+    for (qint64 pid : std::as_const(ended)) {
+        RunningApp app;
+        app.pid = pid;
+        emit self->appTerminated(app);
+    }
+}
+
+// --- reading ---
+
+QList<quint32> X11WindowControl::cardinals(xcb_window_t w, xcb_atom_t property, xcb_atom_t type) const {
+    XcbReply<xcb_get_property_reply_t> r(
+        xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, property, type, 0, 4096), nullptr));
+    return X11Connection::cardinalsOf(r.get());
+}
+
+QByteArray X11WindowControl::bytes(xcb_window_t w, xcb_atom_t property, xcb_atom_t type) const {
+    XcbReply<xcb_get_property_reply_t> r(
+        xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, property, type, 0, 65536), nullptr));
+    return X11Connection::bytesOf(r.get());
+}
+
+std::optional<qint64> X11WindowControl::pidOf(xcb_window_t w) const {
+    const QList<quint32> pid = cardinals(w, ewmh_._NET_WM_PID, XCB_ATOM_CARDINAL);
+    if (pid.isEmpty()) return std::nullopt;
+    return qint64(pid.first());
+}
+
+bool X11WindowControl::owns(const WindowHandle& window) const {
+    return !window.isNull() && window.key <= 0xFFFFFFFFu && clients_.contains(xcb_window_t(window.key)) &&
+           pids_.value(xcb_window_t(window.key)) == window.pid;
+}
+
+WindowStatus X11WindowControl::check(const WindowHandle& window) const {
+    if (!isTrusted()) return WindowStatus::NotTrusted;
+    if (!c_ || xcb_connection_has_error(c_)) return WindowStatus::Failure;
+    // A round trip first, so every change the server made before now has been seen.
+    XcbReply<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    drain();
+    return owns(window) ? WindowStatus::Success : WindowStatus::InvalidWindow;
+}
+
+std::optional<X11WindowControl::Geometry> X11WindowControl::readGeometry(xcb_window_t w) const {
+    auto geometryCookie = xcb_get_geometry(c_, w);
+    auto originCookie = xcb_translate_coordinates(c_, w, screen_->root, 0, 0);
+    auto frameCookie = xcb_get_property(c_, 0, w, ewmh_._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 0, 4);
+    auto gtkCookie = xcb_get_property(c_, 0, w, gtkFrameExtents_, XCB_ATOM_CARDINAL, 0, 4);
+    XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c_, geometryCookie, nullptr));
+    XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c_, originCookie, nullptr));
+    XcbReply<xcb_get_property_reply_t> frame(xcb_get_property_reply(c_, frameCookie, nullptr));
+    XcbReply<xcb_get_property_reply_t> gtk(xcb_get_property_reply(c_, gtkCookie, nullptr));
+    if (!geometry || !origin) return std::nullopt;  // gone meanwhile
+    Geometry g;
+    g.client = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    g.frameExtents = X11Connection::cardinalsOf(frame.get());
+    g.gtkExtents = X11Connection::cardinalsOf(gtk.get());
+    if (g.frameExtents.size() != 4) g.frameExtents.clear();
+    if (g.gtkExtents.size() != 4) g.gtkExtents.clear();
+    return g;
+}
+
+std::optional<X11WindowControl::Geometry> X11WindowControl::cachedGeometry(xcb_window_t w) const {
+    if (auto it = cache_.constFind(w); it != cache_.constEnd()) return *it;
+    std::optional<Geometry> g = readGeometry(w);
+    if (g) cache_.insert(w, *g);
+    return g;
+}
+
+QRect X11WindowControl::outerFrame(const QRect& client, const QList<quint32>& frame, const QList<quint32>& gtk) {
+    const int left = int(side(frame, 0)) - int(side(gtk, 0));
+    const int right = int(side(frame, 1)) - int(side(gtk, 1));
+    const int top = int(side(frame, 2)) - int(side(gtk, 2));
+    const int bottom = int(side(frame, 3)) - int(side(gtk, 3));
+    return QRect(client.x() - left, client.y() - top, client.width() + left + right, client.height() + top + bottom);
+}
+
+bool X11WindowControl::isTrusted() const { return capabilities_ && capabilities_->canMoveOtherWindows(); }
+
+std::optional<RunningApp> X11WindowControl::application(qint64 pid) const {
+    const CallScope scope(this);
+    xcb_window_t first = XCB_NONE;
+    for (xcb_window_t w : std::as_const(clients_))
+        if (pids_.value(w) == pid && pid != 0) {
+            first = w;
+            break;
+        }
+    if (first == XCB_NONE) return std::nullopt;
+    const QList<QByteArray> wmClass = bytes(first, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
+    const QString gtkId = QString::fromUtf8(bytes(first, gtkApplicationId_, ewmh_.UTF8_STRING));
+    static const X11DesktopEntries entries = X11DesktopEntries::scan(X11DesktopEntries::standardFolders());
+    RunningApp app;
+    app.pid = pid;
+    const QString windowClass = QString::fromUtf8(wmClass.value(1));
+    if (auto id = entries.idForWindow(gtkId, QString::fromUtf8(wmClass.value(0)), windowClass)) {
+        app.bundleID = *id;
+        app.localizedName = entries.name(*id).value_or(QString());
+    } else {
+        app.bundleID = windowClass;
+    }
+    if (app.localizedName.isEmpty()) app.localizedName = windowClass;
+    const QByteArray machine = bytes(first, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING);
+    if (machine.isEmpty() || QString::fromLocal8Bit(machine) == host_) app.launchDate = processStartDate(pid);
+    return app;
+}
+
+bool X11WindowControl::isAppHidden(qint64 pid) const {
+    // An app counts as hidden when every one of its windows is minimised.
+    const CallScope scope(this);
+    bool any = false;
+    for (xcb_window_t w : std::as_const(clients_)) {
+        if (pids_.value(w) != pid) continue;
+        any = true;
+        if (!has(cardinals(w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM), ewmh_._NET_WM_STATE_HIDDEN)) return false;
+    }
+    return any;
+}
+
+QList<WindowHandle> X11WindowControl::windows(qint64 pid) const {
+    const CallScope scope(this);
+    QList<WindowHandle> list;
+    if (!isTrusted() || pid == 0) return list;
+    QList<quint32> stack = cardinals(screen_->root, ewmh_._NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW);
+    if (stack.isEmpty()) stack = clients_;
+    std::reverse(stack.begin(), stack.end());  // the property lists bottom to top
+    for (quint32 w : stack)
+        if (pids_.value(w) == pid && clients_.contains(w)) list.append(WindowHandle{pid, w});
+    return list;
+}
+
+std::optional<WindowHandle> X11WindowControl::focusedWindow(qint64 pid) const {
+    const CallScope scope(this);
+    if (!isTrusted() || pid == 0) return std::nullopt;
+    if (active_ && pids_.value(active_) == pid) return WindowHandle{pid, active_};
+    const xcb_window_t last = lastActive_.value(pid, XCB_NONE);
+    if (last && clients_.contains(last)) return WindowHandle{pid, last};
+    return std::nullopt;
+}
+
+std::optional<quint32> X11WindowControl::windowNumber(const WindowHandle& window) const {
+    if (window.isNull() || window.key > 0xFFFFFFFFu) return std::nullopt;
+    return quint32(window.key);
+}
+
+std::optional<WindowSubrole> X11WindowControl::subrole(const WindowHandle& window) const {
+    const CallScope scope(this);
+    if (check(window) != WindowStatus::Success) return std::nullopt;
+    const xcb_window_t w = xcb_window_t(window.key);
+    const QList<quint32> types = cardinals(w, ewmh_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM);
+    const bool transient = !cardinals(w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW).isEmpty();
+    // The first type this desktop knows decides, as the window manager reads the list.
+    for (quint32 t : types) {
+        if (t == ewmh_._NET_WM_WINDOW_TYPE_NORMAL) return transient ? WindowSubrole::Dialog : WindowSubrole::Standard;
+        if (t == ewmh_._NET_WM_WINDOW_TYPE_DIALOG) return WindowSubrole::Dialog;
+        if (t == ewmh_._NET_WM_WINDOW_TYPE_UTILITY || t == ewmh_._NET_WM_WINDOW_TYPE_TOOLBAR ||
+            t == ewmh_._NET_WM_WINDOW_TYPE_MENU || t == ewmh_._NET_WM_WINDOW_TYPE_SPLASH)
+            return WindowSubrole::Floating;
+        if (t == ewmh_._NET_WM_WINDOW_TYPE_DOCK || t == ewmh_._NET_WM_WINDOW_TYPE_DESKTOP ||
+            t == ewmh_._NET_WM_WINDOW_TYPE_NOTIFICATION || t == ewmh_._NET_WM_WINDOW_TYPE_TOOLTIP ||
+            t == ewmh_._NET_WM_WINDOW_TYPE_POPUP_MENU || t == ewmh_._NET_WM_WINDOW_TYPE_DROPDOWN_MENU ||
+            t == ewmh_._NET_WM_WINDOW_TYPE_COMBO || t == ewmh_._NET_WM_WINDOW_TYPE_DND)
+            return WindowSubrole::Other;
+    }
+    return transient ? WindowSubrole::Dialog : WindowSubrole::Standard;
+}
+
+std::optional<QString> X11WindowControl::title(const WindowHandle& window) const {
+    const CallScope scope(this);
+    if (check(window) != WindowStatus::Success) return std::nullopt;
+    const xcb_window_t w = xcb_window_t(window.key);
+    XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, w, ewmh_._NET_WM_NAME, ewmh_.UTF8_STRING, 0, 65536), nullptr));
+    if (name && name->type == ewmh_.UTF8_STRING && name->format == 8) return QString::fromUtf8(X11Connection::bytesOf(name.get()));
+    XcbReply<xcb_get_property_reply_t> legacy(xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 65536), nullptr));
+    if (legacy && legacy->type != XCB_ATOM_NONE && legacy->format == 8)
+        return QString::fromLocal8Bit(X11Connection::bytesOf(legacy.get()));
+    return std::nullopt;
+}
+
+std::optional<QRectF> X11WindowControl::frame(const WindowHandle& window) const {
+    const CallScope scope(this);
+    if (check(window) != WindowStatus::Success) return std::nullopt;
+    const std::optional<Geometry> g = cachedGeometry(xcb_window_t(window.key));
+    if (!g) return std::nullopt;
+    return QRectF(outerFrame(g->client, g->frameExtents, g->gtkExtents));
+}
+
+std::optional<bool> X11WindowControl::isMinimized(const WindowHandle& window) const {
+    const CallScope scope(this);
+    if (check(window) != WindowStatus::Success) return std::nullopt;
+    return has(cardinals(xcb_window_t(window.key), ewmh_._NET_WM_STATE, XCB_ATOM_ATOM), ewmh_._NET_WM_STATE_HIDDEN);
+}
+
+std::optional<bool> X11WindowControl::isFullScreen(const WindowHandle& window) const {
+    const CallScope scope(this);
+    if (check(window) != WindowStatus::Success) return std::nullopt;
+    return has(cardinals(xcb_window_t(window.key), ewmh_._NET_WM_STATE, XCB_ATOM_ATOM),
+               ewmh_._NET_WM_STATE_FULLSCREEN);
+}
+
+bool X11WindowControl::fixedSize(xcb_window_t w) const {
+    // WM_NORMAL_HINTS: flags, then x, y, width, height, min (5, 6), max (7, 8).
+    const QList<quint32> hints = cardinals(w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
+    if (hints.size() < 9) return false;
+    const bool minSet = hints[0] & 16, maxSet = hints[0] & 32;
+    return minSet && maxSet && hints[5] == hints[7] && hints[6] == hints[8] && hints[7] > 0 && hints[8] > 0;
+}
+
+bool X11WindowControl::isPositionSettable(const WindowHandle& window) const {
+    const CallScope scope(this);
+    if (check(window) != WindowStatus::Success) return false;
+    XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, xcb_window_t(window.key), ewmh_._NET_WM_ALLOWED_ACTIONS, XCB_ATOM_ATOM, 0, 64),
+        nullptr));
+    if (!r || r->type == XCB_ATOM_NONE) return true;  // the window manager does not say
+    return has(X11Connection::cardinalsOf(r.get()), ewmh_._NET_WM_ACTION_MOVE);
+}
+
+bool X11WindowControl::isSizeSettable(const WindowHandle& window) const {
+    const CallScope scope(this);
+    if (check(window) != WindowStatus::Success) return false;
+    const xcb_window_t w = xcb_window_t(window.key);
+    if (fixedSize(w)) return false;
+    XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, w, ewmh_._NET_WM_ALLOWED_ACTIONS, XCB_ATOM_ATOM, 0, 64), nullptr));
+    if (!r || r->type == XCB_ATOM_NONE) return true;
+    return has(X11Connection::cardinalsOf(r.get()), ewmh_._NET_WM_ACTION_RESIZE);
+}
+
+std::optional<bool> X11WindowControl::isCloseEnabled(const WindowHandle& window) const {
+    const CallScope scope(this);
+    if (check(window) != WindowStatus::Success) return std::nullopt;
+    XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, xcb_window_t(window.key), ewmh_._NET_WM_ALLOWED_ACTIONS, XCB_ATOM_ATOM, 0, 64),
+        nullptr));
+    if (!r || r->type == XCB_ATOM_NONE) return true;
+    return has(X11Connection::cardinalsOf(r.get()), ewmh_._NET_WM_ACTION_CLOSE);
+}
+
+// --- acting ---
+
+WindowStatus X11WindowControl::sendClientMessage(xcb_window_t w, xcb_atom_t type,
+                                                 const std::array<quint32, 5>& data) const {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = w;
+    m.type = type;
+    std::copy(data.begin(), data.end(), m.data.data32);
+    xcb_void_cookie_t cookie = xcb_send_event_checked(
+        c_, 0, screen_->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char*>(&m));
+    XcbReply<xcb_generic_error_t> error(xcb_request_check(c_, cookie));
+    return error ? WindowStatus::Failure : WindowStatus::Success;
+}
+
+xcb_timestamp_t X11WindowControl::serverTime() const {
+    // An empty append still notifies, with the server's time.
+    xcb_change_property(c_, XCB_PROP_MODE_APPEND, timeWindow_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(c_);
+    while (xcb_generic_event_t* e = xcb_wait_for_event(c_)) {
+        const bool ours = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                          reinterpret_cast<xcb_property_notify_event_t*>(e)->window == timeWindow_;
+        const xcb_timestamp_t time = ours ? reinterpret_cast<xcb_property_notify_event_t*>(e)->time : 0;
+        if (!ours) handle(e);
+        std::free(e);
+        if (ours) return time;
+    }
+    return XCB_CURRENT_TIME;
+}
+
+WindowStatus X11WindowControl::setPosition(const WindowHandle& window, const QPointF& topLeft) {
+    const CallScope scope(this);
+    if (const WindowStatus s = check(window); s != WindowStatus::Success) return s;
+    const xcb_window_t w = xcb_window_t(window.key);
+    const std::optional<Geometry> g = cachedGeometry(w);
+    if (!g) return WindowStatus::InvalidWindow;
+    const QPoint p = topLeft.toPoint();
+    // NorthWest gravity places the window manager's frame at the point; a client that draws
+    // its own margin has its visible edge that far inside.
+    const qint32 x = p.x() - qint32(side(g->gtkExtents, 0));
+    const qint32 y = p.y() - qint32(side(g->gtkExtents, 2));
+    const QList<quint32> supported = cardinals(screen_->root, ewmh_._NET_SUPPORTED, XCB_ATOM_ATOM);
+    if (has(supported, ewmh_._NET_MOVERESIZE_WINDOW))
+        return sendClientMessage(w, ewmh_._NET_MOVERESIZE_WINDOW,
+                                 {kGravityNorthWest | kMoveX | kMoveY | (kSourcePager << 12), quint32(x), quint32(y), 0, 0});
+    const quint32 values[] = {quint32(x + qint32(side(g->frameExtents, 0))), quint32(y + qint32(side(g->frameExtents, 2)))};
+    XcbReply<xcb_generic_error_t> error(
+        xcb_request_check(c_, xcb_configure_window_checked(c_, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values)));
+    return error ? WindowStatus::InvalidWindow : WindowStatus::Success;
+}
+
+WindowStatus X11WindowControl::setSize(const WindowHandle& window, const QSizeF& size) {
+    const CallScope scope(this);
+    if (const WindowStatus s = check(window); s != WindowStatus::Success) return s;
+    const xcb_window_t w = xcb_window_t(window.key);
+    if (fixedSize(w)) return WindowStatus::NotAllowed;
+    const std::optional<Geometry> g = cachedGeometry(w);
+    if (!g) return WindowStatus::InvalidWindow;
+    const QRect outer = outerFrame(g->client, g->frameExtents, g->gtkExtents);
+    const QSize wanted = size.toSize();
+    const qint32 width = g->client.width() + wanted.width() - outer.width();
+    const qint32 height = g->client.height() + wanted.height() - outer.height();
+    if (width <= 0 || height <= 0) return WindowStatus::Failure;
+    const QList<quint32> supported = cardinals(screen_->root, ewmh_._NET_SUPPORTED, XCB_ATOM_ATOM);
+    if (has(supported, ewmh_._NET_MOVERESIZE_WINDOW))
+        return sendClientMessage(w, ewmh_._NET_MOVERESIZE_WINDOW,
+                                 {kGravityNorthWest | kSizeW | kSizeH | (kSourcePager << 12), 0, 0, quint32(width),
+                                  quint32(height)});
+    const quint32 values[] = {quint32(width), quint32(height)};
+    XcbReply<xcb_generic_error_t> error(xcb_request_check(
+        c_, xcb_configure_window_checked(c_, w, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values)));
+    return error ? WindowStatus::InvalidWindow : WindowStatus::Success;
+}
+
+WindowStatus X11WindowControl::raise(const WindowHandle& window) {
+    const CallScope scope(this);
+    if (const WindowStatus s = check(window); s != WindowStatus::Success) return s;
+    return sendClientMessage(xcb_window_t(window.key), ewmh_._NET_RESTACK_WINDOW, {kSourcePager, XCB_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+}
+
+WindowStatus X11WindowControl::activate(const WindowHandle& window) {
+    const CallScope scope(this);
+    if (const WindowStatus s = check(window); s != WindowStatus::Success) return s;
+    return sendClientMessage(xcb_window_t(window.key), ewmh_._NET_ACTIVE_WINDOW,
+                             {kSourcePager, serverTime(), active_, 0, 0});
+}
+
+WindowStatus X11WindowControl::close(const WindowHandle& window) {
+    const CallScope scope(this);
+    if (const WindowStatus s = check(window); s != WindowStatus::Success) return s;
+    if (isCloseEnabled(window) == false) return WindowStatus::NotAllowed;
+    return sendClientMessage(xcb_window_t(window.key), ewmh_._NET_CLOSE_WINDOW, {serverTime(), kSourcePager, 0, 0, 0});
+}
+
+WindowStatus X11WindowControl::minimize(const WindowHandle& window) {
+    const CallScope scope(this);
+    if (const WindowStatus s = check(window); s != WindowStatus::Success) return s;
+    constexpr quint32 kIconicState = 3;
+    return sendClientMessage(xcb_window_t(window.key), wmChangeState_, {kIconicState, 0, 0, 0, 0});
+}
+
+WindowStatus X11WindowControl::unminimize(const WindowHandle& window) {
+    const CallScope scope(this);
+    if (const WindowStatus s = check(window); s != WindowStatus::Success) return s;
+    // Mapping an iconic window asks the window manager to show it again.
+    XcbReply<xcb_generic_error_t> error(xcb_request_check(c_, xcb_map_window_checked(c_, xcb_window_t(window.key))));
+    return error ? WindowStatus::InvalidWindow : WindowStatus::Success;
+}
+
+WindowStatus X11WindowControl::hideApp(qint64 pid) {
+    const CallScope scope(this);
+    if (!isTrusted()) return WindowStatus::NotTrusted;
+    const QList<WindowHandle> list = windows(pid);
+    if (list.isEmpty()) return WindowStatus::InvalidWindow;
+    WindowStatus result = WindowStatus::Success;
+    for (const WindowHandle& h : list)
+        if (const WindowStatus s = minimize(h); s != WindowStatus::Success) result = s;
+    return result;
+}
+
+// --- the server's view ---
+
+QList<ServerWindow> X11WindowControl::serverWindowList() const {
+    const CallScope scope(this);
+    QList<quint32> stack = cardinals(screen_->root, ewmh_._NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW);
+    std::reverse(stack.begin(), stack.end());
+    const QList<quint32> current = cardinals(screen_->root, ewmh_._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL);
+    struct Cookies {
+        xcb_get_property_cookie_t pid, desktop, type, state, name;
+        xcb_get_window_attributes_cookie_t attributes;
+    };
+    QList<Cookies> cookies;
+    for (quint32 w : stack)
+        cookies.append({xcb_get_property(c_, 0, w, ewmh_._NET_WM_PID, XCB_ATOM_CARDINAL, 0, 1),
+                        xcb_get_property(c_, 0, w, ewmh_._NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 0, 1),
+                        xcb_get_property(c_, 0, w, ewmh_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 0, 32),
+                        xcb_get_property(c_, 0, w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM, 0, 32),
+                        xcb_get_property(c_, 0, w, ewmh_._NET_WM_NAME, ewmh_.UTF8_STRING, 0, 4096),
+                        xcb_get_window_attributes(c_, w)});
+    QList<ServerWindow> list;
+    for (int i = 0; i < stack.size(); ++i) {
+        const Cookies& k = cookies[i];
+        const QList<quint32> pid = X11Connection::cardinalsOf(XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(c_, k.pid, nullptr)).get());
+        const QList<quint32> desktop = X11Connection::cardinalsOf(XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(c_, k.desktop, nullptr)).get());
+        const QList<quint32> types = X11Connection::cardinalsOf(XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(c_, k.type, nullptr)).get());
+        const QList<quint32> states = X11Connection::cardinalsOf(XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(c_, k.state, nullptr)).get());
+        const QByteArray name = X11Connection::bytesOf(XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(c_, k.name, nullptr)).get());
+        XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c_, k.attributes, nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        if (has(types, ewmh_._NET_WM_WINDOW_TYPE_DESKTOP) || has(states, ewmh_._NET_WM_STATE_HIDDEN)) continue;
+        const bool onCurrent = desktop.isEmpty() || desktop.first() == kAllDesktops ||
+                               (!current.isEmpty() && desktop.first() == current.first());
+        if (!onCurrent) continue;
+        const std::optional<Geometry> g = readGeometry(stack[i]);
+        if (!g) continue;
+        ServerWindow s;
+        s.number = stack[i];
+        s.pid = pid.value(0, 0);
+        s.layer = has(types, ewmh_._NET_WM_WINDOW_TYPE_DOCK)  ? kDockLayer
+                  : has(states, ewmh_._NET_WM_STATE_ABOVE) ? kFloatingLayer
+                                                            : 0;
+        s.bounds = QRectF(outerFrame(g->client, g->frameExtents, g->gtkExtents));
+        s.title = QString::fromUtf8(name);
+        list.append(s);
+    }
+    return list;
+}
+
+std::optional<QRectF> X11WindowControl::serverFrame(quint32 number, qint64 pid) const {
+    const CallScope scope(this);
+    if (pidOf(number) != pid) return std::nullopt;
+    const std::optional<Geometry> g = readGeometry(number);
+    if (!g) return std::nullopt;
+    return QRectF(outerFrame(g->client, g->frameExtents, g->gtkExtents));
+}
+
+bool X11WindowControl::windowExists(quint32 number, qint64 pid) const {
+    const CallScope scope(this);
+    return pidOf(number) == pid;
+}
+
+quint32 X11WindowControl::pressedMouseButtons() const {
+    const CallScope scope(this);
+    XcbReply<xcb_query_pointer_reply_t> r(xcb_query_pointer_reply(c_, xcb_query_pointer(c_, screen_->root), nullptr));
+    if (!r) return 0;
+    return ((r->mask & XCB_BUTTON_MASK_1) ? 1u : 0u) | ((r->mask & XCB_BUTTON_MASK_3) ? 2u : 0u);
+}
+
+QDateTime X11WindowControl::processStartDate(qint64 pid) {
+    if (pid <= 0) return {};
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return {};
+    const QByteArray line = stat.readAll();
+    // The command name may hold spaces and parentheses; the fields follow its last ')'.
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0) return {};
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    // Field 22 of the line (start time in clock ticks since boot) is the 20th after the name.
+    bool ok = false;
+    const qulonglong ticks = fields.value(19).toULongLong(&ok);
+    if (!ok) return {};
+    QFile system(QStringLiteral("/proc/stat"));
+    if (!system.open(QIODevice::ReadOnly)) return {};
+    qint64 boot = -1;
+    for (const QByteArray& l : system.readAll().split('\n'))
+        if (l.startsWith("btime ")) boot = l.mid(6).trimmed().toLongLong(&ok);
+    const long hz = sysconf(_SC_CLK_TCK);
+    if (boot < 0 || !ok || hz <= 0) return {};
+    return QDateTime::fromMSecsSinceEpoch(boot * 1000 + qint64(ticks * 1000 / qulonglong(hz)), Qt::UTC);
+}
+
+}  // namespace wendlow::platform::x11

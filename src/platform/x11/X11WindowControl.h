@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/Capabilities.h"
+#include "platform/WindowControl.h"
+
+#include <QHash>
+#include <QRecursiveMutex>
+#include <QRect>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+#include <array>
+#include <memory>
+
+class QSocketNotifier;
+
+namespace wendlow::platform::x11 {
+
+// Window control through the EWMH window manager, on an xcb connection of its own: the
+// window mover calls it from its thread, and one lock keeps every use of the connection in
+// turn. A window's handle and number are its client window id; an app's windows are the
+// managed clients whose _NET_WM_PID is its pid.
+class X11WindowControl final : public WindowControl {
+    Q_OBJECT
+public:
+    // Connects to `displayName` (empty: $DISPLAY); null with `*error` set on failure.
+    // `capabilities` says whether the window manager lets windows be moved.
+    static std::unique_ptr<X11WindowControl> open(const QString& displayName, const Capabilities* capabilities,
+                                                  QString* error);
+    ~X11WindowControl() override;
+
+    bool isTrusted() const override;
+    void requestTrust() override {}
+    std::optional<RunningApp> application(qint64 pid) const override;
+    bool isAppHidden(qint64 pid) const override;
+    QList<WindowHandle> windows(qint64 pid) const override;
+    std::optional<WindowHandle> focusedWindow(qint64 pid) const override;
+    std::optional<quint32> windowNumber(const WindowHandle& window) const override;
+    std::optional<WindowSubrole> subrole(const WindowHandle& window) const override;
+    std::optional<QString> title(const WindowHandle& window) const override;
+    std::optional<QRectF> frame(const WindowHandle& window) const override;
+    std::optional<bool> isMinimized(const WindowHandle& window) const override;
+    std::optional<bool> isFullScreen(const WindowHandle& window) const override;
+    bool isPositionSettable(const WindowHandle& window) const override;
+    bool isSizeSettable(const WindowHandle& window) const override;
+    std::optional<bool> isCloseEnabled(const WindowHandle& window) const override;
+    WindowStatus setPosition(const WindowHandle& window, const QPointF& topLeft) override;
+    WindowStatus setSize(const WindowHandle& window, const QSizeF& size) override;
+    WindowStatus raise(const WindowHandle& window) override;
+    WindowStatus activate(const WindowHandle& window) override;
+    WindowStatus close(const WindowHandle& window) override;
+    WindowStatus minimize(const WindowHandle& window) override;
+    WindowStatus unminimize(const WindowHandle& window) override;
+    WindowStatus hideApp(qint64 pid) override;
+    // There is no assistive mode that slows moves down here.
+    std::optional<bool> enhancedUserInterface(qint64) const override { return std::nullopt; }
+    WindowStatus setEnhancedUserInterface(qint64, bool) override { return WindowStatus::Unsupported; }
+    QList<ServerWindow> serverWindowList() const override;
+    std::optional<QRectF> serverFrame(quint32 number, qint64 pid) const override;
+    bool windowExists(quint32 number, qint64 pid) const override;
+    quint32 pressedMouseButtons() const override;
+
+    // The outer frame of a client at `client` (root coordinates) with the window manager's
+    // frame extents and the client's own drawn margin (left, right, top, bottom each).
+    static QRect outerFrame(const QRect& client, const QList<quint32>& frameExtents, const QList<quint32>& gtkExtents);
+    // The date a local process started, from /proc/<pid>/stat and the boot time; invalid
+    // when it cannot be read.
+    static QDateTime processStartDate(qint64 pid);
+
+private:
+    friend class CallScope;
+    X11WindowControl() = default;
+    struct Geometry {
+        QRect client;  // root coordinates
+        QList<quint32> frameExtents, gtkExtents;
+    };
+    // Each of these is called with the lock held.
+    void drain() const;
+    void handle(const xcb_generic_event_t* e) const;
+    void readClients(bool announce) const;
+    std::optional<Geometry> readGeometry(xcb_window_t w) const;
+    std::optional<Geometry> cachedGeometry(xcb_window_t w) const;
+    std::optional<qint64> pidOf(xcb_window_t w) const;
+    bool owns(const WindowHandle& window) const;
+    QList<quint32> cardinals(xcb_window_t w, xcb_atom_t property, xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY) const;
+    QByteArray bytes(xcb_window_t w, xcb_atom_t property, xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY) const;
+    bool fixedSize(xcb_window_t w) const;
+    WindowStatus sendClientMessage(xcb_window_t w, xcb_atom_t type, const std::array<quint32, 5>& data) const;
+    xcb_timestamp_t serverTime() const;
+    WindowStatus check(const WindowHandle& window) const;
+    void scheduleDrain() const;
+
+    mutable QRecursiveMutex mutex_;
+    xcb_connection_t* c_ = nullptr;
+    xcb_screen_t* screen_ = nullptr;
+    mutable xcb_ewmh_connection_t ewmh_{};
+    xcb_atom_t gtkFrameExtents_ = XCB_NONE, wmChangeState_ = XCB_NONE, wmState_ = XCB_NONE, gtkApplicationId_ = XCB_NONE;
+    xcb_window_t timeWindow_ = XCB_NONE;
+    const Capabilities* capabilities_ = nullptr;
+    QSocketNotifier* notifier_ = nullptr;
+    QString host_;
+    mutable QHash<xcb_window_t, Geometry> cache_;
+    mutable QList<xcb_window_t> clients_;
+    mutable QHash<xcb_window_t, qint64> pids_;
+    mutable QHash<qint64, xcb_window_t> lastActive_;
+    mutable xcb_window_t active_ = XCB_NONE;
+    mutable xcb_timestamp_t noticedTime_ = XCB_CURRENT_TIME;
+    mutable bool drainPosted_ = false;
+};
+
+}  // namespace wendlow::platform::x11

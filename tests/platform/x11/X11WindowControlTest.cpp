@@ -1,0 +1,160 @@
+#include "TestXClient.h"
+#include "TestXSession.h"
+
+#include "platform/x11/X11Desktop.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace wendlow::test {
+namespace {
+
+using platform::ServerWindow;
+using platform::WindowHandle;
+using platform::WindowStatus;
+using platform::WindowSubrole;
+using platform::x11::X11Desktop;
+using platform::x11::X11WindowControl;
+
+// One run of the test app: a window with the given options, gone with the object.
+class ClientApp {
+public:
+    ClientApp(const TestXSession& session, const QStringList& options) {
+        process_.setProcessEnvironment(session.environment());
+        process_.start(QStringLiteral(WENDLOW_WINDOW_CLIENT), options);
+        if (process_.waitForReadyRead(10000)) window_ = process_.readLine().trimmed().toUInt(nullptr, 16);
+    }
+    ~ClientApp() {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(3000)) process_.kill(), process_.waitForFinished(3000);
+    }
+    quint32 window() const { return window_; }
+    qint64 pid() const { return process_.processId(); }
+    WindowHandle handle() const { return {pid(), window_}; }
+    bool finished() { return process_.state() == QProcess::NotRunning || process_.waitForFinished(0); }
+
+private:
+    QProcess process_;
+    quint32 window_ = 0;
+};
+
+class X11WindowControlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TestXSession::toolsInstalled()) GTEST_SKIP() << "Xvfb or openbox is not installed";
+        QString error;
+        session_ = TestXSession::start(&error);
+        ASSERT_TRUE(session_) << error.toStdString();
+        ASSERT_TRUE(home_.isValid());
+        desktop_ = X11Desktop::open(foldersIn(home_.path()), session_->display(), &error);
+        ASSERT_TRUE(desktop_) << error.toStdString();
+        ASSERT_TRUE(desktop_->windowControl());
+        ASSERT_TRUE(waitUntil([&] { return control().isTrusted(); }));
+    }
+    X11WindowControl& control() { return *desktop_->windowControl(); }
+    std::unique_ptr<ClientApp> launch(QStringList options) {
+        auto app = std::make_unique<ClientApp>(*session_, options);
+        EXPECT_NE(app->window(), 0u);
+        // Managed once the window manager lists it and has framed it.
+        EXPECT_TRUE(waitUntil([&] { return control().windows(app->pid()).contains(app->handle()); }));
+        return app;
+    }
+    QList<quint32> listed() {
+        QList<quint32> numbers;
+        for (const ServerWindow& s : control().serverWindowList())
+            if (s.layer == 0) numbers.append(s.number);
+        return numbers;
+    }
+
+    std::unique_ptr<TestXSession> session_;
+    QTemporaryDir home_;
+    std::unique_ptr<X11Desktop> desktop_;
+};
+
+TEST_F(X11WindowControlTest, FramedAndClientDecoratedWindowsLandWithTheirOuterFrameOnTheTarget) {
+    struct Case {
+        const char* name;
+        QStringList options;
+    };
+    const Case cases[] = {
+        {"framed", {"--title", "Framed"}},
+        {"client-decorated", {"--title", "Drawn", "--csd", "12,12,8,16"}},
+    };
+    const QRectF target(200, 120, 640, 400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto app = launch(c.options);
+        const WindowHandle w = app->handle();
+        EXPECT_EQ(control().subrole(w), WindowSubrole::Standard);
+        EXPECT_TRUE(control().isPositionSettable(w));
+        EXPECT_TRUE(control().isSizeSettable(w));
+        EXPECT_EQ(control().setSize(w, target.size()), WindowStatus::Success);
+        EXPECT_EQ(control().setPosition(w, target.topLeft()), WindowStatus::Success);
+        EXPECT_TRUE(waitUntil([&] { return control().frame(w) == target; })) << c.name;
+        EXPECT_EQ(control().serverFrame(app->window(), app->pid()), target);
+    }
+    auto fixed = launch({"--min", "300,200", "--max", "300,200"});
+    EXPECT_FALSE(control().isSizeSettable(fixed->handle()));
+    EXPECT_EQ(control().setSize(fixed->handle(), {500, 500}), WindowStatus::NotAllowed);
+}
+
+TEST_F(X11WindowControlTest, TheWindowListHoldsOnlyNormalWindowsOnTheCurrentDesktopFrontToBack) {
+    auto back = launch({"--title", "Back", "--geometry", "50,50,300,200"});
+    auto dialog = launch({"--title", "Dialog", "--type", "DIALOG"});
+    auto other = launch({"--title", "Elsewhere", "--desktop", "2"});
+    auto iconic = launch({"--title", "Iconic", "--iconic"});
+    auto dock = launch({"--title", "Dock", "--type", "DOCK", "--geometry", "0,0,1280,30", "--strut", "0,0,30,0"});
+    auto front = launch({"--title", "Front", "--geometry", "400,300,300,200"});
+
+    EXPECT_EQ(control().subrole(dialog->handle()), WindowSubrole::Dialog);
+    EXPECT_EQ(control().isMinimized(iconic->handle()), true);
+    QList<quint32> normal;
+    for (const ServerWindow& s : control().serverWindowList())
+        if (s.layer == 0 && control().subrole(WindowHandle{s.pid, s.number}) == WindowSubrole::Standard)
+            normal.append(s.number);
+    EXPECT_EQ(normal, (QList<quint32>{front->window(), back->window()}));
+    // Hidden and other desktops' windows still exist.
+    EXPECT_TRUE(control().windowExists(other->window(), other->pid()));
+    EXPECT_TRUE(control().windowExists(iconic->window(), iconic->pid()));
+    EXPECT_FALSE(control().windowExists(front->window(), back->pid()));
+}
+
+TEST_F(X11WindowControlTest, RaiseRestacksWithoutActivatingCloseRemovesAndNewClientsAreAnnounced) {
+    QSignalSpy created(&control(), &platform::WindowControl::windowCreated);
+    QSignalSpy launched(&control(), &platform::WindowControl::appLaunched);
+    auto first = launch({"--title", "First"});
+    auto second = launch({"--title", "Second"});
+    ASSERT_TRUE(waitUntil([&] { return created.size() >= 2; }));
+    EXPECT_EQ(created[0][0].toLongLong(), first->pid());
+    EXPECT_EQ(created[0][1].value<WindowHandle>(), first->handle());
+    EXPECT_EQ(launched.size(), 2);
+    EXPECT_TRUE(control().application(first->pid())->launchDate.isValid());
+
+    ASSERT_EQ(control().activate(second->handle()), WindowStatus::Success);
+    ASSERT_TRUE(waitUntil([&] { return control().focusedWindow(second->pid()) == second->handle(); }));
+    ASSERT_EQ(control().raise(first->handle()), WindowStatus::Success);
+    EXPECT_TRUE(waitUntil([&] { return listed().value(0) == first->window(); }));
+    EXPECT_EQ(control().focusedWindow(second->pid()), second->handle());
+
+    QSignalSpy destroyed(&control(), &platform::WindowControl::windowDestroyed);
+    QSignalSpy terminated(&control(), &platform::WindowControl::appTerminated);
+    EXPECT_EQ(control().close(first->handle()), WindowStatus::Success);
+    EXPECT_TRUE(waitUntil([&] { return !destroyed.isEmpty() && !terminated.isEmpty(); }));
+    EXPECT_FALSE(control().windowExists(first->window(), first->pid()));
+    EXPECT_EQ(control().frame(first->handle()), std::nullopt);
+    EXPECT_EQ(control().raise(first->handle()), WindowStatus::InvalidWindow);
+}
+
+TEST_F(X11WindowControlTest, ProcessStartDatesComeFromTheProcessTable) {
+    const QDateTime own = X11WindowControl::processStartDate(QCoreApplication::applicationPid());
+    ASSERT_TRUE(own.isValid());
+    EXPECT_LE(own, QDateTime::currentDateTimeUtc().addSecs(1));
+    EXPECT_GT(own, QDateTime::currentDateTimeUtc().addDays(-30));
+    EXPECT_FALSE(X11WindowControl::processStartDate(0).isValid());
+}
+
+}  // namespace
+}  // namespace wendlow::test
