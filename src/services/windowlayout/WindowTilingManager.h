@@ -15,6 +15,7 @@
 namespace wendlow {
 
 class WindowLayoutStore;
+class WindowTilingEngine;
 
 // The tiling manager that every window feature goes through. Main thread only.
 class WindowTilingManager : public QObject {
@@ -97,6 +98,15 @@ public:
 private:
     mutable WindowLayoutStore* layoutStore_ = nullptr;  // a child, made on first use
     // ---- end of layout store ----
+
+public:
+    // ---- Window mover (WindowTilingManagerEngine.cpp) ----
+    // The one window mover, through which every command moves other apps' windows.
+    WindowTilingEngine& engine() const;
+
+private:
+    mutable WindowTilingEngine* engine_ = nullptr;  // a child, made on first use
+    // ---- end of window mover ----
 };
 
 }  // namespace wendlow
