@@ -191,7 +191,7 @@ void AppDelegate::applicationWillTerminate() {
     UsageTracker::shared().flushCurrentTimeTracking();
     WindowUsageTracker& windowUsage = WindowUsageTracker::shared();
     windowUsage.tick();
-    windowUsage.saveIfNeeded();
+    windowUsage.save();
     spaceTracker().stopTracking();
     hotkeys_->unregisterAllHotkeys();
     // Settings changes are written shortly after they are made; what is pending goes now.

@@ -2,8 +2,64 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QSemaphore>
+#include <QThread>
 
 namespace wendlow::platform {
+
+namespace {
+
+// A serial queue on a thread of its own. Its clock is the main scheduler's, so intervals
+// measured on either side agree.
+class ThreadSerialQueue final : public Scheduler {
+public:
+    ThreadSerialQueue(const QtScheduler& clock, const QString& label) : clock_(clock) {
+        thread_.setObjectName(label);
+        thread_.start();
+        thread_.ready.acquire();
+    }
+    ~ThreadSerialQueue() override {
+        thread_.quit();
+        thread_.wait();
+    }
+
+    QDateTime now() const override { return clock_.now(); }
+    std::int64_t monotonicMs() const override { return clock_.monotonicMs(); }
+    void post(Task task, QObject* context) override { thread_.queue->post(std::move(task), context); }
+    TimerId after(std::chrono::milliseconds delay, Task task, QObject* context) override {
+        return thread_.queue->after(delay, std::move(task), context);
+    }
+    TimerId every(std::chrono::milliseconds interval, Task task, QObject* context) override {
+        return thread_.queue->every(interval, std::move(task), context);
+    }
+    void cancel(TimerId id) override { thread_.queue->cancel(id); }
+    std::unique_ptr<Scheduler> makeSerialQueue(const QString& label) override {
+        return std::make_unique<ThreadSerialQueue>(clock_, label);
+    }
+
+private:
+    // The queue's scheduler is made, run and destroyed on the thread itself, so its timers
+    // belong there; whatever is still queued at the end is dropped.
+    struct Thread final : QThread {
+        QSemaphore ready;
+        QtScheduler* queue = nullptr;
+        void run() override {
+            QtScheduler scheduler;
+            queue = &scheduler;
+            ready.release();
+            exec();
+        }
+    };
+
+    const QtScheduler& clock_;
+    Thread thread_;
+};
+
+}  // namespace
+
+std::unique_ptr<Scheduler> QtScheduler::makeSerialQueue(const QString& label) {
+    return std::make_unique<ThreadSerialQueue>(*this, label);
+}
 
 QtScheduler::QtScheduler(QObject* parent) : QObject(parent) { elapsed_.start(); }
 

@@ -21,6 +21,8 @@ public:
     TimerId after(std::chrono::milliseconds delay, Task task, QObject* context = nullptr) override;
     TimerId every(std::chrono::milliseconds interval, Task task, QObject* context = nullptr) override;
     void cancel(TimerId id) override;
+    // A thread of its own with its own event loop and a scheduler living there.
+    std::unique_ptr<Scheduler> makeSerialQueue(const QString& label) override;
 
 private:
     TimerId start(std::chrono::milliseconds interval, bool repeating, Task task, QObject* context);

@@ -3,10 +3,12 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace wendlow::platform {
 
@@ -33,6 +35,13 @@ public:
     virtual TimerId every(std::chrono::milliseconds interval, Task task, QObject* context = nullptr) = 0;
     // Cancels a pending delay or a repeating timer; unknown ids are ignored.
     virtual void cancel(TimerId id) = 0;
+
+    // A serial queue beside this main queue: its tasks run one at a time, in order, and its
+    // delays and timers fire on it. Its clock is this scheduler's. `post` may be called from
+    // any thread; `after`, `every` and `cancel` only from a task running on the queue. The
+    // real scheduler gives it a thread of its own; virtual time runs it on the test's thread,
+    // interleaved with the main queue in due-time order, so tests step it like the main queue.
+    virtual std::unique_ptr<Scheduler> makeSerialQueue(const QString& label) = 0;
 };
 
 // Helper for the common "seconds as a double" form of the services' delays.

@@ -2,6 +2,44 @@
 
 namespace wendlow::platform::sim {
 
+namespace {
+
+// A serial queue on the same virtual time and the same thread: its tasks take their turn
+// among the main queue's by due time. Whatever it still holds is dropped when it goes.
+class VirtualSerialQueue final : public Scheduler {
+public:
+    explicit VirtualSerialQueue(VirtualScheduler& main) : main_(main), alive_(std::make_unique<QObject>()) {}
+
+    QDateTime now() const override { return main_.now(); }
+    std::int64_t monotonicMs() const override { return main_.monotonicMs(); }
+    void post(Task task, QObject* context) override { main_.post(guarded(std::move(task), context), alive_.get()); }
+    TimerId after(std::chrono::milliseconds delay, Task task, QObject* context) override {
+        return main_.after(delay, guarded(std::move(task), context), alive_.get());
+    }
+    TimerId every(std::chrono::milliseconds interval, Task task, QObject* context) override {
+        return main_.every(interval, guarded(std::move(task), context), alive_.get());
+    }
+    void cancel(TimerId id) override { main_.cancel(id); }
+    std::unique_ptr<Scheduler> makeSerialQueue(const QString& label) override { return main_.makeSerialQueue(label); }
+
+private:
+    static Task guarded(Task task, QObject* context) {
+        if (!context) return task;
+        return [task = std::move(task), guard = QPointer<QObject>(context)] {
+            if (guard) task();
+        };
+    }
+
+    VirtualScheduler& main_;
+    std::unique_ptr<QObject> alive_;
+};
+
+}  // namespace
+
+std::unique_ptr<Scheduler> VirtualScheduler::makeSerialQueue(const QString&) {
+    return std::make_unique<VirtualSerialQueue>(*this);
+}
+
 VirtualScheduler::VirtualScheduler(QDateTime start) : wallOrigin_(std::move(start)) {}
 
 QDateTime VirtualScheduler::now() const { return wallOrigin_.addMSecs(nowMs_); }

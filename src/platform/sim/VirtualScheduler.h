@@ -20,6 +20,7 @@ public:
     TimerId after(std::chrono::milliseconds delay, Task task, QObject* context = nullptr) override;
     TimerId every(std::chrono::milliseconds interval, Task task, QObject* context = nullptr) override;
     void cancel(TimerId id) override;
+    std::unique_ptr<Scheduler> makeSerialQueue(const QString& label) override;
 
     // --- driving API (tests) ---
     // Runs every task due at the current time, including tasks those tasks post. Returns the count.

@@ -123,6 +123,10 @@ void UsageTracker::setTimeTrackingEnabled(bool enabled) {
     if (enabled && currentTrackingSpaceID_) startTimeTracking(*currentTrackingSpaceID_);
 }
 
+double UsageTracker::secondsSinceLastUserInput() const {
+    return platform_.input ? platform_.input->secondsSinceLastInput() : 0;
+}
+
 void UsageTracker::setIdleThreshold(double seconds) {
     idleThreshold_ = seconds;
     defaults().setValue(kIdleThreshold, seconds);

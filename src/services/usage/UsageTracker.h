@@ -65,6 +65,8 @@ public:
     QHash<qint64, QDateTime> lastLeftDates() const;
     bool timeTrackingEnabled() const { return timeTrackingEnabled_; }
     double idleThreshold() const { return idleThreshold_; }
+    // Seconds since the user's last key, pointer or scroll input, as the input state reports it.
+    double secondsSinceLastUserInput() const;
     bool showInactiveTime() const { return showInactiveTime_; }
     // Today's seconds per Space, including every closed period.
     const QMap<qint64, SpaceTimeEntry>& todayTimeBySpace() const { return todayTimeBySpace_; }

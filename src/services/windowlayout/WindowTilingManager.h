@@ -21,6 +21,7 @@
 namespace wendlow {
 
 class WindowLayoutStore;
+class WindowTilingEngine;
 
 // The tiling manager that every window feature goes through. Main thread only.
 class WindowTilingManager : public QObject {
@@ -278,6 +279,15 @@ private:
     QStringList recentLayoutsOverall_;
     QMap<qint64, int> previousGridCellCountBySpace_;
     // ---- end of status message, command gate, grid choice and per-Space state ----
+
+public:
+    // ---- Window mover (WindowTilingManagerEngine.cpp) ----
+    // The one window mover, through which every command moves other apps' windows.
+    WindowTilingEngine& engine() const;
+
+private:
+    mutable WindowTilingEngine* engine_ = nullptr;  // a child, made on first use
+    // ---- end of window mover ----
 };
 
 }  // namespace wendlow

@@ -51,3 +51,18 @@ TEST(VirtualScheduler, TasksPostedWhileRunningRunInTheSameDrain) {
     EXPECT_EQ(s.runPending(), 2);
     EXPECT_EQ(depth, 2);
 }
+
+TEST(VirtualScheduler, SerialQueuesShareItsTimeAndDropWhatTheyHoldWhenGone) {
+    VirtualScheduler s;
+    QStringList order;
+    auto queue = s.makeSerialQueue("test");
+    queue->after(200ms, [&] { order << "queue200"; });
+    s.after(100ms, [&] { order << "main100"; });
+    queue->post([&] { order << "queuePosted" + QString::number(queue->monotonicMs()); });
+    s.advance(250ms);
+    EXPECT_EQ(order, (QStringList{"queuePosted0", "main100", "queue200"}));
+    queue->after(100ms, [&] { order << "late"; });
+    queue.reset();
+    s.advance(1s);
+    EXPECT_EQ(order.size(), 3);
+}
