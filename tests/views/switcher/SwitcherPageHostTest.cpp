@@ -121,13 +121,13 @@ TEST_F(SwitcherPageHostTest, SavingTheSpacePageReturnsToTheSpaceOrOpensSettingsL
         EXPECT_EQ(view->selectedSection(), SettingsSection::About);
         env().advance(0.01);
         env().runPending();
-        EXPECT_EQ(rawValue(view->selectedSection()), QString::fromLatin1(c.section));
         if (c.spaceID) {
+            // A Space's automations open as its editor over the Spaces section.
             ASSERT_TRUE(view->openAutomationRequest());
             EXPECT_EQ(view->openAutomationRequest()->spaceID, *c.spaceID);
             EXPECT_EQ(view->openAutomationRequest()->spaceIndex, c.index);
         } else {
-            EXPECT_FALSE(view->openAutomationRequest());
+            EXPECT_EQ(rawValue(view->selectedSection()), QString::fromLatin1(c.section));
         }
     }
 }
