@@ -69,7 +69,7 @@ LegacyDesktopNameRecoveryView::LegacyDesktopNameRecoveryView(const QList<Item>& 
     header->setContentsMargins(24, 24, 24, 16);
     header->setSpacing(8);
     header->addWidget(text(QStringLiteral("Review desktop names"), 22, QFont::Bold, this));
-    QLabel* intro = text(QStringLiteral("Older Wendlow versions saved some names using identifiers that macOS can change "
+    QLabel* intro = text(QStringLiteral("Older Wendlow versions saved some names using identifiers that the desktop can change "
                                         "after a restart. Review the complete desktop list, then save the names to each "
                                         "desktop’s stable identity."),
                          13, QFont::Normal, this);
