@@ -6,11 +6,7 @@
 
 #ifdef WENDLOW_HAVE_X11
 #include "X11BenchDesktop.h"
-#include "platform/x11/TestXClient.h"
 #endif
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -52,25 +48,7 @@ void SimServerFrame(benchmark::State& state) {
 BENCHMARK(SimServerFrame);
 
 #ifdef WENDLOW_HAVE_X11
-// Windows of one other client, all owned by one pid, mapped and managed before timing.
-struct X11Windows {
-    bench::X11BenchDesktop x;
-    std::unique_ptr<test::OtherClient> client;
-    QList<xcb_window_t> windows;
-    static constexpr quint32 kPid = 4242;
-
-    explicit X11Windows(int count) {
-        if (!x.desktop || !x.desktop->windowControl()) return;
-        client = std::make_unique<test::OtherClient>(x.session->display());
-        for (int i = 0; i < count; ++i)
-            windows.append(client->mapWindow(kPid, "Bench", "_NET_WM_WINDOW_TYPE_NORMAL", QRect(5 * i, 5 * i, 300, 200)));
-        QElapsedTimer t;
-        t.start();
-        while (x.desktop->windowControl()->windows(kPid).size() < count && t.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    bool ready(int count) const { return x.desktop && x.desktop->windowControl() && windows.size() == count; }
-};
+using bench::X11Windows;
 
 void X11WindowList(benchmark::State& state) {
     const int count = int(state.range(0));

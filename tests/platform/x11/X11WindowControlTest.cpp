@@ -2,6 +2,7 @@
 #include "TestXSession.h"
 
 #include "platform/x11/X11Desktop.h"
+#include "services/windowlayout/WindowTilingEngine.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -99,6 +100,33 @@ TEST_F(X11WindowControlTest, FramedAndClientDecoratedWindowsLandWithTheirOuterFr
     auto fixed = launch({"--min", "300,200", "--max", "300,200"});
     EXPECT_FALSE(control().isSizeSettable(fixed->handle()));
     EXPECT_EQ(control().setSize(fixed->handle(), {500, 500}), WindowStatus::NotAllowed);
+}
+
+// The mover on its own queue thread, with the real scheduler: each placement's outer frame
+// ends exactly on the target, as both window control and the window server read it.
+TEST_F(X11WindowControlTest, TheMoverPlacesFramedAndClientDecoratedWindowsExactlyOnTheTarget) {
+    struct Case {
+        const char* name;
+        QStringList options;
+        QRectF target;
+    };
+    const Case cases[] = {
+        {"framed", {"--title", "Framed"}, QRectF(160, 90, 700, 450)},
+        {"client-decorated", {"--title", "Drawn", "--csd", "12,12,8,16"}, QRectF(420, 240, 520, 380)},
+    };
+    WindowTilingEngine engine(desktop_->platform());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto app = launch(c.options);
+        const TileWindow window{app->window(), app->pid(), app->handle(), control().frame(app->handle()).value_or(QRectF()),
+                                c.name, "TestApp"};
+        std::optional<bool> placed;
+        engine.apply(window, c.target, false).start([&](bool v) { placed = v; });
+        ASSERT_TRUE(waitUntil([&] { return placed.has_value(); }));
+        EXPECT_TRUE(*placed);
+        EXPECT_TRUE(waitUntil([&] { return control().frame(app->handle()) == c.target; }));
+        EXPECT_EQ(control().serverFrame(app->window(), app->pid()), c.target);
+    }
 }
 
 TEST_F(X11WindowControlTest, TheWindowListHoldsOnlyNormalWindowsOnTheCurrentDesktopFrontToBack) {
