@@ -7,6 +7,9 @@
 #include <QScreen>
 #include <QUuid>
 
+#include <algorithm>
+#include <climits>
+
 #include <xcb/randr.h>
 #include <xcb/screensaver.h>
 
@@ -88,8 +91,10 @@ void X11Screens::onEvent(const xcb_generic_event_t* e) {
         changed = true;
     } else if (type == XCB_PROPERTY_NOTIFY) {
         auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-        changed = p->window == x_->root() &&
-                  (p->atom == x_->ewmh()->_NET_WORKAREA || p->atom == x_->ewmh()->_NET_CURRENT_DESKTOP);
+        xcb_ewmh_connection_t* ewmh = x_->ewmh();
+        changed = p->atom == ewmh->_NET_WM_STRUT_PARTIAL || p->atom == ewmh->_NET_WM_STRUT ||
+                  (p->window == x_->root() && (p->atom == ewmh->_NET_WORKAREA || p->atom == ewmh->_NET_CURRENT_DESKTOP ||
+                                               p->atom == ewmh->_NET_CLIENT_LIST));
     }
     if (changed) refresh();
 }
@@ -109,6 +114,99 @@ QRect X11Screens::currentWorkArea() {
     const qsizetype i = current.isEmpty() ? 0 : qsizetype(current.first()) * 4;
     if (i + 4 > areas.size()) return {};
     return QRect(int(areas[i]), int(areas[i + 1]), int(areas[i + 2]), int(areas[i + 3]));
+}
+
+std::optional<X11Screens::Strut> X11Screens::strutOf(const QList<quint32>& partial, const QList<quint32>& plain,
+                                                    QSize root) {
+    const auto fits = [&](const Strut& s) {
+        const quint32 w = quint32(root.width()), h = quint32(root.height());
+        if (s[0] > w || s[1] > w || s[2] > h || s[3] > h) return false;
+        // Each reserved edge spans a range along it that starts no later than it ends.
+        for (int edge = 0; edge < 4; ++edge)
+            if (s[edge] > 0 && s[4 + 2 * edge] > s[5 + 2 * edge]) return false;
+        return true;
+    };
+    if (partial.size() == 12) {
+        Strut s;
+        std::copy(partial.begin(), partial.end(), s.begin());
+        if (fits(s)) return s;
+    }
+    if (plain.size() == 4) {
+        const quint32 bottomY = quint32(std::max(root.height() - 1, 0));
+        const quint32 rightX = quint32(std::max(root.width() - 1, 0));
+        const Strut s{plain[0], plain[1], plain[2], plain[3], 0, bottomY, 0, bottomY, 0, rightX, 0, rightX};
+        if (fits(s)) return s;
+    }
+    return std::nullopt;
+}
+
+QRect X11Screens::workAreaOf(const QRect& monitor, const QList<Strut>& struts, QSize root) {
+    QRect area = monitor;
+    const auto span = [](quint32 start, quint32 end) { return int(qMin<qint64>(qint64(end) - start + 1, INT_MAX)); };
+    for (const Strut& s : struts) {
+        const int left = int(s[0]), right = int(s[1]), top = int(s[2]), bottom = int(s[3]);
+        if (left > 0 && QRect(0, int(s[4]), left, span(s[4], s[5])).intersects(monitor))
+            area.setLeft(std::max(area.left(), left));
+        if (right > 0 && QRect(root.width() - right, int(s[6]), right, span(s[6], s[7])).intersects(monitor))
+            area.setRight(std::min(area.right(), root.width() - right - 1));
+        if (top > 0 && QRect(int(s[8]), 0, span(s[8], s[9]), top).intersects(monitor))
+            area.setTop(std::max(area.top(), top));
+        if (bottom > 0 && QRect(int(s[10]), root.height() - bottom, span(s[10], s[11]), bottom).intersects(monitor))
+            area.setBottom(std::min(area.bottom(), root.height() - bottom - 1));
+    }
+    return area;
+}
+
+QList<X11Screens::Strut> X11Screens::readStruts() {
+    xcb_connection_t* c = x_->xcb();
+    xcb_ewmh_connection_t* ewmh = x_->ewmh();
+    // The managed windows, plus docks that stay outside the window manager's list (those
+    // are the root's own mapped children).
+    auto listCookie = x_->requestProperty(x_->root(), ewmh->_NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+    const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(c, x_->root());
+    QList<xcb_window_t> managed;
+    for (quint32 w : X11Connection::cardinalsOf(x_->reply(listCookie).get())) managed.append(w);
+    QList<xcb_window_t> unmanaged;
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, treeCookie, nullptr));
+    if (tree) {
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0, n = xcb_query_tree_children_length(tree.get()); i < n; ++i)
+            if (!managed.contains(children[i])) unmanaged.append(children[i]);
+    }
+
+    struct Pending {
+        xcb_window_t window;
+        bool managed;
+        xcb_get_property_cookie_t partial, plain, type;
+    };
+    QList<Pending> pending;
+    for (xcb_window_t w : managed + unmanaged)
+        pending.append({w, managed.contains(w), x_->requestProperty(w, ewmh->_NET_WM_STRUT_PARTIAL, XCB_ATOM_CARDINAL),
+                        x_->requestProperty(w, ewmh->_NET_WM_STRUT, XCB_ATOM_CARDINAL),
+                        x_->requestProperty(w, ewmh->_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM)});
+    const QSize root(x_->screen()->width_in_pixels, x_->screen()->height_in_pixels);
+    QList<Strut> struts;
+    const quint32 watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    for (const Pending& p : pending) {
+        auto partial = x_->reply(p.partial);
+        auto plain = x_->reply(p.plain);
+        const QList<quint32> types = X11Connection::cardinalsOf(x_->reply(p.type).get());
+        const bool holdsStrut = (partial && partial->type != XCB_ATOM_NONE) || (plain && plain->type != XCB_ATOM_NONE);
+        // A dock may set or change its strut later; only those windows are watched.
+        if (holdsStrut || types.contains(ewmh->_NET_WM_WINDOW_TYPE_DOCK))
+            xcb_change_window_attributes(c, p.window, XCB_CW_EVENT_MASK, &watch);
+        if (!holdsStrut) continue;
+        const std::optional<Strut> s =
+            strutOf(X11Connection::cardinalsOf(partial.get()), X11Connection::cardinalsOf(plain.get()), root);
+        if (!s) continue;
+        if (!p.managed) {
+            XcbReply<xcb_get_window_attributes_reply_t> a(
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, p.window), nullptr));
+            if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        }
+        struts.append(*s);
+    }
+    return struts;
 }
 
 QList<ScreenInfo> X11Screens::readMonitors() {
@@ -170,7 +268,9 @@ QList<ScreenInfo> X11Screens::readMonitors() {
         monitors.append(m);
     }
 
-    const QRect workArea = currentWorkArea();
+    const QList<Strut> struts = readStruts();
+    const QSize root(x_->screen()->width_in_pixels, x_->screen()->height_in_pixels);
+    const QRect workArea = struts.isEmpty() ? currentWorkArea() : QRect();
     QList<ScreenInfo> list;
     int primaryIndex = -1;
     for (const Monitor& m : monitors) {
@@ -193,9 +293,12 @@ QList<ScreenInfo> X11Screens::readMonitors() {
         s.uuid = monitorUUID(facts.name, facts.edid);
         readEdidIdentity(facts.edid, &s);
         s.frame = m.frame;
-        // The window manager's work area already leaves out panels' struts; on several
-        // monitors it is their union, so each monitor keeps its part of it.
-        const QRect visible = workArea.isValid() ? m.frame.intersected(workArea) : QRect();
+        // Struts tell each monitor its own panels. Without any, the window manager's work
+        // area (one rectangle over all monitors) is the best there is: each monitor keeps its
+        // part of it.
+        const QRect visible = !struts.isEmpty()       ? workAreaOf(m.frame, struts, root)
+                              : workArea.isValid() ? m.frame.intersected(workArea)
+                                                   : QRect();
         s.visibleFrame = visible.isEmpty() ? QRectF(m.frame) : QRectF(visible);
         if (qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb"))
             for (QScreen* q : QGuiApplication::screens())

@@ -3,14 +3,18 @@
 #include "platform/Screens.h"
 #include "platform/x11/X11Connection.h"
 
+#include <array>
+
 namespace wendlow::platform::x11 {
 
 class X11GlobalInputMonitor;
 
 // Monitors through RandR (1.5 monitors, else outputs with a CRTC, else the root window).
 // Each monitor's UUID is derived from its output name and EDID, so it stays the same across
-// restarts and reconnects. The primary monitor is listed first. The list is cached and
-// re-read when RandR or the work area announces a change.
+// restarts and reconnects. The primary monitor is listed first. Each monitor's visible frame
+// is the monitor less the struts of the docks on it, else the window manager's work area on
+// it. The list is cached and re-read when RandR, the work area, the client list or a strut
+// announces a change.
 class X11Screens final : public Screens {
     Q_OBJECT
 public:
@@ -29,10 +33,22 @@ public:
     static void readEdidIdentity(const QByteArray& edid, ScreenInfo* screen);
     void refresh();
 
+    // A strut in its partial form: left, right, top, bottom widths, then the start and end of
+    // each along its edge (left_start_y, left_end_y, right_start_y, right_end_y, top_start_x,
+    // top_end_x, bottom_start_x, bottom_end_x).
+    using Strut = std::array<quint32, 12>;
+    // The strut of a window from its _NET_WM_STRUT_PARTIAL values, else its _NET_WM_STRUT
+    // values (spanning the whole edge); none when neither is well formed on a root of `root`.
+    static std::optional<Strut> strutOf(const QList<quint32>& partial, const QList<quint32>& plain, QSize root);
+    // The part of `monitor` that no strut reserves; struts count from the root's edges and
+    // only shrink the monitors they reach into.
+    static QRect workAreaOf(const QRect& monitor, const QList<Strut>& struts, QSize root);
+
 private:
     void onEvent(const xcb_generic_event_t* e);
     QList<ScreenInfo> readMonitors();
     QRect currentWorkArea();
+    QList<Strut> readStruts();
 
     X11Connection* x_;
     QList<ScreenInfo> screens_;

@@ -1,5 +1,6 @@
 #include "TestXClient.h"
 #include "TestXSession.h"
+#include "TestWindowClient.h"
 
 #include "platform/x11/X11Desktop.h"
 #include "services/windowlayout/WindowTilingEngine.h"
@@ -19,28 +20,6 @@ using platform::WindowStatus;
 using platform::WindowSubrole;
 using platform::x11::X11Desktop;
 using platform::x11::X11WindowControl;
-
-// One run of the test app: a window with the given options, gone with the object.
-class ClientApp {
-public:
-    ClientApp(const TestXSession& session, const QStringList& options) {
-        process_.setProcessEnvironment(session.environment());
-        process_.start(QStringLiteral(WENDLOW_WINDOW_CLIENT), options);
-        if (process_.waitForReadyRead(10000)) window_ = process_.readLine().trimmed().toUInt(nullptr, 16);
-    }
-    ~ClientApp() {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(3000)) process_.kill(), process_.waitForFinished(3000);
-    }
-    quint32 window() const { return window_; }
-    qint64 pid() const { return process_.processId(); }
-    WindowHandle handle() const { return {pid(), window_}; }
-    bool finished() { return process_.state() == QProcess::NotRunning || process_.waitForFinished(0); }
-
-private:
-    QProcess process_;
-    quint32 window_ = 0;
-};
 
 class X11WindowControlTest : public ::testing::Test {
 protected:
