@@ -1,10 +1,12 @@
 #include "platform/x11/X11Workspace.h"
 
+#include "platform/x11/X11WindowControl.h"
 #include "platform/x11/X11WindowServer.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostInfo>
 #include <QRegularExpression>
 #include <QProcess>
 #include <QSet>
@@ -32,13 +34,19 @@ const X11DesktopEntries& X11Workspace::entries() const {
 RunningApp X11Workspace::appOf(xcb_window_t window, qint64 pid) const {
     auto classCookie = x_->requestProperty(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
     auto gtkCookie = x_->requestProperty(window, x_->atoms().gtkApplicationId, x_->ewmh()->UTF8_STRING);
+    auto machineCookie = x_->requestProperty(window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING);
     const QList<QByteArray> wmClass = X11Connection::bytesOf(x_->reply(classCookie).get()).split('\0');
     const QString gtkId = QString::fromUtf8(X11Connection::bytesOf(x_->reply(gtkCookie).get()));
     const QString instance = QString::fromUtf8(wmClass.value(0));
     const QString windowClass = QString::fromUtf8(wmClass.value(1));
 
+    const QByteArray machine = X11Connection::bytesOf(x_->reply(machineCookie).get());
+
     RunningApp app;
     app.pid = pid;
+    // A pid only names a local process; another host's window has no launch date here.
+    if (pid > 0 && (machine.isEmpty() || QString::fromLocal8Bit(machine) == QHostInfo::localHostName()))
+        app.launchDate = X11WindowControl::processStartDate(pid);
     if (pid == ownPid()) {
         app.bundleID = ownBundleIdentifier();
         app.localizedName = QCoreApplication::applicationName();

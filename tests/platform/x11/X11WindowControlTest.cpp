@@ -139,6 +139,14 @@ TEST_F(X11WindowControlTest, RaiseRestacksWithoutActivatingCloseRemovesAndNewCli
     EXPECT_EQ(created[0][1].value<WindowHandle>(), first->handle());
     EXPECT_EQ(launched.size(), 2);
     EXPECT_TRUE(control().application(first->pid())->launchDate.isValid());
+    // The workspace's app carries the same date: window usage keys its records by it.
+    bool seen = false;
+    for (const platform::RunningApp& app : desktop_->workspace().runningApplications()) {
+        if (app.pid != first->pid()) continue;
+        seen = true;
+        EXPECT_EQ(app.launchDate, control().application(first->pid())->launchDate);
+    }
+    EXPECT_TRUE(seen);
 
     ASSERT_EQ(control().activate(second->handle()), WindowStatus::Success);
     ASSERT_TRUE(waitUntil([&] { return control().focusedWindow(second->pid()) == second->handle(); }));
