@@ -110,4 +110,17 @@ std::optional<QString> X11DesktopEntries::name(const QString& id) const {
     return it->name;
 }
 
+X11DesktopEntries::Identity X11DesktopEntries::identify(const QString& gtkApplicationId, const QString& instance,
+                                                       const QString& windowClass) const {
+    Identity identity;
+    if (auto id = idForWindow(gtkApplicationId, instance, windowClass)) {
+        identity.bundleID = *id;
+        identity.name = name(*id).value_or(QString());
+    } else {
+        identity.bundleID = windowClass;
+    }
+    if (identity.name.isEmpty()) identity.name = windowClass;
+    return identity;
+}
+
 }  // namespace wendlow::platform::x11

@@ -22,6 +22,13 @@ public:
     // entry named like them (ignoring case, also as the last part of a reverse-DNS id).
     std::optional<QString> idForWindow(const QString& gtkApplicationId, const QString& instance,
                                        const QString& windowClass) const;
+    // A window's app as the desktop shows it: its entry's id and name, else its class for
+    // both (a name may still be empty).
+    struct Identity {
+        QString bundleID;
+        QString name;
+    };
+    Identity identify(const QString& gtkApplicationId, const QString& instance, const QString& windowClass) const;
     // The localized name of an entry; none when no entry has this id.
     std::optional<QString> name(const QString& id) const;
     // The file of an entry; none when no entry has this id.

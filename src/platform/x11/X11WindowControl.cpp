@@ -78,7 +78,6 @@ std::unique_ptr<X11WindowControl> X11WindowControl::open(const QString& displayN
     d->wmState_ = intern("WM_STATE");
     d->gtkApplicationId_ = intern("_GTK_APPLICATION_ID");
     d->capabilities_ = capabilities;
-    d->host_ = QHostInfo::localHostName();
 
     // A private window whose property changes give real server timestamps.
     d->timeWindow_ = xcb_generate_id(d->c_);
@@ -316,18 +315,13 @@ std::optional<RunningApp> X11WindowControl::application(qint64 pid) const {
     const QList<QByteArray> wmClass = bytes(first, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
     const QString gtkId = QString::fromUtf8(bytes(first, gtkApplicationId_, ewmh_.UTF8_STRING));
     static const X11DesktopEntries entries = X11DesktopEntries::scan(X11DesktopEntries::standardFolders());
+    const X11DesktopEntries::Identity identity =
+        entries.identify(gtkId, QString::fromUtf8(wmClass.value(0)), QString::fromUtf8(wmClass.value(1)));
     RunningApp app;
     app.pid = pid;
-    const QString windowClass = QString::fromUtf8(wmClass.value(1));
-    if (auto id = entries.idForWindow(gtkId, QString::fromUtf8(wmClass.value(0)), windowClass)) {
-        app.bundleID = *id;
-        app.localizedName = entries.name(*id).value_or(QString());
-    } else {
-        app.bundleID = windowClass;
-    }
-    if (app.localizedName.isEmpty()) app.localizedName = windowClass;
-    const QByteArray machine = bytes(first, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING);
-    if (machine.isEmpty() || QString::fromLocal8Bit(machine) == host_) app.launchDate = processStartDate(pid);
+    app.bundleID = identity.bundleID;
+    app.localizedName = identity.name;
+    app.launchDate = launchDate(pid, bytes(first, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING));
     return app;
 }
 
@@ -653,6 +647,12 @@ quint32 X11WindowControl::pressedMouseButtons() const {
     XcbReply<xcb_query_pointer_reply_t> r(xcb_query_pointer_reply(c_, xcb_query_pointer(c_, screen_->root), nullptr));
     if (!r) return 0;
     return ((r->mask & XCB_BUTTON_MASK_1) ? 1u : 0u) | ((r->mask & XCB_BUTTON_MASK_3) ? 2u : 0u);
+}
+
+QDateTime X11WindowControl::launchDate(qint64 pid, const QByteArray& clientMachine) {
+    static const QString host = QHostInfo::localHostName();
+    if (!clientMachine.isEmpty() && QString::fromLocal8Bit(clientMachine) != host) return {};
+    return processStartDate(pid);
 }
 
 QDateTime X11WindowControl::processStartDate(qint64 pid) {

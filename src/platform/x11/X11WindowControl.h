@@ -67,6 +67,9 @@ public:
     // The date a local process started, from /proc/<pid>/stat and the boot time; invalid
     // when it cannot be read.
     static QDateTime processStartDate(qint64 pid);
+    // The launch date of a window's process: a pid names a local process only, so a window
+    // whose client machine is another host has none.
+    static QDateTime launchDate(qint64 pid, const QByteArray& clientMachine);
 
 private:
     friend class CallScope;
@@ -99,7 +102,6 @@ private:
     xcb_window_t timeWindow_ = XCB_NONE;
     const Capabilities* capabilities_ = nullptr;
     QSocketNotifier* notifier_ = nullptr;
-    QString host_;
     mutable QHash<xcb_window_t, Geometry> cache_;
     mutable QList<xcb_window_t> clients_;
     mutable QHash<xcb_window_t, qint64> pids_;

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostInfo>
 #include <QRegularExpression>
 #include <QProcess>
 #include <QSet>
@@ -44,21 +43,15 @@ RunningApp X11Workspace::appOf(xcb_window_t window, qint64 pid) const {
 
     RunningApp app;
     app.pid = pid;
-    // A pid only names a local process; another host's window has no launch date here.
-    if (pid > 0 && (machine.isEmpty() || QString::fromLocal8Bit(machine) == QHostInfo::localHostName()))
-        app.launchDate = X11WindowControl::processStartDate(pid);
+    app.launchDate = X11WindowControl::launchDate(pid, machine);
     if (pid == ownPid()) {
         app.bundleID = ownBundleIdentifier();
         app.localizedName = QCoreApplication::applicationName();
         return app;
     }
-    if (auto id = entries().idForWindow(gtkId, instance, windowClass)) {
-        app.bundleID = *id;
-        app.localizedName = entries().name(*id).value_or(QString());
-    } else {
-        app.bundleID = windowClass;
-    }
-    if (app.localizedName.isEmpty()) app.localizedName = windowClass;
+    const X11DesktopEntries::Identity identity = entries().identify(gtkId, instance, windowClass);
+    app.bundleID = identity.bundleID;
+    app.localizedName = identity.name;
     if (app.localizedName.isEmpty() && pid > 0) {
         QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
         if (comm.open(QIODevice::ReadOnly)) app.localizedName = QString::fromUtf8(comm.readAll().trimmed());
