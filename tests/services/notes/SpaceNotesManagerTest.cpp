@@ -361,6 +361,16 @@ TEST_F(SpaceNotesManagerTest, TrashExpiryRestoreAndPermanentDeletion) {
     ASSERT_EQ(m.trash().size(), 1);  // purged before the append
     EXPECT_NE(m.trash()[0].id, firstEntry);
 
+    // A whole note that was docked when trashed comes back open and undocked.
+    NoteDoc dockedDoc = m.createDoc(6, NoteTab::Kind::text);
+    m.setDocked(true, dockedDoc.id, 6);
+    m.trashDoc(dockedDoc.id, 6);
+    const std::optional<TrashedItem> taken = m.takeFromTrash(m.trash().last().id);
+    ASSERT_TRUE(taken && taken->doc && taken->doc->docked);
+    m.restoreDoc(*taken->doc, 6);
+    const NoteDoc restored = *m.doc(dockedDoc.id, 6);
+    EXPECT_TRUE(restored.isOpen && !restored.docked && !restored.closedAt);
+
     const QByteArray before = stored(SpaceNotesManager::trashKey);
     EXPECT_FALSE(m.takeFromTrash(QUuid::createUuid()));
     EXPECT_EQ(stored(SpaceNotesManager::trashKey), before);
