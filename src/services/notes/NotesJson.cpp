@@ -126,6 +126,122 @@ std::optional<QJsonDocument> parse(const QByteArray& data, QString* error) {
     return doc;
 }
 
+// Writes the stored form straight into bytes: a whole store holds tens of megabytes of
+// Base64, which a JSON object tree would copy into UTF-16 and back.
+class Writer {
+public:
+    QByteArray out;
+
+    void string(const QString& s) { raw(s.toUtf8()); }
+    void raw(const QByteArray& utf8) {
+        out += '"';
+        for (char c : utf8) {
+            switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default:
+                if (quint8(c) < 0x20) out += "\\u00" + QByteArray::number(quint8(c), 16).rightJustified(2, '0');
+                else out += c;
+            }
+        }
+        out += '"';
+    }
+    void key(const char* k) {
+        separator();
+        out += '"';
+        out += k;
+        out += "\":";
+        first_ = true;
+    }
+    void key(const QString& k) {
+        separator();
+        string(k);
+        out += ':';
+        first_ = true;
+    }
+    void begin(char c) {
+        separator();
+        out += c;
+        first_ = true;
+    }
+    void end(char c) {
+        out += c;
+        first_ = false;
+    }
+    void value(const QString& s) { separator(); string(s); }
+    void value(bool b) { separator(); out += b ? "true" : "false"; }
+    void value(qint64 i) { separator(); out += QByteArray::number(i); }
+    void value(double d) {
+        separator();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) out += QByteArray::number(qint64(d));
+        else out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    void base64(const QByteArray& bytes) {
+        separator();
+        out += '"';
+        out += bytes.toBase64();
+        out += '"';
+    }
+
+    void todo(const TodoItem& item) {
+        begin('{');
+        key("id"); value(uuidText(item.id));
+        key("text"); value(item.text);
+        key("done"); value(item.done);
+        end('}');
+    }
+    void tab(const NoteTab& tab) {
+        begin('{');
+        key("id"); value(uuidText(tab.id));
+        key("title"); value(tab.title);
+        key("rtfData"); base64(tab.rtfData);
+        key("kind"); value(NoteTab::rawValue(tab.kind));
+        key("todos"); begin('[');
+        for (const TodoItem& item : tab.todos) todo(item);
+        end(']');
+        end('}');
+    }
+    void doc(const NoteDoc& doc) {
+        begin('{');
+        key("id"); value(uuidText(doc.id));
+        key("title"); value(doc.title);
+        if (doc.frameString) { key("frameString"); value(*doc.frameString); }
+        key("activeTab"); value(doc.activeTab);
+        key("tabs"); begin('[');
+        for (const NoteTab& t : doc.tabs) tab(t);
+        end(']');
+        key("isOpen"); value(doc.isOpen);
+        if (doc.closedAt) { key("closedAt"); value(secondsSinceReferenceDate(*doc.closedAt)); }
+        key("docked"); value(doc.docked);
+        if (doc.nubPosY) { key("nubPosY"); value(*doc.nubPosY); }
+        if (doc.nubDisplayID) { key("nubDisplayID"); value(*doc.nubDisplayID); }
+        key("userMoved"); value(doc.userMoved);
+        end('}');
+    }
+    void trashed(const TrashedItem& item) {
+        begin('{');
+        key("id"); value(uuidText(item.id));
+        key("spaceKey"); value(item.spaceKey);
+        key("deletedAt"); value(secondsSinceReferenceDate(item.deletedAt));
+        if (item.doc) { key("doc"); doc(*item.doc); }
+        if (item.tab) { key("tab"); tab(*item.tab); }
+        if (item.sourceDocID) { key("sourceDocID"); value(uuidText(*item.sourceDocID)); }
+        end('}');
+    }
+
+private:
+    void separator() {
+        if (first_) first_ = false;
+        else out += ',';
+    }
+    bool first_ = true;
+};
+
 }  // namespace
 
 QJsonObject encode(const TodoItem& item) {
@@ -250,19 +366,24 @@ std::optional<TrashedItem> decodeTrashedItem(const QJsonValue& value, QString* e
 }
 
 QByteArray encodeStore(const SpaceNotesManager::Store& store) {
-    QJsonObject o;
+    Writer w;
+    w.begin('{');
     for (auto it = store.cbegin(); it != store.cend(); ++it) {
-        QJsonArray docs;
-        for (const NoteDoc& doc : it.value()) docs.append(encode(doc));
-        o.insert(it.key(), docs);
+        w.key(it.key());
+        w.begin('[');
+        for (const NoteDoc& doc : it.value()) w.doc(doc);
+        w.end(']');
     }
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    w.end('}');
+    return w.out;
 }
 
 QByteArray encodeTrash(const QList<TrashedItem>& trash) {
-    QJsonArray a;
-    for (const TrashedItem& item : trash) a.append(encode(item));
-    return QJsonDocument(a).toJson(QJsonDocument::Compact);
+    Writer w;
+    w.begin('[');
+    for (const TrashedItem& item : trash) w.trashed(item);
+    w.end(']');
+    return w.out;
 }
 
 QByteArray encodeHistory(const SpaceNotesManager::SpaceHistory& history) {

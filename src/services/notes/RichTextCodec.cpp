@@ -2,7 +2,9 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QPixmap>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -109,7 +111,9 @@ public:
 
 class Parser {
 public:
-    Parser(const QByteArray& data, Sink& sink) : data_(data), sink_(sink) { setCodepage(1252); }
+    Parser(const QByteArray& data, Sink& sink) : data_(data), sink_(sink), pictureWanted_(sink.wantsPictureData()) {
+        setCodepage(1252);
+    }
 
     void run() {
         // The opening "{\rtf" has been checked by the caller.
@@ -126,6 +130,14 @@ public:
                 controlWord();
             } else if (c == '\r' || c == '\n' || c == 0) {
                 ++pos_;
+            } else if (overflow_ > 0 || state_.destination == Destination::skip ||
+                       (state_.destination == Destination::picture && !pictureWanted_)) {
+                // Nothing here is kept: run to the next brace or control word at once.
+                if (state_.destination == Destination::picture) sawPictureData_ = true;
+                const char* p = data_.constData() + pos_;
+                const char* end = data_.constData() + data_.size();
+                while (p < end && *p != '{' && *p != '}' && *p != '\\') ++p;
+                pos_ = p - data_.constData();
             } else {
                 ++pos_;
                 plainByte(quint8(c));
@@ -481,17 +493,29 @@ public:
     const QList<QColor>& colors() const { return colors_; }
 
 private:
-    void setCodepage(int cp) {
-        for (int i = 0; i < 256; ++i) codepage_[i] = char16_t(i);
-        QByteArray name = cp == 10000 ? QByteArray("macintosh") : "windows-" + QByteArray::number(cp);
-        QStringDecoder decoder(name.constData());
-        if (!decoder.isValid()) return;
-        for (int i = 0x80; i < 256; ++i) {
-            const char b = char(i);
-            QStringDecoder one(name.constData());
-            const QString s = one(QByteArrayView(&b, 1));
-            if (s.size() == 1) codepage_[i] = s[0].unicode();
+    void setCodepage(int cp) { codepage_ = codepageTable(cp); }
+
+    // Byte to character of an ANSI code page; Latin-1 where the system knows no such page.
+    // Built once per page: every tab searched in the library is read anew.
+    static std::array<char16_t, 256> codepageTable(int cp) {
+        static QMutex mutex;
+        static QHash<int, std::array<char16_t, 256>> tables;
+        const QMutexLocker lock(&mutex);
+        auto it = tables.constFind(cp);
+        if (it != tables.cend()) return *it;
+        std::array<char16_t, 256> table{};
+        for (int i = 0; i < 256; ++i) table[i] = char16_t(i);
+        const QByteArray name = cp == 10000 ? QByteArray("macintosh") : "windows-" + QByteArray::number(cp);
+        if (QStringDecoder(name.constData()).isValid()) {
+            for (int i = 0x80; i < 256; ++i) {
+                const char b = char(i);
+                QStringDecoder one(name.constData());
+                const QString s = one(QByteArrayView(&b, 1));
+                if (s.size() == 1) table[i] = s[0].unicode();
+            }
         }
+        if (tables.size() < 64) tables.insert(cp, table);
+        return table;
     }
 
     static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -501,6 +525,7 @@ private:
 
     const QByteArray& data_;
     Sink& sink_;
+    const bool pictureWanted_;
     qsizetype pos_ = 0;
     int depth_ = 0;
     int overflow_ = 0;

@@ -4,6 +4,7 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -135,6 +136,12 @@ TEST_F(NoteDocTest, EncodingLeavesOutAbsentFieldsAndReadsBackTheSame) {
     doc.tabs.last().todos = {TodoItem{QUuid::createUuid(), QStringLiteral("milk"), true}};
     o = NotesJson::encode(doc);
     EXPECT_DOUBLE_EQ(o.value("closedAt").toDouble(), 1.5);
+    doc.title = QStringLiteral("Quote \" slash \\ tab \t ctl \x01 \u00e9");
+    o = NotesJson::encode(doc);
+    // The collection writer gives what the record encoder gives.
+    const QJsonObject streamed =
+        QJsonDocument::fromJson(NotesJson::encodeStore({{QStringLiteral("k"), {doc}}})).object();
+    EXPECT_EQ(streamed.value("k").toArray().at(0).toObject(), o);
     const auto back = NotesJson::decodeDoc(o);
     ASSERT_TRUE(back);
     EXPECT_EQ(NotesJson::encode(*back), o);
@@ -148,6 +155,7 @@ TEST_F(NoteDocTest, EncodingLeavesOutAbsentFieldsAndReadsBackTheSame) {
     item.sourceDocID = doc.id;
     const QJsonObject t = NotesJson::encode(item);
     EXPECT_FALSE(t.contains("doc"));
+    EXPECT_EQ(QJsonDocument::fromJson(NotesJson::encodeTrash({item})).array().at(0).toObject(), t);
     const auto itemBack = NotesJson::decodeTrashedItem(t);
     ASSERT_TRUE(itemBack);
     EXPECT_EQ(itemBack->sourceDocID, doc.id);

@@ -1,0 +1,180 @@
+#include "services/notes/NotesLibrary.h"
+#include "services/notes/NotesJson.h"
+#include "services/notes/RichTextCodec.h"
+#include "services/notes/SpaceNotesManager.h"
+#include "support/SpacesOnDesktop.h"
+#include "support/TestEnvironment.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <benchmark/benchmark.h>
+
+using namespace wendlow;
+
+namespace {
+
+constexpr int kNotes = 1000;
+
+// Resident memory now and its peak since the last reset, in bytes (Linux).
+qint64 statusBytes(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+// A text tab holding a picture of about 200 KB (noise does not compress), as the editor
+// writes it.
+QByteArray pictureRtf() {
+    QImage image(224, 224, QImage::Format_ARGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, random.generate());
+    QTextDocument doc;
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("p")), image);
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("A screenshot of the build\n"));
+    QTextImageFormat f;
+    f.setName(QStringLiteral("p"));
+    f.setWidth(224);
+    f.setHeight(224);
+    c.insertImage(f);
+    return RichTextCodec::write(doc);
+}
+
+QByteArray wordsRtf(int i) {
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("Meeting %1\n").arg(i), bold);
+    c.insertText(QStringLiteral("\u2022 agenda item one for the team\n\u2610 follow up with design about the release\n"
+                                "Notes: the quick brown fox jumps over the lazy dog, number %1.")
+                     .arg(i),
+                 QTextCharFormat());
+    return RichTextCodec::write(doc);
+}
+
+// 1,000 notes of 3 tabs each over the five Spaces of the simulated desktop; one note in ten
+// holds a 200 KB picture.
+SpaceNotesManager::Store makeStore(const QStringList& keys) {
+    const QByteArray picture = pictureRtf();
+    SpaceNotesManager::Store store;
+    for (int i = 0; i < kNotes; ++i) {
+        NoteDoc doc;
+        doc.title = QStringLiteral("Note %1").arg(i);
+        doc.tabs.clear();
+        NoteTab first;
+        first.title = doc.title;
+        first.rtfData = i % 10 == 0 ? picture : wordsRtf(i);
+        NoteTab list;
+        list.kind = NoteTab::Kind::todo;
+        list.title = QStringLiteral("Todo");
+        for (int t = 0; t < 5; ++t) list.todos.append(TodoItem{QUuid::createUuid(), QStringLiteral("Task %1.%2").arg(i).arg(t), t % 2 == 0});
+        NoteTab third;
+        third.title = QStringLiteral("More");
+        third.rtfData = wordsRtf(i + 1);
+        doc.tabs = {first, list, third};
+        store[keys[i % keys.size()]].append(doc);
+    }
+    return store;
+}
+
+struct Fixture {
+    test::TestEnvironment env;
+    QString settingsFile;
+    Fixture() {
+        test::publishSpaces(env);
+        SpaceNotesManager& m = SpaceNotesManager::shared();
+        QStringList keys;
+        for (const auto& space : SpaceTracker::shared().allSpaces()) keys.append(m.storageKey(space.id));
+        m.setStore(makeStore(keys));
+        env.platform().defaults->flush();
+        env.runPending();
+        settingsFile = env.platform().folders.preferences + QStringLiteral("/com.corvalen.wendlow.json");
+    }
+};
+
+// Launch: the settings file read from disk, the notes decoded and swept.
+void BM_LaunchLoadAndSweep(benchmark::State& state) {
+    Fixture fx;
+    const qint64 fileBytes = QFileInfo(fx.settingsFile).size();
+    qint64 peak = 0;
+    for (auto _ : state) {
+        const qint64 before = statusBytes("VmRSS:");
+        resetPeak();
+        {
+            platform::sim::SimDesktop restarted(platform::sim::SimDesktop::Clock::Virtual, fx.env.platform().folders);
+            SpaceNotesManager loaded(restarted.platform());
+            qsizetype notes = 0;
+            for (const auto& list : loaded.store()) notes += list.size();
+            if (notes != kNotes) state.SkipWithError("the notes did not load");
+        }
+        peak = std::max(peak, statusBytes("VmHWM:") - before);
+    }
+    state.counters["settingsFileMB"] = double(fileBytes) / 1e6;
+    state.counters["peakExtraMB"] = double(peak) / 1e6;
+}
+BENCHMARK(BM_LaunchLoadAndSweep)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One edit stored: the whole notes collection encoded and set (what every change costs in
+// memory), without the file write.
+void BM_UpdateDoc(benchmark::State& state) {
+    Fixture fx;
+    SpaceNotesManager& m = SpaceNotesManager::shared();
+    const qint64 spaceID = SpaceTracker::shared().allSpaces().first().id;
+    NoteDoc doc = m.docs(spaceID)[1];
+    int n = 0;
+    for (auto _ : state) {
+        doc.tabs[2].rtfData = wordsRtf(++n);
+        m.updateDoc(doc, spaceID);
+    }
+}
+BENCHMARK(BM_UpdateDoc)->Unit(benchmark::kMillisecond);
+
+// One edit with its write: the settings file rewritten whole (the write that follows an edit
+// half a second later).
+void BM_UpdateDocWithFileWrite(benchmark::State& state) {
+    Fixture fx;
+    SpaceNotesManager& m = SpaceNotesManager::shared();
+    const qint64 spaceID = SpaceTracker::shared().allSpaces().first().id;
+    NoteDoc doc = m.docs(spaceID)[1];
+    int n = 0;
+    for (auto _ : state) {
+        doc.tabs[2].rtfData = wordsRtf(++n);
+        m.updateDoc(doc, spaceID);
+        fx.env.platform().defaults->flush();
+    }
+    state.counters["settingsFileMB"] = double(QFileInfo(fx.settingsFile).size()) / 1e6;
+}
+BENCHMARK(BM_UpdateDocWithFileWrite)->Unit(benchmark::kMillisecond);
+
+// One keystroke in the library's search: the rows, the counts and both filtered lists, for
+// a word that no note holds (every tab's text is decoded).
+void BM_LibrarySearchKeystroke(benchmark::State& state) {
+    Fixture fx;
+    SpaceNotesManager& m = SpaceNotesManager::shared();
+    for (auto _ : state) {
+        const auto rows = m.libraryNotes();
+        const auto trash = m.allRecentTrash();
+        const auto counts = NotesLibrary::counts(rows, trash);
+        const auto notes = NotesLibrary::filteredNotes(rows, NotesLibrary::Filter::all, QStringLiteral("zebra"));
+        const auto trashed = NotesLibrary::filteredTrash(trash, QStringLiteral("zebra"));
+        benchmark::DoNotOptimize(counts.all + notes.size() + trashed.size());
+    }
+}
+BENCHMARK(BM_LibrarySearchKeystroke)->Unit(benchmark::kMillisecond);
+
+}  // namespace
