@@ -129,8 +129,9 @@ void BM_LaunchLoadAndSweep(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchLoadAndSweep)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One edit stored: the whole notes collection encoded and set (what every change costs in
-// memory), without the file write.
+// One edit stored: the whole notes collection encoded and set (what every change costs at
+// once); with the argument 1 also the settings file rewritten whole, the write that follows
+// an edit half a second later.
 void BM_UpdateDoc(benchmark::State& state) {
     Fixture fx;
     SpaceNotesManager& m = SpaceNotesManager::shared();
@@ -140,26 +141,11 @@ void BM_UpdateDoc(benchmark::State& state) {
     for (auto _ : state) {
         doc.tabs[2].rtfData = wordsRtf(++n);
         m.updateDoc(doc, spaceID);
-    }
-}
-BENCHMARK(BM_UpdateDoc)->Unit(benchmark::kMillisecond);
-
-// One edit with its write: the settings file rewritten whole (the write that follows an edit
-// half a second later).
-void BM_UpdateDocWithFileWrite(benchmark::State& state) {
-    Fixture fx;
-    SpaceNotesManager& m = SpaceNotesManager::shared();
-    const qint64 spaceID = SpaceTracker::shared().allSpaces().first().id;
-    NoteDoc doc = m.docs(spaceID)[1];
-    int n = 0;
-    for (auto _ : state) {
-        doc.tabs[2].rtfData = wordsRtf(++n);
-        m.updateDoc(doc, spaceID);
-        fx.env.platform().defaults->flush();
+        if (state.range(0)) fx.env.platform().defaults->flush();
     }
     state.counters["settingsFileMB"] = double(QFileInfo(fx.settingsFile).size()) / 1e6;
 }
-BENCHMARK(BM_UpdateDocWithFileWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateDoc)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One keystroke in the library's search: the rows, the counts and both filtered lists, for
 // a word that no note holds (every tab's text is decoded).

@@ -47,6 +47,17 @@ QList<NoteDoc> without(QList<NoteDoc> docs, const QUuid& id) {
     return docs;
 }
 
+// A note shown as a window again: open, not docked, with no closing date and no edge-handle
+// placement.
+NoteDoc openedUndocked(NoteDoc doc) {
+    doc.isOpen = true;
+    doc.docked = false;
+    doc.closedAt.reset();
+    doc.nubPosY.reset();
+    doc.nubDisplayID.reset();
+    return doc;
+}
+
 }  // namespace
 
 SpaceNotesManager::SpaceNotesManager(platform::Platform& platform, QObject* parent)
@@ -131,6 +142,12 @@ void SpaceNotesManager::setStore(const Store& store) {
     saveStore();
 }
 
+void SpaceNotesManager::setList(const QString& key, const QList<NoteDoc>& list) {
+    Store s = store_;
+    s.insert(key, list);
+    setStore(s);
+}
+
 void SpaceNotesManager::setTrash(const QList<TrashedItem>& trash) {
     trash_ = trash;
     emit trashChanged();
@@ -187,9 +204,7 @@ void SpaceNotesManager::mergeDocs(const QList<NoteDoc>& docs, const QString& key
         ids.insert(d.id);
         list.append(d);
     }
-    Store s = store_;
-    s.insert(key, list);
-    setStore(s);
+    setList(key, list);
 }
 
 void SpaceNotesManager::ensureStableIdentity() {
@@ -443,9 +458,7 @@ NoteDoc SpaceNotesManager::createDoc(qint64 spaceID, NoteTab::Kind kind) {
     tab.kind = kind;
     doc.tabs = {tab};
     list.append(doc);
-    Store s = store_;
-    s.insert(key, list);
-    setStore(s);
+    setList(key, list);
     refreshSpaceHistory();
     return doc;
 }
@@ -456,9 +469,7 @@ void SpaceNotesManager::updateDoc(const NoteDoc& given, qint64 spaceID) {
     auto it = std::find_if(list.begin(), list.end(), [&](const NoteDoc& d) { return d.id == given.id; });
     if (it == list.end()) {
         list.append(given);
-        Store s = store_;
-        s.insert(key, list);
-        setStore(s);
+        setList(key, list);
         refreshSpaceHistory();
         return;
     }
@@ -497,43 +508,39 @@ void SpaceNotesManager::updateDoc(const NoteDoc& given, qint64 spaceID) {
             break;
         }
     }
-    Store s = store_;
-    s.insert(key, list);
-    setStore(s);
+    setList(key, list);
     refreshSpaceHistory();
 }
 
-void SpaceNotesManager::setOpen(bool open, const QUuid& docID, qint64 spaceID) {
+bool SpaceNotesManager::changeDoc(const QUuid& docID, qint64 spaceID, const std::function<void(NoteDoc&)>& change) {
     const QString key = storageKey(spaceID);
-    if (!store_.contains(key)) return;
+    if (!store_.contains(key)) return false;
     QList<NoteDoc> list = store_.value(key);
     for (NoteDoc& d : list) {
         if (d.id != docID) continue;
-        d.isOpen = open;
-        d.closedAt = open ? std::nullopt : std::optional<QDateTime>(platform_.scheduler->now());
-        Store s = store_;
-        s.insert(key, list);
-        setStore(s);
+        change(d);
+        setList(key, list);
         refreshSpaceHistory();
-        return;
+        return true;
     }
+    return false;
+}
+
+void SpaceNotesManager::setOpen(bool open, const QUuid& docID, qint64 spaceID) {
+    const QDateTime now = platform_.scheduler->now();
+    changeDoc(docID, spaceID, [&](NoteDoc& d) {
+        d.isOpen = open;
+        d.closedAt = open ? std::nullopt : std::optional<QDateTime>(now);
+    });
 }
 
 void SpaceNotesManager::setDocked(bool docked, const QUuid& docID, qint64 spaceID) {
-    const QString key = storageKey(spaceID);
-    if (!store_.contains(key)) return;
-    QList<NoteDoc> list = store_.value(key);
-    for (NoteDoc& d : list) {
-        if (d.id != docID) continue;
+    const QDateTime now = platform_.scheduler->now();
+    changeDoc(docID, spaceID, [&](NoteDoc& d) {
         d.docked = docked;
         d.isOpen = !docked;
-        d.closedAt = docked ? std::optional<QDateTime>(platform_.scheduler->now()) : std::nullopt;
-        Store s = store_;
-        s.insert(key, list);
-        setStore(s);
-        refreshSpaceHistory();
-        return;
-    }
+        d.closedAt = docked ? std::optional<QDateTime>(now) : std::nullopt;
+    });
 }
 
 void SpaceNotesManager::moveDoc(const NoteDoc& doc, qint64 fromSpaceID, qint64 toSpaceID) {
@@ -544,12 +551,7 @@ void SpaceNotesManager::moveDoc(const NoteDoc& doc, qint64 fromSpaceID, qint64 t
     setStore(s);
     refreshSpaceHistory();
 
-    NoteDoc copy = doc;
-    copy.isOpen = true;
-    copy.docked = false;
-    copy.closedAt.reset();
-    copy.nubPosY.reset();
-    copy.nubDisplayID.reset();
+    NoteDoc copy = openedUndocked(doc);
     const QString to = storageKey(toSpaceID);
     QList<NoteDoc> target = store_.value(to);
     if (!idsOf(target).contains(doc.id)) target.append(copy);
@@ -570,12 +572,7 @@ bool SpaceNotesManager::assignLibraryNote(const QUuid& docID, qint64 toSpaceID) 
         }
     }
     if (!found) return false;
-    NoteDoc copy = *found;
-    copy.isOpen = true;
-    copy.docked = false;
-    copy.closedAt.reset();
-    copy.nubPosY.reset();
-    copy.nubDisplayID.reset();
+    NoteDoc copy = openedUndocked(*found);
     copy.frameString.reset();
     const QString to = storageKey(toSpaceID);
     Store s = store_;
@@ -617,9 +614,7 @@ void SpaceNotesManager::trashDoc(const QUuid& docID, qint64 spaceID) {
     if (it == list.end()) return;
     const NoteDoc removed = *it;
     list.erase(it);
-    Store s = store_;
-    s.insert(key, list);
-    setStore(s);
+    setList(key, list);
     refreshSpaceHistory();
     purgeExpiredTrash();
     TrashedItem item;
@@ -682,12 +677,7 @@ std::optional<TrashedItem> SpaceNotesManager::takeFromTrash(const QUuid& id) {
 }
 
 void SpaceNotesManager::restoreDoc(const NoteDoc& doc, qint64 spaceID) {
-    NoteDoc copy = doc;
-    copy.isOpen = true;
-    copy.docked = false;
-    copy.closedAt.reset();
-    copy.nubPosY.reset();
-    copy.nubDisplayID.reset();
+    NoteDoc copy = openedUndocked(doc);
     updateDoc(copy, spaceID);
 }
 

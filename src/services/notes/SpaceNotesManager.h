@@ -12,6 +12,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 namespace wendlow {
@@ -120,6 +121,12 @@ signals:
     void spaceHistoryChanged();
 
 private:
+    // Stores one Space's list (published and saved).
+    void setList(const QString& key, const QList<NoteDoc>& list);
+    // Applies `change` to the note in the Space's list and stores the list; false when the
+    // list does not hold it.
+    bool changeDoc(const QUuid& docID, qint64 spaceID, const std::function<void(NoteDoc&)>& change);
+
     platform::Platform& platform_;
     Store store_;
     QList<TrashedItem> trash_;
