@@ -129,6 +129,25 @@ void BM_LaunchLoadAndSweep(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchLoadAndSweep)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The store's own part of the launch: decoding and sweeping the notes once the settings file
+// has been read.
+void BM_LoadAndSweepFromReadSettings(benchmark::State& state) {
+    Fixture fx;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto restarted = std::make_unique<platform::sim::SimDesktop>(platform::sim::SimDesktop::Clock::Virtual,
+                                                                     fx.env.platform().folders);
+        restarted->platform().defaults->standard().value(SpaceNotesManager::docsKey);
+        state.ResumeTiming();
+        SpaceNotesManager loaded(restarted->platform());
+        benchmark::DoNotOptimize(loaded.store().size());
+        state.PauseTiming();
+        restarted.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadAndSweepFromReadSettings)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // One edit stored: the whole notes collection encoded and set (what every change costs at
 // once); with the argument 1 also the settings file rewritten whole, the write that follows
 // an edit half a second later.
