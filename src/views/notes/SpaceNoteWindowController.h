@@ -3,8 +3,11 @@
 #include "platform/Platform.h"
 #include "services/notes/NoteDoc.h"
 
+#include <QColor>
+#include <QHash>
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QUuid>
 
 #include <optional>
@@ -12,6 +15,8 @@
 namespace wendlow {
 
 class NoteWindow;
+class NoteNubWindow;
+class NoteEdgeHint;
 
 // Which note windows and edge nubs exist, to which Space each belongs and when each is on
 // screen. Every persistent fact lives in the notes store; this object keeps only windows.
@@ -47,8 +52,6 @@ public:
     virtual void restoreTrashedItem(const QUuid& id, qint64 toSpaceID, bool activate);
     // Hands every open window's content to the store now.
     virtual void flushOpenNotes();
-    // Saves every window's note; the app calls it as it quits.
-    virtual void prepareForTermination();
 
     // Edge nubs of docked notes.
     virtual void refreshNubs(qint64 spaceID);
@@ -63,8 +66,72 @@ public:
     // A note window dropped on a Space of the strips moves its note there.
     virtual void rehomeNote(const QUuid& docID, qint64 toSpaceID);
 
+    // The rest of the notes' own parts call these.
+    bool isTerminating() const { return isTerminating_; }
+    // Saves every window's note; the app calls it as it quits.
+    virtual void prepareForTermination();
+    // Slides a window into its edge nub (or discards it when it is blank and never moved).
+    void dock(NoteWindow* window);
+    // Restores the newer of the Space's last trashed item and its last closed note.
+    void reopenLastClosed(qint64 spaceID);
+    void showEdgeHint(const platform::ScreenInfo& screen, const QColor& accent);
+    void hideEdgeHint();
+    // A note window is being moved with the button held; its release is awaited globally.
+    void noteWindowDragged(NoteWindow* window);
+
+    // Shows and hides windows and nubs by Space.
+    void enforceSpaceBinding();
+    // One binding check 0.4 s after the last call.
+    void scheduleBindingCheck();
+    // The current Space of the display that holds `spaceID`.
+    std::optional<qint64> currentSpacesByDisplay(qint64 spaceID) const;
+    std::optional<platform::ScreenInfo> screenForSpace(qint64 spaceID) const;
+    QColor spaceColor(qint64 spaceID) const;
+
+    // Nubs.
+    void showNub(const QUuid& docID, qint64 spaceID, bool pulse);
+    void layoutNubs(qint64 spaceID);
+    void nubMoved(NoteNubWindow* nub);
+    void openFromNub(const QUuid& docID, qint64 spaceID, int tabIndex);
+    void undock(const QUuid& docID, qint64 spaceID);
+    std::optional<platform::ScreenInfo> nubScreen(const NoteDoc& doc, qint64 spaceID) const;
+    std::optional<platform::ScreenInfo> noteScreen(const NoteDoc& doc, qint64 spaceID) const;
+
+    // Moving between Spaces.
+    void handleMouseUp();
+    void rehome(NoteWindow* window, qint64 toSpaceID);
+    std::optional<platform::ScreenInfo> dominantScreen(const NoteWindow* window) const;
+
+    // What exists now (tests and the drag monitor).
+    NoteWindow* window(const QUuid& docID) const { return windows_.value(docID); }
+    NoteNubWindow* nub(const QUuid& docID) const { return nubs_.value(docID); }
+    QList<NoteWindow*> windows() const { return windows_.values(); }
+    QList<NoteNubWindow*> nubs() const { return nubs_.values(); }
+    QWidget* edgeHint() const;
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     platform::Platform& platform_;
+
+private:
+    NoteWindow* makeWindow(const NoteDoc& doc, qint64 spaceID);
+    void placeNewWindow(NoteWindow* window, qint64 spaceID);
+    void restoreStoredFrame(NoteWindow* window, qint64 spaceID);
+    void registerWindow(NoteWindow* window);
+    void forgetWindow(const QUuid& docID);
+    void dropNub(const QUuid& docID);
+    void updateTimer();
+    void openWindowAndFocus(NoteWindow* window);
+    QList<platform::ScreenInfo> screens() const;
+    std::optional<platform::ScreenInfo> mainScreen() const;
+
+    QHash<QUuid, NoteWindow*> windows_;
+    QHash<QUuid, NoteNubWindow*> nubs_;
+    QPointer<QWidget> edgeHint_;
+    platform::Scheduler::TimerId bindingCheckWork_ = 0;
+    platform::Scheduler::TimerId bindingTimer_ = 0;
+    quint64 buttonUpSubscription_ = 0;
+    bool isTerminating_ = false;
 };
 
 }  // namespace wendlow
