@@ -10,7 +10,7 @@ namespace {
 // the caller has already looked for.
 bool isBlankCharacter(char32_t c) {
     switch (c) {
-    case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x85:
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x85:
     case 0x2022: case 0x2610: case 0x2611: case 0xFFFC:
         return true;
     default:

@@ -10,7 +10,7 @@ constexpr QChar kObjectReplacement(0xFFFC);
 
 bool isWhitespaceOrNewline(QChar c) {
     const ushort u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || c.category() == QChar::Separator_Space ||
+    return (u >= 0x09 && u <= 0x0D) || u == 0x85 || c.category() == QChar::Separator_Space ||
            c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph;
 }
 

@@ -681,6 +681,16 @@ std::optional<TrashedItem> SpaceNotesManager::takeFromTrash(const QUuid& id) {
     return std::nullopt;
 }
 
+void SpaceNotesManager::restoreDoc(const NoteDoc& doc, qint64 spaceID) {
+    NoteDoc copy = doc;
+    copy.isOpen = true;
+    copy.docked = false;
+    copy.closedAt.reset();
+    copy.nubPosY.reset();
+    copy.nubDisplayID.reset();
+    updateDoc(copy, spaceID);
+}
+
 void SpaceNotesManager::purgeExpiredTrash() {
     const QDateTime cutoff = platform_.scheduler->now().addSecs(-trashWindowSeconds);
     QList<TrashedItem> t = trash_;

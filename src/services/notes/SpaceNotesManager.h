@@ -99,6 +99,9 @@ public:
     void trashTab(const NoteTab& tab, const QUuid& sourceDocID, qint64 spaceID);
     void trashLibraryNote(const QUuid& docID);
     std::optional<TrashedItem> takeFromTrash(const QUuid& id);
+    // Stores a whole note taken from the trash on a Space as an open window: open, undocked,
+    // no closing date and no edge-handle placement, so it never comes back open and docked.
+    void restoreDoc(const NoteDoc& doc, qint64 spaceID);
     void purgeExpiredTrash();
     void deleteDoc(const QUuid& docID, qint64 spaceID);
 

@@ -1,0 +1,89 @@
+#include "services/notes/NotesLibrary.h"
+
+#include "support/TestEnvironment.h"
+
+namespace wendlow {
+namespace {
+
+using test::WendlowTest;
+
+class NotesLibraryTest : public WendlowTest {};
+
+NoteTab text(const QByteArray& body, const QString& title = QStringLiteral("Note")) {
+    NoteTab tab;
+    tab.title = title;
+    tab.rtfData = body.isEmpty() ? QByteArray() : "{\\rtf1 " + body + "}";
+    return tab;
+}
+
+NoteTab todo(const QStringList& items) {
+    NoteTab tab;
+    tab.kind = NoteTab::Kind::todo;
+    for (const QString& t : items) tab.todos.append(TodoItem{QUuid::createUuid(), t, false});
+    return tab;
+}
+
+NoteDoc note(QList<NoteTab> tabs) {
+    NoteDoc doc;
+    doc.tabs = tabs;
+    return doc;
+}
+
+TEST_F(NotesLibraryTest, Snippets) {
+    struct Case {
+        const char* name;
+        NoteDoc doc;
+        QString snippet;
+    };
+    const Case cases[] = {
+        {"no tabs", note({}), QStringLiteral("No content yet")},
+        {"blank checklist, then two words", note({todo({" ", ""}), text("two words")}), QStringLiteral("two words")},
+        {"first three non-blank items", note({todo({"a", " ", "b", "c", "d"})}), QStringLiteral("a \u00B7 b \u00B7 c")},
+        {"items stay untrimmed", note({todo({" a "})}), QStringLiteral(" a ")},
+        {"only a picture", note({text("{\\pict\\pngblip 00}")}), QStringLiteral("Image attachment")},
+        {"words around blank lines", note({text("  one\\par\\par\\tab two  ")}), QStringLiteral("one two")},
+        {"unreadable text", note({NoteTab{QUuid::createUuid(), "t", "junk", NoteTab::Kind::text, {}}}),
+         QStringLiteral("No content yet")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NotesLibrary::snippet(c.doc), c.snippet) << c.name;
+}
+
+TEST_F(NotesLibraryTest, SearchLooksInTitlesItemsAndTextOfEveryTab) {
+    NoteDoc doc = note({text("alpha", "First"), todo({"Milk"})});
+    doc.tabs[0].todos = {TodoItem{QUuid::createUuid(), QStringLiteral("hidden item"), false}};
+    doc.tabs.append(text("caf\\'e9 Zebra", "Third"));
+    for (const char* q : {"", "   ", "first", "MILK", "hidden", "zebra", "caf\u00e9", "third", " alpha "})
+        EXPECT_TRUE(NotesLibrary::matchesSearch(doc, QString::fromUtf8(q))) << q;
+    for (const char* q : {"beta", "pict"}) EXPECT_FALSE(NotesLibrary::matchesSearch(doc, QString::fromUtf8(q))) << q;
+}
+
+TEST_F(NotesLibraryTest, FiltersCountsAndTrash) {
+    SpaceNotesManager::LibraryNote onSpace{note({text("apple")}), 4, std::nullopt};
+    SpaceNotesManager::LibraryNote lost{note({text("pear")}), std::nullopt, std::nullopt};
+    const QList<SpaceNotesManager::LibraryNote> rows{onSpace, lost};
+
+    TrashedItem whole, tab, neither;
+    whole.doc = note({text("apple pie")});
+    tab.tab = text("", QStringLiteral("Groceries"));
+    const QList<TrashedItem> trash{whole, tab, neither};
+
+    const NotesLibrary::Counts counts = NotesLibrary::counts(rows, trash);
+    EXPECT_EQ(counts.all, 2);
+    EXPECT_EQ(counts.unassigned, 1);
+    EXPECT_EQ(counts.trash, 3);
+
+    EXPECT_EQ(NotesLibrary::filteredNotes(rows, NotesLibrary::Filter::all, "  ").size(), 2);
+    EXPECT_EQ(NotesLibrary::filteredNotes(rows, NotesLibrary::Filter::unassigned, "").size(), 1);
+    EXPECT_TRUE(NotesLibrary::filteredNotes(rows, NotesLibrary::Filter::unassigned, "apple").isEmpty());
+    EXPECT_EQ(NotesLibrary::filteredTrash(trash, " ").size(), 3);  // blank search keeps the empty entry
+    const QList<TrashedItem> groceries = NotesLibrary::filteredTrash(trash, "grocer");
+    ASSERT_EQ(groceries.size(), 1);
+    EXPECT_EQ(groceries[0].id, tab.id);
+    EXPECT_EQ(NotesLibrary::filteredTrash(trash, "pie").size(), 1);
+
+    EXPECT_EQ(NotesLibrary::filterFromRawValue("Unassigned"), NotesLibrary::Filter::unassigned);
+    EXPECT_FALSE(NotesLibrary::filterFromRawValue("unassigned"));
+}
+
+}  // namespace
+}  // namespace wendlow
