@@ -277,7 +277,7 @@ void NotesSectionContent::setSearch(const QString& text) {
 
 void NotesSectionContent::toggleExpanded(const QUuid& id) {
     if (!expanded_.remove(id)) expanded_.insert(id);
-    rebuildLibrary();
+    scheduleRebuild();
 }
 
 QStringList NotesSectionContent::segmentLabels() const {
@@ -347,15 +347,12 @@ void NotesSectionContent::rebuildLibrary() {
         segments_->deleteLater();
         segments_ = fresh;
     }
+    // Rebuilt only from outside the cards (their actions rebuild on the next turn).
     while (QLayoutItem* item = listLayout_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
+        delete item->widget();
         delete item;
     }
     SpaceNotesManager& notes = SpaceNotesManager::shared();
-    const QColor secondary = qColor(AppColors::textSecondary());
     auto notice = [&](const QString& text, const QString& symbol) {
         listLayout_->addWidget(new SettingsNoticeRow(text, symbol, AppColors::textSecondary()));
     };
@@ -380,7 +377,6 @@ void NotesSectionContent::rebuildLibrary() {
         listLayout_->addWidget(emptyState(QStringLiteral("note.text"), title));
     }
     for (const auto& row : rows) listLayout_->addWidget(noteCard(row));
-    Q_UNUSED(secondary);
 }
 
 QWidget* NotesSectionContent::emptyState(const QString& symbol, const QString& title) {
