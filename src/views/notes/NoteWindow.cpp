@@ -372,6 +372,7 @@ void NoteWindow::recordFrame() {
 }
 
 void NoteWindow::windowDidMove() {
+    dragFrame_.reset();
     if (animatingDock_) return;
     recordFrame();
     checkEdgeSnap();
@@ -379,6 +380,16 @@ void NoteWindow::windowDidMove() {
         wasDraggedToDifferentDisplay = true;
         controller_.noteWindowDragged(this);
     }
+}
+
+QRectF NoteWindow::currentFrame() const { return dragFrame_.value_or(panel_->frame()); }
+
+void NoteWindow::windowDragged(const QRectF& frame) {
+    // The window manager moves the window and tells us where only when it lets go.
+    if (animatingDock_) return;
+    dragFrame_ = frame;
+    wasDraggedToDifferentDisplay = true;
+    checkEdgeSnap();
 }
 
 void NoteWindow::windowDidResize() {

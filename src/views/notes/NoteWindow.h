@@ -116,6 +116,11 @@ public:
     // The note's key table; true when handled.
     bool handleKeyEquivalent(const platform::KeyEventInfo& key);
 
+    // The frame the window has now: where a window-manager drag has it, else the panel's.
+    QRectF currentFrame() const;
+    // A window-manager drag of the panel has moved it to `frame` (global coordinates).
+    void windowDragged(const QRectF& frame);
+
     // Panel notifications.
     void windowDidMove();
     void windowDidResize();
@@ -153,6 +158,7 @@ private:
     double dragOffsetX_ = 0;
     platform::Scheduler::TimerId saveTimer_ = 0;
     platform::Scheduler::TimerId dragWatch_ = 0;
+    std::optional<QRectF> dragFrame_;
     bool edgeSnapArmed_ = false;
     bool animatingDock_ = false;
     bool loading_ = false;

@@ -20,7 +20,7 @@ constexpr double kRevealSeconds = 0.24;
 void NoteWindow::checkEdgeSnap() {
     if (!platform_.screens) return;
     const QList<platform::ScreenInfo> screens = platform_.screens->screens();
-    const QRectF frame = panel_->frame();
+    const QRectF frame = currentFrame();
     std::optional<platform::ScreenInfo> screen;
     for (const auto& s : screens)
         if (s.frame.intersects(frame)) {
@@ -80,7 +80,7 @@ void NoteWindow::slideOut(std::function<void()> done) {
         return;
     }
     animatingDock_ = true;
-    const QRectF before = panel_->frame();
+    const QRectF before = currentFrame();
     // The slide only draws; the panel's place and the note's frame stay as they were.
     QPointer<MotionAnimation> slide = Motion::animate(panel_, "pos", panel_->pos() + QPoint(int(dockShift), 0),
                                                       MotionCurve::timed(CubicBezier::easeIn(), kSlideOutSeconds));

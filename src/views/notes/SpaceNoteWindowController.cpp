@@ -80,6 +80,7 @@ SpaceNoteWindowController::SpaceNoteWindowController(platform::Platform& platfor
 SpaceNoteWindowController::~SpaceNoteWindowController() {
     if (qApp) qApp->removeEventFilter(this);
     if (buttonUpSubscription_ && platform_.globalInput) platform_.globalInput->unsubscribe(buttonUpSubscription_);
+    if (windowDragSubscription_ && platform_.globalInput) platform_.globalInput->unsubscribe(windowDragSubscription_);
     if (bindingTimer_) platform_.scheduler->cancel(bindingTimer_);
     if (bindingCheckWork_) platform_.scheduler->cancel(bindingCheckWork_);
     qDeleteAll(windows_);
@@ -111,7 +112,6 @@ QWidget* SpaceNoteWindowController::edgeHint() const { return edgeHint_; }
 // --- timers --------------------------------------------------------------------------------
 
 void SpaceNoteWindowController::updateTimer() {
-    // The one-second check runs only while there is a window or a nub to keep in place.
     const bool needed = !windows_.isEmpty() || !nubs_.isEmpty();
     if (needed && !bindingTimer_)
         bindingTimer_ = platform_.scheduler->every(platform::seconds(1.0), [this] { enforceSpaceBinding(); }, this);
@@ -119,6 +119,24 @@ void SpaceNoteWindowController::updateTimer() {
         platform_.scheduler->cancel(bindingTimer_);
         bindingTimer_ = 0;
     }
+    // A title-bar drag runs under the window manager's grab: we learn of it only here.
+    const bool watchDrags = !windows_.isEmpty() && platform_.globalInput;
+    if (watchDrags && !windowDragSubscription_)
+        windowDragSubscription_ = platform_.globalInput->subscribe(
+            platform::InputKind::WindowDrag, [this](const platform::GlobalInputEvent& e) { windowDragEvent(e); }, this);
+    if (!watchDrags && windowDragSubscription_) {
+        platform_.globalInput->unsubscribe(windowDragSubscription_);
+        windowDragSubscription_ = 0;
+    }
+}
+
+void SpaceNoteWindowController::windowDragEvent(const platform::GlobalInputEvent& e) {
+    NoteWindow* dragged = nullptr;
+    for (NoteWindow* w : windows_)
+        if (quint64(w->panel()->winId()) == e.window) dragged = w;
+    if (!dragged) return;
+    if (e.frame.isValid()) dragged->windowDragged(e.frame);
+    if (e.phase == platform::DragPhase::Ended) handleMouseUp();
 }
 
 void SpaceNoteWindowController::scheduleBindingCheck() {
@@ -730,7 +748,7 @@ void SpaceNoteWindowController::undock(const QUuid& docID, qint64 spaceID) {
 
 std::optional<QUuid> SpaceNoteWindowController::noteDocID(const QPointF& globalPoint) const {
     for (NoteWindow* w : windows_)
-        if (w->panel()->isVisible() && w->panel()->frame().contains(globalPoint)) return w->doc.id;
+        if (w->panel()->isVisible() && w->currentFrame().contains(globalPoint)) return w->doc.id;
     return std::nullopt;
 }
 
@@ -754,7 +772,7 @@ void SpaceNoteWindowController::noteWindowDragged(NoteWindow*) {
 }
 
 std::optional<platform::ScreenInfo> SpaceNoteWindowController::dominantScreen(const NoteWindow* window) const {
-    const QRectF f = window->panel()->frame();
+    const QRectF f = window->currentFrame();
     std::optional<platform::ScreenInfo> best;
     double bestArea = 0;
     for (const auto& s : screens()) {
@@ -797,7 +815,7 @@ void SpaceNoteWindowController::rehome(NoteWindow* w, qint64 toSpaceID) {
     if (w->onChange) w->onChange(w->doc);
     auto moved = store().doc(id, from);
     if (!moved) return;
-    moved->frameString = NoteFrameText::write(w->panel()->frame(), screens());
+    moved->frameString = NoteFrameText::write(w->currentFrame(), screens());
     moved->isOpen = true;
     moved->docked = false;
     moved->nubPosY.reset();

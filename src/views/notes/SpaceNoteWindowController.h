@@ -120,7 +120,10 @@ private:
     void registerWindow(NoteWindow* window);
     void forgetWindow(const QUuid& docID);
     void dropNub(const QUuid& docID);
+    // The one-second check and the watch on window-manager drags, only while there is a
+    // window or a nub.
     void updateTimer();
+    void windowDragEvent(const platform::GlobalInputEvent& event);
     void openWindowAndFocus(NoteWindow* window);
     QList<platform::ScreenInfo> screens() const;
     std::optional<platform::ScreenInfo> mainScreen() const;
@@ -131,6 +134,7 @@ private:
     platform::Scheduler::TimerId bindingCheckWork_ = 0;
     platform::Scheduler::TimerId bindingTimer_ = 0;
     quint64 buttonUpSubscription_ = 0;
+    quint64 windowDragSubscription_ = 0;
     bool isTerminating_ = false;
 };
 
