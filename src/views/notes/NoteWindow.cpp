@@ -389,6 +389,7 @@ void NoteWindow::windowDragged(const QRectF& frame) {
     if (animatingDock_) return;
     dragFrame_ = frame;
     wasDraggedToDifferentDisplay = true;
+    doc.userMoved = true;
     checkEdgeSnap();
 }
 

@@ -199,6 +199,11 @@ TodoListView::TodoListView(const QList<TodoItem>& items, const QColor& accent, C
 
 TodoListView::~TodoListView() = default;
 
+void TodoListView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    input_->setFocus();
+}
+
 QString TodoListView::newText() const { return input_->text(); }
 void TodoListView::setNewText(const QString& text) { input_->setText(text); }
 

@@ -58,6 +58,10 @@ public:
     // Reports row edits not yet reported (typed without Return).
     void commitEdits();
 
+protected:
+    // The input field takes the keyboard when the list appears.
+    void showEvent(QShowEvent* event) override;
+
 private:
     struct UndoEntry {
         TodoItem item;

@@ -79,21 +79,10 @@ protected:
         QList<quint32> found;
         for (quint32 w : x().cardinals(x().root(), ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW)) {
             if (x().cardinal(w, ewmh()->_NET_WM_PID) != quint32(app_.processId())) continue;
-            const QRect g = geometry(w);
+            const QRect g = rootGeometry(w);
             if ((g.width() <= 20) == nubs) found << w;
         }
         return found;
-    }
-    QRect geometry(quint32 window) {
-        XcbReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(x().xcb(), xcb_get_geometry(x().xcb(), window), nullptr));
-        XcbReply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(
-            x().xcb(), xcb_translate_coordinates(x().xcb(), window, x().root(), 0, 0), nullptr));
-        if (!g || !t) return {};
-        return QRect(t->dst_x, t->dst_y, g->width, g->height);
-    }
-    QRect workArea() {
-        const QList<quint32> area = x().cardinals(x().root(), ewmh()->_NET_WORKAREA);
-        return area.size() >= 4 ? QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3])) : QRect();
     }
     // Shows the current desktop's note (the default chord is Ctrl+Alt+N) and waits for it.
     quint32 showNote() {
@@ -126,8 +115,9 @@ TEST_F(X11NotesTest, ANoteIsViewableOnlyWhileItsDesktopIsCurrent) {
 TEST_F(X11NotesTest, DraggedAgainstTheRightEdgeItDocksAndANubComesBackAfterARestart) {
     const quint32 note = showNote();
     ASSERT_NE(note, 0u) << output_.toStdString();
+    ASSERT_TRUE(waitFor([&] { return active() == note; }));
     tool("xdotool", {"type", "--delay", "20", "dock me"});
-    const QRect client = geometry(note);
+    const QRect client = rootGeometry(note);
     const QRect area = workArea();
     // The title bar sits just above the client area.
     const QPoint grab(client.left() + 60, client.top() - 8);
@@ -145,7 +135,7 @@ TEST_F(X11NotesTest, DraggedAgainstTheRightEdgeItDocksAndANubComesBackAfterARest
             if (viewable(w)) nub = w;
         return nub != 0 && !viewable(note);
     })) << output_.toStdString();
-    const QRect nubFrame = geometry(nub);
+    const QRect nubFrame = rootGeometry(nub);
     EXPECT_EQ(nubFrame.right(), area.right());
 
     stopApp();
@@ -156,7 +146,7 @@ TEST_F(X11NotesTest, DraggedAgainstTheRightEdgeItDocksAndANubComesBackAfterARest
             if (viewable(w)) restored = w;
         return restored != 0;
     })) << output_.toStdString();
-    EXPECT_EQ(geometry(restored).right(), area.right());
+    EXPECT_EQ(rootGeometry(restored).right(), area.right());
     EXPECT_TRUE(appWindows(false).isEmpty()) << "the note comes back as a nub, not as a window";
 }
 
