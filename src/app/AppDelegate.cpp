@@ -13,7 +13,7 @@
 #include "services/integration/WendlowState.h"
 #include "services/missioncontrol/MissionControlLabelsManager.h"
 #include "services/notch/NotchSpacePanelManager.h"
-#include "services/notes/SpaceNoteWindowController.h"
+#include "views/notes/SpaceNoteWindowController.h"
 #include "services/settings/SettingsManager.h"
 #include "services/usage/UsageTracker.h"
 #include "services/windowlayout/WindowTilingManager.h"
@@ -194,6 +194,8 @@ void AppDelegate::applicationWillTerminate() {
     windowUsage.save();
     spaceTracker().stopTracking();
     hotkeys_->unregisterAllHotkeys();
+    // Every note window's latest text reaches the store before it is written out.
+    SpaceNoteWindowController::shared().prepareForTermination();
     // Settings changes are written shortly after they are made; what is pending goes now.
     if (!platform_.defaults->flush())
         WLOG(QStringLiteral("[Settings] Could not save the settings at shutdown: ") + platform_.defaults->standard().lastError());

@@ -11,10 +11,11 @@ platform::SurfaceSpec surfaceSpec(const PanelStyle& style) {
     platform::SurfaceSpec spec;
     spec.kind = style.kind;
     spec.level = style.level;
-    spec.allSpaces = true;
+    spec.allSpaces = style.allSpaces;
+    spec.clickThrough = style.clickThrough;
     spec.takesFocus = style.takesFocus;
     spec.offTaskbar = true;
-    spec.frameless = true;
+    spec.frameless = style.frameless;
     spec.outsideWindowManager = style.outsideWindowManager;
     spec.shapeCornerRadius = style.shapeCornerRadius;
     return spec;
@@ -25,7 +26,7 @@ platform::SurfaceSpec surfaceSpec(const PanelStyle& style) {
 Panel::Panel(const PanelStyle& style, QWidget* parent) : Panel(platform::Platform::current(), style, parent) {}
 
 Panel::Panel(platform::Platform& platform, const PanelStyle& style, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), platform_(platform), style_(style) {
+    : QWidget(parent, style.frameless ? Qt::Tool | Qt::FramelessWindowHint : Qt::Tool), platform_(platform), style_(style) {
     // Showing never activates: the keyboard comes only through makeKey with the user's time.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowFlag(Qt::NoDropShadowWindowHint, !style.shadow);

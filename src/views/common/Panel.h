@@ -10,8 +10,8 @@
 
 namespace wendlow {
 
-// How a panel sits on the desktop. Every panel is frameless, above normal windows, on every
-// desktop and off the taskbar and pager.
+// How a panel sits on the desktop. Every panel is above normal windows and off the taskbar
+// and pager; unless its style says otherwise it is frameless and on every desktop.
 struct PanelStyle {
     platform::SurfaceKind kind = platform::SurfaceKind::Panel;
     int level = platform::WindowLevel::Floating;
@@ -19,6 +19,9 @@ struct PanelStyle {
     bool shadow = true;
     bool outsideWindowManager = false;  // see SurfaceSpec
     double shapeCornerRadius = 0;       // see SurfaceSpec
+    bool allSpaces = true;              // false: only on the desktop it is shown on
+    bool frameless = true;              // false: the window manager's title bar and border
+    bool clickThrough = false;          // clicks reach whatever is below
 };
 
 // A floating panel of ours: shown without activating the app, given the keyboard only with

@@ -42,6 +42,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"bed.double.fill", 0xefdf},                   // bed
     {"bell.fill", 0xe7f4},                         // notifications
     {"bicycle", 0xeb29},                           // pedal_bike
+    {"bold", 0xe238},                              // format_bold
     {"bolt", 0xea0b},                              // bolt
     {"bolt.fill", 0xea0b},                         // bolt
     {"book.closed.fill", 0xe865},                  // book
@@ -61,8 +62,14 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"checkmark", 0xe5ca},                         // check
     {"checkmark.circle.fill", 0xe86c},             // check_circle
     {"checkmark.shield.fill", 0xe8e8},             // verified_user
+    {"checkmark.square", 0xe834},                  // check_box
+    {"checkmark.square.fill", 0xe834},             // check_box
+    {"chevron.down", 0xe5cf},                      // expand_more
     {"chevron.left.forwardslash.chevron.right", 0xe86f}, // code
     {"chevron.right", 0xe5cc},                     // chevron_right
+    {"chevron.up", 0xe5ce},                        // expand_less
+    {"circle", 0xe836},                            // radio_button_unchecked
+    {"clock.arrow.circlepath", 0xe889},            // history
     {"clock.fill", 0xe8b5},                        // schedule
     {"cloud.fill", 0xe2bd},                        // cloud
     {"command", 0xeae7},                           // keyboard_command_key
@@ -79,9 +86,11 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"doc.text.fill", 0xe873},                     // description
     {"dollarsign.circle.fill", 0xe263},            // monetization_on
     {"door.left.hand.closed", 0xeffd},             // door_front
+    {"ellipsis", 0xe5d3},                          // more_horiz
     {"envelope", 0xe0e1},                          // mail_outline
     {"envelope.fill", 0xe0be},                     // email
     {"eurosign.circle.fill", 0xea15},              // euro
+    {"exclamationmark.circle", 0xe001},            // error_outline
     {"exclamationmark.triangle", 0xf083},          // warning_amber
     {"exclamationmark.triangle.fill", 0xe002},     // warning
     {"externaldrive.fill", 0xe1db},                // storage
@@ -120,6 +129,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"house.fill", 0xe88a},                        // home
     {"icloud.fill", 0xe2bd},                       // cloud
     {"info.circle", 0xe88f},                       // info_outline
+    {"italic", 0xe23f},                            // format_italic
     {"key.fill", 0xe0da},                          // vpn_key
     {"keyboard", 0xe312},                          // keyboard
     {"lamp.desk.fill", 0xf02a},                    // light
@@ -127,6 +137,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"leaf.fill", 0xea35},                         // eco
     {"lightbulb.fill", 0xe0f0},                    // lightbulb
     {"link", 0xe157},                              // link
+    {"list.bullet", 0xe241},                       // format_list_bulleted
     {"location.fill", 0xe569},                     // near_me
     {"lock.fill", 0xe897},                         // lock
     {"lock.shield.fill", 0xe32a},                  // security
@@ -176,6 +187,8 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"puzzlepiece.fill", 0xe87b},                  // extension
     {"questionmark.circle", 0xe8fd},               // help_outline
     {"radio.fill", 0xe03e},                        // radio
+    {"rectangle.badge.questionmark", 0xe8fd},      // help_outline
+    {"rectangle.on.rectangle", 0xe3e0},            // filter_none
     {"rectangle.split.2x2", 0xe9b0},               // grid_view
     {"rectangle.split.3x3", 0xe5c3},               // apps
     {"safari.fill", 0xe87a},                       // explore
@@ -185,11 +198,13 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"sofa.fill", 0xe16b},                         // weekend
     {"sparkles", 0xe65f},                          // auto_awesome
     {"speaker.wave.2.fill", 0xe050},               // volume_up
+    {"square", 0xe835},                            // check_box_outline_blank
     {"square.and.arrow.down.fill", 0xf090},        // download
     {"square.and.arrow.up.fill", 0xe6b8},          // ios_share
     {"square.and.pencil", 0xe745},                 // edit_note
     {"square.dashed", 0xe3c2},                     // crop_free
     {"square.grid.2x2", 0xe9b0},                   // grid_view
+    {"square.stack", 0xe53b},                      // layers
     {"square.stack.3d.up", 0xe53b},                // layers
     {"star.fill", 0xe838},                         // star
     {"sterlingsign.circle.fill", 0xeaf1},          // currency_pound

@@ -1,0 +1,449 @@
+#include "views/notes/NoteWindow.h"
+
+#include "services/notes/RichTextCodec.h"
+#include "views/common/SymbolImages.h"
+#include "views/notes/NoteFrameText.h"
+#include "views/notes/NoteTextView.h"
+#include "views/notes/SpaceNoteWindowController.h"
+#include "views/notes/TodoListView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace wendlow {
+
+namespace {
+
+PanelStyle notePanelStyle() {
+    PanelStyle style;
+    style.kind = platform::SurfaceKind::Panel;
+    style.level = platform::WindowLevel::Floating;
+    style.takesFocus = true;
+    style.allSpaces = false;
+    style.frameless = false;
+    return style;
+}
+
+QToolButton* toolButton(const QString& symbol, double points, int weight, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    QColor tint = parent->palette().color(QPalette::WindowText);
+    tint.setAlphaF(0.6);
+    b->setIcon(QIcon(QPixmap::fromImage(SymbolImages::image(symbol, points, weight, tint, 2.0))));
+    b->setIconSize(QSize(qRound(points + 4), qRound(points + 4)));
+    return b;
+}
+
+}  // namespace
+
+// --- the panel -----------------------------------------------------------------------------
+
+NotePanel::NotePanel(platform::Platform& platform, NoteWindow* owner)
+    : Panel(platform, notePanelStyle()), noteWindow(owner) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    resize(320, 380);
+}
+
+QRectF NotePanel::frame() const { return QRectF(frameGeometry()); }
+
+void NotePanel::setFrame(const QRectF& f) {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const int extraW = outer.width() - inner.width();
+    const int extraH = outer.height() - inner.height();
+    resize(std::max(1, qRound(f.width()) - extraW), std::max(1, qRound(f.height()) - extraH));
+    move(qRound(f.x()), qRound(f.y()));
+}
+
+void NotePanel::moveEvent(QMoveEvent* event) {
+    Panel::moveEvent(event);
+    if (noteWindow && isVisible()) noteWindow->windowDidMove();
+}
+
+void NotePanel::resizeEvent(QResizeEvent* event) {
+    Panel::resizeEvent(event);
+    if (noteWindow && isVisible()) noteWindow->windowDidResize();
+}
+
+void NotePanel::closeEvent(QCloseEvent* event) {
+    if (!noteWindow) return Panel::closeEvent(event);
+    if (!noteWindow->windowShouldClose()) return event->ignore();
+    event->accept();
+    noteWindow->windowWillClose();
+}
+
+// --- the window ----------------------------------------------------------------------------
+
+NoteWindow::NoteWindow(const NoteDoc& d, qint64 space, const QColor& accentColor, SpaceNoteWindowController& controller,
+                       platform::Platform& platform)
+    : doc(d), spaceID(space), accent(accentColor), controller_(controller), platform_(platform) {
+    // A stored note without tabs shows one empty text tab; it is stored only once edited.
+    if (doc.tabs.isEmpty()) doc.tabs.append(NoteTab{});
+    panel_ = new NotePanel(platform_, this);
+    buildContent();
+    updatePanelTitle();
+    loadActiveTab();
+    rebuildTabBar();
+    installKeyFilter();
+}
+
+NoteWindow::~NoteWindow() {
+    if (saveTimer_) platform_.scheduler->cancel(saveTimer_);
+    if (dragWatch_) platform_.scheduler->cancel(dragWatch_);
+    if (panel_) {
+        panel_->noteWindow = nullptr;
+        panel_->orderOut();
+        panel_->deleteLater();
+    }
+}
+
+void NoteWindow::buildContent() {
+    auto* column = new QVBoxLayout(panel_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    accentStrip_ = new QWidget(panel_);
+    accentStrip_->setFixedHeight(3);
+    accentStrip_->setAutoFillBackground(true);
+    QPalette sp = accentStrip_->palette();
+    sp.setColor(QPalette::Window, accent);
+    accentStrip_->setPalette(sp);
+    column->addWidget(accentStrip_);
+
+    tabBar_ = new QWidget(panel_);
+    tabBar_->setFixedHeight(30);
+    auto* barLayout = new QHBoxLayout(tabBar_);
+    barLayout->setContentsMargins(8, 0, 8, 0);
+    barLayout->setSpacing(6);
+    auto* tabScroll = new QScrollArea(tabBar_);
+    tabScroll->setFrameShape(QFrame::NoFrame);
+    tabScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabScroll->setWidgetResizable(true);
+    tabScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
+    tabStack_ = new QWidget(tabScroll);
+    tabLayout_ = new QHBoxLayout(tabStack_);
+    tabLayout_->setContentsMargins(0, 4, 0, 4);
+    tabLayout_->setSpacing(4);
+    tabScroll->setWidget(tabStack_);
+    barLayout->addWidget(tabScroll, 1);
+    optionsButton_ = toolButton(QStringLiteral("ellipsis"), 10, 500, tabBar_);
+    optionsButton_->setToolTip(QStringLiteral("Note options"));
+    optionsButton_->setAccessibleName(QStringLiteral("Note options"));
+    connect(optionsButton_, &QToolButton::clicked, this, [this] {
+        QMenu* menu = makeOptionsMenu();
+        menu->popup(optionsButton_->mapToGlobal(QPoint(0, optionsButton_->height() + 4)));
+    });
+    barLayout->addWidget(optionsButton_);
+    column->addWidget(tabBar_);
+
+    textView_ = new NoteTextView(panel_);
+    textView_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(textView_, &QTextEdit::textChanged, this, [this] {
+        if (loading_) return;
+        keepUndecodedTab_ = false;
+        textView_->upgradeImages();
+        scheduleSave();
+    });
+    textView_->onImageResized = [self = QPointer<NoteWindow>(this)] {
+        if (self) self->scheduleSave();
+    };
+    column->addWidget(textView_, 1);
+
+    toolbar_ = new QWidget(panel_);
+    toolbar_->setFixedHeight(30);
+    auto* tools = new QHBoxLayout(toolbar_);
+    tools->setContentsMargins(8, 0, 8, 0);
+    tools->setSpacing(6);
+    const QList<std::pair<QString, std::function<void()>>> buttons = {
+        {QStringLiteral("bold"), [this] { textView_->toggleFontTrait(true); }},
+        {QStringLiteral("italic"), [this] { textView_->toggleFontTrait(false); }},
+        {QStringLiteral("list.bullet"), [this] { insertLinePrefix(QStringLiteral("\u2022 ")); }},
+        {QStringLiteral("checkmark.square"), [this] { insertLinePrefix(QStringLiteral("\u2610 ")); }},
+    };
+    for (const auto& [symbol, action] : buttons) {
+        QToolButton* b = toolButton(symbol, 13, 500, toolbar_);
+        b->setObjectName(symbol);
+        connect(b, &QToolButton::clicked, this, action);
+        tools->addWidget(b);
+    }
+    tools->addStretch(1);
+    column->addWidget(toolbar_);
+}
+
+void NoteWindow::insertLinePrefix(const QString& prefix) { textView_->insertLinePrefix(prefix); }
+
+void NoteWindow::installKeyFilter() {
+    panel_->winId();
+    if (QWindow* w = panel_->windowHandle()) {
+        w->installEventFilter(this);
+        keyFilterInstalled_ = true;
+    }
+}
+
+bool NoteWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return QObject::eventFilter(watched, event);
+    if (renameDialog_) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const platform::KeyEventInfo info = platform::keyEventInfo(*key, platform_.keyboard);
+    bool handled = false;
+    if (event->type() == QEvent::KeyPress) {
+        if (todoView_ && todoView_->isVisible()) handled = todoView_->handleKeyDown(info, todoView_->isEditingText());
+        if (!handled) handled = handleKeyEquivalent(info);
+        if (handled) event->accept();
+        return handled;
+    }
+    return false;
+}
+
+int NoteWindow::activeIndex() const {
+    if (doc.tabs.isEmpty()) return 0;
+    return int(std::clamp<qint64>(doc.activeTab, 0, doc.tabs.size() - 1));
+}
+
+void NoteWindow::updatePanelTitle() {
+    panel_->setWindowTitle(doc.tabs.isEmpty() ? doc.title : doc.tabs.first().title);
+}
+
+void NoteWindow::changed() {
+    if (onChange) onChange(doc);
+}
+
+bool NoteWindow::leftButtonDown() const { return platform_.input && (platform_.input->pressedMouseButtons() & 1u); }
+
+// --- content -------------------------------------------------------------------------------
+
+void NoteWindow::loadActiveTab() {
+    if (doc.tabs.isEmpty()) return;
+    const NoteTab& tab = doc.tabs[activeIndex()];
+    keepUndecodedTab_ = false;
+    if (tab.kind == NoteTab::Kind::todo) {
+        textView_->hide();
+        toolbar_->hide();
+        showChecklist(tab);
+        return;
+    }
+    if (todoView_) {
+        todoView_->commitEdits();
+        todoView_->hide();
+        todoView_->deleteLater();
+        todoView_ = nullptr;
+    }
+    textView_->show();
+    toolbar_->show();
+    loading_ = true;
+    bool loaded = false;
+    if (!tab.rtfData.isEmpty()) {
+        loaded = RichTextCodec::read(tab.rtfData, *textView_->document());
+        // Data that does not decode is kept as stored until the user writes over it.
+        keepUndecodedTab_ = !loaded;
+    }
+    if (!loaded) {
+        textView_->clear();
+        textView_->document()->setDefaultFont(NoteTextView::defaultFont());
+        QTextCharFormat typing;
+        typing.setFont(NoteTextView::defaultFont());
+        typing.setForeground(textView_->palette().color(QPalette::Text));
+        textView_->setCurrentCharFormat(typing);
+    } else {
+        textView_->upgradeImages();
+    }
+    textView_->document()->clearUndoRedoStacks();
+    loading_ = false;
+}
+
+void NoteWindow::showChecklist(const NoteTab& tab) {
+    if (todoView_) {
+        todoView_->hide();
+        todoView_->deleteLater();
+    }
+    const QUuid tabID = tab.id;
+    QPointer<NoteWindow> self(this);
+    todoView_ = new TodoListView(tab.todos, accent, [self, tabID](const QList<TodoItem>& items) {
+        if (self) self->updateTodos(items, tabID);
+    });
+    auto* column = static_cast<QVBoxLayout*>(panel_->layout());
+    column->insertWidget(column->indexOf(textView_), todoView_, 1);
+    todoView_->show();
+}
+
+void NoteWindow::updateTodos(const QList<TodoItem>& items, const QUuid& tabID) {
+    for (NoteTab& tab : doc.tabs) {
+        if (tab.id != tabID) continue;
+        tab.todos = items;
+        changed();
+        return;
+    }
+}
+
+void NoteWindow::saveActiveTabContent() {
+    if (doc.tabs.isEmpty()) return;
+    NoteTab& tab = doc.tabs[activeIndex()];
+    if (tab.kind == NoteTab::Kind::todo) {
+        // A row typed into without Return still reaches the note.
+        if (todoView_) {
+            todoView_->commitEdits();
+            tab.todos = todoView_->items();
+        }
+        return;
+    }
+    if (keepUndecodedTab_) return;
+    tab.rtfData = textView_->document()->isEmpty() ? QByteArray() : RichTextCodec::write(*textView_->document());
+}
+
+void NoteWindow::scheduleSave() {
+    if (saveTimer_) platform_.scheduler->cancel(saveTimer_);
+    saveTimer_ = platform_.scheduler->after(platform::seconds(saveDelay), [this] {
+        saveTimer_ = 0;
+        saveActiveTabContent();
+        changed();
+    }, this);
+}
+
+void NoteWindow::flushPendingSave() {
+    if (saveTimer_) platform_.scheduler->cancel(saveTimer_);
+    saveTimer_ = 0;
+    saveActiveTabContent();
+    changed();
+}
+
+void NoteWindow::showAndFocus(quint32 timestamp) {
+    panel_->makeKey(timestamp);
+    panel_->orderFrontRegardless();
+    if (doc.tabs.isEmpty() || doc.tabs[activeIndex()].kind == NoteTab::Kind::text) textView_->setFocus();
+}
+
+// --- frames --------------------------------------------------------------------------------
+
+void NoteWindow::applySavedFrame(QPointF fallbackBottomLeft, bool center, const std::optional<platform::ScreenInfo>& screen) {
+    const QList<platform::ScreenInfo> screens = platform_.screens ? platform_.screens->screens() : QList<platform::ScreenInfo>{};
+    if (doc.frameString) {
+        if (const auto frame = NoteFrameText::read(*doc.frameString, screens);
+            frame && frame->width() > 80 && frame->height() > 80 &&
+            std::any_of(screens.begin(), screens.end(), [&](const auto& s) { return s.frame.intersects(*frame); })) {
+            panel_->setFrame(*frame);
+            return;
+        }
+    }
+    if (center) return centerOnScreen(screen);
+    const QRectF f = panel_->frame();
+    panel_->move(qRound(fallbackBottomLeft.x()), qRound(fallbackBottomLeft.y() - f.height()));
+}
+
+void NoteWindow::centerOnScreen(const std::optional<platform::ScreenInfo>& given) {
+    std::optional<platform::ScreenInfo> screen = given;
+    if (!screen && platform_.screens) {
+        const QList<platform::ScreenInfo> screens = platform_.screens->screens();
+        const QPointF mouse = platform_.input ? platform_.input->mouseLocation() : QPointF();
+        for (const auto& s : screens)
+            if (s.contains(mouse)) {
+                screen = s;
+                break;
+            }
+        if (!screen)
+            for (const auto& s : screens)
+                if (s.displayNumber && s.displayNumber == platform_.screens->mainDisplayID()) screen = s;
+        if (!screen && !screens.isEmpty()) screen = screens.first();
+    }
+    if (!screen) return;
+    const QRectF f = panel_->frame();
+    const QPointF c = screen->visibleFrame.center();
+    panel_->move(qRound(c.x() - f.width() / 2), qRound(c.y() - f.height() / 2));
+}
+
+void NoteWindow::recordFrame() {
+    const QList<platform::ScreenInfo> screens = platform_.screens ? platform_.screens->screens() : QList<platform::ScreenInfo>{};
+    doc.frameString = NoteFrameText::write(panel_->frame(), screens);
+    if (leftButtonDown()) doc.userMoved = true;
+    changed();
+}
+
+void NoteWindow::windowDidMove() {
+    dragFrame_.reset();
+    if (animatingDock_) return;
+    recordFrame();
+    checkEdgeSnap();
+    if (leftButtonDown() && !wasDraggedToDifferentDisplay) {
+        wasDraggedToDifferentDisplay = true;
+        controller_.noteWindowDragged(this);
+    }
+}
+
+QRectF NoteWindow::currentFrame() const { return dragFrame_.value_or(panel_->frame()); }
+
+void NoteWindow::windowDragged(const QRectF& frame) {
+    // The window manager moves the window and tells us where only when it lets go.
+    if (animatingDock_) return;
+    dragFrame_ = frame;
+    wasDraggedToDifferentDisplay = true;
+    doc.userMoved = true;
+    checkEdgeSnap();
+}
+
+void NoteWindow::windowDidResize() {
+    if (animatingDock_) return;
+    recordFrame();
+}
+
+bool NoteWindow::windowShouldClose() {
+    if (controller_.isTerminating()) return true;
+    controller_.dock(this);
+    return false;
+}
+
+void NoteWindow::windowWillClose() {
+    flushPendingSave();
+    if (onClose) onClose(this);
+}
+
+// --- keys ----------------------------------------------------------------------------------
+
+bool NoteWindow::handleKeyEquivalent(const platform::KeyEventInfo& key) {
+    using namespace platform;
+    const quint64 mods = key.flags & KeyFlag::ChordMask;
+    const QString k = key.charactersIgnoringModifiers.toLower();
+    if (mods == (KeyFlag::Command | KeyFlag::Option)) {
+        if (key.keyCode == 123) return cycleTab(-1), true;
+        if (key.keyCode == 124) return cycleTab(+1), true;
+        return false;
+    }
+    if (mods == KeyFlag::Command) {
+        if (key.keyCode == 36) return presentRenameAlert(activeIndex()), true;
+        if (k.size() == 1 && k[0] >= u'1' && k[0] <= u'9') return selectTab(k[0].unicode() - u'1'), true;
+        if (k == u"t") return showAddTabMenu(), true;
+        if (k == u"n") {
+            if (onNewNote) onNewNote(NoteTab::Kind::text);
+            return true;
+        }
+        if (k == u"w") {
+            if (doc.tabs.size() >= 2)
+                closeTab(activeIndex());
+            else
+                dockToEdge();
+            return true;
+        }
+        if (k == u"m") return dockToEdge(), true;
+        if (k == u"h") return controller_.toggleNotesForCurrentSpace(), true;
+        return false;
+    }
+    if (mods == (KeyFlag::Command | KeyFlag::Shift)) {
+        if (k == u"t") return controller_.reopenLastClosed(spaceID), true;
+        if (k == u"w") return dockToEdge(), true;
+    }
+    return false;
+}
+
+}  // namespace wendlow

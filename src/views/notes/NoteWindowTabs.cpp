@@ -1,0 +1,375 @@
+#include "services/automations/ToastManager.h"
+#include "services/notes/SpaceNotesManager.h"
+#include "views/common/SymbolImages.h"
+#include "views/notes/NoteTabPill.h"
+#include "views/notes/NoteWindow.h"
+#include "views/notes/SpaceNoteWindowController.h"
+#include "views/notes/TodoListView.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace wendlow {
+
+namespace {
+
+QString defaultTabTitle(NoteTab::Kind kind, qsizetype tabsBefore) {
+    return QStringLiteral("%1 %2").arg(kind == NoteTab::Kind::todo ? QStringLiteral("Todo") : QStringLiteral("Note")).arg(tabsBefore + 1);
+}
+
+QIcon symbolIcon(const QString& name, const QWidget* w) {
+    QColor tint = w ? w->palette().color(QPalette::WindowText) : QColor(Qt::black);
+    return QIcon(QPixmap::fromImage(SymbolImages::image(name, 13, 400, tint, 2.0)));
+}
+
+QString docMenuSymbol(const NoteDoc& d) {
+    if (d.docked) return QStringLiteral("arrow.right.to.line");
+    if (d.isOpen) return QStringLiteral("macwindow");
+    return QStringLiteral("moon.zzz");
+}
+
+// A pop-up menu whose plain digits pick the item that carries that digit.
+class DigitMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+    QHash<QChar, QAction*> digits;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const QString t = e->text();
+        if (e->modifiers() == Qt::NoModifier && t.size() == 1 && digits.contains(t[0])) {
+            QAction* a = digits.value(t[0]);
+            close();
+            a->trigger();
+            return;
+        }
+        QMenu::keyPressEvent(e);
+    }
+};
+
+}  // namespace
+
+QList<NoteTabPill*> NoteWindow::pills() const {
+    QList<NoteTabPill*> list;
+    for (int i = 0; i < tabLayout_->count(); ++i)
+        if (auto* p = qobject_cast<NoteTabPill*>(tabLayout_->itemAt(i)->widget())) list << p;
+    return list;
+}
+
+void NoteWindow::rebuildTabBar() {
+    while (QLayoutItem* item = tabLayout_->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    plusButton_ = nullptr;
+    const int active = activeIndex();
+    if (doc.tabs.size() >= 2) {
+        for (int i = 0; i < doc.tabs.size(); ++i) {
+            const QString title = doc.tabs[i].title.isEmpty() ? QStringLiteral("Note") : doc.tabs[i].title;
+            auto* pill = new NoteTabPill(title, accent, i == active, tabStack_);
+            QPointer<NoteWindow> self(this);
+            QPointer<NoteTabPill> weakPill(pill);
+            pill->onSelect = [self, i] { if (self) self->selectTab(i); };
+            pill->onClose = [self, i] { if (self) self->closeTab(i); };
+            pill->onDoubleClick = [self, i] { if (self) self->presentRenameAlert(i); };
+            pill->onDragBegan = [self, weakPill, i](QPointF p) { if (self && weakPill) self->tabDragBegan(weakPill, i, p); };
+            pill->onDragMoved = [self, weakPill](QPointF p) { if (self && weakPill) self->tabDragMoved(weakPill, p); };
+            pill->onDragEnded = [self, weakPill](QPointF) { if (self && weakPill) self->tabDragEnded(weakPill); };
+            pill->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(pill, &QWidget::customContextMenuRequested, this, [self, pill, i](const QPoint& at) {
+                if (!self) return;
+                auto* menu = new QMenu(pill);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->addAction(QStringLiteral("Rename Tab…"), self, [self, i] { if (self) self->presentRenameAlert(i); });
+                menu->addAction(QStringLiteral("Close Tab"), self, [self, i] { if (self) self->closeTab(i); });
+                menu->popup(pill->mapToGlobal(at));
+            });
+            tabLayout_->addWidget(pill);
+        }
+    }
+    plusButton_ = new QToolButton(tabStack_);
+    plusButton_->setAutoRaise(true);
+    plusButton_->setFocusPolicy(Qt::NoFocus);
+    QColor tint = tabStack_->palette().color(QPalette::WindowText);
+    tint.setAlphaF(0.6);
+    plusButton_->setIcon(QIcon(QPixmap::fromImage(SymbolImages::image(QStringLiteral("plus"), 11, 500, tint, 2.0))));
+    plusButton_->setAccessibleName(QStringLiteral("New tab"));
+    plusButton_->setToolTip(QStringLiteral("New tab (⌘T)"));
+    connect(plusButton_, &QToolButton::clicked, this, [this] {
+        QMenu* menu = makeAddTabMenu();
+        menu->popup(plusButton_->mapToGlobal(QPoint(0, plusButton_->height() + 4)));
+    });
+    tabLayout_->addWidget(plusButton_);
+    tabLayout_->addStretch(1);
+}
+
+void NoteWindow::refreshTabPills() {
+    const int active = activeIndex();
+    const QList<NoteTabPill*> list = pills();
+    for (int p = 0; p < list.size(); ++p) list[p]->setActiveTab(p == active);
+}
+
+void NoteWindow::selectTab(int i) {
+    if (i < 0 || i >= doc.tabs.size() || i == doc.activeTab) return;
+    saveActiveTabContent();
+    doc.activeTab = i;
+    loadActiveTab();
+    refreshTabPills();
+    changed();
+}
+
+void NoteWindow::cycleTab(int by) {
+    const int n = int(doc.tabs.size());
+    if (n <= 1) return;
+    selectTab(((activeIndex() + by) % n + n) % n);
+}
+
+void NoteWindow::addTab(NoteTab::Kind kind) {
+    saveActiveTabContent();
+    NoteTab tab;
+    tab.id = QUuid::createUuid();
+    tab.title = defaultTabTitle(kind, doc.tabs.size());
+    tab.kind = kind;
+    doc.tabs.append(tab);
+    doc.activeTab = doc.tabs.size() - 1;
+    loadActiveTab();
+    rebuildTabBar();
+    updatePanelTitle();
+    changed();
+}
+
+void NoteWindow::appendTab(const NoteTab& tab) {
+    saveActiveTabContent();
+    doc.tabs.append(tab);
+    doc.activeTab = doc.tabs.size() - 1;
+    loadActiveTab();
+    rebuildTabBar();
+    changed();
+}
+
+void NoteWindow::closeTab(int i) {
+    if (doc.tabs.size() <= 1 || i < 0 || i >= doc.tabs.size()) return;
+    saveActiveTabContent();
+    const NoteTab removed = doc.tabs.takeAt(i);
+    SpaceNotesManager::shared().trashTab(removed, doc.id, spaceID);
+    if (i < doc.activeTab) doc.activeTab -= 1;
+    doc.activeTab = std::min<qint64>(doc.activeTab, doc.tabs.size() - 1);
+    loadActiveTab();
+    rebuildTabBar();
+    updatePanelTitle();
+    changed();
+}
+
+void NoteWindow::renameTab(int i, const QString& name) {
+    if (i < 0 || i >= doc.tabs.size()) return;
+    doc.tabs[i].title = name;
+    rebuildTabBar();
+    updatePanelTitle();
+    changed();
+}
+
+void NoteWindow::presentRenameAlert(int index) {
+    if (index < 0 || index >= doc.tabs.size() || renameDialog_) return;
+    auto* dialog = new QDialog(panel_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("renameTabDialog"));
+    dialog->setWindowTitle(QStringLiteral("Rename Tab"));
+    dialog->setWindowModality(Qt::WindowModal);
+    auto* column = new QVBoxLayout(dialog);
+    auto* message = new QLabel(QStringLiteral("Rename Tab"), dialog);
+    QFont bold = message->font();
+    bold.setBold(true);
+    message->setFont(bold);
+    column->addWidget(message);
+    auto* field = new QLineEdit(doc.tabs[index].title, dialog);
+    field->setFixedSize(240, 24);
+    column->addWidget(field);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    column->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QPointer<NoteWindow> self(this);
+    connect(dialog, &QDialog::accepted, this, [self, field, index] {
+        const QString name = field->text().trimmed();
+        if (self && !name.isEmpty()) self->renameTab(index, name);
+    });
+    renameDialog_ = dialog;
+    dialog->open();
+    field->setFocus();
+    field->selectAll();
+}
+
+// --- reordering by drag ----------------------------------------------------------------------
+
+void NoteWindow::tabDragBegan(NoteTabPill* pill, int index, QPointF windowPos) {
+    if (!tabBar_) return;
+    dragOriginalIndex_ = index;
+    const QRect frame(pill->mapTo(tabBar_, QPoint(0, 0)), pill->size());
+    const QPointF pointer = tabBar_->mapFrom(panel_, windowPos);
+    dragOffsetX_ = pointer.x() - frame.left();
+    const QPixmap image = pill->grab();
+    if (!image.isNull()) {
+        delete dragSnapshot_;
+        dragSnapshot_ = new QLabel(tabBar_);
+        dragSnapshot_->setPixmap(image);
+        dragSnapshot_->setGeometry(frame);
+        dragSnapshot_->setWindowOpacity(0.92);
+        dragSnapshot_->show();
+        dragSnapshot_->raise();
+    }
+    pill->setProperty("dragHidden", true);
+    auto* effect = new QGraphicsOpacityEffect(pill);
+    effect->setOpacity(0);
+    pill->setGraphicsEffect(effect);
+}
+
+void NoteWindow::tabDragMoved(NoteTabPill* pill, QPointF windowPos) {
+    if (!tabBar_) return;
+    const QPointF pointer = tabBar_->mapFrom(panel_, windowPos);
+    if (dragSnapshot_) {
+        const double x = std::clamp(pointer.x() - dragOffsetX_, 0.0, double(tabBar_->width() - dragSnapshot_->width()));
+        dragSnapshot_->move(qRound(x), dragSnapshot_->y());
+    }
+    const QList<NoteTabPill*> list = pills();
+    const int p = int(list.indexOf(pill));
+    if (p < 0) return;
+    const double stackX = tabStack_->mapFrom(panel_, windowPos).x();
+    int count = 0;
+    for (NoteTabPill* other : list)
+        if (other != pill && other->geometry().center().x() < stackX) ++count;
+    if (count == p) return;
+    tabLayout_->removeWidget(pill);
+    tabLayout_->insertWidget(count, pill);
+    tabLayout_->activate();
+}
+
+void NoteWindow::tabDragEnded(NoteTabPill* pill) {
+    delete dragSnapshot_;
+    dragSnapshot_ = nullptr;
+    pill->setGraphicsEffect(nullptr);
+    if (!dragOriginalIndex_) return rebuildTabBar();
+    const int origin = *dragOriginalIndex_;
+    dragOriginalIndex_.reset();
+    const int i = int(pills().indexOf(pill));
+    if (i < 0) return rebuildTabBar();
+    if (i != origin && origin >= 0 && origin < doc.tabs.size()) {
+        const int to = std::min<int>(i, doc.tabs.size() - 1);
+        doc.tabs.move(origin, to);
+        doc.activeTab = to;
+        rebuildTabBar();
+        updatePanelTitle();
+        changed();
+        return;
+    }
+    rebuildTabBar();
+}
+
+// --- menus ---------------------------------------------------------------------------------
+
+QMenu* NoteWindow::makeAddTabMenu() {
+    auto* menu = new DigitMenu(panel_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<NoteWindow> self(this);
+    QAction* text = menu->addAction(symbolIcon(QStringLiteral("note.text"), panel_), QStringLiteral("New Note Tab"),
+                                    this, [self] { if (self) self->addTab(NoteTab::Kind::text); });
+    text->setShortcut(QKeySequence(QStringLiteral("1")));
+    menu->digits.insert(u'1', text);
+    QAction* todo = menu->addAction(symbolIcon(QStringLiteral("checklist"), panel_), QStringLiteral("New Checklist Tab"),
+                                    this, [self] { if (self) self->addTab(NoteTab::Kind::todo); });
+    todo->setShortcut(QKeySequence(QStringLiteral("2")));
+    menu->digits.insert(u'2', todo);
+    QList<NoteDoc> others = SpaceNotesManager::shared().docs(spaceID);
+    others.erase(std::remove_if(others.begin(), others.end(), [this](const NoteDoc& d) { return d.id == doc.id; }), others.end());
+    if (!others.isEmpty()) {
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Other Notes"))->setEnabled(false);
+        for (int i = 0; i < std::min<int>(7, others.size()); ++i) {
+            const NoteDoc& other = others[i];
+            const QUuid id = other.id;
+            QAction* a = menu->addAction(symbolIcon(docMenuSymbol(other), panel_), other.displayTitle(), this,
+                                         [self, id] { if (self) self->controller_.openNote(id, self->spaceID); });
+            const QChar digit(u'3' + i);
+            a->setShortcut(QKeySequence(QString(digit)));
+            menu->digits.insert(digit, a);
+        }
+    }
+    return menu;
+}
+
+void NoteWindow::showAddTabMenu() {
+    QMenu* menu = makeAddTabMenu();
+    if (plusButton_ && plusButton_->window())
+        menu->popup(plusButton_->mapToGlobal(QPoint(0, plusButton_->height() + 4)));
+    else
+        menu->popup(panel_->mapToGlobal(QPoint(12, 40)));
+}
+
+QMenu* NoteWindow::makeOptionsMenu() {
+    auto* menu = new QMenu(panel_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<NoteWindow> self(this);
+    menu->addAction(symbolIcon(QStringLiteral("pencil"), panel_), QStringLiteral("Rename Note…"), this,
+                    [self] { if (self && !self->doc.tabs.isEmpty()) self->presentRenameAlert(0); });
+    QAction* dock = menu->addAction(symbolIcon(QStringLiteral("arrow.right.to.line"), panel_), QStringLiteral("Dock to Edge"),
+                                    this, [self] { if (self) self->dockToEdge(); });
+    dock->setShortcut(QKeySequence(Qt::META | Qt::Key_M));
+    menu->addAction(symbolIcon(QStringLiteral("trash"), panel_), QStringLiteral("Delete Note"), this,
+                    [self] { if (self) self->trashNote(); });
+    QList<NoteDoc> others = SpaceNotesManager::shared().docs(spaceID);
+    others.erase(std::remove_if(others.begin(), others.end(), [this](const NoteDoc& d) { return d.id == doc.id; }), others.end());
+    if (!others.isEmpty()) {
+        menu->addSeparator();
+        QMenu* sub = menu->addMenu(symbolIcon(QStringLiteral("square.stack"), panel_), QStringLiteral("Open Other Note"));
+        for (const NoteDoc& other : others) {
+            const QUuid id = other.id;
+            sub->addAction(symbolIcon(docMenuSymbol(other), panel_), other.displayTitle(), this,
+                           [self, id] { if (self) self->controller_.openNote(id, self->spaceID); });
+        }
+    }
+    menu->addSeparator();
+    menu->addAction(symbolIcon(QStringLiteral("plus"), panel_), QStringLiteral("New Note"), this,
+                    [self] { if (self && self->onNewNote) self->onNewNote(NoteTab::Kind::text); });
+    menu->addAction(symbolIcon(QStringLiteral("checklist"), panel_), QStringLiteral("New Checklist"), this,
+                    [self] { if (self && self->onNewNote) self->onNewNote(NoteTab::Kind::todo); });
+    const QList<TrashedItem> trash = SpaceNotesManager::shared().recentTrash(spaceID);
+    if (!trash.isEmpty()) {
+        menu->addSeparator();
+        QMenu* sub = menu->addMenu(symbolIcon(QStringLiteral("trash"), panel_), QStringLiteral("Recently Deleted"));
+        for (const TrashedItem& item : trash) {
+            const QUuid id = item.id;
+            sub->addAction(QStringLiteral("Restore “%1”").arg(item.displayTitle()), this, [self, id] {
+                if (self) self->controller_.restoreTrashedItem(id, self->spaceID, true);
+            });
+        }
+    }
+    return menu;
+}
+
+void NoteWindow::trashNote() {
+    const QUuid id = doc.id;
+    SpaceNoteWindowController& controller = controller_;
+    platform::Scheduler* queue = platform_.scheduler;
+    controller.trashNote(id, spaceID);
+    // This window may be gone now; the toast needs nothing of it.
+    queue->post([] {
+        ToastManager::shared().show(QStringLiteral("Note moved to Trash (⌘⇧T restores)"), QStringLiteral("trash"), 260, 2);
+    });
+}
+
+}  // namespace wendlow

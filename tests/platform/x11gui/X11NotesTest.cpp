@@ -1,0 +1,154 @@
+// The notes of the real app, started as a child process on this X session and driven with
+// xdotool as a user would: the note hotkey, typing, a drag by the title bar, a restart.
+
+#include "X11GuiTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <xcb/xcb.h>
+
+namespace wendlow::test {
+namespace {
+
+class X11NotesTest : public X11GuiTest {
+protected:
+    void SetUp() override {
+        X11GuiTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+        tool("wmctrl", {"-s", "0"});
+        tool("xdotool", {"mousemove", "400", "300"});
+        startApp();
+    }
+    void TearDown() override {
+        stopApp();
+        X11GuiTest::TearDown();
+    }
+
+    void startApp() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", guiSession()->display());
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("XDG_SESSION_TYPE");
+        const QString home = home_.path();
+        env.insert("HOME", home);
+        env.insert("XDG_CONFIG_HOME", home + "/config");
+        env.insert("XDG_DATA_HOME", home + "/data");
+        env.insert("XDG_STATE_HOME", home + "/state");
+        env.insert("XDG_RUNTIME_DIR", runtime_.path());
+        env.insert("WENDLOW_PLATFORM", "x11");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        const QString settingsPath = home + "/config/Wendlow/com.corvalen.wendlow.json";
+        if (!QFile::exists(settingsPath)) {
+            QDir().mkpath(home + "/config/Wendlow");
+            QFile settings(settingsPath);
+            ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+            settings.write(R"({"hasCompletedOnboarding": {"t": "bool", "v": true}})");
+        }
+        output_.clear();
+        app_.setProcessEnvironment(env);
+        app_.setProgram(WENDLOW_APP_BINARY);
+        app_.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::disconnect(&app_, &QProcess::readyRead, nullptr, nullptr);
+        QObject::connect(&app_, &QProcess::readyRead, [this] { output_ += app_.readAll(); });
+        app_.start();
+        ASSERT_TRUE(app_.waitForStarted());
+        ASSERT_TRUE(waitFor([&] { return output_.contains("Registered hotkey"); })) << output_.toStdString();
+    }
+    void stopApp() {
+        if (app_.state() == QProcess::NotRunning) return;
+        app_.terminate();
+        app_.waitForFinished(5000);
+    }
+
+    bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000) {
+        return waitUntil(
+            [&] {
+                settle();
+                return condition();
+            },
+            timeoutMs);
+    }
+    // The app's managed windows of one size class: note windows are large, nubs 16 wide.
+    QList<quint32> appWindows(bool nubs) {
+        QList<quint32> found;
+        for (quint32 w : x().cardinals(x().root(), ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW)) {
+            if (x().cardinal(w, ewmh()->_NET_WM_PID) != quint32(app_.processId())) continue;
+            const QRect g = rootGeometry(w);
+            if ((g.width() <= 20) == nubs) found << w;
+        }
+        return found;
+    }
+    // Shows the current desktop's note (the default chord is Ctrl+Alt+N) and waits for it.
+    quint32 showNote() {
+        quint32 note = 0;
+        for (int attempt = 0; attempt < 5 && !note; ++attempt) {
+            tool("xdotool", {"key", "ctrl+alt+n"});
+            waitFor([&] {
+                for (quint32 w : appWindows(false))
+                    if (viewable(w)) note = w;
+                return note != 0;
+            }, 2000);
+        }
+        return note;
+    }
+
+    QProcess app_;
+    QByteArray output_;
+    QTemporaryDir runtime_;
+};
+
+TEST_F(X11NotesTest, ANoteIsViewableOnlyWhileItsDesktopIsCurrent) {
+    const quint32 note = showNote();
+    ASSERT_NE(note, 0u) << output_.toStdString();
+    tool("wmctrl", {"-s", "1"});
+    EXPECT_TRUE(waitFor([&] { return !viewable(note); }, 4000)) << "hidden on another desktop";
+    tool("wmctrl", {"-s", "0"});
+    EXPECT_TRUE(waitFor([&] { return viewable(note); }, 4000)) << "back on its own desktop";
+}
+
+TEST_F(X11NotesTest, DraggedAgainstTheRightEdgeItDocksAndANubComesBackAfterARestart) {
+    const quint32 note = showNote();
+    ASSERT_NE(note, 0u) << output_.toStdString();
+    ASSERT_TRUE(waitFor([&] { return active() == note; }));
+    tool("xdotool", {"type", "--delay", "20", "dock me"});
+    const QRect client = rootGeometry(note);
+    const QRect area = workArea();
+    // The title bar sits just above the client area.
+    const QPoint grab(client.left() + 60, client.top() - 8);
+    tool("xdotool", {"mousemove", QString::number(grab.x()), QString::number(grab.y())});
+    tool("xdotool", {"mousedown", "1"});
+    for (int step = 1; step <= 12; ++step) {
+        const int x = grab.x() + (area.right() - client.right() + 10) * step / 12;
+        tool("xdotool", {"mousemove", QString::number(x), QString::number(grab.y())});
+        settle();
+    }
+    tool("xdotool", {"mouseup", "1"});
+    quint32 nub = 0;
+    ASSERT_TRUE(waitFor([&] {
+        for (quint32 w : appWindows(true))
+            if (viewable(w)) nub = w;
+        return nub != 0 && !viewable(note);
+    })) << output_.toStdString();
+    const QRect nubFrame = rootGeometry(nub);
+    EXPECT_EQ(nubFrame.right(), area.right());
+
+    stopApp();
+    startApp();
+    quint32 restored = 0;
+    ASSERT_TRUE(waitFor([&] {
+        for (quint32 w : appWindows(true))
+            if (viewable(w)) restored = w;
+        return restored != 0;
+    })) << output_.toStdString();
+    EXPECT_EQ(rootGeometry(restored).right(), area.right());
+    EXPECT_TRUE(appWindows(false).isEmpty()) << "the note comes back as a nub, not as a window";
+}
+
+}  // namespace
+}  // namespace wendlow::test

@@ -1,0 +1,134 @@
+#include "services/core/SpaceTracker.h"
+#include "services/notes/RichTextCodec.h"
+#include "services/notes/SpaceNotesManager.h"
+#include "services/settings/SettingsManager.h"
+#include "support/TestEnvironment.h"
+#include "support/fakes/FakeSpaceNoteWindowController.h"
+#include "views/notes/NotesSectionContent.h"
+#include "views/settings/kit/SettingsNoticeRow.h"
+
+#include <QLabel>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace wendlow::test {
+namespace {
+
+QByteArray rtf(const QString& text, const QColor& color = {}) {
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat f;
+    if (color.isValid()) f.setForeground(color);
+    c.insertText(text, f);
+    return RichTextCodec::write(doc);
+}
+
+QStringList labelsIn(QWidget* w) {
+    QStringList texts;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (!l->text().isEmpty()) texts << l->text();
+    for (SettingsNoticeRow* n : w->findChildren<SettingsNoticeRow*>()) texts << n->text();
+    return texts;
+}
+
+class NotesSectionContentTest : public WendlowTest {
+protected:
+    void SetUp() override {
+        WendlowTest::SetUp();
+        SpaceTracker::shared();
+        env().runPending();
+        space = SpaceTracker::shared().currentSpaceID();
+        ASSERT_NE(space, 0);
+        notes = &SpaceNotesManager::shared();
+        controller = &FakeSpaceNoteWindowController::install();
+    }
+    NoteDoc addNote(const QString& text) {
+        NoteDoc d = notes->createDoc(space, NoteTab::Kind::text);
+        d.tabs[0].rtfData = rtf(text);
+        notes->updateDoc(d, space);
+        return d;
+    }
+    qint64 space = 0;
+    SpaceNotesManager* notes = nullptr;
+    FakeSpaceNoteWindowController* controller = nullptr;
+};
+
+TEST_F(NotesSectionContentTest, ShowingFlushesOpenNotesAndCountsIgnoreTheSearch) {
+    addNote("apples");
+    const NoteDoc pears = addNote("pears");
+    NotesSectionContent page;
+    page.resize(700, 900);
+    page.show();
+    EXPECT_TRUE(controller->calls.contains("flushOpenNotes"));
+    EXPECT_EQ(page.segmentLabels(), (QStringList{"All notes (2)", "Unassigned (0)", "Trash (0)"}));
+    page.setSearch("pear");
+    EXPECT_EQ(page.libraryStack()->findChildren<QWidget*>("noteCard").size(), 1);
+    EXPECT_EQ(page.segmentLabels()[0], "All notes (2)");
+    page.setSearch("   ");
+    EXPECT_EQ(page.libraryStack()->findChildren<QWidget*>("noteCard").size(), 2);
+
+    page.toggleExpanded(pears.id);
+    page.trashNote(pears.id);
+    env().runPending();
+    EXPECT_FALSE(page.expanded().contains(pears.id));
+    EXPECT_TRUE(controller->calls.contains(QStringLiteral("closeNote:%1").arg(uuidText(pears.id))));
+    EXPECT_EQ(page.segmentLabels(), (QStringList{"All notes (1)", "Unassigned (0)", "Trash (1)"}));
+}
+
+TEST_F(NotesSectionContentTest, EmptyStatesAndNoticesFollowTheFilterAndSearch) {
+    NotesSectionContent page;
+    struct Case {
+        NotesLibrary::Filter filter;
+        QString search;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {NotesLibrary::Filter::all, "", "No notes yet"},
+        {NotesLibrary::Filter::unassigned, "", "All notes have a Space"},
+        {NotesLibrary::Filter::unassigned, "", "These notes belonged to a Space that is no longer available. Assign a Space to recover them."},
+        {NotesLibrary::Filter::trash, "", "Trash is empty"},
+        {NotesLibrary::Filter::trash, " ", "No matching notes"},
+        {NotesLibrary::Filter::all, "x", "No matching notes"},
+    };
+    for (const Case& c : cases) {
+        page.setFilter(c.filter);
+        page.setSearch(c.search);
+        EXPECT_TRUE(labelsIn(page.libraryStack()).contains(c.text)) << c.text.toStdString();
+    }
+}
+
+TEST_F(NotesSectionContentTest, CardsNameTheirKindAndPreviewsKeepRealColours) {
+    NoteDoc none;
+    none.tabs.clear();
+    EXPECT_EQ(NotesSectionContent::kindLine(none), "Text note");
+    EXPECT_EQ(NotesSectionContent::iconName(none), "note.text");
+    NoteDoc two;
+    two.tabs = {NoteTab{}, NoteTab{}};
+    EXPECT_EQ(NotesSectionContent::kindLine(two), "2 tabs");
+    EXPECT_EQ(NotesSectionContent::iconName(two), "square.stack");
+
+    EXPECT_TRUE(NotesSectionContent::isNeutralColor(Qt::black));
+    EXPECT_TRUE(NotesSectionContent::isNeutralColor(Qt::white));
+    EXPECT_FALSE(NotesSectionContent::isNeutralColor(QColor::fromRgbF(0.5, 0.5, 0.5)));
+    EXPECT_FALSE(NotesSectionContent::isNeutralColor(Qt::red));
+
+    QTextBrowser preview;
+    NotesSectionContent::fillPreview(&preview, QByteArray("garbage"));
+    EXPECT_EQ(preview.toPlainText(), "This note could not be previewed. Its saved content is retained.");
+    NotesSectionContent::fillPreview(&preview, rtf("red", Qt::red));
+    QTextCursor c(preview.document());
+    c.setPosition(1);
+    EXPECT_EQ(c.charFormat().foreground().color(), QColor(Qt::red));
+}
+
+TEST_F(NotesSectionContentTest, ANoteShortcutNeverConflictsWithItself) {
+    const KeyboardShortcut chord{45, 0x100 | 0x800};
+    SettingsManager::shared().setNoteShortcut(chord);
+    EXPECT_FALSE(NotesSectionContent::noteShortcutConflict(chord));
+    ASSERT_FALSE(SettingsManager::shared().shortcuts().isEmpty());
+    EXPECT_TRUE(NotesSectionContent::noteShortcutConflict(SettingsManager::shared().shortcuts().first()));
+}
+
+}  // namespace
+}  // namespace wendlow::test

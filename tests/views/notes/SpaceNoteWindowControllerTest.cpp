@@ -1,0 +1,275 @@
+#include "services/core/SpaceTracker.h"
+#include "services/notes/RichTextCodec.h"
+#include "services/notes/SpaceNotesManager.h"
+#include "services/settings/SettingsManager.h"
+#include "support/TestEnvironment.h"
+#include "views/notes/NoteFrameText.h"
+#include "views/notes/NoteNubWindow.h"
+#include "views/notes/NoteTextView.h"
+#include "views/notes/NoteWindow.h"
+#include "views/notes/SpaceNoteWindowController.h"
+#include "views/notes/TodoListView.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextCursor>
+
+namespace wendlow::test {
+namespace {
+
+const char* kTwoDisplays = R"({
+  "managedDisplaySpaces": [
+    {"Display Identifier": "37D8832A-2D66-02CA-B9F7-8F30A301B230",
+     "Current Space": {"ManagedSpaceID": 4, "type": 0},
+     "Spaces": [{"ManagedSpaceID": 4, "type": 0}, {"ManagedSpaceID": 5, "type": 0}]},
+    {"Display Identifier": "9C1E5F7A-3B2D-4E6F-8A9B-0C1D2E3F4A5B",
+     "Current Space": {"ManagedSpaceID": 8, "type": 0},
+     "Spaces": [{"ManagedSpaceID": 8, "type": 0}, {"ManagedSpaceID": 9, "type": 0}]}
+  ],
+  "screens": [
+    {"displayID": 1, "uuid": "37D8832A-2D66-02CA-B9F7-8F30A301B230", "frame": [0, 0, 1500, 1000],
+     "visibleFrame": [0, 30, 1500, 970], "main": true},
+    {"displayID": 2, "uuid": "9C1E5F7A-3B2D-4E6F-8A9B-0C1D2E3F4A5B", "frame": [1500, 0, 1600, 1000],
+     "visibleFrame": [1500, 0, 1600, 1000]}
+  ],
+  "mouse": [700, 500]
+})";
+
+class NoteControllerTest : public WendlowTest {
+protected:
+    void SetUp() override {
+        WendlowTest::SetUp();
+        QString error;
+        ASSERT_TRUE(desktop().loadSeed(kTwoDisplays, &error)) << error.toStdString();
+        desktop().appearance.setReduceMotion(true);
+        SpaceTracker::shared();
+        env().runPending();
+        ASSERT_EQ(SpaceTracker::shared().currentSpaceID(), 4);
+        notes = &SpaceNotesManager::shared();
+        controller = &SpaceNoteWindowController::shared();
+    }
+    void switchTo(qint64 space) {
+        desktop().windowServer.setCurrentSpace(space);
+        SpaceTracker::shared().updateCurrentSpace();
+        env().runPending();
+    }
+    NoteWindow* onlyWindow() {
+        const auto all = controller->windows();
+        return all.size() == 1 ? all.first() : nullptr;
+    }
+    void typeInto(NoteWindow* w, const QString& text) {
+        QTextCursor c(w->textView()->document());
+        c.movePosition(QTextCursor::End);
+        c.insertText(text);
+    }
+    QString storedText(const QUuid& id, qint64 space) {
+        const auto doc = notes->doc(id, space);
+        if (!doc || doc->tabs.isEmpty()) return {};
+        QTextDocument d;
+        return RichTextCodec::read(doc->tabs[0].rtfData, d) ? d.toPlainText() : QString();
+    }
+    void moveWhileDragging(NoteWindow* w, QPoint to) {
+        desktop().input.setPressedMouseButtons(1);
+        w->panel()->move(to);
+        QCoreApplication::processEvents();
+        desktop().input.setPressedMouseButtons(0);
+    }
+
+    SpaceNotesManager* notes = nullptr;
+    SpaceNoteWindowController* controller = nullptr;
+};
+
+TEST_F(NoteControllerTest, WindowsShowOnlyWhileTheirSpaceIsCurrentOnItsDisplay) {
+    controller->createNote(4, NoteTab::Kind::text);
+    controller->createNote(8, NoteTab::Kind::text);
+    env().runPending();
+    QList<NoteWindow*> all = controller->windows();
+    ASSERT_EQ(all.size(), 2);
+    NoteWindow* a = all[0]->spaceID == 4 ? all[0] : all[1];
+    NoteWindow* b = all[0]->spaceID == 8 ? all[0] : all[1];
+    EXPECT_TRUE(a->panel()->isVisible());
+    EXPECT_TRUE(b->panel()->isVisible());
+
+    switchTo(5);
+    env().advance(0.5);
+    EXPECT_FALSE(a->panel()->isVisible());
+    EXPECT_TRUE(b->panel()->isVisible()) << "the other display's Space is still current";
+    EXPECT_TRUE(env().logContains(QStringLiteral("notes: hide window %1 (space 4, current 5)").arg(uuidText(a->doc.id))));
+
+    switchTo(4);
+    env().advance(0.5);
+    EXPECT_TRUE(a->panel()->isVisible());
+    EXPECT_TRUE(env().logContains(QStringLiteral("notes: show window %1 on space 4").arg(uuidText(a->doc.id))));
+}
+
+TEST_F(NoteControllerTest, NewNotesOpenStaggeredUnderTheMouse) {
+    for (int i = 0; i < 3; ++i) controller->createNote(4, NoteTab::Kind::text);
+    QList<QRectF> frames;
+    for (const NoteDoc& d : notes->docs(4)) frames << controller->window(d.id)->panel()->frame();
+    ASSERT_EQ(frames.size(), 3);
+    // The first bottom-left corner 160 left of and 120 above the visible frame's middle.
+    EXPECT_EQ(frames[0].left(), 750 - 160);
+    EXPECT_EQ(frames[0].bottom(), 515 - 120);
+    EXPECT_EQ(frames[1].topLeft() - frames[0].topLeft(), QPointF(26, 26));
+    EXPECT_EQ(frames[2].topLeft() - frames[1].topLeft(), QPointF(26, 26));
+    EXPECT_EQ(notes->docs(4)[1].title, "Note 2");
+}
+
+TEST_F(NoteControllerTest, TypingIsStoredOnceAfterTheLastKeystroke) {
+    controller->toggleNotesForCurrentSpace();
+    NoteWindow* w = onlyWindow();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->doc.title, "Note");
+    int saves = 0;
+    QObject::connect(notes, &SpaceNotesManager::storeChanged, [&] { ++saves; });
+    for (const QChar c : QStringLiteral("hello")) {
+        typeInto(w, c);
+        env().advance(0.1);
+    }
+    EXPECT_EQ(saves, 0);
+    env().advance(0.35);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(storedText(w->doc.id, 4), "hello");
+}
+
+TEST_F(NoteControllerTest, DockingLeavesANubAndQuittingKeepsTheNoteDocked) {
+    controller->toggleNotesForCurrentSpace();
+    NoteWindow* w = onlyWindow();
+    typeInto(w, "keep me");
+    const QUuid id = w->doc.id;
+    controller->toggleNotesForCurrentSpace();  // docks the visible note
+    env().runPending();
+    EXPECT_FALSE(w->panel()->isVisible());
+    ASSERT_TRUE(controller->nub(id));
+    EXPECT_TRUE(notes->doc(id, 4)->docked);
+    // Two docked notes never moved stack at the edge, the first 4 points above the middle.
+    const QRectF nub = controller->nub(id)->frame();
+    EXPECT_EQ(nub.right(), 1500);
+    EXPECT_EQ(nub.bottom(), 515 + 27);
+    EXPECT_TRUE(env().logContains(QStringLiteral("nubs: show %1 space 4").arg(uuidText(id))));
+
+    controller->prepareForTermination();
+    EXPECT_TRUE(notes->doc(id, 4)->docked) << "quitting stores the docked note as it is";
+    EXPECT_FALSE(notes->doc(id, 4)->isOpen);
+    EXPECT_EQ(storedText(id, 4), "keep me");
+}
+
+TEST_F(NoteControllerTest, AToggleOnADockedNoteBringsTheSameWindowBack) {
+    controller->toggleNotesForCurrentSpace();
+    NoteWindow* w = onlyWindow();
+    typeInto(w, "x");
+    controller->toggleNotesForCurrentSpace();
+    env().runPending();
+    controller->toggleNotesForCurrentSpace();
+    EXPECT_EQ(onlyWindow(), w);
+    EXPECT_TRUE(w->panel()->isVisible());
+    EXPECT_FALSE(controller->nub(w->doc.id));
+    EXPECT_FALSE(notes->doc(w->doc.id, 4)->docked);
+    // A blank note never moved is discarded instead of docked.
+    controller->createNote(4, NoteTab::Kind::text);
+    env().runPending();
+    const int before = int(notes->docs(4).size());
+    for (NoteWindow* win : controller->windows())
+        if (win->doc.isBlank()) win->dockToEdge();
+    env().runPending();
+    EXPECT_EQ(notes->docs(4).size(), before - 1);
+    EXPECT_TRUE(notes->recentTrash(4).isEmpty());
+}
+
+TEST_F(NoteControllerTest, AnUndecodableTabIsNotOverwrittenByAutomaticSaves) {
+    NoteDoc doc = notes->createDoc(4, NoteTab::Kind::text);
+    doc.tabs[0].rtfData = QByteArray("not rich text at all");
+    NoteTab second;
+    second.title = "Other";
+    doc.tabs << second;
+    notes->updateDoc(doc, 4);
+    controller->openNote(doc.id, 4);
+    NoteWindow* w = controller->window(doc.id);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->textView()->toPlainText().isEmpty());
+    w->selectTab(1);
+    w->flushPendingSave();
+    controller->prepareForTermination();
+    EXPECT_EQ(notes->doc(doc.id, 4)->tabs[0].rtfData, QByteArray("not rich text at all"));
+    // Once the user writes into it, it is saved like any other tab.
+    w->selectTab(0);
+    typeInto(w, "fresh");
+    w->flushPendingSave();
+    EXPECT_EQ(storedText(doc.id, 4), "fresh");
+}
+
+TEST_F(NoteControllerTest, AChecklistRowEditReachesTheStoreWithoutReturn) {
+    controller->createNote(4, NoteTab::Kind::todo);
+    NoteWindow* w = onlyWindow();
+    ASSERT_TRUE(w->todoView());
+    w->todoView()->setNewText("milk");
+    w->todoView()->addItem();
+    const QUuid item = w->todoView()->items()[0].id;
+    w->todoView()->editItem(item, "oat milk");
+    w->addTab(NoteTab::Kind::text);  // the list is torn down
+    EXPECT_EQ(notes->doc(w->doc.id, 4)->tabs[0].todos[0].text, "oat milk");
+}
+
+TEST_F(NoteControllerTest, ADragOntoTheOtherDisplayMovesTheNoteThere) {
+    controller->createNote(4, NoteTab::Kind::text);
+    NoteWindow* w = onlyWindow();
+    typeInto(w, "travels");
+    const QUuid id = w->doc.id;
+    moveWhileDragging(w, {1800, 200});
+    EXPECT_TRUE(w->wasDraggedToDifferentDisplay);
+    controller->handleMouseUp();
+    EXPECT_FALSE(notes->doc(id, 4));
+    ASSERT_TRUE(notes->doc(id, 8));
+    EXPECT_EQ(storedText(id, 8), "travels");
+    NoteWindow* moved = controller->window(id);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->spaceID, 8);
+    EXPECT_EQ(moved->panel()->frame().topLeft(), QPointF(1800, 200));
+    EXPECT_TRUE(env().logContains(QStringLiteral("notes: rehomed doc %1 from space 4 to 8").arg(uuidText(id))));
+}
+
+TEST_F(NoteControllerTest, OnlyOverlapsWiderAndTallerThanTwentyPointsCount) {
+    controller->createNote(4, NoteTab::Kind::text);
+    NoteWindow* w = onlyWindow();
+    const QRectF f = w->panel()->frame();
+    w->panel()->move(qRound(1500 - f.width() + 15), 100);  // a 15-point sliver on the right display
+    EXPECT_EQ(controller->dominantScreen(w)->displayNumber, 1u);
+    w->panel()->move(qRound(1500 - f.width() * 0.4), 100);  // 40 % left, 60 % right
+    EXPECT_EQ(controller->dominantScreen(w)->displayNumber, 2u);
+}
+
+TEST_F(NoteControllerTest, RestoringATrashedTabGoesBackIntoItsNote) {
+    controller->createNote(4, NoteTab::Kind::text);
+    NoteWindow* w = onlyWindow();
+    w->addTab(NoteTab::Kind::todo);
+    w->closeTab(1);
+    ASSERT_EQ(notes->recentTrash(4).size(), 1);
+    controller->restoreTrashedItem(notes->recentTrash(4).first().id, 4, false);
+    EXPECT_EQ(w->doc.tabs.size(), 2);
+    EXPECT_EQ(w->activeIndex(), 1);
+    // After the whole note went to the trash, the tab comes back as a note of its own.
+    w->addTab(NoteTab::Kind::text);
+    w->closeTab(2);
+    const QUuid tabEntry = notes->recentTrash(4).first().id;
+    controller->trashNote(w->doc.id, 4);
+    controller->restoreTrashedItem(tabEntry, 4, false);
+    ASSERT_EQ(notes->docs(4).size(), 1);
+    EXPECT_EQ(notes->docs(4)[0].title, "Note 3");
+}
+
+TEST_F(NoteControllerTest, TurningNubsOffRemovesThemAndOnRestoresTheCurrentSpaces) {
+    controller->toggleNotesForCurrentSpace();
+    typeInto(onlyWindow(), "x");
+    controller->toggleNotesForCurrentSpace();
+    env().runPending();
+    ASSERT_EQ(controller->nubs().size(), 1);
+    SettingsManager::shared().setNoteNubsEnabled(false);
+    EXPECT_TRUE(controller->nubs().isEmpty());
+    SettingsManager::shared().setNoteNubsEnabled(true);
+    EXPECT_EQ(controller->nubs().size(), 1);
+    EXPECT_TRUE(env().logContains(QStringLiteral("nubs: refresh space 4 — 1 docked, 0 nubs live")));
+}
+
+}  // namespace
+}  // namespace wendlow::test
