@@ -45,6 +45,15 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // A window's frame on the root window.
+    QRect rootGeometry(quint32 window) {
+        XcbReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(x().xcb(), xcb_get_geometry(x().xcb(), window), nullptr));
+        XcbReply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(
+            x().xcb(), xcb_translate_coordinates(x().xcb(), window, x().root(), 0, 0), nullptr));
+        if (!g || !t) return {};
+        return QRect(t->dst_x, t->dst_y, g->width, g->height);
+    }
+
     bool viewable(quint32 window) {
         XcbReply<xcb_get_window_attributes_reply_t> a(
             xcb_get_window_attributes_reply(x().xcb(), xcb_get_window_attributes(x().xcb(), window), nullptr));

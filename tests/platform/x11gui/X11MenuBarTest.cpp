@@ -77,13 +77,6 @@ protected:
             if (const quint32 w = line.trimmed().toUInt()) out << std::pair(w, rootGeometry(w));
         return out;
     }
-    QRect rootGeometry(quint32 window) {
-        XcbReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(x().xcb(), xcb_get_geometry(x().xcb(), window), nullptr));
-        XcbReply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(
-            x().xcb(), xcb_translate_coordinates(x().xcb(), window, x().root(), 0, 0), nullptr));
-        if (!g || !t) return {};
-        return QRect(t->dst_x, t->dst_y, g->width, g->height);
-    }
     // The docked icon: a small window of ours inside the tray at the top.
     std::optional<std::pair<quint32, QRect>> icon() {
         for (const auto& w : appWindows())
@@ -139,10 +132,11 @@ TEST_F(X11MenuBarTest, TheIconDocksFollowsTheDesktopAndOpensTheDropdown) {
     // Escape closes it.
     tool("xdotool", {"key", "Escape"});
     EXPECT_TRUE(waitFor([&] { return !dropdown(); }));
+    waitFor([] { return false; }, 500);
 
     // Two clicks on the icon: open, then closed, not opened again.
     clickAt(docked->second.center());
-    ASSERT_TRUE(waitFor([&] { return dropdown().has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return dropdown().has_value(); })) << logFile().toStdString();
     waitFor([] { return false; }, 400);
     clickAt(docked->second.center());
     EXPECT_TRUE(waitFor([&] { return !dropdown(); }));

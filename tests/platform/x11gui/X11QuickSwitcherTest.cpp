@@ -92,13 +92,6 @@ protected:
         const quint32 w = active();
         return w && x().cardinal(w, ewmh()->_NET_WM_PID) == quint32(app_.processId()) ? w : 0;
     }
-    QRect rootGeometry(quint32 window) {
-        XcbReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(x().xcb(), xcb_get_geometry(x().xcb(), window), nullptr));
-        XcbReply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(
-            x().xcb(), xcb_translate_coordinates(x().xcb(), window, x().root(), 0, 0), nullptr));
-        if (!g || !t) return {};
-        return QRect(t->dst_x, t->dst_y, g->width, g->height);
-    }
     QRect workArea() {
         const QList<quint32> area = x().cardinals(x().root(), ewmh()->_NET_WORKAREA);
         return area.size() >= 4 ? QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3])) : QRect();
