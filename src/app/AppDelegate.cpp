@@ -60,6 +60,9 @@ AppDelegate::AppDelegate(platform::Platform& platform, std::unique_ptr<MenuBarCo
         if (!items.isEmpty()) review.show(items);
     };
     startStateFileObserving = [] { WendlowState::shared().startObserving(); };
+    // The dropdown's quit button runs the normal shutdown, after the click has been handled.
+    connect(menuBar_.get(), &MenuBarController::quitRequested, this,
+            [this] { platform_.scheduler->post([this] { terminate(); }, this); });
 }
 
 AppDelegate::~AppDelegate() = default;

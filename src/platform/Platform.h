@@ -17,6 +17,7 @@
 #include "platform/Screens.h"
 #include "platform/ScriptHost.h"
 #include "platform/Services.h"
+#include "platform/StatusItem.h"
 #include "platform/SurfaceHints.h"
 #include "platform/SystemInfo.h"
 #include "platform/TextMetrics.h"
@@ -58,6 +59,7 @@ struct Platform {
     MediaKeys* mediaKeys = nullptr;
     WindowControl* windowControl = nullptr;
     Clipboard* clipboard = nullptr;
+    StatusItem* statusItem = nullptr;
 
     // The platform the shared objects are created with. The app installs its backend at
     // start; tests install a simulated one per test.

@@ -86,6 +86,7 @@ SimDesktop::SimDesktop(Clock clock, UserFolders folders) {
     processes.setScheduler(platform_.scheduler);
     workspace.setScheduler(platform_.scheduler);
     platform_.clipboard = &clipboard;
+    platform_.statusItem = &statusItem;
     platform_.analytics = &analytics;
     platform_.crashReporter = &crashReporter;
     platform_.updater = &updater;

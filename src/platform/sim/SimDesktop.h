@@ -5,6 +5,7 @@
 #include "platform/QtScheduler.h"
 #include "platform/sim/SimAlerts.h"
 #include "platform/sim/SimCapabilities.h"
+#include "platform/sim/SimStatusItem.h"
 #include "platform/sim/SimFocus.h"
 #include "platform/sim/SimScriptHost.h"
 #include "platform/sim/SimGlobalInputMonitor.h"
@@ -56,6 +57,7 @@ public:
     SimSystemInfo system;
     SimProcesses processes;
     SimClipboard clipboard;
+    SimStatusItem statusItem;
     SimAnalyticsClient analytics;
     SimCrashReporter crashReporter;
     SimUpdater updater;

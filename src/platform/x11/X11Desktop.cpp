@@ -90,6 +90,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     p.mediaKeys = d->mediaKeys_.get();
     p.windowControl = d->windowControl_.get();
     p.clipboard = &d->clipboard_;
+    p.statusItem = &d->statusItem_;
     x->flush();
     return d;
 }

@@ -78,6 +78,7 @@ private:
     X11FilePanels filePanels_;
     QtTextMetrics textMetrics_;
     QtClipboard clipboard_;
+    QtStatusItem statusItem_;
     X11SystemInfo system_;
     std::unique_ptr<X11Processes> processes_;
     LocalAnalyticsClient analytics_;

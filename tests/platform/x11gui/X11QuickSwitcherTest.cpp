@@ -2,6 +2,7 @@
 // with xdotool as a user would: the chord, Escape, arrows and Return.
 
 #include "X11GuiTest.h"
+#include "X11LaunchedApp.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,20 +62,7 @@ protected:
 
     void startApp() {
         QProcessEnvironment env = displayEnvironment();
-        const QString home = home_.path();
-        env.insert("HOME", home);
-        env.insert("XDG_CONFIG_HOME", home + "/config");
-        env.insert("XDG_DATA_HOME", home + "/data");
-        env.insert("XDG_STATE_HOME", home + "/state");
-        env.insert("XDG_RUNTIME_DIR", runtime_.path());
-        env.insert("WENDLOW_PLATFORM", "x11");
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        // A user past the first-run window: the switcher is allowed from the start.
-        QDir().mkpath(home + "/config/Wendlow");
-        QFile settings(home + "/config/Wendlow/com.corvalen.wendlow.json");
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write(R"({"hasCompletedOnboarding": {"t": "bool", "v": true}})");
-        settings.close();
+        ASSERT_TRUE(prepareLaunchedApp(env, home_.path(), runtime_.path()));
         app_.setProcessEnvironment(env);
         app_.setProgram(WENDLOW_APP_BINARY);
         app_.setProcessChannelMode(QProcess::MergedChannels);

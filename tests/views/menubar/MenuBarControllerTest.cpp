@@ -1,14 +1,29 @@
 #include "views/menubar/MenuBarController.h"
 
+#include "services/core/SpaceTracker.h"
+#include "services/settings/SettingsManager.h"
+#include "support/SpacesOnDesktop.h"
 #include "support/TestEnvironment.h"
 #include "support/fakes/FakeMenuBarController.h"
+#include "views/menubar/MenuBarView.h"
 
-using wendlow::MenuBarController;
+#include <QApplication>
+#include <QKeyEvent>
+
+using namespace wendlow;
 using wendlow::test::FakeMenuBarController;
+using platform::StatusImagePosition;
 
 class MenuBarControllerTest : public wendlow::test::WendlowTest {
 protected:
     int redraws(const FakeMenuBarController& menuBar) { return int(menuBar.calls.count("updateStatusItem")); }
+    platform::sim::SimStatusItem& item() { return desktop().statusItem; }
+    void oneDisplay(int spaces = 3) {
+        QString error;
+        ASSERT_TRUE(desktop().loadSeed(test::oneDisplaySeed(spaces, QRect(0, 0, 1440, 900), QRect(0, 0, 1440, 900)),
+                                       &error));
+        test::publishSpaces(env());
+    }
 };
 
 TEST_F(MenuBarControllerTest, SetupCreatesThePopoverOnce) {
@@ -20,6 +35,8 @@ TEST_F(MenuBarControllerTest, SetupCreatesThePopoverOnce) {
     menuBar.setupMenuBar();
     EXPECT_EQ(menuBar.popover(), popover);
     EXPECT_TRUE(menuBar.hasStatusItem());
+    EXPECT_TRUE(item().isShown());
+    EXPECT_EQ(redraws(menuBar), 1);
 
     desktop().input.setMouseLocation({2000, 100});
     menuBar.preparePopoverContent();
@@ -28,22 +45,185 @@ TEST_F(MenuBarControllerTest, SetupCreatesThePopoverOnce) {
 
 TEST_F(MenuBarControllerTest, ThePulseEndsWithItsCycle) {
     FakeMenuBarController menuBar(env().platform());
+    menuBar.setupMenuBar();
+    const int base = redraws(menuBar);
     menuBar.stopIconPulseAfterCycle();  // none running: at once
-    EXPECT_EQ(redraws(menuBar), 1);
+    EXPECT_EQ(redraws(menuBar), base + 1);
 
     menuBar.startIconPulse();
+    EXPECT_EQ(item().pulseFrame(), MenuBarController::pulseFrame(0));
     env().advance(0.2);
+    EXPECT_GT(item().pulseFrame()->scale, 1.1);  // popping
     menuBar.stopIconPulseAfterCycle();
     menuBar.startIconPulse();  // ignored while the pulse is ending
     env().advance(0.399);
     EXPECT_TRUE(menuBar.isPulsing());
+    EXPECT_TRUE(item().pulseFrame().has_value());  // still on top
     env().advance(0.001);
     EXPECT_FALSE(menuBar.isPulsing());
-    EXPECT_EQ(redraws(menuBar), 2);
+    EXPECT_FALSE(item().pulseFrame().has_value());
+    EXPECT_EQ(redraws(menuBar), base + 2);
 
+    // A rise from one running automation to two restarts the cycle.
     menuBar.startIconPulse();
-    env().advance(0.7);  // a cycle already over: stops at once
+    env().advance(0.5);
+    menuBar.startIconPulse();
+    env().advance(0.5);
+    EXPECT_NE(item().pulseFrame(), platform::StatusPulseFrame{});
+    env().advance(0.2);  // a cycle already over: stops at once
     menuBar.stopIconPulseAfterCycle();
     EXPECT_FALSE(menuBar.isPulsing());
-    EXPECT_EQ(redraws(menuBar), 3);
+    EXPECT_EQ(redraws(menuBar), base + 3);
+    // A few frames per cycle, none while idle.
+    const int frames = item().pulseFramesDrawn();
+    env().advance(5);
+    EXPECT_EQ(item().pulseFramesDrawn(), frames);
+}
+
+TEST_F(MenuBarControllerTest, PulseKeyFramesPopAndSettle) {
+    EXPECT_EQ(MenuBarController::pulseFrame(0), (platform::StatusPulseFrame{1.0, 0.0}));
+    const platform::StatusPulseFrame peak = MenuBarController::pulseFrame(0.24);
+    EXPECT_NEAR(peak.scale, 1.25, 1e-6);
+    EXPECT_NEAR(peak.rotation, 0.15, 1e-6);
+    EXPECT_GT(MenuBarController::pulseFrame(0.18).scale, 1.25);  // the curve overshoots
+    EXPECT_NEAR(MenuBarController::pulseFrame(0.6).scale, 1.0, 1e-6);
+}
+
+TEST_F(MenuBarControllerTest, TheItemShowsTheCurrentSpace) {
+    MenuBarController menuBar(env().platform());
+    SettingsManager& settings = SettingsManager::shared();
+    oneDisplay();
+    settings.setName("Mail", 101);
+    menuBar.setupMenuBar();
+    platform::StatusItemContent c = item().content();
+    EXPECT_EQ(c.image.size(), QSize(32, 32));  // a 16-point badge at 2 pixels a point
+    EXPECT_EQ(c.imagePosition, StatusImagePosition::imageLeading);
+    EXPECT_EQ(c.plainTitle(), " Mail");
+    EXPECT_EQ(c.toolTip, "Mail");
+
+    // An emoji leaves the image out and keeps the last position.
+    settings.setShowMenuBarLabel(false);
+    settings.setIcon("emoji:🚀", 101);
+    menuBar.updateStatusItem();
+    c = item().content();
+    EXPECT_TRUE(c.image.isNull());
+    EXPECT_EQ(c.imagePosition, StatusImagePosition::imageLeading);
+    EXPECT_EQ(c.plainTitle(), "🚀");
+
+    // An icon that draws nothing shows the badge again, not the picture of before.
+    settings.setIcon("gear", 101);
+    menuBar.updateStatusItem();
+    const QImage star = item().content().image;
+    settings.setIcon("org.gnome.Calculator", 101);
+    menuBar.updateStatusItem();
+    EXPECT_NE(item().content().image, star);
+    EXPECT_EQ(item().content().image,
+              MenuBarController::numberBadgeImage(1, QColor::fromRgbF(settings.color(101, 1).red, settings.color(101, 1).green,
+                                                                      settings.color(101, 1).blue),
+                                                  16));
+    settings.setIcon("custom:custom_DEADBEEF.png", 101);  // no such file
+    menuBar.updateStatusItem();
+    EXPECT_EQ(item().content().image.size(), QSize(32, 32));
+}
+
+TEST_F(MenuBarControllerTest, TwoDisplaysShowEachDisplaysBadge) {
+    MenuBarController menuBar(env().platform());
+    test::publishSpaces(env());
+    menuBar.setupMenuBar();
+    platform::StatusItemContent c = item().content();
+    ASSERT_EQ(c.title.size(), 5);  // badge, name, " · ", badge, name
+    EXPECT_FALSE(c.title[0].image.isNull());
+    EXPECT_EQ(c.title[2].text, " \u00B7 ");
+    EXPECT_TRUE(c.image.isNull());
+
+    SettingsManager::shared().setShowMenuBarLabel(false);
+    menuBar.updateStatusItem();
+    c = item().content();
+    EXPECT_EQ(c.image.size(), QSize((2 * 16 + 3) * 2, 32));
+    EXPECT_TRUE(c.title.isEmpty());
+    EXPECT_TRUE(MenuBarController::numberBadgesImage({}, 16).isNull());
+}
+
+TEST_F(MenuBarControllerTest, DropdownSizing) {
+    struct Case {
+        double visible;
+        qint64 maximum;
+        double list;
+    };
+    for (const Case& c : QList<Case>{{900, 0, 700}, {900, 400, 400}, {900, 5000, 700}, {900, -3, 700}})
+        EXPECT_DOUBLE_EQ(MenuBarController::listHeight(c.visible, c.maximum), c.list) << c.maximum;
+    EXPECT_DOUBLE_EQ(MenuBarController::shrunkListHeight(700, 1000, 900), 570);
+    EXPECT_DOUBLE_EQ(MenuBarController::shrunkListHeight(300, 2000, 900), 120);
+
+    // A long list on a short screen: rebuilt once with the list shortened by the overflow.
+    QString error;
+    ASSERT_TRUE(desktop().loadSeed(test::oneDisplaySeed(40, QRect(0, 0, 1440, 500), QRect(0, 0, 1440, 500)), &error));
+    test::publishSpaces(env());
+    MenuBarController menuBar(env().platform());
+    menuBar.setupMenuBar();
+    menuBar.preparePopoverContent();
+    MenuBarView* view = menuBar.popoverView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isListScrolling());
+    EXPECT_LE(view->maxListHeight(), 300);
+    EXPECT_GE(view->maxListHeight(), 120);
+    EXPECT_LE(menuBar.popover()->height(), 500 - 30);
+    EXPECT_EQ(menuBar.popover()->width(), 220);
+    SettingsManager::shared().setFullSpaceNames(true);
+    menuBar.preparePopoverContent();
+    EXPECT_EQ(menuBar.popover()->width(), 300);
+}
+
+TEST_F(MenuBarControllerTest, DropdownPlacement) {
+    const QRectF work(0, 0, 1000, 800);
+    const QSize size(220, 300);
+    // A tray at the top: under the icon, centred on it.
+    EXPECT_EQ(MenuBarController::dropdownOrigin(QRect(500, 0, 24, 24), {}, size, work), QPoint(402, 26));
+    // A tray at the bottom: above it.
+    EXPECT_EQ(MenuBarController::dropdownOrigin(QRect(500, 776, 24, 24), {}, size, QRectF(0, 0, 1000, 800)).y(),
+              776 - 2 - 300);
+    // Near the right edge: kept inside.
+    EXPECT_EQ(MenuBarController::dropdownOrigin(QRect(990, 0, 10, 24), {}, size, work).x(), 1000 - 220);
+    // No anchor: at the pointer.
+    EXPECT_EQ(MenuBarController::dropdownOrigin(std::nullopt, {600, 10}, size, work), QPoint(490, 10));
+}
+
+TEST_F(MenuBarControllerTest, ClicksOpenAndCloseTheDropdown) {
+    MenuBarController menuBar(env().platform());
+    test::publishSpaces(env());
+    menuBar.setupMenuBar();
+    item().click(Qt::RightButton);  // either button
+    EXPECT_TRUE(menuBar.isPopoverShown());
+    EXPECT_TRUE(env().logContains("[Menu] click: shown=false"));
+    EXPECT_TRUE(env().logContains("[Menu] show: shown=true"));
+    ASSERT_EQ(desktop().analytics.events().size(), 1);
+    EXPECT_EQ(desktop().analytics.events().first().name, "menu_bar_clicked");
+
+    item().click();
+    EXPECT_FALSE(menuBar.isPopoverShown());
+    EXPECT_EQ(desktop().analytics.events().size(), 1);  // closing is not counted
+
+    // Escape closes and goes no further.
+    item().click();
+    ASSERT_TRUE(menuBar.isPopoverShown());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(QApplication::sendEvent(menuBar.popoverView(), &escape));
+    EXPECT_FALSE(menuBar.isPopoverShown());
+
+    // The app losing the keyboard closes it.
+    item().click();
+    env().runPending();
+    ASSERT_TRUE(menuBar.isPopoverShown());
+    EXPECT_TRUE(env().logContains("[Menu] focus after activation: key=true"));
+    desktop().focus.userFocuses(5001, 1000);
+    EXPECT_FALSE(menuBar.isPopoverShown());
+}
+
+TEST_F(MenuBarControllerTest, WithoutATrayTheAppSaysSoOnce) {
+    desktop().capabilities.edit([](platform::CapabilityValues& v) { v.hasTray = false; });
+    MenuBarController menuBar(env().platform());
+    menuBar.setupMenuBar();
+    EXPECT_TRUE(env().logContains("[Menu] No status area hosts the menu-bar item"));
+    desktop().capabilities.edit([](platform::CapabilityValues& v) { v.hasTray = true; });
+    EXPECT_TRUE(env().logContains("[Menu] A status area now hosts the menu-bar item"));
 }

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "services/core/SpaceTracker.h"
+#include "views/menubar/MenuBarColors.h"
+
+#include <QWidget>
+
+class QMenu;
+
+namespace wendlow {
+
+// One Space's row in the dropdown: badge, name, note and checklist marks, the Ctrl-number
+// hint or (hovered, custom name) the reset button, and the dot of the current Space. A
+// click switches to the Space and asks for the dropdown to close.
+class CompactSpaceRow : public QWidget {
+    Q_OBJECT
+public:
+    struct Values {
+        SpaceTracker::SpaceInfo space;
+        bool isCurrent = false;
+        QString name;
+        bool isInactive = false;
+        bool hasNote = false;
+        int openTodos = 0;
+    };
+
+    CompactSpaceRow(const Values& values, const MenuBarColors& colors, bool fullSpaceNames, QWidget* parent = nullptr);
+
+    const Values& values() const { return values_; }
+    bool isHovered() const { return hovered_; }
+    void setHovered(bool hovered);
+    bool hasCustomName() const;
+    bool showsHint() const { return values_.space.indexOnDisplay <= 9; }
+    bool showsResetButton() const { return hovered_ && hasCustomName(); }
+    // The reset button's rectangle; empty while it is not shown.
+    QRect resetRect() const;
+    double rowOpacity() const { return values_.isInactive ? 0.45 : 1.0; }
+
+    // The row's click: analytics, the close request, the switch.
+    void activate();
+    // The reset button's action.
+    void resetToDefaultName();
+    // The context menu: "Mark Inactive (dim)" or "Mark Active", and "Reset Name to Default"
+    // for a custom name.
+    QMenu* buildContextMenu(QWidget* parent);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+signals:
+    void hoverChanged(qint64 spaceID, bool hovered);
+    void closeRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QRectF contentRect() const;
+    double nameWidth(int width) const;
+
+    Values values_;
+    MenuBarColors colors_;
+    bool fullSpaceNames_;
+    bool hovered_ = false;
+};
+
+}  // namespace wendlow

@@ -1,0 +1,155 @@
+#include "views/menubar/MenuBarView.h"
+
+#include "services/core/SpaceSwitcher.h"
+#include "services/core/SpaceTracker.h"
+#include "services/settings/SettingsManager.h"
+#include "services/windowlayout/WindowTilingManager.h"
+#include "support/SpacesOnDesktop.h"
+#include "support/TestEnvironment.h"
+#include "views/common/InlineRenameField.h"
+#include "views/menubar/AutomationDropdownButton.h"
+#include "views/menubar/CompactSpaceRow.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+
+using namespace wendlow;
+
+namespace {
+const QString kA = QStringLiteral("37D8832A-2D66-02CA-B9F7-8F30A301B230");
+const QString kB = QStringLiteral("9C1E5F7A-3B2D-4E6F-8A9B-0C1D2E3F4A5B");
+}  // namespace
+
+// The default desktop: display A with Spaces 4 (current), 5, 6; display B with 8 (current), 9.
+class MenuBarViewTest : public wendlow::test::WendlowTest {
+protected:
+    void SetUp() override {
+        WendlowTest::SetUp();
+        test::publishSpaces(env());
+        ASSERT_EQ(SpaceTracker::shared().allDisplays().size(), 2);
+    }
+    static QList<qint64> rowIDs(const MenuBarView& view) {
+        QList<qint64> ids;
+        for (CompactSpaceRow* row : view.rows()) ids << row->values().space.id;
+        return ids;
+    }
+    static QList<qint64> currentRows(const MenuBarView& view) {
+        QList<qint64> ids;
+        for (CompactSpaceRow* row : view.rows())
+            if (row->values().isCurrent) ids << row->values().space.id;
+        return ids;
+    }
+};
+
+TEST_F(MenuBarViewTest, ListsSpacesByDisplayOrForOneDisplay) {
+    SettingsManager& settings = SettingsManager::shared();
+    {
+        MenuBarView view(kB, 600);
+        EXPECT_EQ(view.displayHeadings(), (QStringList{"Display 1", "Display 2"}));
+        EXPECT_EQ(rowIDs(view), (QList<qint64>{4, 5, 6, 8, 9}));
+        EXPECT_EQ(currentRows(view), QList<qint64>{8});  // only the filter display's current Space
+        EXPECT_EQ(view.headerSpace()->id, 8);
+        ASSERT_NE(view.headerDisplayTag(), nullptr);
+        EXPECT_EQ(view.headerDisplayTag()->text(), "\u2022 DISPLAY 2");
+    }
+    settings.setShowOnlyCurrentDisplaySpaces(true);
+    {
+        MenuBarView view(kB, 600);
+        EXPECT_TRUE(view.displayHeadings().isEmpty());
+        EXPECT_EQ(rowIDs(view), (QList<qint64>{8, 9}));
+    }
+    settings.setShowOnlyCurrentDisplaySpaces(false);
+    settings.setHideDimmedSpaces(true);
+    settings.setInactive(true, 8);
+    settings.setInactive(true, 9);
+    settings.setInactive(true, 4);
+    {
+        MenuBarView view(std::nullopt, 600);
+        EXPECT_EQ(view.displayHeadings().size(), 2);  // a heading stays over no rows
+        EXPECT_EQ(rowIDs(view), (QList<qint64>{5, 6}));
+        EXPECT_EQ(view.headerSpace()->id, 4);  // the header shows an inactive current Space
+    }
+    // No filter names a display, or it names none: the tracker's current Space.
+    MenuBarView unknown(QStringLiteral("gone"), 600);
+    EXPECT_EQ(unknown.effectiveCurrentSpaceID(), SpaceTracker::shared().currentSpaceID());
+}
+
+TEST_F(MenuBarViewTest, OneDisplayHasNoHeadingsAndScrollsPastItsHeight) {
+    QString error;
+    ASSERT_TRUE(desktop().loadSeed(test::oneDisplaySeed(30, QRect(0, 0, 1440, 900), QRect(0, 0, 1440, 900)), &error));
+    test::publishSpaces(env());
+    MenuBarView tall(std::nullopt, 200);
+    EXPECT_TRUE(tall.displayHeadings().isEmpty());
+    EXPECT_EQ(tall.rows().size(), 30);
+    EXPECT_EQ(tall.headerDisplayTag(), nullptr);
+    EXPECT_TRUE(tall.isListScrolling());
+    MenuBarView roomy(std::nullopt, 5000);
+    EXPECT_FALSE(roomy.isListScrolling());
+}
+
+TEST_F(MenuBarViewTest, OptionalPartsFollowTheirSettings) {
+    SettingsManager& settings = SettingsManager::shared();
+    MenuBarView view(std::nullopt, 600);
+    EXPECT_NE(view.hint(), nullptr);
+    EXPECT_NE(view.windowTilingMenuSlot(), nullptr);
+    EXPECT_EQ(view.tip(), nullptr);  // this desktop never reorders Spaces
+    EXPECT_EQ(view.automationButton(), nullptr);
+    EXPECT_NE(view.notesButton(), nullptr);
+    EXPECT_EQ(view.width(), 220);
+
+    settings.setQuickSwitcherTips(false);
+    WindowTilingManager::shared().setTilingEnabled(false);
+    settings.setFullSpaceNames(true);
+    SpaceAutomation a;
+    a.trigger = AutomationTrigger::manual;
+    settings.setAutomations({a}, 4);
+    env().runPending();  // redraws on the next turn
+    EXPECT_EQ(view.hint(), nullptr);
+    EXPECT_EQ(view.windowTilingMenuSlot(), nullptr);
+    EXPECT_NE(view.automationButton(), nullptr);
+    EXPECT_EQ(view.width(), 300);
+
+    // Where the desktop reorders Spaces the tip shows until dismissed.
+    desktop().capabilities.edit([](platform::CapabilityValues& v) { v.reordersSpaces = true; });
+    view.rebuild();
+    ASSERT_NE(view.tip(), nullptr);
+    SpaceSwitcher::shared().setHasAcknowledgedMRUTip(true);
+    env().runPending();
+    EXPECT_EQ(view.tip(), nullptr);
+}
+
+TEST_F(MenuBarViewTest, RenamingInTheHeader) {
+    SettingsManager& settings = SettingsManager::shared();
+    MenuBarView view(std::nullopt, 600);
+    view.startRename();
+    ASSERT_NE(view.renameField(), nullptr);
+    EXPECT_EQ(view.renameField()->text(), settings.name(4, 1));  // the name as shown
+    EXPECT_EQ(view.automationButton(), nullptr);
+    EXPECT_EQ(view.notesButton(), nullptr);  // the action line hides
+
+    view.setEditingName("Inbox");
+    settings.setName("Other", 5);  // a redraw meanwhile keeps the field
+    env().runPending();
+    ASSERT_NE(view.renameField(), nullptr);
+    view.commitRename();
+    env().runPending();
+    EXPECT_EQ(settings.name(4, 1), "Inbox");
+    EXPECT_EQ(view.renameField(), nullptr);
+    EXPECT_NE(view.notesButton(), nullptr);
+
+    view.startRename();
+    view.setEditingName("Dropped");
+    view.cancelRename();
+    env().runPending();
+    EXPECT_EQ(settings.name(4, 1), "Inbox");
+}
+
+TEST_F(MenuBarViewTest, FooterAndRowsRequestCloseAndQuit) {
+    MenuBarView view(std::nullopt, 600);
+    QSignalSpy quit(&view, &MenuBarView::quitRequested);
+    QSignalSpy close(&view, &MenuBarView::closeRequested);
+    view.quit();
+    EXPECT_EQ(quit.size(), 1);
+    view.rows()[1]->activate();
+    EXPECT_EQ(close.size(), 1);
+}
