@@ -37,6 +37,7 @@ void clear(QLayout* layout) {
         // A row may be running the action that rebuilt the list: delete it later.
         if (QWidget* w = item->widget()) {
             w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
         }
         delete item;

@@ -33,6 +33,7 @@ TimeTrackingView::TimeTrackingView(QWidget* parent) : QWidget(parent) {
             [this](int i) { setMode(i == 1 ? TimeTrackingMode::sessions : TimeTrackingMode::usage); });
     area->addWidget(picker_, 0, Qt::AlignLeft);
     column->addWidget(modeArea_);
+    column->addStretch(1);
     setMode(TimeTrackingMode::usage);
 
     connect(&usage, &UsageTracker::timeTrackingEnabledChanged, this, &TimeTrackingView::followTracker);
@@ -61,7 +62,11 @@ void TimeTrackingView::setMode(TimeTrackingMode mode) {
     if (content_ && mode == mode_) return;
     mode_ = mode;
     picker_->setSelectedIndex(mode == TimeTrackingMode::sessions ? 1 : 0);
-    if (content_) content_->deleteLater();
+    if (content_) {
+        content_->hide();
+        content_->setParent(nullptr);
+        content_->deleteLater();
+    }
     if (mode == TimeTrackingMode::sessions) content_ = new SessionsTrackingContent(modeArea_);
     else content_ = new UnifiedUsageContent(refreshID_, modeArea_);
     modeArea_->layout()->addWidget(content_);

@@ -88,6 +88,7 @@ UnifiedUsageContent::UnifiedUsageContent(QUuid refreshID, QWidget* parent)
     connect(exportButton, &QPushButton::clicked, this, &UnifiedUsageContent::chooseExport);
     footer->addWidget(exportButton);
     column->addLayout(footer);
+    column->addStretch(1);
 
     for (auto signal : {&UsageTracker::todayTimeBySpaceChanged, &UsageTracker::showInactiveTimeChanged,
                         &UsageTracker::todayAppTimeBySpaceChanged, &UsageTracker::changed})
@@ -142,6 +143,7 @@ void UnifiedUsageContent::rebuild() {
         // A row may be running the action that rebuilt the list: delete it later.
         if (QWidget* w = item->widget()) {
             w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
         }
         delete item;
