@@ -60,6 +60,12 @@ QByteArray compact(const QJsonValue& value) {
                            : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
 }
 
+QString csvQuoted(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
 double usableIdleThreshold(double seconds) {
     return std::isfinite(seconds) && seconds > 0 ? seconds : kDefaultIdleThreshold;
 }

@@ -42,6 +42,8 @@ std::optional<qint64> parseSpaceID(const QString& text);
 // The JSON stored as data under `key`; undefined when there is none or it is not JSON.
 QJsonValue parseJson(const QByteArray& data);
 QByteArray compact(const QJsonValue& value);
+// A CSV name field: in double quotes, a double quote inside written twice.
+QString csvQuoted(const QString& text);
 // The threshold rule: finite and above 0, else the default.
 double usableIdleThreshold(double seconds);
 

@@ -17,12 +17,6 @@ using namespace usage_detail;
 
 namespace {
 
-QString quoted(const QString& text) {
-    QString out = text;
-    out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + out + QLatin1Char('"');
-}
-
 // Minutes with one decimal and a point, whatever the locale.
 QString minutes(qint64 seconds) { return QString::number(double(seconds) / 60.0, 'f', 1); }
 
@@ -184,7 +178,7 @@ QString UsageTracker::generateTimeCSV(bool includeApps, ExportAggregation aggreg
     for (const QString& period : std::as_const(order)) {
         const QMap<QString, SpaceTimeEntry>& row = periods[period];
         for (auto e = row.cbegin(); e != row.cend(); ++e) {
-            const QString lead = period + QLatin1Char(',') + e.key() + QLatin1Char(',') + quoted(csvSpaceName(e.key()));
+            const QString lead = period + QLatin1Char(',') + e.key() + QLatin1Char(',') + csvQuoted(csvSpaceName(e.key()));
             const qint64 total = e->activeSeconds + e->inactiveSeconds;
             const QString figures = minutes(e->activeSeconds) + QLatin1Char(',') + minutes(e->inactiveSeconds) +
                                     QLatin1Char(',') + minutes(total) + QLatin1Char('\n');
@@ -195,7 +189,7 @@ QString UsageTracker::generateTimeCSV(bool includeApps, ExportAggregation aggreg
             csv += lead + QStringLiteral(",,") + figures;
             for (const AppTimeEntry& app : byActiveSeconds(periodApps.value(period).value(e.key()))) {
                 const QString m = minutes(app.activeSeconds);
-                csv += lead + QLatin1Char(',') + quoted(app.appName) + QLatin1Char(',') + m + QStringLiteral(",0,") + m +
+                csv += lead + QLatin1Char(',') + csvQuoted(app.appName) + QLatin1Char(',') + m + QStringLiteral(",0,") + m +
                        QLatin1Char('\n');
             }
         }

@@ -16,16 +16,6 @@ namespace wendlow {
 
 using namespace usage_detail;
 
-namespace {
-
-QString quoted(const QString& text) {
-    QString out = text;
-    out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + out + QLatin1Char('"');
-}
-
-}  // namespace
-
 // --- live figures ---
 
 SpaceTimeEntry UsageTracker::sessionTime(qint64 spaceID) const {
@@ -199,7 +189,7 @@ QString UsageTracker::sessionsCSV(const std::optional<QDateTime>& from, const st
     for (const TrackingSession& s : std::as_const(list)) {
         const QString start = stamp(s.startTime);
         const QString end = s.endTime ? stamp(*s.endTime) : QStringLiteral("Active");
-        const QString lead = quoted(s.name) + QLatin1Char(',') + start + QLatin1Char(',') + end + QLatin1Char(',');
+        const QString lead = csvQuoted(s.name) + QLatin1Char(',') + start + QLatin1Char(',') + end + QLatin1Char(',');
         if (s.spaceTimeData.isEmpty()) {
             const qint64 duration = s.duration(current);
             csv += lead + QStringLiteral(",Total,%1,0,%2,%3\n").arg(s.totalActiveSeconds()).arg(duration).arg(durationText(duration));
@@ -210,7 +200,7 @@ QString UsageTracker::sessionsCSV(const std::optional<QDateTime>& from, const st
                 settings.customName(it.key()).value_or(QStringLiteral("Space ") + QString::number(it.key()));
             const SpaceTimeEntry& e = it.value();
             // Names are joined, never put through arg(), so a "%1" in one stays as it is.
-            csv += lead + QString::number(it.key()) + QLatin1Char(',') + quoted(name) +
+            csv += lead + QString::number(it.key()) + QLatin1Char(',') + csvQuoted(name) +
                    QStringLiteral(",%1,%2,%3,%4\n")
                        .arg(e.activeSeconds)
                        .arg(e.inactiveSeconds)

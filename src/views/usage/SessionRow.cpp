@@ -6,6 +6,7 @@
 #include "services/settings/SettingsManager.h"
 #include "services/usage/UsageTracker.h"
 #include "views/common/QtColor.h"
+#include "views/usage/UsageViewParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,20 +18,6 @@
 
 namespace wendlow {
 
-namespace {
-
-QLabel* label(const QString& text, int points, const DynamicColor& color, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPixelSize(points);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, qColor(color));
-    l->setPalette(p);
-    return l;
-}
-
-}  // namespace
 
 SessionRow::SessionRow(TrackingSession session, std::function<void()> onResume, std::function<void()> onDelete,
                        QWidget* parent)
@@ -40,15 +27,15 @@ SessionRow::SessionRow(TrackingSession session, std::function<void()> onResume, 
     column->setSpacing(0);
     auto* line = new QHBoxLayout;
     line->setSpacing(10);
-    line->addWidget(label(session_.spaceTimeData.isEmpty() ? QString() : QStringLiteral("›"), 10, AppColors::textTertiary(), this));
+    line->addWidget(usageLabel(session_.spaceTimeData.isEmpty() ? QString() : QStringLiteral("›"), 10, AppColors::textTertiary(), this));
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    names->addWidget(label(session_.name, 12, AppColors::textPrimary(), this));
-    names->addWidget(label(QLocale::system().toString(session_.startTime.toLocalTime(), QStringLiteral("MMM d, h:mm a")), 10,
+    names->addWidget(usageLabel(session_.name, 12, AppColors::textPrimary(), this));
+    names->addWidget(usageLabel(QLocale::system().toString(session_.startTime.toLocalTime(), QStringLiteral("MMM d, h:mm a")), 10,
                            AppColors::textTertiary(), this));
     line->addLayout(names, 1);
     const QDateTime now = platform::Platform::current().scheduler->now();
-    line->addWidget(label(UsageTracker::durationText(session_.duration(now)), 12, AppColors::textSecondary(), this));
+    line->addWidget(usageLabel(UsageTracker::durationText(session_.duration(now)), 12, AppColors::textSecondary(), this));
     buttons_ = new QWidget(this);
     auto* b = new QHBoxLayout(buttons_);
     b->setContentsMargins(0, 0, 0, 0);
@@ -84,11 +71,11 @@ SessionRow::SessionRow(TrackingSession session, std::function<void()> onResume, 
         auto* row = new QHBoxLayout;
         QString name = SettingsManager::shared().customName(id).value_or(QStringLiteral("Space %1").arg(id));
         if (deleted) name += QStringLiteral(" (deleted)");
-        row->addWidget(label(name, 11, deleted ? AppColors::textTertiary() : AppColors::textSecondary(), breakdown_), 1);
+        row->addWidget(usageLabel(name, 11, deleted ? AppColors::textTertiary() : AppColors::textSecondary(), breakdown_), 1);
         const qint64 seconds = e.activeSeconds + e.inactiveSeconds;
-        row->addWidget(label(UsageTracker::durationText(seconds), 11, AppColors::textTertiary(), breakdown_));
+        row->addWidget(usageLabel(UsageTracker::durationText(seconds), 11, AppColors::textTertiary(), breakdown_));
         const double share = duration > 0 ? double(seconds) / double(duration) * 100.0 : 0.0;
-        row->addWidget(label(QString::asprintf("%.0f%%", share), 10, AppColors::textTertiary(), breakdown_));
+        row->addWidget(usageLabel(QString::asprintf("%.0f%%", share), 10, AppColors::textTertiary(), breakdown_));
         lines->addLayout(row);
     }
     breakdown_->hide();

@@ -7,6 +7,7 @@
 #include "services/usage/UsageTracker.h"
 #include "views/common/QtColor.h"
 #include "views/usage/SessionRow.h"
+#include "views/usage/UsageViewParts.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -17,34 +18,6 @@
 
 namespace wendlow {
 
-namespace {
-
-QLabel* label(const QString& text, int points, const DynamicColor& color, QWidget* parent, bool bold = false) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPixelSize(points);
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, qColor(color));
-    l->setPalette(p);
-    return l;
-}
-
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (item->layout()) clear(item->layout());
-        // A row may be running the action that rebuilt the list: delete it later.
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
-}  // namespace
 
 SessionsTrackingContent::SessionsTrackingContent(QWidget* parent) : QWidget(parent) {
     UsageTracker& usage = UsageTracker::shared();
@@ -55,7 +28,7 @@ SessionsTrackingContent::SessionsTrackingContent(QWidget* parent) : QWidget(pare
     form_ = new QWidget(this);
     auto* formColumn = new QVBoxLayout(form_);
     formColumn->setContentsMargins(0, 0, 0, 0);
-    formColumn->addWidget(label(QStringLiteral("Start a Session"), 12, AppColors::textSecondary(), form_, true));
+    formColumn->addWidget(usageLabel(QStringLiteral("Start a Session"), 12, AppColors::textSecondary(), form_, true));
     auto* formRow = new QHBoxLayout;
     nameField_ = new QLineEdit(form_);
     nameField_->setPlaceholderText(QStringLiteral("Session name (optional)"));
@@ -73,10 +46,10 @@ SessionsTrackingContent::SessionsTrackingContent(QWidget* parent) : QWidget(pare
     cardColumn->setContentsMargins(12, 12, 12, 12);
     cardColumn->setSpacing(12);
     auto* header = new QHBoxLayout;
-    header->addWidget(label(QStringLiteral("●"), 10, AppColors::danger(), card_));
-    cardName_ = label(QString(), 13, AppColors::textPrimary(), card_, true);
+    header->addWidget(usageLabel(QStringLiteral("●"), 10, AppColors::danger(), card_));
+    cardName_ = usageLabel(QString(), 13, AppColors::textPrimary(), card_, true);
     header->addWidget(cardName_, 1);
-    elapsed_ = label(QString(), 12, AppColors::textSecondary(), card_);
+    elapsed_ = usageLabel(QString(), 12, AppColors::textSecondary(), card_);
     header->addWidget(elapsed_);
     auto* stop = new QPushButton(QStringLiteral("■ Stop"), card_);
     connect(stop, &QPushButton::clicked, &usage, &UsageTracker::stopSession);
@@ -84,7 +57,7 @@ SessionsTrackingContent::SessionsTrackingContent(QWidget* parent) : QWidget(pare
     cardColumn->addLayout(header);
     cardRows_ = new QVBoxLayout;
     cardColumn->addLayout(cardRows_);
-    hint_ = label(QStringLiteral("Time will appear as you use spaces"), 11, AppColors::textTertiary(), card_);
+    hint_ = usageLabel(QStringLiteral("Time will appear as you use spaces"), 11, AppColors::textTertiary(), card_);
     hint_->setAlignment(Qt::AlignCenter);
     cardColumn->addWidget(hint_);
     auto* idle = new QCheckBox(QStringLiteral("Show idle"), card_);
@@ -138,7 +111,7 @@ void SessionsTrackingContent::refreshLive() {
         text += QStringLiteral(" (+%1 idle)").arg(UsageTracker::durationText(usage.sessionInactiveSeconds()));
     elapsed_->setText(text);
     hint_->setVisible(usage.sessionActiveSeconds() == 0);
-    clear(cardRows_);
+    clearLayoutLater(cardRows_);
     SpaceTracker& spaces = SpaceTracker::shared();
     const bool grouped = spaces.allDisplays().size() >= 2;
     auto addSpaces = [&](const std::optional<QString>& display) {
@@ -147,13 +120,13 @@ void SessionsTrackingContent::refreshLive() {
             const SpaceTimeEntry e = usage.sessionTime(s.id);
             if (e.activeSeconds <= 0 && e.inactiveSeconds <= 0 && s.id != spaces.currentSpaceID()) continue;
             auto* row = new QHBoxLayout;
-            row->addWidget(label(SettingsManager::shared().name(s.id, s.indexOnDisplay), 12, AppColors::textPrimary(), card_,
+            row->addWidget(usageLabel(SettingsManager::shared().name(s.id, s.indexOnDisplay), 12, AppColors::textPrimary(), card_,
                                  s.id == spaces.currentSpaceID()),
                            1);
             QString time = UsageTracker::durationText(e.activeSeconds);
             if (usage.showInactiveTime() && e.inactiveSeconds > 0)
                 time += QStringLiteral(" (+%1 idle)").arg(UsageTracker::durationText(e.inactiveSeconds));
-            row->addWidget(label(time, 11, AppColors::textSecondary(), card_));
+            row->addWidget(usageLabel(time, 11, AppColors::textSecondary(), card_));
             cardRows_->addLayout(row);
         }
     };
@@ -162,7 +135,7 @@ void SessionsTrackingContent::refreshLive() {
         return;
     }
     for (const SpaceTracker::DisplayInfo& d : spaces.allDisplays()) {
-        auto* header = label(QStringLiteral("Display %1").arg(d.displayIndex), 11, AppColors::textTertiary(), card_, true);
+        auto* header = usageLabel(QStringLiteral("Display %1").arg(d.displayIndex), 11, AppColors::textTertiary(), card_, true);
         cardRows_->addWidget(header);
         addSpaces(d.id);
     }
@@ -173,9 +146,9 @@ void SessionsTrackingContent::rebuild() {
     form_->setVisible(!usage.activeSession());
     card_->setVisible(usage.activeSession().has_value());
     refreshLive();
-    clear(list_);
+    clearLayoutLater(list_);
     auto* header = new QHBoxLayout;
-    header->addWidget(label(QStringLiteral("Recent Sessions"), 12, AppColors::textSecondary(), this, true), 1);
+    header->addWidget(usageLabel(QStringLiteral("Recent Sessions"), 12, AppColors::textSecondary(), this, true), 1);
     const QList<TrackingSession>& sessions = usage.sessions();
     if (!sessions.isEmpty()) {
         auto* exportButton = new QPushButton(QStringLiteral("Export"), this);
@@ -184,7 +157,7 @@ void SessionsTrackingContent::rebuild() {
     }
     list_->addLayout(header);
     if (sessions.isEmpty()) {
-        auto* none = label(QStringLiteral("No sessions yet. Start one above!"), 11, AppColors::textTertiary(), this);
+        auto* none = usageLabel(QStringLiteral("No sessions yet. Start one above!"), 11, AppColors::textTertiary(), this);
         none->setAlignment(Qt::AlignCenter);
         list_->addWidget(none);
         return;
@@ -198,7 +171,7 @@ void SessionsTrackingContent::rebuild() {
             s, [s] { UsageTracker::shared().resumeSession(s); }, [id] { UsageTracker::shared().deleteSession(id); }, this));
     }
     if (sessions.size() >= 6)
-        list_->addWidget(label(QStringLiteral("View all %1 sessions").arg(sessions.size()), 11, AppColors::accent(), this));
+        list_->addWidget(usageLabel(QStringLiteral("View all %1 sessions").arg(sessions.size()), 11, AppColors::accent(), this));
 }
 
 }  // namespace wendlow

@@ -5,6 +5,7 @@
 #include "views/automations/TrashIcon.h"
 #include "views/common/HatchPattern.h"
 #include "views/common/QtColor.h"
+#include "views/usage/UsageViewParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,18 +17,6 @@
 namespace wendlow {
 
 namespace {
-
-QLabel* label(const QString& text, int points, const DynamicColor& color, bool bold = false, QWidget* parent = nullptr) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPixelSize(points);
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, qColor(color));
-    l->setPalette(p);
-    return l;
-}
 
 class ColorDot : public QWidget {
 public:
@@ -107,19 +96,19 @@ SpaceTimeRowExpandable::SpaceTimeRowExpandable(Values values, QWidget* parent)
     auto* line = new QHBoxLayout;
     line->setSpacing(8);
     if (!values_.isDeleted) {
-        auto* chevron = label(QStringLiteral("›"), 10, AppColors::textTertiary());
+        auto* chevron = usageLabel(QStringLiteral("›"), 10, AppColors::textTertiary());
         chevron->setFixedWidth(8);
         chevron->setObjectName(QStringLiteral("chevron"));
         line->addWidget(chevron);
     }
     line->addWidget(new ColorDot(values_.spaceColor, values_.isCurrent, this));
-    auto* name = label(values_.spaceName, 12, values_.isDeleted ? AppColors::textTertiary() : AppColors::textPrimary(),
-                       values_.isCurrent);
+    auto* name = usageLabel(values_.spaceName, 12, values_.isDeleted ? AppColors::textTertiary() : AppColors::textPrimary(),
+                       this, values_.isCurrent);
     name->setFixedWidth(80);
     line->addWidget(name);
     const bool idleShown = values_.showIdle && values_.entry.inactiveSeconds > 0;
     line->addWidget(new SpaceTimeBar(values_.spaceColor, values_.activePercentage, values_.totalPercentage, idleShown, this), 1);
-    auto* time = label(UsageTracker::durationText(values_.displayTime), 11, AppColors::textSecondary());
+    auto* time = usageLabel(UsageTracker::durationText(values_.displayTime), 11, AppColors::textSecondary());
     time->setFont(QFont(QStringLiteral("monospace"), 9));
     time->setFixedWidth(55);
     time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -147,15 +136,15 @@ void SpaceTimeRowExpandable::rebuildApps() {
         delete item;
     }
     if (values_.appEntries.isEmpty()) {
-        appLayout_->addWidget(label(QStringLiteral("No app data"), 10, AppColors::textTertiary()));
+        appLayout_->addWidget(usageLabel(QStringLiteral("No app data"), 10, AppColors::textTertiary()));
         return;
     }
     for (const AppTimeEntry& app : values_.appEntries) {
         auto* row = new QWidget(appList_);
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(label(app.appName, 11, AppColors::textSecondary()), 1);
-        h->addWidget(label(UsageTracker::durationText(app.activeSeconds), 10, AppColors::textTertiary()));
+        h->addWidget(usageLabel(app.appName, 11, AppColors::textSecondary()), 1);
+        h->addWidget(usageLabel(UsageTracker::durationText(app.activeSeconds), 10, AppColors::textTertiary()));
         appLayout_->addWidget(row);
     }
 }

@@ -8,6 +8,7 @@
 #include "views/common/QtColor.h"
 #include "views/settings/kit/SettingsSegmentedControl.h"
 #include "views/usage/SpaceTimeRowExpandable.h"
+#include "views/usage/UsageViewParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,15 +140,7 @@ QMap<qint64, SpaceTimeEntry> UnifiedUsageContent::displayData() const {
 }
 
 void UnifiedUsageContent::rebuild() {
-    while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
-        // A row may be running the action that rebuilt the list: delete it later.
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(rowsLayout_);
     UsageTracker& usage = UsageTracker::shared();
     SpaceTracker& spaces = SpaceTracker::shared();
     SettingsManager& settings = SettingsManager::shared();
