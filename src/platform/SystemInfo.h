@@ -10,6 +10,14 @@
 
 namespace wendlow::platform {
 
+// How the user's calendar numbers weeks: the day a week begins on (1 Monday … 7 Sunday) and
+// how many days of a new year its first week needs (1 … 7).
+struct WeekRules {
+    int firstWeekday = 1;
+    int minimumDaysInFirstWeek = 4;
+    bool operator==(const WeekRules&) const = default;
+};
+
 // Facts about the system and the app's own bundle.
 class SystemInfo {
 public:
@@ -37,6 +45,8 @@ public:
     // The system settings page of the Dock, where Spaces can be kept from being reordered;
     // none on a desktop without such a setting.
     virtual std::optional<QUrl> dockSettingsURL() const = 0;
+    // The user's week numbering (first weekday, minimum days in the first week).
+    virtual WeekRules weekRules() const = 0;
 };
 
 }  // namespace wendlow::platform

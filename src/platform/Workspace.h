@@ -57,6 +57,8 @@ public:
     virtual bool relaunch() = 0;
     // The Dock's "mru-spaces" preference; none on a platform that has no such setting.
     virtual std::optional<bool> dockMruSpaces() const = 0;
+    // Shows the file at `path` selected in the file manager, else opens its folder.
+    virtual void revealInFileManager(const QString& path) = 0;
 signals:
     void appActivated(const wendlow::platform::RunningApp& app);
     void activeSpaceDidChange();

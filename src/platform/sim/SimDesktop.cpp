@@ -73,6 +73,8 @@ SimDesktop::SimDesktop(Clock clock, UserFolders folders) {
     platform_.folders = std::move(folders);
     platform_.screens = &screens;
     platform_.input = &input;
+    input.setScheduler(platform_.scheduler);
+    input.markInput();
     platform_.workspace = &workspace;
     platform_.windowServer = &windowServer;
     platform_.hotkeys = &hotkeys;

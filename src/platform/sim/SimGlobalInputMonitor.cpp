@@ -9,6 +9,7 @@ SimGlobalInputMonitor::SimGlobalInputMonitor(SimInputState* input, QObject* pare
 
 void SimGlobalInputMonitor::play(GlobalInputEvent event) {
     using namespace InputKind;
+    input_->markInput();
     if (event.location.isNull()) event.location = input_->mouseLocation();
     else input_->setMouseLocation(event.location);
     if (event.kind & (KeyDown | KeyUp)) input_->setKeyDown(event.keyCode, event.kind == KeyDown);

@@ -142,7 +142,9 @@ public:
     std::optional<QVariantMap> legacyContainerPreferences() const override { return legacy_; }
     QStringList remoteControlAppIDs() const override { return remoteControlAppIDs_; }
     std::optional<QUrl> dockSettingsURL() const override { return dockSettingsURL_; }
+    WeekRules weekRules() const override { return weekRules_; }
     // --- driving API ---
+    void setWeekRules(WeekRules rules) { weekRules_ = rules; }
     void setOSVersion(const QString& text, int major) { osVersion_ = text, osMajor_ = major; }
     // Plays another desktop's words and facts (Linux: no Dock settings, its own clients).
     void setOSName(const QString& name) { osName_ = name; }
@@ -165,6 +167,7 @@ private:
     std::optional<QString> build_ = QStringLiteral(WENDLOW_BUILD_NUMBER);
     std::optional<QVariantMap> legacy_;
     QDateTime boot_ = QDateTime(QDate(2026, 3, 2), QTime(8, 0));
+    WeekRules weekRules_;  // ISO 8601: Monday, four days
 };
 
 // Keeps what was put on the clipboard, in order.

@@ -150,3 +150,17 @@ void SimScreens::setScreens(const QList<ScreenInfo>& screens, int mainIndex) {
 }
 
 }  // namespace wendlow::platform::sim
+
+namespace wendlow::platform::sim {
+
+double SimInputState::secondsSinceLastInput() const {
+    if (!clock_) return idle_;
+    return double(clock_->monotonicMs() - lastInputMs_) / 1000.0;
+}
+
+void SimInputState::setSecondsSinceLastInput(double s) {
+    idle_ = s;
+    if (clock_) lastInputMs_ = clock_->monotonicMs() - std::int64_t(s * 1000.0);
+}
+
+}  // namespace wendlow::platform::sim

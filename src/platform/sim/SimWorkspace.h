@@ -36,6 +36,7 @@ public:
     void applicationForURL(const QUrl& url, std::function<void(std::optional<QString>)> done) override;
     bool relaunch() override;
     std::optional<bool> dockMruSpaces() const override { return mruSpaces_; }
+    void revealInFileManager(const QString& path) override { revealed_.append(path); }
 
     // --- driving API ---
     void addApp(const RunningApp& app);
@@ -50,6 +51,8 @@ public:
     // The entries given to openApplication, in order.
     QStringList openedApplications() const { return openedApplications_; }
     QList<QUrl> openedURLs() const { return opened_; }
+    // The paths given to revealInFileManager, in order.
+    QStringList revealedPaths() const { return revealed_; }
     // The application that opens URLs of a scheme ("mailto"); none removes it. No scheme has
     // one at first.
     void setURLHandler(const QString& scheme, std::optional<QString> application);
@@ -67,6 +70,7 @@ private:
     QHash<QString, QString> urlHandlers_;
     std::optional<bool> mruSpaces_ = false;
     QList<QUrl> opened_;
+    QStringList revealed_;
     Scheduler* queue_ = nullptr;
     QHash<QString, QString> launchFailures_;
     QStringList openedApplications_;
@@ -96,7 +100,8 @@ public:
     QPointF mouseLocation() const override { return mouse_; }
     quint32 modifierFlags() const override { return modifiers_; }
     quint32 pressedMouseButtons() const override { return buttons_; }
-    double secondsSinceLastInput() const override { return idle_; }
+    // Ages on the scheduler's clock from the last driving call that counted as input.
+    double secondsSinceLastInput() const override;
     bool isKeyDown(quint16 keyCode) const override { return keysDown_.contains(keyCode); }
     double secondsSinceLastKeyDown() const override { return sinceKeyDown_; }
     // --- driving API ---
@@ -105,13 +110,19 @@ public:
     void setMouseLocation(QPointF p) { mouse_ = p; }
     void setModifierFlags(quint32 m) { modifiers_ = m; }
     void setPressedMouseButtons(quint32 b) { buttons_ = b; }
-    void setSecondsSinceLastInput(double s) { idle_ = s; }
+    // The last input happened `s` seconds ago; from then on the clock ages it.
+    void setSecondsSinceLastInput(double s);
+    // The user touched the keyboard or mouse just now.
+    void markInput() { setSecondsSinceLastInput(0); }
+    void setScheduler(Scheduler* clock) { clock_ = clock; }
 
 private:
     QPointF mouse_;
     quint32 modifiers_ = 0;
     quint32 buttons_ = 0;
-    double idle_ = 0;
+    double idle_ = 0;                  // without a clock: the value as set
+    std::int64_t lastInputMs_ = 0;     // with a clock: monotonic time of the last input
+    Scheduler* clock_ = nullptr;
     QSet<quint16> keysDown_;
     double sinceKeyDown_ = 0;
 };

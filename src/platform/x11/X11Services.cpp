@@ -11,6 +11,7 @@
 #include <QStyleHints>
 #include <QSysInfo>
 
+#include <langinfo.h>
 #include <sys/utsname.h>
 
 #include <memory>
@@ -64,6 +65,26 @@ QString X11SystemInfo::prettyName(const QByteArray& osRelease) {
     }
     if (!pretty.isEmpty()) return pretty;
     return QStringList{name, version}.join(' ').trimmed();
+}
+
+WeekRules X11SystemInfo::weekRules() const {
+    WeekRules rules;
+#ifdef _NL_TIME_WEEK_1STDAY
+    // The locale names a date that falls on the first day of its week ("19971130", a
+    // Sunday) and which day after it the week begins (1: that day itself).
+    union {
+        const char* string;
+        unsigned int word;
+    } firstDay{};
+    firstDay.string = nl_langinfo(_NL_TIME_WEEK_1STDAY);
+    const unsigned int ymd = firstDay.word;
+    const QDate base(int(ymd / 10000), int(ymd / 100 % 100), int(ymd % 100));
+    const int offset = nl_langinfo(_NL_TIME_FIRST_WEEKDAY)[0];
+    const int minimumDays = nl_langinfo(_NL_TIME_WEEK_1STWEEK)[0];
+    if (base.isValid() && offset >= 1 && offset <= 7) rules.firstWeekday = (base.dayOfWeek() - 1 + offset - 1) % 7 + 1;
+    if (minimumDays >= 1 && minimumDays <= 7) rules.minimumDaysInFirstWeek = minimumDays;
+#endif
+    return rules;
 }
 
 QString X11SystemInfo::osVersionString() const {

@@ -49,6 +49,8 @@ public:
     QStringList remoteControlAppIDs() const override;
     // The desktop never reorders its desktops by use, so there is nothing to turn off.
     std::optional<QUrl> dockSettingsURL() const override { return std::nullopt; }
+    // From the C library's LC_TIME week fields.
+    WeekRules weekRules() const override;
 
     // PRETTY_NAME of an os-release text, else NAME and VERSION; empty when neither is there.
     static QString prettyName(const QByteArray& osRelease);

@@ -1,5 +1,7 @@
 #include "platform/x11/X11Workspace.h"
 
+#include "platform/x11/X11FileReveal.h"
+
 #include "platform/x11/X11WindowControl.h"
 #include "platform/x11/X11WindowServer.h"
 
@@ -139,6 +141,10 @@ bool X11Workspace::openURL(const QUrl& url) {
     // A relative URL is a file; a URL with a scheme never reads as an option of the opener.
     const QUrl target = url.scheme().isEmpty() ? QUrl::fromLocalFile(QFileInfo(url.path()).absoluteFilePath()) : url;
     return launcher_(QStringLiteral("xdg-open"), {target.toString(QUrl::FullyEncoded)});
+}
+
+void X11Workspace::revealInFileManager(const QString& path) {
+    revealFile(QDBusConnection::sessionBus(), path, launcher_, this);
 }
 
 std::optional<QString> X11Workspace::applicationURL(const QString& bundleID) const {

@@ -43,6 +43,8 @@ public:
     void setProcesses(Processes* processes) { processes_ = processes; }
     // Window managers never reorder desktops by use.
     std::optional<bool> dockMruSpaces() const override { return false; }
+    // FileManager1 on the session bus, else xdg-open on the folder.
+    void revealInFileManager(const QString& path) override;
 
     // Replaces how programs are started (tests record instead of launching).
     using Launcher = std::function<bool(const QString& program, const QStringList& arguments)>;

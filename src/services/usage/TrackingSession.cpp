@@ -2,6 +2,16 @@
 
 namespace wendlow {
 
+qint64 TrackingSession::duration(const QDateTime& now) const {
+    return startTime.msecsTo(endTime.value_or(now)) / 1000;
+}
+
+qint64 TrackingSession::totalActiveSeconds() const {
+    qint64 total = 0;
+    for (const SpaceTimeEntry& e : spaceTimeData) total += e.activeSeconds;
+    return total;
+}
+
 namespace {
 const QString kID = QStringLiteral("id");
 const QString kName = QStringLiteral("name");

@@ -15,6 +15,10 @@ struct TrackingSession {
     QMap<qint64, SpaceTimeEntry> spaceTimeData;
     bool operator==(const TrackingSession&) const = default;
 
+    // Whole wall-clock seconds from the start to the end, or to `now` while open.
+    qint64 duration(const QDateTime& now) const;
+    qint64 totalActiveSeconds() const;
+
     // "id" as upper-case hyphenated text; "endTime" left out while open; "spaceTimeData" as
     // an array alternating a Space ID (integer) and its entry, [] when empty.
     QJsonObject toJson(JsonDateForm dates) const;

@@ -1,60 +1,51 @@
 #include "services/usage/UsageTracker.h"
 
 #include "platform/LooseValue.h"
-
-#include <cmath>
-
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
 #include "services/core/SpaceSwitcher.h"
+#include "services/settings/SettingsManager.h"
+#include "services/usage/UsageTrackerInternal.h"
 
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace wendlow {
 
 WENDLOW_DEFINE_SHARED(UsageTracker)
 
-namespace {
+using namespace usage_detail;
 
-const QString kShortcutOpened = QStringLiteral("usage_shortcutOpened");
-const QString kSpacesSwitched = QStringLiteral("usage_spacesSwitched");
-const QString kMonthSwitchCount = QStringLiteral("usage_monthSwitchCount");
-const QString kCurrentMonth = QStringLiteral("usage_currentMonth");
-const QString kFirstLaunchDate = QStringLiteral("usage_firstLaunchDate");
-const QString kTimeTrackingEnabled = QStringLiteral("usage_timeTrackingEnabled");
-const QString kIdleThreshold = QStringLiteral("usage_idleThreshold");
-const QString kShowInactiveTime = QStringLiteral("usage_showInactiveTime");
-const QString kRecentSpaces = QStringLiteral("usage_recentSpaces");
-const QString kLastLeftBySpace = QStringLiteral("usage_lastLeftBySpace");
-const QString kTimeBySpaceDaily = QStringLiteral("usage_timeBySpaceDailyV2");
-const QString kDailyUsage = QStringLiteral("usage_daily");
-const QString kSessions = QStringLiteral("usage_manualSessions");
-
-const QString kShortcutCounter = QStringLiteral("shortcut");
-const QString kSwitchCounter = QStringLiteral("switch");
-
-constexpr double kDefaultIdleThreshold = 30;
-constexpr std::int64_t kDuplicateChangeWindowMs = 100;
-
-// Counters and totals (an imported one may already be at the limit) stop at the largest
-// value instead of wrapping round.
-qint64 saturatingAdd(qint64 a, qint64 b) {
-    qint64 sum = 0;
-    if (!__builtin_add_overflow(a, b, &sum)) return sum;
-    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-}
-
-QString optionalID(std::optional<qint64> id) { return id ? QString::number(*id) : QStringLiteral("nil"); }
+namespace usage_detail {
 
 void verbose(const QString& line) {
     if (verboseLogging()) WLOG(line);
 }
 
-QJsonValue storedJson(const platform::Defaults& defaults, const QString& key) {
-    const QByteArray data = defaults.dataValue(key);
+QString doubleText(double value) {
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+std::optional<qint64> parseSpaceID(const QString& text) {
+    if (text.isEmpty()) return std::nullopt;
+    int i = (text[0] == QLatin1Char('+') || text[0] == QLatin1Char('-')) ? 1 : 0;
+    if (i == text.size()) return std::nullopt;
+    for (int k = i; k < text.size(); ++k)
+        if (text[k] < QLatin1Char('0') || text[k] > QLatin1Char('9')) return std::nullopt;
+    // toLongLong refuses a "+" sign; it reports overflow.
+    bool ok = false;
+    const qint64 value = (text[0] == QLatin1Char('+') ? text.mid(1) : text).toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
+QJsonValue parseJson(const QByteArray& data) {
     if (data.isEmpty()) return QJsonValue(QJsonValue::Undefined);
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
@@ -69,30 +60,61 @@ QByteArray compact(const QJsonValue& value) {
                            : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
 }
 
+QString csvQuoted(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+double usableIdleThreshold(double seconds) {
+    return std::isfinite(seconds) && seconds > 0 ? seconds : kDefaultIdleThreshold;
+}
+
+}  // namespace usage_detail
+
+namespace {
+
+const QString kShortcutCounter = QStringLiteral("shortcut");
+const QString kSwitchCounter = QStringLiteral("switch");
+
+// Counters (an imported one may already be at the limit) stop at the largest value instead
+// of wrapping round.
+qint64 saturatingAdd(qint64 a, qint64 b) {
+    qint64 sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+}
+
 }  // namespace
 
-UsageTracker::UsageTracker(platform::Platform& platform, QObject* parent) : QObject(parent), platform_(platform) {
+UsageTracker::UsageTracker(platform::Platform& platform, QObject* parent)
+    : QObject(parent), platform_(platform), backup_(platform.defaults->standard()) {
     platform::Defaults& d = defaults();
+    lastSaveTime_ = now();
+    lastPeriodicFinalize_ = now();
     shortcutOpenedCount_ = d.integerValue(kShortcutOpened, 0);
     spacesSwitchedCount_ = d.integerValue(kSpacesSwitched, 0);
     monthSwitchCount_ = d.integerValue(kMonthSwitchCount, 0);
     currentMonth_ = d.stringValue(kCurrentMonth);
     timeTrackingEnabled_ = d.contains(kTimeTrackingEnabled) ? d.boolValue(kTimeTrackingEnabled, true) : true;
     showInactiveTime_ = d.boolValue(kShowInactiveTime, false);
-    const QVariant threshold = d.value(kIdleThreshold);
-    const double stored = platform::loose::number(threshold).value_or(0.0);
-    idleThreshold_ = stored > 0 ? stored : kDefaultIdleThreshold;
-    recentSpaceIDs_ = UsageJson::decodeIDs(storedJson(d, kRecentSpaces)).value_or(QList<qint64>());
+    idleThreshold_ = usableIdleThreshold(platform::loose::number(d.value(kIdleThreshold)).value_or(0.0));
+    recentSpaceIDs_ = UsageJson::decodeIDs(parseJson(d.dataValue(kRecentSpaces))).value_or(QList<qint64>());
     const QVariant first = d.value(kFirstLaunchDate);
     if (first.metaType() == QMetaType::fromType<QDateTime>() && first.toDateTime().isValid()) {
         firstLaunchDate_ = first.toDateTime();
     } else {
-        firstLaunchDate_ = platform_.scheduler->now();
+        firstLaunchDate_ = now();
         d.setValue(kFirstLaunchDate, firstLaunchDate_);
     }
     resetMonthIfNeeded();
-    currentDayPrefix_ = dayKey();
+    currentDayPrefix_ = todayKey();
     loadTodayTimeData();
+    loadTodayAppTimeData();
+    if (timeTrackingEnabled_) {
+        startIdleMonitoring();
+        startAppTracking();
+    }
     loadSessions();
 
     // Every switch made through the anchor windows is counted while it starts.
@@ -102,15 +124,20 @@ UsageTracker::UsageTracker(platform::Platform& platform, QObject* parent) : QObj
     });
 }
 
+UsageTracker::~UsageTracker() {
+    stopIdleMonitoring();
+    // Books the open app stretch into memory only; what is not saved by then is lost, as
+    // at any end without a flush.
+    stopAppTracking();
+}
+
 platform::Defaults& UsageTracker::defaults() const { return platform_.defaults->standard(); }
 
-QString UsageTracker::dayKey() const {
-    return platform_.scheduler->now().toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
-}
+QDateTime UsageTracker::now() const { return platform_.scheduler->now(); }
 
-QString UsageTracker::monthKey() const {
-    return platform_.scheduler->now().toLocalTime().toString(QStringLiteral("yyyy-MM"));
-}
+QString UsageTracker::todayKey() const { return dayKey(now()); }
+
+QString UsageTracker::monthKey() const { return now().toLocalTime().toString(QStringLiteral("yyyy-MM")); }
 
 // --- settings ---
 
@@ -120,7 +147,14 @@ void UsageTracker::setTimeTrackingEnabled(bool enabled) {
     timeTrackingEnabled_ = enabled;
     defaults().setValue(kTimeTrackingEnabled, enabled);
     emit timeTrackingEnabledChanged();
-    if (enabled && currentTrackingSpaceID_) startTimeTracking(*currentTrackingSpaceID_);
+    if (enabled) {
+        if (currentTrackingSpaceID_) startTimeTracking(*currentTrackingSpaceID_);
+        startIdleMonitoring();
+        startAppTracking();
+    } else {
+        stopIdleMonitoring();
+        stopAppTracking();
+    }
 }
 
 double UsageTracker::secondsSinceLastUserInput() const {
@@ -153,7 +187,7 @@ void UsageTracker::resetMonthIfNeeded() {
 
 void UsageTracker::incrementDailyUsage(const QString& counter) {
     DailyCounterTable table = loadDailyUsage();
-    const QString day = dayKey();
+    const QString day = todayKey();
     if (!table.contains(day)) table.insert(day, {{kShortcutCounter, 0}, {kSwitchCounter, 0}});
     table[day][counter] = saturatingAdd(table[day][counter], 1);
     saveDailyUsage(table);
@@ -180,14 +214,16 @@ void UsageTracker::recordShortcutOpened() {
 QHash<qint64, QDateTime> UsageTracker::lastLeftDates() const {
     QHash<qint64, QDateTime> dates;
     const QVariantMap stored = defaults().value(kLastLeftBySpace).toMap();
+    for (const QVariant& v : stored)
+        if (!platform::loose::isNumber(v)) return dates;
     for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
-        bool ok = false;
-        const qint64 id = it.key().toLongLong(&ok);
+        const std::optional<qint64> id = parseSpaceID(it.key());
         const std::optional<double> seconds = platform::loose::number(it.value());
         // Beyond about ±8000 years a stored number is no date (and no millisecond count).
-        if (!ok || !seconds || !(std::fabs(*seconds) < 2.5e11)) continue;
+        if (!id || !seconds || !(std::fabs(*seconds) < 2.5e11)) continue;
+        if (!recentSpaceIDs_.isEmpty() && recentSpaceIDs_.first() == *id) continue;
         const QDateTime date = QDateTime::fromMSecsSinceEpoch(qint64(*seconds * 1000.0), Qt::UTC);
-        if (date.isValid()) dates.insert(id, date);
+        if (date.isValid()) dates.insert(*id, date);
     }
     return dates;
 }
@@ -203,8 +239,7 @@ void UsageTracker::recordRecentSpace(qint64 spaceID) {
                 break;
             }
         }
-        lastLeft.insert(QString::number(recentSpaceIDs_.first()),
-                        double(platform_.scheduler->now().toMSecsSinceEpoch()) / 1000.0);
+        lastLeft.insert(QString::number(recentSpaceIDs_.first()), double(now().toMSecsSinceEpoch()) / 1000.0);
         defaults().setValue(kLastLeftBySpace, lastLeft);
     }
     recentSpaceIDs_.removeAll(spaceID);
@@ -216,140 +251,62 @@ void UsageTracker::recordRecentSpace(qint64 spaceID) {
 
 void UsageTracker::saveRecentSpaces() { defaults().setValue(kRecentSpaces, compact(UsageJson::encodeIDs(recentSpaceIDs_))); }
 
-// --- time accounting ---
-
-void UsageTracker::initializeTracking(qint64 spaceID) {
-    if (!timeTrackingEnabled_) {
-        currentTrackingSpaceID_ = spaceID;
-        return;
-    }
-    if (currentTrackingSpaceID_) return;
-    startTimeTracking(spaceID);
-    WLOG(QStringLiteral("[UsageTracker] Initialized time tracking for initial space %1").arg(spaceID));
-}
-
-void UsageTracker::onSpaceChanged(std::optional<qint64> from, qint64 to) {
-    verbose(QStringLiteral("[UsageTracker] onSpaceChanged called: from %1 to %2").arg(optionalID(from)).arg(to));
-    const std::int64_t nowMs = platform_.scheduler->monotonicMs();
-    if (to == lastSpaceChangeID_ && lastSpaceChangeMs_ && nowMs - *lastSpaceChangeMs_ < kDuplicateChangeWindowMs) {
-        verbose(QStringLiteral("[UsageTracker] Ignoring duplicate space change (debounced)"));
-        return;
-    }
-    lastSpaceChangeMs_ = nowMs;
-    lastSpaceChangeID_ = to;
-    if (!timeTrackingEnabled_) {
-        verbose(QStringLiteral("[UsageTracker] Time tracking disabled, just updating currentTrackingSpaceID"));
-        currentTrackingSpaceID_ = to;
-        return;
-    }
-    if (from) stopTimeTracking(*from);
-    startTimeTracking(to);
-}
-
-void UsageTracker::startTimeTracking(qint64 spaceID) {
-    if (currentTrackingSpaceID_ && *currentTrackingSpaceID_ != spaceID && currentPeriodStartTime_) {
-        const qint64 previous = *currentTrackingSpaceID_;
-        finalizePeriod(previous);
-        persistTimeData();
-        WLOG(QStringLiteral("[UsageTracker] Warning: startTimeTracking called without stopping space %1").arg(previous));
-    }
-    currentTrackingSpaceID_ = spaceID;
-    currentPeriodStartTime_ = platform_.scheduler->now();
-    verbose(QStringLiteral("[UsageTracker] Started time tracking for space %1").arg(spaceID));
-}
-
-void UsageTracker::stopTimeTracking(qint64 spaceID) {
-    if (currentTrackingSpaceID_ != spaceID) return;
-    finalizePeriod(spaceID);
-    persistTimeData();
-    currentPeriodStartTime_.reset();
-    verbose(QStringLiteral("[UsageTracker] Stopped time tracking for space %1").arg(spaceID));
-}
-
-void UsageTracker::finalizePeriod(qint64 spaceID) {
-    if (!currentPeriodStartTime_) return;
-    const QDateTime now = platform_.scheduler->now();
-    const qint64 elapsedMs = currentPeriodStartTime_->msecsTo(now);
-    // A clock set back counts nothing; the period restarts.
-    if (elapsedMs >= 1000) accumulateTime(elapsedMs / 1000, 0, spaceID);
-    currentPeriodStartTime_ = now;
-}
-
-void UsageTracker::accumulateTime(qint64 active, qint64 inactive, qint64 spaceID) {
-    if (active <= 0 && inactive <= 0) return;
-    const QString today = dayKey();
-    if (today != currentDayPrefix_) {
-        // A new day: what is pending belongs to the old one; today starts from what is stored.
-        persistTimeData();
-        currentDayPrefix_ = today;
-        loadTodayTimeData();
-    }
-    SpaceTimeEntry& entry = todayTimeBySpace_[spaceID];
-    entry.activeSeconds = saturatingAdd(entry.activeSeconds, active);
-    entry.inactiveSeconds = saturatingAdd(entry.inactiveSeconds, inactive);
-    pendingTimeChanges_ = true;
-    emit todayTimeBySpaceChanged();
-}
-
-void UsageTracker::persistTimeData() {
-    if (!pendingTimeChanges_) return;
-    SpaceTimeTable table = loadTimeData();
-    QMap<QString, SpaceTimeEntry>& day = table[currentDayPrefix_];
-    for (auto it = todayTimeBySpace_.cbegin(); it != todayTimeBySpace_.cend(); ++it)
-        day.insert(QString::number(it.key()), it.value());
-    saveTimeData(table);
-    pendingTimeChanges_ = false;
-}
-
-void UsageTracker::flushCurrentTimeTracking() {
-    if (!timeTrackingEnabled_ || !currentTrackingSpaceID_) return;
-    const qint64 spaceID = *currentTrackingSpaceID_;
-    finalizePeriod(spaceID);
-    persistTimeData();
-    stopTimeTracking(spaceID);
-}
-
-void UsageTracker::loadTodayTimeData() {
-    todayTimeBySpace_.clear();
-    const QMap<QString, SpaceTimeEntry> day = loadTimeData().value(currentDayPrefix_);
-    for (auto it = day.cbegin(); it != day.cend(); ++it) {
-        bool ok = false;
-        const qint64 id = it.key().toLongLong(&ok);
-        if (ok) todayTimeBySpace_.insert(id, it.value());
-    }
-    emit todayTimeBySpaceChanged();
-}
-
 // --- stored tables ---
 
-SpaceTimeTable UsageTracker::loadTimeData() const {
-    return spaceTimeTableFromJson(storedJson(defaults(), kTimeBySpaceDaily)).value_or(SpaceTimeTable());
+SpaceTimeTable UsageTracker::loadTimeData() {
+    const QByteArray data = defaults().dataValue(kTimeBySpaceDaily);
+    QString error;
+    std::optional<SpaceTimeTable> decoded = spaceTimeTableFromJson(parseJson(data), &error);
+    if (!decoded) {
+        if (!data.isEmpty() && !backup_.isMarked(kTimeBySpaceDaily)) backup_.markUndecodable(kTimeBySpaceDaily, error);
+        return {};
+    }
+    bool repaired = false;
+    for (auto day = decoded->begin(); day != decoded->end(); ++day) {
+        for (auto e = day->begin(); e != day->end(); ++e) {
+            const SpaceTimeEntry& entry = e.value();
+            const auto outOfBounds = [](qint64 s) { return s < 0 || s > kMaxSecondsPerDayEntry; };
+            if (!outOfBounds(entry.activeSeconds) && !outOfBounds(entry.inactiveSeconds)) continue;
+            WLOG(QStringLiteral("[UsageTracker] Sanitized corrupted entry: %1/%2 had active=%3, inactive=%4")
+                     .arg(day.key(), e.key())
+                     .arg(entry.activeSeconds)
+                     .arg(entry.inactiveSeconds));
+            e.value() = SpaceTimeEntry{};
+            repaired = true;
+        }
+    }
+    if (repaired) saveTimeData(*decoded);
+    return *decoded;
 }
 
 void UsageTracker::saveTimeData(const SpaceTimeTable& table) {
+    backup_.beforeWrite(kTimeBySpaceDaily);
     defaults().setValue(kTimeBySpaceDaily, compact(spaceTimeTableToJson(table)));
 }
 
+AppTimeTable UsageTracker::loadAppTimeData() {
+    const QByteArray data = defaults().dataValue(kAppTimeBySpaceDaily);
+    QString error;
+    std::optional<AppTimeTable> decoded = appTimeTableFromJson(parseJson(data), &error);
+    if (!decoded && !data.isEmpty() && !backup_.isMarked(kAppTimeBySpaceDaily))
+        backup_.markUndecodable(kAppTimeBySpaceDaily, error);
+    return decoded.value_or(AppTimeTable());
+}
+
+void UsageTracker::saveAppTimeData(const AppTimeTable& table) {
+    backup_.beforeWrite(kAppTimeBySpaceDaily);
+    defaults().setValue(kAppTimeBySpaceDaily, compact(appTimeTableToJson(table)));
+}
+
 DailyCounterTable UsageTracker::loadDailyUsage() const {
-    return dailyCounterTableFromJson(storedJson(defaults(), kDailyUsage)).value_or(DailyCounterTable());
+    return dailyCounterTableFromJson(parseJson(defaults().dataValue(kDailyUsage))).value_or(DailyCounterTable());
 }
 
 void UsageTracker::saveDailyUsage(const DailyCounterTable& table) {
     defaults().setValue(kDailyUsage, compact(dailyCounterTableToJson(table)));
 }
 
-void UsageTracker::loadSessions() {
-    sessions_ = sessionsFromJson(storedJson(defaults(), kSessions), JsonDateForm::ReferenceSeconds)
-                    .value_or(QList<TrackingSession>());
-    std::stable_sort(sessions_.begin(), sessions_.end(),
-                     [](const TrackingSession& a, const TrackingSession& b) { return a.startTime > b.startTime; });
-}
-
-void UsageTracker::saveSessions() {
-    defaults().setValue(kSessions, compact(sessionsToJson(sessions_, JsonDateForm::ReferenceSeconds)));
-}
-
-// --- export and import ---
+// --- export, import, clear and delete ---
 
 UsageTracker::UsageExport UsageTracker::exportUsageData() {
     flushCurrentTimeTracking();
@@ -372,7 +329,8 @@ UsageTracker::UsageExport UsageTracker::exportUsageData() {
 void UsageTracker::importUsageData(const UsageExport& snapshot) {
     flushCurrentTimeTracking();
     setTimeTrackingEnabled(snapshot.timeTrackingEnabled);
-    setIdleThreshold(snapshot.idleThreshold);
+    // A threshold of 0, below 0 or not a number would book every second as idle or none.
+    setIdleThreshold(usableIdleThreshold(snapshot.idleThreshold));
     setShowInactiveTime(snapshot.showInactiveTime);
 
     shortcutOpenedCount_ = snapshot.shortcutOpenedCount;
@@ -394,6 +352,7 @@ void UsageTracker::importUsageData(const UsageExport& snapshot) {
     sessions_ = snapshot.sessions;
     saveSessions();
     loadTodayTimeData();
+    if (timeTrackingEnabled_) startIdleMonitoring();
 
     emit shortcutOpenedCountChanged();
     emit spacesSwitchedCountChanged();
@@ -402,6 +361,40 @@ void UsageTracker::importUsageData(const UsageExport& snapshot) {
     emit recentSpaceIDsChanged();
     emit sessionsChanged();
     emit changed();
+}
+
+void UsageTracker::clearTimeTrackingData() {
+    todayTimeBySpace_.clear();
+    currentPeriodStartTime_.reset();
+    defaults().remove(kTimeBySpaceDaily);
+    // "All time data" includes the per-app split, which would otherwise still show.
+    todayAppTimeBySpace_.clear();
+    defaults().remove(kAppTimeBySpaceDaily);
+    if (currentAppStartTime_) currentAppStartTime_ = now();
+    pendingTimeChanges_ = false;
+    emit todayTimeBySpaceChanged();
+    emit todayAppTimeBySpaceChanged();
+    if (timeTrackingEnabled_ && currentTrackingSpaceID_) {
+        currentPeriodStartTime_ = now();
+        WLOG(QStringLiteral("[UsageTracker] Cleared time data, restarted tracking for space %1").arg(*currentTrackingSpaceID_));
+    }
+}
+
+void UsageTracker::deleteSpaceData(qint64 spaceID) {
+    const QString key = QString::number(spaceID);
+    todayTimeBySpace_.remove(spaceID);
+    emit todayTimeBySpaceChanged();
+    SpaceTimeTable table = loadTimeData();
+    for (auto day = table.begin(); day != table.end(); ++day) day->remove(key);
+    saveTimeData(table);
+    // Its apps go with it; its seconds inside sessions stay with the sessions.
+    if (todayAppTimeBySpace_.remove(spaceID) > 0) emit todayAppTimeBySpaceChanged();
+    AppTimeTable apps = loadAppTimeData();
+    bool appsChanged = false;
+    for (auto day = apps.begin(); day != apps.end(); ++day) appsChanged = day->remove(key) > 0 || appsChanged;
+    if (appsChanged) saveAppTimeData(apps);
+    SettingsManager::shared().resetName(spaceID);
+    WLOG(QStringLiteral("[UsageTracker] Deleted all data for space %1").arg(spaceID));
 }
 
 // --- the export record ---

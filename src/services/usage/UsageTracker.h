@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "services/settings/StoredValueBackup.h"
+#include "services/usage/AppTimeEntry.h"
 #include "services/usage/SpaceTimeEntry.h"
 #include "services/usage/TrackingSession.h"
 
@@ -13,8 +15,12 @@
 
 namespace wendlow {
 
-// Usage counters, the recent Spaces and the time spent in each Space per day, kept in the
-// standard defaults under "usage_" keys. Main thread only.
+// How the time CSV groups its rows.
+enum class ExportAggregation { daily, weekly };
+
+// Usage counters, the recent Spaces, the time spent in each Space and with each app per day,
+// and the named work sessions, kept in the standard defaults under "usage_" keys. Main
+// thread only, except the static range query.
 class UsageTracker : public QObject {
     Q_OBJECT
     Q_PROPERTY(qint64 shortcutOpenedCount READ shortcutOpenedCount NOTIFY shortcutOpenedCountChanged)
@@ -48,10 +54,27 @@ public:
                                                    QString* error = nullptr);
     };
 
+    // The stored tables and today's app split at one moment, taken on the main thread so
+    // that the range totals can be computed on another.
+    struct RangeSnapshot {
+        QByteArray timeData;
+        QByteArray appData;
+        AppTimeBySpace todayApps;
+        QDateTime now;
+    };
+    // Totals over a date range: seconds per Space, and each Space's apps in app order.
+    struct RangeData {
+        QMap<qint64, SpaceTimeEntry> spaces;
+        QMap<qint64, QList<AppTimeEntry>> apps;
+        bool operator==(const RangeData&) const = default;
+    };
+
     static constexpr int kMaxRecentSpaces = 10;
+    static constexpr int kAppDaysKept = 30;
 
     static UsageTracker& shared();
     explicit UsageTracker(platform::Platform& platform, QObject* parent = nullptr);
+    ~UsageTracker() override;
 
     qint64 shortcutOpenedCount() const { return shortcutOpenedCount_; }
     qint64 spacesSwitchedCount() const { return spacesSwitchedCount_; }
@@ -70,8 +93,31 @@ public:
     bool showInactiveTime() const { return showInactiveTime_; }
     // Today's seconds per Space, including every closed period.
     const QMap<qint64, SpaceTimeEntry>& todayTimeBySpace() const { return todayTimeBySpace_; }
+    // Today's active seconds per app within each Space.
+    const AppTimeBySpace& todayAppTimeBySpace() const { return todayAppTimeBySpace_; }
+    // Newest first; the running session included.
     const QList<TrackingSession>& sessions() const { return sessions_; }
+    const std::optional<TrackingSession>& activeSession() const { return activeSession_; }
+    const QMap<qint64, SpaceTimeEntry>& sessionTimeBySpace() const { return sessionTimeBySpace_; }
     std::optional<qint64> currentTrackingSpaceID() const { return currentTrackingSpaceID_; }
+    bool isIdleMonitoring() const { return idleMonitorTimer_ != 0; }
+    bool isAppTracking() const { return appTracking_; }
+
+    // --- live figures ---
+    // The running session's seconds in one Space, with the running period's live part.
+    SpaceTimeEntry sessionTime(qint64 spaceID) const;
+    qint64 sessionActiveSeconds() const;
+    qint64 sessionInactiveSeconds() const;
+    // Today's apps of one Space, largest active time first.
+    QList<AppTimeEntry> appEntries(qint64 spaceID) const;
+
+    // --- range queries ---
+    RangeSnapshot rangeSnapshot() const;
+    // Totals of the days from `from` to `to` (both included, local dates); any thread.
+    static RangeData rangeData(const RangeSnapshot& snapshot, const QDateTime& from, const QDateTime& to);
+    // "yyyy-MM-dd" and "yyyy-MM-dd-HH-mm" of a moment in local time, Western digits.
+    static QString dayKey(const QDateTime& date);
+    static QString minuteKey(const QDateTime& date);
 
     void setTimeTrackingEnabled(bool enabled);
     void setIdleThreshold(double seconds);
@@ -90,6 +136,33 @@ public:
 
     UsageExport exportUsageData();
     void importUsageData(const UsageExport& snapshot);
+    // Erases every stored Space and app time; the running period restarts now.
+    void clearTimeTrackingData();
+    // Erases one Space's time, its app time and its user-given name.
+    void deleteSpaceData(qint64 spaceID);
+
+    // --- sessions ---
+    void startSession(const std::optional<QString>& name = std::nullopt);
+    void stopSession();
+    void resumeSession(const TrackingSession& session);
+    void deleteSession(const QUuid& id);
+    // Sessions that started within the range, both ends included, in list order.
+    QList<TrackingSession> sessions(const QDateTime& from, const QDateTime& to) const;
+    QString sessionsCSV(const std::optional<QDateTime>& from = std::nullopt,
+                        const std::optional<QDateTime>& to = std::nullopt) const;
+    // Writes the sessions CSV into the Documents folder; the file's path, none on failure.
+    std::optional<QString> exportSessionsToFile(const std::optional<QDateTime>& from = std::nullopt,
+                                                const std::optional<QDateTime>& to = std::nullopt) const;
+
+    // --- time CSV ---
+    QString generateTimeCSV(bool includeApps, ExportAggregation aggregation) const;
+    // The user-given name of the Space with this ID text, else "Space " and the text.
+    static QString csvSpaceName(const QString& spaceIDText);
+    std::optional<QString> exportTimeDataToFile() const;
+    // "<1m", "45m", "2h", "2h 3m".
+    static QString durationText(qint64 seconds);
+    // "2025-W01": the week-based year and the week of `date` under `rules`.
+    static QString weekLabel(const QDate& date, const platform::WeekRules& rules);
 
 signals:
     void shortcutOpenedCountChanged();
@@ -101,13 +174,17 @@ signals:
     void idleThresholdChanged();
     void showInactiveTimeChanged();
     void todayTimeBySpaceChanged();
+    void todayAppTimeBySpaceChanged();
     void sessionsChanged();
+    void activeSessionChanged();
+    void sessionTimeBySpaceChanged();
     // The whole tracker changed (after an import): observers redraw everything.
     void changed();
 
 private:
     platform::Defaults& defaults() const;
-    QString dayKey() const;
+    QDateTime now() const;
+    QString todayKey() const;
     QString monthKey() const;
     void resetMonthIfNeeded();
     void incrementDailyUsage(const QString& counter);
@@ -118,14 +195,40 @@ private:
     void accumulateTime(qint64 active, qint64 inactive, qint64 spaceID);
     void persistTimeData();
     void loadTodayTimeData();
+    // Whole seconds of the running period as a close would count them, 0 when none.
+    qint64 livePeriodSeconds() const;
 
-    SpaceTimeTable loadTimeData() const;
+    void startIdleMonitoring();
+    void stopIdleMonitoring();
+    void checkIdleState();
+    void checkCursorDisplayChange();
+    void checkDayRollover();
+    void performDayRollover(const QString& reason);
+    void handleScreenLocked();
+    void handleScreenUnlocked();
+    void handleSystemSleep();
+    void handleSystemWake();
+
+    void startAppTracking();
+    void stopAppTracking();
+    void handleAppActivation(const platform::RunningApp& app);
+    void finalizeAppPeriod();
+    void accumulateAppTime(qint64 seconds, const QString& bundleID, const QString& appName, qint64 spaceID);
+    void persistAppTimeData();
+    void loadTodayAppTimeData();
+
+    SpaceTimeTable loadTimeData();
     void saveTimeData(const SpaceTimeTable& table);
+    AppTimeTable loadAppTimeData();
+    void saveAppTimeData(const AppTimeTable& table);
     DailyCounterTable loadDailyUsage() const;
     void saveDailyUsage(const DailyCounterTable& table);
     void saveRecentSpaces();
     void loadSessions();
     void saveSessions();
+    void syncActiveSessionTime();
+    void setActiveSession(std::optional<TrackingSession> session);
+    void setSessionTimeBySpace(QMap<qint64, SpaceTimeEntry> times);
 
     platform::Platform& platform_;
     qint64 shortcutOpenedCount_ = 0;
@@ -138,14 +241,32 @@ private:
     double idleThreshold_ = 30;
     bool showInactiveTime_ = false;
     QMap<qint64, SpaceTimeEntry> todayTimeBySpace_;
+    AppTimeBySpace todayAppTimeBySpace_;
     QList<TrackingSession> sessions_;
+    std::optional<TrackingSession> activeSession_;
+    QMap<qint64, SpaceTimeEntry> sessionTimeBySpace_;
 
     std::optional<qint64> currentTrackingSpaceID_;
     std::optional<QDateTime> currentPeriodStartTime_;
+    bool isCurrentlyIdle_ = false;
+    bool isSleeping_ = false;
+    bool isScreenLocked_ = false;
+    platform::Scheduler::TimerId idleMonitorTimer_ = 0;
+    QList<QMetaObject::Connection> monitorObservers_;  // lock, unlock, sleep, wake
+    bool appTracking_ = false;
+    QMetaObject::Connection appSwitchObserver_;
+    std::optional<QString> currentAppBundleID_;
+    std::optional<QString> currentAppName_;
+    std::optional<QDateTime> currentAppStartTime_;
+    std::optional<QString> currentCursorDisplayUUID_;
     bool pendingTimeChanges_ = false;
+    QDateTime lastSaveTime_;
+    QDateTime lastPeriodicFinalize_;
     std::optional<std::int64_t> lastSpaceChangeMs_;  // monotonic time of the last accepted change
     qint64 lastSpaceChangeID_ = 0;
     QString currentDayPrefix_;
+    // Stored tables that did not decode are copied aside before they are first replaced.
+    StoredValueBackup backup_;
 };
 
 }  // namespace wendlow

@@ -1,8 +1,19 @@
 #include "views/usage/TimeTrackingSectionContent.h"
 
+#include "views/settings/kit/SettingsGroup.h"
+#include "views/usage/TimeTrackingView.h"
+
 namespace wendlow {
 
-TimeTrackingSectionContent::TimeTrackingSectionContent(QWidget* parent)
-    : SettingsPlaceholderPage(QStringLiteral("Time tracking per Space, sessions and exports"), parent) {}
+TimeTrackingSectionContent::TimeTrackingSectionContent(QWidget* parent) : SettingsPage(parent) {
+    SettingsGroupOptions options;
+    options.summary = QStringLiteral("See where your time goes.");
+    options.stacked = true;
+    options.framed = true;
+    auto* group = new SettingsGroup(QStringLiteral("Time tracking"), options, this);
+    view_ = new TimeTrackingView(group);
+    group->addRow(view_);
+    addGroup(group);
+}
 
 }  // namespace wendlow

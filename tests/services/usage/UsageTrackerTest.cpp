@@ -24,6 +24,11 @@ const QString kToday = QStringLiteral("2026-03-02");  // the virtual clock's fir
 
 class UsageTrackerTest : public WendlowTest {
 protected:
+    // These tests advance time without input; idle detection has tests of its own.
+    void SetUp() override {
+        WendlowTest::SetUp();
+        env().defaults().setValue("usage_idleThreshold", 1e6);
+    }
     UsageTracker& usage() { return UsageTracker::shared(); }
     QJsonValue storedJson(const QString& key) {
         const QJsonDocument doc = QJsonDocument::fromJson(env().defaults().dataValue(key));
@@ -324,7 +329,9 @@ TEST_F(UsageTrackerTest, ImportedCountersAtTheLimitStayThere) {
     EXPECT_EQ(usage().monthSwitchCount(), kMax);
     EXPECT_EQ(storedJson("usage_daily").toObject().value(kToday).toObject().value("switch").toInteger(), kMax);
     EXPECT_EQ(storedJson("usage_daily").toObject().value(kToday).toObject().value("shortcut").toInteger(), kMax);
-    EXPECT_EQ(storedToday(), QStringList{QStringLiteral("4:%1/0").arg(kMax)});
+    // A day entry beyond a whole day is repaired to zero when the table is next read.
+    EXPECT_EQ(storedToday(), QStringList{"4:5/0"});
+    EXPECT_TRUE(env().logContains(QStringLiteral("Sanitized corrupted entry: %1/4 had active=%2").arg(kToday).arg(kMax)));
 }
 
 // Both date forms accept only dates that can be written back (years 1 to 9999 in UTC).

@@ -90,7 +90,7 @@ TEST_F(WindowUsageTrackerTest, IdleTimeIsNotCredited) {
         const QString k = key(kEditor, 7001);
         const std::optional<QDateTime> usedBefore = tracker().entries().value(k).lastUsed;
         const double before = today(k);
-        desktop().input.setSecondsSinceLastInput(c.idle);
+        desktop().input.setSecondsSinceLastInput(c.idle - 5);  // aged by the 5 s below
         env().advance(5);
         EXPECT_DOUBLE_EQ(today(k) - before, c.credited);
         EXPECT_EQ(tracker().entries().value(k).lastUsed != usedBefore, c.used);
@@ -117,6 +117,7 @@ TEST_F(WindowUsageTrackerTest, PausedTimeIsNotCredited) {
     emit desktop().workspace.screenLocked();  // credits the 3 s up to the lock
     env().advance(60);
     emit desktop().workspace.screenUnlocked();  // nothing for the locked time
+    desktop().input.markInput();                 // the user unlocking
     EXPECT_DOUBLE_EQ(today(k), 3);
     env().runPending();
     env().advance(2);  // the next tick, 2 s after the unlock

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/Scheduler.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace wendlow {
+
+// The sessions mode of the time-tracking page: a start form or the running session's live
+// card with a one-second clock, and the recent finished sessions with the CSV export.
+class SessionsTrackingContent : public QWidget {
+    Q_OBJECT
+public:
+    explicit SessionsTrackingContent(QWidget* parent = nullptr);
+    ~SessionsTrackingContent() override;
+    QLineEdit* nameField() const { return nameField_; }
+    void start();
+    void exportSessions();
+
+private:
+    void rebuild();
+    void refreshLive();
+
+    QWidget* form_;
+    QLineEdit* nameField_;
+    QWidget* card_;
+    QLabel* cardName_;
+    QLabel* elapsed_;
+    QLabel* hint_;
+    QVBoxLayout* cardRows_;
+    QVBoxLayout* list_;
+    platform::Scheduler::TimerId clock_ = 0;
+};
+
+}  // namespace wendlow
