@@ -100,7 +100,7 @@ GridStyle GridStyle::clamped() const
 double GridStyle::badgeSizeForCell(double cellExtent) const
 {
     const double x = cellExtent - 12;
-    const double side = x < 48 ? (std::isnan(x) ? 20 : std::max(x, 20.0)) : 48;
+    const double side = std::isnan(x) ? 20 : (x < 48 ? std::max(x, 20.0) : 48);
     return side * scale(badgeSize);
 }
 
