@@ -1,8 +1,8 @@
 #include "views/windowsettings/SetupCellAppsEditor.h"
 
-#include "platform/SystemFont.h"
 #include "services/core/AppColors.h"
 #include "views/common/QtColor.h"
+#include "views/windowsettings/WindowTilingMenuParts.h"
 #include "views/common/SymbolImages.h"
 #include "views/windowsettings/SetupAppInfo.h"
 #include "views/windowsettings/SetupAppPicker.h"
@@ -18,18 +18,9 @@
 
 namespace wendlow {
 
-namespace {
+using tilingmenu::uiFont;
 
-QFont uiFont(double points, int weight = QFont::Normal)
-{
-    platform::FontSpec spec;
-    spec.points = points;
-    spec.weight = weight;
-    QFont font = platform::systemFont(spec);
-    font.setPixelSize(std::max(1, int(std::lround(points))));
-    font.setWeight(QFont::Weight(weight));
-    return font;
-}
+namespace {
 
 QLabel* secondaryLabel(const QString& text, double points, int weight, QWidget* parent)
 {

@@ -3,6 +3,7 @@
 #include "services/core/AppColors.h"
 #include "views/common/QtColor.h"
 #include "views/windowsettings/SetupAppInfo.h"
+#include "views/windowsettings/TileDiagram.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -53,7 +54,7 @@ SetupCellFace::Geometry SetupCellFace::geometry(const QSizeF& size, int appCount
 
 QColor SetupCellFace::toneColor(std::optional<Tone> tone)
 {
-    return qColor(tone ? wendlow::toneColor(*tone) : AppColors::accent());
+    return TileDiagram::tint(tone);
 }
 
 void SetupCellFace::paint(QPainter& painter, const QRectF& frame, int index, const QStringList& bundleIDs,

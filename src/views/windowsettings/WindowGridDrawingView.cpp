@@ -2,10 +2,10 @@
 
 #include "platform/KeyEvents.h"
 #include "platform/Platform.h"
-#include "platform/SystemFont.h"
 #include "services/core/AppColors.h"
 #include "views/common/QtColor.h"
 #include "views/common/Tone.h"
+#include "views/windowsettings/WindowTilingMenuParts.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -41,17 +41,6 @@ double across(const QRectF& r, bool vertical, bool nearEdge)
 double overlap(double aStart, double aEnd, double bStart, double bEnd)
 {
     return std::min(aEnd, bEnd) - std::max(aStart, bStart);
-}
-
-QFont drawingFont(double points, int weight)
-{
-    platform::FontSpec spec;
-    spec.points = points;
-    spec.weight = weight;
-    QFont f = platform::systemFont(spec);
-    f.setPixelSize(std::max(1, int(std::lround(points))));
-    f.setWeight(QFont::Weight(weight));
-    return f;
 }
 
 QColor withAlpha(QColor color, double alpha)
@@ -774,8 +763,7 @@ void WindowGridDrawingView::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QSizeF size = boundsSize();
     const double W = size.width(), H = size.height();
-    const auto tone = currentSettingsTone();
-    const QColor accent = qColor(tone ? toneColor(*tone) : AppColors::accent());
+    const QColor accent = tilingmenu::controlTint();
     const QPalette pal = palette();
     const QColor label = pal.color(QPalette::WindowText);
     const QColor secondary = qColor(AppColors::textSecondary());
@@ -827,7 +815,7 @@ void WindowGridDrawingView::paintEvent(QPaintEvent*)
         p.strokePath(body, QPen(withAlpha(label, 0.14 + 0.1 * hover), 1));
         p.setPen(secondary);
         if (hoverClose) {
-            p.setFont(drawingFont(11, QFont::DemiBold));
+            p.setFont(tilingmenu::uiFont(11, QFont::DemiBold));
             p.drawText(QRectF(r.left() + 4, r.top() + 5, 22, 18), Qt::AlignCenter, QString::number(i + 1));
             const double closeAmount = closeFill_.value(i, 0);
             if (closeAmount > 0.01 && isRemovable(cells, i)) {
@@ -843,7 +831,7 @@ void WindowGridDrawingView::paintEvent(QPaintEvent*)
                 p.setBrush(Qt::NoBrush);
             }
         } else {
-            p.setFont(drawingFont(13, QFont::DemiBold));
+            p.setFont(tilingmenu::uiFont(13, QFont::DemiBold));
             p.drawText(QRectF(r.center().x() - 18, r.center().y() - 9, 36, 20), Qt::AlignCenter, QString::number(i + 1));
         }
     }
@@ -975,14 +963,14 @@ void WindowGridDrawingView::paintHoverPreview(QPainter& p, const QColor& accent)
         hint = splitHint(vertical, verticalByDefault);
     }
     const int percent = percentage(ratio);
-    const QFont hintFont = drawingFont(12, QFont::Medium);
+    const QFont hintFont = tilingmenu::uiFont(12, QFont::Medium);
     const double tw = std::ceil(QFontMetricsF(hintFont).horizontalAdvance(hint));
     const QPointF origin = pillOrigin(pt, size, tw);
     const QRectF pill(origin, QSizeF(90, 24));
     QPainterPath pillShape;
     pillShape.addRoundedRect(pill, 7, 7);
     p.fillPath(pillShape, withAlpha(palette().color(QPalette::Window), 0.97));
-    p.setFont(drawingFont(11, QFont::Medium));
+    p.setFont(tilingmenu::uiFont(11, QFont::Medium));
     p.setPen(palette().color(QPalette::WindowText));
     p.drawText(pill.adjusted(4, 4, -4, -4), Qt::AlignCenter,
                QStringLiteral("%1 / %2").arg(percent).arg(100 - percent));

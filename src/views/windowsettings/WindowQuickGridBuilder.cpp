@@ -1,11 +1,11 @@
 #include "views/windowsettings/WindowQuickGridBuilder.h"
 
-#include "platform/SystemFont.h"
 #include "services/core/AppColors.h"
 #include "services/windowlayout/GridGeometry.h"
 #include "services/windowlayout/WindowLayoutStore.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/common/QtColor.h"
+#include "views/windowsettings/WindowTilingMenuParts.h"
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
 #include "views/windowsettings/WindowGridDrawingCanvas.h"
@@ -24,27 +24,13 @@
 
 namespace wendlow {
 
+using tilingmenu::controlTint;
+using tilingmenu::uiFont;
+
 namespace {
 
 // Windows are tiled edge to edge: the tiling manager offers no gap between them.
 constexpr double kGridGap = 0;
-
-QFont uiFont(double points, int weight = QFont::Normal)
-{
-    platform::FontSpec spec;
-    spec.points = points;
-    spec.weight = weight;
-    QFont font = platform::systemFont(spec);
-    font.setPixelSize(std::max(1, int(std::lround(points))));
-    font.setWeight(QFont::Weight(weight));
-    return font;
-}
-
-QColor controlTint()
-{
-    const auto tone = currentSettingsTone();
-    return qColor(tone ? toneColor(*tone) : AppColors::accent());
-}
 
 QLabel* label(const QString& text, double points, int weight, bool secondary, QWidget* parent)
 {

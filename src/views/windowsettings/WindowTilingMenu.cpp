@@ -124,55 +124,52 @@ QRect WindowTilingMenu::globalBounds(QWidget* widget) const
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
-void WindowTilingMenu::toggleGridPicker()
+void WindowTilingMenu::openPopover(QPointer<Popover>& slot, QWidget* content, QWidget* anchor)
 {
-    if (gridPicker_) {
-        closeGridPicker();
-        return;
-    }
-    auto* popover = new Popover(buildGridPicker());
-    gridPicker_ = popover;
-    connect(popover, &Popover::closed, this, [this, popover] {
-        if (gridPicker_ == popover)
-            gridPicker_ = nullptr;
+    auto* popover = new Popover(content);
+    slot = popover;
+    connect(popover, &Popover::closed, this, [&slot, popover] {
+        if (slot == popover)
+            slot = nullptr;
         popover->deleteLater();
     });
-    popover->showFor(globalBounds(layoutButton_));
+    popover->showFor(globalBounds(anchor));
+}
+
+void WindowTilingMenu::closePopover(QPointer<Popover>& slot)
+{
+    if (Popover* popover = slot) {
+        slot = nullptr;
+        popover->orderOut();
+        popover->deleteLater();
+    }
+}
+
+void WindowTilingMenu::toggleGridPicker()
+{
+    if (gridPicker_)
+        closeGridPicker();
+    else
+        openPopover(gridPicker_, buildGridPicker(), layoutButton_);
 }
 
 void WindowTilingMenu::closeGridPicker()
 {
-    if (Popover* popover = gridPicker_) {
-        gridPicker_ = nullptr;
-        popover->orderOut();
-        popover->deleteLater();
-    }
+    closePopover(gridPicker_);
 }
 
 void WindowTilingMenu::toggleArrangeMenu()
 {
     showingAllLayouts_ = false;
-    if (arrangeMenu_) {
+    if (arrangeMenu_)
         closeArrangeMenu();
-        return;
-    }
-    auto* popover = new Popover(buildArrangeContent());
-    arrangeMenu_ = popover;
-    connect(popover, &Popover::closed, this, [this, popover] {
-        if (arrangeMenu_ == popover)
-            arrangeMenu_ = nullptr;
-        popover->deleteLater();
-    });
-    popover->showFor(globalBounds(onceButton_));
+    else
+        openPopover(arrangeMenu_, buildArrangeContent(), onceButton_);
 }
 
 void WindowTilingMenu::closeArrangeMenu()
 {
-    if (Popover* popover = arrangeMenu_) {
-        arrangeMenu_ = nullptr;
-        popover->orderOut();
-        popover->deleteLater();
-    }
+    closePopover(arrangeMenu_);
 }
 
 void WindowTilingMenu::showAllLayouts()

@@ -57,6 +57,8 @@ private:
     void refresh();
     void closeGridPicker();
     void closeArrangeMenu();
+    void openPopover(QPointer<Popover>& slot, QWidget* content, QWidget* anchor);
+    void closePopover(QPointer<Popover>& slot);
     void closeDropdownThen(std::function<void(WindowTilingManager&, std::optional<QString>)> action);
     QWidget* buildGridPicker();
     QWidget* buildArrangeContent();
