@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Alerts.h"
+#include "platform/AppCatalog.h"
 #include "platform/Appearance.h"
 #include "platform/Capabilities.h"
 #include "platform/Clipboard.h"
@@ -60,6 +61,7 @@ struct Platform {
     WindowControl* windowControl = nullptr;
     Clipboard* clipboard = nullptr;
     StatusItem* statusItem = nullptr;
+    AppCatalog* appCatalog = nullptr;
 
     // The platform the shared objects are created with. The app installs its backend at
     // start; tests install a simulated one per test.

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/QtScheduler.h"
 #include "platform/sim/SimAlerts.h"
+#include "platform/sim/SimAppCatalog.h"
 #include "platform/sim/SimCapabilities.h"
 #include "platform/sim/SimStatusItem.h"
 #include "platform/sim/SimFocus.h"
@@ -69,6 +70,7 @@ public:
     SimScriptHost scriptHost;
     SimMediaKeys mediaKeys;
     SimWindowControl windowControl{&windowServer, &workspace, &capabilities, &input};
+    SimAppCatalog appCatalog{&workspace, &windowServer};
 
 private:
     void apply(const QJsonObject& seed);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "platform/XdgAppCatalog.h"
 #include "platform/XdgLoginItems.h"
 
 namespace wendlow::platform::x11 {
@@ -91,6 +92,8 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     p.windowControl = d->windowControl_.get();
     p.clipboard = &d->clipboard_;
     p.statusItem = &d->statusItem_;
+    d->appCatalog_ = std::make_unique<XdgAppCatalog>(d->workspace_.get(), d->windowServer_.get());
+    p.appCatalog = d->appCatalog_.get();
     x->flush();
     return d;
 }
@@ -99,6 +102,7 @@ X11Desktop::~X11Desktop() {
     if (Platform::hasCurrent() && &Platform::current() == &platform_) Platform::setCurrent(nullptr);
     // Parts that talk to the server go before the connection.
     session_.reset();
+    appCatalog_.reset();
     windowControl_.reset();
     capabilities_.reset();
     mediaKeys_.reset();

@@ -186,6 +186,11 @@ bool WindowLayoutStore::saveSpaceWindowDefaults(const QMap<QString, SpaceWindowD
     return true;
 }
 
+void WindowLayoutStore::setLayoutAliases(const QMap<QString, QString>& aliases) {
+    layoutAliases_ = aliases;
+    storeAliases();
+}
+
 void WindowLayoutStore::storeAliases() {
     QVariantMap stored;
     for (auto it = layoutAliases_.cbegin(); it != layoutAliases_.cend(); ++it) stored.insert(it.key(), it.value());

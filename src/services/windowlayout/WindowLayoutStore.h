@@ -15,6 +15,19 @@
 
 namespace wendlow {
 
+// Why a change of the layout list was refused: an unreadable store stays apart from a layout
+// that is not valid and from deleting the last layout.
+struct WindowLayoutStoreError {
+    enum class Kind { storeUnreadable, invalidLayout, lastLayout, writeFailed };
+    Kind kind = Kind::writeFailed;
+    QString message;
+
+    static inline const QString storeUnreadableMessage =
+        QStringLiteral("The file couldn’t be opened because it isn’t in the correct format.");
+    static inline const QString invalidLayoutMessage = QStringLiteral("This layout is missing a name or valid cells.");
+    static inline const QString lastLayoutMessage = QStringLiteral("The last layout can’t be deleted.");
+};
+
 // The tiling manager's stored grid layouts ("layouts-v2.json" in the "WindowLayout" folder of
 // the app's data folder), the aliases of built-in layout ids, and the per-Space window
 // defaults, with the restore that a settings import runs. A file that exists but cannot be
@@ -51,6 +64,8 @@ public:
 
     // Writes the list atomically (pretty, sorted keys) and publishes it; false with `*error`.
     bool saveLayouts(const QList<WindowGridLayout>& layouts, QString* error);
+    // Replaces the aliases and stores them.
+    void setLayoutAliases(const QMap<QString, QString>& aliases);
     bool saveSpaceWindowDefaults(const QMap<QString, SpaceWindowDefaults>& defaults, QString* error);
 
     // Replaces the layouts by imported ones (merged with the built-ins unless they carry

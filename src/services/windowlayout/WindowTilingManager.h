@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "services/settings/KeyboardShortcut.h"
 #include "services/core/SpaceTracker.h"
+#include "services/windowlayout/SpaceWindowDefaults.h"
 #include "services/windowlayout/WindowGridLayout.h"
 #include "services/windowlayout/WindowRepeatAction.h"
 #include "services/windowlayout/WindowSetup.h"
@@ -22,6 +23,7 @@ namespace wendlow {
 
 class WindowLayoutStore;
 class WindowTilingEngine;
+struct WindowLayoutStoreError;
 
 // The tiling manager that every window feature goes through. Main thread only.
 class WindowTilingManager : public QObject {
@@ -101,6 +103,24 @@ public:
     bool restoreWindowBackup(const std::optional<QList<WindowGridLayout>>& layouts,
                              const std::optional<QList<WindowSetup>>& setups, QString* error);
 
+    // Adds the layout, or replaces the stored one with its id (apps restricted to its cells),
+    // and refreshes an open grid that shows it. False with `*error` when the store is
+    // unreadable, the layout is invalid or the file could not be written; nothing changes then.
+    bool saveLayout(const WindowGridLayout& layout, WindowLayoutStoreError* error = nullptr);
+    // Removes the layout and every reference to it (recent lists, last grids, Space defaults,
+    // aliases, the repeat action); closes the grid showing it; repairs the preferred layout.
+    // False with `*error` when the store is unreadable, one layout is left or the write failed.
+    bool deleteLayout(const QString& id, WindowLayoutStoreError* error = nullptr);
+    // Puts the stored layouts in the order of `ids` (unknown ids skipped, the rest after).
+    void reorderLayouts(const QStringList& ids);
+    // Appends the built-ins whose grid is missing; says how many in `message`.
+    void restoreDefaultLayouts();
+    // The first layout before this one (or any, for one not stored) with the same grid.
+    std::optional<WindowGridLayout> earlierLayout(const WindowGridLayout& withSameCellsAs) const;
+    // The per-Space window defaults, and why they could not be read at start.
+    const QMap<QString, SpaceWindowDefaults>& spaceWindowDefaults() const;
+    const std::optional<QString>& spaceDefaultsError() const;
+
 private:
     mutable WindowLayoutStore* layoutStore_ = nullptr;  // a child, made on first use
     // ---- end of layout store ----
@@ -139,6 +159,10 @@ public:
     static inline const QString noWindowControlMessage =
         QStringLiteral("Wendlow cannot move windows on this desktop.");
 
+    // Three-column positions and the built-in three columns use 0.25 side columns
+    // ("tiling.wideColumns").
+    bool wideColumns() const { return wideColumns_; }
+
     // Window tiling switched on in the window settings ("tiling.enabled").
     bool tilingEnabled() const { return tilingEnabled_; }
     void setTilingEnabled(bool enabled);
@@ -170,13 +194,25 @@ public:
     const std::optional<WindowGridLayout>& dropLayout() const { return dropLayout_; }
     // Opens the grid with `layout` (says so when tiling is off).
     void openGrid(const WindowGridLayout& layout);
-    // Closes an open grid.
+    // Finishes the side tray and closes an open grid.
     void closeGrid(bool expandTray);
+    // While a grid is open, shows a stored layout instead and makes it the chosen grid.
+    void changeOpenGridLayout(const WindowGridLayout& layout);
+    // Flips the mirroring of the chosen grid when mirroring changes it.
+    void toggleGridMirrored();
+    // Closes an open grid, else opens the current Space's grid.
+    void toggleLayoutGrid();
+    // Opens the side tray of window thumbnails (says so when tiling is off).
+    void openSideTray();
+    // The open grid's layout, freshly looked up and mirrored when chosen so; none while closed.
+    std::optional<WindowGridLayout> openGridLayout() const;
     // Records the repeat action and snaps the target window to `tile` through the gate (says
     // so when tiling is off).
     void snap(WindowTile tile, bool viaHotkey);
     static inline const QString openGridTilingOffMessage =
         QStringLiteral("Enable window tiling in Windows to open the grid.");
+    static inline const QString sideTrayTilingOffMessage =
+        QStringLiteral("Enable window tiling in Windows to browse windows.");
     static inline const QString snapTilingOffMessage =
         QStringLiteral("Enable window tiling in Windows to use snapping.");
 
@@ -218,6 +254,8 @@ public:
     WindowGridLayout arrangeLayout(const std::optional<QString>& forDisplayUUID) const;
     // Makes a known layout the chosen grid and the last grid of the display's current Space.
     void selectLayout(const WindowGridLayout& layout, const std::optional<QString>& forDisplayUUID);
+    // Makes the chosen grid follow the current Space of a display.
+    void applySpaceGrid(const std::optional<QString>& onDisplayUUID);
     // Stores the chosen grid as the last grid of the display's current Space.
     void saveLastGrid(const std::optional<QString>& forDisplayUUID);
     const QMap<QString, SpaceGridSelection>& lastGridBySpace() const { return lastGridBySpace_; }
@@ -242,6 +280,9 @@ public:
     QSet<QString> spaceKeys(const QString& usingLayoutID) const;
 
 signals:
+    // The stored layouts changed (saved, deleted, reordered, restored, migrated).
+    void layoutListChanged();
+    void spaceWindowDefaultsChanged();
     void messageChanged();
     void busyChanged();
     void tilingEnabledChanged();
@@ -255,6 +296,8 @@ signals:
     void messageToastRequested(const QString& message);
 
 private:
+    void purgeLayoutID(const QString& id);
+    void writeLastGrids();
     void loadCommandSettings();
     void loadSpaceState();
     void setBusy(bool busy);
@@ -266,6 +309,7 @@ private:
     platform::Scheduler::TimerId messageClearItem_ = 0;
     bool busy_ = false;
     bool tilingEnabled_ = true;
+    bool wideColumns_ = false;
     QString preferredLayoutID_;
     bool gridMirrored_ = false;
     WindowRepeatAction repeatAction_;

@@ -3,6 +3,8 @@
 
 #include "services/settings/SettingsCatalogue.h"
 #include "services/windowlayout/WindowLayoutStore.h"
+#include "services/windowlayout/WindowSideTray.h"
+#include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include <QJsonDocument>
@@ -68,6 +70,7 @@ void WindowTilingManager::loadCommandSettings() {
     preferredLayoutID_ = storedPreferred;
     gridMirrored_ = defaultsBoolRead(defaults.value(kGridMirroredKey));
     tilingEnabled_ = defaults.boolValue(kEnabledKey, true);
+    wideColumns_ = defaultsBoolRead(defaults.value(QStringLiteral("tiling.wideColumns")));
 }
 
 void WindowTilingManager::loadSpaceState() {
@@ -222,18 +225,69 @@ void WindowTilingManager::openGrid(const WindowGridLayout& layout) {
         return;
     }
     if (busy_ || !canControlWindows()) return;
-    setRepeatAction({WindowRepeatAction::Kind::manual, layout.id});
+    const auto kind = WindowSideTray::shared().active() ? WindowRepeatAction::Kind::tray : WindowRepeatAction::Kind::manual;
+    setRepeatAction({kind, layout.id});
     setArrangementMode(kDrag);
     selectLayout(layout, std::nullopt);
     dropLayout_ = layout;
     emit dropLayoutChanged();
+    WindowTilingDragController::shared().gridStateChanged();
 }
 
-void WindowTilingManager::closeGrid(bool /*expandTray*/) {
+void WindowTilingManager::closeGrid(bool expandTray) {
+    WindowSideTray::shared().finish(expandTray);
     if (!dropLayout_) return;
     dropLayout_.reset();
     clearArrangementState();
     emit dropLayoutChanged();
+    WindowTilingDragController::shared().gridStateChanged();
+}
+
+void WindowTilingManager::changeOpenGridLayout(const WindowGridLayout& layout) {
+    if (!dropLayout_) return;
+    const QList<WindowGridLayout> offered = layouts();
+    if (std::none_of(offered.cbegin(), offered.cend(), [&](const WindowGridLayout& l) { return l.id == layout.id; }))
+        return;
+    selectLayout(layout, std::nullopt);
+    dropLayout_ = layout;
+    emit dropLayoutChanged();
+    const auto kind = WindowSideTray::shared().active() ? WindowRepeatAction::Kind::tray : WindowRepeatAction::Kind::manual;
+    setRepeatAction({kind, layout.id});
+    WindowTilingDragController::shared().layoutChanged();
+}
+
+void WindowTilingManager::toggleGridMirrored() {
+    const WindowGridLayout chosen = layout(preferredLayoutID_).value_or(layouts().value(0));
+    if (!chosen.canMirror()) return;
+    setGridMirrored(!gridMirrored_);
+    clearArrangementState();
+    saveLastGrid(std::nullopt);
+    WindowTilingDragController::shared().layoutChanged();
+}
+
+void WindowTilingManager::toggleLayoutGrid() {
+    if (dropLayout_) {
+        closeGrid(true);
+        return;
+    }
+    applySpaceGrid(std::nullopt);
+    openGrid(currentLayout());
+}
+
+void WindowTilingManager::openSideTray() {
+    if (!tilingEnabled_) {
+        nextMessageLifetime_ = kCommandMessageLifetime;
+        setMessage(sideTrayTilingOffMessage);
+        return;
+    }
+    if (busy_ || !canControlWindows()) return;
+    WindowSideTray::shared().begin();
+}
+
+std::optional<WindowGridLayout> WindowTilingManager::openGridLayout() const {
+    if (!dropLayout_) return std::nullopt;
+    const WindowGridLayout shown = layout(dropLayout_->id).value_or(*dropLayout_);
+    return gridMirrored_ ? shown.mirrored() : shown;
 }
 
 void WindowTilingManager::snap(WindowTile tile, bool viaHotkey) {
@@ -353,11 +407,25 @@ void WindowTilingManager::saveLastGrid(const std::optional<QString>& forDisplayU
     if (existing != lastGridBySpace_.end() && *existing == selection) return;
     lastGridBySpace_.insert(*key, selection);
     emit lastGridBySpaceChanged();
+    writeLastGrids();
+}
+
+void WindowTilingManager::writeLastGrids() {
     QJsonObject json;
     for (auto it = lastGridBySpace_.begin(); it != lastGridBySpace_.end(); ++it)
         json.insert(it.key(), QJsonObject{{QStringLiteral("layoutID"), it->layoutID},
                                           {QStringLiteral("mirrored"), it->mirrored}});
     platform_.defaults->standard().setValue(kLastGridKey, QJsonDocument(json).toJson(QJsonDocument::Compact));
+}
+
+void WindowTilingManager::applySpaceGrid(const std::optional<QString>& onDisplayUUID) {
+    const std::optional<SpaceTracker::SpaceInfo> space = currentSpace(onDisplayUUID);
+    if (!space) return;
+    const auto [layout, mirrored] = gridSelection(*space);
+    if (layout.id == preferredLayoutID_ && mirrored == gridMirrored_) return;
+    if (layout.id != preferredLayoutID_) clearArrangementState();
+    setPreferredLayoutID(layout.id);
+    setGridMirrored(mirrored);
 }
 
 void WindowTilingManager::recordRecentLayout(const QString& layoutID, const QString& spaceKey) {

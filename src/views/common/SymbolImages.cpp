@@ -36,6 +36,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"arrow.up.circle.fill", 0xf182},              // arrow_circle_up
     {"arrow.up.forward", 0xf1e1},                  // north_east
     {"arrow.up.left.and.arrow.down.right", 0xf1ce}, // open_in_full
+    {"arrow.up.right", 0xe89e},                    // open_in_new
     {"arrow.uturn.backward", 0xe166},              // undo
     {"at", 0xe0e6},                                // alternate_email
     {"banknote.fill", 0xef63},                     // payments
@@ -195,6 +196,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"scissors", 0xe14e},                          // content_cut
     {"server.rack", 0xe875},                       // dns
     {"shield.fill", 0xe9e0},                       // shield
+    {"slider.horizontal.3", 0xe429},               // tune
     {"sofa.fill", 0xe16b},                         // weekend
     {"sparkles", 0xe65f},                          // auto_awesome
     {"speaker.wave.2.fill", 0xe050},               // volume_up
@@ -204,6 +206,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"square.and.pencil", 0xe745},                 // edit_note
     {"square.dashed", 0xe3c2},                     // crop_free
     {"square.grid.2x2", 0xe9b0},                   // grid_view
+    {"square.split.2x2", 0xe228},                  // border_all
     {"square.stack", 0xe53b},                      // layers
     {"square.stack.3d.up", 0xe53b},                // layers
     {"star.fill", 0xe838},                         // star
@@ -233,6 +236,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"wifi", 0xe63e},                              // wifi
     {"wrench.and.screwdriver.fill", 0xf10b},       // handyman
     {"xmark", 0xe5cd},                             // close
+    {"xmark.circle", 0xe888},                      // highlight_off
     {"xmark.circle.fill", 0xe5c9},                 // cancel
     {"yensign.circle.fill", 0xeafb},               // currency_yen
 };

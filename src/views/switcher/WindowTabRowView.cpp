@@ -2,6 +2,7 @@
 
 #include "views/common/SymbolImages.h"
 #include "views/switcher/SpacePickerRow.h"
+#include "views/windowsettings/SetupMiniPreview.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -85,7 +86,11 @@ void WindowTabRowView::paintEvent(QPaintEvent*) {
     const QFont small = SwitcherPalette::font(11);
 
     if (isLayout()) {
-        // The miniature's place stays empty until the layout miniature is built.
+        if (fields_.row.layout) {
+            const WindowGridLayout& layout = *fields_.row.layout;
+            SetupMiniPreview::paint(p, QRectF(r.left(), mid - kPreviewH / 2, kPreviewW, kPreviewH), layout.cells,
+                                    layout.validApps(), palette.primary());
+        }
         double right = r.right();
         if (fields_.isSelected) {
             paintPill(p, smartPillRect(), kSmart, palette);

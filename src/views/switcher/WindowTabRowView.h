@@ -10,7 +10,7 @@
 
 namespace wendlow {
 
-// One row of the Windows tab. A layout row shows the layout's place for its miniature, title,
+// One row of the Windows tab. A layout row shows the layout's miniature with its apps, title,
 // count and either its digit or, selected, the "Smart ↩" and "Manual ⇧↩" pills; an action row
 // shows its symbol, title, subtitle and trailing mark.
 class WindowTabRowView : public QWidget {

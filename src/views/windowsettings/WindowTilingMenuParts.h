@@ -1,0 +1,73 @@
+#pragma once
+
+#include "services/core/SpaceTracker.h"
+#include "services/windowlayout/WindowGridLayout.h"
+
+#include <QAbstractButton>
+#include <QFont>
+
+#include <functional>
+#include <optional>
+
+class QPainter;
+class QLabel;
+
+namespace wendlow {
+
+class WindowTilingManager;
+
+// The pieces the arrange control is drawn with, and the manager calls its actions make.
+namespace tilingmenu {
+
+// A plain (borderless) button drawn by a function; hovered and pressed states darken it.
+class PaintedButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit PaintedButton(QWidget* parent = nullptr);
+    std::function<void(QPainter&, const QRectF&, const PaintedButton&)> painter;
+    bool hovered() const { return underMouse(); }
+    QSize sizeHint() const override { return minimumSize().expandedTo(QSize(24, 24)); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+};
+
+// The tone of the settings page shown, else the app accent.
+QColor controlTint();
+QColor secondaryColor();
+QFont uiFont(double points, int weight = QFont::Normal);
+// One half of the split button: rounded on the left (`leading`) or the right side.
+void paintHalfCapsule(QPainter& painter, const QRectF& rect, const QColor& fill, double radius, bool leading,
+                      const QAbstractButton& button);
+
+QLabel* headline(const QString& text, QWidget* parent);
+QLabel* caption(const QString& text, QWidget* parent);
+QLabel* sectionHeader(const QString& text, QWidget* parent);
+QWidget* divider(QWidget* parent);
+
+// Three equal columns of layout tiles in a scroll area at most `maxHeight` high. The tile of
+// `selected`'s id is selected and shows `selected`'s cells.
+QWidget* layoutGrid(const QList<WindowGridLayout>& layouts, const std::optional<WindowGridLayout>& selected,
+                    int maxHeight, std::function<void(const WindowGridLayout&)> choose, QWidget* parent);
+// One row of the arrange-once short list.
+QWidget* choiceRow(const WindowGridLayout& layout, const QString& subtitle, bool checkmark,
+                   std::function<void(const WindowGridLayout&)> choose, QWidget* parent);
+
+struct ArrangeChoices {
+    std::optional<WindowGridLayout> spaceLayout;
+    QList<WindowGridLayout> recent;
+};
+// The Space's own layout and up to two other recent ones for a display's current Space.
+ArrangeChoices arrangeChoices(WindowTilingManager& manager, const std::optional<QString>& displayUUID);
+// Selects the layout (mirrored when asked) for the Space's display and smart-arranges it.
+void arrangeSpace(WindowTilingManager& manager, const WindowGridLayout& layout, bool mirrored,
+                  const SpaceTracker::SpaceInfo& space);
+// Smart-arranges a display's current Space with a layout once, leaving its own layout alone.
+void arrangeOnce(WindowTilingManager& manager, const WindowGridLayout& layout,
+                 const std::optional<QString>& displayUUID);
+
+}  // namespace tilingmenu
+
+}  // namespace wendlow
