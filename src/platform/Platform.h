@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Alerts.h"
+#include "platform/AppCatalog.h"
 #include "platform/Appearance.h"
 #include "platform/Capabilities.h"
 #include "platform/Clipboard.h"
@@ -58,6 +59,7 @@ struct Platform {
     MediaKeys* mediaKeys = nullptr;
     WindowControl* windowControl = nullptr;
     Clipboard* clipboard = nullptr;
+    AppCatalog* appCatalog = nullptr;
 
     // The platform the shared objects are created with. The app installs its backend at
     // start; tests install a simulated one per test.

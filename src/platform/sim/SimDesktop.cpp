@@ -97,6 +97,7 @@ SimDesktop::SimDesktop(Clock clock, UserFolders folders) {
     platform_.scriptHost = &scriptHost;
     platform_.mediaKeys = &mediaKeys;
     platform_.windowControl = &windowControl;
+    platform_.appCatalog = &appCatalog;
     loadDefaultDesktop();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/QtScheduler.h"
 #include "platform/sim/SimAlerts.h"
+#include "platform/sim/SimAppCatalog.h"
 #include "platform/sim/SimCapabilities.h"
 #include "platform/sim/SimFocus.h"
 #include "platform/sim/SimScriptHost.h"
@@ -67,6 +68,7 @@ public:
     SimScriptHost scriptHost;
     SimMediaKeys mediaKeys;
     SimWindowControl windowControl{&windowServer, &workspace, &capabilities, &input};
+    SimAppCatalog appCatalog{&workspace, &windowServer};
 
 private:
     void apply(const QJsonObject& seed);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "platform/XdgAppCatalog.h"
 #include "platform/XdgLoginItems.h"
 
 namespace wendlow::platform::x11 {
@@ -90,6 +91,8 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     p.mediaKeys = d->mediaKeys_.get();
     p.windowControl = d->windowControl_.get();
     p.clipboard = &d->clipboard_;
+    d->appCatalog_ = std::make_unique<XdgAppCatalog>(d->workspace_.get(), d->windowServer_.get());
+    p.appCatalog = d->appCatalog_.get();
     x->flush();
     return d;
 }
@@ -98,6 +101,7 @@ X11Desktop::~X11Desktop() {
     if (Platform::hasCurrent() && &Platform::current() == &platform_) Platform::setCurrent(nullptr);
     // Parts that talk to the server go before the connection.
     session_.reset();
+    appCatalog_.reset();
     windowControl_.reset();
     capabilities_.reset();
     mediaKeys_.reset();

@@ -71,6 +71,7 @@ private:
     std::unique_ptr<X11InputState> input_;
     std::unique_ptr<X11WindowServer> windowServer_;
     std::unique_ptr<X11Workspace> workspace_;
+    std::unique_ptr<AppCatalog> appCatalog_;
     std::unique_ptr<X11Hotkeys> hotkeys_;
     std::unique_ptr<X11KeyboardLayout> keyboard_;
     std::unique_ptr<X11Appearance> appearance_;
