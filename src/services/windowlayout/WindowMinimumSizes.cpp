@@ -44,12 +44,12 @@ bool WindowMinimumSizes::record(const QSizeF& requested, const QSizeF& actual, c
     const bool wider = requested.width() + kRefusal < actual.width();
     const bool taller = requested.height() + kRefusal < actual.height();
     if (wider || taller) {
-        const QSizeF previous = byWindow_.value(window.id);
+        const QSizeF previous = byWindow_.value(window.id, QSizeF(0, 0));
         const QSizeF entry(wider ? actual.width() : previous.width(), taller ? actual.height() : previous.height());
         byWindow_.insert(window.id, entry);
         if (byWindow_.size() > maxWindowEntries) byWindow_ = {{window.id, entry}};
         if (window.bundleID.isEmpty()) return true;
-        const QSizeF app = byBundle_.value(window.bundleID);
+        const QSizeF app = byBundle_.value(window.bundleID, QSizeF(0, 0));
         byBundle_.insert(window.bundleID,
                          QSizeF(wider ? actual.width() : app.width(), taller ? actual.height() : app.height()));
         store();

@@ -72,15 +72,18 @@ void WindowTilingManager::start() {
     if (started_) return;
     started_ = true;
     rememberExternalFrontmostApp();
+    // Each reaction runs on a later turn of the main queue.
     connect(platform_.workspace, &platform::Workspace::appActivated, this, [this] {
-        rememberExternalFrontmostApp();
-        refreshAutoPlacer();
-    }, Qt::QueuedConnection);
-    connect(platform_.screens, &platform::Screens::screensChanged, this, &WindowTilingManager::displaysDidChange,
-            Qt::QueuedConnection);
+        platform_.scheduler->post([this] {
+            rememberExternalFrontmostApp();
+            refreshAutoPlacer();
+        }, this);
+    });
+    connect(platform_.screens, &platform::Screens::screensChanged, this,
+            [this] { platform_.scheduler->post([this] { displaysDidChange(); }, this); });
     if (platform_.keyboard)
         connect(platform_.keyboard, &platform::KeyboardLayout::layoutChanged, this,
-                &WindowTilingManager::applySuggestedGridShortcut, Qt::QueuedConnection);
+                [this] { platform_.scheduler->post([this] { applySuggestedGridShortcut(); }, this); });
     registerHotkeys();
     WindowTilingDragController::shared().start();
     WindowAutoPlacer::shared().start();

@@ -79,7 +79,8 @@ Async<std::optional<WindowTilingManager::TargetWindow>> WindowTilingManager::tar
     QList<TileWindow> own;
     for (const TileWindow& w : windows)
         if (w.pid == pid) own.append(w);
-    const std::optional<TileWindow> focused = own.isEmpty() ? std::nullopt : co_await engine().focusedWindow(pid, own);
+    std::optional<TileWindow> focused;
+    if (!own.isEmpty()) focused = co_await engine().focusedWindow(pid, own);
     const std::optional<LayoutDisplay> display =
         focused ? LayoutDisplay::bestDisplay(focused->frame, LayoutDisplay::currentDisplays(*platform_.screens))
                 : std::nullopt;
@@ -109,7 +110,8 @@ Async<void> WindowTilingManager::snapTarget(WindowTile tile, bool viaHotkey) {
         unit = QRectF(x, unit.y(), w, unit.height());
     }
     const QRectF frame = gridCellFrame(unit, visible, gap_);
-    if (!co_await place(window, frame, target->display, true, false, false)) co_return;
+    const bool placed = co_await place(window, frame, target->display, true, false, false);
+    if (!placed) co_return;
     learnPlacement(unit, window);
     const QRectF landed = engine().readFrame(window.element).value_or(frame);
     if (viaHotkey)
