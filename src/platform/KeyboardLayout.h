@@ -15,6 +15,8 @@ public:
     virtual QString translate(quint16 keyCode) const = 0;
     // An identifier of the current layout (changes when the user switches layouts).
     virtual QString currentLayoutID() const = 0;
+    // The current layout's XKB code ("us", "de", …) without its variant; empty when unknown.
+    virtual QString currentLayoutCode() const { return {}; }
 signals:
     void layoutChanged();
 };

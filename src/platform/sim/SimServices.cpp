@@ -50,6 +50,11 @@ QString SimKeyboardLayout::translate(quint16 keyCode) const {
     return (p && p->usText) ? QString::fromUtf8(p->usText) : QString();
 }
 
+void SimKeyboardLayout::setLayoutCode(const QString& code) {
+    layoutCode_ = code;
+    emit layoutChanged();
+}
+
 void SimKeyboardLayout::setLayout(const QString& id, const QHash<quint16, QString>& overrides) {
     layoutID_ = id;
     overrides_ = overrides;

@@ -61,13 +61,17 @@ public:
     using KeyboardLayout::KeyboardLayout;
     QString translate(quint16 keyCode) const override;
     QString currentLayoutID() const override { return layoutID_; }
+    QString currentLayoutCode() const override { return layoutCode_; }
     // --- driving API --- Overrides what keys type (others keep the US layout); empty
     // text makes a key type nothing. Raises layoutChanged.
     void setLayout(const QString& id, const QHash<quint16, QString>& overrides);
     void setUnreadable(bool unreadable) { unreadable_ = unreadable; }
+    // Sets the layout's XKB code; raises layoutChanged.
+    void setLayoutCode(const QString& code);
 
 private:
     QString layoutID_ = QStringLiteral("us");
+    QString layoutCode_ = QStringLiteral("us");
     QHash<quint16, QString> overrides_;
     bool unreadable_ = false;
 };

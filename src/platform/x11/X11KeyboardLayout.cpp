@@ -101,6 +101,16 @@ QString X11KeyboardLayout::currentLayoutID() const {
     return name ? QString::fromUtf8(name) : QString::number(currentGroup());
 }
 
+QString X11KeyboardLayout::currentLayoutCode() const {
+    // rules, model, layouts ("us,de"), variants, options: strings ended by NUL.
+    const QList<QByteArray> names = x_->bytes(x_->root(), x_->intern("_XKB_RULES_NAMES")).split('\0');
+    if (names.size() < 3) return {};
+    const QList<QByteArray> layouts = names[2].split(',');
+    const quint32 group = currentGroup();
+    if (group >= quint32(layouts.size())) return {};
+    return QString::fromUtf8(layouts[qsizetype(group)]).trimmed();
+}
+
 void X11KeyboardLayout::onEvent(const xcb_generic_event_t* e) {
     if (eventBase_ < 0 || (e->response_type & 0x7f) != eventBase_) return;
     auto* any = reinterpret_cast<const XkbAnyEvent*>(e);

@@ -20,6 +20,8 @@ public:
 
     QString translate(quint16 keyCode) const override;
     QString currentLayoutID() const override;
+    // From the root's _XKB_RULES_NAMES: the layout list's entry for the current group.
+    QString currentLayoutCode() const override;
 
 private:
     bool reload();

@@ -20,7 +20,7 @@ namespace {
 
 const QString kAliasesKey = QStringLiteral("tiling.layoutAliases");
 const QString kSpaceDefaultsKey = QStringLiteral("tiling.spaceWindowDefaults");
-const QString kWideColumnsKey = QStringLiteral("tiling.wideColumns");
+const QString kSetupsMergedKey = QStringLiteral("tiling.setupsMergedIntoLayouts");
 const QString kArrangementModeKey = QStringLiteral("tiling.arrangementMode");
 const QString kBuiltInPrefix = QStringLiteral("builtin.");
 constexpr int kMaxTitleLength = 80;
@@ -45,21 +45,21 @@ bool fail(QString* error, const QString& message) {
 }  // namespace
 
 WindowLayoutStore::WindowLayoutStore(platform::Platform& platform, QObject* parent)
-    : QObject(parent), platform_(platform) {
+    : QObject(parent), platform_(platform) {}
+
+void WindowLayoutStore::loadAliases() {
+    // Taken only when every value is text.
     const QVariantMap aliases = platform_.defaults->standard().value(kAliasesKey).toMap();
     const bool allText = std::all_of(aliases.cbegin(), aliases.cend(),
                                      [](const QVariant& v) { return v.metaType().id() == QMetaType::QString; });
+    layoutAliases_.clear();
     if (allText)
         for (auto it = aliases.cbegin(); it != aliases.cend(); ++it) layoutAliases_.insert(it.key(), it.value().toString());
-    loadLayouts();
-    loadSpaceWindowDefaults();
 }
 
 QString WindowLayoutStore::folder() const { return QDir(platform_.folders.applicationSupport).filePath("WindowLayout"); }
 
 QString WindowLayoutStore::layoutsPath() const { return QDir(folder()).filePath(layoutsFileName); }
-
-bool WindowLayoutStore::wideColumns() const { return platform_.defaults->standard().boolValue(kWideColumnsKey, false); }
 
 QString WindowLayoutStore::arrangementMode() const {
     return platform_.defaults->standard().stringValue(kArrangementModeKey) == QLatin1String("drag")
@@ -103,38 +103,125 @@ std::pair<QList<WindowGridLayout>, QMap<QString, QString>> WindowLayoutStore::mi
 
 // --- Reading and writing --------------------------------------------------------------------
 
+std::optional<QList<WindowGridLayout>> WindowLayoutStore::readLayouts(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isArray()) return std::nullopt;
+    QList<WindowGridLayout> list;
+    for (const QJsonValue& v : doc.array()) {
+        const std::optional<WindowGridLayout> layout =
+            v.isObject() ? WindowGridLayout::fromJson(v.toObject()) : std::nullopt;
+        if (!layout || !layout->isValid()) return std::nullopt;
+        list.append(*layout);
+    }
+    if (!uniqueIDs(list)) return std::nullopt;
+    return list;
+}
+
 void WindowLayoutStore::loadLayouts() {
-    QFile file(layoutsPath());
-    if (file.exists()) {
-        QJsonParseError parseError{};
-        const QJsonDocument doc = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll(), &parseError)
-                                                                : QJsonDocument();
-        QList<WindowGridLayout> list;
-        bool readable = parseError.error == QJsonParseError::NoError && doc.isArray();
-        for (const QJsonValue& v : doc.array()) {
-            const std::optional<WindowGridLayout> layout = v.isObject() ? WindowGridLayout::fromJson(v.toObject())
-                                                                        : std::nullopt;
-            if (!layout || !layout->isValid()) {
-                readable = false;
-                break;
-            }
-            list.append(*layout);
-        }
-        if (!readable || !uniqueIDs(list)) {
+    const QDir dir(folder());
+    QList<WindowGridLayout> userLayouts;
+    if (QFile::exists(layoutsPath())) {
+        std::optional<QList<WindowGridLayout>> list = readLayouts(layoutsPath());
+        if (!list) {
+            // Never written while the app runs: the user may repair it, the next start reads it again.
             layoutStorageError_ = layoutsUnreadableMessage;
-            WLOG(QStringLiteral("[WindowLayout] %1 %2").arg(layoutsUnreadableMessage, layoutsPath()));
+            WLOG(QStringLiteral("[WindowTiling] ") + layoutsUnreadableMessage);
             return;
         }
-        for (WindowGridLayout& l : list) l.apps = l.validApps();
-        layoutList_ = list;
+        for (WindowGridLayout& l : *list) l.apps = l.validApps();
+        layoutList_ = *list;
+        emit layoutListChanged();
         return;
     }
-    // First run: the built-ins.
-    const auto [list, aliases] = migrateLayouts({}, wideColumns());
+    const QString legacyPath = dir.filePath(legacyLayoutsFileName);
+    if (QFile::exists(legacyPath)) {
+        const std::optional<QList<WindowGridLayout>> legacy = readLayouts(legacyPath);
+        const bool ownOnly = legacy && std::none_of(legacy->cbegin(), legacy->cend(), [](const WindowGridLayout& l) {
+                                 return l.id.startsWith(kBuiltInPrefix);
+                             });
+        if (!ownOnly) {
+            layoutStorageError_ = customLayoutsUnreadableMessage;
+            WLOG(QStringLiteral("[WindowTiling] ") + customLayoutsUnreadableMessage);
+            return;
+        }
+        const QString backup = dir.filePath(legacyBackupFileName);
+        if (!QFile::exists(backup)) QFile::copy(legacyPath, backup);  // a failed copy is no reason to stop
+        userLayouts = *legacy;
+    }
+    const auto [list, aliases] = migrateLayouts(userLayouts, wideColumns_);
     layoutAliases_ = aliases;
     storeAliases();
-    QString error;
-    if (!saveLayouts(list, &error)) layoutList_ = list;  // written again at the next start
+    // Not written: published anyway, and the next start migrates again.
+    if (!saveLayouts(list, nullptr)) {
+        layoutList_ = list;
+        emit layoutListChanged();
+    }
+}
+
+void WindowLayoutStore::migrateSetupsIfNeeded() {
+    platform::Defaults& defaults = platform_.defaults->standard();
+    if (defaults.boolValue(kSetupsMergedKey)) return;
+    const QDir dir(folder());
+    const QString setupsPath = dir.filePath(setupsFileName);
+    if (!QFile::exists(setupsPath)) {
+        defaults.setValue(kSetupsMergedKey, true);
+        return;
+    }
+    if (layoutStorageError_ || spaceDefaultsError_) {
+        WLOG(QStringLiteral("[SetupMerge] postponed: layouts or Space defaults unreadable"));
+        return;
+    }
+    QString why;
+    const std::optional<QList<WindowSetup>> setups = readSetups(setupsPath, &why);
+    if (!setups) {
+        WLOG(QStringLiteral("[SetupMerge] setups.json unreadable, left untouched: ") + why);
+        return;
+    }
+    auto failed = [](const QString& error) { WLOG(QStringLiteral("[SetupMerge] failed, will retry next launch: ") + error); };
+    // Backups of the first attempt are never overwritten by a later one.
+    const QString setupsBackup = dir.filePath(setupsBackupFileName);
+    if (!QFile::exists(setupsBackup) && !QFile::copy(setupsPath, setupsBackup))
+        return failed(QStringLiteral("The file “%1” couldn’t be copied.").arg(setupsFileName));
+    const QString layoutsBackup = dir.filePath(layoutsBackupFileName);
+    if (QFile::exists(layoutsPath()) && !QFile::exists(layoutsBackup) && !QFile::copy(layoutsPath(), layoutsBackup))
+        return failed(QStringLiteral("The file “%1” couldn’t be copied.").arg(layoutsFileName));
+
+    QList<WindowGridLayout> layouts = layoutList_.isEmpty() ? builtInLayouts(wideColumns_) : layoutList_;
+    QMap<QString, SpaceWindowDefaults> spaceDefaults = spaceWindowDefaults_;
+    const QStringList lines = mergeSetups(*setups, layouts, spaceDefaults);
+    if (!std::all_of(layouts.cbegin(), layouts.cend(), [](const WindowGridLayout& l) { return l.isValid(); }))
+        return failed(corruptFileMessage);
+    if (!saveLayouts(layouts, &why) || !saveSpaceWindowDefaults(spaceDefaults, &why)) return failed(why);
+    for (const QString& line : lines) WLOG(QStringLiteral("[SetupMerge] ") + line);
+    WLOG(QStringLiteral("[SetupMerge] merged %1 setups into %2 layouts").arg(setups->size()).arg(layouts.size()));
+    defaults.setValue(kSetupsMergedKey, true);
+}
+
+std::optional<QList<WindowSetup>> WindowLayoutStore::readSetups(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) *error = file.errorString();
+        return std::nullopt;
+    }
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isArray()) {
+        if (error) *error = corruptFileMessage;
+        return std::nullopt;
+    }
+    QList<WindowSetup> setups;
+    for (const QJsonValue& v : doc.array()) {
+        const std::optional<WindowSetup> setup = WindowSetup::fromJson(v);
+        if (!setup) {
+            if (error) *error = corruptFileMessage;
+            return std::nullopt;
+        }
+        setups.append(*setup);
+    }
+    return setups;
 }
 
 void WindowLayoutStore::loadSpaceWindowDefaults() {
@@ -166,6 +253,8 @@ bool WindowLayoutStore::writeFile(const QString& path, const QByteArray& bytes, 
 }
 
 bool WindowLayoutStore::saveLayouts(const QList<WindowGridLayout>& layouts, QString* error) {
+    // The file that could not be read stays as the user left it.
+    if (layoutStorageError_) return fail(error, corruptFileMessage);
     if (!QDir().mkpath(folder())) return fail(error, QStringLiteral("Could not create the folder %1").arg(folder()));
     if (!writeFile(layoutsPath(), QJsonDocument(layoutsJson(layouts)).toJson(QJsonDocument::Indented), error))
         return false;
@@ -175,6 +264,7 @@ bool WindowLayoutStore::saveLayouts(const QList<WindowGridLayout>& layouts, QStr
 }
 
 bool WindowLayoutStore::saveSpaceWindowDefaults(const QMap<QString, SpaceWindowDefaults>& defaults, QString* error) {
+    if (spaceDefaultsError_) return fail(error, corruptFileMessage);
     QJsonObject object;
     for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
         object.insert(it.key(), QJsonObject{{QStringLiteral("layoutID"), it.value().layoutID},

@@ -37,6 +37,13 @@ class WindowLayoutStore : public QObject {
     Q_OBJECT
 public:
     static inline const QString layoutsFileName = QStringLiteral("layouts-v2.json");
+    static inline const QString legacyLayoutsFileName = QStringLiteral("layouts.json");
+    static inline const QString legacyBackupFileName = QStringLiteral("layouts.v1-backup.json");
+    static inline const QString setupsFileName = QStringLiteral("setups.json");
+    static inline const QString setupsBackupFileName = QStringLiteral("setups.before-merge.json");
+    static inline const QString layoutsBackupFileName = QStringLiteral("layouts-v2.before-merge.json");
+    static inline const QString customLayoutsUnreadableMessage =
+        QStringLiteral("Custom layouts could not be read. The saved file has been preserved.");
     static inline const QString layoutsUnreadableMessage =
         QStringLiteral("Layouts could not be read. The saved file has been preserved.");
     static inline const QString spaceDefaultsUnreadableMessage =
@@ -45,15 +52,28 @@ public:
     static inline const QString corruptFileMessage =
         QStringLiteral("The file couldn’t be opened because it isn’t in the correct format.");
 
-    // Reads the stores; on a first run writes the built-in layouts.
+    // Reads nothing yet: the tiling manager loads each part in its order of construction.
     explicit WindowLayoutStore(platform::Platform& platform, QObject* parent = nullptr);
+
+    // "tiling.layoutAliases"; a value that is not all text gives no aliases.
+    void loadAliases();
+    // "layouts-v2.json"; else migrates "layouts.json" once (backed up, left in place); else
+    // writes the built-ins. An unreadable file publishes its error and is never written.
+    void loadLayouts();
+    // "tiling.spaceWindowDefaults"; unreadable ones publish their error and are kept.
+    void loadSpaceWindowDefaults();
+    // Folds the legacy "setups.json" into the layouts and Space defaults once, after backing
+    // up both files; postponed while either store is unreadable.
+    void migrateSetupsIfNeeded();
+    // The column width the built-ins are made with.
+    void setWideColumns(bool wide) { wideColumns_ = wide; }
 
     const QList<WindowGridLayout>& layoutList() const { return layoutList_; }
     const std::optional<QString>& layoutStorageError() const { return layoutStorageError_; }
     const std::optional<QString>& spaceDefaultsError() const { return spaceDefaultsError_; }
     const QMap<QString, QString>& layoutAliases() const { return layoutAliases_; }
     const QMap<QString, SpaceWindowDefaults>& spaceWindowDefaults() const { return spaceWindowDefaults_; }
-    bool wideColumns() const;
+    bool wideColumns() const { return wideColumns_; }
     QString arrangementMode() const;
 
     // The stored layouts, or the built-ins while there are none.
@@ -92,13 +112,14 @@ signals:
     void spaceWindowDefaultsChanged();
 
 private:
-    void loadLayouts();
-    void loadSpaceWindowDefaults();
+    static std::optional<QList<WindowGridLayout>> readLayouts(const QString& path);
+    static std::optional<QList<WindowSetup>> readSetups(const QString& path, QString* error);
     void storeAliases();
     QString layoutsPath() const;
     static bool writeFile(const QString& path, const QByteArray& bytes, QString* error);
 
     platform::Platform& platform_;
+    bool wideColumns_ = false;
     QList<WindowGridLayout> layoutList_;
     std::optional<QString> layoutStorageError_;
     std::optional<QString> spaceDefaultsError_;

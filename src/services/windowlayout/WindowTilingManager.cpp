@@ -2,8 +2,13 @@
 
 #include "platform/KeyCodes.h"
 #include "services/core/Shared.h"
+#include "services/windowlayout/WindowAutoPlacer.h"
+#include "services/windowlayout/WindowLayoutStore.h"
+#include "services/windowlayout/WindowMinimumSizes.h"
+#include "services/windowlayout/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 
+#include <QDir>
 #include <QSet>
 
 namespace wendlow {
@@ -12,14 +17,50 @@ WENDLOW_DEFINE_SHARED(WindowTilingManager)
 
 WindowTilingManager::WindowTilingManager(platform::Platform& platform, QObject* parent)
     : QObject(parent), platform_(platform) {
-    loadCommandSettings();
+    // The order matters: the layouts are read with the settings' column width, and the setup
+    // fold needs the layouts and the Space defaults.
+    minimumSizes_ = std::make_unique<WindowMinimumSizes>(platform_);
+    engine();
+    layoutStore_ = new WindowLayoutStore(platform_, this);
+    connect(layoutStore_, &WindowLayoutStore::layoutListChanged, this, &WindowTilingManager::layoutListChanged);
+    connect(layoutStore_, &WindowLayoutStore::spaceWindowDefaultsChanged, this,
+            &WindowTilingManager::spaceWindowDefaultsChanged);
+    layoutStore_->loadAliases();
+    displays_ = LayoutDisplay::currentDisplays(*platform_.screens);
+    loadSettings();
+    layoutStore_->setWideColumns(wideColumns_);
+    layoutStore_->loadSpaceWindowDefaults();
     loadSpaceState();
+    loadAppPlacementPreferences();
+    layoutStore_->loadLayouts();
+    layoutStore_->migrateSetupsIfNeeded();
 }
 
 WindowTilingManager::~WindowTilingManager() {
     for (platform::Hotkeys::Ref ref : hotkeyRefs_) platform_.hotkeys->unregisterHotkey(ref);
     if (handlerInstalled_) platform_.hotkeys->removeHandler(tilingHotkeySignature);
 }
+
+QString WindowTilingManager::libraryURL() const {
+    return QDir(QDir(platform_.folders.applicationSupport).filePath(QStringLiteral("WindowLayout")))
+        .filePath(QStringLiteral("workspaces.json"));
+}
+
+void WindowTilingManager::rememberExternalFrontmostApp() {
+    const std::optional<platform::RunningApp> front = platform_.workspace->frontmostApplication();
+    // The workspace lists only apps with windows of their own, the regular apps here.
+    if (!front || front->pid <= 0 || front->pid == platform_.workspace->ownPid()) return;
+    lastExternalPID_ = front->pid;
+}
+
+void WindowTilingManager::displaysDidChange() {
+    displays_ = LayoutDisplay::currentDisplays(*platform_.screens);
+    emit displaysChanged();
+    // Putting windows back after a display change comes with the window commands; until then
+    // there is nothing to do once the displays are known.
+}
+
+void WindowTilingManager::refreshAutoPlacer() { WindowAutoPlacer::shared().refresh(); }
 
 // ---- Start-up and tiling hotkeys ----
 
@@ -30,7 +71,23 @@ QString WindowTilingManager::refusedShortcutMessage(const QString& shortcut) {
 void WindowTilingManager::start() {
     if (started_) return;
     started_ = true;
+    rememberExternalFrontmostApp();
+    // Each reaction runs on a later turn of the main queue.
+    connect(platform_.workspace, &platform::Workspace::appActivated, this, [this] {
+        platform_.scheduler->post([this] {
+            rememberExternalFrontmostApp();
+            refreshAutoPlacer();
+        }, this);
+    });
+    connect(platform_.screens, &platform::Screens::screensChanged, this,
+            [this] { platform_.scheduler->post([this] { displaysDidChange(); }, this); });
+    if (platform_.keyboard)
+        connect(platform_.keyboard, &platform::KeyboardLayout::layoutChanged, this,
+                [this] { platform_.scheduler->post([this] { applySuggestedGridShortcut(); }, this); });
     registerHotkeys();
+    WindowTilingDragController::shared().start();
+    WindowAutoPlacer::shared().start();
+    WindowSideTray::shared().recoverFromJournal();
 }
 
 QList<WindowTilingManager::HotkeyAction> WindowTilingManager::hotkeyActions() const {

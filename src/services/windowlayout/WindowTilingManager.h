@@ -3,12 +3,18 @@
 #include "platform/Platform.h"
 #include "services/settings/KeyboardShortcut.h"
 #include "services/core/SpaceTracker.h"
+#include "services/windowlayout/AppPlacementPreference.h"
+#include "services/windowlayout/GridStyle.h"
+#include "services/windowlayout/Async.h"
+#include "services/windowlayout/LayoutDisplay.h"
 #include "services/windowlayout/SpaceWindowDefaults.h"
+#include "services/windowlayout/TileWindow.h"
 #include "services/windowlayout/WindowGridLayout.h"
 #include "services/windowlayout/WindowRepeatAction.h"
 #include "services/windowlayout/WindowSetup.h"
 #include "services/windowlayout/WindowTile.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -17,11 +23,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace wendlow {
 
 class WindowLayoutStore;
+class WindowMinimumSizes;
 class WindowTilingEngine;
 struct WindowLayoutStoreError;
 
@@ -44,17 +52,29 @@ public:
         std::optional<KeyboardShortcut> shortcut;
     };
 
-    // Runs once: registers the tiling hotkeys.
+    // Runs once: follows app activations, screen and keyboard-layout changes, registers the
+    // tiling hotkeys, starts the drag controller and the automatic placer, and lets the side
+    // tray recover the windows it hid.
     void start();
     bool isStarted() const { return started_; }
+
+    // The app most recently in front other than this one, regular apps only; never cleared,
+    // so commands from this app's own windows act on the app used before.
+    std::optional<qint64> lastExternalPID() const { return lastExternalPID_; }
+    void rememberExternalFrontmostApp();
+    // "workspaces.json" in the "WindowLayout" folder of the app's data folder; that folder
+    // holds every tiling file.
+    QString libraryURL() const;
+    // The current displays; refreshed on every change of the screens.
+    const QList<LayoutDisplay>& displays() const { return displays_; }
 
     // While true the tiling hotkeys stay unregistered.
     bool suspended() const { return suspended_; }
     void setSuspended(bool suspended) { suspended_ = suspended; }
 
-    // Whether the tiling commands take global shortcuts at all.
+    // Whether the tiling commands take global shortcuts at all ("tiling.shortcutsEnabled").
     bool shortcutsEnabled() const { return shortcutsEnabled_; }
-    void setShortcutsEnabled(bool enabled) { shortcutsEnabled_ = enabled; }
+    void setShortcutsEnabled(bool enabled);
 
     // Unregisters every tiling hotkey; then, when started, enabled and not suspended,
     // registers one per action whose shortcut holds Command or Control. The first
@@ -76,8 +96,10 @@ public:
 
 signals:
     void hotkeyMessageChanged();
+    void displaysChanged();
 
 private:
+    void displaysDidChange();
     void setHotkeyMessage(const std::optional<QString>& message);
     int handleHotkeyEvent(const platform::HotkeyEvent& event);
 
@@ -85,6 +107,8 @@ private:
     bool started_ = false;
     bool suspended_ = false;
     bool shortcutsEnabled_ = true;
+    std::optional<qint64> lastExternalPID_;
+    QList<LayoutDisplay> displays_;
     QList<platform::Hotkeys::Ref> hotkeyRefs_;
     QStringList registeredActions_;
     bool handlerInstalled_ = false;
@@ -232,9 +256,6 @@ public:
     // `message` and calls `done` when it ends. Empty: arranging is not possible here.
     using ArrangeOperation = std::function<void(const ArrangeRequest& request, std::function<void()> done)>;
     void setArrangeOperation(ArrangeOperation operation) { arrangeOperation_ = std::move(operation); }
-    // The window mover's side of `snap`, run inside the gate. Empty: nothing moves.
-    using SnapOperation = std::function<void(WindowTile tile, bool viaHotkey, std::function<void()> done)>;
-    void setSnapOperation(SnapOperation operation) { snapOperation_ = std::move(operation); }
     static inline const QString arrangeUnavailableMessage =
         QStringLiteral("Arranging windows is not available yet.");
 
@@ -298,7 +319,6 @@ signals:
 private:
     void purgeLayoutID(const QString& id);
     void writeLastGrids();
-    void loadCommandSettings();
     void loadSpaceState();
     void setBusy(bool busy);
     void clearArrangementState();
@@ -317,12 +337,198 @@ private:
     std::optional<GridRotationState> gridRotationState_;
     std::optional<WindowGridLayout> dropLayout_;
     ArrangeOperation arrangeOperation_;
-    SnapOperation snapOperation_;
     QMap<QString, SpaceGridSelection> lastGridBySpace_;
     QMap<QString, QStringList> recentLayoutsBySpace_;
     QStringList recentLayoutsOverall_;
     QMap<qint64, int> previousGridCellCountBySpace_;
     // ---- end of status message, command gate, grid choice and per-Space state ----
+
+public:
+    // ---- Settings (WindowTilingManagerSettings.cpp) ----
+    // Each is read once at construction with its fallback and written through on every
+    // assignment, with the side effects named here.
+
+    // Gap between cells in points ("tiling.gap"; 0…32 at load, stored as given).
+    double gap() const { return gap_; }
+    void setGap(double gap);
+    // Rewrites the unedited built-ins for the new column width when it changes.
+    void setWideColumns(bool wide);
+    // The hotkey of each tiling action ("tiling.shortcuts"); re-registers the hotkeys.
+    const QMap<QString, KeyboardShortcut>& shortcuts() const { return shortcuts_; }
+    void setShortcuts(const QMap<QString, KeyboardShortcut>& shortcuts);
+    // Whether the grid hotkey follows the keyboard layout's suggestion.
+    bool usesSuggestedGridShortcut() const { return usesSuggestedGridShortcut_; }
+    // The grid hotkey suggested for the current keyboard layout: Command + the key left of
+    // the Return key's row on German layouts; none elsewhere.
+    std::optional<KeyboardShortcut> suggestedGridShortcut() const;
+    // Follows a keyboard-layout change while the suggestion is in use.
+    void applySuggestedGridShortcut();
+    static inline const QString gridHotkeyActionID = QStringLiteral("layout.picker");
+
+    // Drag-to-tile settings; once started each resets the drag and refreshes an open grid.
+    bool dragEnabled() const { return dragEnabled_; }
+    void setDragEnabled(bool on);
+    bool rightClickDragEnabled() const { return rightClickDragEnabled_; }
+    void setRightClickDragEnabled(bool on);
+    bool dropAnywhereInCell() const { return dropAnywhereInCell_; }
+    void setDropAnywhereInCell(bool on);
+    bool quickPickEnabled() const { return quickPickEnabled_; }
+    void setQuickPickEnabled(bool on);
+    // "tap" or "hold" (a foreign stored text is kept).
+    const QString& dragActivation() const { return dragActivation_; }
+    void setDragActivation(const QString& activation);
+    // "command" or "controlOption" (a foreign stored text is kept).
+    const QString& dragModifier() const { return dragModifier_; }
+    void setDragModifier(const QString& modifier);
+    // "zones" or "grid"; once started the drag controller follows it.
+    const QString& dragDestination() const { return dragDestination_; }
+    void setDragDestination(const QString& destination);
+    // The look of the on-screen grid ("tiling.gridStyle", stored clamped); the drag
+    // controller redraws with it.
+    const GridStyle& gridStyle() const { return gridStyle_; }
+    void setGridStyle(const GridStyle& style);
+    // The built-in look the grid style came from, or "custom".
+    const QString& gridStyleTemplate() const { return gridStyleTemplate_; }
+    void setGridStyleTemplate(const QString& templateID);
+
+    bool animateArrange() const { return animateArrange_; }
+    void setAnimateArrange(bool on);
+    bool hideOtherApps() const { return hideOtherApps_; }
+    void setHideOtherApps(bool on);
+    bool learnsWindowPlacement() const { return learnsWindowPlacement_; }
+    void setLearnsWindowPlacement(bool on);
+    // Once started, the automatic placer follows it.
+    bool autoPlaceEnabled() const { return autoPlaceEnabled_; }
+    void setAutoPlaceEnabled(bool on);
+    bool autoPlaceEveryWindow() const { return autoPlaceEveryWindow_; }
+    void setAutoPlaceEveryWindow(bool on);
+
+signals:
+    void gapChanged();
+    void wideColumnsChanged();
+    void shortcutsChanged();
+    void shortcutsEnabledChanged();
+    void dragEnabledChanged();
+    void rightClickDragEnabledChanged();
+    void dropAnywhereInCellChanged();
+    void quickPickEnabledChanged();
+    void dragActivationChanged();
+    void dragModifierChanged();
+    void dragDestinationChanged();
+    void gridStyleChanged();
+    void gridStyleTemplateChanged();
+    void animateArrangeChanged();
+    void hideOtherAppsChanged();
+    void learnsWindowPlacementChanged();
+    void autoPlaceEnabledChanged();
+    void autoPlaceEveryWindowChanged();
+
+private:
+    void loadSettings();
+    void loadGridStyle();
+    void loadShortcuts();
+    void refreshAutoPlacer();
+    void storeShortcuts();
+    void dragSettingChanged();
+    void refreshBuiltInColumns(bool previousWideColumns);
+    template <typename T>
+    void assign(T& field, const T& value, void (WindowTilingManager::*changed)(), const QString& key,
+                const QVariant& stored);
+
+    double gap_ = 2;
+    QMap<QString, KeyboardShortcut> shortcuts_;
+    bool usesSuggestedGridShortcut_ = true;
+    bool updatingSuggestedGridShortcut_ = false;
+    bool dragEnabled_ = true;
+    bool rightClickDragEnabled_ = false;
+    bool dropAnywhereInCell_ = false;
+    bool quickPickEnabled_ = true;
+    QString dragActivation_;
+    QString dragModifier_;
+    QString dragDestination_;
+    GridStyle gridStyle_;
+    QString gridStyleTemplate_;
+    bool animateArrange_ = true;
+    bool hideOtherApps_ = false;
+    bool learnsWindowPlacement_ = true;
+    bool autoPlaceEnabled_ = true;
+    bool autoPlaceEveryWindow_ = true;
+    // ---- end of settings ----
+
+public:
+    // ---- Learned memories and placing one window (WindowTilingManagerPlace.cpp) ----
+
+    // Sizes windows and apps refused to go below.
+    WindowMinimumSizes& minimumSizes() const { return *minimumSizes_; }
+    // Where each app's windows are usually put, by bundle ID.
+    const QMap<QString, AppPlacementPreference>& appPlacementPreferences() const { return appPlacementPreferences_; }
+    // Averages the centre of `unitCell` into the app's learned position (while learning is on).
+    void learnPlacement(const QRectF& unitCell, const TileWindow& window);
+    // Empties the learned positions and removes their stored value.
+    void forgetAppPlacementPreferences();
+
+    // The window single-window commands act on: the focused window of the app last in front,
+    // with the display it is on. None after saying why in `message`.
+    struct TargetWindow {
+        TileWindow window;
+        LayoutDisplay display;
+    };
+    Async<std::optional<TargetWindow>> targetWindow();
+    static inline const QString noAppWindowMessage = QStringLiteral("Select an app window first.");
+    static inline const QString noVisibleWindowMessage =
+        QStringLiteral("This app has no visible, resizable window on the current Space.");
+
+    // Snaps the target window to `tile`; from a hotkey the halves and the centre cycle their
+    // width on repeated presses. Runs inside the command gate (see `snap`).
+    Async<void> snapTarget(WindowTile tile, bool viaHotkey);
+    struct SnapCycle {
+        quint32 windowID = 0;
+        WindowTile tile = WindowTile::left;
+        int index = 0;
+        QRectF frame;
+    };
+    const std::optional<SnapCycle>& snapCycle() const { return cycle_; }
+    void clearSnapCycle() { cycle_.reset(); }
+
+    // Moves one window into `target` on `display`, remembering its frame before its first
+    // tiling move and where it landed. With `requireCellFit` a window that ends outside the
+    // target is asked once for a smaller size, else put back; with `allowConstrainedSize` a
+    // window that keeps its own size is only kept on the display. True when placed.
+    Async<bool> place(TileWindow window, QRectF target, LayoutDisplay display, bool reportFailure,
+                      bool allowConstrainedSize, bool requireCellFit);
+    static inline const QString cellTooSmallMessage = QStringLiteral("This window needs a larger cell.");
+    static inline const QString placementFailedMessage =
+        QStringLiteral("This window couldn’t be placed. It may have a minimum size or not allow resizing.");
+    struct OriginalFrame {
+        TileWindow window;
+        QRectF frame;
+    };
+    struct PlacementIntent {
+        TileWindow window;
+        QString displayUUID;
+        QRectF visibleFrame;
+        QRectF frame;
+    };
+    const QHash<quint32, OriginalFrame>& originals() const { return originals_; }
+    const QHash<quint32, PlacementIntent>& intents() const { return intents_; }
+    void removeOriginal(quint32 windowID) { originals_.remove(windowID); }
+    void removeIntent(quint32 windowID) { intents_.remove(windowID); }
+
+    // The end of a drop: clears busy and traces the time since `startedAtMs` (monotonic ms).
+    void finishDrop(quint32 windowID, qint64 startedAtMs);
+    // After an interrupted drop: lets the mover finish or record the placement.
+    void reconcileInterruptedPlacement(const TileWindow& window, const QRectF& target);
+
+private:
+    void loadAppPlacementPreferences();
+    bool mouseButtonDown() const;
+
+    std::unique_ptr<WindowMinimumSizes> minimumSizes_;
+    QMap<QString, AppPlacementPreference> appPlacementPreferences_;
+    QHash<quint32, OriginalFrame> originals_;
+    QHash<quint32, PlacementIntent> intents_;
+    std::optional<SnapCycle> cycle_;
+    // ---- end of learned memories and placing ----
 
 public:
     // ---- Window mover (WindowTilingManagerEngine.cpp) ----

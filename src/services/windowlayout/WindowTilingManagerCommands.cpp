@@ -1,7 +1,6 @@
 // The status message, the command gate, the grid choice and the per-Space grid state of
 // WindowTilingManager.
 
-#include "services/settings/SettingsCatalogue.h"
 #include "services/windowlayout/WindowLayoutStore.h"
 #include "services/windowlayout/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
@@ -20,16 +19,9 @@ namespace wendlow {
 
 namespace {
 
-const QString kEnabledKey = QStringLiteral("tiling.enabled");
-const QString kPreferredLayoutKey = QStringLiteral("tiling.preferredLayoutID");
-const QString kGridMirroredKey = QStringLiteral("tiling.gridMirrored");
-const QString kRepeatActionKey = QStringLiteral("tiling.repeatAction");
-const QString kArrangementModeKey = QStringLiteral("tiling.arrangementMode");
 const QString kLastGridKey = QStringLiteral("tiling.lastGridBySpace");
 const QString kRecentBySpaceKey = QStringLiteral("tiling.recentLayoutsBySpace");
 const QString kRecentOverallKey = QStringLiteral("tiling.recentLayoutsOverall");
-const QString kDefaultLayoutID = QStringLiteral("builtin.quarters");
-const QString kArrange = QStringLiteral("arrange");
 const QString kDrag = QStringLiteral("drag");
 constexpr double kCommandMessageLifetime = 8;
 constexpr int kRecentLimit = 5;
@@ -58,20 +50,6 @@ QStringList withFirst(const QString& id, QStringList list) {
 }
 
 }  // namespace
-
-void WindowTilingManager::loadCommandSettings() {
-    platform::Defaults& defaults = platform_.defaults->standard();
-    const QString storedPreferred = defaults.stringValue(kPreferredLayoutKey, kDefaultLayoutID);
-    if (const std::optional<WindowRepeatAction> stored = WindowRepeatAction::fromJson(defaults.dataValue(kRepeatActionKey)))
-        repeatAction_ = *stored;
-    else
-        repeatAction_ = {WindowRepeatAction::Kind::tray, storedPreferred};
-    arrangementMode_ = defaults.stringValue(kArrangementModeKey) == kDrag ? kDrag : kArrange;
-    preferredLayoutID_ = storedPreferred;
-    gridMirrored_ = defaultsBoolRead(defaults.value(kGridMirroredKey));
-    tilingEnabled_ = defaults.boolValue(kEnabledKey, true);
-    wideColumns_ = defaultsBoolRead(defaults.value(QStringLiteral("tiling.wideColumns")));
-}
 
 void WindowTilingManager::loadSpaceState() {
     platform::Defaults& defaults = platform_.defaults->standard();
@@ -166,41 +144,6 @@ void WindowTilingManager::runWindowCommand(WindowOperation operation) {
         else
             done();
     }, this);
-}
-
-// ---- Settings ----
-
-void WindowTilingManager::setTilingEnabled(bool enabled) {
-    tilingEnabled_ = enabled;
-    emit tilingEnabledChanged();
-    platform_.defaults->standard().setValue(kEnabledKey, enabled);
-    if (!enabled) closeGrid(true);
-    if (started_) registerHotkeys();
-}
-
-void WindowTilingManager::setPreferredLayoutID(const QString& id) {
-    preferredLayoutID_ = id;
-    emit preferredLayoutIDChanged();
-    platform_.defaults->standard().setValue(kPreferredLayoutKey, id);
-}
-
-void WindowTilingManager::setGridMirrored(bool mirrored) {
-    gridMirrored_ = mirrored;
-    emit gridMirroredChanged();
-    platform_.defaults->standard().setValue(kGridMirroredKey, mirrored);
-}
-
-void WindowTilingManager::setRepeatAction(const WindowRepeatAction& action) {
-    repeatAction_ = action;
-    emit repeatActionChanged();
-    platform_.defaults->standard().setValue(kRepeatActionKey, action.toJson());
-}
-
-void WindowTilingManager::setArrangementMode(const QString& mode) {
-    arrangementMode_ = mode;
-    emit arrangementModeChanged();
-    platform_.defaults->standard().setValue(kArrangementModeKey, mode);
-    if (started_ && mode == kArrange) closeGrid(true);
 }
 
 // ---- Layouts and the grid ----
@@ -298,10 +241,7 @@ void WindowTilingManager::snap(WindowTile tile, bool viaHotkey) {
     }
     setRepeatAction({WindowRepeatAction::Kind::position, rawValue(tile)});
     runWindowCommand([this, tile, viaHotkey](std::function<void()> done) {
-        if (snapOperation_)
-            snapOperation_(tile, viaHotkey, std::move(done));
-        else
-            done();
+        snapTarget(tile, viaHotkey).start(std::move(done));
     });
 }
 

@@ -28,16 +28,7 @@ bool sameGridIn(const QList<WindowGridLayout>& list, const WindowGridLayout& lay
 
 }  // namespace
 
-WindowLayoutStore& WindowTilingManager::layoutStore() const {
-    if (!layoutStore_) {
-        auto* self = const_cast<WindowTilingManager*>(this);
-        layoutStore_ = new WindowLayoutStore(platform_, self);
-        connect(layoutStore_, &WindowLayoutStore::layoutListChanged, self, &WindowTilingManager::layoutListChanged);
-        connect(layoutStore_, &WindowLayoutStore::spaceWindowDefaultsChanged, self,
-                &WindowTilingManager::spaceWindowDefaultsChanged);
-    }
-    return *layoutStore_;
-}
+WindowLayoutStore& WindowTilingManager::layoutStore() const { return *layoutStore_; }
 
 const QList<WindowGridLayout>& WindowTilingManager::layoutList() const { return layoutStore().layoutList(); }
 

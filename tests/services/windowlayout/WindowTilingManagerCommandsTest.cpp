@@ -277,17 +277,11 @@ TEST_F(WindowTilingManagerCommandsTest, GridSnapAndArrangeEntries) {
     tiling().closeGrid(true);
     EXPECT_FALSE(tiling().dropLayout());
 
-    int snaps = 0;
-    tiling().setSnapOperation([&](WindowTile tile, bool viaHotkey, std::function<void()> done) {
-        EXPECT_EQ(tile, WindowTile::leftThird);
-        EXPECT_TRUE(viaHotkey);
-        ++snaps;
-        done();
-    });
     tiling().snap(WindowTile::leftThird, true);
     env().runPending();
-    EXPECT_EQ(snaps, 1);
     EXPECT_EQ(tiling().repeatAction(), (WindowRepeatAction{WindowRepeatAction::Kind::position, "leftThird"}));
+    for (int i = 0; i < 100 && tiling().busy(); ++i) env().advance(0.1);
+    EXPECT_FALSE(tiling().busy());
 
     // Arranging without the window mover says so; with it, the mover gets the request.
     tiling().setGridRotationState(GridRotationState{4, "D", {}, {}});
