@@ -18,6 +18,7 @@
 #include "services/windowlayout/WindowTilingManager.h"
 #include "services/windowlayout/WindowUsageTracker.h"
 #include "views/automations/ToastPanels.h"
+#include "views/notch/NotchSpacePanels.h"
 #include "views/onboarding/OnboardingWindowController.h"
 #include "views/recovery/LegacyDesktopNameRecoveryWindowController.h"
 #include "views/settings/SettingsWindowController.h"
@@ -44,7 +45,8 @@ void CompositionRoot::createSharedObjects() {
     PomodoroManager::shared();
     SpaceNoteWindowController::shared();
     MissionControlLabelsManager::shared();
-    NotchSpacePanelManager::shared();
+    NotchSpacePanelManager& strips = NotchSpacePanelManager::shared();
+    if (!strips.panelFactory()) strips.setPanelFactory(new NotchSpacePanels(platform::Platform::current(), &strips));
     WindowDragMonitor::shared();
     WindowUsageTracker::shared();
     WindowTilingDragController::shared();

@@ -12,6 +12,7 @@
 #include "platform/KeyboardLayout.h"
 #include "platform/LoginItems.h"
 #include "platform/MediaKeys.h"
+#include "platform/PrivateSpace.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
@@ -58,6 +59,7 @@ struct Platform {
     MediaKeys* mediaKeys = nullptr;
     WindowControl* windowControl = nullptr;
     Clipboard* clipboard = nullptr;
+    PrivateSpace* privateSpace = nullptr;
 
     // The platform the shared objects are created with. The app installs its backend at
     // start; tests install a simulated one per test.

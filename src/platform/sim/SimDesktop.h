@@ -8,6 +8,7 @@
 #include "platform/sim/SimFocus.h"
 #include "platform/sim/SimScriptHost.h"
 #include "platform/sim/SimGlobalInputMonitor.h"
+#include "platform/sim/SimPrivateSpace.h"
 #include "platform/sim/SimServices.h"
 #include "platform/sim/SimSurfaceHints.h"
 #include "platform/sim/SimTextMetrics.h"
@@ -67,6 +68,7 @@ public:
     SimScriptHost scriptHost;
     SimMediaKeys mediaKeys;
     SimWindowControl windowControl{&windowServer, &workspace, &capabilities, &input};
+    SimPrivateSpace privateSpace;
 
 private:
     void apply(const QJsonObject& seed);

@@ -52,6 +52,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     d->capabilities_ = std::make_unique<X11Capabilities>(x);
     d->surfaces_ = std::make_unique<X11SurfaceHints>(x, d->capabilities_.get());
     d->focus_ = std::make_unique<X11Focus>(x);
+    d->privateSpace_ = std::make_unique<X11PrivateSpace>(d->surfaces_.get());
     d->globalInput_ = std::make_unique<X11GlobalInputMonitor>(x);
     d->input_->setKeyMonitor(d->globalInput_.get());
     // Window control has a connection of its own, so the window mover can use it from its
@@ -90,6 +91,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     p.mediaKeys = d->mediaKeys_.get();
     p.windowControl = d->windowControl_.get();
     p.clipboard = &d->clipboard_;
+    p.privateSpace = d->privateSpace_.get();
     x->flush();
     return d;
 }
@@ -103,6 +105,7 @@ X11Desktop::~X11Desktop() {
     mediaKeys_.reset();
     globalInput_.reset();
     focus_.reset();
+    privateSpace_.reset();
     surfaces_.reset();
     hotkeys_.reset();
     keyboard_.reset();
