@@ -5,7 +5,7 @@
 #include "services/core/QuickSwitcherAllowed.h"
 #include "services/core/SpaceSwitcher.h"
 #include "services/core/SpaceTracker.h"
-#include "services/notes/SpaceNoteWindowController.h"
+#include "views/notes/SpaceNoteWindowController.h"
 #include "services/settings/SettingsManager.h"
 #include "services/usage/UsageTracker.h"
 #include "services/windowlayout/WindowTilingDragController.h"

@@ -13,7 +13,7 @@
 #include "services/core/SpaceTracker.h"
 #include "services/missioncontrol/MissionControlLabelsManager.h"
 #include "services/notch/NotchSpacePanelManager.h"
-#include "services/notes/SpaceNoteWindowController.h"
+#include "views/notes/SpaceNoteWindowController.h"
 #include "services/settings/SettingsManager.h"
 #include "services/usage/UsageTracker.h"
 #include "services/windowlayout/WindowTilingManager.h"

@@ -2,7 +2,7 @@
 
 #include "services/core/AnalyticsManager.h"
 #include "services/core/SpaceSwitcher.h"
-#include "services/notes/SpaceNoteWindowController.h"
+#include "views/notes/SpaceNoteWindowController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/settings/SettingsWindowController.h"
 

@@ -3,7 +3,7 @@
 #include "platform/Platform.h"
 #include "services/core/AppearanceManager.h"
 #include "services/core/SpaceSwitcher.h"
-#include "services/notes/SpaceNoteWindowController.h"
+#include "views/notes/SpaceNoteWindowController.h"
 #include "services/settings/SettingsManager.h"
 #include "views/common/Motion.h"
 #include "views/common/QtColor.h"

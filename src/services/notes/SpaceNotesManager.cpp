@@ -1,0 +1,708 @@
+#include "services/notes/SpaceNotesManager.h"
+
+#include "services/core/DecimalInteger.h"
+#include "services/core/Log.h"
+#include "services/core/Shared.h"
+#include "services/notes/NotesJson.h"
+#include "services/settings/SettingsManager.h"
+#include "services/settings/SpaceAutomation.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace wendlow {
+
+WENDLOW_DEFINE_SHARED(SpaceNotesManager)
+
+const QString SpaceNotesManager::docsKey = QStringLiteral("noteDocsBySpace");
+const QString SpaceNotesManager::trashKey = QStringLiteral("noteTrash");
+const QString SpaceNotesManager::historyKey = QStringLiteral("noteSpaceHistory");
+const QString SpaceNotesManager::bindingsKey = QStringLiteral("noteSpaceIdentityBindings");
+const QString SpaceNotesManager::beforeStableKey = QStringLiteral("noteDocsBeforeStableIdentity");
+const QString SpaceNotesManager::idMapKey = QStringLiteral("noteSpaceIDMap");
+const QString SpaceNotesManager::legacyKey = QStringLiteral("spaceNotesByID");
+
+namespace {
+
+platform::Defaults& defaultsOf(platform::Platform& p) { return p.defaults->standard(); }
+
+// A value stored under `key` that is there but is not data cannot be ours either.
+std::optional<QByteArray> storedData(platform::Defaults& defaults, const QString& key, bool* present) {
+    const QVariant v = defaults.value(key);
+    *present = v.isValid();
+    if (!v.isValid()) return std::nullopt;
+    if (v.typeId() != QMetaType::QByteArray) return std::nullopt;
+    return v.toByteArray();
+}
+
+QSet<QUuid> idsOf(const QList<NoteDoc>& docs) {
+    QSet<QUuid> ids;
+    for (const NoteDoc& d : docs) ids.insert(d.id);
+    return ids;
+}
+
+QList<NoteDoc> without(QList<NoteDoc> docs, const QUuid& id) {
+    docs.removeIf([&](const NoteDoc& d) { return d.id == id; });
+    return docs;
+}
+
+}  // namespace
+
+SpaceNotesManager::SpaceNotesManager(platform::Platform& platform, QObject* parent)
+    : QObject(parent), platform_(platform), sessionIdentity_(uuidText(QUuid::createUuid())) {
+    platform::Defaults& defaults = defaultsOf(platform_);
+    StoredValueBackup& backup = SettingsManager::shared().storedValueBackup();
+    const QDateTime now = platform_.scheduler->now();
+
+    bool present = false;
+    QString error;
+    std::optional<Store> loaded;
+    if (auto data = storedData(defaults, docsKey, &present)) loaded = NotesJson::decodeStore(*data, &error);
+    else if (present) error = QStringLiteral("not a data value");
+    if (loaded) {
+        for (auto it = loaded->begin(); it != loaded->end();) {
+            QList<NoteDoc> kept;
+            for (const NoteDoc& doc : it.value()) {
+                if (doc.isBlank() && !doc.userMoved) {
+                    WLOG(QStringLiteral("LAUNCH SWEEP dropping note '%1' id=%2 rtfBytes=%3 todos=%4 tabs=%5")
+                             .arg(doc.displayTitle(), uuidText(doc.id))
+                             .arg(doc.rtfByteCount())
+                             .arg(doc.todoCount())
+                             .arg(doc.tabs.size()));
+                } else {
+                    kept.append(doc);
+                }
+            }
+            if (kept.isEmpty()) it = loaded->erase(it);
+            else *it++ = kept;
+        }
+        store_ = *loaded;
+    } else {
+        if (present) backup.markUndecodable(docsKey, error);
+        if (auto data = storedData(defaults, legacyKey, &present)) {
+            if (auto legacy = NotesJson::decodeLegacy(*data)) {
+                for (auto it = legacy->cbegin(); it != legacy->cend(); ++it) {
+                    if (it.key().startsWith(QLatin1String("pos:"))) continue;
+                    NoteDoc doc;
+                    doc.frameString = it.value().frameString;
+                    doc.tabs.first().rtfData = it.value().rtfData;
+                    store_.insert(it.key(), {doc});
+                }
+            }
+        }
+    }
+
+    error.clear();
+    std::optional<QList<TrashedItem>> trash;
+    if (auto data = storedData(defaults, trashKey, &present)) trash = NotesJson::decodeTrash(*data, &error);
+    else if (present) error = QStringLiteral("not a data value");
+    if (trash) {
+        const QDateTime cutoff = now.addSecs(-trashWindowSeconds);
+        for (const TrashedItem& item : *trash)
+            if (item.deletedAt > cutoff) trash_.append(item);
+    } else if (present) {
+        backup.markUndecodable(trashKey, error);
+    }
+
+    error.clear();
+    std::optional<SpaceHistory> history;
+    if (auto data = storedData(defaults, historyKey, &present)) history = NotesJson::decodeHistory(*data, &error);
+    else if (present) error = QStringLiteral("not a data value");
+    if (history) spaceHistory_ = *history;
+    else if (present) backup.markUndecodable(historyKey, error);
+
+    // Both sources count as delivering their current value when followed, so the first
+    // refreshes run on the main queue shortly after loading, never inside it.
+    auto refreshLater = [this] { platform_.scheduler->post([this] { refreshSpaceHistory(); }, this); };
+    connect(&SpaceTracker::shared(), &SpaceTracker::allSpacesChanged, this, refreshLater);
+    connect(&SettingsManager::shared(), &SettingsManager::namesVersionChanged, this, refreshLater);
+    refreshLater();
+    refreshLater();
+}
+
+SpaceNotesManager::~SpaceNotesManager() = default;
+
+// MARK: writing
+
+void SpaceNotesManager::setStore(const Store& store) {
+    store_ = store;
+    emit storeChanged();
+    saveStore();
+}
+
+void SpaceNotesManager::setTrash(const QList<TrashedItem>& trash) {
+    trash_ = trash;
+    emit trashChanged();
+    saveTrash();
+}
+
+void SpaceNotesManager::saveStore() {
+    SettingsManager::shared().storedValueBackup().beforeWrite(docsKey);
+    defaultsOf(platform_).setValue(docsKey, NotesJson::encodeStore(store_));
+}
+
+void SpaceNotesManager::saveTrash() {
+    SettingsManager::shared().storedValueBackup().beforeWrite(trashKey);
+    defaultsOf(platform_).setValue(trashKey, NotesJson::encodeTrash(trash_));
+}
+
+void SpaceNotesManager::saveIdentityBindings() {
+    defaultsOf(platform_).setValue(bindingsKey, NotesJson::encodeStringMap(identityBindings_));
+}
+
+// MARK: keys and identity
+
+QString SpaceNotesManager::storageKey(const SpaceTracker::SpaceInfo& space) const {
+    if (space.uuid && !space.uuid->isEmpty()) return QStringLiteral("uuid:") + *space.uuid;
+    if (!space.isFullscreen) {
+        int count = 0;
+        for (const SpaceTracker::SpaceInfo& s : SpaceTracker::shared().allSpaces())
+            if (s.displayUUID == space.displayUUID && !s.isFullscreen && (!s.uuid || s.uuid->isEmpty())) ++count;
+        if (count == 1) return QStringLiteral("display-desktop:") + space.displayUUID;
+    }
+    return QStringLiteral("session:%1:%2").arg(sessionIdentity_).arg(space.id);
+}
+
+QString SpaceNotesManager::storageKey(qint64 spaceID) {
+    ensureStableIdentity();
+    const QString t = QString::number(spaceID);
+    for (const SpaceTracker::SpaceInfo& space : SpaceTracker::shared().allSpaces()) {
+        if (space.id != spaceID) continue;
+        const QString k = storageKey(space);
+        if (identityBindings_.value(t) != k || !identityBindings_.contains(t)) {
+            identityBindings_.insert(t, k);
+            saveIdentityBindings();
+        }
+        return k;
+    }
+    return identityBindings_.value(t, QStringLiteral("unassigned:") + t);
+}
+
+void SpaceNotesManager::mergeDocs(const QList<NoteDoc>& docs, const QString& key) {
+    QList<NoteDoc> list = store_.value(key);
+    QSet<QUuid> ids = idsOf(list);
+    for (const NoteDoc& d : docs) {
+        if (ids.contains(d.id)) continue;
+        ids.insert(d.id);
+        list.append(d);
+    }
+    Store s = store_;
+    s.insert(key, list);
+    setStore(s);
+}
+
+void SpaceNotesManager::ensureStableIdentity() {
+    if (identityReady_) return;
+    const QList<SpaceTracker::SpaceInfo> spaces = SpaceTracker::shared().allSpaces();
+    if (spaces.isEmpty()) return;
+    identityReady_ = true;
+    platform::Defaults& defaults = defaultsOf(platform_);
+
+    if (!defaults.value(beforeStableKey).isValid()) {
+        QByteArray data = defaults.dataValue(docsKey);
+        if (data.isEmpty()) data = NotesJson::encodeStore(store_);
+        defaults.setValue(beforeStableKey, data);
+    }
+
+    auto renameTrashKeys = [this](auto&& rename) {
+        QList<TrashedItem> t = trash_;
+        bool changed = false;
+        for (TrashedItem& item : t) {
+            if (auto k = rename(item.spaceKey)) {
+                item.spaceKey = *k;
+                changed = true;
+            }
+        }
+        if (changed) setTrash(t);
+    };
+
+    if (auto idMap = NotesJson::decodeStringMap(defaults.dataValue(idMapKey))) {
+        for (auto it = idMap->cbegin(); it != idMap->cend(); ++it) {
+            if (it.value().isEmpty()) continue;
+            const QString target = QStringLiteral("uuid:") + it.value();
+            const QString older = it.key();
+            renameTrashKeys([&](const QString& k) -> std::optional<QString> {
+                return k == older ? std::optional<QString>(target) : std::nullopt;
+            });
+            if (store_.contains(older)) {
+                mergeDocs(store_.value(older), target);
+                Store s = store_;
+                s.remove(older);
+                setStore(s);
+            }
+        }
+    }
+
+    const QStringList keys = store_.keys();
+    for (const QString& key : keys) {
+        if (!key.startsWith(QLatin1String("suuid:")) || !store_.contains(key)) continue;
+        mergeDocs(store_.value(key), QStringLiteral("uuid:") + key.mid(6));
+        Store s = store_;
+        s.remove(key);
+        setStore(s);
+    }
+    renameTrashKeys([](const QString& k) -> std::optional<QString> {
+        if (!k.startsWith(QLatin1String("suuid:"))) return std::nullopt;
+        return QStringLiteral("uuid:") + k.mid(6);
+    });
+
+    if (auto bindings = NotesJson::decodeStringMap(defaults.dataValue(bindingsKey))) {
+        identityBindings_ = *bindings;
+        return;
+    }
+
+    const Store o = store_;
+    for (const SpaceTracker::SpaceInfo& space : SpaceTracker::shared().allSpaces()) {
+        const QString t = QString::number(space.id);
+        const QString k = storageKey(space);
+        identityBindings_.insert(t, k);
+        renameTrashKeys([&](const QString& key) -> std::optional<QString> {
+            return key == t ? std::optional<QString>(k) : std::nullopt;
+        });
+        if (!o.contains(t) || store_.contains(k)) continue;
+        const QList<NoteDoc> l = o.value(t);
+        const QSet<QUuid> ids = idsOf(l);
+        bool sharedWithAnother = false;
+        for (auto it = o.cbegin(); it != o.cend() && !sharedWithAnother; ++it) {
+            if (it.key() == t || !decimalInteger(it.key())) continue;
+            for (const NoteDoc& d : it.value())
+                if (ids.contains(d.id)) sharedWithAnother = true;
+        }
+        if (sharedWithAnother) continue;
+        Store s = store_;
+        s.insert(k, l);
+        setStore(s);
+        for (auto it = o.cbegin(); it != o.cend(); ++it) {
+            if ((it.key() != t && !it.key().startsWith(QLatin1String("pos:"))) || !store_.contains(it.key())) continue;
+            QList<NoteDoc> rest = store_.value(it.key());
+            rest.removeIf([&](const NoteDoc& d) { return ids.contains(d.id); });
+            Store next = store_;
+            if (rest.isEmpty()) next.remove(it.key());
+            else next.insert(it.key(), rest);
+            setStore(next);
+        }
+    }
+    saveIdentityBindings();
+}
+
+void SpaceNotesManager::refreshSpaceHistory() {
+    ensureStableIdentity();
+    SpaceHistory h = spaceHistory_;
+    const SpaceTracker& tracker = SpaceTracker::shared();
+    QSet<QString> trashKeys;
+    for (const TrashedItem& item : trash_) trashKeys.insert(item.spaceKey);
+    const QList<platform::ScreenInfo> screens =
+        platform_.screens ? platform_.screens->screens() : QList<platform::ScreenInfo>{};
+    for (const SpaceTracker::SpaceInfo& space : tracker.allSpaces()) {
+        const QString k = storageKey(space);
+        if (store_.value(k).isEmpty() && !trashKeys.contains(k)) continue;
+        const QString name = SettingsManager::shared().name(space.id, space.indexOnDisplay);
+        QString label = QStringLiteral("Display %1").arg(space.displayIndex);
+        for (const platform::ScreenInfo& screen : screens) {
+            if (tracker.displayUUID(screen) == space.displayUUID) {
+                label = screen.name;
+                break;
+            }
+        }
+        h.insert(k, SpaceSnapshot{name, label});
+    }
+    if (h == spaceHistory_) return;
+    spaceHistory_ = h;
+    emit spaceHistoryChanged();
+    SettingsManager::shared().storedValueBackup().beforeWrite(historyKey);
+    defaultsOf(platform_).setValue(historyKey, NotesJson::encodeHistory(spaceHistory_));
+}
+
+std::optional<SpaceNotesManager::SpaceSnapshot> SpaceNotesManager::formerSpace(const TrashedItem& item) const {
+    auto it = spaceHistory_.constFind(item.spaceKey);
+    if (it == spaceHistory_.cend()) return std::nullopt;
+    return *it;
+}
+
+// MARK: queries
+
+QList<NoteDoc> SpaceNotesManager::docs(qint64 spaceID) { return store_.value(storageKey(spaceID)); }
+
+std::optional<NoteDoc> SpaceNotesManager::doc(const QUuid& docID, qint64 spaceID) {
+    for (const NoteDoc& d : docs(spaceID))
+        if (d.id == docID) return d;
+    return std::nullopt;
+}
+
+QList<NoteDoc> SpaceNotesManager::dockedDocs(qint64 spaceID) {
+    QList<NoteDoc> result;
+    for (const NoteDoc& d : docs(spaceID))
+        if (d.docked) result.append(d);
+    return result;
+}
+
+std::optional<NoteDoc> SpaceNotesManager::lastClosedDoc(qint64 spaceID) {
+    std::optional<NoteDoc> best;
+    for (const NoteDoc& d : docs(spaceID)) {
+        if (d.isOpen || d.docked) continue;
+        if (!best) {
+            best = d;
+            continue;
+        }
+        // A missing date is the earliest; on equal dates the earlier note stays.
+        if (d.closedAt && (!best->closedAt || *d.closedAt > *best->closedAt)) best = d;
+    }
+    return best;
+}
+
+bool SpaceNotesManager::hasNote(qint64 spaceID) {
+    for (const NoteDoc& d : docs(spaceID))
+        for (const NoteTab& t : d.tabs)
+            if (!t.rtfData.isEmpty() || !t.todos.isEmpty()) return true;
+    return false;
+}
+
+qint64 SpaceNotesManager::openTodoCount(qint64 spaceID) {
+    qint64 count = 0;
+    for (const NoteDoc& d : docs(spaceID))
+        for (const NoteTab& t : d.tabs)
+            if (t.kind == NoteTab::Kind::todo)
+                for (const TodoItem& item : t.todos)
+                    if (!item.done) ++count;
+    return count;
+}
+
+QList<TrashedItem> SpaceNotesManager::recentTrash(qint64 spaceID) {
+    const QString key = storageKey(spaceID);
+    QList<TrashedItem> result;
+    for (const TrashedItem& item : allRecentTrash())
+        if (item.spaceKey == key) result.append(item);
+    return result;
+}
+
+QList<TrashedItem> SpaceNotesManager::allRecentTrash() const {
+    const QDateTime cutoff = platform_.scheduler->now().addSecs(-trashWindowSeconds);
+    QList<TrashedItem> result;
+    for (const TrashedItem& item : trash_)
+        if (item.deletedAt > cutoff) result.append(item);
+    return sortedNewestFirst(result);
+}
+
+QList<NoteDoc> SpaceNotesManager::orphanedNotes() {
+    ensureStableIdentity();
+    QSet<QString> current;
+    for (const SpaceTracker::SpaceInfo& space : SpaceTracker::shared().allSpaces()) current.insert(storageKey(space));
+    QSet<QUuid> seen;
+    for (const QString& k : current) seen.unite(idsOf(store_.value(k)));
+    QList<NoteDoc> result;
+    for (auto it = store_.cbegin(); it != store_.cend(); ++it) {
+        if (current.contains(it.key())) continue;
+        for (const NoteDoc& d : it.value()) {
+            if ((d.isBlank() && !d.userMoved) || seen.contains(d.id)) continue;
+            seen.insert(d.id);
+            result.append(d);
+        }
+    }
+    return result;
+}
+
+QList<SpaceNotesManager::LibraryNote> SpaceNotesManager::libraryNotes() {
+    ensureStableIdentity();
+    QSet<QUuid> seen;
+    QList<LibraryNote> rows;
+    auto history = [this](const QString& key) -> std::optional<SpaceSnapshot> {
+        auto it = spaceHistory_.constFind(key);
+        if (it == spaceHistory_.cend()) return std::nullopt;
+        return *it;
+    };
+    for (const SpaceTracker::SpaceInfo& space : SpaceTracker::shared().allSpaces()) {
+        const QString k = storageKey(space);
+        for (const NoteDoc& d : store_.value(k)) {
+            if (seen.contains(d.id)) continue;
+            seen.insert(d.id);
+            rows.append(LibraryNote{d, space.id, history(k)});
+        }
+    }
+    for (auto it = store_.cbegin(); it != store_.cend(); ++it) {
+        for (const NoteDoc& d : it.value()) {
+            if (seen.contains(d.id)) continue;
+            seen.insert(d.id);
+            rows.append(LibraryNote{d, std::nullopt, history(it.key())});
+        }
+    }
+    return rows;
+}
+
+// MARK: changes
+
+NoteDoc SpaceNotesManager::createDoc(qint64 spaceID, NoteTab::Kind kind) {
+    const QString key = storageKey(spaceID);
+    QList<NoteDoc> list = store_.value(key);
+    const QString base = kind == NoteTab::Kind::todo ? QStringLiteral("Todo") : QStringLiteral("Note");
+    const QString title = list.isEmpty() ? base : QStringLiteral("%1 %2").arg(base).arg(list.size() + 1);
+    NoteDoc doc;
+    doc.title = title;
+    NoteTab tab;
+    tab.title = title;
+    tab.kind = kind;
+    doc.tabs = {tab};
+    list.append(doc);
+    Store s = store_;
+    s.insert(key, list);
+    setStore(s);
+    refreshSpaceHistory();
+    return doc;
+}
+
+void SpaceNotesManager::updateDoc(const NoteDoc& given, qint64 spaceID) {
+    const QString key = storageKey(spaceID);
+    QList<NoteDoc> list = store_.value(key);
+    auto it = std::find_if(list.begin(), list.end(), [&](const NoteDoc& d) { return d.id == given.id; });
+    if (it == list.end()) {
+        list.append(given);
+        Store s = store_;
+        s.insert(key, list);
+        setStore(s);
+        refreshSpaceHistory();
+        return;
+    }
+    const NoteDoc previous = *it;
+    NoteDoc next = given;
+    next.nubPosY = previous.nubPosY;
+    next.nubDisplayID = previous.nubDisplayID;
+    const QDateTime now = platform_.scheduler->now();
+    if (next.isBlank() && !previous.isBlank()) {
+        purgeExpiredTrash();
+        TrashedItem item;
+        item.spaceKey = key;
+        item.deletedAt = now;
+        item.doc = previous;
+        item.doc->id = QUuid::createUuid();
+        setTrash(trash_ + QList<TrashedItem>{item});
+    } else {
+        for (qsizetype j = 0; j < previous.tabs.size(); ++j) {
+            const NoteTab& old = previous.tabs[j];
+            if (old.kind != NoteTab::Kind::todo || old.todos.isEmpty()) continue;
+            if (j < next.tabs.size() && !next.tabs[j].todos.isEmpty()) continue;
+            purgeExpiredTrash();
+            TrashedItem item;
+            item.spaceKey = key;
+            item.deletedAt = now;
+            item.tab = old;
+            item.sourceDocID = previous.id;
+            setTrash(trash_ + QList<TrashedItem>{item});
+        }
+    }
+    // The trash writes above leave the list as it was read.
+    list = store_.value(key);
+    for (NoteDoc& d : list) {
+        if (d.id == next.id) {
+            d = next;
+            break;
+        }
+    }
+    Store s = store_;
+    s.insert(key, list);
+    setStore(s);
+    refreshSpaceHistory();
+}
+
+void SpaceNotesManager::setOpen(bool open, const QUuid& docID, qint64 spaceID) {
+    const QString key = storageKey(spaceID);
+    if (!store_.contains(key)) return;
+    QList<NoteDoc> list = store_.value(key);
+    for (NoteDoc& d : list) {
+        if (d.id != docID) continue;
+        d.isOpen = open;
+        d.closedAt = open ? std::nullopt : std::optional<QDateTime>(platform_.scheduler->now());
+        Store s = store_;
+        s.insert(key, list);
+        setStore(s);
+        refreshSpaceHistory();
+        return;
+    }
+}
+
+void SpaceNotesManager::setDocked(bool docked, const QUuid& docID, qint64 spaceID) {
+    const QString key = storageKey(spaceID);
+    if (!store_.contains(key)) return;
+    QList<NoteDoc> list = store_.value(key);
+    for (NoteDoc& d : list) {
+        if (d.id != docID) continue;
+        d.docked = docked;
+        d.isOpen = !docked;
+        d.closedAt = docked ? std::optional<QDateTime>(platform_.scheduler->now()) : std::nullopt;
+        Store s = store_;
+        s.insert(key, list);
+        setStore(s);
+        refreshSpaceHistory();
+        return;
+    }
+}
+
+void SpaceNotesManager::moveDoc(const NoteDoc& doc, qint64 fromSpaceID, qint64 toSpaceID) {
+    if (fromSpaceID == toSpaceID) return;
+    const QString from = storageKey(fromSpaceID);
+    Store s = store_;
+    s.insert(from, without(store_.value(from), doc.id));
+    setStore(s);
+    refreshSpaceHistory();
+
+    NoteDoc copy = doc;
+    copy.isOpen = true;
+    copy.docked = false;
+    copy.closedAt.reset();
+    copy.nubPosY.reset();
+    copy.nubDisplayID.reset();
+    const QString to = storageKey(toSpaceID);
+    QList<NoteDoc> target = store_.value(to);
+    if (!idsOf(target).contains(doc.id)) target.append(copy);
+    s = store_;
+    s.insert(to, target);
+    setStore(s);
+    refreshSpaceHistory();
+}
+
+bool SpaceNotesManager::assignLibraryNote(const QUuid& docID, qint64 toSpaceID) {
+    const auto& spaces = SpaceTracker::shared().allSpaces();
+    if (std::none_of(spaces.begin(), spaces.end(), [&](const auto& s) { return s.id == toSpaceID; })) return false;
+    std::optional<NoteDoc> found;
+    for (const LibraryNote& row : libraryNotes()) {
+        if (row.doc.id == docID) {
+            found = row.doc;
+            break;
+        }
+    }
+    if (!found) return false;
+    NoteDoc copy = *found;
+    copy.isOpen = true;
+    copy.docked = false;
+    copy.closedAt.reset();
+    copy.nubPosY.reset();
+    copy.nubDisplayID.reset();
+    copy.frameString.reset();
+    const QString to = storageKey(toSpaceID);
+    Store s = store_;
+    for (auto it = s.begin(); it != s.end(); ++it) *it = without(*it, docID);
+    s[to].append(copy);
+    setStore(s);
+    refreshSpaceHistory();
+    return true;
+}
+
+bool SpaceNotesManager::recoverOrphanedNote(const QUuid& docID, qint64 toSpaceID) {
+    std::optional<NoteDoc> found;
+    for (const NoteDoc& d : orphanedNotes()) {
+        if (d.id == docID) {
+            found = d;
+            break;
+        }
+    }
+    if (!found) return false;
+    Store s = store_;
+    for (auto it = s.begin(); it != s.end(); ++it) *it = without(*it, docID);
+    setStore(s);
+    NoteDoc copy = *found;
+    copy.isOpen = true;
+    copy.docked = false;
+    const QString to = storageKey(toSpaceID);
+    s = store_;
+    s[to].append(copy);
+    setStore(s);
+    refreshSpaceHistory();
+    return true;
+}
+
+void SpaceNotesManager::trashDoc(const QUuid& docID, qint64 spaceID) {
+    const QString key = storageKey(spaceID);
+    if (!store_.contains(key)) return;
+    QList<NoteDoc> list = store_.value(key);
+    auto it = std::find_if(list.begin(), list.end(), [&](const NoteDoc& d) { return d.id == docID; });
+    if (it == list.end()) return;
+    const NoteDoc removed = *it;
+    list.erase(it);
+    Store s = store_;
+    s.insert(key, list);
+    setStore(s);
+    refreshSpaceHistory();
+    purgeExpiredTrash();
+    TrashedItem item;
+    item.spaceKey = key;
+    item.deletedAt = platform_.scheduler->now();
+    item.doc = removed;
+    setTrash(trash_ + QList<TrashedItem>{item});
+}
+
+void SpaceNotesManager::trashTab(const NoteTab& tab, const QUuid& sourceDocID, qint64 spaceID) {
+    const QString key = storageKey(spaceID);
+    purgeExpiredTrash();
+    TrashedItem item;
+    item.spaceKey = key;
+    item.deletedAt = platform_.scheduler->now();
+    item.tab = tab;
+    item.sourceDocID = sourceDocID;
+    setTrash(trash_ + QList<TrashedItem>{item});
+}
+
+void SpaceNotesManager::trashLibraryNote(const QUuid& docID) {
+    std::optional<LibraryNote> row;
+    for (const LibraryNote& r : libraryNotes()) {
+        if (r.doc.id == docID) {
+            row = r;
+            break;
+        }
+    }
+    if (!row) return;
+    QString key;
+    if (row->spaceID) {
+        key = storageKey(*row->spaceID);
+    } else {
+        for (auto it = store_.cbegin(); it != store_.cend() && key.isEmpty(); ++it)
+            if (idsOf(it.value()).contains(docID)) key = it.key();
+        if (key.isEmpty()) return;
+    }
+    purgeExpiredTrash();
+    TrashedItem item;
+    item.spaceKey = key;
+    item.deletedAt = platform_.scheduler->now();
+    item.doc = row->doc;
+    setTrash(trash_ + QList<TrashedItem>{item});
+    // One write for every list rather than one per key: the stored result is the same.
+    Store s = store_;
+    for (auto it = s.begin(); it != s.end(); ++it) *it = without(*it, docID);
+    setStore(s);
+}
+
+std::optional<TrashedItem> SpaceNotesManager::takeFromTrash(const QUuid& id) {
+    for (qsizetype i = 0; i < trash_.size(); ++i) {
+        if (trash_[i].id != id) continue;
+        TrashedItem item = trash_[i];
+        QList<TrashedItem> t = trash_;
+        t.removeAt(i);
+        setTrash(t);
+        return item;
+    }
+    return std::nullopt;
+}
+
+void SpaceNotesManager::purgeExpiredTrash() {
+    const QDateTime cutoff = platform_.scheduler->now().addSecs(-trashWindowSeconds);
+    QList<TrashedItem> t = trash_;
+    if (t.removeIf([&](const TrashedItem& item) { return item.deletedAt <= cutoff; }) > 0) setTrash(t);
+}
+
+void SpaceNotesManager::deleteDoc(const QUuid& docID, qint64 spaceID) {
+    const QString key = storageKey(spaceID);
+    QList<NoteDoc> list = store_.value(key);
+    for (const NoteDoc& d : list) {
+        if (d.id != docID) continue;
+        WLOG(QStringLiteral("deleteDoc PERMANENT '%1' id=%2 rtfBytes=%3 todos=%4 empty=%5")
+                 .arg(d.displayTitle(), uuidText(d.id))
+                 .arg(d.rtfByteCount())
+                 .arg(d.todoCount())
+                 .arg(d.isBlank() ? QStringLiteral("true") : QStringLiteral("false")));
+        break;
+    }
+    Store s = store_;
+    s.insert(key, without(list, docID));
+    setStore(s);
+    refreshSpaceHistory();
+}
+
+}  // namespace wendlow

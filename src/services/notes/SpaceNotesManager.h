@@ -1,0 +1,129 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "services/core/SpaceTracker.h"
+#include "services/notes/NoteDoc.h"
+#include "services/notes/TrashedItem.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace wendlow {
+
+// The notes of every Space, their trash and what the store last saw of each Space.
+//
+// Notes are filed under a notes Space key ("uuid:…", "display-desktop:…", "session:…:ID",
+// "unassigned:ID") that survives restarts where the desktop gives Spaces a lasting
+// identity. Every change writes its whole collection to the standard defaults domain at once
+// ("noteDocsBySpace", "noteTrash"); loading writes nothing. Main thread only.
+class SpaceNotesManager : public QObject {
+    Q_OBJECT
+public:
+    // The last name and display label seen for a notes Space key.
+    struct SpaceSnapshot {
+        QString name;
+        QString display;
+        bool operator==(const SpaceSnapshot&) const = default;
+    };
+
+    // One row of the notes library.
+    struct LibraryNote {
+        NoteDoc doc;
+        std::optional<qint64> spaceID;           // the listed Space whose key holds the note
+        std::optional<SpaceSnapshot> formerSpace;  // history of the key it is filed under
+        QUuid id() const { return doc.id; }
+    };
+
+    using Store = QMap<QString, QList<NoteDoc>>;  // ordered by key
+    using SpaceHistory = QMap<QString, SpaceSnapshot>;
+
+    // 30 days.
+    static constexpr qint64 trashWindowSeconds = 2592000;
+
+    static SpaceNotesManager& shared();
+    // Loads what earlier runs saved (sweeping blank notes and expired trash, or importing the
+    // older one-note-per-Space form) and follows the Space list and the Space names.
+    explicit SpaceNotesManager(platform::Platform& platform, QObject* parent = nullptr);
+    ~SpaceNotesManager() override;
+
+    // Published collections.
+    const Store& store() const { return store_; }
+    const QList<TrashedItem>& trash() const { return trash_; }
+    const SpaceHistory& spaceHistory() const { return spaceHistory_; }
+
+    // Writes: assigning publishes and saves the whole collection.
+    void setStore(const Store& store);
+    void setTrash(const QList<TrashedItem>& trash);
+    void saveStore();
+    void saveTrash();
+
+    // Space keys and identity.
+    QString storageKey(qint64 spaceID);
+    QString storageKey(const SpaceTracker::SpaceInfo& space) const;
+    void ensureStableIdentity();
+    void saveIdentityBindings();
+    void mergeDocs(const QList<NoteDoc>& docs, const QString& key);
+    void refreshSpaceHistory();
+    std::optional<SpaceSnapshot> formerSpace(const TrashedItem& item) const;
+    bool identityReady() const { return identityReady_; }
+    const QString& sessionIdentity() const { return sessionIdentity_; }
+    const QHash<QString, QString>& identityBindings() const { return identityBindings_; }
+
+    // Queries.
+    QList<NoteDoc> docs(qint64 spaceID);
+    std::optional<NoteDoc> doc(const QUuid& docID, qint64 spaceID);
+    QList<NoteDoc> dockedDocs(qint64 spaceID);
+    std::optional<NoteDoc> lastClosedDoc(qint64 spaceID);
+    bool hasNote(qint64 spaceID);
+    qint64 openTodoCount(qint64 spaceID);
+    QList<TrashedItem> recentTrash(qint64 spaceID);
+    QList<TrashedItem> allRecentTrash() const;
+    QList<NoteDoc> orphanedNotes();
+    QList<LibraryNote> libraryNotes();
+
+    // Changes.
+    NoteDoc createDoc(qint64 spaceID, NoteTab::Kind kind);
+    void updateDoc(const NoteDoc& doc, qint64 spaceID);
+    void setOpen(bool open, const QUuid& docID, qint64 spaceID);
+    void setDocked(bool docked, const QUuid& docID, qint64 spaceID);
+    void moveDoc(const NoteDoc& doc, qint64 fromSpaceID, qint64 toSpaceID);
+    bool assignLibraryNote(const QUuid& docID, qint64 toSpaceID);
+    bool recoverOrphanedNote(const QUuid& docID, qint64 toSpaceID);
+    void trashDoc(const QUuid& docID, qint64 spaceID);
+    void trashTab(const NoteTab& tab, const QUuid& sourceDocID, qint64 spaceID);
+    void trashLibraryNote(const QUuid& docID);
+    std::optional<TrashedItem> takeFromTrash(const QUuid& id);
+    void purgeExpiredTrash();
+    void deleteDoc(const QUuid& docID, qint64 spaceID);
+
+    // Stored keys.
+    static const QString docsKey;            // "noteDocsBySpace"
+    static const QString trashKey;           // "noteTrash"
+    static const QString historyKey;         // "noteSpaceHistory"
+    static const QString bindingsKey;        // "noteSpaceIdentityBindings"
+    static const QString beforeStableKey;    // "noteDocsBeforeStableIdentity"
+    static const QString idMapKey;           // "noteSpaceIDMap"
+    static const QString legacyKey;          // "spaceNotesByID"
+
+signals:
+    void storeChanged();
+    void trashChanged();
+    void spaceHistoryChanged();
+
+private:
+    platform::Platform& platform_;
+    Store store_;
+    QList<TrashedItem> trash_;
+    SpaceHistory spaceHistory_;
+    QHash<QString, QString> identityBindings_;
+    bool identityReady_ = false;
+    QString sessionIdentity_;
+};
+
+}  // namespace wendlow
