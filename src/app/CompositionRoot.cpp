@@ -47,7 +47,10 @@ void CompositionRoot::createSharedObjects() {
     MissionControlLabelsManager::shared();
     NotchSpacePanelManager& strips = NotchSpacePanelManager::shared();
     if (!strips.panelFactory()) strips.setPanelFactory(new NotchSpacePanels(platform::Platform::current(), &strips));
-    WindowDragMonitor::shared();
+    // A note window dragged onto a strip's Space goes there with its note.
+    WindowDragMonitor::shared().setNoteWindows(
+        {[](QPointF at) { return SpaceNoteWindowController::shared().noteDocID(at); },
+         [](const QUuid& doc, qint64 space) { SpaceNoteWindowController::shared().rehomeNote(doc, space); }});
     WindowUsageTracker::shared();
     WindowTilingDragController::shared();
     // The tiling manager's status messages show as toasts.

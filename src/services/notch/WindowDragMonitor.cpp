@@ -411,11 +411,13 @@ void WindowDragMonitor::showDragToSwitchTip() {
     platform_.scheduler->post([this] { emit dragToSwitchTipRequested(); }, this);
 }
 
-std::optional<QUuid> WindowDragMonitor::noteDocID(QPointF) const {
-    // The note windows answer once their controller can say which note a point is on.
-    return std::nullopt;
+std::optional<QUuid> WindowDragMonitor::noteDocID(QPointF at) const {
+    if (!noteWindows_.noteDocID) return std::nullopt;
+    return noteWindows_.noteDocID(ScreenCoordinates::current().toTopLeft(at));
 }
 
-void WindowDragMonitor::rehomeNote(const QUuid&, qint64) {}
+void WindowDragMonitor::rehomeNote(const QUuid& docID, qint64 spaceID) {
+    if (noteWindows_.rehomeNote) noteWindows_.rehomeNote(docID, spaceID);
+}
 
 }  // namespace wendlow

@@ -9,6 +9,7 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -69,6 +70,14 @@ public:
     static quint32 modifierMask(DragSwitchModifier modifier);
     static QString glyph(DragSwitchModifier modifier);
 
+    // The note windows are views; the app connects them here, one answer each. Points are
+    // global, origin top left. Unset: no window is a note.
+    struct NoteWindows {
+        std::function<std::optional<QUuid>(QPointF)> noteDocID;
+        std::function<void(const QUuid&, qint64)> rehomeNote;
+    };
+    void setNoteWindows(NoteWindows windows) { noteWindows_ = std::move(windows); }
+
     // One poll step (the tick calls it; benchmarks and tests may too).
     void tick();
 
@@ -96,6 +105,7 @@ private:
     void holdModeStep(bool buttonDown, bool modHeld, bool escDown);
 
     platform::Platform& platform_;
+    NoteWindows noteWindows_;
     bool isDragging_ = false;
     qint64 confirmCount_ = 0;
     std::optional<QUuid> draggedNoteDocID_;
