@@ -18,6 +18,7 @@
 #include "services/windowlayout/WindowTilingManager.h"
 #include "services/windowlayout/WindowUsageTracker.h"
 #include "views/automations/ToastPanels.h"
+#include "views/notch/NotchSpacePanels.h"
 #include "views/onboarding/OnboardingWindowController.h"
 #include "views/recovery/LegacyDesktopNameRecoveryWindowController.h"
 #include "views/settings/SettingsWindowController.h"
@@ -44,8 +45,12 @@ void CompositionRoot::createSharedObjects() {
     PomodoroManager::shared();
     SpaceNoteWindowController::shared();
     MissionControlLabelsManager::shared();
-    NotchSpacePanelManager::shared();
-    WindowDragMonitor::shared();
+    NotchSpacePanelManager& strips = NotchSpacePanelManager::shared();
+    if (!strips.panelFactory()) strips.setPanelFactory(new NotchSpacePanels(platform::Platform::current(), &strips));
+    // A note window dragged onto a strip's Space goes there with its note.
+    WindowDragMonitor::shared().setNoteWindows(
+        {[](QPointF at) { return SpaceNoteWindowController::shared().noteDocID(at); },
+         [](const QUuid& doc, qint64 space) { SpaceNoteWindowController::shared().rehomeNote(doc, space); }});
     WindowUsageTracker::shared();
     WindowTilingDragController::shared();
     // The tiling manager's status messages show as toasts.

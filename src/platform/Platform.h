@@ -13,6 +13,7 @@
 #include "platform/KeyboardLayout.h"
 #include "platform/LoginItems.h"
 #include "platform/MediaKeys.h"
+#include "platform/PrivateSpace.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
@@ -62,6 +63,7 @@ struct Platform {
     Clipboard* clipboard = nullptr;
     StatusItem* statusItem = nullptr;
     AppCatalog* appCatalog = nullptr;
+    PrivateSpace* privateSpace = nullptr;
 
     // The platform the shared objects are created with. The app installs its backend at
     // start; tests install a simulated one per test.

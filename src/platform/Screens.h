@@ -21,6 +21,12 @@ struct ScreenInfo {
     QRectF frame;
     QRectF visibleFrame;                   // the frame less menu bars, docks and panels (struts)
     bool hasNotch = false;
+    // The height the camera housing takes from the top of the screen; 0 without one.
+    double topSafeAreaInset = 0;
+    // Widths of the menu-bar areas left and right of the camera housing, when the screen
+    // reports them.
+    std::optional<double> auxiliaryTopLeftWidth;
+    std::optional<double> auxiliaryTopRightWidth;
     double scale = 1.0;
 
     // Half-open, as the window server counts it: a point on the right or bottom edge lies

@@ -35,7 +35,8 @@ const char* kDefaultSeed = R"({
   ],
   "screens": [
     {"displayID": 1, "uuid": "37D8832A-2D66-02CA-B9F7-8F30A301B230", "frame": [0, 0, 1512, 982],
-     "visibleFrame": [0, 33, 1512, 949], "main": true, "name": "Built-in"},
+     "visibleFrame": [0, 33, 1512, 949], "main": true, "name": "Built-in", "notch": true, "topInset": 32,
+     "auxiliaryTopLeftWidth": 651, "auxiliaryTopRightWidth": 651},
     {"displayID": 2, "uuid": "9C1E5F7A-3B2D-4E6F-8A9B-0C1D2E3F4A5B", "frame": [1512, 0, 1920, 1080],
      "visibleFrame": [1512, 25, 1920, 1055], "name": "DP-1"}
   ],
@@ -101,6 +102,7 @@ SimDesktop::SimDesktop(Clock clock, UserFolders folders) {
     platform_.mediaKeys = &mediaKeys;
     platform_.windowControl = &windowControl;
     platform_.appCatalog = &appCatalog;
+    platform_.privateSpace = &privateSpace;
     loadDefaultDesktop();
 }
 
@@ -189,6 +191,11 @@ void SimDesktop::apply(const QJsonObject& seed) {
             info.frame = rectFrom(s.value("frame"), &ok);
             info.visibleFrame = s.contains("visibleFrame") ? rectFrom(s.value("visibleFrame"), &ok) : info.frame;
             info.hasNotch = s.value("notch").toBool();
+            info.topSafeAreaInset = s.value("topInset").toDouble();
+            if (s.value("auxiliaryTopLeftWidth").isDouble())
+                info.auxiliaryTopLeftWidth = s.value("auxiliaryTopLeftWidth").toDouble();
+            if (s.value("auxiliaryTopRightWidth").isDouble())
+                info.auxiliaryTopRightWidth = s.value("auxiliaryTopRightWidth").toDouble();
             if (s.value("main").toBool()) mainIndex = int(list.size());
             list.append(info);
         }

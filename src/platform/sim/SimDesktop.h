@@ -10,6 +10,7 @@
 #include "platform/sim/SimFocus.h"
 #include "platform/sim/SimScriptHost.h"
 #include "platform/sim/SimGlobalInputMonitor.h"
+#include "platform/sim/SimPrivateSpace.h"
 #include "platform/sim/SimServices.h"
 #include "platform/sim/SimSurfaceHints.h"
 #include "platform/sim/SimTextMetrics.h"
@@ -71,6 +72,7 @@ public:
     SimMediaKeys mediaKeys;
     SimWindowControl windowControl{&windowServer, &workspace, &capabilities, &input};
     SimAppCatalog appCatalog{&workspace, &windowServer};
+    SimPrivateSpace privateSpace;
 
 private:
     void apply(const QJsonObject& seed);

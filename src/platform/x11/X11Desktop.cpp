@@ -53,6 +53,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     d->capabilities_ = std::make_unique<X11Capabilities>(x);
     d->surfaces_ = std::make_unique<X11SurfaceHints>(x, d->capabilities_.get());
     d->focus_ = std::make_unique<X11Focus>(x);
+    d->privateSpace_ = std::make_unique<X11PrivateSpace>(d->surfaces_.get());
     d->globalInput_ = std::make_unique<X11GlobalInputMonitor>(x);
     d->input_->setKeyMonitor(d->globalInput_.get());
     // Window control has a connection of its own, so the window mover can use it from its
@@ -94,6 +95,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     p.statusItem = &d->statusItem_;
     d->appCatalog_ = std::make_unique<XdgAppCatalog>(d->workspace_.get(), d->windowServer_.get());
     p.appCatalog = d->appCatalog_.get();
+    p.privateSpace = d->privateSpace_.get();
     x->flush();
     return d;
 }
@@ -108,6 +110,7 @@ X11Desktop::~X11Desktop() {
     mediaKeys_.reset();
     globalInput_.reset();
     focus_.reset();
+    privateSpace_.reset();
     surfaces_.reset();
     hotkeys_.reset();
     keyboard_.reset();

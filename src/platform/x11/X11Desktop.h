@@ -14,6 +14,7 @@
 #include "platform/x11/X11Hotkeys.h"
 #include "platform/x11/X11KeyboardLayout.h"
 #include "platform/x11/X11MediaKeys.h"
+#include "platform/x11/X11PrivateSpace.h"
 #include "platform/x11/X11Screens.h"
 #include "platform/x11/X11Services.h"
 #include "platform/x11/X11SessionSignals.h"
@@ -86,6 +87,7 @@ private:
     LocalCrashReporter crashReporter_;
     std::unique_ptr<LocalUpdater> updater_;
     std::unique_ptr<X11SurfaceHints> surfaces_;
+    std::unique_ptr<X11PrivateSpace> privateSpace_;
     std::unique_ptr<X11Focus> focus_;
     std::unique_ptr<X11GlobalInputMonitor> globalInput_;
     std::unique_ptr<X11Capabilities> capabilities_;

@@ -61,6 +61,12 @@ void MissionControlLabelsManager::disable() {
     labelWindows_ = 0;
 }
 
+void MissionControlLabelsManager::setMissionControlActive(bool active) {
+    if (missionControlActive_ == active) return;
+    missionControlActive_ = active;
+    emit missionControlActiveChanged();
+}
+
 void MissionControlLabelsManager::refreshLabelLayout() {}
 
 void MissionControlLabelsManager::refreshLabelColors() {}

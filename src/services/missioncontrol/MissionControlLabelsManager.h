@@ -29,6 +29,16 @@ public:
     virtual void rebuildLabels();
 
     bool isEnabled() const { return enabled_; }
+    // The desktop overview is open; the strips ignore hovering meanwhile.
+    bool missionControlActive() const { return missionControlActive_; }
+
+signals:
+    void missionControlActiveChanged();
+
+protected:
+    void setMissionControlActive(bool active);
+
+public:
     int labelWindowCount() const { return labelWindows_; }
 
 private:
@@ -37,6 +47,7 @@ private:
 
     platform::Platform& platform_;
     bool enabled_ = false;
+    bool missionControlActive_ = false;
     int labelWindows_ = 0;
 };
 

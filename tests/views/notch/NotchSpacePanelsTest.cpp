@@ -1,0 +1,98 @@
+#include "views/notch/NotchSpacePanels.h"
+
+#include "services/core/ScreenCoordinates.h"
+#include "services/notch/NotchSpaceManager.h"
+#include "services/notch/NotchSpaceViewModel.h"
+#include "services/settings/SettingsManager.h"
+#include "support/TestEnvironment.h"
+#include "views/notch/NotchSpaceShape.h"
+
+#include <gtest/gtest.h>
+
+namespace wendlow {
+namespace {
+
+using platform::ScreenInfo;
+
+TEST(TopBarSpacePanelGeometry, FramesAndOffsets) {
+    EXPECT_EQ(TopBarSpacePanel::frameFor({0, 0, 1920, 1080}, false, 0, 0), QRectF(860, 1060, 200, 20));
+    EXPECT_EQ(TopBarSpacePanel::frameFor({0, 0, 1920, 1080}, true, 250, 0), QRectF(835, 986, 250, 94));
+    EXPECT_EQ(TopBarSpacePanel::frameFor({0, 0, 1920, 1080}, true, 250, 28), QRectF(835, 958, 250, 122));
+    ScreenInfo s;
+    s.frame = QRectF(0, 0, 1920, 1080);
+    s.visibleFrame = QRectF(0, 24, 1920, 1056);
+    EXPECT_EQ(TopBarSpacePanel::menuBarTopOffset(s, true), 28);
+    EXPECT_EQ(TopBarSpacePanel::menuBarTopOffset(s, false), 0);
+    s.visibleFrame = s.frame;  // no menu bar to measure
+    EXPECT_EQ(TopBarSpacePanel::menuBarTopOffset(s, true), 28);
+}
+
+TEST(NotchSpaceShapeGeometry, RestsOnTheNotchAndGrowsAroundIt) {
+    // Four Spaces beside a notch 200 wide: the sides stand 254 apart.
+    EXPECT_EQ(NotchSpaceShape::expandedSideWidth(4, 200), 27);
+    EXPECT_EQ(NotchSpaceShape::expandedSideWidth(1, 214), 0);
+    EXPECT_EQ(NotchSpaceShape::expandedSideWidth(0, 0), 37);  // counted as one Space
+    NotchSpaceShape open{200, 32};
+    open.sideWidth = 27;
+    open.expandedHeight = 70;
+    const QRectF bounds = open.path(QRectF(0, 0, 1000, 200)).boundingRect();
+    EXPECT_NEAR(bounds.left(), 500 - 127 - 4, 0.01);  // the flares reach 4 further
+    EXPECT_NEAR(bounds.right(), 500 + 127 + 4, 0.01);
+    EXPECT_NEAR(bounds.bottom(), 102, 0.01);
+    const QRectF rest = NotchSpaceShape{200, 32}.path(QRectF(0, 0, 1000, 200)).boundingRect();
+    EXPECT_NEAR(rest.width(), 208, 0.01);
+    EXPECT_NEAR(rest.height(), 32, 0.01);
+}
+
+class NotchSpacePanelsTest : public test::WendlowTest {};
+
+TEST_F(NotchSpacePanelsTest, ATopBarPanelGrowsOnTheNextTurnAndShrinksAfterTheLastCollapse) {
+    ScreenInfo s;
+    s.displayNumber = 2;
+    s.frame = QRectF(0, 0, 1920, 1080);
+    s.visibleFrame = s.frame;
+    desktop().screens.setScreens({s});
+    TopBarSpacePanel panel(platform::Platform::current(), s);
+    panel.positionWindow();
+    EXPECT_EQ(panel.geometry(), QRect(860, 0, 200, 20));
+    EXPECT_TRUE(env().logContains("[TopBarPanel] show frame={{860, 1060}, {200, 20}} visible=false"));
+
+    panel.setExpanded(true, 5000);
+    EXPECT_EQ(panel.expandedWidth(), 1920);
+    panel.setExpanded(false, 0);  // an expand followed at once by a collapse
+    env().runPending();
+    EXPECT_EQ(panel.geometry(), QRect(0, 0, 1920, 94));
+    env().advance(0.44);
+    EXPECT_TRUE(panel.isExpandedLayout());
+    env().advance(0.02);
+    EXPECT_EQ(panel.geometry().size(), QSize(200, 20));
+
+    panel.setExpanded(true, 250);
+    env().runPending();
+    panel.setExpanded(false, 0);
+    env().advance(0.3);
+    panel.setExpanded(false, 0);  // the shrink counts from the later request
+    env().advance(0.3);
+    EXPECT_TRUE(panel.isExpandedLayout());
+    panel.setExpanded(true, 300);  // and an expand within the wait cancels it
+    env().advance(1);
+    EXPECT_EQ(panel.geometry(), QRect(810, 0, 300, 94));
+}
+
+TEST_F(NotchSpacePanelsTest, TheNotchPanelCoversTheNotchScreensTopBandInThePrivateSpace) {
+    NotchSpacePanel panel(platform::Platform::current());
+    panel.show();
+    // The default simulated built-in screen: 1512 wide, a notch 32 high.
+    EXPECT_EQ(panel.geometry(), QRect(0, 0, 1512, 122));
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_TRUE(NotchSpaceManager::shared().windows().contains(panel.windowHandle()));
+    EXPECT_EQ(NotchSpaceViewModel::shared().closedNotchSize(), QSizeF(214, 32));
+    EXPECT_TRUE(env().logContains("[NotchPanel] show frame={{0, 860}, {1512, 122}} visible=true level=101"));
+    NotchSpaceViewModel::shared().setExpanded(true);
+    panel.hide();
+    EXPECT_FALSE(NotchSpaceViewModel::shared().isExpanded());
+    EXPECT_FALSE(NotchSpaceManager::shared().windows().contains(panel.windowHandle()));
+}
+
+}  // namespace
+}  // namespace wendlow
