@@ -12,6 +12,7 @@
 #include "platform/KeyboardLayout.h"
 #include "platform/LoginItems.h"
 #include "platform/MediaKeys.h"
+#include "platform/MediaPlayer.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
@@ -56,6 +57,7 @@ struct Platform {
     Alerts* alerts = nullptr;
     ScriptHost* scriptHost = nullptr;
     MediaKeys* mediaKeys = nullptr;
+    Media* media = nullptr;
     WindowControl* windowControl = nullptr;
     Clipboard* clipboard = nullptr;
 

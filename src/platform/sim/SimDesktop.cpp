@@ -96,6 +96,8 @@ SimDesktop::SimDesktop(Clock clock, UserFolders folders) {
     platform_.alerts = &alerts;
     platform_.scriptHost = &scriptHost;
     platform_.mediaKeys = &mediaKeys;
+    media.setScheduler(platform_.scheduler);
+    platform_.media = &media;
     platform_.windowControl = &windowControl;
     loadDefaultDesktop();
 }

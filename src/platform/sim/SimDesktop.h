@@ -6,6 +6,7 @@
 #include "platform/sim/SimAlerts.h"
 #include "platform/sim/SimCapabilities.h"
 #include "platform/sim/SimFocus.h"
+#include "platform/sim/SimMedia.h"
 #include "platform/sim/SimScriptHost.h"
 #include "platform/sim/SimGlobalInputMonitor.h"
 #include "platform/sim/SimServices.h"
@@ -66,6 +67,7 @@ public:
     SimAlerts alerts;
     SimScriptHost scriptHost;
     SimMediaKeys mediaKeys;
+    SimMedia media;
     SimWindowControl windowControl{&windowServer, &workspace, &capabilities, &input};
 
 private:
