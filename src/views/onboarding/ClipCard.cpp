@@ -30,7 +30,9 @@ ClipCard::ClipCard(const QString& clip, QWidget* parent) : QAbstractButton(paren
     setAccessibleDescription(info_.subtitle);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // The row shares its width by stretch alone, so cards of a pair (or one and its filler)
+    // get equal parts.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     policy.setHorizontalStretch(1);
     setSizePolicy(policy);

@@ -28,8 +28,12 @@ ClipWatchGroup::ClipWatchGroup(const QStringList& clips, QWidget* parent)
         cards_.append(card);
         layout->addWidget(card, 1, Qt::AlignTop);
     }
-    // One card keeps the share of the row it has in a pair.
-    if (cards_.size() == 1) layout->addStretch(1);
+    // One card keeps the share of the row it has in a pair: a clear filler takes the other.
+    if (cards_.size() == 1) {
+        auto* filler = new QWidget;
+        filler->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        layout->addWidget(filler, 1);
+    }
     addRow(new SettingsBlock(row));
 }
 
