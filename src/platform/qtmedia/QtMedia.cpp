@@ -50,18 +50,26 @@ QImage QtMedia::grabFrame(const QUrl& file, double seconds, QSize maxSize, int t
     player.setVideoSink(&sink);
     const qint64 wantedUs = static_cast<qint64>(seconds * 1e6);
     QImage result;
+    const qint64 wantedMs = static_cast<qint64>(seconds * 1000.0);
+    bool seeked = false;
     QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::LoadedMedia) {
-            player.setPosition(static_cast<qint64>(seconds * 1000.0));
+        if (status == QMediaPlayer::LoadedMedia)
             player.play();
-        } else if (status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia) {
+        else if (status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia)
             loop.quit();
-        }
     });
     QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, [&] { loop.quit(); });
     QObject::connect(&sink, &QVideoSink::videoFrameChanged, &loop, [&](const QVideoFrame& frame) {
-        // Frames before the seek took effect are passed over (one frame's tolerance).
-        if (!frame.isValid() || (frame.startTime() >= 0 && frame.endTime() > 0 && frame.endTime() < wantedUs)) return;
+        if (!frame.isValid()) return;
+        // Frames before the wanted time are passed over (one frame's tolerance); the seek is
+        // asked for once the pipeline runs, since one asked for before it is not kept.
+        if (frame.startTime() >= 0 && frame.endTime() > 0 && frame.endTime() < wantedUs) {
+            if (!seeked) {
+                seeked = true;
+                player.setPosition(wantedMs);
+            }
+            return;
+        }
         result = frame.toImage();
         loop.quit();
     });
