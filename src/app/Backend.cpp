@@ -1,5 +1,6 @@
 #include "app/Backend.h"
 
+#include "platform/SystemMedia.h"
 #include "platform/sim/SimDesktop.h"
 
 #ifdef WENDLOW_HAVE_X11
@@ -13,9 +14,11 @@ namespace wendlow::app {
 namespace {
 class SimBackend final : public Backend {
 public:
-    SimBackend() : desktop(platform::sim::SimDesktop::Clock::Real) {}
+    SimBackend() : desktop(platform::sim::SimDesktop::Clock::Real) { desktop.platform().media = media.get(); }
     platform::Platform& platform() override { return desktop.platform(); }
     platform::sim::SimDesktop desktop;
+    // Clips play for real also on the simulated desktop.
+    std::unique_ptr<platform::Media> media = platform::makeSystemMedia(desktop.platform().scheduler);
 };
 
 std::unique_ptr<Backend> simBackend(const QProcessEnvironment& env, QString* reason, QString* error) {
@@ -31,9 +34,12 @@ std::unique_ptr<Backend> simBackend(const QProcessEnvironment& env, QString* rea
 #ifdef WENDLOW_HAVE_X11
 class X11Backend final : public Backend {
 public:
-    explicit X11Backend(std::unique_ptr<platform::x11::X11Desktop> d) : desktop(std::move(d)) {}
+    explicit X11Backend(std::unique_ptr<platform::x11::X11Desktop> d) : desktop(std::move(d)) {
+        desktop->platform().media = media.get();
+    }
     platform::Platform& platform() override { return desktop->platform(); }
     std::unique_ptr<platform::x11::X11Desktop> desktop;
+    std::unique_ptr<platform::Media> media = platform::makeSystemMedia(desktop->platform().scheduler);
 };
 
 QString describe(const QString& display, const platform::x11::X11Desktop::Probe& probe) {

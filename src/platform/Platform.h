@@ -13,6 +13,7 @@
 #include "platform/KeyboardLayout.h"
 #include "platform/LoginItems.h"
 #include "platform/MediaKeys.h"
+#include "platform/MediaPlayer.h"
 #include "platform/PrivateSpace.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
@@ -59,6 +60,7 @@ struct Platform {
     Alerts* alerts = nullptr;
     ScriptHost* scriptHost = nullptr;
     MediaKeys* mediaKeys = nullptr;
+    Media* media = nullptr;
     WindowControl* windowControl = nullptr;
     Clipboard* clipboard = nullptr;
     StatusItem* statusItem = nullptr;

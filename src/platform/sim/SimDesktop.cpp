@@ -100,6 +100,8 @@ SimDesktop::SimDesktop(Clock clock, UserFolders folders) {
     platform_.alerts = &alerts;
     platform_.scriptHost = &scriptHost;
     platform_.mediaKeys = &mediaKeys;
+    media.setScheduler(platform_.scheduler);
+    platform_.media = &media;
     platform_.windowControl = &windowControl;
     platform_.appCatalog = &appCatalog;
     platform_.privateSpace = &privateSpace;

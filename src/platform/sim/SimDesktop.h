@@ -8,6 +8,7 @@
 #include "platform/sim/SimCapabilities.h"
 #include "platform/sim/SimStatusItem.h"
 #include "platform/sim/SimFocus.h"
+#include "platform/sim/SimMedia.h"
 #include "platform/sim/SimScriptHost.h"
 #include "platform/sim/SimGlobalInputMonitor.h"
 #include "platform/sim/SimPrivateSpace.h"
@@ -70,6 +71,7 @@ public:
     SimAlerts alerts;
     SimScriptHost scriptHost;
     SimMediaKeys mediaKeys;
+    SimMedia media;
     SimWindowControl windowControl{&windowServer, &workspace, &capabilities, &input};
     SimAppCatalog appCatalog{&workspace, &windowServer};
     SimPrivateSpace privateSpace;

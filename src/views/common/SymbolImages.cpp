@@ -164,6 +164,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"paintpalette", 0xe40a},                      // palette
     {"paintpalette.fill", 0xe40a},                 // palette
     {"paperplane.fill", 0xe163},                   // send
+    {"pause.fill", 0xe034},                        // pause
     {"pencil", 0xe3c9},                            // edit
     {"percent", 0xeb58},                           // percent
     {"person.2.fill", 0xe7fb},                     // people

@@ -7,6 +7,8 @@
 #include "services/settings/SettingsManager.h"
 #include "views/automations/SpaceAutomationEditor.h"
 #include "views/common/QtColor.h"
+#include "views/onboarding/ClipLightboxOverlay.h"
+#include "views/onboarding/ClipLightboxPresenter.h"
 #include "views/common/SymbolImages.h"
 #include "views/notes/NotesSectionContent.h"
 #include "services/core/UpdateManager.h"
@@ -187,6 +189,8 @@ SettingsView::SettingsView(platform::Platform& platform, QWidget* parent) : QWid
     setBackground(column_->viewport(), AppColors::background());
     layout->addWidget(column_, 1);
     rebuildPage();
+    // Clips opened from the pages play in a lightbox over the whole window content.
+    new ClipLightboxOverlay(ClipLightboxPresenter::shared(), this);
 
     // Requests arrive through the main queue, so one assigned while a page is being built
     // is applied on a later turn.

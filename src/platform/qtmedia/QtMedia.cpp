@@ -1,0 +1,103 @@
+#include "platform/qtmedia/QtMedia.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+namespace wendlow::platform::qtmedia {
+
+QtMediaPlayer::QtMediaPlayer() {
+    player_.setLoops(QMediaPlayer::Infinite);
+    player_.setVideoSink(&sink_);
+    connect(&sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+        frame_ = frame;
+        imageStale_ = true;
+        emit frameChanged();
+    });
+    connect(&player_, &QMediaPlayer::durationChanged, this, [this] { emit durationChanged(); });
+}
+
+QtMediaPlayer::~QtMediaPlayer() { player_.stop(); }
+
+void QtMediaPlayer::open(const QUrl& file) { player_.setSource(file); }
+void QtMediaPlayer::play() { player_.play(); }
+void QtMediaPlayer::pause() { player_.pause(); }
+bool QtMediaPlayer::isPlaying() const { return player_.playbackState() == QMediaPlayer::PlayingState; }
+double QtMediaPlayer::position() const { return player_.position() / 1000.0; }
+double QtMediaPlayer::duration() const { return player_.duration() / 1000.0; }
+void QtMediaPlayer::seek(double seconds) { player_.setPosition(static_cast<qint64>(seconds * 1000.0 + 0.5)); }
+
+QImage QtMediaPlayer::currentFrame() const {
+    if (imageStale_) {
+        image_ = frame_.isValid() ? frame_.toImage() : QImage();
+        imageStale_ = false;
+    }
+    return image_;
+}
+
+QtMedia::~QtMedia() {
+    for (const QPointer<QThread>& thread : threads_)
+        if (thread) thread->wait();
+}
+
+std::unique_ptr<MediaPlayer> QtMedia::createPlayer() { return std::make_unique<QtMediaPlayer>(); }
+
+QImage QtMedia::grabFrame(const QUrl& file, double seconds, QSize maxSize, int timeoutMs) {
+    QEventLoop loop;
+    QMediaPlayer player;
+    QVideoSink sink;
+    player.setVideoSink(&sink);
+    const qint64 wantedUs = static_cast<qint64>(seconds * 1e6);
+    QImage result;
+    const qint64 wantedMs = static_cast<qint64>(seconds * 1000.0);
+    bool seeked = false;
+    QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::LoadedMedia)
+            player.play();
+        else if (status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia)
+            loop.quit();
+    });
+    QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, [&] { loop.quit(); });
+    QObject::connect(&sink, &QVideoSink::videoFrameChanged, &loop, [&](const QVideoFrame& frame) {
+        if (!frame.isValid()) return;
+        // Frames before the wanted time are passed over (one frame's tolerance); the seek is
+        // asked for once the pipeline runs, since one asked for before it is not kept.
+        if (frame.startTime() >= 0 && frame.endTime() > 0 && frame.endTime() < wantedUs) {
+            if (!seeked) {
+                seeked = true;
+                player.setPosition(wantedMs);
+            }
+            return;
+        }
+        result = frame.toImage();
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    player.setSource(file);
+    if (player.mediaStatus() != QMediaPlayer::InvalidMedia) loop.exec();
+    player.stop();
+    if (result.isNull()) return {};
+    if (result.width() > maxSize.width() || result.height() > maxSize.height())
+        result = result.scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return result.convertToFormat(QImage::Format_RGB32);
+}
+
+void QtMedia::frameAt(const QUrl& file, double seconds, QSize maxSize, std::function<void(QImage)> done,
+                      QObject* context) {
+    const bool hasContext = context != nullptr;
+    QPointer<QObject> guard(context);
+    QThread* thread = QThread::create([file, seconds, maxSize, done = std::move(done), guard, hasContext] {
+        QImage image = grabFrame(file, seconds, maxSize);
+        // Back on the main thread for the caller.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [done, image, guard, hasContext] {
+            if (!hasContext || guard) done(image);
+        }, Qt::QueuedConnection);
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    threads_.removeAll(nullptr);
+    threads_.append(thread);
+    thread->start();
+}
+
+}  // namespace wendlow::platform::qtmedia
