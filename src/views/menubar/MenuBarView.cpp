@@ -14,6 +14,7 @@
 #include "views/menubar/CompactSpaceRow.h"
 #include "views/menubar/MenuBarMRUTip.h"
 #include "views/settings/SettingsWindowController.h"
+#include "views/windowsettings/WindowTilingMenu.h"
 
 #include <QHBoxLayout>
 
@@ -229,12 +230,12 @@ void MenuBarView::rebuild() {
         layout_->addWidget(hint_);
     }
     if (WindowTilingManager::shared().tilingEnabled()) {
-        // The window-arrange control of the current display goes here.
+        // The window-arrange control of the dropdown's display.
         tilingSlot_ = new QWidget;
         tilingSlot_->setObjectName(QStringLiteral("windowTilingMenuSlot"));
         auto* slotLayout = new QVBoxLayout(tilingSlot_);
         slotLayout->setContentsMargins(10, 5, 10, 5);
-        tilingSlot_->setFixedHeight(0);
+        slotLayout->addWidget(new WindowTilingMenu(filterDisplayUUID_, [this] { emit closeRequested(); }));
         layout_->addWidget(tilingSlot_);
     }
     layout_->addWidget(buildFooter(colors));
