@@ -14,6 +14,7 @@
 #include "views/menubar/CompactSpaceRow.h"
 #include "views/menubar/MenuBarMRUTip.h"
 #include "views/settings/SettingsWindowController.h"
+#include "views/common/Popover.h"
 #include "views/windowsettings/WindowTilingMenu.h"
 
 #include <QHBoxLayout>
