@@ -2,6 +2,7 @@
 // xdotool as a user would: the note hotkey, typing, a drag by the title bar, a restart.
 
 #include "X11GuiTest.h"
+#include "X11LaunchedApp.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,21 +36,7 @@ protected:
         env.insert("DISPLAY", guiSession()->display());
         env.remove("WAYLAND_DISPLAY");
         env.remove("XDG_SESSION_TYPE");
-        const QString home = home_.path();
-        env.insert("HOME", home);
-        env.insert("XDG_CONFIG_HOME", home + "/config");
-        env.insert("XDG_DATA_HOME", home + "/data");
-        env.insert("XDG_STATE_HOME", home + "/state");
-        env.insert("XDG_RUNTIME_DIR", runtime_.path());
-        env.insert("WENDLOW_PLATFORM", "x11");
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        const QString settingsPath = home + "/config/Wendlow/com.corvalen.wendlow.json";
-        if (!QFile::exists(settingsPath)) {
-            QDir().mkpath(home + "/config/Wendlow");
-            QFile settings(settingsPath);
-            ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-            settings.write(R"({"hasCompletedOnboarding": {"t": "bool", "v": true}})");
-        }
+        ASSERT_TRUE(prepareLaunchedApp(env, home_.path(), runtime_.path()));
         output_.clear();
         app_.setProcessEnvironment(env);
         app_.setProgram(WENDLOW_APP_BINARY);
