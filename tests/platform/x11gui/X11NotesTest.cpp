@@ -5,6 +5,7 @@
 #include "X11LaunchedApp.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -103,6 +104,11 @@ TEST_F(X11NotesTest, DraggedAgainstTheRightEdgeItDocksAndANubComesBackAfterARest
     const quint32 note = showNote();
     ASSERT_NE(note, 0u) << output_.toStdString();
     ASSERT_TRUE(waitFor([&] { return active() == note; }));
+    // The editor takes the keyboard a moment after the window turns active; keys typed before
+    // that are lost, and a blank note is dropped when it docks.
+    QElapsedTimer focusWait;
+    focusWait.start();
+    waitFor([&] { return focusWait.elapsed() >= 500; });
     tool("xdotool", {"type", "--delay", "20", "dock me"});
     const QRect client = rootGeometry(note);
     const QRect area = workArea();
