@@ -413,13 +413,14 @@ QWidget* MenuBarView::buildHint(const MenuBarColors& colors) {
     line->setContentsMargins(10, 6, 10, 6);
     line->setSpacing(6);
     QLabel* text = label(addSpaceHint, FontSpec{10}, colors.textTertiary);
-    line->addWidget(text);
+    // Wraps rather than clips in the narrow dropdown.
+    text->setWordWrap(true);
+    line->addWidget(text, 1);
     auto* help = new SymbolButton(QStringLiteral("questionmark.circle"), 11, 400, colors.textTertiary, Qt::transparent,
                                   16, 0);
     help->setToolTip(QStringLiteral("Open the guide on adding a Space"));
     connect(help, &QToolButton::clicked, this, &MenuBarView::openAddSpaceHelp);
     line->addWidget(help);
-    line->addStretch(1);
     return hint;
 }
 
