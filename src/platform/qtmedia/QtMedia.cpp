@@ -6,6 +6,19 @@
 #include <QTimer>
 
 namespace wendlow::platform::qtmedia {
+namespace {
+
+// Stops `player` and takes its sink away after cutting the slots of `receiver`: the backend
+// stops its pipeline when the sink leaves and hands the sink one last frame synchronously,
+// which must not reach a slot whose captures are already being destroyed.
+void disconnectFrom(QVideoSink& sink, QMediaPlayer& player, QObject* receiver) {
+    QObject::disconnect(&sink, nullptr, receiver, nullptr);
+    QObject::disconnect(&player, nullptr, receiver, nullptr);
+    player.stop();
+    player.setVideoSink(nullptr);
+}
+
+}  // namespace
 
 QtMediaPlayer::QtMediaPlayer() {
     player_.setLoops(QMediaPlayer::Infinite);
@@ -16,9 +29,19 @@ QtMediaPlayer::QtMediaPlayer() {
         emit frameChanged();
     });
     connect(&player_, &QMediaPlayer::durationChanged, this, [this] { emit durationChanged(); });
+    // Qt 6.4's FFmpeg backend ignores the loop count and stops at the end.
+    connect(&player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status != QMediaPlayer::EndOfMedia) return;
+        player_.setPosition(0);
+        player_.play();
+    });
 }
 
-QtMediaPlayer::~QtMediaPlayer() { player_.stop(); }
+QtMediaPlayer::~QtMediaPlayer() {
+    // Members die before QObject cuts this object's connections, and the sink's destructor
+    // would otherwise deliver a frame into the already destroyed frame_.
+    disconnectFrom(sink_, player_, this);
+}
 
 void QtMediaPlayer::open(const QUrl& file) { player_.setSource(file); }
 void QtMediaPlayer::play() { player_.play(); }
@@ -76,7 +99,8 @@ QImage QtMedia::grabFrame(const QUrl& file, double seconds, QSize maxSize, int t
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     player.setSource(file);
     if (player.mediaStatus() != QMediaPlayer::InvalidMedia) loop.exec();
-    player.stop();
+    // Before the locals the slots write go away (see ~QtMediaPlayer).
+    disconnectFrom(sink, player, &loop);
     if (result.isNull()) return {};
     if (result.width() > maxSize.width() || result.height() > maxSize.height())
         result = result.scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);

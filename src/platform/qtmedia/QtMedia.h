@@ -30,11 +30,12 @@ public:
     QImage currentFrame() const override;
 
 private:
-    QMediaPlayer player_;
-    QVideoSink sink_;
+    // Declared before the player and its sink, so they outlive both.
     QVideoFrame frame_;
     mutable QImage image_;   // frame_ as an image, made when first drawn
     mutable bool imageStale_ = true;
+    QMediaPlayer player_;
+    QVideoSink sink_;
 };
 
 class QtMedia final : public Media {

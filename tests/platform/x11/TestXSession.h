@@ -18,8 +18,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -102,6 +104,13 @@ public:
 private:
     TestXSession() = default;
 
+    // In the forked child before exec: a test program that crashes or is killed runs no
+    // destructor, and a server left behind would keep ctest waiting on its output pipe.
+    static void dieWithParent(pid_t parent) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(1);  // the parent died before the line above
+    }
+
     static std::nullptr_t fail(QString* error, const QString& why) {
         if (error) *error = why;
         return nullptr;
@@ -114,7 +123,11 @@ private:
         server_.setProgram("Xvfb");
         server_.setArguments({"-displayfd", QString::number(writeEnd), "-nolisten", "tcp", "-noreset", "-screen", "0",
                               "1280x800x24"});
-        server_.setChildProcessModifier([writeEnd] { fcntl(writeEnd, F_SETFD, 0); });
+        const pid_t parent = getpid();
+        server_.setChildProcessModifier([writeEnd, parent] {
+            fcntl(writeEnd, F_SETFD, 0);
+            dieWithParent(parent);
+        });
         server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server_.setStandardOutputFile(QProcess::nullDevice());
         server_.start();
@@ -148,6 +161,8 @@ private:
         xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(c);
 
+        const pid_t parent = getpid();
+        wm_.setChildProcessModifier([parent] { dieWithParent(parent); });
         wm_.setProgram("openbox");
         wm_.setArguments({"--sm-disable", "--config-file", rc});
         wm_.setProcessEnvironment(environment());

@@ -14,11 +14,6 @@ namespace {
 
 // A shipped clip through the real media backend, on the program's X session.
 TEST(X11ClipPlaybackTest, AShippedClipLoadsPlaysPastItsEndWrapsAndYieldsAThumbnail) {
-    // The media backend sometimes corrupts the heap while the process exits after a clip has
-    // played, which aborts the test program after the test has passed; until that is fixed the
-    // test runs only when asked for.
-    if (qEnvironmentVariableIsEmpty("WENDLOW_MEDIA_TESTS"))
-        GTEST_SKIP() << "set WENDLOW_MEDIA_TESTS=1 to play a clip through the media backend";
     if (!guiSession()) GTEST_SKIP() << "no X session (Xvfb or openbox is not installed)";
     const std::optional<QUrl> file = onboardingVideoURL(QStringLiteral("1-switch-spaces"));
     ASSERT_TRUE(file) << "the clip is copied into the build tree";
