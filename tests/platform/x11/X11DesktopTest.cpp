@@ -436,3 +436,21 @@ TEST_F(X11DesktopTest, TheTrackerSeesTheDesktopsAndASwitchThroughTheSwitcherLand
 
 }  // namespace
 }  // namespace wendlow::test
+
+namespace wendlow::test {
+namespace {
+
+// The idle clock the time tracker reads: it ages without input and starts again at the
+// next pointer move.
+TEST_F(X11DesktopTest, IdleTimeGrowsWithoutInputAndDropsAfterPointerInput) {
+    if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+    platform::InputState& input = desktop_->input();
+    ASSERT_EQ(session_->run("xdotool", {"mousemove", "200", "200"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return input.secondsSinceLastInput() >= 1.2; }, 5000))
+        << "idle stayed at " << input.secondsSinceLastInput();
+    ASSERT_EQ(session_->run("xdotool", {"mousemove", "420", "310"}), 0);
+    EXPECT_LT(input.secondsSinceLastInput(), 1.0);
+}
+
+}  // namespace
+}  // namespace wendlow::test
