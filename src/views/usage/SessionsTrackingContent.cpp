@@ -6,6 +6,9 @@
 #include "services/settings/SettingsManager.h"
 #include "services/usage/UsageTracker.h"
 #include "views/common/QtColor.h"
+#include "views/common/SymbolImages.h"
+#include "views/settings/kit/SettingsEnvironment.h"
+#include "views/usage/SessionHistoryView.h"
 #include "views/usage/SessionRow.h"
 #include "views/usage/UsageViewParts.h"
 
@@ -90,6 +93,23 @@ SessionsTrackingContent::~SessionsTrackingContent() {
     if (platform::Platform::hasCurrent()) platform::Platform::current().scheduler->cancel(clock_);
 }
 
+void SessionsTrackingContent::toggleHistory() {
+    if (SessionHistoryView* open = history_) {
+        open->close();
+        return;
+    }
+    auto* sheet = new SessionHistoryView(window());
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    history_ = sheet;
+    connect(sheet, &QDialog::finished, this, [this] {
+        history_ = nullptr;
+        rebuild();
+    });
+    sheet->show();
+    rebuild();
+}
+
 void SessionsTrackingContent::start() {
     const QString name = nameField_->text();
     UsageTracker::shared().startSession(name.isEmpty() ? std::nullopt : std::optional(name));
@@ -170,8 +190,19 @@ void SessionsTrackingContent::rebuild() {
         list_->addWidget(new SessionRow(
             s, [s] { UsageTracker::shared().resumeSession(s); }, [id] { UsageTracker::shared().deleteSession(id); }, this));
     }
-    if (sessions.size() >= 6)
-        list_->addWidget(usageLabel(QStringLiteral("View all %1 sessions").arg(sessions.size()), 11, AppColors::accent(), this));
+    if (sessions.size() >= 6) {
+        const QColor accent = qColor(toneAccent(SettingsEnvironment::tone(this)));
+        auto* viewAll = new QPushButton(QStringLiteral("View all %1 sessions").arg(sessions.size()), this);
+        viewAll->setObjectName(QStringLiteral("viewAllSessions"));
+        viewAll->setFlat(true);
+        viewAll->setCursor(Qt::PointingHandCursor);
+        viewAll->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 11px; border: none; text-align: left; }").arg(accent.name()));
+        viewAll->setIcon(QIcon(QPixmap::fromImage(SymbolImages::image(
+            history_ ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), 10, 400, accent, devicePixelRatioF()))));
+        viewAll->setLayoutDirection(Qt::RightToLeft);
+        connect(viewAll, &QPushButton::clicked, this, &SessionsTrackingContent::toggleHistory);
+        list_->addWidget(viewAll);
+    }
 }
 
 }  // namespace wendlow

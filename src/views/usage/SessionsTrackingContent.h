@@ -2,6 +2,9 @@
 
 #include "platform/Scheduler.h"
 
+#include "views/usage/SessionHistoryView.h"
+
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -9,6 +12,8 @@ class QLineEdit;
 class QVBoxLayout;
 
 namespace wendlow {
+
+
 
 // The sessions mode of the time-tracking page: a start form or the running session's live
 // card with a one-second clock, and the recent finished sessions with the CSV export.
@@ -20,6 +25,9 @@ public:
     QLineEdit* nameField() const { return nameField_; }
     void start();
     void exportSessions();
+    // Opens or closes the sheet of every finished session.
+    void toggleHistory();
+    SessionHistoryView* history() const { return history_; }
 
 private:
     void rebuild();
@@ -34,6 +42,7 @@ private:
     QVBoxLayout* cardRows_;
     QVBoxLayout* list_;
     platform::Scheduler::TimerId clock_ = 0;
+    QPointer<SessionHistoryView> history_;
 };
 
 }  // namespace wendlow

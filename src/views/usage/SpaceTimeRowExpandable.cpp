@@ -5,6 +5,7 @@
 #include "views/automations/TrashIcon.h"
 #include "views/common/HatchPattern.h"
 #include "views/common/QtColor.h"
+#include "views/usage/AppIconView.h"
 #include "views/usage/UsageViewParts.h"
 
 #include <QHBoxLayout>
@@ -33,7 +34,7 @@ protected:
         p.drawEllipse(QRectF(2, 2, 8, 8));
         if (current_) {
             p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(color_, 1.5));
+            p.setPen(QPen(qColor(AppColors::textPrimary()), 1.5));
             p.drawEllipse(QRectF(0.75, 0.75, 10.5, 10.5));
         }
     }
@@ -124,8 +125,8 @@ SpaceTimeRowExpandable::SpaceTimeRowExpandable(Values values, QWidget* parent)
     column->addLayout(line);
     appList_ = new QWidget(this);
     appLayout_ = new QVBoxLayout(appList_);
-    appLayout_->setContentsMargins(28, 4, 0, 0);
-    appLayout_->setSpacing(2);
+    appLayout_->setContentsMargins(20, 6, 0, 0);
+    appLayout_->setSpacing(4);
     appList_->hide();
     column->addWidget(appList_);
 }
@@ -136,13 +137,15 @@ void SpaceTimeRowExpandable::rebuildApps() {
         delete item;
     }
     if (values_.appEntries.isEmpty()) {
-        appLayout_->addWidget(usageLabel(QStringLiteral("No app data"), 10, AppColors::textTertiary()));
+        appLayout_->addWidget(usageLabel(QStringLiteral("No app data yet"), 10, AppColors::textTertiary()));
         return;
     }
     for (const AppTimeEntry& app : values_.appEntries) {
         auto* row = new QWidget(appList_);
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(6);
+        h->addWidget(new AppIconView(app.bundleID, row));
         h->addWidget(usageLabel(app.appName, 11, AppColors::textSecondary()), 1);
         h->addWidget(usageLabel(UsageTracker::durationText(app.activeSeconds), 10, AppColors::textTertiary()));
         appLayout_->addWidget(row);
