@@ -52,11 +52,14 @@ void BM_IdleTick(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleTick)->Unit(benchmark::kMicrosecond)->Iterations(29);
 
+// The booking sets the stored tables; the settings file follows 0.5 s later as one coalesced
+// write, which is timed too, since that is where a persist costs.
 void BM_BookingWithPersist(benchmark::State& state) {
     World w;
     for (auto _ : state) {
         w.env.clock().setWallClock(w.env.clock().now().addSecs(30));
         UsageTracker::shared().flushCurrentTimeTracking();  // close 30 s and persist
+        w.env.advance(0.6);  // the coalesced write of the whole settings file
         state.PauseTiming();
         UsageTracker::shared().initializeTracking(1);
         UsageTracker::shared().onSpaceChanged(std::nullopt, 1);
