@@ -24,6 +24,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"airplane.departure", 0xe905},                // flight_takeoff
     {"antenna.radiowaves.left.and.right", 0xebba}, // cell_tower
     {"app", 0xe3c6},                               // crop_square
+    {"app.fill", 0xe5c3},                          // apps
     {"apps.iphone", 0xe5c3},                       // apps
     {"arcade.stick", 0xe30f},                      // gamepad
     {"archivebox.fill", 0xe149},                   // archive
@@ -203,6 +204,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"speaker.wave.2.fill", 0xe050},               // volume_up
     {"square", 0xe835},                            // check_box_outline_blank
     {"square.and.arrow.down.fill", 0xf090},        // download
+    {"square.and.arrow.up", 0xe6b8},               // ios_share
     {"square.and.arrow.up.fill", 0xe6b8},          // ios_share
     {"square.and.pencil", 0xe745},                 // edit_note
     {"square.dashed", 0xe3c2},                     // crop_free

@@ -1,3 +1,4 @@
+#include "TestMessageBus.h"
 #include "TestXSession.h"
 
 #include "platform/x11/X11FileReveal.h"
@@ -5,7 +6,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -34,31 +34,19 @@ public:
 class X11FileRevealTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (QStandardPaths::findExecutable("dbus-daemon").isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
-        bus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        ASSERT_TRUE(bus_.waitForReadyRead(10000));
-        address_ = QString::fromLatin1(bus_.readLine().trimmed());
-        service_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, "fm-service"));
-        app_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, "fm-app"));
-        ASSERT_TRUE(service_->isConnected() && app_->isConnected());
+        if (!TestMessageBus::installed()) GTEST_SKIP() << "dbus-daemon is not installed";
+        ASSERT_TRUE(bus_.start("fm-service", "fm-app"));
         ASSERT_TRUE(dir_.isValid());
         file_ = dir_.filePath(QStringLiteral("Wendlow-Time Tracking-2026-12-16.csv"));
     }
-    void TearDown() override {
-        for (const char* name : {"fm-service", "fm-app"}) QDBusConnection::disconnectFromBus(name);
-        bus_.kill();
-        bus_.waitForFinished();
-    }
     void reveal() {
-        platform::x11::revealFile(*app_, file_, [this](const QString& program, const QStringList& arguments) {
+        platform::x11::revealFile(bus_.app(), file_, [this](const QString& program, const QStringList& arguments) {
             opened_.append(QStringList{program} + arguments);
             return true;
         }, &context_);
     }
 
-    QProcess bus_;
-    QString address_;
-    std::unique_ptr<QDBusConnection> service_, app_;
+    TestMessageBus bus_;
     QTemporaryDir dir_;
     QString file_;
     QObject context_;
@@ -67,9 +55,9 @@ protected:
 
 TEST_F(X11FileRevealTest, TheFileManagerIsAskedToShowTheExportedFile) {
     FakeFileManager manager;
-    manager.bus = service_.get();
-    ASSERT_TRUE(service_->registerService("org.freedesktop.FileManager1"));
-    ASSERT_TRUE(service_->registerVirtualObject("/org/freedesktop/FileManager1", &manager));
+    manager.bus = &bus_.service();
+    ASSERT_TRUE(bus_.service().registerService("org.freedesktop.FileManager1"));
+    ASSERT_TRUE(bus_.service().registerVirtualObject("/org/freedesktop/FileManager1", &manager));
     reveal();
     ASSERT_TRUE(waitUntil([&] { return !manager.shown.isEmpty(); }, 5000));
     EXPECT_EQ(manager.shown, QList<QStringList>({{QUrl::fromLocalFile(file_).toString(QUrl::FullyEncoded)}}));

@@ -1,3 +1,4 @@
+#include "TestMessageBus.h"
 #include "TestXSession.h"
 
 #include "platform/sim/SimDesktop.h"
@@ -35,23 +36,13 @@ public:
 class X11SessionSignalsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (QStandardPaths::findExecutable("dbus-daemon").isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
-        bus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        ASSERT_TRUE(bus_.waitForReadyRead(10000));
-        address_ = QString::fromLatin1(bus_.readLine().trimmed());
-        service_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, "service"));
-        app_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, "app"));
-        ASSERT_TRUE(service_->isConnected() && app_->isConnected());
-        ASSERT_TRUE(service_->registerService("org.freedesktop.login1"));
-        login_.bus = service_.get();
-        ASSERT_TRUE(service_->registerVirtualObject("/org/freedesktop/login1", &login_));
+        if (!TestMessageBus::installed()) GTEST_SKIP() << "dbus-daemon is not installed";
+        ASSERT_TRUE(bus_.start("service", "app"));
+        ASSERT_TRUE(bus_.service().registerService("org.freedesktop.login1"));
+        login_.bus = &bus_.service();
+        ASSERT_TRUE(bus_.service().registerVirtualObject("/org/freedesktop/login1", &login_));
     }
-    void TearDown() override {
-        signals_.reset();
-        for (const char* name : {"service", "app"}) QDBusConnection::disconnectFromBus(name);
-        bus_.kill();
-        bus_.waitForFinished();
-    }
+    void TearDown() override { signals_.reset(); }
     // Repeats `send` until `arrived` holds: the bus may take a moment to route to a new match.
     bool resendUntil(const std::function<void()>& send, const std::function<bool()>& arrived) {
         QTimer again;
@@ -63,19 +54,17 @@ protected:
     void emitSignal(const QString& path, const QString& interface, const QString& name, const QVariantList& args) {
         QDBusMessage m = QDBusMessage::createSignal(path, interface, name);
         m.setArguments(args);
-        service_->send(m);
+        bus_.service().send(m);
     }
 
     platform::sim::SimDesktop desktop_;
-    QProcess bus_;
-    QString address_;
+    TestMessageBus bus_;
     FakeLogin login_;
-    std::unique_ptr<QDBusConnection> service_, app_;
     std::unique_ptr<platform::x11::X11SessionSignals> signals_;
 };
 
 TEST_F(X11SessionSignalsTest, SleepWakeAndLockArriveOnceEach) {
-    signals_ = std::make_unique<platform::x11::X11SessionSignals>(&desktop_.workspace, *app_, *app_);
+    signals_ = std::make_unique<platform::x11::X11SessionSignals>(&desktop_.workspace, bus_.app(), bus_.app());
     QSignalSpy sleep(&desktop_.workspace, &platform::Workspace::willSleep);
     QSignalSpy wake(&desktop_.workspace, &platform::Workspace::didWake);
     QSignalSpy locked(&desktop_.workspace, &platform::Workspace::screenLocked);
@@ -100,7 +89,7 @@ TEST_F(X11SessionSignalsTest, SleepWakeAndLockArriveOnceEach) {
 
 TEST_F(X11SessionSignalsTest, WithoutASystemBusTheAppRunsOn) {
     const QDBusConnection none = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent"), "none");
-    signals_ = std::make_unique<platform::x11::X11SessionSignals>(&desktop_.workspace, none, *app_);
+    signals_ = std::make_unique<platform::x11::X11SessionSignals>(&desktop_.workspace, none, bus_.app());
     EXPECT_FALSE(signals_->listening());
     QSignalSpy locked(&desktop_.workspace, &platform::Workspace::screenLocked);
     ASSERT_TRUE(resendUntil(

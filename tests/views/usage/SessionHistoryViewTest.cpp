@@ -1,9 +1,6 @@
 #include "views/usage/SessionHistoryView.h"
 
-#include "services/core/Shared.h"
-#include "services/core/SpaceTracker.h"
-#include "services/usage/UsageTracker.h"
-#include "support/TestEnvironment.h"
+#include "UsageViewFixture.h"
 #include "views/usage/SessionRow.h"
 #include "views/usage/SessionsTrackingContent.h"
 
@@ -12,18 +9,11 @@
 
 using wendlow::SessionRow;
 using wendlow::UsageTracker;
-using wendlow::test::WendlowTest;
 
 namespace {
 
-class SessionHistoryViewTest : public WendlowTest {
+class SessionHistoryViewTest : public wendlow::test::UsageViewTest {
 protected:
-    void SetUp() override {
-        WendlowTest::SetUp();
-        wendlow::SpaceTracker::shared().startTracking();
-        env().advance(0.1);
-        UsageTracker::shared().initializeTracking(wendlow::SpaceTracker::shared().currentSpaceID());
-    }
     void finishedSession(const QString& name) {
         UsageTracker::shared().startSession(name);
         desktop().input.markInput();

@@ -1,26 +1,14 @@
 #include "views/usage/TimeTrackingSettingsPopover.h"
 
-#include "services/core/Shared.h"
-#include "services/core/SpaceTracker.h"
-#include "services/usage/UsageTracker.h"
-#include "support/TestEnvironment.h"
+#include "UsageViewFixture.h"
 
 #include <QComboBox>
 
 using wendlow::UsageTracker;
-using wendlow::test::WendlowTest;
 
 namespace {
 
-class TimeTrackingSettingsPopoverTest : public WendlowTest {
-protected:
-    void SetUp() override {
-        WendlowTest::SetUp();
-        wendlow::SpaceTracker::shared().startTracking();
-        env().advance(0.1);
-        UsageTracker::shared().initializeTracking(wendlow::SpaceTracker::shared().currentSpaceID());
-    }
-};
+class TimeTrackingSettingsPopoverTest : public wendlow::test::UsageViewTest {};
 
 TEST_F(TimeTrackingSettingsPopoverTest, ItSetsTheThresholdAndResetsOnlyWhenConfirmed) {
     wendlow::TimeTrackingSettingsPopover popover;

@@ -1,10 +1,7 @@
 #include "views/usage/UnifiedUsageContent.h"
 
-#include "services/core/Shared.h"
-#include "services/core/SpaceTracker.h"
+#include "UsageViewFixture.h"
 #include "services/settings/SettingsManager.h"
-#include "services/usage/UsageTracker.h"
-#include "support/TestEnvironment.h"
 #include "views/usage/AppIconView.h"
 #include "views/usage/SpaceTimeRowExpandable.h"
 
@@ -15,21 +12,18 @@
 using wendlow::SpaceTimeRowExpandable;
 using wendlow::UnifiedUsageContent;
 using wendlow::UsageTracker;
-using wendlow::test::WendlowTest;
 
 namespace {
 
-class UnifiedUsageContentTest : public WendlowTest {
+class UnifiedUsageContentTest : public wendlow::test::UsageViewTest {
 protected:
     void SetUp() override {
-        WendlowTest::SetUp();
-        wendlow::SpaceTracker::shared().startTracking();
-        env().advance(0.1);
+        UsageViewTest::SetUp();
         const auto& spaces = wendlow::SpaceTracker::shared().allSpaces();
         ASSERT_GE(spaces.size(), 2);
         first_ = spaces[0].id;
         second_ = spaces[1].id;
-        UsageTracker::shared().initializeTracking(first_);
+        ASSERT_EQ(wendlow::SpaceTracker::shared().currentSpaceID(), first_);
     }
     // Seconds in the tracked Space, with input each second or without.
     void spend(int seconds, bool input = true) {
