@@ -56,7 +56,8 @@ Async<PlacementOutcome> placeArrangement(WindowTilingManager& manager, LayoutDis
     };
 
     // Placement pass.
-    for (const auto& [cell, window] : std::as_const(assignment)) {
+    for (const QPair<int, int>& pair : std::as_const(assignment)) {
+        const int cell = pair.first, window = pair.second;
         const QRectF& frame = windows[window].frame;
         if (inCell(frame, cellFrames[cell]) ||
             (onlyIfNeeded && ArrangementCheck::framesAgree(frame, cellFrames[cell], 12, 0.95))) {
@@ -84,7 +85,7 @@ Async<PlacementOutcome> placeArrangement(WindowTilingManager& manager, LayoutDis
     // Correction pass: one walk, swaps committed as they work out.
     if (smart && !onlyIfNeeded) {
         for (int j = 0; j < assignment.size(); ++j) {
-            const auto [l, w] = assignment[j];
+            const int l = assignment[j].first, w = assignment[j].second;
             if (!out.placed.contains(w) || pinned.contains(windows[w].id)) continue;
             const std::optional<QRectF> frame = mover.readFrame(windows[w].element);
             if (!frame || frameFitsWithin(*frame, cellFrames[l])) continue;
@@ -96,7 +97,7 @@ Async<PlacementOutcome> placeArrangement(WindowTilingManager& manager, LayoutDis
             std::stable_sort(candidates.begin(), candidates.end(),
                              [&](int a, int b) { return hasNarrowerCell(a, b, assignment, cellFrames); });
             for (int k : std::as_const(candidates)) {
-                const auto [J, c] = assignment[k];
+                const int J = assignment[k].first, c = assignment[k].second;
                 if (!co_await put(c, l)) {
                     (void)co_await put(c, J);
                     continue;

@@ -56,7 +56,9 @@ Async<bool> WindowTilingManager::openMissingApps(const WindowGridLayout& layout,
     platform::Scheduler& main = *platform_.scheduler;
     QHash<QString, int> expected, pending;
     QStringList skipped;
-    for (const auto& [bundleID, count] : missing) {
+    for (const QPair<QString, int>& entry : missing) {
+        const QString bundleID = entry.first;
+        const int count = entry.second;
         if (const std::optional<platform::RunningApp> app = runningApp(workspace, bundleID)) {
             if (!workspace.opensNewWindows(bundleID)) {
                 skipped.append(app->localizedName.isEmpty() ? bundleID : app->localizedName);
@@ -72,13 +74,15 @@ Async<bool> WindowTilingManager::openMissingApps(const WindowGridLayout& layout,
         // Only installed entries are started, whatever an imported layout names.
         const std::optional<QString> path = workspace.applicationURL(bundleID);
         if (!path) continue;
-        co_await Launch{workspace, *path};
+        Launch launch{workspace, *path};
+        co_await launch;
         expected.insert(bundleID, 1);
         if (count > 1 && workspace.opensNewWindows(bundleID)) pending.insert(bundleID, count - 1);
     }
 
     QStringList missingText;
-    for (const auto& [bundleID, count] : missing) missingText.append(bundleID + QLatin1Char('x') + QString::number(count));
+    for (const QPair<QString, int>& entry : missing)
+        missingText.append(entry.first + QLatin1Char('x') + QString::number(entry.second));
     WLOG(QStringLiteral("[WindowTiling] open missing apps: %1 skipped=%2")
              .arg(missingText.join(QStringLiteral(", ")), TraceText::stringList(skipped)));
 

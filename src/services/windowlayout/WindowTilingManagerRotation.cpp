@@ -103,8 +103,9 @@ Async<void> WindowTilingManager::rotateArrangedWindows(GridRotationState state) 
     for (const auto& [cell, id] : std::as_const(state.assignments)) rotated.append({successor.value(cell, cell), id});
 
     bool failed = false;
-    for (const auto& [cell, id] : std::as_const(rotated)) {
-        const auto window = visible.constFind(id);
+    for (const std::pair<int, quint32>& pair : std::as_const(rotated)) {
+        const int cell = pair.first;
+        const auto window = visible.constFind(pair.second);
         if (window == visible.cend() || !co_await place(*window, cellFrames[cell], *display, false, false, true)) {
             failed = true;
             break;
