@@ -100,6 +100,8 @@ std::optional<DesktopEntry> DesktopEntryReader::read(const QString& path, const 
             entry.hidden = value == QLatin1String("true");
         else if (key == QLatin1String("NoDisplay"))
             entry.noDisplay = value == QLatin1String("true");
+        else if (key == QLatin1String("Actions"))
+            entry.actions = value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     }
     if (!localized.isEmpty())
         entry.name = localized;
@@ -139,6 +141,111 @@ std::optional<DesktopEntry> DesktopEntryReader::find(const QStringList& folders,
         }
     }
     return std::nullopt;
+}
+
+std::optional<QString> DesktopEntryReader::actionExec(const QString& path, const QString& action)
+{
+    QFile file(path);
+    if (action.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    const QString group = QStringLiteral("[Desktop Action %1]").arg(action);
+    bool inGroup = false;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inGroup = line == group;
+            continue;
+        }
+        if (!inGroup)
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0 && line.left(eq).trimmed() == QLatin1String("Exec"))
+            return line.mid(eq + 1).trimmed();
+    }
+    return std::nullopt;
+}
+
+std::optional<QStringList> DesktopEntryReader::execArguments(const QString& exec)
+{
+    // The string value's own escapes first.
+    QString value;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (c != QLatin1Char('\\') || i + 1 >= exec.size()) {
+            value += c;
+            continue;
+        }
+        const QChar next = exec[++i];
+        if (next == QLatin1Char('s'))
+            value += QLatin1Char(' ');
+        else if (next == QLatin1Char('n'))
+            value += QLatin1Char('\n');
+        else if (next == QLatin1Char('t'))
+            value += QLatin1Char('\t');
+        else if (next == QLatin1Char('r'))
+            value += QLatin1Char('\r');
+        else if (next == QLatin1Char('\\'))
+            value += QLatin1Char('\\');
+        else
+            value += QLatin1Char('\\') + QString(next);
+    }
+
+    QStringList arguments;
+    QString current;
+    bool inArgument = false, quoted = false, codeOnly = true;
+    auto finish = [&] {
+        // An argument that was only a field code goes away with its code.
+        if (inArgument && !(codeOnly && current.isEmpty()))
+            arguments.append(current);
+        current.clear();
+        inArgument = false;
+        codeOnly = true;
+    };
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else if (c == QLatin1Char('\\') && i + 1 < value.size() &&
+                       QStringLiteral("\"`$\\").contains(value[i + 1])) {
+                current += value[++i];
+                codeOnly = false;
+            } else {
+                current += c;
+                codeOnly = false;
+            }
+            continue;
+        }
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
+            finish();
+            continue;
+        }
+        inArgument = true;
+        if (c == QLatin1Char('"')) {
+            quoted = true;
+            codeOnly = false;
+        } else if (c == QLatin1Char('%')) {
+            if (i + 1 >= value.size())
+                return std::nullopt;
+            const QChar code = value[++i];
+            if (code == QLatin1Char('%')) {
+                current += QLatin1Char('%');
+                codeOnly = false;
+            } else if (!QStringLiteral("fFuUdDnNickvm").contains(code)) {
+                return std::nullopt;
+            }
+        } else {
+            current += c;
+            codeOnly = false;
+        }
+    }
+    if (quoted)
+        return std::nullopt;
+    finish();
+    if (arguments.isEmpty())
+        return std::nullopt;
+    return arguments;
 }
 
 }  // namespace wendlow::platform

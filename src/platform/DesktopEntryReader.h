@@ -19,6 +19,8 @@ struct DesktopEntry {
     QString startupWMClass;
     bool hidden = false;
     bool noDisplay = false;
+    QStringList actions;  // the ids of its "Actions" key, in order
+
 
     bool isApplication() const { return type == QLatin1String("Application"); }
 };
@@ -36,6 +38,12 @@ public:
     // The entry `id` resolves to under the folders, as a `scan` of depth 1 finds it first,
     // without listing the folders; none when no file has that id.
     static std::optional<DesktopEntry> find(const QStringList& folders, const QString& id);
+    // The Exec line of the entry's [Desktop Action <action>] group; none without one.
+    static std::optional<QString> actionExec(const QString& path, const QString& action);
+    // An Exec value as a program and its arguments by the Desktop Entry rules: split at
+    // blanks outside double quotes, quotes and their escapes removed, field codes dropped
+    // ("%%" stays a "%"); none when it is empty or malformed (an open quote, a lone "%").
+    static std::optional<QStringList> execArguments(const QString& exec);
 };
 
 }  // namespace wendlow::platform

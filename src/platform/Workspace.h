@@ -42,6 +42,15 @@ public:
     // Brings the running app of the entry at `path` forward, or else launches it. `done`
     // runs once on the main queue: true, or false and the reason in words.
     virtual void openApplication(const QString& path, std::function<void(bool ok, const QString& error)> done) = 0;
+    // Starts the app of the entry at `path` without bringing it or anything else forward
+    // (the window manager may still focus its new window). `done` as for openApplication.
+    virtual void launchApplication(const QString& path, std::function<void(bool ok, const QString& error)> done) = 0;
+    // Whether the installed app can be asked for another window: its desktop entry has a
+    // "new-window" or "new-empty-window" action.
+    virtual bool opensNewWindows(const QString& bundleID) const = 0;
+    // Asks the app for another window through that action, started detached; false when it
+    // has none or it could not be started.
+    virtual bool openNewWindow(const QString& bundleID) = 0;
     // This app's own bundle identifier, empty when it has none.
     virtual QString ownBundleIdentifier() const = 0;
     virtual qint64 ownPid() const = 0;

@@ -88,6 +88,14 @@ SimDesktop::SimDesktop(Clock clock, UserFolders folders) {
     platform_.processes = &processes;
     processes.setScheduler(platform_.scheduler);
     workspace.setScheduler(platform_.scheduler);
+    // A simulated app asked for a window opens an ordinary one in front.
+    workspace.setWindowOpener([this](qint64 pid) {
+        SimWindow w;
+        w.pid = pid;
+        w.bounds = QRectF(160, 120, 900, 640);
+        w.title = QStringLiteral("Window");
+        windowControl.openWindow(w);
+    });
     platform_.clipboard = &clipboard;
     platform_.statusItem = &statusItem;
     platform_.analytics = &analytics;

@@ -102,6 +102,61 @@ void SimWorkspace::openApplication(const QString& path, std::function<void(bool 
     queue_->post([done, ok, error] { done(ok, error); });
 }
 
+QString SimWorkspace::entryID(const QString& path) {
+    QString id = path;
+    if (id.startsWith(kEntries)) id = id.mid(kEntries.size());
+    if (id.endsWith(kSuffix)) id.chop(kSuffix.size());
+    return id;
+}
+
+void SimWorkspace::setOpensWindowAfter(const QString& bundleID, std::optional<double> seconds) {
+    if (seconds)
+        windowDelays_.insert(bundleID, *seconds);
+    else
+        windowDelays_.remove(bundleID);
+}
+
+void SimWorkspace::openWindowLater(const QString& bundleID, qint64 pid) {
+    const auto delay = windowDelays_.constFind(bundleID);
+    if (delay == windowDelays_.cend() || !windowOpener_ || !queue_) return;
+    queue_->after(seconds(*delay), [this, pid] {
+        for (const RunningApp& a : apps_)
+            if (a.pid == pid) {
+                windowOpener_(pid);
+                return;
+            }
+    }, this);
+}
+
+void SimWorkspace::launchApplication(const QString& path, std::function<void(bool ok, const QString& error)> done) {
+    launchedApplications_.append(path);
+    const QString id = entryID(path);
+    QString error = launchFailures_.value(id);
+    const bool ok = error.isEmpty();
+    if (ok) {
+        std::optional<qint64> running;
+        for (const RunningApp& a : apps_)
+            if (a.bundleID == id && !running) running = a.pid;
+        if (!running) {
+            running = nextLaunchedPid_++;
+            addApp({*running, id, installed_.value(id)});
+        }
+        openWindowLater(id, *running);
+    }
+    if (done) queue_->post([done, ok, error] { done(ok, error); });
+}
+
+bool SimWorkspace::openNewWindow(const QString& bundleID) {
+    newWindowRequests_.append(bundleID);
+    if (!newWindowApps_.contains(bundleID)) return false;
+    for (const RunningApp& a : apps_)
+        if (a.bundleID == bundleID) {
+            openWindowLater(bundleID, a.pid);
+            return true;
+        }
+    return false;
+}
+
 void SimWorkspace::applicationForURL(const QUrl& url, std::function<void(std::optional<QString>)> done) {
     const auto it = urlHandlers_.constFind(url.scheme().toLower());
     if (done) done(it == urlHandlers_.constEnd() ? std::nullopt : std::optional<QString>(it.value()));

@@ -5,6 +5,8 @@
 #include "platform/Workspace.h"
 
 #include <QHash>
+#include <functional>
+#include <optional>
 #include <QSet>
 #include <QStringList>
 
@@ -32,6 +34,11 @@ public:
     // A running app with the entry's id is activated; else a new one starts (frontmost),
     // unless a launch failure is scripted for the id. Answers on the next turn of `queue`.
     void openApplication(const QString& path, std::function<void(bool ok, const QString& error)> done) override;
+    // Like openApplication without activating anything; a running app is left as it is.
+    void launchApplication(const QString& path, std::function<void(bool ok, const QString& error)> done) override;
+    bool opensNewWindows(const QString& bundleID) const override { return newWindowApps_.contains(bundleID); }
+    // Recorded; true for a running app that opens new windows.
+    bool openNewWindow(const QString& bundleID) override;
     // Answers from the table of URL handlers at once.
     void applicationForURL(const QUrl& url, std::function<void(std::optional<QString>)> done) override;
     bool relaunch() override;
@@ -48,6 +55,18 @@ public:
     void setDockMruSpaces(std::optional<bool> value) { mruSpaces_ = value; }
     void setScheduler(Scheduler* queue) { queue_ = queue; }
     void setLaunchFailure(const QString& bundleID, const QString& error) { launchFailures_.insert(bundleID, error); }
+    // Whether the app's entry has an action that opens another window.
+    void setOpensNewWindows(const QString& bundleID, bool opens) {
+        opens ? void(newWindowApps_.insert(bundleID)) : void(newWindowApps_.remove(bundleID));
+    }
+    // A launch of the app, or a new-window request to it, opens a window that many seconds
+    // later (through the window opener); none: it never does.
+    void setOpensWindowAfter(const QString& bundleID, std::optional<double> seconds);
+    // Opens a window of the app with this pid (the desktop wires it to window control).
+    void setWindowOpener(std::function<void(qint64 pid)> opener) { windowOpener_ = std::move(opener); }
+    // The entries given to launchApplication and the apps asked for a new window, in order.
+    QStringList launchedApplications() const { return launchedApplications_; }
+    QStringList newWindowRequests() const { return newWindowRequests_; }
     // The entries given to openApplication, in order.
     QStringList openedApplications() const { return openedApplications_; }
     QList<QUrl> openedURLs() const { return opened_; }
@@ -74,6 +93,13 @@ private:
     Scheduler* queue_ = nullptr;
     QHash<QString, QString> launchFailures_;
     QStringList openedApplications_;
+    QStringList launchedApplications_;
+    QStringList newWindowRequests_;
+    QSet<QString> newWindowApps_;
+    QHash<QString, double> windowDelays_;
+    std::function<void(qint64 pid)> windowOpener_;
+    void openWindowLater(const QString& bundleID, qint64 pid);
+    static QString entryID(const QString& path);
     qint64 nextLaunchedPid_ = 9000;
     QList<qint64> activations_;
     int relaunches_ = 0;

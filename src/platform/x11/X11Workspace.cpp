@@ -1,5 +1,7 @@
 #include "platform/x11/X11Workspace.h"
 
+#include "platform/DesktopEntryReader.h"
+
 #include "platform/x11/X11FileReveal.h"
 
 #include "platform/x11/X11WindowControl.h"
@@ -165,6 +167,10 @@ void X11Workspace::openApplication(const QString& path, std::function<void(bool 
             }
         }
     }
+    launchApplication(path, std::move(done));
+}
+
+void X11Workspace::launchApplication(const QString& path, std::function<void(bool ok, const QString& error)> done) {
     auto* gio = new QProcess(this);
     gio->setStandardInputFile(QProcess::nullDevice());
     gio->setStandardOutputFile(QProcess::nullDevice());
@@ -183,6 +189,27 @@ void X11Workspace::openApplication(const QString& path, std::function<void(bool 
         if (done) done(false, QStringLiteral("gio could not be started: %1").arg(gio->errorString()));
     });
     gio->start(QStringLiteral("gio"), {QStringLiteral("launch"), path});
+}
+
+std::optional<QString> X11Workspace::newWindowAction(const QString& bundleID) const {
+    const std::optional<QString> path = applicationURL(bundleID);
+    if (!path) return std::nullopt;
+    const std::optional<DesktopEntry> entry = DesktopEntryReader::read(*path, bundleID);
+    if (!entry) return std::nullopt;
+    for (const QString& action : {QStringLiteral("new-window"), QStringLiteral("new-empty-window")})
+        if (entry->actions.contains(action)) return action;
+    return std::nullopt;
+}
+
+bool X11Workspace::opensNewWindows(const QString& bundleID) const { return newWindowAction(bundleID).has_value(); }
+
+bool X11Workspace::openNewWindow(const QString& bundleID) {
+    const std::optional<QString> action = newWindowAction(bundleID);
+    if (!action) return false;
+    const std::optional<QString> exec = DesktopEntryReader::actionExec(*applicationURL(bundleID), *action);
+    const std::optional<QStringList> arguments = exec ? DesktopEntryReader::execArguments(*exec) : std::nullopt;
+    if (!arguments) return false;
+    return launcher_(arguments->first(), arguments->mid(1));
 }
 
 void X11Workspace::applicationForURL(const QUrl& url, std::function<void(std::optional<QString>)> done) {

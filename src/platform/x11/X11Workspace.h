@@ -34,6 +34,12 @@ public:
     // Activates a running app of the entry's id, else starts "gio launch <entry>" (the
     // entry's own Exec line, never a shell of ours) and answers by its exit.
     void openApplication(const QString& path, std::function<void(bool ok, const QString& error)> done) override;
+    // "gio launch <entry>", also when the app runs already.
+    void launchApplication(const QString& path, std::function<void(bool ok, const QString& error)> done) override;
+    bool opensNewWindows(const QString& bundleID) const override;
+    // The entry's "new-window" (else "new-empty-window") action's Exec line, split into
+    // arguments and started detached; never through a shell.
+    bool openNewWindow(const QString& bundleID) override;
     // Reads the desktop entries again (after an app was installed).
     void rescanEntries() { entries_.reset(); }
     // Asks xdg-mime for the default handler of the scheme's x-scheme-handler type.
@@ -56,6 +62,8 @@ private:
         qint64 pid = 0;
     };
     void onEvent(const xcb_generic_event_t* e);
+    // The action of the app's entry that opens another window; none without one.
+    std::optional<QString> newWindowAction(const QString& bundleID) const;
     RunningApp appOf(xcb_window_t window, qint64 pid) const;
     // The topmost client window of `pid` (anchors aside); on the current desktop only when asked.
     xcb_window_t topWindowOf(qint64 pid, bool currentDesktopOnly) const;

@@ -31,7 +31,15 @@ void WindowTilingDragController::showPlacementIndicator(const QString&, const QR
     placementIndicatorShown_ = true;
 }
 
-void WindowTilingDragController::hidePlacementIndicator() { placementIndicatorShown_ = false; }
+void WindowTilingDragController::hidePlacementIndicator() {
+    placementIndicatorShown_ = false;
+    arrangementMaskShown_ = false;
+}
+
+void WindowTilingDragController::showArrangementMask(const QRectF& over) {
+    arrangementMaskShown_ = true;
+    showPlacementIndicator(QStringLiteral("Arranging…"), over);
+}
 
 void WindowTilingDragController::configureLayoutKeys() {}
 

@@ -36,8 +36,13 @@ public:
     virtual void updateGridPanels();
     // A small progress panel with `text` centred over `over`, shown until hidden.
     virtual void showPlacementIndicator(const QString& text, const QRectF& over);
+    // Also removes the arrangement mask.
     virtual void hidePlacementIndicator();
     bool placementIndicatorShown() const { return placementIndicatorShown_; }
+    // A dark mask over the work area being arranged, with the placement indicator saying
+    // "Arranging…" centred on it; removed by hidePlacementIndicator.
+    virtual void showArrangementMask(const QRectF& over);
+    bool arrangementMaskShown() const { return arrangementMaskShown_; }
     // Registers or unregisters the grid hotkeys (Escape, layout stepping, window moves) to
     // match the current state.
     virtual void configureLayoutKeys();
@@ -56,6 +61,7 @@ protected:
 private:
     bool started_ = false;
     bool placementIndicatorShown_ = false;
+    bool arrangementMaskShown_ = false;
 };
 
 }  // namespace wendlow

@@ -4,6 +4,7 @@
 #include "services/settings/KeyboardShortcut.h"
 #include "services/core/SpaceTracker.h"
 #include "services/windowlayout/AppPlacementPreference.h"
+#include "services/windowlayout/GridArrangementCycle.h"
 #include "services/windowlayout/GridStyle.h"
 #include "services/windowlayout/Async.h"
 #include "services/windowlayout/LayoutDisplay.h"
@@ -240,9 +241,8 @@ public:
     static inline const QString snapTilingOffMessage =
         QStringLiteral("Enable window tiling in Windows to use snapping.");
 
-    // Arranges the windows of a display's current Space (none: the display the tracker picks)
-    // into `layout`, through the gate. What places the windows is the arrange operation;
-    // without one, the outcome is reported in `message`.
+    // Arranges the windows of a display's current Space (none: the display the command picks)
+    // into `layout`, through the gate: `arrangeWindows`, unless a test stands in an operation.
     void arrange(const WindowGridLayout& layout, const std::optional<QString>& displayUUID, bool smart,
                  bool keepGridOpen, bool onlyIfNeeded);
     struct ArrangeRequest {
@@ -252,12 +252,10 @@ public:
         bool keepGridOpen = false;
         bool onlyIfNeeded = false;
     };
-    // The window mover's side of `arrange`, run inside the gate; it reports through
-    // `message` and calls `done` when it ends. Empty: arranging is not possible here.
+    // Stands in for `arrangeWindows` inside the gate (tests record the requests); it calls
+    // `done` when it ends. Empty: the real arrange runs.
     using ArrangeOperation = std::function<void(const ArrangeRequest& request, std::function<void()> done)>;
     void setArrangeOperation(ArrangeOperation operation) { arrangeOperation_ = std::move(operation); }
-    static inline const QString arrangeUnavailableMessage =
-        QStringLiteral("Arranging windows is not available yet.");
 
     // ---- Per-Space grid state ----
     // The key per-Space tiling data is stored under; none for a full-screen Space or one
@@ -538,6 +536,71 @@ public:
 private:
     mutable WindowTilingEngine* engine_ = nullptr;  // a child, made on first use
     // ---- end of window mover ----
+
+public:
+    // ---- Arranging windows (WindowTilingManagerArrange.cpp, WindowTilingManagerRotation.cpp,
+    //      WindowTilingManagerMissingApps.cpp, WindowTilingManagerArrangeCommands.cpp) ----
+
+    // The arrange operation `arrange` runs inside the gate: puts the windows of the display's
+    // current Space into the layout's cells, plainly or smartly, and reports in `message`.
+    Async<void> arrangeWindows(ArrangeRequest request);
+    // The alternatives of the last smart arrange, for repeated presses; none restarts them.
+    const std::optional<GridArrangementCycle>& gridArrangementCycle() const { return gridArrangementCycle_; }
+    void setGridArrangementCycle(const std::optional<GridArrangementCycle>& cycle) { gridArrangementCycle_ = cycle; }
+    // Repeated presses: steps the stored cycle on from its next index; none when it does not
+    // match the arrangement at hand.
+    struct RepeatPress {
+        ArrangementCheck::VariantChoice choice;
+        int nextIndex = 0;
+    };
+    std::optional<RepeatPress> repeatPress(qint64 spaceID, const QString& displayID, const QList<QRectF>& cells,
+                                           const QList<TileWindow>& displayWindows,
+                                           const QList<QRectF>& cellFrames, const QSet<int>& fixedCells);
+    // Returns once two reads in a row of the visible windows show the same windows, or the
+    // time is up.
+    Async<void> waitForWindowsToSettle(double timeout);
+
+    // Rotates the windows of the arranged open grid one cell onward, through the gate; says
+    // why not when the grid was not arranged.
+    void rotateGrid();
+    Async<void> rotateArrangedWindows(GridRotationState state);
+    // The path through the cells: a row left to right, a column top down, else clockwise
+    // around the mean centre.
+    static QList<int> rotationOrder(const QList<QRectF>& cells);
+
+    // Launches the layout's apps that are not running and asks running ones for another
+    // window where their desktop entry offers one; true when any app was asked.
+    Async<bool> openMissingApps(const WindowGridLayout& layout, const QList<TileWindow>& visible);
+    // Returns when every app shows at least its expected number of windows, or after 10 s.
+    Async<void> waitForAppWindows(QHash<QString, int> expected);
+
+    // The arrange commands of the settings, the hotkeys and a Space's window defaults.
+    void arrangeCurrentSpace(const WindowGridLayout& layout, const std::optional<QString>& onDisplayUUID);
+    void arrangeSpace(const WindowGridLayout& layout, bool mirrored, const SpaceTracker::SpaceInfo& space);
+    void arrangeBuiltIn(WindowArrangement arrangement);
+    void applySpaceWindowDefaults(const SpaceTracker::SpaceInfo& space);
+    void activateSpaceWindowDefaults();
+    // A Space's own window defaults, else the current layout with the global arrangement mode.
+    SpaceWindowDefaults effectiveWindowDefaults(const SpaceTracker::SpaceInfo& space) const;
+
+    static inline const QString displayUnavailableMessage = QStringLiteral("This Space’s display is unavailable.");
+    static inline const QString noDisplayMessage = QStringLiteral("No display is available.");
+    static inline const QString noWindowsToArrangeMessage =
+        QStringLiteral("No windows are available to arrange on this display.");
+    static inline const QString arrangeTilingOffMessage =
+        QStringLiteral("Enable window tiling in Windows to arrange windows.");
+    static inline const QString rotateFirstMessage =
+        QStringLiteral("Arrange this grid first, then rotate its windows.");
+    static inline const QString gridChangedMessage =
+        QStringLiteral("The grid changed. Arrange it again before rotating.");
+    static inline const QString windowMovedMessage =
+        QStringLiteral("A window moved since arranging. Arrange again before rotating.");
+    static inline const QString rotationRestoredMessage =
+        QStringLiteral("A window needs a larger cell. The previous arrangement was restored.");
+
+private:
+    std::optional<GridArrangementCycle> gridArrangementCycle_;
+    // ---- end of arranging windows ----
 };
 
 }  // namespace wendlow

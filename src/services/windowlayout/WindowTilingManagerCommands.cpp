@@ -249,14 +249,11 @@ void WindowTilingManager::arrange(const WindowGridLayout& layout, const std::opt
                                   bool smart, bool keepGridOpen, bool onlyIfNeeded) {
     ArrangeRequest request{layout, displayUUID, smart, keepGridOpen, onlyIfNeeded};
     runWindowCommand([this, request](std::function<void()> done) {
-        clearArrangementState();
         if (arrangeOperation_) {
             arrangeOperation_(request, std::move(done));
             return;
         }
-        nextMessageLifetime_ = kCommandMessageLifetime;
-        setMessage(arrangeUnavailableMessage);
-        done();
+        arrangeWindows(request).start(std::move(done));
     });
 }
 

@@ -283,13 +283,7 @@ TEST_F(WindowTilingManagerCommandsTest, GridSnapAndArrangeEntries) {
     for (int i = 0; i < 100 && tiling().busy(); ++i) env().advance(0.1);
     EXPECT_FALSE(tiling().busy());
 
-    // Arranging without the window mover says so; with it, the mover gets the request.
-    tiling().setGridRotationState(GridRotationState{4, "D", {}, {}});
-    tiling().arrange(columns, std::nullopt, true, false, true);
-    env().runPending();
-    EXPECT_EQ(tiling().message(), WindowTilingManager::arrangeUnavailableMessage);
-    EXPECT_FALSE(tiling().gridRotationState());
-    EXPECT_FALSE(tiling().busy());
+    // A stand-in arrange operation gets the request inside the gate.
     std::optional<WindowTilingManager::ArrangeRequest> seen;
     std::function<void()> finish;
     tiling().setArrangeOperation([&](const WindowTilingManager::ArrangeRequest& r, std::function<void()> done) {

@@ -26,6 +26,14 @@ public:
     void refreshGridStyle() override { record("drag.refreshGridStyle"); }
     void reset() override { record("drag.reset"); }
     void updateGridPanels() override { record("drag.updateGridPanels"); }
+    void showArrangementMask(const QRectF& over) override {
+        record("drag.showArrangementMask");
+        WindowTilingDragController::showArrangementMask(over);
+    }
+    void hidePlacementIndicator() override {
+        record("drag.hidePlacementIndicator");
+        WindowTilingDragController::hidePlacementIndicator();
+    }
 
 private:
     void record(const char* call) { log_.calls << QString::fromLatin1(call); }
