@@ -7,6 +7,7 @@
 #include "services/windowlayout/WindowMinimumSizes.h"
 #include "services/windowlayout/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
+#include "services/windowlayout/WindowWorkspaceStore.h"
 
 #include <QDir>
 #include <QSet>
@@ -28,6 +29,7 @@ WindowTilingManager::WindowTilingManager(platform::Platform& platform, QObject* 
     layoutStore_->loadAliases();
     displays_ = LayoutDisplay::currentDisplays(*platform_.screens);
     loadSettings();
+    loadWorkspaces();
     layoutStore_->setWideColumns(wideColumns_);
     layoutStore_->loadSpaceWindowDefaults();
     loadSpaceState();
@@ -56,8 +58,12 @@ void WindowTilingManager::rememberExternalFrontmostApp() {
 void WindowTilingManager::displaysDidChange() {
     displays_ = LayoutDisplay::currentDisplays(*platform_.screens);
     emit displaysChanged();
-    // Putting windows back after a display change comes with the window commands; until then
-    // there is nothing to do once the displays are known.
+    // Windows tiling placed follow their display's new work area, unless a command runs;
+    // without window control this stays silent.
+    const platform::Capabilities* capabilities = platform_.capabilities;
+    if (busy_ || suspended_ || intents_.isEmpty() || !capabilities || !capabilities->canMoveOtherWindows()) return;
+    setBusy(true);
+    reapplyPlacementIntents().start([] {});
 }
 
 void WindowTilingManager::refreshAutoPlacer() { WindowAutoPlacer::shared().refresh(); }

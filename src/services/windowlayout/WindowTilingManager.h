@@ -14,6 +14,9 @@
 #include "services/windowlayout/WindowRepeatAction.h"
 #include "services/windowlayout/WindowSetup.h"
 #include "services/windowlayout/WindowTile.h"
+#include "services/windowlayout/SavedWindowWorkspace.h"
+#include "services/windowlayout/WindowCommandError.h"
+#include "services/windowlayout/WindowTrayPlacement.h"
 
 #include <QHash>
 #include <QList>
@@ -26,10 +29,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 namespace wendlow {
 
 class WindowLayoutStore;
+class WindowWorkspaceStore;
 class WindowMinimumSizes;
 class WindowTilingEngine;
 struct WindowLayoutStoreError;
@@ -666,6 +671,95 @@ private:
     static QList<TileWindow> windowsOnDisplay(const QList<TileWindow>& windows, const LayoutDisplay& display,
                                               const QList<LayoutDisplay>& displays);
     // ---- end of single-window commands ----
+
+public:
+    // ---- Saved workspaces (WindowTilingManagerWorkspaces.cpp) ----
+
+    // The saved workspaces, oldest first; read once at construction.
+    const QList<SavedWindowWorkspace>& workspaces() const;
+    // Why "workspaces.json" could not be read at start; while set, saving is refused.
+    const std::optional<QString>& storageError() const;
+    // Writes the whole list and publishes it; the reason when nothing was written.
+    std::optional<WindowCommandError> saveWorkspaces(const QList<SavedWindowWorkspace>& workspaces);
+
+    using SaveWorkspaceResult = std::variant<SavedWindowWorkspace, WindowCommandError>;
+    // Captures the visible windows and saves them as a new workspace (at most five).
+    Async<SaveWorkspaceResult> saveWorkspace(QString name, QString icon);
+    // Moves the workspace's windows that are still open back to where they were saved; the
+    // outcome is left in `message`. Does nothing while another window command runs.
+    Async<void> restoreWorkspace(SavedWindowWorkspace workspace);
+    // The restore of a workspace command: code 2 while a command runs, the capture error when
+    // windows cannot be controlled, "no such file" for an unknown id; else the summary.
+    Async<std::variant<QString, WindowCommandError>> restoreWorkspaceCommand(QString id);
+    static QString savedWorkspaceMessage(int windowCount, const QString& name);
+    static QString restoredWorkspaceMessage(int restored, int skipped);
+
+signals:
+    void workspacesChanged();
+
+private:
+    void loadWorkspaces();
+    std::unique_ptr<WindowWorkspaceStore> workspaceStore_;
+    // ---- end of saved workspaces ----
+
+public:
+    // ---- Grid attachments, tray placements and grid requests
+    //      (WindowTilingManagerAttachments.cpp, WindowTilingManagerGridRequests.cpp) ----
+
+    // A window that sits in a cell of the shown grid and follows it.
+    struct GridAttachment {
+        TileWindow window;
+        QRectF displayWork;   // the work area it was attached on
+        int cell = 0;
+        QRectF cellFraction;  // the cell as a unit rectangle when the window was last put there
+        QRectF frame;         // the window's frame then
+    };
+    struct GridUpdateRequest {
+        QList<QRectF> cells;
+        bool follow = false;
+        bool sync = false;
+    };
+    // Asks that the attached windows follow `cells` (follow) and/or that the windows now in
+    // a cell be attached (sync). One update runs at a time; requests meanwhile merge into one
+    // waiting request. Ignored without window control or with tiling off.
+    void requestGridAttachmentUpdate(const QList<QRectF>& cells, bool follow, bool sync);
+    // Forgets every attachment and makes updates under way stop without effect.
+    void resetGridAttachments();
+    // The cells with an attached window on the display with this work area.
+    QSet<int> attachedCells(const QRectF& onDisplayWork) const;
+    const QHash<quint32, GridAttachment>& gridAttachments() const { return gridAttachments_; }
+    int gridAttachmentCellCount() const { return gridAttachmentCellCount_; }
+    std::optional<double> gridAttachmentGap() const { return gridAttachmentGap_; }
+    qint64 gridAttachmentEpoch() const { return gridAttachmentEpoch_; }
+    bool gridUpdateRunning() const { return gridUpdateRunning_; }
+    const std::optional<GridUpdateRequest>& gridUpdatePending() const { return gridUpdatePending_; }
+
+    // When the side tray closes with expansion: moves each window placed from it into its
+    // full-size cell, while its display and Space are still the ones it was placed on.
+    Async<void> finishTrayPlacements(QList<WindowTrayPlacement> placements);
+    // Back from the side tray to the plain grid.
+    void showGridFromTray();
+    // Rotates the windows of the grid just arranged among its cells.
+    void rotateGridWindows();
+    static inline const QString rotateNeedsArrangeMessage =
+        QStringLiteral("Arrange this grid first, then rotate its windows.");
+    // The focused window of the app last in front, without any message; for the grid's
+    // keyboard moves.
+    Async<std::optional<TileWindow>> frontWindowForMove();
+
+private:
+    Async<void> runGridAttachmentUpdates(QList<QRectF> cells, bool follow, bool sync, qint64 epoch);
+    Async<void> followGridAttachments(QList<QRectF> cells, QList<LayoutDisplay> displays, qint64 epoch);
+    Async<void> syncGridAttachments(QList<QRectF> cells, QList<LayoutDisplay> displays, qint64 epoch);
+    bool windowControlTrusted() const;
+
+    QHash<quint32, GridAttachment> gridAttachments_;
+    int gridAttachmentCellCount_ = 0;
+    std::optional<double> gridAttachmentGap_;
+    qint64 gridAttachmentEpoch_ = 0;
+    bool gridUpdateRunning_ = false;
+    std::optional<GridUpdateRequest> gridUpdatePending_;
+    // ---- end of grid attachments, tray placements and grid requests ----
 };
 
 }  // namespace wendlow

@@ -114,6 +114,11 @@ void WindowTilingManager::performHotkeyAction(const QString& actionID) {
         toggleLayoutGrid();
     } else if (actionID == Action::sendToCellID) {
         sendFrontWindowToCell();
+    } else if (const std::optional<int> number = Action::workspaceNumber(actionID)) {
+        // The workspace is the one at that number now; it is restored on a later turn.
+        if (*number < 1 || *number > workspaces().size()) return;
+        const SavedWindowWorkspace workspace = workspaces()[*number - 1];
+        platform_.scheduler->post([this, workspace] { restoreWorkspace(workspace).start([] {}); }, this);
     }
 }
 
