@@ -1,6 +1,10 @@
 #include "app/AppProcess.h"
 
 #include "services/core/SpaceTracker.h"
+#include "services/windowlayout/WindowTilingManager.h"
+#include "services/windowlayout/WindowWorkspaceCommands.h"
+
+#include <QJsonDocument>
 
 #include <QTimer>
 
@@ -15,6 +19,15 @@ AppProcess::AppProcess(AppDelegate& delegate, std::unique_ptr<SingleInstance> in
                 [this](const QStringList& urls) { whenReady([this, urls] { delegate_.applicationOpenURLs(urls); }); });
         connect(instance_.get(), &SingleInstance::reopenRequested, this,
                 [this] { whenReady([this] { delegate_.applicationShouldHandleReopen(false); }); });
+        connect(instance_.get(), &SingleInstance::workspaceRequested, this,
+                [this](const QStringList& arguments, const WorkspaceReply& reply) {
+                    whenReady([arguments, reply] {
+                        WindowWorkspaceCommands::perform(WindowTilingManager::shared(), arguments)
+                            .start([reply](QJsonObject answer) {
+                                reply(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+                            });
+                    });
+                });
     }
     // The new instance must find nobody listening, or it would hand itself back to this one.
     connect(&delegate_, &AppDelegate::aboutToRelaunch, this, [this] { instance_.reset(); });

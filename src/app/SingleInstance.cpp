@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocalSocket>
+#include <QPointer>
 
 #include <cerrno>
 #include <cstring>
@@ -194,6 +197,74 @@ bool SingleInstance::listen(QString* error) {
     return true;
 }
 
+void SingleInstance::handleWorkspaceRequest(QLocalSocket* socket, const QByteArray& json) {
+    const QJsonDocument doc = QJsonDocument::fromJson(json);
+    QStringList arguments;
+    bool valid = doc.isArray();
+    for (const QJsonValue& v : doc.array()) {
+        valid = valid && v.isString();
+        arguments << v.toString();
+    }
+    const QPointer<QLocalSocket> guarded(socket);
+    const WorkspaceReply reply = [guarded](QByteArray answer) {
+        if (!guarded || guarded->state() != QLocalSocket::ConnectedState) return;
+        QByteArray line = answer;
+        line.replace('\n', ' ');
+        guarded->write("result " + line + "\n");
+        guarded->flush();
+        guarded->disconnectFromServer();
+    };
+    if (!valid) {
+        socket->write("error the workspace request is not a list of texts\n");
+        socket->flush();
+        socket->disconnectFromServer();
+        return;
+    }
+    emit workspaceRequested(arguments, reply);
+}
+
+SingleInstance::Handover SingleInstance::askWorkspace(const QStringList& arguments, int timeoutMs, QByteArray* result,
+                                                     QString* error) const {
+    const QByteArray message =
+        "workspace " + QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact) + "\n";
+    if (message.size() > kMaxMessageBytes) {
+        *error = QStringLiteral("the arguments are too long (%1 bytes, at most %2)").arg(message.size()).arg(kMaxMessageBytes);
+        return Handover::Refused;
+    }
+    const QDeadlineTimer deadline(timeoutMs);
+    QLocalSocket socket;
+    socket.connectToServer(socketPath());
+    if (!socket.waitForConnected(remainingMs(deadline))) return Handover::NoAnswer;
+    if (!peerIsSameUser(socket.socketDescriptor())) {
+        *error = QStringLiteral("the socket %1 is held by a process of another user").arg(socketPath());
+        return Handover::Refused;
+    }
+    socket.write(message);
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(remainingMs(deadline))) return Handover::NoAnswer;
+    QByteArray reply;
+    while (!reply.contains('\n')) {
+        if (reply.size() > kMaxMessageBytes) break;
+        if (!socket.waitForReadyRead(remainingMs(deadline))) {
+            reply += socket.readAll();
+            if (reply.contains('\n')) break;
+            // The request was handed over: asking again would run the command twice.
+            *error = QStringLiteral("Wendlow did not answer in time");
+            return Handover::Refused;
+        }
+        reply += socket.readAll();
+    }
+    reply.truncate(reply.indexOf('\n'));
+    if (reply.startsWith("result ")) {
+        *result = reply.mid(7);
+        return Handover::Done;
+    }
+    *error = reply.startsWith("error ") ? QStringLiteral("the running instance refused the request: %1")
+                                              .arg(QString::fromUtf8(reply.mid(6)))
+                                        : QStringLiteral("the running instance gave an unknown answer");
+    return Handover::Refused;
+}
+
 void SingleInstance::handleConnection() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -218,6 +289,10 @@ void SingleInstance::handleConnection() {
             // A request is complete once the client stops sending; every line ends in "\n".
             if (!buffer->endsWith('\n')) return;
             const QByteArray request = std::exchange(*buffer, QByteArray());
+            if (request.startsWith("workspace ")) {
+                handleWorkspaceRequest(socket, request.mid(10).trimmed());
+                return;
+            }
             QStringList urls;
             bool reopen = false;
             for (const QByteArray& line : request.split('\n')) {

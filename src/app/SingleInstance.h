@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace wendlow::app {
+
+// Hands the JSON answer of a workspace command back to the start that asked.
+using WorkspaceReply = std::function<void(QByteArray json)>;
 
 // One running instance per user. A lock file in the user's private runtime folder, held for
 // the life of the process, decides which start runs: the holder listens on a local socket
@@ -38,6 +43,11 @@ public:
     enum class Handover { Done, NoAnswer, Refused };
     Handover forward(const QStringList& urls, int timeoutMs, QString* error) const;
 
+    // Sends one "workspace <JSON array of arguments>" request to the running instance and
+    // waits for its one-line answer, "result <JSON>" (the line after "result "). NoAnswer when
+    // nobody listens; Refused when the answer does not come in time.
+    Handover askWorkspace(const QStringList& arguments, int timeoutMs, QByteArray* result, QString* error) const;
+
     QString socketPath() const;
     QString lockPath() const;
 
@@ -46,16 +56,22 @@ public:
     static bool ensurePrivateFolder(const QString& folder, QString* error);
 
     // The wire format: one request per line, "open <url>" or "reopen"; at most this many
-    // bytes per connection. The answer is one line, "ok" or "error <reason>".
+    // bytes per connection. The answer is one line, "ok" or "error <reason>". A workspace
+    // command is a connection of its own with one line, "workspace <JSON array>", answered
+    // by "result <JSON>" once the command has run.
     static constexpr qint64 kMaxMessageBytes = 256 * 1024;
     static constexpr int kDefaultTimeoutMs = 5000;
 
 signals:
     void urlsReceived(const QStringList& urls);
     void reopenRequested();
+    // A workspace command from a later start; `reply` takes the JSON answer once (it does
+    // nothing when the asker has gone).
+    void workspaceRequested(const QStringList& arguments, const wendlow::app::WorkspaceReply& reply);
 
 private:
     void handleConnection();
+    void handleWorkspaceRequest(QLocalSocket* socket, const QByteArray& json);
     QString folder_;
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<QLocalServer> server_;

@@ -2,6 +2,7 @@
 #include "app/AppProcess.h"
 #include "app/Backend.h"
 #include "app/SingleInstance.h"
+#include "app/WorkspaceCommandLine.h"
 #include "services/core/FileLogger.h"
 #include "services/core/Log.h"
 
@@ -39,6 +40,12 @@ int main(int argc, char* argv[]) {
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+    // `wendlow workspace …` talks to the running instance and ends; it never runs the app itself.
+    if (arguments.size() >= 2 && arguments[1] == QLatin1String("workspace")) {
+        QCoreApplication core(argc, argv);
+        return app::WorkspaceCommandLine::run(arguments.mid(2), platform::UserFolders::fromEnvironment().runtime,
+                                              QCoreApplication::applicationFilePath());
+    }
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Names, switching and tiling for virtual desktops. Each URL is a command such as "

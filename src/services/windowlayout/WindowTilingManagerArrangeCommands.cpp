@@ -65,14 +65,6 @@ void WindowTilingManager::arrangeBuiltIn(WindowArrangement arrangement) {
     startArrange(*this, layout, std::nullopt, false);
 }
 
-SpaceWindowDefaults WindowTilingManager::effectiveWindowDefaults(const SpaceTracker::SpaceInfo& space) const {
-    if (const std::optional<QString> key = spaceKey(space, SpaceTracker::shared().allSpaces())) {
-        const QMap<QString, SpaceWindowDefaults>& own = layoutStore().spaceWindowDefaults();
-        if (own.contains(*key)) return own.value(*key);
-    }
-    return SpaceWindowDefaults{currentLayout().id, arrangementMode_};
-}
-
 void WindowTilingManager::applySpaceWindowDefaults(const SpaceTracker::SpaceInfo& space) {
     if (space.isFullscreen || SpaceTracker::shared().currentSpaceID(space.displayUUID) != space.id) {
         say(*this, QStringLiteral("Switch to this desktop Space before activating its window defaults."));

@@ -46,7 +46,21 @@ const std::optional<QString>& WindowTilingManager::spaceDefaultsError() const {
 
 bool WindowTilingManager::restoreWindowBackup(const std::optional<QList<WindowGridLayout>>& layouts,
                                               const std::optional<QList<WindowSetup>>& setups, QString* error) {
-    return layoutStore().restoreWindowBackup(layouts, setups, error);
+    if (!layoutStore().restoreWindowBackup(layouts, setups, error)) return false;
+    if (!layouts && !setups) return true;
+    clearArrangementState();
+    // An open grid shows the imported version of its layout, or closes when the import
+    // removed it.
+    if (dropLayout_) {
+        if (const std::optional<WindowGridLayout> imported = layout(dropLayout_->id)) {
+            dropLayout_ = imported;
+            emit dropLayoutChanged();
+            WindowTilingDragController::shared().layoutChanged();
+        } else {
+            closeGrid(true);
+        }
+    }
+    return true;
 }
 
 bool WindowTilingManager::saveLayout(const WindowGridLayout& layout, WindowLayoutStoreError* error) {

@@ -16,7 +16,7 @@ constexpr double kAligned = 0.01;
 constexpr double kSameAngle = 0.0001;
 }  // namespace
 
-void WindowTilingManager::rotateGrid() {
+void WindowTilingManager::rotateGridWindows() {
     const std::optional<WindowGridLayout> open = openGridLayout();
     if (!gridRotationState_ || !open || open->cells != gridRotationState_->cells ||
         gridRotationState_->assignments.size() < 2) {

@@ -55,7 +55,7 @@ TEST_F(WindowTilingManagerRotationTest, RotatingMovesEveryWindowOneCellOnward) {
     ASSERT_TRUE(tiling().gridRotationState());
     tiling().setGridArrangementCycle(GridArrangementCycle{4, "D1", columns.cells, {}, {}, 0});
     const QList<int> path = WindowTilingManager::rotationOrder(columns.cells);
-    tiling().rotateGrid();
+    tiling().rotateGridWindows();
     settle();
     EXPECT_EQ(tiling().message(), "");
     // The window of each cell now sits in the next cell of the path.
@@ -64,7 +64,7 @@ TEST_F(WindowTilingManagerRotationTest, RotatingMovesEveryWindowOneCellOnward) {
     EXPECT_FALSE(tiling().gridArrangementCycle());
     ASSERT_TRUE(tiling().gridRotationState());
     // A second rotation continues from there.
-    tiling().rotateGrid();
+    tiling().rotateGridWindows();
     settle();
     for (int k = 0; k < path.size(); ++k)
         EXPECT_TRUE(frameMatches(frameOf(w[path[k]]), cellFrame(columns.cells[path[(k + 2) % path.size()]]))) << k;
@@ -73,7 +73,7 @@ TEST_F(WindowTilingManagerRotationTest, RotatingMovesEveryWindowOneCellOnward) {
 TEST_F(WindowTilingManagerRotationTest, RefusalsClearTheStateAndSayWhy) {
     const WindowGridLayout halves = WindowGridLayout::builtin(WindowArrangement::vertical, false);
     // Without an arranged grid.
-    tiling().rotateGrid();
+    tiling().rotateGridWindows();
     EXPECT_EQ(tiling().message(), WindowTilingManager::rotateFirstMessage);
 
     // Another Space on the display.
@@ -82,7 +82,7 @@ TEST_F(WindowTilingManagerRotationTest, RefusalsClearTheStateAndSayWhy) {
     GridRotationState moved = *tiling().gridRotationState();
     moved.spaceID = 99;
     tiling().setGridRotationState(moved);
-    tiling().rotateGrid();
+    tiling().rotateGridWindows();
     settle();
     EXPECT_EQ(tiling().message(), WindowTilingManager::gridChangedMessage);
     EXPECT_FALSE(tiling().gridRotationState());
@@ -95,14 +95,14 @@ TEST_F(WindowTilingManagerRotationTest, RefusalsClearTheStateAndSayWhy) {
     const QRectF frame = control().frame(handle).value_or(QRectF());
     control().setPosition(handle, frame.topLeft() + QPointF(10, 0));
     tiling().setMessage("");
-    tiling().rotateGrid();
+    tiling().rotateGridWindows();
     settle();
     EXPECT_EQ(tiling().message(), "");
     arrange(halves, QStringLiteral("D1"), true, true);
     const quint32 again = tiling().gridRotationState()->assignments.first().second;
     const platform::WindowHandle h2{qint64(100 + again - 9000), again};
     control().setPosition(h2, control().frame(h2)->topLeft() - QPointF(0, 3));
-    tiling().rotateGrid();
+    tiling().rotateGridWindows();
     settle();
     EXPECT_EQ(tiling().message(), WindowTilingManager::windowMovedMessage);
     EXPECT_FALSE(tiling().gridRotationState());
@@ -120,7 +120,7 @@ TEST_F(WindowTilingManagerRotationTest, AWindowRefusedByItsNewCellPutsEveryWindo
     QList<QRectF> before;
     for (const TileWindow& window : w) before.append(frameOf(window));
     control().editTraits(9002, [&](platform::sim::SimWindowTraits& t) { t.minimumSize = QSizeF(0, 560); });
-    tiling().rotateGrid();
+    tiling().rotateGridWindows();
     settle();
     EXPECT_EQ(tiling().message(), WindowTilingManager::rotationRestoredMessage);
     EXPECT_FALSE(tiling().gridRotationState());

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringList>
+
+namespace wendlow::app {
+
+// `wendlow workspace save NAME [ICON]`, `wendlow workspace list [--compatible]` and
+// `wendlow workspace restore ID`: handed to the running instance over the single-instance
+// socket (the app is started first when it is not running). Prints the answer as JSON on
+// standard output, or the error {"domain", "code", "message"} on standard error.
+class WorkspaceCommandLine {
+public:
+    // Exit statuses: 0 done, 1 the command failed or the app could not be reached, 2 usage.
+    static int run(const QStringList& arguments, const QString& runtimeFolder, const QString& executable);
+    static QString usage();
+    static constexpr int startTimeoutMs = 20000;
+};
+
+}  // namespace wendlow::app

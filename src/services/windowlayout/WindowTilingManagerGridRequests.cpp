@@ -1,0 +1,65 @@
+// Requests of the on-screen grid and the side tray in WindowTilingManager: expanding the
+// tray's placements, going back to the grid, rotating an arranged grid and the window the
+// grid's keyboard moves act on.
+
+#include "services/core/Log.h"
+#include "services/core/SpaceTracker.h"
+#include "services/windowlayout/GridGeometry.h"
+#include "services/windowlayout/TraceText.h"
+#include "services/windowlayout/WindowSideTray.h"
+#include "services/windowlayout/WindowTilingDragController.h"
+#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/windowlayout/WindowTilingManager.h"
+
+namespace wendlow {
+
+namespace {
+
+// A display without an identifier is the same only when everything else is.
+bool sameDisplay(const LayoutDisplay& a, const LayoutDisplay& b) {
+    if (a.uuid || b.uuid) return a.uuid && b.uuid && *a.uuid == *b.uuid;
+    return a == b;
+}
+
+}  // namespace
+
+Async<void> WindowTilingManager::finishTrayPlacements(QList<WindowTrayPlacement> placements) {
+    if (busy_ || !windowControlTrusted()) co_return;
+    setBusy(true);
+    for (const WindowTrayPlacement& placement : placements) {
+        if (!windowControlTrusted()) break;
+        std::optional<LayoutDisplay> display;
+        for (const LayoutDisplay& d : LayoutDisplay::currentDisplays(*platform_.screens))
+            if (sameDisplay(d, placement.display)) {
+                display = d;
+                break;
+            }
+        if (!display) continue;
+        if (SpaceTracker::shared().currentSpaceID(display->uuid) != placement.spaceID) continue;
+        const QRectF target = gridCellFrame(placement.fraction, display->visibleFrame.rect(), gap_);
+        const bool placed = co_await place(placement.window, target, *display, false, true, false);
+        WLOG(QStringLiteral("[WindowSideTray] expanded id=%1 success=%2 target=%3")
+                 .arg(placement.window.id)
+                 .arg(placed ? QStringLiteral("true") : QStringLiteral("false"), TraceText::rect(target)));
+    }
+    setBusy(false);
+}
+
+void WindowTilingManager::showGridFromTray() {
+    WindowSideTray& tray = WindowSideTray::shared();
+    if (!tray.active() || busy_) return;
+    tray.finish(true);
+    if (!dropLayout_) return;
+    setRepeatAction({WindowRepeatAction::Kind::manual, dropLayout_->id});
+    WindowTilingDragController::shared().gridStateChanged();
+}
+
+Async<std::optional<TileWindow>> WindowTilingManager::frontWindowForMove() {
+    rememberExternalFrontmostApp();
+    if (!lastExternalPID_) co_return std::nullopt;
+    const qint64 pid = *lastExternalPID_;
+    const QList<TileWindow> windows = co_await engine().visibleWindows();
+    co_return co_await engine().focusedWindow(pid, windows);
+}
+
+}  // namespace wendlow

@@ -1,0 +1,60 @@
+#include "services/windowlayout/WindowWorkspaceCommands.h"
+
+#include "services/windowlayout/WindowTilingManager.h"
+
+#include <QJsonArray>
+
+namespace wendlow {
+
+namespace {
+
+const QString kSave = QStringLiteral("save"), kList = QStringLiteral("list"), kRestore = QStringLiteral("restore"),
+              kCompatible = QStringLiteral("--compatible");
+
+QJsonObject ok(const QJsonValue& value) { return {{QStringLiteral("ok"), value}}; }
+
+}  // namespace
+
+bool WindowWorkspaceCommands::isValid(const QStringList& a) {
+    if (a.isEmpty()) return false;
+    if (a[0] == kSave) return a.size() == 2 || a.size() == 3;
+    if (a[0] == kList) return a.size() == 1 || (a.size() == 2 && a[1] == kCompatible);
+    if (a[0] == kRestore) return a.size() == 2;
+    return false;
+}
+
+QJsonObject WindowWorkspaceCommands::entity(const SavedWindowWorkspace& workspace) {
+    return {{QStringLiteral("id"), workspace.id},
+            {QStringLiteral("name"), workspace.name},
+            {QStringLiteral("icon"), workspace.icon}};
+}
+
+QJsonObject WindowWorkspaceCommands::errorAnswer(const WindowCommandError& error) {
+    return {{QStringLiteral("error"), QJsonObject{{QStringLiteral("domain"), error.domain},
+                                                  {QStringLiteral("code"), error.code},
+                                                  {QStringLiteral("message"), error.message}}}};
+}
+
+Async<QJsonObject> WindowWorkspaceCommands::perform(WindowTilingManager& tiling, QStringList arguments) {
+    if (!isValid(arguments))
+        co_return errorAnswer({QStringLiteral("Wendlow.CommandLine"), 2, QStringLiteral("Unknown workspace command.")});
+    const QString command = arguments[0];
+    if (command == kList) {
+        const bool compatibleOnly = arguments.size() == 2;
+        QJsonArray list;
+        for (const SavedWindowWorkspace& w : tiling.workspaces())
+            if (!compatibleOnly || w.isCompatibleWithCurrentDisplays()) list.append(entity(w));
+        co_return ok(list);
+    }
+    if (command == kSave) {
+        const QString icon = arguments.size() == 3 ? arguments[2] : defaultIcon;
+        const WindowTilingManager::SaveWorkspaceResult saved = co_await tiling.saveWorkspace(arguments[1], icon);
+        if (const WindowCommandError* error = std::get_if<WindowCommandError>(&saved)) co_return errorAnswer(*error);
+        co_return ok(entity(std::get<SavedWindowWorkspace>(saved)));
+    }
+    const std::variant<QString, WindowCommandError> restored = co_await tiling.restoreWorkspaceCommand(arguments[1]);
+    if (const WindowCommandError* error = std::get_if<WindowCommandError>(&restored)) co_return errorAnswer(*error);
+    co_return ok(std::get<QString>(restored));
+}
+
+}  // namespace wendlow

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "services/windowlayout/Async.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QStringList>
+
+namespace wendlow {
+
+class WindowTilingManager;
+struct SavedWindowWorkspace;
+struct WindowCommandError;
+
+// The workspace commands of the `wendlow workspace …` command line, run in the app:
+//   save NAME [ICON]          saves the visible windows; answers the new workspace
+//   list [--compatible]       answers every saved workspace (or those the displays fit)
+//   restore ID                restores one; answers the summary
+// A workspace is answered as {"id", "name", "icon"}. The answer is {"ok": value} or
+// {"error": {"domain", "code", "message"}}. The arguments come already checked by the
+// command line; anything else is answered as a usage error.
+class WindowWorkspaceCommands {
+public:
+    static Async<QJsonObject> perform(WindowTilingManager& tiling, QStringList arguments);
+
+    static QJsonObject entity(const SavedWindowWorkspace& workspace);
+    static QJsonObject errorAnswer(const WindowCommandError& error);
+    // The default icon of a saved workspace: a desktop computer.
+    static inline const QString defaultIcon = QStringLiteral("\U0001F5A5\uFE0F");
+    // Whether the arguments (after "workspace") form a command; the command line shows its
+    // usage otherwise.
+    static bool isValid(const QStringList& arguments);
+};
+
+}  // namespace wendlow
