@@ -4,6 +4,7 @@
 #include "services/settings/CustomIconStore.h"
 #include "services/settings/SettingsManager.h"
 #include "services/settings/SpaceIcon.h"
+#include "services/settings/SpaceIconSearch.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 #include "views/settings/kit/SettingsSegmentedControl.h"
@@ -34,14 +35,17 @@ struct Section {
 // --- Search (the catalogue's own functions) ---------------------------------------------------
 QList<Section> emojiSections(const QString& text) {
     QList<Section> sections;
-    Q_UNUSED(text);
+    for (const EmojiCategory& category : emojiCategories(text)) {
+        Section section{category.category, {}};
+        for (const QString& emoji : category.emojis) section.items.append({emoji, QString()});
+        sections.append(section);
+    }
     return sections;
 }
 
 QList<Section> symbolSections(const QString& text) {
     QList<Section> sections;
-    if (!text.isEmpty()) return sections;
-    for (const SpaceIcon::Category& category : SpaceIcon::categories()) {
+    for (const SpaceIcon::Category& category : symbolIcons(text)) {
         Section section{category.first, {}};
         for (const SpaceIcon& icon : category.second) section.items.append({icon.symbol, icon.tags.join(QStringLiteral(", "))});
         sections.append(section);
