@@ -8,7 +8,9 @@
 #include "views/spacesettings/SpaceNamesEditor.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTest>
@@ -18,7 +20,7 @@ namespace wendlow::test {
 namespace {
 
 // "Your Spaces" on this X session: a name typed with the real keyboard and committed with
-// Return is stored for the window manager's desktop and written to the state file.
+// Return is stored for the window manager's desktop and reaches the state file.
 class X11SpaceNamesTest : public X11GuiTest {
 protected:
     void SetUp() override {
@@ -28,6 +30,7 @@ protected:
         platform::Platform::setCurrent(&desktop_->platform());
     }
     void TearDown() override {
+        if (!IsSkipped()) tool("wmctrl", {"-s", "0"});
         SharedRegistry::resetAll();
         platform::Platform::setCurrent(nullptr);
         X11GuiTest::TearDown();
@@ -35,8 +38,10 @@ protected:
 };
 
 TEST_F(X11SpaceNamesTest, ANameTypedAndCommittedWithReturnReachesTheStateFile) {
+    SpaceTracker::shared().startTracking();
     SpaceTracker::shared().updateCurrentSpace();
     ASSERT_TRUE(waitUntil([] { return !SpaceTracker::shared().allSpaces().isEmpty(); }));
+    QDir().mkpath(QFileInfo(WendlowState::shared().statePath()).path());
     WendlowState::shared().startObserving();
 
     QWidget window;
@@ -62,10 +67,12 @@ TEST_F(X11SpaceNamesTest, ANameTypedAndCommittedWithReturnReachesTheStateFile) {
     // Return moved on to the next desktop's name, or left no name field focused.
     EXPECT_FALSE(first->nameField()->hasFocus());
 
+    // The state file is rewritten at the next desktop change, which brings the new name.
+    tool("wmctrl", {"-s", "1"});
     QFile state(WendlowState::shared().statePath());
     EXPECT_TRUE(waitUntil([&] {
         return state.open(QIODevice::ReadOnly) && (state.readAll().contains("\"Inbox\"") || (state.close(), false));
-    }));
+    })) << state.fileName().toStdString() << " exists " << QFile::exists(state.fileName());
 }
 
 }  // namespace
