@@ -19,6 +19,17 @@ using namespace wendlow;
 
 namespace {
 
+// The first search of the process, which builds the emoji name list, with its tiles.
+void BM_IconPickerFirstSearch(benchmark::State& state) {
+    test::TestEnvironment env;
+    for (auto _ : state) {
+        IconPickerView picker(1, std::nullopt, 1, false);
+        picker.setSearchText(QStringLiteral("zoom"));
+        benchmark::DoNotOptimize(picker.tiles().size());
+    }
+}
+BENCHMARK(BM_IconPickerFirstSearch)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The icon picker's search as the user types "coffee" one key at a time (each keystroke
 // rebuilds the shown tiles).
 void BM_IconPickerKeystroke(benchmark::State& state) {
@@ -37,17 +48,6 @@ void BM_IconPickerKeystroke(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IconPickerKeystroke)->Unit(benchmark::kMicrosecond);
-
-// The first search of the process, which builds the emoji name list, with its tiles.
-void BM_IconPickerFirstSearch(benchmark::State& state) {
-    test::TestEnvironment env;
-    for (auto _ : state) {
-        IconPickerView picker(1, std::nullopt, 1, false);
-        picker.setSearchText(QStringLiteral("zoom"));
-        benchmark::DoNotOptimize(picker.tiles().size());
-    }
-}
-BENCHMARK(BM_IconPickerFirstSearch)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The "Each Space" page built for 20 Spaces holding 5 notes each (every card reads its
 // notes' rich text for the preview).

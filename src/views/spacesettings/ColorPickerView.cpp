@@ -29,6 +29,9 @@ ColorPickerView::ColorPickerView(qint64 spaceID, qint64 spaceIndex, bool embedde
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("Choose Color"));
     title->setFont(uiFont(13, QFont::DemiBold));
+    QPalette titlePalette = title->palette();
+    titlePalette.setColor(QPalette::WindowText, qColor(AppColors::textPrimary()));
+    title->setPalette(titlePalette);
     header->addWidget(title);
     header->addStretch(1);
     auto* reset = new PaintedButton;

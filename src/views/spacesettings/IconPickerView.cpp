@@ -158,6 +158,9 @@ IconPickerView::IconPickerView(qint64 spaceID, std::optional<QString> currentIco
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("Choose Icon"));
     title->setFont(uiFont(13, QFont::DemiBold));
+    QPalette titlePalette = title->palette();
+    titlePalette.setColor(QPalette::WindowText, qColor(AppColors::textPrimary()));
+    title->setPalette(titlePalette);
     header->addWidget(title);
     header->addStretch(1);
     auto* remove = new PaintedButton;

@@ -8,6 +8,7 @@
 #include "views/spacesettings/ColorPickerView.h"
 #include "views/spacesettings/IconPickerView.h"
 #include "views/spacesettings/SpaceShortcutRow.h"
+#include "views/spacesettings/SpaceSettingsLabel.h"
 #include "views/windowsettings/WindowSpaceDefaultsView.h"
 #include "views/windowsettings/WindowTilingMenuParts.h"
 
@@ -56,15 +57,6 @@ void fill(QWidget* widget, const DynamicColor& color) {
     widget->setPalette(palette);
 }
 
-QLabel* textLabel(const QString& text, double points, int weight, const DynamicColor& color) {
-    auto* label = new QLabel(text);
-    label->setFont(uiFont(points, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, qColor(color));
-    label->setPalette(palette);
-    return label;
-}
-
 }  // namespace
 
 std::function<QWidget*(const SpaceTracker::SpaceInfo&)>& SpaceConfigEditor::windowDefaultsFactory() {
@@ -90,7 +82,7 @@ SpaceConfigEditor::SpaceConfigEditor(const SpaceTracker::SpaceInfo& space, std::
     headerLine->setSpacing(12);
     auto* badge = new PaintedButton;
     badge->setFixedSize(42, 42);
-    badge->setEnabled(false);
+    badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     badge->painter = [this](QPainter& p, const QRectF& r, const PaintedButton&) {
         QPainterPath path;
         path.addRoundedRect(r, 13, 13);
@@ -103,8 +95,8 @@ SpaceConfigEditor::SpaceConfigEditor(const SpaceTracker::SpaceInfo& space, std::
     headerLine->addWidget(badge);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(textLabel(QStringLiteral("Space settings"), 19, QFont::Bold, AppColors::textPrimary()));
-    name_ = textLabel(QString(), 13, QFont::Normal, AppColors::textSecondary());
+    titles->addWidget(new SpaceSettingsLabel(QStringLiteral("Space settings"), 19, QFont::Bold, AppColors::textPrimary()));
+    name_ = new SpaceSettingsLabel(QString(), 13, QFont::Normal, AppColors::textSecondary());
     titles->addWidget(name_);
     headerLine->addLayout(titles);
     headerLine->addStretch(1);
@@ -181,10 +173,10 @@ SpaceConfigEditor::SpaceConfigEditor(const SpaceTracker::SpaceInfo& space, std::
     check->setPixmap(QPixmap::fromImage(
         SymbolImages::image(QStringLiteral("checkmark.circle.fill"), 12, 400, qColor(AppColors::success()))));
     footerLine->addWidget(check);
-    footerLine->addWidget(textLabel(QStringLiteral("Changes save automatically"), 11, QFont::Normal,
+    footerLine->addWidget(new SpaceSettingsLabel(QStringLiteral("Changes save automatically"), 11, QFont::Normal,
                                     AppColors::textSecondary()));
     footerLine->addStretch(1);
-    display_ = textLabel(QStringLiteral("Display %1").arg(space.displayIndex), 11, QFont::Normal,
+    display_ = new SpaceSettingsLabel(QStringLiteral("Display %1").arg(space.displayIndex), 11, QFont::Normal,
                          AppColors::textSecondary());
     footerLine->addWidget(display_);
     stack->addWidget(footer);

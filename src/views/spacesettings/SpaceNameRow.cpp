@@ -200,7 +200,7 @@ SpaceNameRow::SpaceNameRow(const SpaceTracker::SpaceInfo& space, std::function<v
         p.setBrush(tilingmenu::controlTint());
         p.drawEllipse(QRectF(r.center() - QPointF(3, 3), QSizeF(6, 6)));
     });
-    marker->setEnabled(false);
+    marker->setAttribute(Qt::WA_TransparentForMouseEvents);
     currentMarker_ = marker;
     line->addWidget(marker);
 

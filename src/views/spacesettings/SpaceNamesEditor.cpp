@@ -8,6 +8,7 @@
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 #include "views/spacesettings/SpaceNameRow.h"
+#include "views/spacesettings/SpaceSettingsLabel.h"
 #include "views/windowsettings/WindowTilingMenuParts.h"
 
 #include <QHBoxLayout>
@@ -23,22 +24,13 @@ using tilingmenu::uiFont;
 
 namespace {
 
-QLabel* mutedLabel(const QString& text, double points, int weight, const DynamicColor& color) {
-    auto* label = new QLabel(text);
-    label->setFont(uiFont(points, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, qColor(color));
-    label->setPalette(palette);
-    return label;
-}
-
 }  // namespace
 
 SpaceNamesEditor::SpaceNamesEditor(QWidget* parent) : QWidget(parent) {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(12);
-    stack->addWidget(mutedLabel(QStringLiteral("Tab to navigate, Enter to confirm"), 12, QFont::Normal,
+    stack->addWidget(new SpaceSettingsLabel(QStringLiteral("Tab to navigate, Enter to confirm"), 12, QFont::Normal,
                                 AppColors::textTertiary()));
     auto* listHost = new QWidget;
     list_ = new QVBoxLayout(listHost);
@@ -102,7 +94,7 @@ void SpaceNamesEditor::rebuild() {
             glyph->setPixmap(QPixmap::fromImage(SymbolImages::image(symbol, 11, 500, qColor(AppColors::textTertiary()))));
             glyph->setObjectName(symbol);
             line->addWidget(glyph);
-            auto* title = mutedLabel(QStringLiteral("Display %1").arg(display.displayIndex), 12, QFont::DemiBold,
+            auto* title = new SpaceSettingsLabel(QStringLiteral("Display %1").arg(display.displayIndex), 12, QFont::DemiBold,
                                      AppColors::textSecondary());
             title->setObjectName(QStringLiteral("displayTitle"));
             line->addWidget(title);

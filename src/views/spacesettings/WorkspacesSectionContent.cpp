@@ -20,6 +20,7 @@
 #include "views/settings/kit/SettingsGroup.h"
 #include "views/settings/kit/SettingsNoticeRow.h"
 #include "views/spacesettings/WorkspaceSummary.h"
+#include "views/spacesettings/SpaceSettingsLabel.h"
 #include "views/windowsettings/SetupAppInfo.h"
 #include "views/windowsettings/SetupMiniPreview.h"
 #include "views/windowsettings/WindowTilingMenuParts.h"
@@ -41,15 +42,6 @@ using tilingmenu::uiFont;
 namespace {
 
 SettingsManager& store() { return SettingsManager::shared(); }
-
-QLabel* textLabel(const QString& text, double points, int weight, const DynamicColor& color) {
-    auto* label = new QLabel(text);
-    label->setFont(uiFont(points, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, qColor(color));
-    label->setPalette(palette);
-    return label;
-}
 
 QLabel* symbolLabel(const QString& symbol, double points, const DynamicColor& color, int width = 14) {
     auto* label = new QLabel;
@@ -147,7 +139,7 @@ WorkspacesSectionContent::WorkspacesSectionContent(QWidget* parent) : SettingsPa
     auto* introLine = new QHBoxLayout(intro);
     introLine->setContentsMargins(0, 0, 0, 0);
     introLine->setSpacing(12);
-    auto* text = textLabel(QStringLiteral("A workspace is what one Space holds: its layout, apps, automations and notes. "
+    auto* text = new SpaceSettingsLabel(QStringLiteral("A workspace is what one Space holds: its layout, apps, automations and notes. "
                                           "Change each part where it lives; this page shows them together."),
                            13, QFont::Normal, AppColors::textPrimary());
     text->setWordWrap(true);
@@ -228,7 +220,7 @@ void WorkspacesSectionContent::rebuild() {
             line->addWidget(symbolLabel(display == 1 ? QStringLiteral("display") : QStringLiteral("display.2"), 11,
                                         AppColors::textSecondary()));
             const QString title = QStringLiteral("Display %1").arg(display);
-            line->addWidget(textLabel(title, 11, QFont::DemiBold, AppColors::textSecondary()));
+            line->addWidget(new SpaceSettingsLabel(title, 11, QFont::DemiBold, AppColors::textSecondary()));
             line->addStretch(1);
             headerTitles_.append(title);
             column->addWidget(header);
@@ -259,7 +251,7 @@ QWidget* WorkspacesSectionContent::buildCard(const SpaceTracker::SpaceInfo& spac
     header->setSpacing(9);
     auto* number = new PaintedButton;
     number->setFixedSize(26, 26);
-    number->setEnabled(false);
+    number->setAttribute(Qt::WA_TransparentForMouseEvents);
     number->painter = [space, color](QPainter& p, const QRectF& r, const PaintedButton&) {
         QPainterPath path;
         path.addRoundedRect(r, 6, 6);
@@ -270,7 +262,7 @@ QWidget* WorkspacesSectionContent::buildCard(const SpaceTracker::SpaceInfo& spac
     };
     header->addWidget(number);
     header->addWidget(identityIconFactory()(space, color));
-    auto* name = textLabel(store().name(space.id, space.indexOnDisplay), 12, QFont::DemiBold, AppColors::textPrimary());
+    auto* name = new SpaceSettingsLabel(store().name(space.id, space.indexOnDisplay), 12, QFont::DemiBold, AppColors::textPrimary());
     name->setObjectName(QStringLiteral("name"));
     header->addWidget(name);
     header->addStretch(1);
@@ -338,12 +330,12 @@ QWidget* WorkspacesSectionContent::buildCard(const SpaceTracker::SpaceInfo& spac
     // Status line.
     QLabel* status = nullptr;
     if (choice.deleted)
-        status = textLabel(QStringLiteral("This layout was deleted. Pick another."), 11, QFont::Normal, AppColors::warning());
+        status = new SpaceSettingsLabel(QStringLiteral("This layout was deleted. Pick another."), 11, QFont::Normal, AppColors::warning());
     else if (!choice.hasKey)
-        status = textLabel(QStringLiteral("Layouts need a desktop Space that can be recognized again."), 11, QFont::Normal,
+        status = new SpaceSettingsLabel(QStringLiteral("Layouts need a desktop Space that can be recognized again."), 11, QFont::Normal,
                            AppColors::textSecondary());
     else if (!choice.hasDefaults && summary.layout)
-        status = textLabel(QStringLiteral("Last used: ") + summary.layout->title, 11, QFont::Normal,
+        status = new SpaceSettingsLabel(QStringLiteral("Last used: ") + summary.layout->title, 11, QFont::Normal,
                            AppColors::textSecondary());
     if (status) {
         status->setObjectName(QStringLiteral("status"));
@@ -401,7 +393,7 @@ QWidget* WorkspacesSectionContent::buildCard(const SpaceTracker::SpaceInfo& spac
     if (!automations.isEmpty()) {
         QStringList names;
         for (const SpaceAutomation& a : automations) names.append(a.displayName());
-        auto* list = textLabel(workspacetext::joinedList(names, 2), 11, QFont::Normal, AppColors::textTertiary());
+        auto* list = new SpaceSettingsLabel(workspacetext::joinedList(names, 2), 11, QFont::Normal, AppColors::textTertiary());
         list->setObjectName(QStringLiteral("automationNames"));
         list->setContentsMargins(20, 0, 0, 0);
         facts->addWidget(list);
@@ -415,7 +407,7 @@ QWidget* WorkspacesSectionContent::buildCard(const SpaceTracker::SpaceInfo& spac
     noteLine->addWidget(symbolLabel(QStringLiteral("note.text"), 11, AppColors::textTertiary()), 0, Qt::AlignTop);
     const qint64 id = space.id;
     if (!preview) {
-        noteLine->addWidget(textLabel(QStringLiteral("No note yet"), 12, QFont::Normal, AppColors::textSecondary()));
+        noteLine->addWidget(new SpaceSettingsLabel(QStringLiteral("No note yet"), 12, QFont::Normal, AppColors::textSecondary()));
         auto* add = new QPushButton(QStringLiteral("Add note"));
         add->setObjectName(QStringLiteral("addNote"));
         add->setAttribute(Qt::WA_MacSmallSize);
@@ -425,7 +417,7 @@ QWidget* WorkspacesSectionContent::buildCard(const SpaceTracker::SpaceInfo& spac
     } else {
         auto* column = new QVBoxLayout;
         column->setSpacing(4);
-        auto* text = textLabel(preview->text, 12, QFont::Normal, AppColors::textSecondary());
+        auto* text = new SpaceSettingsLabel(preview->text, 12, QFont::Normal, AppColors::textSecondary());
         text->setObjectName(QStringLiteral("notePreview"));
         column->addWidget(text);
         auto* links = new QHBoxLayout;
