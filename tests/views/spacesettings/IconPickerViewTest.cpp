@@ -1,0 +1,135 @@
+#include "views/spacesettings/IconPickerView.h"
+
+#include "services/settings/CustomIconStore.h"
+#include "services/settings/SettingsManager.h"
+#include "support/SpacesOnDesktop.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+using namespace wendlow;
+
+namespace {
+
+class IconPickerViewTest : public test::WendlowTest {
+protected:
+    void SetUp() override {
+        WendlowTest::SetUp();
+        test::publishSpaces(env());
+    }
+    static QStringList marked(const IconPickerView& picker) {
+        QStringList values;
+        for (const IconPickerView::Tile& tile : picker.tiles())
+            if (tile.marked) values.append(tile.value);
+        return values;
+    }
+    static bool shows(const IconPickerView& picker, const QString& value) {
+        for (const IconPickerView::Tile& tile : picker.tiles())
+            if (tile.value == value) return true;
+        return false;
+    }
+};
+
+TEST_F(IconPickerViewTest, MarksEveryTileOfTheCurrentIconAndOnlyThose) {
+    const struct {
+        std::optional<QString> icon;
+        int tab;
+        int marks;
+        bool remove;
+    } cases[] = {
+        {std::nullopt, 0, 0, false},
+        {QStringLiteral("emoji:📝"), 0, 2, true},  // in Work and Planning
+        {QStringLiteral("emoji:📝"), 1, 0, true},
+        {QStringLiteral("heart.fill"), 1, 2, true},  // in Social and Health
+        {QStringLiteral("briefcase.fill"), 1, 1, true},
+        {QStringLiteral("org.gnome.Calculator"), 1, 0, true},  // an app's ID marks nothing
+        {QStringLiteral("not.a.symbol"), 1, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.icon.value_or("none").toStdString() << " tab " << c.tab);
+        IconPickerView picker(5, c.icon, 2, true);
+        picker.setSelectedTab(c.tab);
+        EXPECT_EQ(marked(picker).size(), c.marks);
+        EXPECT_EQ(!picker.removeButton()->isHidden(), c.remove);
+    }
+}
+
+TEST_F(IconPickerViewTest, SearchWidensByKeywordsAndIgnoresCaseAndBlanks) {
+    IconPickerView picker(5, std::nullopt, 2, false);
+    picker.setSearchText(QStringLiteral("zoom"));
+    picker.setSelectedTab(1);
+    for (const char* symbol : {"video.fill", "phone.fill", "calendar"}) EXPECT_TRUE(shows(picker, symbol)) << symbol;
+    EXPECT_FALSE(shows(picker, "leaf.fill"));
+    picker.setSelectedTab(0);
+    EXPECT_TRUE(picker.sectionCaptions().contains("Creative"));
+    EXPECT_TRUE(picker.sectionCaptions().contains("Communication"));
+
+    QStringList work;
+    for (const char* text : {"Work", "work", "  work\t"}) {
+        picker.setSearchText(QString::fromUtf8(text));
+        if (work.isEmpty()) work = picker.sectionCaptions();
+        EXPECT_EQ(picker.sectionCaptions(), work) << text;
+    }
+    picker.setSearchText(QStringLiteral("a"));  // one letter: whole entries, no name search
+    EXPECT_FALSE(picker.sectionCaptions().contains("Matching names"));
+    picker.setSearchText(QStringLiteral("   "));
+    EXPECT_EQ(picker.emptyMessage(), "No emoji found");
+    picker.setSelectedTab(1);
+    EXPECT_EQ(picker.emptyMessage(), "No icons found");
+    picker.setSelectedTab(2);  // the Custom tab is not filtered
+    EXPECT_EQ(picker.emptyMessage(), "No custom icons yet");
+}
+
+TEST_F(IconPickerViewTest, ChoicesCloseThePopoverButNotTheEmbeddedPicker) {
+    int dismissed = 0;
+    IconPickerView popover(5, std::nullopt, 2, false, [&] { ++dismissed; });
+    popover.setSelectedTab(1);
+    popover.tiles().front().button->click();
+    EXPECT_EQ(SettingsManager::shared().icon(5), popover.tiles().front().value);
+    EXPECT_EQ(dismissed, 1);
+    popover.setSelectedTab(0);
+    popover.tiles().front().button->click();
+    EXPECT_EQ(SettingsManager::shared().icon(5), "emoji:💼");
+    popover.removeIcon();
+    EXPECT_FALSE(SettingsManager::shared().icon(5));
+    EXPECT_EQ(dismissed, 3);
+
+    IconPickerView embedded(5, std::nullopt, 2, true, [&] { ++dismissed; });
+    embedded.setSelectedTab(1);
+    embedded.tiles()[3].button->click();
+    EXPECT_EQ(dismissed, 3);
+}
+
+TEST_F(IconPickerViewTest, ImportAddsTilesAndDeletingTheCurrentOneClearsTheIcon) {
+    QTemporaryDir files;
+    QImage picture(200, 100, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    const QString good = files.filePath("a.png");
+    ASSERT_TRUE(picture.save(good));
+    QFile bad(files.filePath("b.png"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+    bad.close();
+
+    int dismissed = 0;
+    IconPickerView picker(5, std::nullopt, 2, false, [&] { ++dismissed; });
+    picker.setSelectedTab(2);
+    picker.importFiles({good, files.filePath("b.png"), good});
+    ASSERT_EQ(picker.customImages().size(), 2);
+    EXPECT_NE(picker.customImages()[0], picker.customImages()[1]);
+    EXPECT_EQ(SettingsManager::shared().icon(5), "custom:" + picker.customImages()[0]);
+    EXPECT_EQ(dismissed, 1);
+
+    const QString current = picker.customImages()[0];
+    IconPickerView again(5, "custom:" + current, 2, true);
+    again.setSelectedTab(2);
+    EXPECT_EQ(marked(again), QStringList{"custom:" + current});
+    again.deleteCustomImage(current);
+    EXPECT_FALSE(again.customImages().contains(current));
+    EXPECT_FALSE(SettingsManager::shared().icon(5));
+    EXPECT_FALSE(QFile::exists(*CustomIconStore().customIconPath(current)));
+}
+
+}  // namespace

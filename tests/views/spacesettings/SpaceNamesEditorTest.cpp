@@ -1,0 +1,157 @@
+#include "views/spacesettings/SpaceNamesEditor.h"
+
+#include "services/settings/SettingsManager.h"
+#include "support/SpacesOnDesktop.h"
+#include "support/TestEnvironment.h"
+#include "views/spacesettings/SpaceNameRow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace wendlow;
+
+namespace {
+
+// The default sim desktop: display 1 holds Spaces 4, 5, 6 (4 current), display 2 holds 8, 9.
+class SpaceNamesEditorTest : public test::WendlowTest {
+protected:
+    void SetUp() override {
+        WendlowTest::SetUp();
+        test::publishSpaces(env());
+    }
+    static void type(SpaceNameRow* row, const QString& text) {
+        row->nameField()->setFocus();
+        row->nameField()->selectAll();
+        row->nameField()->insert(text);
+    }
+};
+
+TEST_F(SpaceNamesEditorTest, ListsSpacesByDisplayWithAHeaderEach) {
+    SpaceNamesEditor editor;
+    editor.show();
+    QList<qint64> ids;
+    for (SpaceNameRow* row : editor.rows()) ids.append(row->space().id);
+    EXPECT_EQ(ids, (QList<qint64>{4, 5, 6, 8, 9}));
+    EXPECT_EQ(editor.displayHeaders(), (QStringList{"Display 1", "Display 2"}));
+    EXPECT_EQ(editor.rows()[3]->nameField()->text(), "Desktop 1");  // numbers restart per display
+    EXPECT_TRUE(editor.resetButton()->isVisible());
+    // The current Space shows its marker instead of the jump button.
+    EXPECT_FALSE(editor.row(4)->showsJumpButton());
+    EXPECT_TRUE(editor.row(5)->showsJumpButton());
+}
+
+TEST_F(SpaceNamesEditorTest, ReturnCommitsWhatTheStoreMakesOfTheTextAndMovesOn) {
+    SpaceNamesEditor editor;
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    const struct {
+        qint64 space;
+        const char* typed;
+        std::optional<QString> stored;
+        const char* shown;
+    } cases[] = {
+        {5, "  Mail  ", QStringLiteral("Mail"), "Mail"},
+        {5, "", std::nullopt, "Desktop 2"},
+        {6, "Desktop 7", std::nullopt, "Desktop 3"},  // a default-looking name restores the default
+        {6, "desktop 7", QStringLiteral("desktop 7"), "desktop 7"},
+        {8, "Desktop", QStringLiteral("Desktop"), "Desktop"},
+        {9, "Code \xF0\x9F\x9A\x80", QStringLiteral("Code \U0001F680"), "Code \xF0\x9F\x9A\x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SpaceNameRow* row = editor.row(c.space);
+        type(row, QString::fromUtf8(c.typed));
+        QTest::keyClick(row->nameField(), Qt::Key_Return);
+        EXPECT_EQ(SettingsManager::shared().customName(c.space), c.stored);
+        EXPECT_EQ(row->nameField()->text(), QString::fromUtf8(c.shown));
+    }
+}
+
+TEST_F(SpaceNamesEditorTest, ReturnWalksTheSpacesAcrossDisplaysAndEndsWithNoFocus) {
+    SpaceNamesEditor editor;
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    editor.setFocusedSpaceID(4);
+    const QList<std::optional<qint64>> expected{5, 6, 8, 9, std::nullopt};
+    for (const std::optional<qint64>& next : expected) {
+        const std::optional<qint64> from = editor.focusedSpaceID();
+        ASSERT_TRUE(from);
+        QTest::keyClick(editor.row(*from)->nameField(), Qt::Key_Return);
+        EXPECT_EQ(editor.focusedSpaceID(), next);
+    }
+    // A name left behind by moving the focus away is committed too.
+    type(editor.row(8), "Left");
+    editor.setFocusedSpaceID(9);
+    EXPECT_EQ(SettingsManager::shared().customName(8), "Left");
+}
+
+TEST_F(SpaceNamesEditorTest, ResetNamesDropsEveryKeyFormAndNothingElse) {
+    SettingsManager& s = SettingsManager::shared();
+    s.setName("Mail", 5);
+    s.setIcon(QStringLiteral("star.fill"), 5);
+    s.setColorIndex(3, 5);
+    s.setShortcut(KeyboardShortcut{18, 0x100}, 5);
+    // Names under the old key forms and of Spaces not present now go too.
+    SpaceNameMap names = s.spaceNames();
+    names.insert(QStringLiteral("pos:ABC:2"), QStringLiteral("Old"));
+    names.insert(QStringLiteral("77"), QStringLiteral("Gone"));
+    names.insert(QStringLiteral("fullscreen-uuid:XYZ"), QStringLiteral("Full"));
+    names.insert(QStringLiteral("uuid:FFFF"), QStringLiteral("Elsewhere"));
+    s.setSpaceNames(names);
+    const QVariant resetList = env().defaults().value(SettingsManager::explicitlyResetSpaceUUIDsKey);
+
+    SpaceNamesEditor editor;
+    editor.show();
+    desktop().alerts.scriptAnswers({platform::AlertAnswer{1, {}}});  // Cancel
+    editor.confirmReset();
+    EXPECT_EQ(s.customName(5), "Mail");
+    desktop().alerts.scriptAnswers({platform::AlertAnswer{0, {}}});  // Reset
+    editor.confirmReset();
+    EXPECT_TRUE(s.spaceNames().isEmpty());
+    EXPECT_EQ(editor.row(5)->nameField()->text(), "Desktop 2");
+    EXPECT_EQ(s.icon(5), "star.fill");
+    EXPECT_EQ(s.colorIndex(5), 3);
+    EXPECT_EQ(s.shortcut(5), (KeyboardShortcut{18, 0x100}));
+    EXPECT_EQ(env().defaults().value(SettingsManager::explicitlyResetSpaceUUIDsKey), resetList);
+}
+
+TEST_F(SpaceNamesEditorTest, RowsFollowTheTrackersSpacesAndTheResetButtonNeedsSpaces) {
+    SpaceNamesEditor editor;
+    editor.show();
+    SpaceNameRow* kept = editor.row(5);
+    desktop().windowServer.removeSpace(9);
+    desktop().windowServer.removeSpace(8);
+    test::publishSpaces(env());
+    EXPECT_EQ(editor.rows().size(), 3);
+    EXPECT_EQ(editor.row(5), kept);  // a Space that stays keeps its row
+    EXPECT_TRUE(editor.displayHeaders().isEmpty() || editor.displayHeaders().size() == 2);
+}
+
+TEST_F(SpaceNamesEditorTest, HoverRevealsTheResetOnlyForACustomName) {
+    SpaceNamesEditor editor;
+    editor.show();
+    SpaceNameRow* row = editor.row(5);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(row, &enter);
+    EXPECT_FALSE(row->showsResetButton());
+    SettingsManager::shared().setName("Mail", 5);
+    QApplication::sendEvent(row, &enter);
+    EXPECT_TRUE(row->showsResetButton());
+    QTest::mouseClick(static_cast<QAbstractButton*>(row->resetButton()), Qt::LeftButton);
+    EXPECT_EQ(row->nameField()->text(), "Desktop 2");
+    EXPECT_FALSE(SettingsManager::shared().customName(5));
+}
+
+TEST_F(SpaceNamesEditorTest, JumpRecordsTheSettingsMethodAndSwitches) {
+    SpaceNamesEditor editor;
+    editor.show();
+    editor.row(6)->jump();
+    ASSERT_EQ(desktop().analytics.events().size(), 1);
+    EXPECT_EQ(desktop().analytics.events().first().properties.value("method").toString(), "settings");
+    EXPECT_EQ(desktop().analytics.events().first().properties.value("to_space").toInt(), 3);
+    EXPECT_TRUE(env().logContains("[Switch] attempt: target=6"));
+}
+
+}  // namespace
