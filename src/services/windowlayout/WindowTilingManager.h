@@ -301,20 +301,12 @@ public:
     // The Space keys whose window defaults name the layout (aliases resolved).
     QSet<QString> spaceKeys(const QString& usingLayoutID) const;
 
-    // ---- Per-Space window defaults and arranging on entry, as the settings pages use them
-    //      (WindowTilingManagerSpaceDefaults.cpp) ----
+    // ---- A Space's last grid and arranging on entry, as the settings pages use them
+    //      (WindowTilingManagerSpaceDefaults.cpp; the window defaults themselves are with the
+    //      Space's layouts below) ----
 
-    // True when the Space has a key and stored window defaults.
-    bool hasSpaceWindowDefaults(const SpaceTracker::SpaceInfo& space) const;
-    // The Space's stored defaults, else the current grid's id with the global mode.
-    SpaceWindowDefaults effectiveWindowDefaults(const SpaceTracker::SpaceInfo& space) const;
     // The layout last used as the Space's grid, resolved through aliases; none without one.
     std::optional<WindowGridLayout> lastGridLayout(const SpaceTracker::SpaceInfo& space) const;
-    // Stores (with a layout id) or removes (without one) the Space's defaults. Does nothing
-    // for a Space without a key, a mode other than "arrange" or "drag", or defaults that
-    // could not be read at start.
-    void setSpaceWindowDefaults(const std::optional<QString>& layoutID, const QString& mode,
-                                const SpaceTracker::SpaceInfo& space);
     // True when one of the Space's arrange-on-entry automations is enabled.
     bool hasEnabledArrangeAutomation(const SpaceTracker::SpaceInfo& space) const;
     // On: enables the first arrange-on-entry automation (or adds one) with the layout to use

@@ -13,34 +13,10 @@ bool isArrangeOnEnter(const SpaceAutomation& automation) {
 
 }  // namespace
 
-bool WindowTilingManager::hasSpaceWindowDefaults(const SpaceTracker::SpaceInfo& space) const {
-    const std::optional<QString> key = spaceKey(space, SpaceTracker::shared().allSpaces());
-    return key && layoutStore().spaceWindowDefaults().contains(*key);
-}
-
-SpaceWindowDefaults WindowTilingManager::effectiveWindowDefaults(const SpaceTracker::SpaceInfo& space) const {
-    if (const std::optional<QString> key = spaceKey(space, SpaceTracker::shared().allSpaces())) {
-        const QMap<QString, SpaceWindowDefaults>& stored = layoutStore().spaceWindowDefaults();
-        if (stored.contains(*key)) return stored.value(*key);
-    }
-    return {currentLayout().id, arrangementMode_};
-}
-
 std::optional<WindowGridLayout> WindowTilingManager::lastGridLayout(const SpaceTracker::SpaceInfo& space) const {
     const std::optional<QString> key = spaceKey(space, SpaceTracker::shared().allSpaces());
     if (!key || !lastGridBySpace_.contains(*key)) return std::nullopt;
     return layout(lastGridBySpace_.value(*key).layoutID);
-}
-
-void WindowTilingManager::setSpaceWindowDefaults(const std::optional<QString>& layoutID, const QString& mode,
-                                                 const SpaceTracker::SpaceInfo& space) {
-    const std::optional<QString> key = spaceKey(space, SpaceTracker::shared().allSpaces());
-    if (!key || spaceDefaultsError()) return;
-    if (mode != QLatin1String("arrange") && mode != QLatin1String("drag")) return;
-    QMap<QString, SpaceWindowDefaults> defaults = layoutStore().spaceWindowDefaults();
-    if (layoutID) defaults.insert(*key, {*layoutID, mode});
-    else defaults.remove(*key);
-    layoutStore().saveSpaceWindowDefaults(defaults, nullptr);
 }
 
 bool WindowTilingManager::hasEnabledArrangeAutomation(const SpaceTracker::SpaceInfo& space) const {
