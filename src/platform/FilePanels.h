@@ -17,6 +17,11 @@ public:
     // Asks the user for one or more files (no folders) of the given suffixes, showing
     // `message`. Returns the chosen paths in the panel's order; empty when cancelled.
     virtual QStringList runOpenFilesPanel(const QString& message, const QStringList& suffixes) = 0;
+    // Asks for one file of the given suffixes, starting in the first of `folders` and offering
+    // the others beside it. Returns the chosen path; empty when cancelled.
+    virtual QString runOpenPanelIn(const QString& title, const QStringList& suffixes, const QStringList& folders) = 0;
+    // Asks for one folder (no files). Returns its absolute path; empty when cancelled.
+    virtual QString runFolderPanel(const QString& title) = 0;
 };
 
 }  // namespace wendlow::platform

@@ -40,20 +40,28 @@ AlertAnswer QtAlerts::run(const Alert& alert) {
     }
 
     QLineEdit* field = nullptr;
+    QLineEdit* second = nullptr;
     if (alert.textField) {
         field = new QLineEdit(*alert.textField, &box);
         field->setPlaceholderText(alert.textFieldPlaceholder);
         field->setMinimumWidth(260);
-        // Below the texts, above the buttons: the button row moves down by one.
+        QList<QLineEdit*> fields{field};
+        if (alert.secondTextField) {
+            second = new QLineEdit(*alert.secondTextField, &box);
+            second->setPlaceholderText(alert.secondTextFieldPlaceholder);
+            fields.append(second);
+        }
+        // Below the texts, above the buttons: the button row moves down.
         auto* grid = qobject_cast<QGridLayout*>(box.layout());
         auto* row = box.findChild<QDialogButtonBox*>();
         if (grid && row) {
             const int last = grid->rowCount();
             grid->removeWidget(row);
-            grid->addWidget(field, last, 1, 1, grid->columnCount() - 1);
-            grid->addWidget(row, last + 1, 0, 1, grid->columnCount());
+            for (qsizetype i = 0; i < fields.size(); ++i)
+                grid->addWidget(fields[i], last + int(i), 1, 1, grid->columnCount() - 1);
+            grid->addWidget(row, last + int(fields.size()), 0, 1, grid->columnCount());
         } else if (grid) {
-            grid->addWidget(field, grid->rowCount(), 0, 1, grid->columnCount());
+            for (QLineEdit* f : fields) grid->addWidget(f, grid->rowCount(), 0, 1, grid->columnCount());
         }
         field->setFocus();
     }
@@ -62,6 +70,7 @@ AlertAnswer QtAlerts::run(const Alert& alert) {
     AlertAnswer answer;
     answer.button = static_cast<int>(buttons.indexOf(box.clickedButton()));
     if (field) answer.text = field->text();
+    if (second) answer.secondText = second->text();
     return answer;
 }
 

@@ -68,6 +68,11 @@ public:
     virtual std::optional<bool> dockMruSpaces() const = 0;
     // Shows the file at `path` selected in the file manager, else opens its folder.
     virtual void revealInFileManager(const QString& path) = 0;
+    // Whether this desktop can tell which folder the file manager's front window shows.
+    virtual bool canAskFileManagerFolder() const = 0;
+    // The folder the file manager's front window shows (an absolute path); none when it has
+    // no window, the desktop cannot tell, or the answer is not a folder path.
+    virtual std::optional<QString> frontFileManagerFolder() const = 0;
 signals:
     void appActivated(const wendlow::platform::RunningApp& app);
     void activeSpaceDidChange();

@@ -101,6 +101,17 @@ QStringList SimFilePanels::runOpenFilesPanel(const QString& message, const QStri
     return selections_.isEmpty() ? QStringList() : selections_.takeFirst();
 }
 
+QString SimFilePanels::runOpenPanelIn(const QString&, const QStringList& suffixes, const QStringList& folders) {
+    lastSuffixes_ = suffixes;
+    lastFolders_ = folders;
+    return answers_.isEmpty() ? QString() : answers_.takeFirst();
+}
+
+QString SimFilePanels::runFolderPanel(const QString&) {
+    ++folderPanels_;
+    return answers_.isEmpty() ? QString() : answers_.takeFirst();
+}
+
 ProcessResult SimProcesses::answer(const QString& program, const QStringList& arguments) {
     runs_.append({program, arguments});
     if (responder_) return responder_(program, arguments);

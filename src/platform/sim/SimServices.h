@@ -117,6 +117,8 @@ public:
     QString runSavePanel(const QString& title, const QString& proposedName, const QStringList& suffixes) override;
     QString runOpenPanel(const QString& title, const QStringList& suffixes) override;
     QStringList runOpenFilesPanel(const QString& message, const QStringList& suffixes) override;
+    QString runOpenPanelIn(const QString& title, const QStringList& suffixes, const QStringList& folders) override;
+    QString runFolderPanel(const QString& title) override;
     // --- driving API --- The next answers, one per panel; an empty answer is a cancel.
     void scriptAnswers(const QStringList& answers) { answers_ = answers; }
     // The next answers of multi-file panels, one list per panel; an empty list is a cancel.
@@ -125,8 +127,13 @@ public:
     // What the last multi-file panel showed and allowed.
     QString lastMessage() const { return lastMessage_; }
     QStringList lastSuffixes() const { return lastSuffixes_; }
+    // The folders the last single-file panel started in; how many folder panels were shown.
+    QStringList lastFolders() const { return lastFolders_; }
+    int folderPanelsShown() const { return folderPanels_; }
 
 private:
+    QStringList lastFolders_;
+    int folderPanels_ = 0;
     QStringList answers_;
     QList<QStringList> selections_;
     QString lastMessage_;

@@ -44,6 +44,8 @@ public:
     bool relaunch() override;
     std::optional<bool> dockMruSpaces() const override { return mruSpaces_; }
     void revealInFileManager(const QString& path) override { revealed_.append(path); }
+    bool canAskFileManagerFolder() const override { return true; }
+    std::optional<QString> frontFileManagerFolder() const override { return fileManagerFolder_; }
 
     // --- driving API ---
     void addApp(const RunningApp& app);
@@ -53,6 +55,8 @@ public:
     void setOwnBundleIdentifier(const QString& id) { ownBundleID_ = id; }
     void setInstalledApp(const QString& bundleID, const QString& name) { installed_.insert(bundleID, name); }
     void setDockMruSpaces(std::optional<bool> value) { mruSpaces_ = value; }
+    // The folder of the file manager's front window; none (the start) for no window.
+    void setFrontFileManagerFolder(std::optional<QString> folder) { fileManagerFolder_ = std::move(folder); }
     void setScheduler(Scheduler* queue) { queue_ = queue; }
     void setLaunchFailure(const QString& bundleID, const QString& error) { launchFailures_.insert(bundleID, error); }
     // Whether the app's entry has an action that opens another window.
@@ -87,6 +91,7 @@ private:
     ActivationPolicy policy_ = ActivationPolicy::Regular;
     QHash<QString, QString> installed_;
     QHash<QString, QString> urlHandlers_;
+    std::optional<QString> fileManagerFolder_;
     std::optional<bool> mruSpaces_ = false;
     QList<QUrl> opened_;
     QStringList revealed_;

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QUrl>
 #include <QPalette>
 #include <QPointer>
 #include <QProcess>
@@ -165,6 +166,24 @@ QStringList X11FilePanels::runOpenFilesPanel(const QString& message, const QStri
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles();
+}
+
+QString X11FilePanels::runOpenPanelIn(const QString& title, const QStringList& suffixes, const QStringList& folders) {
+    QFileDialog dialog(nullptr, title, folders.value(0), filterFor(suffixes));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    QList<QUrl> places = dialog.sidebarUrls();
+    for (const QString& folder : folders) {
+        const QUrl url = QUrl::fromLocalFile(folder);
+        if (!places.contains(url)) places.append(url);
+    }
+    dialog.setSidebarUrls(places);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+QString X11FilePanels::runFolderPanel(const QString& title) {
+    return QFileDialog::getExistingDirectory(nullptr, title);
 }
 
 void X11Processes::run(const QString& program, const QStringList& arguments,

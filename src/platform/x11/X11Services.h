@@ -62,6 +62,8 @@ public:
     QString runSavePanel(const QString& title, const QString& proposedName, const QStringList& suffixes) override;
     QString runOpenPanel(const QString& title, const QStringList& suffixes) override;
     QStringList runOpenFilesPanel(const QString& message, const QStringList& suffixes) override;
+    QString runOpenPanelIn(const QString& title, const QStringList& suffixes, const QStringList& folders) override;
+    QString runFolderPanel(const QString& title) override;
 };
 
 // Child processes through QProcess, started directly (no shell); `done` runs on the main

@@ -51,6 +51,9 @@ public:
     std::optional<bool> dockMruSpaces() const override { return false; }
     // FileManager1 on the session bus, else xdg-open on the folder.
     void revealInFileManager(const QString& path) override;
+    // No file manager here answers which folder its front window shows.
+    bool canAskFileManagerFolder() const override { return false; }
+    std::optional<QString> frontFileManagerFolder() const override { return std::nullopt; }
 
     // Replaces how programs are started (tests record instead of launching).
     using Launcher = std::function<bool(const QString& program, const QStringList& arguments)>;

@@ -1,14 +1,103 @@
 #pragma once
 
-#include "views/settings/SettingsPlaceholderPage.h"
+#include "services/core/SpaceTracker.h"
+#include "views/automations/AutomationLibrary.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QAbstractButton;
+
+class QVBoxLayout;
 
 namespace wendlow {
 
-// The Automations tab of the Spaces section.
-class AutomationsSectionContent : public SettingsPlaceholderPage {
+class SettingsSegmentedControl;
+class VisibleSwitchToggleStyle;
+
+// One automation of the library: its kind, title and placement summary, and "Spaces &
+// triggers…", "Edit", delete and an on/off switch.
+class AutomationLibraryRow : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void()> onEdit;
+        std::function<void()> onAssign;
+        std::function<void()> onDelete;
+    };
+    AutomationLibraryRow(const AutomationLibraryItem& item, const QString& summary, Actions actions,
+                         QWidget* parent = nullptr);
+    const AutomationLibraryItem& item() const { return item_; }
+    QAbstractButton* editButton() const { return edit_; }
+    QAbstractButton* assignButton() const { return assign_; }
+    QAbstractButton* deleteButton() const { return delete_; }
+    VisibleSwitchToggleStyle* enabledSwitch() const { return switch_; }
+    QString summary() const { return summary_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AutomationLibraryItem item_;
+    QString summary_;
+    QAbstractButton* edit_ = nullptr;
+    QAbstractButton* assign_ = nullptr;
+    QAbstractButton* delete_ = nullptr;
+    VisibleSwitchToggleStyle* switch_ = nullptr;
+};
+
+// The Automations page of the settings window: every automation once with the Spaces and
+// triggers it runs on ("By automation"), or the Spaces by display with their automations
+// ("By Space"). The view persists in the defaults ("automationsViewMode"); everything else
+// is read from the store at every redraw and written back through it.
+class AutomationsSectionContent : public QWidget {
     Q_OBJECT
 public:
     explicit AutomationsSectionContent(QWidget* parent = nullptr);
+
+    static inline const QString viewModeKey = QStringLiteral("automationsViewMode");
+    // "space" shows the Spaces; any other stored value (or none) the library.
+    bool showsBySpace() const;
+    void setViewMode(const QString& mode);
+
+    QList<AutomationLibraryItem> library() const;
+
+    // The page's actions, as its controls call them.
+    void newAutomation();
+    void addForSpace(qint64 spaceID);
+    void edit(const AutomationLibraryItem& item);
+    void assign(const AutomationLibraryItem& item);
+    // Asks "Delete automation?" and removes it from every Space when confirmed.
+    void confirmDelete(const AutomationLibraryItem& item);
+    void setEnabled(const AutomationLibraryItem& item, bool enabled, std::optional<qint64> bySpaceRow = std::nullopt);
+
+    QAbstractButton* newAutomationButton() const { return newAutomation_; }
+    SettingsSegmentedControl* viewPicker() const { return picker_; }
+    QList<AutomationLibraryRow*> libraryRows() const;
+    // The "Add" buttons of the "By Space" view, by Space.
+    QAbstractButton* addButton(qint64 spaceID) const;
+    // Texts shown in the list now (headers, names, empty texts), for tests.
+    QStringList listTexts() const;
+    QDialog* openSheet() const { return sheet_; }
+
+    void rebuild();
+
+private:
+    void scheduleRebuild();
+    void buildLibrary(QVBoxLayout* list, const QList<SpaceTracker::SpaceInfo>& spaces);
+    void buildBySpace(QVBoxLayout* list, const QList<SpaceTracker::SpaceInfo>& spaces);
+    void present(QDialog* sheet);
+
+    QAbstractButton* newAutomation_ = nullptr;
+    SettingsSegmentedControl* picker_ = nullptr;
+    QWidget* list_ = nullptr;
+    QVBoxLayout* listLayout_ = nullptr;
+    QHash<qint64, QAbstractButton*> addButtons_;
+    QPointer<QDialog> sheet_;
+    bool rebuildPending_ = false;
 };
 
 }  // namespace wendlow

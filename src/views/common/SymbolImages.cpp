@@ -24,6 +24,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"airplane.departure", 0xe905},                // flight_takeoff
     {"antenna.radiowaves.left.and.right", 0xebba}, // cell_tower
     {"app", 0xe3c6},                               // crop_square
+    {"app.badge", 0xe5c3},                         // apps
     {"app.fill", 0xe5c3},                          // apps
     {"apps.iphone", 0xe5c3},                       // apps
     {"arcade.stick", 0xe30f},                      // gamepad
@@ -31,13 +32,16 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"arrow.counterclockwise", 0xe166},            // undo
     {"arrow.down.circle.fill", 0xf181},            // arrow_circle_down
     {"arrow.left.arrow.right", 0xe8d4},            // swap_horiz
+    {"arrow.left.circle.fill", 0xeaa7},            // arrow_circle_left
     {"arrow.right.circle", 0xeaaa},                // arrow_circle_right
+    {"arrow.right.circle.fill", 0xeaaa},           // arrow_circle_right
     {"arrow.right.to.line", 0xe5dd},               // last_page
     {"arrow.triangle.2.circlepath", 0xe627},       // sync
     {"arrow.up.circle.fill", 0xf182},              // arrow_circle_up
     {"arrow.up.forward", 0xf1e1},                  // north_east
     {"arrow.up.left.and.arrow.down.right", 0xf1ce}, // open_in_full
     {"arrow.up.right", 0xe89e},                    // open_in_new
+    {"arrow.up.right.square", 0xe895},             // launch
     {"arrow.uturn.backward", 0xe166},              // undo
     {"at", 0xe0e6},                                // alternate_email
     {"banknote.fill", 0xef63},                     // payments
@@ -70,7 +74,9 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"chevron.left.forwardslash.chevron.right", 0xe86f}, // code
     {"chevron.right", 0xe5cc},                     // chevron_right
     {"chevron.up", 0xe5ce},                        // expand_less
+    {"chevron.up.chevron.down", 0xe5d7},           // unfold_more
     {"circle", 0xe836},                            // radio_button_unchecked
+    {"circle.lefthalf.filled", 0xeb37},            // contrast
     {"clock.arrow.circlepath", 0xe889},            // history
     {"clock.fill", 0xe8b5},                        // schedule
     {"cloud.fill", 0xe2bd},                        // cloud
@@ -110,6 +116,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"flag.checkered", 0xf06e},                    // sports_score
     {"flag.fill", 0xe153},                         // flag
     {"flame.fill", 0xef55},                        // local_fire_department
+    {"folder", 0xe2c7},                            // folder
     {"folder.fill", 0xe2c7},                       // folder
     {"fork.knife", 0xe56c},                        // restaurant
     {"gamecontroller.fill", 0xea28},               // sports_esports
@@ -144,6 +151,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"lock.fill", 0xe897},                         // lock
     {"lock.shield.fill", 0xe32a},                  // security
     {"macwindow", 0xe069},                         // web_asset
+    {"macwindow.and.cursorarrow", 0xe069},         // web_asset
     {"magnifyingglass", 0xe8b6},                   // search
     {"map.fill", 0xe55b},                          // map
     {"megaphone.fill", 0xef49},                    // campaign
@@ -153,6 +161,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"mic.fill", 0xe029},                          // mic
     {"minus.circle.fill", 0xe15c},                 // remove_circle
     {"moon", 0xef44},                              // bedtime
+    {"moon.circle.fill", 0xe3a9},                  // brightness_4
     {"moon.fill", 0xe51c},                         // dark_mode
     {"moon.stars.fill", 0xf03d},                   // nightlight
     {"moon.zzz", 0xe046},                          // snooze
@@ -183,6 +192,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"play.fill", 0xe037},                         // play_arrow
     {"play.rectangle.stack", 0xe04a},              // video_library
     {"plus", 0xe145},                              // add
+    {"plus.circle", 0xe148},                       // add_circle_outline
     {"plus.circle.dashed", 0xe148},                // add_circle_outline
     {"plus.circle.fill", 0xe147},                  // add_circle
     {"plus.square.on.square", 0xe02e},             // library_add
@@ -190,7 +200,9 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"puzzlepiece.fill", 0xe87b},                  // extension
     {"questionmark.circle", 0xe8fd},               // help_outline
     {"radio.fill", 0xe03e},                        // radio
+    {"rectangle.3.group", 0xe8f1},                 // view_quilt
     {"rectangle.badge.questionmark", 0xe8fd},      // help_outline
+    {"rectangle.inset.filled", 0xe5d0},            // fullscreen
     {"rectangle.on.rectangle", 0xe3e0},            // filter_none
     {"rectangle.split.2x2", 0xe9b0},               // grid_view
     {"rectangle.split.3x3", 0xe5c3},               // apps
@@ -201,8 +213,10 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"slider.horizontal.3", 0xe429},               // tune
     {"sofa.fill", 0xe16b},                         // weekend
     {"sparkles", 0xe65f},                          // auto_awesome
+    {"speaker.slash.fill", 0xe04f},                // volume_off
     {"speaker.wave.2.fill", 0xe050},               // volume_up
     {"square", 0xe835},                            // check_box_outline_blank
+    {"square.and.arrow.down", 0xf090},             // download
     {"square.and.arrow.down.fill", 0xf090},        // download
     {"square.and.arrow.up", 0xe6b8},               // ios_share
     {"square.and.arrow.up.fill", 0xe6b8},          // ios_share
@@ -220,11 +234,13 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"sunrise.fill", 0xe1c6},                      // wb_twilight
     {"sunset.fill", 0xe1c6},                       // wb_twilight
     {"target", 0xe1b3},                            // gps_fixed
+    {"terminal", 0xeb8e},                          // terminal
     {"terminal.fill", 0xeb8e},                     // terminal
     {"text.book.closed.fill", 0xe0e0},             // import_contacts
     {"text.quote", 0xe244},                        // format_quote
     {"textformat", 0xe262},                        // text_fields
     {"theatermasks.fill", 0xea66},                 // theater_comedy
+    {"timer", 0xe425},                             // timer
     {"touchid", 0xe90d},                           // fingerprint
     {"tram.fill", 0xe571},                         // tram
     {"trash", 0xe872},                             // delete

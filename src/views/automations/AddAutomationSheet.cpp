@@ -1,0 +1,304 @@
+#include "views/automations/AddAutomationSheet.h"
+
+#include "platform/Platform.h"
+#include "platform/Workspace.h"
+#include "services/core/AppColors.h"
+#include "services/settings/SettingsManager.h"
+#include "views/automations/AutomationActionEditor.h"
+#include "views/automations/AutomationLibrary.h"
+#include "views/automations/AutomationViewKit.h"
+#include "views/common/QtColor.h"
+#include "views/common/SymbolImages.h"
+#include "views/settings/kit/SettingsEnvironment.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace wendlow {
+
+namespace {
+
+// A tile of the type picker: white on the accent while chosen.
+class TypeTile : public QAbstractButton {
+public:
+    TypeTile(AutomationType type, std::function<bool()> chosen) : type_(type), chosen_(std::move(chosen)) {
+        setText(label(type));
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(36);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setMinimumWidth(10);
+    }
+    AutomationType type() const { return type_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool chosen = chosen_ && chosen_();
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 8, 8);
+        p.fillPath(path, chosen ? pageAccent() : withOpacity(qColor(AppColors::border()), 0.5));
+        const QColor content = chosen ? QColor(Qt::white) : qColor(AppColors::textPrimary());
+        QFont font = settingsFont(11);
+        const double available = width() - 16 - 13 - 6;
+        const double natural = QFontMetricsF(font).horizontalAdvance(text());
+        // Shrinks to 0.85 at most before eliding.
+        if (natural > available) font.setPointSizeF(11 * std::max(0.85, available / natural));
+        p.setFont(font);
+        const QString shown = p.fontMetrics().elidedText(text(), Qt::ElideRight, int(available));
+        const double textWidth = p.fontMetrics().horizontalAdvance(shown);
+        const double start = (width() - (13 + 6 + textWidth)) / 2;
+        SymbolImages::draw(p, QRectF(start, 0, 14, height()), automationTypeSymbol(type_), 13, 400, content);
+        p.setPen(content);
+        p.drawText(QRectF(start + 19, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    }
+
+private:
+    AutomationType type_;
+    std::function<bool()> chosen_;
+};
+
+}  // namespace
+
+AddAutomationSheet::AddAutomationSheet(const Inputs& inputs, std::function<void()> dismiss, QWidget* parent)
+    : QWidget(parent), inputs_(inputs), dismiss_(std::move(dismiss)), groupNameText_(inputs.groupName.value_or(QString())) {
+    // The preset Space starts On Enter, whatever the sheet's trigger.
+    if (inputs_.presetSpaceID && triggers_.isEmpty()) triggers_.insert(*inputs_.presetSpaceID, AutomationTrigger::onEnter);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    subtitle_ = automationLabel(QString(), 12, 400, qColor(AppColors::textSecondary()));
+    back_ = plainTextButton(QStringLiteral("Back"));
+    connect(back_, &QAbstractButton::clicked, this, &AddAutomationSheet::back);
+    cancel_ = plainTextButton(QStringLiteral("Cancel"));
+    connect(cancel_, &QAbstractButton::clicked, this, [this] {
+        if (dismiss_) dismiss_();
+    });
+    column->addWidget(sheetHeader(QStringLiteral("Add Automation"), subtitle_, {back_, cancel_}));
+    column->addWidget(automationDivider());
+    steps_ = new QStackedWidget;
+    column->addWidget(steps_, 1);
+    buildStepOne();
+    if (isTwoStep()) buildStepTwo();
+    refreshButtons();
+}
+
+void AddAutomationSheet::buildStepOne() {
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setWindowBackground(scroll->viewport(), AppColors::background());
+    stepOne_ = new QWidget;
+    setWindowBackground(stepOne_, AppColors::background());
+    auto* body = new QVBoxLayout(stepOne_);
+    body->setContentsMargins(16, 16, 16, 16);
+    body->setSpacing(20);
+    const QColor secondary = qColor(AppColors::textSecondary());
+
+    if (!isTwoStep() && inputs_.trigger == AutomationTrigger::manual) {
+        auto* group = new QVBoxLayout;
+        group->setSpacing(8);
+        group->addWidget(automationLabel(QStringLiteral("Group"), 12, 500, secondary));
+        groupField_ = new QLineEdit(groupNameText_);
+        groupField_->setPlaceholderText(QStringLiteral("e.g. Setup Space, Close All"));
+        groupField_->setFont(settingsFont(12));
+        connect(groupField_, &QLineEdit::textEdited, this, [this](const QString& t) { groupNameText_ = t; });
+        group->addWidget(groupField_);
+        body->addLayout(group);
+    }
+
+    auto* picker = new QVBoxLayout;
+    picker->setSpacing(8);
+    picker->addWidget(automationLabel(QStringLiteral("Action Type"), 12, 500, secondary));
+    auto tile = [this](AutomationType type) {
+        auto* t = new TypeTile(type, [this, type] { return selectedType_ == type; });
+        connect(t, &QAbstractButton::clicked, this, [this, type] { selectType(type); });
+        tiles_.append(t);
+        return t;
+    };
+    auto* rowOne = new QHBoxLayout;
+    rowOne->setSpacing(8);
+    rowOne->addWidget(tile(AutomationType::runShortcut));
+    auto* open = new RoundedBox(8, withOpacity(qColor(AppColors::border()), 0.5));
+    open->setFixedSize(38, 36);
+    auto* openLayout = new QHBoxLayout(open);
+    openLayout->setContentsMargins(0, 0, 0, 0);
+    auto* openButton = new SymbolButton(QStringLiteral("arrow.up.right.square"), 14, 400, qColor(AppColors::textPrimary()));
+    openButton->setToolTip(QStringLiteral("Open Shortcuts"));
+    openButton->setAccessibleName(QStringLiteral("Open Shortcuts"));
+    // No app answers this scheme here; opening it then does nothing.
+    connect(openButton, &QAbstractButton::clicked, this, [] {
+        if (platform::Workspace* workspace = platform::Platform::current().workspace)
+            workspace->openURL(QUrl(QStringLiteral("shortcuts://")));
+    });
+    openLayout->addWidget(openButton, 0, Qt::AlignCenter);
+    openShortcuts_ = openButton;
+    rowOne->addWidget(open);
+    picker->addLayout(rowOne);
+    auto* rowTwo = new QHBoxLayout;
+    rowTwo->setSpacing(8);
+    for (AutomationType type : {AutomationType::launchApp, AutomationType::openFolder, AutomationType::runScript})
+        rowTwo->addWidget(tile(type));
+    picker->addLayout(rowTwo);
+    auto* rowThree = new QHBoxLayout;
+    rowThree->addWidget(tile(AutomationType::arrangeWindows));
+    picker->addLayout(rowThree);
+    body->addLayout(picker);
+
+    editorSlot_ = new QVBoxLayout;
+    body->addLayout(editorSlot_);
+    primary_ = new PrimaryButton(isTwoStep() ? QStringLiteral("Next: Choose Spaces") : QStringLiteral("Add Automation"));
+    connect(primary_, &QAbstractButton::clicked, this, &AddAutomationSheet::primary);
+    body->addWidget(primary_);
+    body->addStretch(1);
+    scroll->setWidget(stepOne_);
+    steps_->addWidget(scroll);
+    selectType(selectedType_);
+}
+
+void AddAutomationSheet::buildStepTwo() {
+    stepTwo_ = new QWidget;
+    setWindowBackground(stepTwo_, AppColors::background());
+    auto* body = new QVBoxLayout(stepTwo_);
+    body->setContentsMargins(16, 16, 16, 16);
+    body->setSpacing(14);
+    auto* intro = automationLabel(QStringLiteral("Choose a trigger for each Space. Leave a Space unassigned if it should "
+                                                 "not run this action."),
+                                  12, 400, qColor(AppColors::textSecondary()));
+    intro->setWordWrap(true);
+    body->addWidget(intro);
+    placement_ = new AutomationPlacementRows(inputs_.availableSpaces, &triggers_, [this] { triggersChanged(); });
+    body->addWidget(placement_, 1);
+    menuNameField_ = new QLineEdit;
+    menuNameField_->setPlaceholderText(QStringLiteral("On Click menu name"));
+    menuNameField_->setFont(settingsFont(12));
+    connect(menuNameField_, &QLineEdit::textEdited, this, [this](const QString& t) { groupNameText_ = t; });
+    body->addWidget(menuNameField_);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* create = new QPushButton(QStringLiteral("Create Automation"));
+    create->setDefault(true);
+    create_ = create;
+    connect(create, &QPushButton::clicked, this, &AddAutomationSheet::create);
+    row->addWidget(create);
+    body->addLayout(row);
+    steps_->addWidget(stepTwo_);
+}
+
+void AddAutomationSheet::selectType(AutomationType type) {
+    selectedType_ = type;
+    for (QAbstractButton* t : tiles_) t->update();
+    showEditor();
+    refreshButtons();
+}
+
+void AddAutomationSheet::showEditor() {
+    if (editor_) {
+        editorSlot_->removeWidget(editor_);
+        editor_->deleteLater();
+    }
+    editor_ = new AutomationActionEditor(selectedType_, AutomationActionEditor::Variant::add, &fields_,
+                                         [this] { refreshButtons(); });
+    editorSlot_->addWidget(editor_);
+}
+
+void AddAutomationSheet::refreshFields() {
+    showEditor();
+    refreshButtons();
+}
+
+void AddAutomationSheet::setGroupNameText(const QString& text) {
+    groupNameText_ = text;
+    if (groupField_) groupField_->setText(text);
+    if (menuNameField_) menuNameField_->setText(text);
+}
+
+void AddAutomationSheet::triggersChanged() { refreshButtons(); }
+
+void AddAutomationSheet::refreshButtons() {
+    const bool two = isOnStepTwo();
+    steps_->setCurrentIndex(two ? 1 : 0);
+    back_->setVisible(two);
+    subtitle_->setText(isTwoStep() ? (two ? QStringLiteral("2 of 2 \u00B7 Choose Spaces and triggers")
+                                          : QStringLiteral("1 of 2 \u00B7 Create the action"))
+                                   : label(inputs_.trigger));
+    primary_->setEnabled(isActionComplete(selectedType_, fields_));
+    for (QAbstractButton* t : tiles_) t->update();
+    if (create_) create_->setEnabled(!triggers_.isEmpty());
+    if (menuNameField_) {
+        bool anyOnClick = false;
+        for (AutomationTrigger t : std::as_const(triggers_)) anyOnClick = anyOnClick || t == AutomationTrigger::manual;
+        menuNameField_->setVisible(anyOnClick);
+    }
+}
+
+void AddAutomationSheet::primary() {
+    if (!isActionComplete(selectedType_, fields_)) return;
+    SpaceAutomation automation;
+    automation.id = QUuid::createUuid();
+    automation.type = selectedType_;
+    automation.trigger = inputs_.trigger;
+    automation.enabled = true;
+    automation.config = buildActionConfig(selectedType_, fields_, tilingLayoutTitle);
+    if (!isTwoStep()) {
+        if (inputs_.trigger == AutomationTrigger::manual) {
+            const QString group = trimBlanks(groupNameText_);
+            automation.config.insert(QStringLiteral("group"), group.isEmpty() ? QStringLiteral("Setup") : group);
+        }
+        SettingsManager::shared().addAutomation(automation, inputs_.spaceID);
+        if (dismiss_) dismiss_();
+        return;
+    }
+    if (trimBlanks(groupNameText_).isEmpty()) groupNameText_ = automation.displayName();
+    menuNameField_->setText(groupNameText_);
+    draft_ = automation;
+    refreshButtons();
+}
+
+void AddAutomationSheet::create() {
+    if (!draft_ || triggers_.isEmpty()) return;
+    SpaceAutomation automation = *draft_;
+    bool anyOnClick = false;
+    for (AutomationTrigger t : std::as_const(triggers_)) anyOnClick = anyOnClick || t == AutomationTrigger::manual;
+    if (anyOnClick) {
+        const QString group = trimBlanks(groupNameText_);
+        automation.config.insert(QStringLiteral("group"), group.isEmpty() ? automation.displayName() : group);
+    }
+    QSet<qint64> ids;
+    for (const SpaceTracker::SpaceInfo& space : inputs_.availableSpaces) ids.insert(space.id);
+    SettingsManager::shared().placeAutomation(automation, triggers_, ids);
+    if (dismiss_) dismiss_();
+}
+
+void AddAutomationSheet::back() {
+    draft_.reset();
+    refreshButtons();
+}
+
+QDialog* AddAutomationSheet::present(QWidget* parent, const Inputs& inputs) {
+    const bool two = !inputs.availableSpaces.isEmpty();
+    QDialog* sheet = makeAutomationSheet(parent, QStringLiteral("Add Automation"), two ? QSize(440, 540) : QSize(360, 450));
+    QPointer<QDialog> guard(sheet);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AddAutomationSheet(inputs, [guard] {
+        if (guard) guard->close();
+    }));
+    sheet->open();
+    return sheet;
+}
+
+}  // namespace wendlow
