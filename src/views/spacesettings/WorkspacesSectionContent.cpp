@@ -7,8 +7,8 @@
 #include "services/notes/SpaceNotesManager.h"
 #include "services/settings/SettingsManager.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "views/automations/SpaceIdentityIcon.h"
 #include "views/common/QtColor.h"
-#include "views/common/SpaceGlyph.h"
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
 #include "views/common/VisibleSwitchToggleStyle.h"
@@ -111,10 +111,7 @@ protected:
 std::function<QWidget*(const SpaceTracker::SpaceInfo&, const QColor&)>& WorkspacesSectionContent::identityIconFactory() {
     static std::function<QWidget*(const SpaceTracker::SpaceInfo&, const QColor&)> factory =
         [](const SpaceTracker::SpaceInfo& space, const QColor& color) -> QWidget* {
-        const QString icon = store().icon(space.id).value_or(QStringLiteral("square.grid.2x2"));
-        auto* glyph = new SpaceGlyph(icon, 18, color);
-        glyph->setFixedSize(24, 24);
-        return glyph;
+        return new SpaceIdentityIcon(space, color);
     };
     return factory;
 }
