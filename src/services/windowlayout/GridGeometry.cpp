@@ -43,6 +43,15 @@ QSizeF minimumEditorCellFraction(double width, double height, double gap) {
     return minimumFraction(width, height, gap, 320, 200);
 }
 
+bool frameOccupiesCell(const QRectF& frame, const QRectF& cell) {
+    if (!(cell.width() > 0) || !(cell.height() > 0)) return false;
+    const QRectF common = frame.intersected(cell);
+    if (common.isEmpty()) return false;
+    const double cellArea = cell.width() * cell.height();
+    const double frameArea = frame.width() * frame.height();
+    return common.width() * common.height() >= 0.8 * cellArea && frameArea <= 1.3 * cellArea;
+}
+
 bool frameMatches(const QRectF& a, const QRectF& b) {
     return near(a.x(), b.x(), 2) && near(a.y(), b.y(), 2) && near(a.width(), b.width(), 2) &&
            near(a.height(), b.height(), 2);

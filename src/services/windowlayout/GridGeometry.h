@@ -17,6 +17,10 @@ QSizeF minimumCellFraction(double width, double height, double gap);
 // The same for the layout editor, which keeps larger cells.
 QSizeF minimumEditorCellFraction(double width, double height, double gap);
 
+// Whether a window frame occupies a cell frame: the cell has a size, they intersect, the
+// intersection covers at least 0.8 of the cell and the frame is at most 1.3 times the cell's
+// area (both bounds inclusive).
+bool frameOccupiesCell(const QRectF& frame, const QRectF& cell);
 // Origins and sizes each within 2 points.
 bool frameMatches(const QRectF& a, const QRectF& b);
 // Origins within 2 points, sizes within 24.

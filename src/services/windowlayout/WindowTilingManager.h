@@ -9,6 +9,7 @@
 #include "services/windowlayout/LayoutDisplay.h"
 #include "services/windowlayout/SpaceWindowDefaults.h"
 #include "services/windowlayout/TileWindow.h"
+#include "services/windowlayout/TilingHotkeyAction.h"
 #include "services/windowlayout/WindowGridLayout.h"
 #include "services/windowlayout/WindowRepeatAction.h"
 #include "services/windowlayout/WindowSetup.h"
@@ -46,11 +47,8 @@ public:
     // The signature of every tiling hotkey.
     static constexpr quint32 tilingHotkeySignature = platform::fourCharCode("WLTL");
 
-    // One tiling command that can carry a global shortcut.
-    struct HotkeyAction {
-        QString id;
-        std::optional<KeyboardShortcut> shortcut;
-    };
+    // One tiling command that can carry a global shortcut (its id and title).
+    using HotkeyAction = TilingHotkeyAction;
 
     // Runs once: follows app activations, screen and keyboard-layout changes, registers the
     // tiling hotkeys, starts the drag controller and the automatic placer, and lets the side
@@ -77,16 +75,16 @@ public:
     void setShortcutsEnabled(bool enabled);
 
     // Unregisters every tiling hotkey; then, when started, enabled and not suspended,
-    // registers one per action whose shortcut holds Command or Control. The first
-    // registration that gets this far makes the manager the owner of its signature.
+    // registers one per action whose shortcut holds Command or Control (with tiling off only
+    // the actions available without it). The first registration that gets this far makes
+    // the manager the owner of its signature. (WindowTilingManagerHotkeys.cpp)
     void registerHotkeys();
     // The actions of the registered hotkeys: a hotkey's number is its position here.
     const QStringList& registeredActions() const { return registeredActions_; }
-    // Runs a tiling hotkey's action. The window commands come with tiling itself; until then
-    // no action has a command and nothing runs.
+    // Runs a tiling hotkey's action; unknown ids do nothing.
     void performHotkeyAction(const QString& actionID);
-    // The tiling commands with their shortcuts, in registration order.
-    QList<HotkeyAction> hotkeyActions() const;
+    // The 41 tiling commands that can carry a shortcut, in registration order.
+    static QList<HotkeyAction> hotkeyActions() { return TilingHotkeyAction::catalogue(); }
     // A problem with the tiling shortcuts, in words; none when the last registration had none.
     const std::optional<QString>& hotkeyMessage() const { return hotkeyMessage_; }
 
@@ -538,6 +536,136 @@ public:
 private:
     mutable WindowTilingEngine* engine_ = nullptr;  // a child, made on first use
     // ---- end of window mover ----
+
+public:
+    // ---- A Space's layouts: window defaults, grid choice and the layout lists
+    //      (WindowTilingManagerSpaceLayouts.cpp) ----
+
+    // The Space has a key and window defaults of its own.
+    bool hasSpaceWindowDefaults(const SpaceTracker::SpaceInfo& space) const;
+    // The Space's window defaults; without any, the chosen grid with the arrangement mode.
+    SpaceWindowDefaults effectiveWindowDefaults(const SpaceTracker::SpaceInfo& space) const;
+    // Sets (a layout id with the mode "arrange" or "drag") or removes (none) the Space's window
+    // defaults and stores them; nothing while they are unreadable or the Space has no key.
+    void setSpaceWindowDefaults(const std::optional<QString>& layoutID, const QString& mode,
+                                const SpaceTracker::SpaceInfo& space);
+    // The grid the settings pages show for a Space: window defaults, else last grid, else the
+    // chosen grid; the layout unmirrored and whether it is mirrored.
+    std::pair<WindowGridLayout, bool> spaceGrid(const SpaceTracker::SpaceInfo& space) const;
+
+    // Afterwards exactly the Spaces of `toSpaceKeys` use the layout as their window default
+    // (aliases resolved); their last grid becomes it. Nothing while the window defaults are
+    // unreadable; a store failure is shown in `message`.
+    void assignLayout(const QString& layoutID, const QSet<QString>& toSpaceKeys);
+    // Chooses the layout as the grid of the display's current Space and stores it as that
+    // Space's window default; choosing the shown layout again flips its mirroring.
+    void setSpaceGrid(const WindowGridLayout& layout, const std::optional<QString>& forDisplayUUID);
+    // The same choice without touching the window defaults; a layout not on offer does nothing.
+    void chooseGrid(const WindowGridLayout& layout, const std::optional<QString>& forDisplayUUID);
+    static inline const QString chooseGridNeedsDesktopMessage =
+        QStringLiteral("Switch to a desktop Space to choose its grid.");
+
+    // The Space's window-default layout and up to two recent layouts of its own (else overall).
+    struct SpaceLayoutChoices {
+        std::optional<WindowGridLayout> spaceLayout;
+        QList<WindowGridLayout> recent;
+    };
+    SpaceLayoutChoices spaceLayoutChoices(const std::optional<QString>& forDisplayUUID) const;
+    // The layouts the grid toolbar's strip shows on a display for a panel this wide: the
+    // Space's default, recent ones and the current one, trimmed to what fits (never the
+    // default or the current one).
+    QList<WindowGridLayout> stripLayouts(const std::optional<QString>& forDisplayUUID, double panelWidth) const;
+    // The first stored layout (other than `excludingID`) with the same cells in any order,
+    // each edge and size within 0.005.
+    std::optional<WindowGridLayout> layoutMatchingCells(const QList<QRectF>& cells,
+                                                        const std::optional<QString>& excludingID) const;
+    // ---- end of a Space's layouts ----
+
+public:
+    // ---- Single-window commands: drops, swaps, send to cell, restore and display moves
+    //      (WindowTilingManagerDrops.cpp, WindowTilingManagerSendToCell.cpp,
+    //      WindowTilingManagerDisplays.cpp) ----
+
+    // Moves the window into `target` (a cell frame on `display`), learns the app's place from
+    // `learningFraction` (the unit cell) and brings the window forward. Refused, false, while
+    // tiling is off, a command runs, `cancel` is set or windows cannot be controlled; holds
+    // `busy` from then on. True when placed.
+    Async<bool> drop(TileWindow window, QRectF target, LayoutDisplay display, bool allowConstrainedSize,
+                     bool requireCellFit, std::optional<QRectF> learningFraction, CancelToken cancel = {});
+    // A drop that exchanges places with the window already in the target cell when the window
+    // came from another cell of the same grid (`previousFrame`, among `cellFrames`).
+    Async<bool> dropSwapping(TileWindow window, QRectF target, LayoutDisplay display,
+                             std::optional<QRectF> previousFrame, QList<QRectF> cellFrames,
+                             std::optional<QRectF> learningFraction, CancelToken cancel = {});
+    static inline const QString overlapsNearbyCellsMessage =
+        QStringLiteral("This window cannot shrink to fit the cell, so it overlaps nearby cells.");
+
+    // Puts `a` at `aTarget` and `b` at `bTarget`, each required to fit; when either does not,
+    // both go back home and `message` says so. Leaves `busy` to the caller.
+    Async<bool> swapPlace(TileWindow a, QRectF aHome, QRectF aTarget, TileWindow b, QRectF bHome, QRectF bTarget,
+                          LayoutDisplay display);
+    // The grid's swap button: exchanges the windows of two cells on `display` (checks, holds
+    // `busy` and shows "Swapping…" while the windows do not glide).
+    void swapWindows(const QRectF& firstCell, const QRectF& secondCell, const LayoutDisplay& display);
+    static inline const QString cannotSwapMessage =
+        QStringLiteral("These two windows can't swap: one doesn't fit the other cell.");
+    static inline const QString swapWindowsMissingMessage = QStringLiteral("Couldn't find both windows to swap.");
+
+    // Sends the target window to the next suitable cell of its display's grid: a cell of its
+    // app, else a free one; repeated, it walks on. An occupied cell swaps.
+    void sendFrontWindowToCell();
+    struct CellChoice {
+        int index = 0;
+        bool swap = false;
+        bool operator==(const CellChoice&) const = default;
+    };
+    // Which cell a send goes to (see sendFrontWindowToCell); none when there is no other cell.
+    static std::optional<CellChoice> sendToCellTargetIndex(int cellCount, const QList<QStringList>& cellApps,
+                                                           const QSet<int>& occupied, const QString& bundleID,
+                                                           int currentCell, bool currentUnknown, bool isRepeat);
+    struct LastSend {
+        quint32 window = 0;
+        int cell = 0;
+    };
+    const std::optional<LastSend>& lastSend() const { return lastSend_; }
+
+    // Moves the target window back to its frame before its first tiling move (run through the
+    // command gate by the hotkey).
+    Async<void> restoreOriginalFrame();
+    static inline const QString noOriginalPositionMessage =
+        QStringLiteral("There is no original position for this window.");
+    static inline const QString originalDisplayGoneMessage =
+        QStringLiteral("The original display is no longer available.");
+    static inline const QString originalRestoreFailedMessage =
+        QStringLiteral("The app could not restore this window\u2019s original position.");
+    static inline const QString originalRestoredMessage = QStringLiteral("Original position restored.");
+
+    // Moves the target window to the next (+1) or previous (-1) display at the same place in
+    // its work area, or exchanges it with the front window there (run through the gate).
+    Async<void> moveWindowToOtherDisplay(int direction, bool swap);
+    // After the screens changed: puts windows that tiling placed, and that still sit where it
+    // put them, at the same place in their display's new work area. Clears `busy` at its end.
+    Async<void> reapplyPlacementIntents();
+    static inline const QString needAnotherDisplayMessage =
+        QStringLiteral("Connect another display to move windows between screens.");
+    static inline const QString noSwapPartnerMessage =
+        QStringLiteral("There is no window on the other display to swap with.");
+    static inline const QString displaysSwappedMessage = QStringLiteral("Windows swapped between displays.");
+    static inline const QString displaySwapRolledBackMessage =
+        QStringLiteral("Swap failed; both windows were returned to their previous positions.");
+    static inline const QString displaySwapRollbackRefusedMessage = QStringLiteral(
+        "Swap failed and an app refused the rollback. Use Restore original size & position for the affected window.");
+
+private:
+    std::optional<LastSend> lastSend_;
+    Async<void> runSendToCell();
+    Async<void> swapCellWindows(QRectF firstCell, QRectF secondCell, LayoutDisplay display);
+    void hidePlacementIndicator();
+    void activateApp(qint64 pid, quint32 windowID);
+    // The visible windows whose best display has exactly `display`'s work area.
+    static QList<TileWindow> windowsOnDisplay(const QList<TileWindow>& windows, const LayoutDisplay& display,
+                                              const QList<LayoutDisplay>& displays);
+    // ---- end of single-window commands ----
 };
 
 }  // namespace wendlow

@@ -1,0 +1,119 @@
+#include "services/windowlayout/WindowTilingManager.h"
+
+#include "platform/KeyCodes.h"
+#include "platform/sim/SimServices.h"
+#include "support/TestEnvironment.h"
+
+using namespace wendlow;
+
+namespace {
+
+constexpr quint32 kCmd = platform::Modifier::Command, kCtrl = platform::Modifier::Control,
+                  kShift = platform::Modifier::Shift, kAlt = platform::Modifier::Option;
+
+class WindowTilingManagerHotkeysTest : public test::WendlowTest {
+protected:
+    WindowTilingManager& tiling() { return WindowTilingManager::shared(); }
+    platform::sim::SimHotkeys& hotkeys() { return static_cast<platform::sim::SimHotkeys&>(*env().platform().hotkeys); }
+    QStringList registeredTiling() {
+        QStringList ids;
+        for (const auto& r : hotkeys().registrations())
+            if (r.signature == WindowTilingManager::tilingHotkeySignature)
+                ids << tiling().registeredActions().value(qsizetype(r.id));
+        ids.sort();
+        return ids;
+    }
+};
+
+TEST_F(WindowTilingManagerHotkeysTest, RegistrationRules) {
+    const struct {
+        const char* name;
+        QMap<QString, KeyboardShortcut> bindings;
+        bool tilingOn;
+        bool shortcutsOn;
+        QStringList registered;  // sorted
+        QString message;
+    } cases[] = {
+        {"tiling off keeps the display moves, undo and workspaces",
+         {{"snap.left", {1, kCmd}}, {"screen.next", {2, kCmd}}, {"undo", {3, kCtrl}}, {"workspace.2", {4, kCmd}},
+          {"drag", {5, kCmd}}, {"layout.picker", {6, kCmd}}},
+         false, true, {"screen.next", "undo", "workspace.2"}, ""},
+        {"the first in catalogue order keeps a chord",
+         {{"snap.left", {7, kCmd | kAlt}}, {"undo", {7, kCmd | kAlt}}},
+         true, true, {"snap.left"}, WindowTilingManager::duplicateShortcutMessage},
+        {"with tiling off the duplicate is no longer one",
+         {{"snap.left", {7, kCmd | kAlt}}, {"undo", {7, kCmd | kAlt}}}, false, true, {"undo"}, ""},
+        {"Shift and Option alone never make a hotkey",
+         {{"snap.left", {8, kShift | kAlt}}, {"snap.right", {9, kCtrl | kShift}}}, true, true, {"snap.right"}, ""},
+        {"shortcuts off: nothing, even with duplicates",
+         {{"snap.left", {7, kCmd}}, {"undo", {7, kCmd}}}, true, false, {}, ""},
+        {"a refused chord is reported and the rest still registered",
+         {{"snap.top", {40, kCmd}}, {"snap.bottom", {41, kCmd}}}, true, true, {"snap.bottom"},
+         WindowTilingManager::refusedShortcutMessage(KeyboardShortcut{40, kCmd}.displayString())},
+    };
+    hotkeys().reserveChord(40, kCmd);
+    tiling().start();
+    for (const auto& c : cases) {
+        tiling().setTilingEnabled(c.tilingOn);
+        tiling().setShortcutsEnabled(c.shortcutsOn);
+        // A pass only ever sets the message; each case starts from none.
+        tiling().setMessage({});
+        tiling().setShortcuts(c.bindings);
+        EXPECT_EQ(registeredTiling(), c.registered) << c.name;
+        EXPECT_EQ(tiling().message(), c.message) << c.name;
+        EXPECT_EQ(tiling().hotkeyMessage().value_or(QString()), c.message) << c.name;
+        // Ids are positions in the list of registered actions, from 0 in catalogue order.
+        QList<quint32> ids;
+        for (const auto& r : hotkeys().registrations())
+            if (r.signature == WindowTilingManager::tilingHotkeySignature) ids << r.id;
+        std::sort(ids.begin(), ids.end());
+        for (qsizetype i = 0; i < ids.size(); ++i) EXPECT_EQ(ids[i], quint32(i)) << c.name;
+    }
+
+    // Suspended (a shortcut recorder open): nothing registered, so a press does nothing.
+    tiling().setTilingEnabled(true);
+    tiling().setShortcutsEnabled(true);
+    tiling().setShortcuts({{"drag", {11, kCmd}}});
+    tiling().setSuspended(true);
+    tiling().registerHotkeys();
+    EXPECT_TRUE(registeredTiling().isEmpty());
+    const bool drag = tiling().dragEnabled();
+    EXPECT_EQ(hotkeys().press(11, kCmd), platform::HotkeyStatus::EventNotHandled);
+    env().runPending();
+    EXPECT_EQ(tiling().dragEnabled(), drag);
+}
+
+TEST_F(WindowTilingManagerHotkeysTest, APressRunsTheActionRegisteredWhenItWasPressed) {
+    tiling().start();
+    tiling().setShortcuts({{"drag", {11, kCmd}}, {"layout.picker", {12, kCmd}}});
+    const bool drag = tiling().dragEnabled();
+    EXPECT_EQ(hotkeys().press(11, kCmd), platform::HotkeyStatus::NoError);
+    EXPECT_EQ(tiling().dragEnabled(), drag);  // on a later turn
+    env().runPending();
+    EXPECT_EQ(tiling().dragEnabled(), !drag);
+    hotkeys().press(11, kCmd);
+    env().runPending();
+    EXPECT_EQ(tiling().dragEnabled(), drag);
+
+    // Pressed, then re-registered before the task runs: the grid's binding goes away, so the
+    // drag toggle moves to id 0. The press still means the grid.
+    ASSERT_EQ(tiling().registeredActions(), (QStringList{"layout.picker", "drag"}));
+    hotkeys().press(12, kCmd);
+    tiling().setShortcuts({{"drag", {11, kCmd}}});
+    env().runPending();
+    EXPECT_EQ(tiling().dragEnabled(), drag);
+    EXPECT_TRUE(tiling().dropLayout().has_value());
+
+    // An event whose id is beyond the registration is ignored; a foreign signature is not ours.
+    EXPECT_EQ(hotkeys().deliver({WindowTilingManager::tilingHotkeySignature, 7, true, 0}), platform::HotkeyStatus::NoError);
+    env().runPending();
+    EXPECT_EQ(tiling().dragEnabled(), drag);
+
+    // Suspended after the press: nothing runs.
+    hotkeys().press(11, kCmd);
+    tiling().setSuspended(true);
+    env().runPending();
+    EXPECT_EQ(tiling().dragEnabled(), drag);
+}
+
+}  // namespace
