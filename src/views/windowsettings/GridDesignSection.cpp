@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -292,6 +293,16 @@ QString GridDesignSection::blurb() const { return blurb_->isHidden() ? QString()
 bool GridDesignSection::editorShown() const { return !editor_->isHidden(); }
 
 void GridDesignSection::refresh() {
+    // Showing the stored values must not write them back.
+    const QSignalBlocker block0(thickness_);
+    const QSignalBlocker block1(lineStyle_);
+    const QSignalBlocker block2(halo_);
+    const QSignalBlocker block3(fill_);
+    const QSignalBlocker block4(radius_);
+    const QSignalBlocker block5(glow_);
+    const QSignalBlocker block6(highlight_);
+    const QSignalBlocker block7(badgeShape_);
+    const QSignalBlocker block8(badgeSize_);
     const WindowTilingManager& manager = WindowTilingManager::shared();
     const GridStyle& style = manager.gridStyle();
     const QString& id = manager.gridStyleTemplate();

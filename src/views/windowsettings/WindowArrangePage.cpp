@@ -7,6 +7,7 @@
 #include "views/settings/kit/SettingsSwitchRow.h"
 
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace wendlow {
@@ -144,9 +145,19 @@ void WindowArrangePage::buildTilingRow() {
 }
 
 void WindowArrangePage::refresh() {
+    // Showing the stored values must not write them back.
+    const QSignalBlocker block0(gap_);
+    const QSignalBlocker block1(columns_);
+    const QSignalBlocker block2(learn_);
+    const QSignalBlocker block3(movement_);
+    const QSignalBlocker block4(place_);
+    const QSignalBlocker block5(whichControl_);
     buildTilingRow();
     const WindowTilingManager& manager = WindowTilingManager::shared();
-    tiling_->setOn(manager.tilingEnabled());
+    {
+        const QSignalBlocker blockTiling(tiling_);
+        tiling_->setOn(manager.tilingEnabled());
+    }
     for (int i = 1; i < groups_.size(); ++i) groups_[i]->setVisible(manager.tilingEnabled());
     gap_->setValue(manager.gap());
     columns_->setSelectedIndex(manager.wideColumns() ? 1 : 0);

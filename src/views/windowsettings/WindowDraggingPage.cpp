@@ -14,6 +14,7 @@
 #include "views/windowsettings/GridDesignSection.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace wendlow {
@@ -209,6 +210,8 @@ void WindowDraggingPage::buildSpaceMoveRows() {
                               .arg(settings.dragSwitchToggleMode())
                               .arg(settings.dragSwitchOnHover());
     if (spaceMoveContent_ && shape == spaceMoveShape_) {
+        const QSignalBlocker blockSwitch(spaceMove_);
+        const QSignalBlocker blockDelay(hoverDelay_);
         spaceMove_->setOn(settings.dragToSwitchEnabled());
         if (hoverDelay_) hoverDelay_->setValue(settings.dragSwitchHoverDelay());
         return;
@@ -276,6 +279,16 @@ void WindowDraggingPage::buildSpaceMoveRows() {
 }
 
 void WindowDraggingPage::refresh() {
+    // Showing the stored values must not write them back.
+    const QSignalBlocker block0(drag_);
+    const QSignalBlocker block1(activationControl_);
+    const QSignalBlocker block2(modifierPicker_);
+    const QSignalBlocker block3(destinationControl_);
+    const QSignalBlocker block4(dropAreaControl_);
+    const QSignalBlocker block5(rightDrag_);
+    const QSignalBlocker block6(quickPick_);
+    const QSignalBlocker block7(usage_);
+    const QSignalBlocker block8(unusedPicker_);
     const WindowTilingManager& manager = WindowTilingManager::shared();
     const WindowUsageTracker& usage = WindowUsageTracker::shared();
     const bool on = manager.dragEnabled();

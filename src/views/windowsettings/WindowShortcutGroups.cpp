@@ -14,6 +14,7 @@
 #include "views/settings/kit/ShortcutRecordingState.h"
 #include "views/windowsettings/TileDiagram.h"
 
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace wendlow {
@@ -147,7 +148,10 @@ ShortcutRecorder* WindowShortcutGroups::shortcutRecorder(const QString& actionID
 void WindowShortcutGroups::refresh() {
     const WindowTilingManager& manager = WindowTilingManager::shared();
     const bool on = manager.shortcutsEnabled();
-    enabled_->setOn(on);
+    {
+        const QSignalBlocker block(enabled_);
+        enabled_->setOn(on);
+    }
     grid_->setVisible(on);
     sendToCell_->setVisible(on);
     more_->setVisible(on);

@@ -208,10 +208,10 @@ void WindowTilingSectionContent::requestDelete(const WindowGridLayout& layout) {
     layoutToRemove_ = layout;
     if (deleteAlert_) deleteAlert_->deleteLater();
     auto* alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Delete layout?"),
-                                  QStringLiteral("The grid, its app assignments and its Space defaults are removed. "
-                                                 "Your windows stay in place."),
-                                  QMessageBox::NoButton, window());
+                                  QStringLiteral("Delete layout?"), QMessageBox::NoButton, window());
     alert->setTextFormat(Qt::PlainText);
+    alert->setInformativeText(QStringLiteral("The grid, its app assignments and its Space defaults are removed. Your "
+                                             "windows stay in place."));
     alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QPushButton* remove = alert->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
     alert->setWindowModality(Qt::WindowModal);
