@@ -53,6 +53,14 @@ QColor accent() {
     return tone ? qColor(toneColor(*tone)) : qColor(AppColors::accent());
 }
 
+// A capsule inside `bounds`, inset half a point so a 1 pt outline stays sharp.
+QPainterPath capsuleIn(const QRect& bounds) {
+    const QRectF frame = QRectF(bounds).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath capsule;
+    capsule.addRoundedRect(frame, frame.height() / 2, frame.height() / 2);
+    return capsule;
+}
+
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
@@ -88,9 +96,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath capsule;
-        capsule.addRoundedRect(frame, frame.height() / 2, frame.height() / 2);
+        const QPainterPath capsule = capsuleIn(rect());
         QColor fill = highlighted_ ? accent() : palette().color(QPalette::Window);
         if (!highlighted_) fill.setAlphaF(0.9);
         p.fillPath(capsule, fill);
@@ -182,9 +188,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath capsule;
-        capsule.addRoundedRect(frame, frame.height() / 2, frame.height() / 2);
+        const QPainterPath capsule = capsuleIn(rect());
         QColor fill = palette().color(QPalette::WindowText);
         fill.setAlphaF(0.06);
         p.fillPath(capsule, fill);
