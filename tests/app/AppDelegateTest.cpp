@@ -248,7 +248,9 @@ TEST_F(AppDelegateTest, ALayoutRequestOpensTheLayoutsPageWithTheRequest) {
     EXPECT_EQ(view->windowPage(), WindowSettingsPage::Layouts);
     auto* page = qobject_cast<WindowTilingSectionContent*>(view->currentPage());
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->layoutEditorRequest(), request);
+    ASSERT_TRUE(page->editorRequest()) << "the layout editor opens for it";
+    EXPECT_TRUE(page->editorRequest()->isNew);
+    EXPECT_TRUE(page->editorRequest()->autofill);
     EXPECT_FALSE(SettingsNavigator::shared().pendingLayoutRequest()) << "taken once";
 }
 

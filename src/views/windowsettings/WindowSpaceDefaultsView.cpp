@@ -87,9 +87,8 @@ WindowSpaceDefaultsView::State WindowSpaceDefaultsView::state() const {
     state.key = WindowTilingManager::spaceKey(space_, tracker.allSpaces());
     state.error = manager.spaceDefaultsError();
     state.editable = state.key.has_value() && !state.error;
-    state.stored = state.key && manager.spaceWindowDefaults().contains(*state.key);
-    state.effective = state.stored ? manager.spaceWindowDefaults().value(*state.key)
-                                   : SpaceWindowDefaults{manager.currentLayout().id, manager.arrangementMode()};
+    state.stored = manager.hasSpaceWindowDefaults(space_);
+    state.effective = manager.effectiveWindowDefaults(space_);
     state.effectiveLayout = manager.layout(state.effective.layoutID);
     state.isCurrent = tracker.currentSpaceID(space_.displayUUID) == space_.id;
     return state;
@@ -99,10 +98,41 @@ QString WindowSpaceDefaultsView::caption() const { return caption_ ? caption_->t
 QString WindowSpaceDefaultsView::summary() const { return summary_ ? summary_->text() : QString(); }
 QString WindowSpaceDefaultsView::hint() const { return hint_ ? hint_->text() : QString(); }
 
-void WindowSpaceDefaultsView::setSpecific(bool) {}
-void WindowSpaceDefaultsView::chooseMode(const QString&) {}
-void WindowSpaceDefaultsView::chooseLayout(const WindowGridLayout&) {}
-void WindowSpaceDefaultsView::activate() {}
+void WindowSpaceDefaultsView::setSpecific(bool on) {
+    WindowTilingManager& manager = WindowTilingManager::shared();
+    if (on) {
+        const SpaceWindowDefaults effective = manager.effectiveWindowDefaults(space_);
+        manager.setSpaceWindowDefaults(effective.layoutID, effective.mode, space_);
+    } else {
+        manager.setSpaceWindowDefaults(std::nullopt, QString(), space_);
+    }
+}
+
+void WindowSpaceDefaultsView::chooseMode(const QString& mode) {
+    WindowTilingManager& manager = WindowTilingManager::shared();
+    manager.setSpaceWindowDefaults(manager.effectiveWindowDefaults(space_).layoutID, mode, space_);
+}
+
+void WindowSpaceDefaultsView::chooseLayout(const WindowGridLayout& layout) {
+    WindowTilingManager& manager = WindowTilingManager::shared();
+    manager.setSpaceWindowDefaults(layout.id, manager.effectiveWindowDefaults(space_).mode, space_);
+}
+
+// HOOK: the arranging branch's WindowTilingManager::applySpaceWindowDefaults takes this place
+// once it lands; until then the button asks the manager for the same through its commands.
+void WindowSpaceDefaultsView::activate() {
+    WindowTilingManager& manager = WindowTilingManager::shared();
+    const State now = state();
+    if (!now.effectiveLayout) return;
+    if (now.effective.mode == QLatin1String("drag")) {
+        if (manager.dropLayout() && manager.dropLayout()->id == now.effectiveLayout->id)
+            manager.closeGrid(true);
+        else
+            manager.openGrid(*now.effectiveLayout);
+        return;
+    }
+    manager.arrange(*now.effectiveLayout, space_.displayUUID, true, false, false);
+}
 
 void WindowSpaceDefaultsView::rebuild() {
     // The old controls may be the sender of the change that led here: let them go later.
@@ -140,6 +170,48 @@ QWidget* WindowSpaceDefaultsView::buildContent() {
                                   : QStringLiteral("Window defaults require a desktop Space with a stable identity."),
                         11, QFont::Normal, true, content);
         column->addWidget(caption_);
+    }
+    const bool drag = now.effective.mode == QLatin1String("drag");
+    if (now.editable && now.stored) {
+        mode_ = new SettingsSegmentedControl({QStringLiteral("Arrange now"), QStringLiteral("Fill by dragging")},
+                                             drag ? 1 : 0, content);
+        mode_->setAccessibleName(QStringLiteral("Default mode"));
+        connect(mode_, &SettingsSegmentedControl::selectedIndexChanged, this, [this](int index) {
+            chooseMode(index == 1 ? QStringLiteral("drag") : QStringLiteral("arrange"));
+        });
+        column->addWidget(mode_, 0, Qt::AlignLeft);
+        column->addWidget(text(QStringLiteral("Default layout"), 12, QFont::Medium, false, content));
+        picker_ = new WindowGridChoicePicker(
+            now.effective.layoutID, [this](const WindowGridLayout& layout) { chooseLayout(layout); }, content);
+        column->addWidget(picker_);
+        if (!now.effectiveLayout)
+            column->addWidget(text(QStringLiteral("The saved layout is unavailable. Choose another grid."), 11,
+                                   QFont::Normal, true, content));
+    } else if (now.editable) {
+        summary_ = new SummaryCard((drag ? QStringLiteral("Fill by dragging") : QStringLiteral("Arrange now")) +
+                                       QStringLiteral(" · ") +
+                                       (now.effectiveLayout ? now.effectiveLayout->title
+                                                            : QStringLiteral("Layout unavailable")),
+                                   content);
+        column->addWidget(summary_);
+        column->addWidget(text(QStringLiteral("Following your last-used layout and mode. Enable Space-specific "
+                                              "defaults to customize them here."),
+                               11, QFont::Normal, true, content));
+    }
+    if (!space_.isFullscreen) {
+        if (!now.isCurrent) {
+            hint_ = text(QStringLiteral("Switch to this Space to activate its layout."), 11, QFont::Normal, true,
+                         content);
+            column->addWidget(hint_);
+        } else if (now.effectiveLayout) {
+            activate_ = new QPushButton(drag ? QStringLiteral("Toggle this layout grid")
+                                             : QStringLiteral("Arrange windows now"),
+                                        content);
+            activate_->setAutoDefault(false);
+            activate_->setEnabled(!WindowTilingManager::shared().busy());
+            connect(activate_, &QPushButton::clicked, this, &WindowSpaceDefaultsView::activate);
+            column->addWidget(activate_, 0, Qt::AlignLeft);
+        }
     }
     column->addStretch(1);
     return content;
