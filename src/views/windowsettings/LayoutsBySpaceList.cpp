@@ -5,14 +5,15 @@
 #include "services/settings/SettingsManager.h"
 #include "services/windowlayout/LayoutTitles.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "views/automations/AutomationViewKit.h"
+#include "views/automations/SpaceIdentityIcon.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
 #include "views/common/VisibleSwitchToggleStyle.h"
 #include "views/windowsettings/ArrangeOnEnterHook.h"
 #include "views/windowsettings/SetupMiniPreview.h"
-#include "views/windowsettings/SpaceIdentityIconHook.h"
-#include "views/windowsettings/SpaceNumberBadge.h"
+#include "views/windowsettings/LayoutSpaceBadge.h"
 #include "views/windowsettings/WindowTilingMenuParts.h"
 
 #include <QComboBox>
@@ -201,9 +202,11 @@ QWidget* LayoutsBySpaceList::buildRow(const SpaceTracker::SpaceInfo& space) {
 
     auto* first = new QHBoxLayout;
     first->setSpacing(9);
-    first->addWidget(new SpaceNumberBadge(space, 26, 6, 12, row));
-    first->addWidget(makeSpaceIdentityIcon(space, SpaceNumberBadge::spaceColor(space), row));
-    first->addWidget(text(SpaceNumberBadge::spaceName(space), 12, QFont::DemiBold,
+    first->addWidget(new SpaceNumberBadge(space.indexOnDisplay, LayoutSpaceBadge::spaceColor(space), row));
+    auto* icon = new SpaceIdentityIcon(space, LayoutSpaceBadge::spaceColor(space), row);
+    icon->setFixedSize(24, 24);
+    first->addWidget(icon);
+    first->addWidget(text(LayoutSpaceBadge::spaceName(space), 12, QFont::DemiBold,
                           qColor(DynamicColor::dynamic(u"1A1A2E", u"F5F5F7")), row));
     first->addStretch(1);
     lines->addLayout(first);

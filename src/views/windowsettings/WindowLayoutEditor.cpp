@@ -11,7 +11,7 @@
 #include "views/switcher/FlowLayout.h"
 #include "views/windowsettings/SetupAppInfo.h"
 #include "views/windowsettings/SetupCellAppsEditor.h"
-#include "views/windowsettings/SpaceNumberBadge.h"
+#include "views/windowsettings/LayoutSpaceBadge.h"
 #include "views/windowsettings/WindowGridDrawingCanvas.h"
 #include "views/windowsettings/WindowTilingMenuParts.h"
 
@@ -135,15 +135,15 @@ private:
 class SpaceChip : public QWidget {
 public:
     SpaceChip(const SpaceTracker::SpaceInfo& space, std::function<void()> remove, QWidget* parent) : QWidget(parent) {
-        fill_ = SpaceNumberBadge::spaceColor(space);
+        fill_ = LayoutSpaceBadge::spaceColor(space);
         fill_.setAlphaF(0.22);
-        const QString name = SpaceNumberBadge::spaceName(space);
+        const QString name = LayoutSpaceBadge::spaceName(space);
         setToolTip(name);
         setMaximumWidth(260);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(5, 5, 6, 5);
         row->setSpacing(6);
-        row->addWidget(new SpaceNumberBadge(space, 18, 5, 10, this));
+        row->addWidget(new LayoutSpaceBadge(space, 18, 5, 10, this));
         auto* label = text(name, 12, QFont::Normal, false, this);
         label->setWordWrap(false);
         label->setText(QFontMetrics(label->font()).elidedText(name, Qt::ElideRight, 190));
@@ -210,7 +210,7 @@ class SpacePickerRow : public QAbstractButton {
 public:
     SpacePickerRow(const SpaceTracker::SpaceInfo& space, bool chosen, QWidget* parent)
         : QAbstractButton(parent), space_(space), chosen_(chosen) {
-        setText(SpaceNumberBadge::spaceName(space));
+        setText(LayoutSpaceBadge::spaceName(space));
         setCheckable(true);
         setChecked(chosen);
         setAccessibleName(text());
@@ -233,7 +233,7 @@ protected:
         const QRectF badge(8, (height() - 18) / 2.0, 18, 18);
         QPainterPath square;
         square.addRoundedRect(badge, 5, 5);
-        p.fillPath(square, SpaceNumberBadge::spaceColor(space_));
+        p.fillPath(square, LayoutSpaceBadge::spaceColor(space_));
         p.setPen(Qt::white);
         p.setFont(uiFont(10, QFont::Bold));
         p.drawText(badge, Qt::AlignCenter, QString::number(space_.indexOnDisplay));
@@ -525,7 +525,7 @@ void WindowLayoutEditor::rebuildSpaces() {
         }
         for (const SpaceTracker::SpaceInfo& space : chosen) {
             const QString key = *WindowTilingManager::spaceKey(space, all);
-            chipNames_ << SpaceNumberBadge::spaceName(space);
+            chipNames_ << LayoutSpaceBadge::spaceName(space);
             flow->addWidget(new SpaceChip(space, [this, key] {
                 QSet<QString> keys = model_->spaceKeys();
                 keys.remove(key);
@@ -544,7 +544,7 @@ void WindowLayoutEditor::rebuildSpaces() {
             list->setSpacing(4);
             for (const SpaceTracker::SpaceInfo& space : chosen) {
                 auto* toggle = new VisibleSwitchToggleStyle(
-                    QStringLiteral("Arrange when I enter ") + SpaceNumberBadge::spaceName(space), switches);
+                    QStringLiteral("Arrange when I enter ") + LayoutSpaceBadge::spaceName(space), switches);
                 toggle->setFont(uiFont(12));
                 toggle->setOn(model_->arrangesOnEnter(space));
                 connect(toggle, &VisibleSwitchToggleStyle::toggled, model_,

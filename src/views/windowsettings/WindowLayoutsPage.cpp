@@ -14,7 +14,7 @@
 #include "views/settings/kit/SettingsSegmentedControl.h"
 #include "views/windowsettings/LayoutsBySpaceList.h"
 #include "views/windowsettings/SetupMiniPreview.h"
-#include "views/windowsettings/SpaceNumberBadge.h"
+#include "views/windowsettings/LayoutSpaceBadge.h"
 #include "views/windowsettings/WindowLayoutGroups.h"
 #include "views/windowsettings/WindowTilingMenuParts.h"
 #include "views/windowsettings/WindowTilingSectionContent.h"
@@ -212,7 +212,7 @@ QWidget* WindowLayoutsPage::buildRow(const WindowGridLayout& layout, int group, 
     const DynamicColor secondary = DynamicColor::dynamic(u"94A3B8", u"6E6E73");
     auto* detail = text(layoutDetailLine(layout, manager.spaceKeys(layout.id), SpaceTracker::shared().allSpaces(),
                                          [](const SpaceTracker::SpaceInfo& space) {
-                                             return SpaceNumberBadge::spaceName(space);
+                                             return LayoutSpaceBadge::spaceName(space);
                                          }),
                         11.5, secondary, row);
     detail->setWordWrap(true);

@@ -7,11 +7,12 @@
 
 namespace wendlow {
 
-// A Space's number on its display in white on a rounded square of the Space's colour.
-class SpaceNumberBadge : public QWidget {
+// A Space's number on its display in white on a rounded square of the Space's colour, at any
+// size (the layout editor's chips and picker rows).
+class LayoutSpaceBadge : public QWidget {
     Q_OBJECT
 public:
-    SpaceNumberBadge(const SpaceTracker::SpaceInfo& space, int side, double cornerRadius, double fontPoints,
+    LayoutSpaceBadge(const SpaceTracker::SpaceInfo& space, int side, double cornerRadius, double fontPoints,
                      QWidget* parent = nullptr);
     // The Space's colour from the settings store, opaque.
     static QColor spaceColor(const SpaceTracker::SpaceInfo& space);

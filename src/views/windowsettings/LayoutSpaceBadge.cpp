@@ -1,4 +1,4 @@
-#include "views/windowsettings/SpaceNumberBadge.h"
+#include "views/windowsettings/LayoutSpaceBadge.h"
 
 #include "services/settings/SettingsManager.h"
 #include "views/common/QtColor.h"
@@ -9,7 +9,7 @@
 
 namespace wendlow {
 
-SpaceNumberBadge::SpaceNumberBadge(const SpaceTracker::SpaceInfo& space, int side, double cornerRadius,
+LayoutSpaceBadge::LayoutSpaceBadge(const SpaceTracker::SpaceInfo& space, int side, double cornerRadius,
                                    double fontPoints, QWidget* parent)
     : QWidget(parent),
       number_(QString::number(space.indexOnDisplay)),
@@ -20,17 +20,17 @@ SpaceNumberBadge::SpaceNumberBadge(const SpaceTracker::SpaceInfo& space, int sid
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-QColor SpaceNumberBadge::spaceColor(const SpaceTracker::SpaceInfo& space) {
+QColor LayoutSpaceBadge::spaceColor(const SpaceTracker::SpaceInfo& space) {
     QColor color = qColor(SettingsManager::shared().color(space.id, space.indexOnDisplay).color());
     color.setAlphaF(1);
     return color;
 }
 
-QString SpaceNumberBadge::spaceName(const SpaceTracker::SpaceInfo& space) {
+QString LayoutSpaceBadge::spaceName(const SpaceTracker::SpaceInfo& space) {
     return SettingsManager::shared().name(space.id, space.indexOnDisplay);
 }
 
-void SpaceNumberBadge::paintEvent(QPaintEvent*) {
+void LayoutSpaceBadge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
