@@ -11,7 +11,6 @@
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
 #include "views/common/VisibleSwitchToggleStyle.h"
-#include "views/windowsettings/ArrangeOnEnterHook.h"
 #include "views/windowsettings/SetupMiniPreview.h"
 #include "views/windowsettings/LayoutSpaceBadge.h"
 #include "views/windowsettings/WindowTilingMenuParts.h"
@@ -149,7 +148,7 @@ void LayoutsBySpaceList::chooseDefault(const SpaceTracker::SpaceInfo& space, con
 }
 
 void LayoutsBySpaceList::setArrangeOnEnter(const SpaceTracker::SpaceInfo& space, bool on) {
-    wendlow::setArrangeOnEnter(on, space, std::nullopt);
+    WindowTilingManager::shared().setArrangeOnEnter(on, space, std::nullopt);
 }
 
 void LayoutsBySpaceList::rebuild() {
@@ -259,7 +258,7 @@ QWidget* LayoutsBySpaceList::buildRow(const SpaceTracker::SpaceInfo& space) {
             text(QStringLiteral("Last used: ") + state.shown->title, 11, QFont::Normal, qColor(grey()), row));
     auto* arrange = new VisibleSwitchToggleStyle(QStringLiteral("Arrange when I enter"), row);
     arrange->setFont(uiFont(12));
-    arrange->setOn(hasEnabledArrangeAutomation(space));
+    arrange->setOn(WindowTilingManager::shared().hasEnabledArrangeAutomation(space));
     connect(arrange, &VisibleSwitchToggleStyle::toggled, this, [this, space](bool on) { setArrangeOnEnter(space, on); });
     controls->addWidget(arrange);
     if (state.shown && state.shown->opensMissingApps.value_or(true) && !state.shown->validApps().isEmpty())

@@ -6,7 +6,6 @@
 #include "services/windowlayout/WindowLayoutStore.h"
 #include "services/windowlayout/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
-#include "views/windowsettings/ArrangeOnEnterHook.h"
 
 #include <QPointer>
 
@@ -273,7 +272,7 @@ void WindowLayoutEditorModel::startFlashEnd() {
 }
 
 bool WindowLayoutEditorModel::arrangesOnEnter(const SpaceTracker::SpaceInfo& space) const {
-    return hasEnabledArrangeAutomation(space);
+    return WindowTilingManager::shared().hasEnabledArrangeAutomation(space);
 }
 
 void WindowLayoutEditorModel::setArrangeOnEnter(bool on, const SpaceTracker::SpaceInfo& space) {
@@ -281,7 +280,7 @@ void WindowLayoutEditorModel::setArrangeOnEnter(bool on, const SpaceTracker::Spa
     // would point at a layout that never existed. Without an id it arranges with the Space's
     // own layout, which saving makes this one.
     const std::optional<QString> layoutID = isNew_ ? std::nullopt : std::optional<QString>(layout_.id);
-    wendlow::setArrangeOnEnter(on, space, layoutID);
+    WindowTilingManager::shared().setArrangeOnEnter(on, space, layoutID);
     emit changed();
 }
 

@@ -5,7 +5,6 @@
 #include "services/windowlayout/WindowLayoutStore.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "support/TestEnvironment.h"
-#include "views/windowsettings/ArrangeOnEnterHook.h"
 
 #include <QDir>
 #include <QFile>
@@ -309,7 +308,7 @@ TEST_F(WindowLayoutEditorModelTest, ArrangeOnEnterNamesOnlyASavedLayout) {
     WindowLayoutEditorModel again(request(saved, false));
     again.setArrangeOnEnter(false, first);
     EXPECT_TRUE(arrangeAutomations(first).isEmpty());
-    EXPECT_FALSE(hasEnabledArrangeAutomation(first));
+    EXPECT_FALSE(WindowTilingManager::shared().hasEnabledArrangeAutomation(first));
 }
 
 TEST_F(WindowLayoutEditorModelTest, MinimumCellStandsFor320By200Points) {
