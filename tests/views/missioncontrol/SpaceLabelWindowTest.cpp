@@ -130,7 +130,7 @@ TEST_F(SpaceLabelWindowTest, OverlayCoversTheThumbnailsAndRepaintsOnlyOnChange) 
     d.isCurrent = true;
     overlay.update({d}, screen());
     EXPECT_EQ(overlay.repaintRequests(), 2);
-    overlay.canvas()->repaint();
+    overlay.grab();  // paints the canvas
     EXPECT_GE(overlay.canvas()->paintCount, 1);
     // Borders off and nothing to label: hidden.
     settings().setMcPreviewBordersEnabled(false);
