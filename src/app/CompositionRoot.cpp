@@ -10,6 +10,7 @@
 #include "services/integration/URLCommandHandler.h"
 #include "services/integration/WendlowState.h"
 #include "services/missioncontrol/MissionControlLabelsManager.h"
+#include "views/missioncontrol/SpaceLabelWindow.h"
 #include "services/notch/NotchSpacePanelManager.h"
 #include "views/notes/SpaceNoteWindowController.h"
 #include "services/settings/SettingsManager.h"
@@ -44,7 +45,8 @@ void CompositionRoot::createSharedObjects() {
     AutomationRunner::shared();
     PomodoroManager::shared();
     SpaceNoteWindowController::shared();
-    MissionControlLabelsManager::shared();
+    MissionControlLabelsManager& labels = MissionControlLabelsManager::shared();
+    if (!labels.windowFactory()) labels.setWindowFactory(new MissionControlLabelViews(platform::Platform::current(), &labels));
     NotchSpacePanelManager& strips = NotchSpacePanelManager::shared();
     if (!strips.panelFactory()) strips.setPanelFactory(new NotchSpacePanels(platform::Platform::current(), &strips));
     // A note window dragged onto a strip's Space goes there with its note.

@@ -14,6 +14,7 @@
 #include "platform/LoginItems.h"
 #include "platform/MediaKeys.h"
 #include "platform/MediaPlayer.h"
+#include "platform/OverviewEvents.h"
 #include "platform/PrivateSpace.h"
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
@@ -66,6 +67,7 @@ struct Platform {
     StatusItem* statusItem = nullptr;
     AppCatalog* appCatalog = nullptr;
     PrivateSpace* privateSpace = nullptr;
+    OverviewEvents* overview = nullptr;
 
     // The platform the shared objects are created with. The app installs its backend at
     // start; tests install a simulated one per test.

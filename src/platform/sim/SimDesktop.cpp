@@ -113,6 +113,7 @@ SimDesktop::SimDesktop(Clock clock, UserFolders folders) {
     platform_.windowControl = &windowControl;
     platform_.appCatalog = &appCatalog;
     platform_.privateSpace = &privateSpace;
+    platform_.overview = &overview;
     loadDefaultDesktop();
 }
 

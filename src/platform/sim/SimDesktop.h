@@ -9,6 +9,7 @@
 #include "platform/sim/SimStatusItem.h"
 #include "platform/sim/SimFocus.h"
 #include "platform/sim/SimMedia.h"
+#include "platform/sim/SimOverviewEvents.h"
 #include "platform/sim/SimScriptHost.h"
 #include "platform/sim/SimGlobalInputMonitor.h"
 #include "platform/sim/SimPrivateSpace.h"
@@ -75,6 +76,7 @@ public:
     SimWindowControl windowControl{&windowServer, &workspace, &capabilities, &input};
     SimAppCatalog appCatalog{&workspace, &windowServer};
     SimPrivateSpace privateSpace;
+    SimOverviewEvents overview{&windowServer, &screens};
 
 private:
     void apply(const QJsonObject& seed);

@@ -96,6 +96,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     d->appCatalog_ = std::make_unique<XdgAppCatalog>(d->workspace_.get(), d->windowServer_.get());
     p.appCatalog = d->appCatalog_.get();
     p.privateSpace = d->privateSpace_.get();
+    p.overview = &d->overview_;
     x->flush();
     return d;
 }

@@ -81,6 +81,7 @@ private:
     QtTextMetrics textMetrics_;
     QtClipboard clipboard_;
     QtStatusItem statusItem_;
+    NoDesktopOverview overview_;
     X11SystemInfo system_;
     std::unique_ptr<X11Processes> processes_;
     LocalAnalyticsClient analytics_;

@@ -1,5 +1,6 @@
 #include "views/notes/NoteWindow.h"
 
+#include "services/core/AppearanceManager.h"
 #include "services/notes/RichTextCodec.h"
 #include "views/common/SymbolImages.h"
 #include "views/notes/NoteFrameText.h"
@@ -93,6 +94,9 @@ NoteWindow::NoteWindow(const NoteDoc& d, qint64 space, const QColor& accentColor
     if (doc.tabs.isEmpty()) doc.tabs.append(NoteTab{});
     panel_ = new NotePanel(platform_, this);
     buildContent();
+    applyAppearance();
+    QObject::connect(&AppearanceManager::shared(), &AppearanceManager::isDarkModeChanged, panel_,
+                     [this] { applyAppearance(); });
     updatePanelTitle();
     loadActiveTab();
     rebuildTabBar();
@@ -107,6 +111,33 @@ NoteWindow::~NoteWindow() {
         panel_->orderOut();
         panel_->deleteLater();
     }
+}
+
+QPalette NoteWindow::notePalette(bool dark) {
+    QPalette p = QApplication::palette();
+    const QColor window = dark ? QColor(0x2C, 0x2C, 0x2E) : QColor(0xFF, 0xFF, 0xFF);
+    const QColor base = dark ? QColor(0x1C, 0x1C, 0x1E) : QColor(0xFF, 0xFF, 0xFF);
+    const QColor text = dark ? QColor(0xF5, 0xF5, 0xF7) : QColor(0x1A, 0x1A, 0x2E);
+    const QColor secondary = dark ? QColor(0xA1, 0xA1, 0xA6) : QColor(0x64, 0x74, 0x8B);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::Window, window);
+        p.setColor(g, QPalette::Base, base);
+        p.setColor(g, QPalette::AlternateBase, window);
+        p.setColor(g, QPalette::Button, window);
+        p.setColor(g, QPalette::WindowText, text);
+        p.setColor(g, QPalette::Text, text);
+        p.setColor(g, QPalette::ButtonText, text);
+        p.setColor(g, QPalette::PlaceholderText, secondary);
+    }
+    p.setColor(QPalette::Disabled, QPalette::WindowText, secondary);
+    p.setColor(QPalette::Disabled, QPalette::Text, secondary);
+    return p;
+}
+
+void NoteWindow::applyAppearance() {
+    if (!panel_) return;
+    panel_->setPalette(notePalette(AppearanceManager::shared().isDarkMode()));
+    panel_->update();
 }
 
 void NoteWindow::buildContent() {

@@ -5,6 +5,7 @@
 #include "services/notes/NoteDoc.h"
 #include "views/common/Panel.h"
 
+#include <QPalette>
 #include <QColor>
 #include <QList>
 #include <QPointer>
@@ -130,7 +131,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The window's colours for the app's light or dark appearance.
+    static QPalette notePalette(bool dark);
+
 private:
+    void applyAppearance();
     void buildContent();
     void updatePanelTitle();
     void recordFrame();

@@ -463,21 +463,21 @@ TEST_F(SettingsManagerTest, ReactionsReachTheirNeighbourOnTheMainQueue) {
     } cases[] = {
         {"missionControlLabelsEnabled on", [&] { s.setMissionControlLabelsEnabled(true); }, [&] { return labelCalls(); }, "enable"},
         {"missionControlLabelsEnabled off", [&] { s.setMissionControlLabelsEnabled(false); }, [&] { return labelCalls(); }, "disable"},
-        {"mcLabelsFullScreen", [&] { s.setMcLabelsFullScreen(true); }, [&] { return labelCalls(); }, "refreshLabelLayout"},
-        {"mcLabelsCoverDesktopNames", [&] { s.setMcLabelsCoverDesktopNames(true); }, [&] { return labelCalls(); }, "refreshLabelLayout"},
-        {"mcCurrentMarker", [&] { s.setMcCurrentMarker(MCCurrentMarker::ring); }, [&] { return labelCalls(); }, "refreshLabelLayout"},
-        {"mcLabelsIconStyle", [&] { s.setMcLabelsIconStyle(MCLabelIconStyle::iconAndName); }, [&] { return labelCalls(); }, "refreshLabelLayout"},
-        {"mcLabelsHideLargeLabels", [&] { s.setMcLabelsHideLargeLabels(false); }, [&] { return labelCalls(); }, "refreshLabelLayout"},
-        {"mcPreviewBordersEnabled", [&] { s.setMcPreviewBordersEnabled(false); }, [&] { return labelCalls(); }, "refreshLabelLayout"},
-        {"mcPreviewBorderWidth", [&] { s.setMcPreviewBorderWidth(2.0); }, [&] { return labelCalls(); }, "refreshLabelLayout"},
-        {"mcLabelsPosition", [&] { s.setMcLabelsPosition(MCLabelPosition::top); }, [&] { return labelCalls(); }, "refreshLabelLayout"},
-        {"mcLabelsShowIndex", [&] { s.setMcLabelsShowIndex(true); }, [&] { return labelCalls(); }, "refreshLabelLayout"},
-        {"mcLabelsFontScale", [&] { s.setMcLabelsFontScale(2.0); }, [&] { return labelCalls(); }, "refreshLabelLayout"},
-        {"mcLabelsUseSpaceColor", [&] { s.setMcLabelsUseSpaceColor(false); }, [&] { return labelCalls(); }, "refreshLabelColors"},
-        {"mcLabelsBgColor", [&] { s.setMcLabelsBgColor(RGBColor{1, 0, 0, 1}); }, [&] { return labelCalls(); }, "refreshLabelColors"},
-        {"mcLabelsBgOpacity", [&] { s.setMcLabelsBgOpacity(0.5); }, [&] { return labelCalls(); }, "refreshLabelColors"},
-        {"mcLabelsFontColor", [&] { s.setMcLabelsFontColor(RGBColor{0, 0, 1, 1}); }, [&] { return labelCalls(); }, "refreshLabelColors"},
-        {"mcLabelsHideStrategy", [&] { s.setMcLabelsHideStrategy(MCLabelsHideStrategy::legacy); }, [&] { return labelCalls(); }, "hideStrategyChanged"},
+        {"mcLabelsFullScreen", [&] { s.setMcLabelsFullScreen(true); }, [&] { return labelCalls(); }, "relayoutLabels"},
+        {"mcLabelsCoverDesktopNames", [&] { s.setMcLabelsCoverDesktopNames(true); }, [&] { return labelCalls(); }, "relayoutLabels"},
+        {"mcCurrentMarker", [&] { s.setMcCurrentMarker(MCCurrentMarker::ring); }, [&] { return labelCalls(); }, "relayoutLabels"},
+        {"mcLabelsIconStyle", [&] { s.setMcLabelsIconStyle(MCLabelIconStyle::iconAndName); }, [&] { return labelCalls(); }, "relayoutLabels"},
+        {"mcLabelsHideLargeLabels", [&] { s.setMcLabelsHideLargeLabels(false); }, [&] { return labelCalls(); }, "relayoutLabels"},
+        {"mcPreviewBordersEnabled", [&] { s.setMcPreviewBordersEnabled(false); }, [&] { return labelCalls(); }, "relayoutLabels"},
+        {"mcPreviewBorderWidth", [&] { s.setMcPreviewBorderWidth(2.0); }, [&] { return labelCalls(); }, "relayoutLabels"},
+        {"mcLabelsPosition", [&] { s.setMcLabelsPosition(MCLabelPosition::top); }, [&] { return labelCalls(); }, "relayoutLabels"},
+        {"mcLabelsShowIndex", [&] { s.setMcLabelsShowIndex(true); }, [&] { return labelCalls(); }, "relayoutLabels"},
+        {"mcLabelsFontScale", [&] { s.setMcLabelsFontScale(2.0); }, [&] { return labelCalls(); }, "relayoutLabels"},
+        {"mcLabelsUseSpaceColor", [&] { s.setMcLabelsUseSpaceColor(false); }, [&] { return labelCalls(); }, "refreshLabelStyles"},
+        {"mcLabelsBgColor", [&] { s.setMcLabelsBgColor(RGBColor{1, 0, 0, 1}); }, [&] { return labelCalls(); }, "refreshLabelStyles"},
+        {"mcLabelsBgOpacity", [&] { s.setMcLabelsBgOpacity(0.5); }, [&] { return labelCalls(); }, "refreshLabelStyles"},
+        {"mcLabelsFontColor", [&] { s.setMcLabelsFontColor(RGBColor{0, 0, 1, 1}); }, [&] { return labelCalls(); }, "refreshLabelStyles"},
+        {"mcLabelsHideStrategy", [&] { s.setMcLabelsHideStrategy(MCLabelsHideStrategy::legacy); }, [&] { return labelCalls(); }, "applyHideStrategy"},
         {"mcLabelsDetectionMethod", [&] { s.setMcLabelsDetectionMethod(MCDetectionMethod::force); }, [&] { return labelCalls(); }, "applyDetectionMethod"},
         {"mcLabelsShowCurrentSpace", [&] { s.setMcLabelsShowCurrentSpace(false); }, [&] { return labelCalls(); }, "updateActiveStates"},
         {"notchSpacesEnabled on", [&] { s.setNotchSpacesEnabled(true); }, [&] { return panels_->calls; }, "refreshPanelsIfNeeded"},
@@ -497,7 +497,7 @@ TEST_F(SettingsManagerTest, ReactionsReachTheirNeighbourOnTheMainQueue) {
     s.setMcLabelsShowIndex(false);
     s.setMcLabelsShowIndex(true);
     env().runPending();
-    EXPECT_EQ(labelCalls().mid(before), (QStringList{"refreshLabelLayout", "refreshLabelLayout"}));
+    EXPECT_EQ(labelCalls().mid(before), (QStringList{"relayoutLabels", "relayoutLabels"}));
 }
 
 TEST_F(SettingsManagerTest, ReactionsWithoutAQueue) {

@@ -21,20 +21,31 @@ public:
         return *fake;
     }
 
-    void enable() override { calls << QStringLiteral("enable"); MissionControlLabelsManager::enable(); }
+    void enable() override {
+        calls << QStringLiteral("enable");
+        inEnable_ = true;
+        MissionControlLabelsManager::enable();
+        inEnable_ = false;
+    }
     void disable() override { calls << QStringLiteral("disable"); MissionControlLabelsManager::disable(); }
-    void refreshLabelLayout() override { calls << QStringLiteral("refreshLabelLayout"); }
-    void refreshLabelColors() override { calls << QStringLiteral("refreshLabelColors"); }
-    void hideStrategyChanged(const QString& raw) override {
-        calls << QStringLiteral("hideStrategyChanged");
-        MissionControlLabelsManager::hideStrategyChanged(raw);
+    void relayoutLabels() override { calls << QStringLiteral("relayoutLabels"); }
+    void refreshLabelStyles() override { calls << QStringLiteral("refreshLabelStyles"); }
+    void applyHideStrategy() override {
+        calls << QStringLiteral("applyHideStrategy");
+        MissionControlLabelsManager::applyHideStrategy();
     }
     void applyDetectionMethod() override { calls << QStringLiteral("applyDetectionMethod"); }
-    void updateActiveStates() override { calls << QStringLiteral("updateActiveStates"); }
+    void updateActiveStates(const std::optional<QVariantList>&) override { calls << QStringLiteral("updateActiveStates"); }
     void hideLabel(qint64 spaceID) override { calls << QStringLiteral("hideLabel:%1").arg(spaceID); }
-    void rebuildLabels() override { calls << QStringLiteral("rebuildLabels"); }
+    // Only the calls from outside; enable() rebuilds as part of its own work.
+    void rebuildLabels() override {
+        if (!inEnable_) calls << QStringLiteral("rebuildLabels");
+    }
 
     QStringList calls;
+
+private:
+    bool inEnable_ = false;
 };
 
 }  // namespace wendlow::test

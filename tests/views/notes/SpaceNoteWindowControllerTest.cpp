@@ -1,3 +1,4 @@
+#include "services/core/AppearanceManager.h"
 #include "services/core/SpaceTracker.h"
 #include "services/notes/RichTextCodec.h"
 #include "services/notes/SpaceNotesManager.h"
@@ -269,6 +270,22 @@ TEST_F(NoteControllerTest, TurningNubsOffRemovesThemAndOnRestoresTheCurrentSpace
     SettingsManager::shared().setNoteNubsEnabled(true);
     EXPECT_EQ(controller->nubs().size(), 1);
     EXPECT_TRUE(env().logContains(QStringLiteral("nubs: refresh space 4 — 1 docked, 0 nubs live")));
+}
+
+TEST_F(NoteControllerTest, WindowsFollowTheDarkAppearance) {
+    controller->toggleNotesForCurrentSpace();
+    NoteWindow* w = onlyWindow();
+    ASSERT_TRUE(w);
+    const auto base = [&] { return w->textView()->palette().color(QPalette::Base).lightness(); };
+    EXPECT_GT(base(), 200);
+    desktop().appearance.setSystemDark(true);
+    env().advance(0.2);
+    ASSERT_TRUE(AppearanceManager::shared().isDarkMode());
+    EXPECT_LT(base(), 60);
+    EXPECT_GT(w->textView()->palette().color(QPalette::Text).lightness(), 200);
+    desktop().appearance.setSystemDark(false);
+    env().advance(0.2);
+    EXPECT_GT(base(), 200);
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+#include "views/missioncontrol/SpaceLabelWindow.h"
+
+#include "services/core/ScreenCoordinates.h"
+#include "services/core/SpaceTracker.h"
+#include "services/missioncontrol/MissionControlLabelsManager.h"
+#include "services/settings/SettingsManager.h"
+#include "support/TestEnvironment.h"
+#include "views/missioncontrol/MCPreviewOverlayWindow.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace wendlow {
+namespace {
+
+using platform::ScreenInfo;
+
+class SpaceLabelWindowTest : public test::WendlowTest {
+protected:
+    ScreenInfo screen() { return desktop().screens.screens().first(); }  // 1512 × 982
+    SettingsManager& settings() { return SettingsManager::shared(); }
+};
+
+TEST_F(SpaceLabelWindowTest, TextsFollowIndexAndIconStyle) {
+    settings().setMcLabelsShowIndex(true);
+    struct Case {
+        const char* name;
+        MCLabelIconStyle style;
+        std::optional<QString> icon;
+        QString text;
+        bool icon_;
+    };
+    const QList<Case> cases{
+        {"index and name", MCLabelIconStyle::off, QString("star"), "(2) Mail", false},
+        {"icon only", MCLabelIconStyle::iconOnly, QString("emoji:📬"), "(2) 📬", true},
+        {"icon and name", MCLabelIconStyle::iconAndName, QString("emoji:📬"), "(2) 📬 Mail", true},
+        {"blank emoji: plain text", MCLabelIconStyle::iconOnly, QString("emoji:   "), "(2) Mail", false},
+        {"an app's id: plain text", MCLabelIconStyle::iconOnly, QString("com.example.mail"), "(2) Mail", false},
+        {"a custom name leaving the folder", MCLabelIconStyle::iconOnly, QString("custom:../x.png"), "(2) Mail", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings().setMcLabelsIconStyle(c.style);
+        SpaceLabelWindow w(desktop().platform(), 5, "Mail", 2, c.icon, screen(), false);
+        EXPECT_EQ(w.text(), c.text);
+        EXPECT_EQ(w.showsIcon(), c.icon_);
+    }
+}
+
+TEST_F(SpaceLabelWindowTest, StylesAndHideStrategies) {
+    SpaceTracker::shared();
+    env().runPending();
+    // The Space's colour with white text, whatever the font colour says.
+    settings().setMcLabelsFontColor({1, 0, 0, 1});
+    SpaceLabelWindow coloured(desktop().platform(), 5, "Mail", 2, std::nullopt, screen(), false);
+    coloured.applyStyle();
+    EXPECT_EQ(coloured.textColor(), QColor(Qt::white));
+    const RGBColor c = settings().color(5, 2).color();
+    EXPECT_EQ(coloured.backgroundColor(), QColor::fromRgbF(float(c.r), float(c.g), float(c.b), 1.0f));
+    settings().setMcLabelsUseSpaceColor(false);
+    coloured.applyStyle();
+    EXPECT_EQ(coloured.textColor(), QColor(Qt::red));
+
+    struct Case {
+        MCLabelsHideStrategy strategy;
+        bool hiddenFullFrame;  // false: a 1 × 1 frame at the screen's centre
+        double hiddenAlpha;
+        bool contentHidden;
+    };
+    const QList<Case> cases{{MCLabelsHideStrategy::legacy, false, 1, true},
+                            {MCLabelsHideStrategy::hiddenProp, true, 0, true},
+                            {MCLabelsHideStrategy::stable, true, 0, false}};
+    const QRectF s = ScreenCoordinates::current().toBottomLeft(screen().frame);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.strategy));
+        settings().setMcLabelsHideStrategy(k.strategy);
+        SpaceLabelWindow w(desktop().platform(), 5, "Mail", 2, std::nullopt, screen(), false);
+        w.hide(screen());
+        const QRectF full = w.labelFrame(screen());
+        EXPECT_EQ(w.frameBottomLeft(), k.hiddenFullFrame ? full : QRectF(s.center().x(), s.center().y(), 1, 1));
+        EXPECT_EQ(w.alpha(), k.hiddenAlpha);
+        EXPECT_EQ(w.contentHidden(), k.contentHidden);
+        w.show(screen());
+        EXPECT_EQ(w.frameBottomLeft(), full);
+        EXPECT_EQ(w.alpha(), 1);
+        EXPECT_FALSE(w.contentHidden());
+        EXPECT_FALSE(w.isMovedAway());
+    }
+    // Where nothing composites, a hidden label is moved out of sight.
+    desktop().capabilities.edit([](auto& v) { v.hasCompositor = false; });
+    SpaceLabelWindow w(desktop().platform(), 5, "Mail", 2, std::nullopt, screen(), false);
+    w.hide(screen());
+    EXPECT_TRUE(w.isMovedAway());
+    EXPECT_LT(w.geometry().right(), 0);
+    w.show(screen());
+    EXPECT_FALSE(w.isMovedAway());
+    EXPECT_EQ(QRectF(w.geometry()), ScreenCoordinates::current().toTopLeft(w.frameBottomLeft()).toAlignedRect());
+}
+
+TEST_F(SpaceLabelWindowTest, FullScreenAndOverviewFrames) {
+    settings().setMcLabelsFullScreen(true);
+    SpaceLabelWindow w(desktop().platform(), 5, "Mail", 2, std::nullopt, screen(), true);
+    const QRectF s = ScreenCoordinates::current().toBottomLeft(screen().frame);
+    EXPECT_EQ(w.labelFrame(screen()), s);
+    // An overview label never covers the screen: it sits at the bottom of its area.
+    const QRectF area(s.x(), s.y(), s.width(), 500);
+    w.showAsOverview(screen(), area);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_LT(w.frameBottomLeft().height(), area.height());
+    EXPECT_NEAR(w.frameBottomLeft().y(), area.y() + 0.05 * 500, 1e-9);
+    w.hide(screen());
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(SpaceLabelWindowTest, OverlayCoversTheThumbnailsAndRepaintsOnlyOnChange) {
+    MCPreviewOverlayWindow overlay(desktop().platform());
+    const QRectF s = ScreenCoordinates::current().toBottomLeft(screen().frame);
+    MCPreviewDecoration d;
+    d.thumbnail = QRectF(200, s.top() + s.height() - 200, 200, 130);
+    d.name = "Mail";
+    d.color = {0.2, 0.4, 0.9, 1};
+    overlay.update({d}, screen());
+    EXPECT_TRUE(overlay.isVisible());
+    EXPECT_EQ(QRectF(overlay.geometry()),
+              ScreenCoordinates::current().toTopLeft(d.thumbnail.adjusted(-48, -48, 48, 48).intersected(s)).toAlignedRect());
+    EXPECT_EQ(overlay.repaintRequests(), 1);
+    overlay.update({d}, screen());
+    EXPECT_EQ(overlay.repaintRequests(), 1);
+    d.isCurrent = true;
+    overlay.update({d}, screen());
+    EXPECT_EQ(overlay.repaintRequests(), 2);
+    overlay.grab();  // paints the canvas
+    EXPECT_GE(overlay.canvas()->paintCount, 1);
+    // Borders off and nothing to label: hidden.
+    settings().setMcPreviewBordersEnabled(false);
+    d.showsLabel = false;
+    overlay.update({d}, screen());
+    EXPECT_FALSE(overlay.isVisible());
+}
+
+}  // namespace
+}  // namespace wendlow
