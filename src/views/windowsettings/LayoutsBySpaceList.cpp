@@ -95,15 +95,6 @@ protected:
     }
 };
 
-std::optional<WindowGridLayout> lastGridLayout(const SpaceTracker::SpaceInfo& space) {
-    const WindowTilingManager& manager = WindowTilingManager::shared();
-    const std::optional<QString> key = WindowTilingManager::spaceKey(space, SpaceTracker::shared().allSpaces());
-    if (!key) return std::nullopt;
-    const auto entry = manager.lastGridBySpace().constFind(*key);
-    if (entry == manager.lastGridBySpace().cend()) return std::nullopt;
-    return manager.layout(entry->layoutID);
-}
-
 }  // namespace
 
 SpaceLayoutRowState spaceLayoutRowState(const SpaceTracker::SpaceInfo& space) {
@@ -121,7 +112,7 @@ SpaceLayoutRowState spaceLayoutRowState(const SpaceTracker::SpaceInfo& space) {
     if (state.stored)
         state.shown = state.missing ? std::nullopt : manager.layout(state.selectedID);
     else
-        state.shown = lastGridLayout(space);
+        state.shown = manager.lastGridLayout(space);
     return state;
 }
 
