@@ -613,6 +613,8 @@ public:
 private:
     std::optional<GridArrangementCycle> gridArrangementCycle_;
     // ---- end of arranging windows ----
+
+public:
     // ---- A Space's layouts: window defaults, grid choice and the layout lists
     //      (WindowTilingManagerSpaceLayouts.cpp) ----
 
