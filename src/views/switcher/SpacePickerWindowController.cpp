@@ -13,7 +13,7 @@
 #include "views/switcher/SpacePickerControllerLinks.h"
 #include "views/switcher/SpacePickerView.h"
 #include "views/switcher/SwitcherPageHost.h"
-#include "views/switcherpages/SwitcherTour.h"
+#include "services/switcher/SwitcherTour.h"
 
 #include <QEvent>
 #include <QLineEdit>

@@ -8,7 +8,7 @@
 #include "views/switcher/SpacePickerView.h"
 #include "views/switcher/SpacePickerWindowController.h"
 #include "views/switcher/SwitcherTourActions.h"
-#include "views/switcherpages/SwitcherTour.h"
+#include "services/switcher/SwitcherTour.h"
 
 #include <QLabel>
 #include <QPushButton>
