@@ -1,7 +1,8 @@
 #include "services/settings/SpaceIconSearch.h"
 
+#include "services/core/TextCharacters.h"
+
 #include <QSet>
-#include <QTextBoundaryFinder>
 
 #include <unicode/uchar.h>
 
@@ -85,14 +86,6 @@ QList<EmojiName> buildNameIndex() {
 }
 
 bool isBlank(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
-
-// User-perceived characters, so an accented letter or an emoji counts once.
-qsizetype characterCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1) ++count;
-    return count;
-}
 
 // Literal, case-insensitive containment; an empty term is in nothing.
 bool containsTerm(const QString& text, const QString& term) {

@@ -9,6 +9,7 @@
 #include "views/switcher/SpacePickerWindowController.h"
 #include "views/switcher/SwitcherTourActions.h"
 #include "services/switcher/SwitcherTour.h"
+#include "views/switcherpages/SwitcherTourViews.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -66,6 +67,7 @@ void SwitcherPageHost::installTourHandler() {
     tour.handler = [model, scheduler](SwitcherTour::Action action) {
         return model && handleTourAction(*model, action, *scheduler);
     };
+    if (controller_) installSwitcherTourPresentation(tour, *controller_);
     tour.startIfUnseen();
 }
 
