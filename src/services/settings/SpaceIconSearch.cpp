@@ -65,7 +65,9 @@ QList<EmojiCategory> buildCatalogue() {
 }
 // clang-format on
 
-QList<EmojiName> buildNameIndex() {
+}  // namespace
+
+QList<EmojiName> buildEmojiNameIndex() {
     static constexpr std::pair<UChar32, UChar32> kRanges[] = {
         {0x2600, 0x27BF}, {0x1F300, 0x1F5FF}, {0x1F600, 0x1F64F},
         {0x1F680, 0x1F6FF}, {0x1F900, 0x1F9FF}, {0x1FA70, 0x1FAFF},
@@ -84,6 +86,8 @@ QList<EmojiName> buildNameIndex() {
     }
     return index;
 }
+
+namespace {
 
 bool isBlank(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
 
@@ -112,7 +116,7 @@ const QList<EmojiCategory>& emojiCatalogue() {
 }
 
 const QList<EmojiName>& emojiNameIndex() {
-    static const QList<EmojiName> index = buildNameIndex();
+    static const QList<EmojiName> index = buildEmojiNameIndex();
     return index;
 }
 
