@@ -9,6 +9,7 @@
 #include "views/switcher/SpacePickerWindowController.h"
 #include "views/switcher/SwitcherTourActions.h"
 #include "services/switcher/SwitcherTour.h"
+#include "views/switcherpages/SpaceEditPage.h"
 #include "views/switcherpages/SwitcherTourViews.h"
 
 #include <QLabel>
@@ -129,9 +130,15 @@ QWidget* SwitcherPageHost::buildPage(const SwitcherPage& page) {
     auto onBack = [model] { model->closePage(); };
     switch (page.kind) {
     case SwitcherPage::Kind::space: {
-        const QString name = SettingsManager::shared().name(page.space.id, page.space.indexOnDisplay);
-        return placeholderPage(name, QStringLiteral("Desktop %1").arg(page.space.indexOnDisplay), dark, onBack,
-                               view_.pageHost());
+        QPointer<SwitcherPageHost> self(this);
+        return new SpaceEditPage(page.space, SwitcherTheme{dark}, onBack,
+                                 [self](qint64 spaceID, std::optional<SettingsSection> section) {
+                                     if (!self) return;
+                                     std::optional<QString> raw;
+                                     if (section) raw = rawValue(*section);
+                                     self->spacePageSaved(spaceID, raw);
+                                 },
+                                 view_.pageHost());
     }
     case SwitcherPage::Kind::allLayouts: {
         QStringList titles;

@@ -14,6 +14,7 @@
 #include "views/switcher/SwitcherTourActions.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -60,8 +61,12 @@ TEST_F(SwitcherPageHostTest, APageGrowsThePanelAroundItsCentreAndItsHeightComesB
         EXPECT_EQ(frame().height(), c.height);
         EXPECT_EQ(frame().center(), before.center()) << "grown evenly up and down";
         ASSERT_TRUE(picker().pageHost()->pageView());
-        EXPECT_TRUE(focused() && qobject_cast<KeyView*>(focused()) && qobject_cast<KeyView*>(focused())->isPage())
-            << "the page's key view has the keyboard";
+        env().advance(0.06);
+        // The Space page starts in its name field; the list pages in their key view.
+        const bool pageKeys = qobject_cast<KeyView*>(focused()) && qobject_cast<KeyView*>(focused())->isPage();
+        const bool nameField = qobject_cast<QLineEdit*>(focused()) != nullptr;
+        EXPECT_TRUE(focused() && picker().pageHost()->pageView()->isAncestorOf(focused()) && (pageKeys || nameField))
+            << "the page has the keyboard";
 
         model.closePage();
         EXPECT_FALSE(picker().pageHost()->pageView());
