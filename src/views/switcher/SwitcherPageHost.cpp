@@ -9,7 +9,10 @@
 #include "views/switcher/SpacePickerWindowController.h"
 #include "views/switcher/SwitcherTourActions.h"
 #include "services/switcher/SwitcherTour.h"
+#include "views/switcherpages/PageChrome.h"
+#include "views/switcherpages/PositionWindowPage.h"
 #include "views/switcherpages/SpaceEditPage.h"
+#include "platform/AppCatalog.h"
 #include "views/switcherpages/SwitcherTourViews.h"
 
 #include <QLabel>
@@ -149,8 +152,15 @@ QWidget* SwitcherPageHost::buildPage(const SwitcherPage& page) {
     case SwitcherPage::Kind::positionWindow: {
         QString app = model_.links().previousAppName();
         if (app.isEmpty()) app = QStringLiteral("window");
-        const QString title = model_.previousWindowTitle();
-        return placeholderPage(QStringLiteral("Position %1").arg(app), title, dark, onBack, view_.pageHost());
+        QIcon icon;
+        if (controller_ && controller_->previousApp() && platform_.appCatalog &&
+            !controller_->previousApp()->bundleID.isEmpty())
+            icon = platform_.appCatalog->icon(controller_->previousApp()->bundleID);
+        auto* positions = new PositionWindowPage(app, icon, model_.previousWindowTitle(), SwitcherTheme{dark}, onBack,
+                                                 [model](WindowTile tile) { model->placeCurrentWindowAfterClosing(tile); },
+                                                 view_.pageHost());
+        scheduleListPageFocus();
+        return positions;
     }
     }
     return nullptr;

@@ -12,6 +12,7 @@
 #include "views/switcher/SpacePickerView.h"
 #include "views/switcher/SpacePickerWindowController.h"
 #include "views/switcher/SwitcherTourActions.h"
+#include "views/switcherpages/PositionWindowPage.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -141,9 +142,9 @@ TEST_F(SwitcherPageHostTest, ThePositionPageNamesThePreviousAppOrSaysWindow) {
     desktop().workspace.userActivates(desktop().workspace.ownPid());  // no other app before the switcher
     SpacePickerModel& model = open("spaces");
     model.openPage(SwitcherPage::positionWindow());
-    QStringList texts;
-    for (QLabel* label : picker().pageHost()->pageView()->findChildren<QLabel*>()) texts << label->text();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Position window"))) << texts.join(" | ").toStdString();
+    auto* page = qobject_cast<PositionWindowPage*>(picker().pageHost()->pageView());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->windowLineAccessibleName(), QStringLiteral("Window: window ")) << "no app, no title";
 }
 
 TEST_F(SwitcherPageHostTest, TourActionsAnswerWhetherTheSwitcherWasInAStateForThem) {
