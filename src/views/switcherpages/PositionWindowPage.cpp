@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -135,6 +136,8 @@ PositionWindowPage::PositionWindowPage(const QString& appName, const QIcon& appI
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->viewport()->setAutoFillBackground(false);
+    // The page draws its own background; Qt's palette would paint the list light in dark mode.
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     list_ = new QWidget(scroll_);
     list_->setAutoFillBackground(false);
     auto* rows = new QVBoxLayout(list_);
@@ -212,6 +215,14 @@ void PositionWindowPage::changed() {
         const int margin = std::max(0, (scroll_->viewport()->height() - row->sizeHint().height()) / 2);
         scroll_->ensureWidgetVisible(row, 0, margin);
     }
+}
+
+void PositionWindowPage::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 12, 12);
+    p.fillPath(path, theme_.background());
 }
 
 }  // namespace wendlow

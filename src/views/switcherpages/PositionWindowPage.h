@@ -51,6 +51,10 @@ public:
     // The rows shown now.
     QList<PageListRow*> rows() const;
 
+protected:
+    // The page covers the switcher's list behind it.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void changed();
     void rebuildRows();

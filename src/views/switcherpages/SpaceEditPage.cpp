@@ -319,6 +319,8 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
     iconScroll_->setMinimumHeight(120);
     iconScroll_->setFocusPolicy(Qt::NoFocus);
     iconScroll_->viewport()->setAutoFillBackground(false);
+    // The page draws its own background; Qt's palette would paint the list light in dark mode.
+    iconScroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto cellRect = [](int position, double width) {
         const double w = (width - 2 - (iconColumns - 1) * cellGap) / iconColumns;
         return QRectF((position % iconColumns) * (w + cellGap), (position / iconColumns) * (cellHeight + cellGap), w,
@@ -572,6 +574,14 @@ void SpaceEditPage::scrollIconGrid(bool centre) {
     }
     if (y < bar->value()) bar->setValue(int(y));
     else if (y + cellHeight > bar->value() + viewport) bar->setValue(int(y + cellHeight - viewport));
+}
+
+void SpaceEditPage::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 12, 12);
+    p.fillPath(path, theme_.background());
 }
 
 }  // namespace wendlow

@@ -70,6 +70,10 @@ public:
     InlineRenameField* nameField() const { return nameField_; }
     KeyView* keyView() const { return keyView_; }
 
+protected:
+    // The page covers the switcher's list behind it.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void setColor(int index);
     void setIconValue(const std::optional<QString>& icon);
