@@ -367,6 +367,14 @@ KeyEventHandling PageListState::keys(std::function<int()> count, std::function<v
     return k;
 }
 
+void paintPageBackground(QWidget& page, const SwitcherTheme& theme) {
+    QPainter p(&page);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(page.rect()), 12, 12);
+    p.fillPath(path, theme.background());
+}
+
 // ---- focus hand-off ----
 
 namespace {

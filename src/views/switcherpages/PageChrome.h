@@ -138,6 +138,9 @@ public:
     KeyEventHandling keys(std::function<int()> count, std::function<void()> onBack, std::function<void()> changed);
 };
 
+// Fills a page with the theme's background, so the switcher's list does not show through.
+void paintPageBackground(QWidget& page, const SwitcherTheme& theme);
+
 // The edit pages keep the panel's keyboard in step with their focus: on the next turn of the
 // main queue, the page's text field (with its text selected) or the page's key view.
 void scheduleSwitcherPageFocus(bool textField);

@@ -217,12 +217,6 @@ void PositionWindowPage::changed() {
     }
 }
 
-void PositionWindowPage::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 12, 12);
-    p.fillPath(path, theme_.background());
-}
+void PositionWindowPage::paintEvent(QPaintEvent*) { paintPageBackground(*this, theme_); }
 
 }  // namespace wendlow

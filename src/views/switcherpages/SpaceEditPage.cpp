@@ -576,12 +576,6 @@ void SpaceEditPage::scrollIconGrid(bool centre) {
     else if (y + cellHeight > bar->value() + viewport) bar->setValue(int(y + cellHeight - viewport));
 }
 
-void SpaceEditPage::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 12, 12);
-    p.fillPath(path, theme_.background());
-}
+void SpaceEditPage::paintEvent(QPaintEvent*) { paintPageBackground(*this, theme_); }
 
 }  // namespace wendlow
