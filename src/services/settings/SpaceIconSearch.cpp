@@ -1,7 +1,8 @@
 #include "services/settings/SpaceIconSearch.h"
 
+#include "services/core/TextCharacters.h"
+
 #include <QSet>
-#include <QTextBoundaryFinder>
 
 #include <unicode/uchar.h>
 
@@ -64,7 +65,9 @@ QList<EmojiCategory> buildCatalogue() {
 }
 // clang-format on
 
-QList<EmojiName> buildNameIndex() {
+}  // namespace
+
+QList<EmojiName> buildEmojiNameIndex() {
     static constexpr std::pair<UChar32, UChar32> kRanges[] = {
         {0x2600, 0x27BF}, {0x1F300, 0x1F5FF}, {0x1F600, 0x1F64F},
         {0x1F680, 0x1F6FF}, {0x1F900, 0x1F9FF}, {0x1FA70, 0x1FAFF},
@@ -84,15 +87,9 @@ QList<EmojiName> buildNameIndex() {
     return index;
 }
 
-bool isBlank(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
+namespace {
 
-// User-perceived characters, so an accented letter or an emoji counts once.
-qsizetype characterCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1) ++count;
-    return count;
-}
+bool isBlank(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
 
 // Literal, case-insensitive containment; an empty term is in nothing.
 bool containsTerm(const QString& text, const QString& term) {
@@ -119,7 +116,7 @@ const QList<EmojiCategory>& emojiCatalogue() {
 }
 
 const QList<EmojiName>& emojiNameIndex() {
-    static const QList<EmojiName> index = buildNameIndex();
+    static const QList<EmojiName> index = buildEmojiNameIndex();
     return index;
 }
 

@@ -32,6 +32,9 @@ const QList<EmojiCategory>& emojiCatalogue();
 // Every emoji-presentation scalar of the emoji blocks that has a Unicode name, in scalar order.
 // Built once, on the first name search, and safe to read from any thread afterwards.
 const QList<EmojiName>& emojiNameIndex();
+// Builds the name index afresh from the Unicode character database (what the first name
+// search does once).
+QList<EmojiName> buildEmojiNameIndex();
 
 // Lower-cases a typed query and trims blanks (space separators and tab) from both ends.
 QString normalizedIconQuery(const QString& query);

@@ -14,7 +14,7 @@
 #include "views/settings/kit/SettingsRow.h"
 #include "views/settings/kit/SettingsSwitchRow.h"
 #include "views/switcher/SpacePickerWindowController.h"
-#include "views/switcherpages/SwitcherTour.h"
+#include "services/switcher/SwitcherTour.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,7 @@
 #include "views/switcher/SpacePickerWindowController.h"
 
+#include "views/switcherpages/PositionWindowPage.h"
+
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
 #include "services/core/SpaceSwitcher.h"
@@ -13,7 +15,7 @@
 #include "views/switcher/SpacePickerControllerLinks.h"
 #include "views/switcher/SpacePickerView.h"
 #include "views/switcher/SwitcherPageHost.h"
-#include "views/switcherpages/SwitcherTour.h"
+#include "services/switcher/SwitcherTour.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -195,19 +197,7 @@ void SpacePickerWindowController::refocusPanel() {
 }
 
 QString SpacePickerWindowController::previousWindowTitle() const {
-    if (!previousApp_ || !platform_.windowServer) return {};
-    const QVariantList windows =
-        platform_.windowServer->copyWindowList(platform::WindowListOptions::OnScreenOnly |
-                                               platform::WindowListOptions::ExcludeDesktopElements)
-            .toList();
-    for (const QVariant& v : windows) {
-        const QVariantMap w = v.toMap();
-        if (w.value(QString::fromLatin1(platform::WindowKeys::OwnerPID)).toLongLong() != previousApp_->pid) continue;
-        if (w.value(QString::fromLatin1(platform::WindowKeys::Layer)).toInt() != 0) continue;
-        const QString title = w.value(QString::fromLatin1(platform::WindowKeys::Name)).toString();
-        if (!title.isEmpty()) return title;
-    }
-    return {};
+    return focusedWindowTitle(previousApp_, platform_).value_or(QString());
 }
 
 void SpacePickerWindowController::takeKeyStatus(quint32 eventTime) {

@@ -8,7 +8,12 @@
 #include "views/switcher/SpacePickerView.h"
 #include "views/switcher/SpacePickerWindowController.h"
 #include "views/switcher/SwitcherTourActions.h"
-#include "views/switcherpages/SwitcherTour.h"
+#include "services/switcher/SwitcherTour.h"
+#include "views/switcherpages/PageChrome.h"
+#include "views/switcherpages/PositionWindowPage.h"
+#include "views/switcherpages/SpaceEditPage.h"
+#include "platform/AppCatalog.h"
+#include "views/switcherpages/SwitcherTourViews.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -66,6 +71,7 @@ void SwitcherPageHost::installTourHandler() {
     tour.handler = [model, scheduler](SwitcherTour::Action action) {
         return model && handleTourAction(*model, action, *scheduler);
     };
+    if (controller_) installSwitcherTourPresentation(tour, *controller_);
     tour.startIfUnseen();
 }
 
@@ -127,9 +133,15 @@ QWidget* SwitcherPageHost::buildPage(const SwitcherPage& page) {
     auto onBack = [model] { model->closePage(); };
     switch (page.kind) {
     case SwitcherPage::Kind::space: {
-        const QString name = SettingsManager::shared().name(page.space.id, page.space.indexOnDisplay);
-        return placeholderPage(name, QStringLiteral("Desktop %1").arg(page.space.indexOnDisplay), dark, onBack,
-                               view_.pageHost());
+        QPointer<SwitcherPageHost> self(this);
+        return new SpaceEditPage(page.space, SwitcherTheme{dark}, onBack,
+                                 [self](qint64 spaceID, std::optional<SettingsSection> section) {
+                                     if (!self) return;
+                                     std::optional<QString> raw;
+                                     if (section) raw = rawValue(*section);
+                                     self->spacePageSaved(spaceID, raw);
+                                 },
+                                 view_.pageHost());
     }
     case SwitcherPage::Kind::allLayouts: {
         QStringList titles;
@@ -140,8 +152,15 @@ QWidget* SwitcherPageHost::buildPage(const SwitcherPage& page) {
     case SwitcherPage::Kind::positionWindow: {
         QString app = model_.links().previousAppName();
         if (app.isEmpty()) app = QStringLiteral("window");
-        const QString title = model_.previousWindowTitle();
-        return placeholderPage(QStringLiteral("Position %1").arg(app), title, dark, onBack, view_.pageHost());
+        QIcon icon;
+        if (controller_ && controller_->previousApp() && platform_.appCatalog &&
+            !controller_->previousApp()->bundleID.isEmpty())
+            icon = platform_.appCatalog->icon(controller_->previousApp()->bundleID);
+        auto* positions = new PositionWindowPage(app, icon, model_.previousWindowTitle(), SwitcherTheme{dark}, onBack,
+                                                 [model](WindowTile tile) { model->placeCurrentWindowAfterClosing(tile); },
+                                                 view_.pageHost());
+        scheduleListPageFocus();
+        return positions;
     }
     }
     return nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Scheduler.h"
-#include "views/switcherpages/SwitcherTour.h"
+#include "services/switcher/SwitcherTour.h"
 
 namespace wendlow {
 

@@ -5,7 +5,7 @@
 #include "views/onboarding/OnboardingWindowController.h"
 #include "views/settings/kit/SettingsSwitchRow.h"
 #include "views/switcher/SpacePickerWindowController.h"
-#include "views/switcherpages/SwitcherTour.h"
+#include "services/switcher/SwitcherTour.h"
 #include "views/common/VisibleSwitchToggleStyle.h"
 
 #include <QLabel>

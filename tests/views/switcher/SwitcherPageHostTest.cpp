@@ -12,8 +12,10 @@
 #include "views/switcher/SpacePickerView.h"
 #include "views/switcher/SpacePickerWindowController.h"
 #include "views/switcher/SwitcherTourActions.h"
+#include "views/switcherpages/PositionWindowPage.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -60,8 +62,12 @@ TEST_F(SwitcherPageHostTest, APageGrowsThePanelAroundItsCentreAndItsHeightComesB
         EXPECT_EQ(frame().height(), c.height);
         EXPECT_EQ(frame().center(), before.center()) << "grown evenly up and down";
         ASSERT_TRUE(picker().pageHost()->pageView());
-        EXPECT_TRUE(focused() && qobject_cast<KeyView*>(focused()) && qobject_cast<KeyView*>(focused())->isPage())
-            << "the page's key view has the keyboard";
+        env().advance(0.06);
+        // The Space page starts in its name field; the list pages in their key view.
+        const bool pageKeys = qobject_cast<KeyView*>(focused()) && qobject_cast<KeyView*>(focused())->isPage();
+        const bool nameField = qobject_cast<QLineEdit*>(focused()) != nullptr;
+        EXPECT_TRUE(focused() && picker().pageHost()->pageView()->isAncestorOf(focused()) && (pageKeys || nameField))
+            << "the page has the keyboard";
 
         model.closePage();
         EXPECT_FALSE(picker().pageHost()->pageView());
@@ -136,9 +142,9 @@ TEST_F(SwitcherPageHostTest, ThePositionPageNamesThePreviousAppOrSaysWindow) {
     desktop().workspace.userActivates(desktop().workspace.ownPid());  // no other app before the switcher
     SpacePickerModel& model = open("spaces");
     model.openPage(SwitcherPage::positionWindow());
-    QStringList texts;
-    for (QLabel* label : picker().pageHost()->pageView()->findChildren<QLabel*>()) texts << label->text();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Position window"))) << texts.join(" | ").toStdString();
+    auto* page = qobject_cast<PositionWindowPage*>(picker().pageHost()->pageView());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->windowLineAccessibleName(), QStringLiteral("Window: window ")) << "no app, no title";
 }
 
 TEST_F(SwitcherPageHostTest, TourActionsAnswerWhetherTheSwitcherWasInAStateForThem) {

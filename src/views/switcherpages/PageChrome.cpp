@@ -1,0 +1,421 @@
+#include "views/switcherpages/PageChrome.h"
+
+#include "platform/Platform.h"
+#include "views/common/Panel.h"
+#include "views/common/SymbolImages.h"
+#include "views/switcher/SpacePickerWindowController.h"
+#include "views/switcher/SwitcherPalette.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+
+namespace wendlow {
+
+namespace {
+
+QFont sysFont(double points, int weight = 400) { return SwitcherPalette::font(points, weight); }
+
+void hairline(QPainter& p, const QWidget* w, bool top, const QColor& color) {
+    const double y = top ? 0.5 : w->height() - 0.5;
+    p.setPen(QPen(color, 1));
+    p.drawLine(QPointF(0, y), QPointF(w->width(), y));
+}
+
+// A label that keeps to one line and elides what does not fit.
+class ElidedLabel : public QWidget {
+public:
+    ElidedLabel(const QString& text, QFont f, QColor color, Qt::TextElideMode mode, QWidget* parent)
+        : QWidget(parent), text_(text), font_(std::move(f)), color_(std::move(color)), mode_(mode) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override {
+        const QFontMetricsF m(font_);
+        return {int(std::ceil(m.horizontalAdvance(text_))), int(std::ceil(m.height()))};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setFont(font_);
+        p.setPen(color_);
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, QFontMetricsF(font_).elidedText(text_, mode_, width()));
+    }
+
+private:
+    QString text_;
+    QFont font_;
+    QColor color_;
+    Qt::TextElideMode mode_;
+};
+
+QLabel* label(const QString& text, double points, int weight, const QColor& color, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(sysFont(points, weight));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    return l;
+}
+
+}  // namespace
+
+// ---- header ----
+
+SwitcherPageHeader::SwitcherPageHeader(const QString& parent, const QString& title, const SwitcherTheme& theme,
+                                       std::function<void()> onBack, QWidget* parentWidget)
+    : QWidget(parentWidget), theme_(theme), title_(title) {
+    setObjectName(QStringLiteral("SwitcherPageHeader"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 12, 14, 12);
+    row->setSpacing(8);
+    auto* back = new QPushButton(QStringLiteral("‹ ") + parent, this);
+    back->setFlat(true);
+    back->setFocusPolicy(Qt::NoFocus);
+    back->setCursor(Qt::PointingHandCursor);
+    back->setFont(sysFont(13));
+    back->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; background: transparent; }")
+                            .arg(theme.textSecondary().name(QColor::HexArgb)));
+    connect(back, &QPushButton::clicked, this, [onBack] {
+        if (onBack) onBack();
+    });
+    back_ = back;
+    row->addWidget(back);
+    row->addWidget(label(QStringLiteral("/"), 13, 400, theme.textTertiary(), this));
+    row->addWidget(new ElidedLabel(title, sysFont(13, 600), theme.textPrimary(), Qt::ElideRight, this), 1);
+    row->addSpacing(8);
+    row->addWidget(label(QStringLiteral("esc back"), 11, 400, theme.textTertiary(), this));
+}
+
+void SwitcherPageHeader::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    hairline(p, this, false, theme_.divider());
+}
+
+// ---- section caption ----
+
+PageSectionLabel::PageSectionLabel(const QString& text, const SwitcherTheme& theme, QWidget* parent)
+    : QLabel(text, parent) {
+    setFont(sysFont(11, 600));
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, theme.textSecondary());
+    setPalette(pal);
+}
+
+// ---- list row ----
+
+PageListRow::PageListRow(const QString& title, std::optional<QString> trailing, std::optional<QString> subtitle,
+                         bool selected, const SwitcherTheme& theme, Leading leading, QSizeF leadingSize,
+                         std::function<void()> action, QWidget* parent)
+    : QAbstractButton(parent), title_(title), trailing_(std::move(trailing)), subtitle_(std::move(subtitle)),
+      selected_(selected), theme_(theme), leading_(std::move(leading)), leadingSize_(leadingSize) {
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(title);
+    connect(this, &QAbstractButton::clicked, this, [action] {
+        if (action) action();
+    });
+}
+
+void PageListRow::setSelected(bool selected) {
+    if (selected_ == selected) return;
+    selected_ = selected;
+    update();
+}
+
+QSize PageListRow::sizeHint() const {
+    double text = QFontMetricsF(sysFont(14)).height();
+    if (subtitle_) text += 1 + QFontMetricsF(sysFont(11)).height();
+    return {200, int(std::ceil(std::max(text, leadingSize_.height()) + 14))};
+}
+
+void PageListRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect());
+    if (selected_) {
+        QPainterPath path;
+        path.addRoundedRect(r, 8, 8);
+        p.fillPath(path, theme_.selectedFill());
+    }
+    const QRectF inner = r.adjusted(8, 7, -8, -7);
+    double x = inner.left();
+    const QRectF leadingFrame(x, inner.center().y() - leadingSize_.height() / 2, leadingSize_.width(),
+                              leadingSize_.height());
+    if (leading_) leading_(p, leadingFrame);
+    x += leadingSize_.width() + 10;
+
+    double right = inner.right();
+    if (selected_) {
+        p.setFont(sysFont(13));
+        p.setPen(theme_.textPrimary());
+        const double w = QFontMetricsF(p.font()).horizontalAdvance(QStringLiteral("↩"));
+        p.drawText(QRectF(right - w, inner.top(), w, inner.height()), Qt::AlignVCenter | Qt::AlignRight,
+                   QStringLiteral("↩"));
+        right -= w + 10;
+    }
+    if (trailing_) {
+        p.setFont(sysFont(11));
+        p.setPen(theme_.textSecondary());
+        const double w = QFontMetricsF(p.font()).horizontalAdvance(*trailing_);
+        p.drawText(QRectF(right - w, inner.top(), w, inner.height()), Qt::AlignVCenter | Qt::AlignRight,
+                   *trailing_);
+        right -= w + 10;
+    }
+    right -= 8;  // the flexible space's minimum
+    const double width = std::max(0.0, right - x);
+    const QFontMetricsF titleM(sysFont(14));
+    const double titleH = titleM.height();
+    const double subH = subtitle_ ? 1 + QFontMetricsF(sysFont(11)).height() : 0;
+    double y = inner.center().y() - (titleH + subH) / 2;
+    p.setFont(sysFont(14));
+    p.setPen(theme_.textPrimary());
+    p.drawText(QRectF(x, y, width, titleH), Qt::AlignLeft | Qt::AlignVCenter,
+               titleM.elidedText(title_, Qt::ElideRight, width));
+    if (subtitle_) {
+        y += titleH + 1;
+        p.setFont(sysFont(11));
+        p.setPen(theme_.textSecondary());
+        p.drawText(QRectF(x, y, width, subH - 1), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(sysFont(11)).elidedText(*subtitle_, Qt::ElideRight, width));
+    }
+}
+
+// ---- search row ----
+
+PageSearchRow::PageSearchRow(const QString& placeholder, const SwitcherTheme& theme, std::function<void()> onClear,
+                             QWidget* parent)
+    : QWidget(parent), placeholder_(placeholder), theme_(theme), onClear_(std::move(onClear)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void PageSearchRow::setQuery(const QString& query) {
+    if (query_ == query) return;
+    query_ = query;
+    update();
+}
+
+QSize PageSearchRow::sizeHint() const {
+    // 8 on top outside the field, 7 above and below the 13 pt line inside it.
+    return {200, int(std::ceil(8 + 7 + QFontMetricsF(sysFont(13)).height() + 7))};
+}
+
+QRectF PageSearchRow::field() const { return QRectF(8, 8, width() - 16, height() - 8); }
+
+QRectF PageSearchRow::clearButtonRect() const {
+    const QRectF f = field();
+    return QRectF(f.right() - 10 - 14, f.center().y() - 7, 14, 14);
+}
+
+void PageSearchRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF f = field();
+    QPainterPath path;
+    path.addRoundedRect(f, 8, 8);
+    p.fillPath(path, theme_.fieldFill());
+    const QRectF glass(f.left() + 10, f.center().y() - 7, 14, 14);
+    SymbolImages::draw(p, glass, QStringLiteral("magnifyingglass"), 12, 500, theme_.textSecondary());
+    const QRectF clear = clearButtonRect();
+    const QRectF text(glass.right() + 8, f.top(), clear.left() - 8 - glass.right() - 8, f.height());
+    p.setFont(sysFont(13));
+    const bool empty = query_.isEmpty();
+    p.setPen(empty ? theme_.textSecondary() : theme_.textPrimary());
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetricsF(p.font()).elidedText(empty ? placeholder_ : query_, Qt::ElideLeft, text.width()));
+    if (!empty) SymbolImages::draw(p, clear, QStringLiteral("xmark.circle.fill"), 13, 400, theme_.textSecondary());
+}
+
+void PageSearchRow::mousePressEvent(QMouseEvent* event) {
+    if (!query_.isEmpty() && clearButtonRect().contains(event->position()) && onClear_) {
+        onClear_();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+// ---- footer ----
+
+PageFooter::PageFooter(Hints hints, const SwitcherTheme& theme, QWidget* parent)
+    : QWidget(parent), hints_(std::move(hints)), theme_(theme) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize PageFooter::sizeHint() const {
+    const QFontMetricsF m(sysFont(11));
+    double w = 28;
+    for (const auto& h : hints_) w += m.horizontalAdvance(h.first) + 4 + m.horizontalAdvance(h.second) + 6;
+    return {int(std::ceil(w)), int(std::ceil(8 + m.height() + 8))};
+}
+
+QList<QRectF> PageFooter::hintRects() const {
+    const QFontMetricsF m(sysFont(11));
+    QList<double> widths;
+    double total = 0;
+    for (const auto& h : hints_) {
+        widths << m.horizontalAdvance(h.first) + 4 + m.horizontalAdvance(h.second);
+        total += widths.last();
+    }
+    const double left = 14, available = width() - 28;
+    QList<QRectF> rects;
+    if (hints_.isEmpty()) return rects;
+    const double y = 8, h = m.height();
+    if (hints_.size() == 1) {
+        rects << QRectF(left + (available - widths[0]) / 2, y, widths[0], h);
+        return rects;
+    }
+    // Every hint after the first follows a flexible space of at least 6.
+    const double gap = std::max(6.0, (available - total) / (hints_.size() - 1));
+    double x = left;
+    for (double w : widths) {
+        rects << QRectF(x, y, w, h);
+        x += w + gap;
+    }
+    return rects;
+}
+
+void PageFooter::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    hairline(p, this, true, theme_.divider());
+    p.setFont(sysFont(11));
+    const QFontMetricsF m(p.font());
+    const QList<QRectF> rects = hintRects();
+    for (int i = 0; i < rects.size(); ++i) {
+        const QRectF r = rects[i];
+        p.setPen(theme_.textSecondary());
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, hints_[i].first);
+        p.setPen(theme_.textTertiary());
+        p.drawText(r.adjusted(m.horizontalAdvance(hints_[i].first) + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   hints_[i].second);
+    }
+}
+
+// ---- list page state ----
+
+QList<int> PageListState::filter(const QStringList& titles, const QString& query) {
+    const QString q = query.trimmed().toLower();
+    QList<int> kept;
+    for (int i = 0; i < titles.size(); ++i)
+        if (q.isEmpty() || titles[i].toLower().contains(q)) kept << i;
+    return kept;
+}
+
+void PageListState::move(int delta, int count) {
+    if (count <= 0) return;
+    selected = ((selected + delta) % count + count) % count;
+}
+
+void PageListState::setQuery(const QString& text) {
+    query = text;
+    selected = 0;
+}
+
+void PageListState::appendLetter(const QString& letter) { setQuery(query + letter); }
+
+void PageListState::appendSpace() {
+    if (!query.isEmpty()) setQuery(query + QLatin1Char(' '));
+}
+
+bool PageListState::clearQuery() {
+    if (query.isEmpty()) return false;
+    setQuery(QString());
+    return true;
+}
+
+bool PageListState::deleteLast() {
+    if (query.isEmpty()) return false;
+    setQuery(query.left(query.size() - 1));
+    return true;
+}
+
+KeyEventHandling PageListState::keys(std::function<int()> count, std::function<void()> onBack,
+                                     std::function<void()> changed) {
+    KeyEventHandling k;
+    k.isPage = true;
+    k.autoFocus = false;
+    k.onUp = [this, count, changed] {
+        move(-1, count());
+        changed();
+    };
+    k.onDown = [this, count, changed] {
+        move(1, count());
+        changed();
+    };
+    k.onLeft = onBack;
+    k.onEscape = [this, onBack, changed] {
+        if (clearQuery()) changed();
+        else onBack();
+    };
+    k.onChar = [this, changed](const QString& c) {
+        appendLetter(c);
+        changed();
+    };
+    k.onBackspace = [this, onBack, changed] {
+        if (deleteLast()) changed();
+        else onBack();
+    };
+    k.onSpace = [this, changed] {
+        appendSpace();
+        changed();
+    };
+    return k;
+}
+
+void paintPageBackground(QWidget& page, const SwitcherTheme& theme) {
+    QPainter p(&page);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(page.rect()), 12, 12);
+    p.fillPath(path, theme.background());
+}
+
+// ---- focus hand-off ----
+
+namespace {
+
+QWidget* switcherContent() {
+    SpacePickerWindowController& controller = SpacePickerWindowController::shared();
+    if (!controller.window()) return nullptr;
+    return controller.hostingView();
+}
+
+}  // namespace
+
+void focusPageKeyView() {
+    QWidget* content = switcherContent();
+    if (!content) return;
+    for (KeyView* view : SpacePickerWindowController::shared().findKeyViews(content))
+        if (view->isPage()) {
+            view->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}
+
+void applySwitcherPageFocus(bool textField) {
+    if (!textField) {
+        focusPageKeyView();
+        return;
+    }
+    QWidget* content = switcherContent();
+    if (!content) return;
+    if (QLineEdit* field = SpacePickerWindowController::shared().findEditableTextField(content)) {
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+    }
+}
+
+void scheduleSwitcherPageFocus(bool textField) {
+    platform::Platform::current().scheduler->post([textField] { applySwitcherPageFocus(textField); });
+}
+
+void scheduleListPageFocus(double delay) {
+    platform::Platform::current().scheduler->after(platform::seconds(delay), [] { focusPageKeyView(); });
+}
+
+}  // namespace wendlow

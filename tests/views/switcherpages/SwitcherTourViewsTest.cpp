@@ -1,0 +1,116 @@
+#include "views/switcherpages/SwitcherTourViews.h"
+
+#include "platform/Defaults.h"
+#include "services/settings/SettingsManager.h"
+#include "support/SpacesOnDesktop.h"
+#include "views/switcher/SpacePickerView.h"
+#include "views/switcher/SpacePickerWindowController.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace wendlow {
+namespace {
+
+class SwitcherTourViewsTest : public test::WendlowTest {
+protected:
+    void SetUp() override {
+        WendlowTest::SetUp();
+        test::publishSpaces(env());
+        desktop().input.setMouseLocation({700, 500});
+        desktop().input.setSecondsSinceLastKeyDown(60);
+        env().defaults().setValue("hasCompletedOnboarding", true);
+    }
+    SpacePickerWindowController& picker() { return SpacePickerWindowController::shared(); }
+    SpacePickerView* view() { return qobject_cast<SpacePickerView*>(picker().hostingView()); }
+    void open() {
+        SettingsManager::shared().setLastPickerViewMode("spaces");
+        picker().show(100);
+        env().runPending();
+    }
+    QStringList cardTexts() {
+        QStringList texts;
+        auto* panel = qobject_cast<SwitcherTourPanel*>(dynamic_cast<QObject*>(SwitcherTour::shared().cardPanel()));
+        if (!panel) return texts;
+        for (QLabel* l : panel->findChildren<QLabel*>()) texts << l->text();
+        for (QPushButton* b : panel->findChildren<QPushButton*>()) texts << b->text();
+        return texts;
+    }
+};
+
+TEST_F(SwitcherTourViewsTest, OpeningTheSwitcherStartsTheTourAndEscapeEndsItForGood) {
+    SwitcherTour& tour = SwitcherTour::shared();
+    open();
+    env().advance(0.45);
+    EXPECT_FALSE(tour.active());
+    env().advance(0.05);
+    ASSERT_TRUE(tour.active());
+    ASSERT_TRUE(view());
+    EXPECT_TRUE(view()->findChild<SwitcherTourBackdrop*>());
+    EXPECT_TRUE(tour.targets.contains("search"));
+    EXPECT_TRUE(tour.targets.contains("space0"));
+    ASSERT_TRUE(tour.hole());
+    ASSERT_NE(tour.cardPanel(), nullptr);
+    const QRectF switcher(picker().window()->geometry());
+    const QRectF card = tour.cardPanel()->frame();
+    EXPECT_EQ(card.size(), QSizeF(316, 280));
+    EXPECT_TRUE(card.left() == switcher.right() + 8 || card.right() == switcher.left() - 8)
+        << "8 pt beside the switcher";
+    EXPECT_TRUE(cardTexts().contains("1 of 8"));
+    EXPECT_TRUE(cardTexts().contains("Find a Space"));
+
+    // Return on the first step moves on without switching Spaces; the numbers step follows.
+    QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(picker().window()->focusWidget() ? picker().window()->focusWidget() : picker().window(), &ret);
+    EXPECT_EQ(tour.currentStep().kind, SwitcherTourKind::numbers);
+    env().advance(0.2);
+    EXPECT_TRUE(cardTexts().contains("Numbers"));
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(picker().window(), &escape);
+    EXPECT_FALSE(tour.active());
+    EXPECT_TRUE(env().defaults().boolValue("switcher.tourSeen.v1", false));
+    EXPECT_TRUE(picker().isVisible()) << "the switcher stays open";
+    env().advance(0.3);
+    EXPECT_EQ(tour.cardPanel(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(view()->findChild<SwitcherTourBackdrop*>());
+
+    // Seen: the next showing does not start it.
+    picker().close();
+    env().advance(0.5);
+    open();
+    env().advance(1);
+    EXPECT_FALSE(tour.active());
+}
+
+TEST_F(SwitcherTourViewsTest, CardShowsKeyCapsAndDoneOnTheLastStep) {
+    TourCard::Fields f;
+    f.number = 3;
+    f.count = 8;
+    f.title = "Space page";
+    f.text = "Press ⌘↩ to open this Space's page.";
+    f.keys = {"⌘", "↩"};
+    f.keysCaption = "try it";
+    TourCard card(f);
+    QStringList texts;
+    for (QLabel* l : card.findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains("3 of 8"));
+    EXPECT_TRUE(texts.contains("try it"));
+    EXPECT_TRUE(texts.contains("⌘"));
+    EXPECT_EQ(card.nextTitle(), "Next");
+    f.number = 8;
+    EXPECT_EQ(TourCard(f).nextTitle(), "Done");
+    int skips = 0;
+    card.onSkip = [&] { ++skips; };
+    for (QPushButton* b : card.findChildren<QPushButton*>()) {
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << "the switcher keeps the keyboard";
+        if (b->text() == "Skip") b->click();
+    }
+    EXPECT_EQ(skips, 1);
+}
+
+}  // namespace
+}  // namespace wendlow
