@@ -67,10 +67,20 @@ protected:
         QList<quint32> found;
         for (quint32 w : x().cardinals(x().root(), ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW)) {
             if (x().cardinal(w, ewmh()->_NET_WM_PID) != quint32(app_.processId())) continue;
+            if (windowName(w) == QLatin1String("Wendlow Space Label")) continue;  // the overview labels
             const QRect g = rootGeometry(w);
             if ((g.width() <= 20) == nubs) found << w;
         }
         return found;
+    }
+    QString windowName(quint32 w) {
+        QProcess xdotool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", guiSession()->display());
+        xdotool.setProcessEnvironment(env);
+        xdotool.start("xdotool", {"getwindowname", QString::number(w)});
+        xdotool.waitForFinished(5000);
+        return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
     }
     // Shows the current desktop's note (the default chord is Ctrl+Alt+N) and waits for it.
     quint32 showNote() {
