@@ -104,6 +104,40 @@ bool SingleInstance::ensurePrivateFolder(const QString& folder, QString* error) 
     return true;
 }
 
+SingleInstance::Exchange SingleInstance::exchange(const QByteArray& message, int timeoutMs, QByteArray* reply,
+                                                  QString* error) const {
+    const QDeadlineTimer deadline(timeoutMs);
+    QLocalSocket socket;
+    socket.connectToServer(socketPath());
+    if (!socket.waitForConnected(remainingMs(deadline))) return Exchange::NotSent;
+    if (!peerIsSameUser(socket.socketDescriptor())) {
+        *error = QStringLiteral("the socket %1 is held by a process of another user").arg(socketPath());
+        return Exchange::Refused;
+    }
+    socket.write(message);
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(remainingMs(deadline))) return Exchange::NotSent;
+    reply->clear();
+    while (!reply->contains('\n')) {
+        if (reply->size() > kMaxMessageBytes) break;
+        if (!socket.waitForReadyRead(remainingMs(deadline))) {
+            *reply += socket.readAll();
+            if (reply->contains('\n')) break;
+            return Exchange::Unanswered;
+        }
+        *reply += socket.readAll();
+    }
+    reply->truncate(reply->indexOf('\n'));
+    return Exchange::Answered;
+}
+
+SingleInstance::Handover SingleInstance::refusal(const QByteArray& reply, QString* error) {
+    *error = reply.startsWith("error ") ? QStringLiteral("the running instance refused the request: %1")
+                                              .arg(QString::fromUtf8(reply.mid(6)))
+                                        : QStringLiteral("the running instance gave an unknown answer");
+    return Handover::Refused;
+}
+
 SingleInstance::Handover SingleInstance::forward(const QStringList& urls, int timeoutMs, QString* error) const {
     const QByteArray message = requestFor(urls);
     if (message.size() > kMaxMessageBytes) {
@@ -112,33 +146,15 @@ SingleInstance::Handover SingleInstance::forward(const QStringList& urls, int ti
                      .arg(kMaxMessageBytes);
         return Handover::Refused;
     }
-    const QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
-    socket.connectToServer(socketPath());
-    if (!socket.waitForConnected(remainingMs(deadline))) return Handover::NoAnswer;
-    if (!peerIsSameUser(socket.socketDescriptor())) {
-        *error = QStringLiteral("the socket %1 is held by a process of another user").arg(socketPath());
-        return Handover::Refused;
-    }
-    socket.write(message);
-    while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(remainingMs(deadline))) return Handover::NoAnswer;
-    // Wait for the running instance to acknowledge, so the caller exits only once it's handled.
+    // Waits for the running instance to acknowledge, so the caller exits only once it's handled.
     QByteArray reply;
-    while (!reply.contains('\n')) {
-        if (!socket.waitForReadyRead(remainingMs(deadline))) {
-            reply += socket.readAll();
-            if (reply.contains('\n')) break;
-            return Handover::NoAnswer;
-        }
-        reply += socket.readAll();
+    switch (exchange(message, timeoutMs, &reply, error)) {
+    case Exchange::NotSent:
+    case Exchange::Unanswered: return Handover::NoAnswer;
+    case Exchange::Refused: return Handover::Refused;
+    case Exchange::Answered: break;
     }
-    reply.truncate(reply.indexOf('\n'));
-    if (reply == "ok") return Handover::Done;
-    *error = reply.startsWith("error ") ? QStringLiteral("the running instance refused the request: %1")
-                                              .arg(QString::fromUtf8(reply.mid(6)))
-                                        : QStringLiteral("the running instance gave an unknown answer");
-    return Handover::Refused;
+    return reply == "ok" ? Handover::Done : refusal(reply, error);
 }
 
 SingleInstance::Role SingleInstance::acquire(const QStringList& urls, QString* error, int timeoutMs) {
@@ -231,38 +247,21 @@ SingleInstance::Handover SingleInstance::askWorkspace(const QStringList& argumen
         *error = QStringLiteral("the arguments are too long (%1 bytes, at most %2)").arg(message.size()).arg(kMaxMessageBytes);
         return Handover::Refused;
     }
-    const QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
-    socket.connectToServer(socketPath());
-    if (!socket.waitForConnected(remainingMs(deadline))) return Handover::NoAnswer;
-    if (!peerIsSameUser(socket.socketDescriptor())) {
-        *error = QStringLiteral("the socket %1 is held by a process of another user").arg(socketPath());
-        return Handover::Refused;
-    }
-    socket.write(message);
-    while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(remainingMs(deadline))) return Handover::NoAnswer;
     QByteArray reply;
-    while (!reply.contains('\n')) {
-        if (reply.size() > kMaxMessageBytes) break;
-        if (!socket.waitForReadyRead(remainingMs(deadline))) {
-            reply += socket.readAll();
-            if (reply.contains('\n')) break;
-            // The request was handed over: asking again would run the command twice.
-            *error = QStringLiteral("Wendlow did not answer in time");
-            return Handover::Refused;
-        }
-        reply += socket.readAll();
+    switch (exchange(message, timeoutMs, &reply, error)) {
+    case Exchange::NotSent: return Handover::NoAnswer;
+    case Exchange::Refused: return Handover::Refused;
+    case Exchange::Unanswered:
+        // The request was handed over: asking again would run the command twice.
+        *error = QStringLiteral("Wendlow did not answer in time");
+        return Handover::Refused;
+    case Exchange::Answered: break;
     }
-    reply.truncate(reply.indexOf('\n'));
     if (reply.startsWith("result ")) {
         *result = reply.mid(7);
         return Handover::Done;
     }
-    *error = reply.startsWith("error ") ? QStringLiteral("the running instance refused the request: %1")
-                                              .arg(QString::fromUtf8(reply.mid(6)))
-                                        : QStringLiteral("the running instance gave an unknown answer");
-    return Handover::Refused;
+    return refusal(reply, error);
 }
 
 void SingleInstance::handleConnection() {

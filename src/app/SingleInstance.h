@@ -70,6 +70,12 @@ signals:
     void workspaceRequested(const QStringList& arguments, const wendlow::app::WorkspaceReply& reply);
 
 private:
+    // One request line out and one answer line back. NotSent: nobody took the request, so it
+    // may be tried again; Unanswered: it was handed over but no answer came in time.
+    enum class Exchange { NotSent, Refused, Unanswered, Answered };
+    Exchange exchange(const QByteArray& message, int timeoutMs, QByteArray* reply, QString* error) const;
+    static Handover refusal(const QByteArray& reply, QString* error);
+
     void handleConnection();
     void handleWorkspaceRequest(QLocalSocket* socket, const QByteArray& json);
     QString folder_;

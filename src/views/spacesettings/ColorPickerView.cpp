@@ -26,26 +26,10 @@ ColorPickerView::ColorPickerView(qint64 spaceID, qint64 spaceIndex, bool embedde
     stack->setContentsMargins(embedded ? QMargins() : QMargins(16, 16, 16, 16));
     if (!embedded) setFixedWidth(popoverWidth);
 
-    auto* header = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("Choose Color"));
-    title->setFont(uiFont(13, QFont::DemiBold));
-    QPalette titlePalette = title->palette();
-    titlePalette.setColor(QPalette::WindowText, qColor(AppColors::textPrimary()));
-    title->setPalette(titlePalette);
-    header->addWidget(title);
-    header->addStretch(1);
-    auto* reset = new PaintedButton;
-    reset->setText(QStringLiteral("Reset"));
-    reset->setMinimumSize(40, 18);
-    reset->painter = [](QPainter& p, const QRectF& r, const PaintedButton& b) {
-        p.setFont(uiFont(11));
-        p.setPen(qColor(AppColors::textSecondary()));
-        p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, b.text());
-    };
+    auto* reset = addPickerHeader(stack, QStringLiteral("Choose Color"), QStringLiteral("Reset"), 40,
+                                  qColor(AppColors::textSecondary()));
     connect(reset, &QAbstractButton::clicked, this, [this] { resetColor(); });
     reset_ = reset;
-    header->addWidget(reset);
-    stack->addLayout(header);
 
     grid_ = embedded ? new PickerGrid(0, 34, 40, 6) : new PickerGrid(6, 34, 34, 6);
     for (int index = 0; index < int(spaceColorPalette.size()); ++index) {

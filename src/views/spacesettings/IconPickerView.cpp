@@ -155,27 +155,11 @@ IconPickerView::IconPickerView(qint64 spaceID, std::optional<QString> currentIco
         stack->setContentsMargins(0, 0, 0, 0);
     }
 
-    auto* header = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("Choose Icon"));
-    title->setFont(uiFont(13, QFont::DemiBold));
-    QPalette titlePalette = title->palette();
-    titlePalette.setColor(QPalette::WindowText, qColor(AppColors::textPrimary()));
-    title->setPalette(titlePalette);
-    header->addWidget(title);
-    header->addStretch(1);
-    auto* remove = new PaintedButton;
-    remove->setText(QStringLiteral("Remove"));
-    remove->setMinimumSize(48, 18);
-    remove->painter = [](QPainter& p, const QRectF& r, const PaintedButton& b) {
-        p.setFont(uiFont(11));
-        p.setPen(qColor(AppColors::danger()));
-        p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, b.text());
-    };
+    auto* remove = addPickerHeader(stack, QStringLiteral("Choose Icon"), QStringLiteral("Remove"), 48,
+                                   qColor(AppColors::danger()));
     connect(remove, &QAbstractButton::clicked, this, &IconPickerView::removeIcon);
     remove->setVisible(currentIcon_.has_value());
     remove_ = remove;
-    header->addWidget(remove);
-    stack->addLayout(header);
 
     auto* searchRow = new QWidget;
     searchRow->setObjectName(QStringLiteral("searchRow"));

@@ -1,5 +1,13 @@
 #include "views/spacesettings/PickerGrid.h"
 
+#include "services/core/AppColors.h"
+#include "views/common/QtColor.h"
+#include "views/windowsettings/WindowTilingMenuParts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
 #include <algorithm>
 
 namespace wendlow {
@@ -69,6 +77,29 @@ void PickerGrid::place() {
         const int y = (i / columns) * (row + spacing_) + (row - size.height()) / 2;
         tile->setGeometry(x, y, size.width(), size.height());
     }
+}
+
+tilingmenu::PaintedButton* addPickerHeader(QBoxLayout* stack, const QString& title, const QString& action,
+                                           int actionMinimumWidth, const QColor& actionColor) {
+    auto* header = new QHBoxLayout;
+    auto* label = new QLabel(title);
+    label->setFont(tilingmenu::uiFont(13, QFont::DemiBold));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, qColor(AppColors::textPrimary()));
+    label->setPalette(palette);
+    header->addWidget(label);
+    header->addStretch(1);
+    auto* button = new tilingmenu::PaintedButton;
+    button->setText(action);
+    button->setMinimumSize(actionMinimumWidth, 18);
+    button->painter = [actionColor](QPainter& p, const QRectF& r, const tilingmenu::PaintedButton& b) {
+        p.setFont(tilingmenu::uiFont(11));
+        p.setPen(actionColor);
+        p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, b.text());
+    };
+    header->addWidget(button);
+    stack->addLayout(header);
+    return button;
 }
 
 }  // namespace wendlow

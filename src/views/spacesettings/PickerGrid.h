@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
+
+class QBoxLayout;
 
 namespace wendlow {
 
@@ -35,5 +38,14 @@ private:
     int spacing_;
     QList<QWidget*> tiles_;
 };
+
+namespace tilingmenu {
+class PaintedButton;
+}
+
+// Adds a picker's title row to `stack`: the title at the left and a small text button in
+// `actionColor` at the right, which it returns.
+tilingmenu::PaintedButton* addPickerHeader(QBoxLayout* stack, const QString& title, const QString& action, int actionMinimumWidth,
+                               const QColor& actionColor);
 
 }  // namespace wendlow
