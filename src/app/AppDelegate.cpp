@@ -19,6 +19,7 @@
 #include "services/windowlayout/WindowTilingManager.h"
 #include "services/windowlayout/WindowUsageTracker.h"
 #include "views/menubar/MenuBarController.h"
+#include "services/core/SpaceOrder.h"
 #include "views/onboarding/OnboardingWindowController.h"
 #include "views/recovery/LegacyDesktopNameRecoveryWindowController.h"
 #include "views/settings/SettingsWindowController.h"
@@ -158,9 +159,7 @@ void AppDelegate::onboardingCheck() {
         setQuickSwitcherAllowed(true);
         return;
     }
-    // A missing or unreadable value counts as Spaces being reordered.
-    const bool reordersSpaces = platform_.workspace->dockMruSpaces().value_or(true);
-    setQuickSwitcherAllowed(!reordersSpaces);
+    setQuickSwitcherAllowed(!spacesReorderByUse(platform_));
     onboarding.show();
 }
 

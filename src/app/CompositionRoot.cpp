@@ -19,11 +19,15 @@
 #include "services/windowlayout/WindowTilingManager.h"
 #include "services/windowlayout/WindowUsageTracker.h"
 #include "views/automations/ToastPanels.h"
+#include "views/common/AppPalette.h"
+#include "views/notch/DragToSwitchTipPanel.h"
 #include "views/notch/NotchSpacePanels.h"
+#include "services/switcher/SwitcherTour.h"
 #include "views/onboarding/OnboardingWindowController.h"
 #include "views/recovery/LegacyDesktopNameRecoveryWindowController.h"
 #include "views/settings/SettingsWindowController.h"
 #include "views/switcher/SpacePickerWindowController.h"
+#include "views/tiling/DragOverlayPanels.h"
 
 namespace wendlow::app {
 
@@ -34,6 +38,8 @@ void CompositionRoot::createSharedObjects() {
     // The core. Creating the analytics manager configures the analytics client.
     AnalyticsManager::shared();
     AppearanceManager::shared();
+    // Standard widgets follow the app's light or dark appearance.
+    AppPalette::follow();
     SpaceTracker::shared();
     SpaceSwitcher::shared();
     // The update manager is not made here: creating it starts the updater, which is a
@@ -50,11 +56,13 @@ void CompositionRoot::createSharedObjects() {
     NotchSpacePanelManager& strips = NotchSpacePanelManager::shared();
     if (!strips.panelFactory()) strips.setPanelFactory(new NotchSpacePanels(platform::Platform::current(), &strips));
     // A note window dragged onto a strip's Space goes there with its note.
+    DragToSwitchTipPanel::follow(WindowDragMonitor::shared(), platform::Platform::current());
     WindowDragMonitor::shared().setNoteWindows(
         {[](QPointF at) { return SpaceNoteWindowController::shared().noteDocID(at); },
          [](const QUuid& doc, qint64 space) { SpaceNoteWindowController::shared().rehomeNote(doc, space); }});
     WindowUsageTracker::shared();
-    WindowTilingDragController::shared();
+    WindowTilingDragController& drag = WindowTilingDragController::shared();
+    if (!drag.overlayFactory()) drag.setOverlayFactory(new DragOverlayPanels(platform::Platform::current(), &drag));
     // The tiling manager's status messages show as toasts.
     QObject::connect(&WindowTilingManager::shared(), &WindowTilingManager::messageToastRequested, &toasts,
                      [&toasts](const QString& message) {
@@ -68,6 +76,8 @@ void CompositionRoot::createSharedObjects() {
     SpacePickerWindowController::shared();
     SettingsWindowController::shared();
     OnboardingWindowController::shared();
+    // The switcher tour holds back while the onboarding window is up.
+    SwitcherTour::shared().onboardingWindowVisible = [] { return OnboardingWindowController::shared().isWindowVisible(); };
     LegacyDesktopNameRecoveryWindowController::shared();
 }
 

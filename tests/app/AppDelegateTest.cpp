@@ -108,14 +108,14 @@ TEST_F(AppDelegateTest, OpenedUrlsReachTheCommandsOnlyForTheExactScheme) {
 TEST_F(AppDelegateTest, ChecksAfterLaunchRunOnboardingFirstThenRecovery) {
     QStringList checks;
     delegate().desktopNameRecoveryCheck = [&] {
-        checks << (OnboardingWindowController::shared().showRequests() > 0 ? "recovery after onboarding"
+        checks << (OnboardingWindowController::shared().isWindowVisible() ? "recovery after onboarding"
                                                                            : "recovery before onboarding");
     };
     launch();
     env().advance(0.49);
-    EXPECT_EQ(OnboardingWindowController::shared().showRequests(), 0);
+    EXPECT_FALSE(OnboardingWindowController::shared().isWindowVisible());
     env().advance(0.01);
-    EXPECT_EQ(OnboardingWindowController::shared().showRequests(), 1);
+    EXPECT_TRUE(OnboardingWindowController::shared().isWindowVisible());
     env().advance(0.24);
     EXPECT_TRUE(checks.isEmpty());
     env().advance(0.01);
@@ -213,7 +213,7 @@ TEST_F(AppDelegateTest, OnboardingCheckDecidesWhetherTheQuickSwitcherOpens) {
 
         env().advance(0.5);
         EXPECT_EQ(quickSwitcherAllowed(), c.allowed);
-        EXPECT_EQ(OnboardingWindowController::shared().showRequests(), c.onboardingShown ? 1 : 0);
+        EXPECT_EQ(OnboardingWindowController::shared().isWindowVisible(), c.onboardingShown);
         press(kCmd0);
         env().runPending();
         EXPECT_EQ(pickerCalls().size(), c.allowed ? 1 : 0);

@@ -1,4 +1,5 @@
 #include "app/SingleInstance.h"
+#include "HeadlessAppEnvironment.h"
 #include "ForwardFromThread.h"
 
 #include <QDateTime>
@@ -183,15 +184,7 @@ protected:
     }
     QProcess* start(const QStringList& urls = {}) {
         auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
-                                 "XDG_DOCUMENTS_DIR", "WENDLOW_SIM_DESKTOP"})
-            env.remove(name);
-        env.insert("HOME", home_.path());
-        env.insert("XDG_RUNTIME_DIR", runtime());
-        env.insert("WENDLOW_PLATFORM", "sim");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p->setProcessEnvironment(env);
+        p->setProcessEnvironment(wendlow::test::headlessAppEnvironment(home_.path(), runtime()));
         p->start(QStringLiteral(WENDLOW_APP_BINARY), urls);
         EXPECT_TRUE(p->waitForStarted(10000));
         processes_.append(p);

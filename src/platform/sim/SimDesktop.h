@@ -65,7 +65,7 @@ public:
     SimAnalyticsClient analytics;
     SimCrashReporter crashReporter;
     SimUpdater updater;
-    SimSurfaceHints surfaces;
+    SimSurfaceHints surfaces{&windowServer};
     SimFocus focus{&windowServer};
     SimGlobalInputMonitor globalInput{&input};
     SimCapabilities capabilities;

@@ -4,12 +4,16 @@
 
 namespace wendlow::platform::sim {
 
+class SimWindowServer;
+
 // Keeps the specs and a stacking order of our windows; the window manager of the sim
-// restacks our windows in level order whenever one is shown or restacked.
+// restacks our windows in level order whenever one is shown or restacked. Our visible
+// windows are in the window server's list (owner "Wendlow", their level as layer), in front.
 class SimSurfaceHints final : public SurfaceHints {
     Q_OBJECT
 public:
-    using SurfaceHints::SurfaceHints;
+    explicit SimSurfaceHints(SimWindowServer* windowServer = nullptr, QObject* parent = nullptr)
+        : SurfaceHints(parent), windowServer_(windowServer) {}
     using SurfaceHints::apply;
     void apply(QWindow* window, const SurfaceSpec& spec) override;
     void restack() override;
@@ -20,8 +24,13 @@ public:
 
 protected:
     void mapped(QWindow*, const SurfaceSpec&) override { restack(); }
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Hands the window server our visible windows, front to back; `leaving` is being hidden.
+    void publish(const QWindow* leaving = nullptr);
+
+    SimWindowServer* windowServer_;
     QList<QPointer<QWindow>> stacking_;
 };
 

@@ -94,7 +94,7 @@ QVariant SimWindowServer::copyWindowList(quint32 options) const {
     const QList<qint64> current = currentSpaceIDs();
     const bool onScreenOnly = options & WindowListOptions::OnScreenOnly;
     QVariantList list;
-    for (const SimWindow& w : windows_) {
+    for (const SimWindow& w : ownWindows_ + windows_) {
         if (onScreenOnly) {
             if (!w.onScreen) continue;
             bool visible = w.spaces.isEmpty();
@@ -112,6 +112,11 @@ QVariant SimWindowServer::copyWindowList(quint32 options) const {
                                 {WindowKeys::Alpha, 1.0}});
     }
     return list;
+}
+
+void SimWindowServer::setOwnWindows(const QList<SimWindow>& windows) {
+    const QMutexLocker lock(&mutex_);
+    ownWindows_ = windows;
 }
 
 std::unique_ptr<AnchorWindow> SimWindowServer::createAnchorWindow(const QRectF& contentRect) {

@@ -59,6 +59,8 @@ public:
     void removeWindow(qint64 number);
     SimWindow* window(qint64 number);
     const QList<SimWindow>& windows() const { return windows_; }
+    // The app's own visible windows, front to back, listed in front of the others.
+    void setOwnWindows(const QList<SimWindow>& windows);
     void bringToFront(qint64 number);
     void setOwnPid(qint64 pid) { ownPid_ = pid; }
     // When false, newly ordered anchor windows get no window number (as when the window
@@ -83,6 +85,7 @@ private:
     QVariant raw_;
     bool unavailable_ = false;
     QList<SimWindow> windows_;  // front to back
+    QList<SimWindow> ownWindows_;
     QSet<qint64> anchors_;
     qint64 nextWindowNumber_ = 9000;
     qint64 nextSpaceID_ = 1000;

@@ -20,7 +20,7 @@
 namespace wendlow::platform::x11 {
 
 X11Appearance::X11Appearance(QObject* parent) : Appearance(parent) {
-    lastDark_ = systemIsDark();
+    lastDark_ = paletteIsDark();
     if (qApp) qApp->installEventFilter(this);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
     connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, this, [this] {
@@ -35,13 +35,20 @@ bool X11Appearance::systemIsDark() const {
     const Qt::ColorScheme scheme = QGuiApplication::styleHints()->colorScheme();
     if (scheme != Qt::ColorScheme::Unknown) return scheme == Qt::ColorScheme::Dark;
 #endif
-    if (!qApp) return false;
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    return lastDark_;
+}
+
+bool X11Appearance::paletteIsDark() { return qApp && QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }
+
+void X11Appearance::setAppAppearance(AppAppearance appearance) {
+    if (appearance == app_) return;
+    app_ = appearance;
+    emit themeChanged();
 }
 
 bool X11Appearance::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
-        const bool dark = systemIsDark();
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && app_ == AppAppearance::System) {
+        const bool dark = paletteIsDark();
         if (dark != lastDark_) {
             lastDark_ = dark;
             emit themeChanged();

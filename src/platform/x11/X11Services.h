@@ -13,12 +13,15 @@ namespace wendlow::platform::x11 {
 
 // Light or dark as the Qt platform theme reports it (the colour scheme where Qt knows it,
 // else the lightness of the window colour of the palette). Theme changes raise themeChanged.
+// While the app forces light or dark the application palette is its own, so the system's
+// lightness is the one last seen while the app followed the system.
 class X11Appearance final : public Appearance {
     Q_OBJECT
 public:
     explicit X11Appearance(QObject* parent = nullptr);
     bool systemIsDark() const override;
-    void setAppAppearance(AppAppearance appearance) override { app_ = appearance; }
+    // A change can change the effective appearance: it is announced as a theme change.
+    void setAppAppearance(AppAppearance appearance) override;
     AppAppearance appAppearance() const override { return app_; }
     bool reduceMotion() const override { return false; }
 
@@ -26,6 +29,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static bool paletteIsDark();
     AppAppearance app_ = AppAppearance::System;
     bool lastDark_ = false;
 };

@@ -83,6 +83,9 @@ void X11SurfaceHints::aboutToMap(QWindow* window, const SurfaceSpec& spec) {
     if (spec.allSpaces) {
         const quint32 all = 0xFFFFFFFF;
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, desktop_, XCB_ATOM_CARDINAL, 32, 1, &all);
+    } else if (const QVariant bound = window->property(boundDesktopProperty); bound.isValid()) {
+        const quint32 desktop = bound.toUInt();
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, desktop_, XCB_ATOM_CARDINAL, 32, 1, &desktop);
     } else {
         xcb_delete_property(c, w, desktop_);
     }

@@ -23,6 +23,10 @@ xcb_connection_t* qtConnectionFor(const X11Connection& ours);
 class X11SurfaceHints final : public SurfaceHints {
     Q_OBJECT
 public:
+    // A window of ours bound to one desktop keeps it here (a cardinal), so that it is mapped
+    // there again after being hidden: window managers drop _NET_WM_DESKTOP on withdrawal.
+    static constexpr const char* boundDesktopProperty = "wendlowBoundDesktop";
+
     // `capabilities` tells whether a compositor runs; none: never clipped.
     explicit X11SurfaceHints(X11Connection* connection, const Capabilities* capabilities = nullptr,
                              QObject* parent = nullptr);

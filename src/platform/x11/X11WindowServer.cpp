@@ -1,8 +1,12 @@
 #include "platform/x11/X11WindowServer.h"
 
 #include "platform/x11/X11Screens.h"
+#include "platform/x11/X11SurfaceHints.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QThread>
+#include <QWindow>
 #include <QPointer>
 #include <QSysInfo>
 #include <QVariantMap>
@@ -172,10 +176,21 @@ void X11WindowServer::addWindowsToSpaces(const QList<qint64>& windowNumbers, con
         if (it != anchors_.end()) {
             it->desktop = target;
             it->bound = true;
+        } else if (QWindow* own = ownWindow(xcb_window_t(w))) {
+            // Our own window takes the desktop with it through every hide and show.
+            own->setProperty(X11SurfaceHints::boundDesktopProperty, target);
         }
         moveWindow(xcb_window_t(w), target);
     }
     x_->flush();
+}
+
+QWindow* X11WindowServer::ownWindow(xcb_window_t window) {
+    // Qt's windows are the main thread's to touch.
+    if (!qApp || QThread::currentThread() != qApp->thread()) return nullptr;
+    for (QWindow* w : QGuiApplication::allWindows())
+        if (w->handle() && xcb_window_t(w->winId()) == window) return w;
+    return nullptr;
 }
 
 void X11WindowServer::removeWindowsFromSpaces(const QList<qint64>& windowNumbers, const QList<qint64>& spaceIDs) {

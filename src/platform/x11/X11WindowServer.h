@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QTimer>
+#include <QWindow>
 
 #include <optional>
 
@@ -69,6 +70,8 @@ private:
     void hideAnchor(xcb_window_t window);
     void destroyAnchor(xcb_window_t window);
     void moveWindow(xcb_window_t window, quint32 desktop);
+    // Our own top-level window with that id, on the main thread only; else null.
+    static QWindow* ownWindow(xcb_window_t window);
     void requestDesktop(quint32 desktop);
     void requestActivation(xcb_window_t window);
     void markManaged(xcb_window_t window);

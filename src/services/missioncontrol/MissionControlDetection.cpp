@@ -127,8 +127,9 @@ void MissionControlLabelsManager::handleDockNotification(const QString& name) {
 void MissionControlLabelsManager::startPolling() {
     if (pollTimer_) return;
     // Where the desktop has no overview nothing can read "open" but the forced method, so
-    // nothing polls for the others.
-    if (!overviewExists() && method() != MCDetectionMethod::force) return;
+    // nothing polls for the others; and once it is open only a change of Space closes it,
+    // after which the poll starts again to reopen it.
+    if (!overviewExists() && (method() != MCDetectionMethod::force || missionControlActive_)) return;
     const double interval = !overlayBranch() ? 0.15 : missionControlActive_ ? 1.0 / 30 : 0.05;
     pollTimer_ = platform_.scheduler->every(platform::seconds(interval), [this] { readWindowList(); }, this);
     WLOG(QStringLiteral("[MCLabels] Started MC polling (common mode)"));

@@ -72,6 +72,7 @@ WindowDragMonitor::WindowDragMonitor(platform::Platform& platform, QObject* pare
 WindowDragMonitor::~WindowDragMonitor() {
     if (pollTimer_) platform_.scheduler->cancel(pollTimer_);
     if (modifierWatch_ && platform_.globalInput) platform_.globalInput->unsubscribe(modifierWatch_);
+    if (buttonWatch_ && platform_.globalInput) platform_.globalInput->unsubscribe(buttonWatch_);
     // Reads still queued hold the monitor weakly; the queue ends with it.
     windowReader_.reset();
 }
@@ -107,13 +108,38 @@ bool WindowDragMonitor::modifierDown(quint32 flags) const {
 }
 
 void WindowDragMonitor::start() {
-    if (pollTimer_) return;
+    if (started_) return;
+    started_ = true;
     WLOG(QStringLiteral("[DragMonitor] Starting drag monitor (polling)"));
-    if (platform_.globalInput)
+    if (platform_.globalInput) {
         modifierWatch_ = platform_.globalInput->subscribe(
             platform::InputKind::ModifiersChanged,
             [this](const platform::GlobalInputEvent& e) { handleModifierFlags(e.modifiers); }, this);
+        // Between gestures a tick has nothing to do, so the press of the left button wakes
+        // the tick instead of a poll that never stops.
+        buttonWatch_ = platform_.globalInput->subscribe(
+            platform::InputKind::ButtonDown,
+            [this](const platform::GlobalInputEvent& e) {
+                if (e.button == platform::MouseButton::Left) startTicking();
+            },
+            this);
+    }
+    if (!platform_.globalInput || (platform_.input->pressedMouseButtons() & 1)) startTicking();
+}
+
+void WindowDragMonitor::startTicking() {
+    if (pollTimer_) return;
+    // The pointer where the gesture starts, so moves made with the button up count for nothing.
+    lastMouseLocation_ = ScreenCoordinates::current().toBottomLeft(platform_.input->mouseLocation());
+    wasEscPressed_ = platform_.input->isKeyDown(escapeKeyCode);
     pollTimer_ = platform_.scheduler->every(platform::seconds(tickInterval), [this] { tick(); }, this);
+}
+
+void WindowDragMonitor::stopTickingIfIdle(bool buttonDown) {
+    // Without a watch for presses the tick never rests.
+    if (!platform_.globalInput || buttonDown || isDragging_ || !pollTimer_) return;
+    platform_.scheduler->cancel(pollTimer_);
+    pollTimer_ = 0;
 }
 
 void WindowDragMonitor::handleModifierFlags(quint32 flags) {
@@ -209,6 +235,7 @@ void WindowDragMonitor::tick() {
         }
     }
     lastMouseLocation_ = mouse;
+    stopTickingIfIdle(buttonDown);
 }
 
 void WindowDragMonitor::toggleModeStep(bool buttonDown, bool modHeld, bool escDown, bool armed) {
@@ -325,7 +352,7 @@ void WindowDragMonitor::scheduleWindowRead(QPointF mouse) {
 void WindowDragMonitor::readFinished(const QList<DragWindowSnapshot>& snapshots, qint64 generation, QPointF q,
                                      QPointF mouse) {
     windowReadInFlight_ = false;
-    if (generation != mouseSessionGeneration_ || !pollTimer_ || !(platform_.input->pressedMouseButtons() & 1) ||
+    if (generation != mouseSessionGeneration_ || !started_ || !(platform_.input->pressedMouseButtons() & 1) ||
         windowDragConfirmed_)
         return;
     const DragWindowSnapshot* pick = nullptr;

@@ -48,9 +48,11 @@ public:
     qint64 confirmCount() const { return confirmCount_; }
     const std::optional<QUuid>& draggedNoteDocID() const { return draggedNoteDocID_; }
 
-    // Installs the modifier watch and the 30 Hz tick; nothing the second time.
+    // Installs the modifier and button watches; nothing the second time. The 30 Hz tick runs
+    // from a press of the left button until the gesture and drag-to-Space mode are over.
     virtual void start();
-    bool isStarted() const { return pollTimer_ != 0; }
+    bool isStarted() const { return started_; }
+    bool isTicking() const { return pollTimer_ != 0; }
     virtual void handleEscKeyCore();
     // `flags` is the stored modifier mask of a modifier-change event.
     virtual void handleModifierFlags(quint32 flags);
@@ -103,6 +105,8 @@ private:
                       QPointF mouse);
     void toggleModeStep(bool buttonDown, bool modHeld, bool escDown, bool armed);
     void holdModeStep(bool buttonDown, bool modHeld, bool escDown);
+    void startTicking();
+    void stopTickingIfIdle(bool buttonDown);
 
     platform::Platform& platform_;
     NoteWindows noteWindows_;
@@ -110,8 +114,10 @@ private:
     qint64 confirmCount_ = 0;
     std::optional<QUuid> draggedNoteDocID_;
 
+    bool started_ = false;
     platform::Scheduler::TimerId pollTimer_ = 0;
     platform::GlobalInputMonitor::SubscriptionId modifierWatch_ = 0;
+    platform::GlobalInputMonitor::SubscriptionId buttonWatch_ = 0;
     QPointF lastMouseLocation_;
     bool cancelled_ = false;
     qint64 dragCount_ = 0;

@@ -18,7 +18,7 @@ struct OnboardingGridSteps {
 
     // A step is finished when it or any later step was seen (a placed window implies a shown
     // grid); the first unfinished step is current.
-    static std::array<State, 4> states(const Signals& signals);
+    static std::array<State, 4> states(const Signals& s);
 };
 
 // The two phases of the onboarding Spaces page.

@@ -1,67 +1,289 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "services/windowlayout/Async.h"
+#include "services/windowlayout/DragOverlayFactory.h"
+#include "services/windowlayout/DragTasks.h"
+#include "services/windowlayout/LayoutDisplay.h"
+#include "services/windowlayout/TileWindow.h"
+#include "services/windowlayout/WindowGridLayout.h"
 
+#include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <QWindow>
+
+#include <memory>
+#include <optional>
 
 namespace wendlow {
 
-// The drag-to-tile controller that owns the on-screen grid. The tiling manager tells it what
-// changed; the drag detection, the grid panels and the grid hotkeys come with their own
-// feature, so until then these calls only keep the state others read. They are virtual so a
-// test can record them.
+// The target under the pointer during a window drag: a zone, or a cell of the drag layout.
+struct DropTarget {
+    QString key;          // a zone's raw value, or the layout id, "." and the 0-based cell index
+    QString title;        // the preview's caption
+    QRectF frame;         // what the window will take, top-left, after the gap rule
+    LayoutDisplay display;
+    QRectF fraction;      // the target as a unit rectangle of the display's work area
+    bool operator==(const DropTarget&) const = default;
+};
+
+// The window under the pointer when a gesture began, as the window list has it.
+struct DragWindowCandidate {
+    quint32 id = 0;   // the window server's number
+    qint64 pid = 0;   // the owning process
+    QRectF frame;     // top-left global coordinates at mouse-down
+    bool operator==(const DragWindowCandidate&) const = default;
+};
+
+// Whether the grid is open (the tiling manager's drop layout is set).
+bool tilingGridIsOpen();
+
+// What one of our own overlay windows is, so that the gesture leaves the events on it to
+// its owner. Each owner registers its windows (registerOverlayWindow) while they exist.
+enum class DragOverlayRole { GridPanel, Toolbar, TourOverlay, CellPicker, LayoutsPopup };
+
+// The drag-to-tile controller that owns the on-screen grid: watches pointer and keys while a
+// window may be dragged, shows where the window would go (zones, the cells of a layout, or
+// the open grid) and hands the drop to the tiling manager. Main thread only. Its public calls
+// that the tiling manager makes are virtual so a test can record them.
 class WindowTilingDragController : public QObject {
     Q_OBJECT
 public:
     static WindowTilingDragController& shared();
     explicit WindowTilingDragController(platform::Platform& platform, QObject* parent = nullptr);
-    ~WindowTilingDragController() override = default;
+    ~WindowTilingDragController() override;
 
-    // Called once by the tiling manager's start: prepares the preview and the event monitors.
+    // --- Core: start, reset, generation, trace (WindowTilingDragController.cpp) ---
+
+    // Called once by the tiling manager's start: the preview, the event watch and the Space
+    // observer; the second call does nothing.
     virtual void start();
     bool isStarted() const { return started_; }
-    // The grid was opened or closed (the manager's drop layout set or cleared).
-    virtual void gridStateChanged();
-    // The stored layouts, the shown or chosen layout, or its mirroring changed.
-    virtual void layoutChanged();
+    // Ends any gesture and makes pending work (resolution, placement) stale; safe any time.
+    virtual void reset();
     // The drag destination setting changed.
     virtual void destinationChanged();
-    // The grid style changed: redraw lines, badges and highlights.
-    virtual void refreshGridStyle();
-    // Ends any drag gesture in progress and hides its feedback.
-    virtual void reset();
-    // Rebuilds the grid panels and toolbar; called only while a grid is open.
-    virtual void updateGridPanels();
-    // A small progress panel with `text` centred over `over`, shown until hidden.
+    // The overlays; the app installs the views' factory. Not owned.
+    void setOverlayFactory(DragOverlayFactory* factory) { overlayFactory_ = factory; }
+    DragOverlayFactory* overlayFactory() const { return overlayFactory_; }
+
+    // One "[WindowDragTrace]" line naming the gesture, the generation and the candidate.
+    void trace(const QString& message) const;
+    // One "[WindowTilingDrag]" progress line.
+    static void progress(const QString& message);
+    // The run label and the gesture number, joined by ".": names one gesture in the log.
+    QString gestureLabel() const;
+
+    // Incremented by reset() only; asynchronous work compares it before acting.
+    qint64 generation = 0;
+    // Names this run in trace lines: 8 characters of a fresh UUID.
+    const QString diagnosticSession;
+    int gestureNumber = 0;
+
+    // Our windows whose events belong to another owner than the gesture.
+    void registerOverlayWindow(QWindow* window, DragOverlayRole role);
+    void unregisterOverlayWindow(QWindow* window);
+    std::optional<DragOverlayRole> overlayRole(const QWindow* window) const;
+
+    // --- Published state (toolbar and onboarding observe it) ---
+    bool liveGridEditing() const { return liveGridEditing_; }
+    void setLiveGridEditing(bool value);
+    bool hasGridChangesToSave() const { return hasGridChangesToSave_; }
+    void setHasGridChangesToSave(bool value);
+    bool helpPanelOpen() const { return helpPanelOpen_; }
+    void setHelpPanelOpen(bool value);
+    bool plusTileActive() const { return plusTileActive_; }
+    void setPlusTileActive(bool value);
+
+    // True while a grid is being drawn in a window of the app: every watched event is ignored.
+    bool editingGrid = false;
+    // Escape was used up; ignore it until it is released.
+    bool ignoreEditorEscape = false;
+    // A lone Command press during a drag, to be taken as a tap when released; every global
+    // hotkey event clears it before it is dispatched.
+    bool commandTapPending = false;
+    // A key went down with Command during this Command press: no live editing until released.
+    bool commandEditConsumed = false;
+    // Live editing was started for a new grid.
+    bool newGridSession = false;
+
+    // --- The gesture (WindowTilingDragGesture.cpp) ---
+
+    // One watched event (both the desktop-wide and our own windows' events come here).
+    void handle(const platform::GlobalInputEvent& event);
+    // A mouse button went down: starts a gesture on another app's window.
+    void begin(bool right);
+    // The pointer moved with a button down, the modifiers changed, or the poll ticked.
+    void updateDrag();
+    void confirmMovement();
+    bool holdModifierDown() const;
+    // Grid targets are armed for a drag with the grid closed.
+    bool dropTargetsVisible() const;
+    void toggleTapTargets();
+    // Takes the targets away for the rest of the gesture.
+    void disarmDropTargets();
+    void cancel();
+    // The 1/30 s poll's body.
+    void pollDrag();
+    std::optional<DragWindowCandidate> windowCandidate(QPointF at) const;
+    // The candidate's outer frame now.
+    std::optional<QRectF> currentCandidateFrame() const;
+    std::optional<QString> displayUUIDUnderMouse() const;
+    // The Escape order's last two steps: disarm armed targets of a tracked gesture, else close
+    // the open grid or cancel the gesture.
+    void escapeGesture();
+
+    bool tracking = false;
+    // The modifiers of the last watched event and when (monotonic ms).
+    struct FlagsSnapshot {
+        quint32 flags = 0;
+        std::int64_t timeMs = 0;
+    };
+    std::optional<FlagsSnapshot> flagsSnapshot;
+    platform::Scheduler::TimerId timer = 0;  // the gesture poll
+    QPointF origin;                          // the pointer at mouse-down
+    bool rightDrag = false;
+    bool moved = false;
+    bool cancelled = false;
+    std::optional<DragWindowCandidate> candidate;
+    std::optional<DragWindowCandidate> lastObserved;
+    bool tapActive = false;
+    bool commandDown = false;
+    bool holdRearmRequired = false;
+    std::int64_t gestureStartedAt = 0;  // monotonic ms
+    bool pointerThresholdLogged = false;
+    // A cell chosen with a number key during the drag; it overrides the pointer.
+    std::optional<int> numberedSlot;
+    // Frames of the other windows, for Shift-swaps over the open grid.
+    std::optional<QList<QRectF>> swapOccupants;
+
+    // --- Resolution of the dragged window (WindowTilingDragResolution.cpp) ---
+
+    // Starts the one resolution of this gesture's window, if it is not running or done.
+    void requestWindowResolution();
+    std::optional<TileWindow> window;
+    // The running resolution; its result is handed to every waiter, also after a reset.
+    std::shared_ptr<DragResolution> resolutionTask;
+
+    // --- Drop and placement (WindowTilingDragDrop.cpp) ---
+
+    // The gesture's button went up ("event") or the poll found it up ("poll").
+    void finish(const QString& trigger);
+    // A running placement: cancelling it ends its release delay at once.
+    std::shared_ptr<DragTask> placementTask;
+    static constexpr int kReleaseDelayMs = 120;
+
+    // --- Targets and preview (WindowTilingDropTargets.cpp) ---
+
+    std::optional<DropTarget> dropTarget(QPointF at) const;
+    void updatePreview();
+    void showPreview(const QString& title, const QRectF& frame);
+    void showGuide(const platform::ScreenInfo& screen, std::optional<WindowTile> selected);
+    // Orders the preview and the guide out.
+    void hidePreview();
+    std::optional<QRectF> previewDestination;
+    std::optional<QString> lastTile;
+    DropPreviewSurface* previewSurface() const { return preview_.get(); }
+    DropGuideSurface* guideSurface() const { return guide_.get(); }
+
+    // --- Placement indicator and arrangement mask (WindowTilingDragIndicator.cpp) ---
+
+    // A small progress tile with `text` centred over `over` (top-left), shown until hidden.
     virtual void showPlacementIndicator(const QString& text, const QRectF& over);
     // Also removes the arrangement mask.
     virtual void hidePlacementIndicator();
+    // Hides the indicator only while `generation` still equals `expected`.
+    void hidePlacementIndicatorIfGeneration(qint64 expected);
     bool placementIndicatorShown() const { return placementIndicatorShown_; }
-    // A dark mask over the work area being arranged, with the placement indicator saying
-    // "Arranging…" centred on it; removed by hidePlacementIndicator.
+    // A dark mask over the work area being arranged, with "Arranging…" centred on it.
     virtual void showArrangementMask(const QRectF& over);
     bool arrangementMaskShown() const { return arrangementMaskShown_; }
-    // Registers or unregisters the grid hotkeys (Escape, layout stepping, window moves) to
-    // match the current state.
-    virtual void configureLayoutKeys();
+    const QString& placementIndicatorText() const { return placementIndicatorText_; }
 
-    // True while a grid is being drawn in a window of the app.
-    bool editingGrid = false;
-    // While true, Escape is not acted on (the grid editor that had it closes first).
-    bool ignoreEditorEscape = false;
-    // A lone Command tap waiting to be taken as a grid gesture; every global hotkey event
-    // clears it before it is dispatched.
-    bool commandTapPending = false;
+    // --- The open grid's layout ---
+
+    // The layout the grid shows outside "+"-tile drafts: the open grid's, else the current
+    // one while grid targets are armed, else none.
+    std::optional<WindowGridLayout> overlayLayout() const;
+    // The 0.1 s grid timer while the grid is open.
+    platform::Scheduler::TimerId gridTimer = 0;
+
+    // --- Built with the grid; the gesture calls them (least forms in
+    //     WindowTilingDragGridHooks.cpp until their own files take them over) ---
+    virtual void gridStateChanged();
+    virtual void layoutChanged();
+    virtual void refreshGridStyle();
+    virtual void updateGridPanels();
+    virtual void configureLayoutKeys();
+    // Removes the drag-time grid panels unless the grid is open.
+    void hideDropTargets();
+    void updateSlotHotkeys();
+    void updateGridHover();
+    // The Escape order.
+    void handleEscape();
+    void beginLiveGridEditing();
+    void endLiveGridEditing();
+    // While editing live: the modifiers changed with the pointer at `global`.
+    void liveEditorFollowPointer(QPointF global, quint32 modifiers);
+
+    // --- Grid panels, hover, grid keys, keyboard placement ---
+
+    // --- Layout strip, live editing, swaps, cell picker ---
+
+signals:
+    // Sent after every completed drop of a window into the grid or a zone; the onboarding
+    // window listens for it.
+    void windowDroppedIntoGrid();
+    void liveGridEditingChanged();
+    void hasGridChangesToSaveChanged();
+    void helpPanelOpenChanged();
+    void plusTileActiveChanged();
 
 protected:
     platform::Platform& platform_;
 
 private:
+    // Listens to the input the current state needs, and to nothing more.
+    void updateInputWatch();
+    void startPoll();
+    void stopPoll();
+    bool escapeHeld() const;
+    // The pointer now, global top-left coordinates.
+    QPointF pointer() const;
+    // The placement after a release (the release delay, the window, the tiling manager's drop).
+    Async<void> runPlacement(std::shared_ptr<DragTask> task, qint64 expected, QString label,
+                             std::optional<TileWindow> dragged, std::shared_ptr<DragResolution> pending,
+                             DropTarget target, std::optional<WindowGridLayout> layout,
+                             std::optional<QRectF> previousFrame);
+    quint32 currentFlags() const;
+    std::int64_t nowMs() const;
+    void ensurePreview();
+    // The tiling manager's screens in top-left global coordinates.
+    QList<platform::ScreenInfo> screens() const;
+
     bool started_ = false;
+    std::optional<QPointF> pressPoint_;  // where the button went down, while begin() runs
+    bool liveGridEditing_ = false;
+    bool hasGridChangesToSave_ = false;
+    bool helpPanelOpen_ = false;
+    bool plusTileActive_ = false;
+    DragOverlayFactory* overlayFactory_ = nullptr;
+    std::unique_ptr<DropPreviewSurface> preview_;
+    std::unique_ptr<DropGuideSurface> guide_;
+    std::unique_ptr<PlacementIndicatorSurface> placementIndicator_;
+    std::unique_ptr<ArrangementMaskSurface> arrangementMask_;
     bool placementIndicatorShown_ = false;
     bool arrangementMaskShown_ = false;
+    QString placementIndicatorText_;
+    platform::GlobalInputMonitor::SubscriptionId inputWatch_ = 0;
+    platform::InputKinds watchedKinds_ = 0;
+    QPointer<platform::GlobalInputMonitor> watchedMonitor_;
+    QHash<const QWindow*, std::pair<QPointer<QWindow>, DragOverlayRole>> overlayWindows_;
 };
 
 }  // namespace wendlow

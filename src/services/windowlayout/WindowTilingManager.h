@@ -224,6 +224,9 @@ public:
     void openGrid(const WindowGridLayout& layout);
     // Finishes the side tray and closes an open grid.
     void closeGrid(bool expandTray);
+    // Closes the grid without telling the drag controller: a drag that closes the grid (a
+    // Command tap, a disarm) goes on with its own targets.
+    void clearDropLayout();
     // While a grid is open, shows a stored layout instead and makes it the chosen grid.
     void changeOpenGridLayout(const WindowGridLayout& layout);
     // Flips the mirroring of the chosen grid when mirroring changes it.

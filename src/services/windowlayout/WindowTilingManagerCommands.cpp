@@ -186,6 +186,12 @@ void WindowTilingManager::closeGrid(bool expandTray) {
     WindowTilingDragController::shared().gridStateChanged();
 }
 
+void WindowTilingManager::clearDropLayout() {
+    if (!dropLayout_) return;
+    dropLayout_.reset();
+    emit dropLayoutChanged();
+}
+
 void WindowTilingManager::changeOpenGridLayout(const WindowGridLayout& layout) {
     if (!dropLayout_) return;
     const QList<WindowGridLayout> offered = layouts();

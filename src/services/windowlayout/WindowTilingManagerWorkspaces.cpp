@@ -56,8 +56,10 @@ Async<WindowTilingManager::SaveWorkspaceResult> WindowTilingManager::saveWorkspa
 
     const QList<LayoutDisplay> displays = LayoutDisplay::currentDisplays(*platform_.screens);
     platform::Platform& platform = platform_;
+    // By reference only: GCC 12 destroys the by-value captures of a lambda made inside a
+    // co_await expression twice. The frame keeps both alive until the capture has run.
     const WindowCaptureService::Result captured =
-        co_await engine().run([&platform, displays] { return WindowCaptureService(platform).captureLayout(displays); });
+        co_await engine().run([&platform, &displays] { return WindowCaptureService(platform).captureLayout(displays); });
     if (const WindowLayoutError* error = std::get_if<WindowLayoutError>(&captured)) {
         setBusy(false);
         co_return captureError(*error);

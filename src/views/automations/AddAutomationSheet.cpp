@@ -95,12 +95,7 @@ AddAutomationSheet::AddAutomationSheet(const Inputs& inputs, std::function<void(
 }
 
 void AddAutomationSheet::buildStepOne() {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setWindowBackground(scroll->viewport(), AppColors::background());
+    QScrollArea* scroll = automationScrollArea(Qt::ScrollBarAlwaysOn);
     stepOne_ = new QWidget;
     setWindowBackground(stepOne_, AppColors::background());
     auto* body = new QVBoxLayout(stepOne_);

@@ -118,12 +118,7 @@ AutomationPlacementRows::AutomationPlacementRows(const QList<SpaceTracker::Space
     search_->setFont(settingsFont(12));
     connect(search_, &QLineEdit::textChanged, this, &AutomationPlacementRows::rebuild);
     column->addWidget(search_);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setWindowBackground(scroll->viewport(), AppColors::background());
+    QScrollArea* scroll = automationScrollArea(Qt::ScrollBarAlwaysOn);
     list_ = new QWidget;
     setWindowBackground(list_, AppColors::background());
     listLayout_ = new QVBoxLayout(list_);

@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
@@ -74,22 +75,30 @@ SymbolButton::SymbolButton(const QString& symbol, double points, int weight, con
 }
 
 QSize SymbolButton::sizeHint() const {
-    const double side = std::ceil(points_) + 6;
-    double width = side;
-    if (!text().isEmpty()) width += 4 + QFontMetricsF(settingsFont(textPoints_, 500)).horizontalAdvance(text()) + 2;
-    return {int(std::ceil(width)), int(side)};
+    // A text-only button ("Cancel") has no symbol square: its text sets the height.
+    const bool hasSymbol = !symbol_.isEmpty();
+    const double side = hasSymbol ? std::ceil(points_) + 6 : 0;
+    double width = side, height = side;
+    if (!text().isEmpty()) {
+        const QFontMetricsF metrics(settingsFont(textPoints_, 500));
+        width += (hasSymbol ? 4 : 0) + metrics.horizontalAdvance(text()) + 2;
+        height = std::max(height, std::ceil(metrics.height()) + 4);
+    }
+    return {int(std::ceil(width)), int(height)};
 }
 
 void SymbolButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(isEnabled() ? (isDown() ? 0.6 : 1.0) : 0.4);
-    const double side = std::ceil(points_) + 6;
-    SymbolImages::draw(p, QRectF(0, (height() - side) / 2, side, side), symbol_, points_, weight_, color_);
+    const bool hasSymbol = !symbol_.isEmpty();
+    const double side = hasSymbol ? std::ceil(points_) + 6 : 0;
+    if (hasSymbol) SymbolImages::draw(p, QRectF(0, (height() - side) / 2, side, side), symbol_, points_, weight_, color_);
     if (!text().isEmpty()) {
+        const double x = hasSymbol ? side + 4 : 0;
         p.setFont(settingsFont(textPoints_, 500));
         p.setPen(color_);
-        p.drawText(QRectF(side + 4, 0, width() - side - 4, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+        p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     }
 }
 
@@ -182,6 +191,19 @@ QWidget* automationDivider() {
     auto* line = new RoundedBox(0, qColor(AppColors::border()));
     line->setFixedHeight(1);
     return line;
+}
+
+QScrollArea* automationScrollArea(Qt::ScrollBarPolicy vertical, bool opaque) {
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(vertical);
+    if (opaque)
+        setWindowBackground(scroll->viewport(), AppColors::background());
+    else
+        scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
 }
 
 QDialog* makeAutomationSheet(QWidget* parent, const QString& title, const QSize& size) {

@@ -12,6 +12,7 @@
 #include <optional>
 
 class QBoxLayout;
+class QScrollArea;
 
 namespace wendlow {
 
@@ -121,6 +122,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// The vertical scroll area of the pages and sheets: frameless, never scrolling sideways, its
+// content resized to its width; on the window background, or see-through (a popover's).
+QScrollArea* automationScrollArea(Qt::ScrollBarPolicy vertical = Qt::ScrollBarAsNeeded, bool opaque = true);
 
 // A one-point line in the border colour.
 QWidget* automationDivider();

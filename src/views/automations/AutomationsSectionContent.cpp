@@ -39,11 +39,13 @@ const QString kInfo = QStringLiteral(
     "where it runs.");
 
 QPushButton* smallButton(const QString& text, const QString& symbol = {}) {
-    auto* button = new QPushButton(text);
+    // Shown as written: an "&" is text here, never a keyboard mnemonic.
+    auto* button = new QPushButton(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
     button->setFont(settingsFont(11));
+    // In the button's own text colour: the button keeps the system's face in either appearance.
     if (!symbol.isEmpty())
         button->setIcon(QIcon(QPixmap::fromImage(
-            SymbolImages::image(symbol, 11, 500, qColor(AppColors::textPrimary()), 2.0))));
+            SymbolImages::image(symbol, 11, 500, button->palette().color(QPalette::ButtonText), 2.0))));
     return button;
 }
 

@@ -86,11 +86,7 @@ QuickAddAutomationSheet::QuickAddAutomationSheet(AutomationTrigger trigger, bool
                                   automationLabel(label(trigger), 12, 400, qColor(AppColors::textSecondary())), {cancel}));
     column->addWidget(automationDivider());
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWindowBackground(scroll->viewport(), AppColors::background());
+    QScrollArea* scroll = automationScrollArea();
     auto* content = new QWidget;
     setWindowBackground(content, AppColors::background());
     auto* body = new QVBoxLayout(content);

@@ -131,11 +131,7 @@ void SpaceAutomationEditor::rebuild() {
     column->addWidget(automationDivider());
 
     // The sections and templates.
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWindowBackground(scroll->viewport(), AppColors::background());
+    QScrollArea* scroll = automationScrollArea();
     auto* body = new QWidget;
     setWindowBackground(body, AppColors::background());
     auto* sections = new QVBoxLayout(body);

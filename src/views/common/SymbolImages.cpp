@@ -55,6 +55,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"book.fill", 0xea19},                         // menu_book
     {"bookmark.fill", 0xe866},                     // bookmark
     {"books.vertical.fill", 0xe02f},               // library_books
+    {"brain.head.profile", 0xea4a},                // psychology
     {"briefcase.fill", 0xe8f9},                    // work
     {"bubble.left.and.bubble.right.fill", 0xe0bf}, // forum
     {"building.2.fill", 0xea40},                   // apartment

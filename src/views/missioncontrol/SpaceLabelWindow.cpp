@@ -21,8 +21,10 @@ QRectF bottomLeftFrame(const platform::ScreenInfo& screen) { return ScreenCoordi
 
 }  // namespace
 
-PanelStyle SpaceLabelWindow::labelStyle(bool overviewLabel) {
+PanelStyle SpaceLabelWindow::labelStyle(bool overviewLabel, double cornerRadius) {
     PanelStyle style;
+    // Where nothing composites, the corners outside the rounded card are cut away.
+    style.shapeCornerRadius = cornerRadius;
     style.kind = platform::SurfaceKind::Panel;
     style.level = platform::WindowLevel::MainMenu;
     style.takesFocus = false;
@@ -36,7 +38,7 @@ PanelStyle SpaceLabelWindow::labelStyle(bool overviewLabel) {
 SpaceLabelWindow::SpaceLabelWindow(platform::Platform& platform, qint64 spaceID, const QString& name, int index,
                                    const std::optional<QString>& icon, const platform::ScreenInfo& screen,
                                    bool overviewLabel)
-    : Panel(platform, labelStyle(overviewLabel)),
+    : Panel(platform, labelStyle(overviewLabel, SpaceLabelGeometry::cornerRadius(bottomLeftFrame(screen).height()))),
       platform_(platform),
       spaceID_(spaceID),
       overviewLabel_(overviewLabel),
@@ -126,12 +128,14 @@ void SpaceLabelWindow::setFrame(const QRectF& bottomLeft, bool redisplay) {
 }
 
 void SpaceLabelWindow::placeWindow() {
-    QRectF r = ScreenCoordinates::current().toTopLeft(frame_);
-    // Out of sight, where a transparent window would still show.
-    movedAway_ = !composites() && (alpha_ <= 0 || frame_.width() <= 1);
-    if (movedAway_) r.moveTopLeft(QPointF(-32000, -32000));
-    const QRect g = r.toAlignedRect();
+    const QRect g = ScreenCoordinates::current().toTopLeft(frame_).toAlignedRect();
     if (geometry() != g) setGeometry(g);
+    // Where nothing composites a transparent or 1-point window would still show, and a window
+    // moved off the screen is pulled back by the window manager: it is withdrawn instead and
+    // mapped again in place (on its own Space) when it shows.
+    movedAway_ = !composites() && (alpha_ <= 0 || frame_.width() <= 1);
+    if (movedAway_ && QWidget::isVisible()) Panel::orderOut();
+    else if (!movedAway_ && orderedIn_ && !QWidget::isVisible()) orderFrontRegardless();
 }
 
 void SpaceLabelWindow::setAlpha(double alpha) {
@@ -154,7 +158,7 @@ void SpaceLabelWindow::layOutIfNeeded(const platform::ScreenInfo& screen) {
 
 void SpaceLabelWindow::hide(const platform::ScreenInfo& screen) {
     if (overviewLabel_) {
-        if (QWidget::isVisible()) Panel::orderOut();
+        if (QWidget::isVisible()) orderOut();
         return;
     }
     switch (strategy_) {
@@ -217,14 +221,26 @@ void SpaceLabelWindow::showAsOverview(const platform::ScreenInfo& screen, const 
     insetScale_ = settings().mcLabelsFontScale();
     cornerRadius_ = SpaceLabelGeometry::cornerRadius(h);
     contentHidden_ = false;
+    orderedIn_ = true;
     setAlpha(1);
     applyStyle();
     if (!QWidget::isVisible()) orderFrontRegardless();
 }
 
 void SpaceLabelWindow::orderBack() {
+    orderedIn_ = true;
+    // A withdrawn label still needs its window to be bound to its Space.
+    if (movedAway_) {
+        winId();
+        return;
+    }
     if (!QWidget::isVisible()) QWidget::show();
     lower();
+}
+
+void SpaceLabelWindow::orderOut() {
+    orderedIn_ = false;
+    Panel::orderOut();
 }
 
 void SpaceLabelWindow::paintEvent(QPaintEvent*) {

@@ -11,15 +11,15 @@ namespace wendlow {
 // per-Space label is bound to its Space and hidden and shown in place by the hide strategy
 // it was made under; a large overview label is on every Space and shown below the
 // overview's thumbnails. Frames are worked out with the origin at the bottom left and
-// converted here. Where nothing composites, a label hidden by transparency is moved out of
-// sight instead, as a transparent window would still show.
+// converted here. Where nothing composites, a hidden label is withdrawn instead, as a
+// transparent window would still show.
 class SpaceLabelWindow final : public Panel, public SpaceLabelHandle {
     Q_OBJECT
 public:
     SpaceLabelWindow(platform::Platform& platform, qint64 spaceID, const QString& name, int index,
                      const std::optional<QString>& icon, const platform::ScreenInfo& screen, bool overviewLabel);
 
-    static PanelStyle labelStyle(bool overviewLabel);
+    static PanelStyle labelStyle(bool overviewLabel, double cornerRadius = 0);
 
     // SpaceLabelHandle
     qint64 windowNumber() const override;
@@ -30,8 +30,8 @@ public:
     void show(const platform::ScreenInfo& screen) override;
     void showAsOverview(const platform::ScreenInfo& screen, const QRectF& area) override;
     void orderBack() override;
-    void orderOut() override { Panel::orderOut(); }
-    void close() override { Panel::orderOut(); }
+    void orderOut() override;
+    void close() override { orderOut(); }
     bool isVisible() const override { return QWidget::isVisible(); }
 
     void applyContent();
@@ -77,7 +77,8 @@ private:
     double alpha_ = 1;
     bool contentHidden_ = false;
     bool hasLaidOutFrame_ = false;
-    bool movedAway_ = false;
+    bool movedAway_ = false;   // withdrawn while hidden, where nothing composites
+    bool orderedIn_ = false;   // the manager wants it on screen whenever it is not hidden
     QColor background_{0, 0, 0, 140};
     QColor textColor_{Qt::white};
     double fontSize_ = 14;

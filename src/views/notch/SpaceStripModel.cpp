@@ -158,7 +158,10 @@ void SpaceStripModel::handleHover(bool inside) {
     if (inside) {
         setHovering(true);
         if (!SettingsManager::shared().notchSpacesEnabled() && !WindowDragMonitor::shared().isDragging()) return;
-        if (MissionControlLabelsManager::shared().missionControlActive()) return;
+        // Only a real overview covers the strip; labels forced on where none exists do not.
+        if (MissionControlLabelsManager::shared().missionControlActive() && platform_.overview &&
+            platform_.overview->exists())
+            return;
         if (isExpanded()) return;
         hoverTask_ = platform_.scheduler->after(platform::seconds(0.1), [this] {
             hoverTask_ = 0;

@@ -1,5 +1,6 @@
 #include "services/automations/ToastManager.h"
 #include "services/notes/SpaceNotesManager.h"
+#include "views/common/Motion.h"
 #include "views/common/SymbolImages.h"
 #include "views/notes/NoteTabPill.h"
 #include "views/notes/NoteWindow.h"
@@ -9,7 +10,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -223,13 +226,27 @@ void NoteWindow::tabDragBegan(NoteTabPill* pill, int index, QPointF windowPos) {
     const QRect frame(pill->mapTo(tabBar_, QPoint(0, 0)), pill->size());
     const QPointF pointer = tabBar_->mapFrom(panel_, windowPos);
     dragOffsetX_ = pointer.x() - frame.left();
-    const QPixmap image = pill->grab();
-    if (!image.isNull()) {
+    const QPixmap grabbed = pill->grab();
+    if (!grabbed.isNull()) {
+        // The floating pill: a little see-through, lifted off the bar by a soft shadow.
+        QPixmap image(grabbed.size());
+        image.setDevicePixelRatio(grabbed.devicePixelRatio());
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setOpacity(0.92);
+            painter.drawPixmap(0, 0, grabbed);
+        }
         delete dragSnapshot_;
         dragSnapshot_ = new QLabel(tabBar_);
+        dragSnapshot_->setObjectName(QStringLiteral("draggedTab"));
         dragSnapshot_->setPixmap(image);
         dragSnapshot_->setGeometry(frame);
-        dragSnapshot_->setWindowOpacity(0.92);
+        auto* shadow = new QGraphicsDropShadowEffect(dragSnapshot_);
+        shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.35f));
+        shadow->setBlurRadius(8);
+        shadow->setOffset(0, 1);
+        dragSnapshot_->setGraphicsEffect(shadow);
         dragSnapshot_->show();
         dragSnapshot_->raise();
     }
@@ -254,9 +271,20 @@ void NoteWindow::tabDragMoved(NoteTabPill* pill, QPointF windowPos) {
     for (NoteTabPill* other : list)
         if (other != pill && other->geometry().center().x() < stackX) ++count;
     if (count == p) return;
+    QHash<NoteTabPill*, QPoint> before;
+    for (NoteTabPill* other : list)
+        if (other != pill) before.insert(other, other->pos());
     tabLayout_->removeWidget(pill);
     tabLayout_->insertWidget(count, pill);
     tabLayout_->activate();
+    // The other pills slide aside to their new places (at once with reduce motion).
+    const MotionCurve slide = MotionCurve::timed(CubicBezier::easeInOut(), 0.16);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const QPoint to = it.key()->pos();
+        if (to == it.value()) continue;
+        it.key()->move(it.value());
+        Motion::animate(it.key(), "pos", to, slide);
+    }
 }
 
 void NoteWindow::tabDragEnded(NoteTabPill* pill) {

@@ -8,6 +8,7 @@
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
 #include "views/notes/SpaceNoteWindowController.h"
+#include "views/onboarding/ClipWatchGroup.h"
 #include "views/settings/kit/SettingsGroup.h"
 #include "views/settings/kit/SettingsNoticeRow.h"
 #include "views/settings/kit/SettingsSegmentedControl.h"
@@ -235,7 +236,7 @@ NotesSectionContent::NotesSectionContent(QWidget* parent) : SettingsPage(parent)
     libraryLayout->addWidget(list_);
     libraryGroup->addRow(library_);
     addGroup(libraryGroup);
-    // The feature clips join the page's end once they exist.
+    addGroup(new ClipWatchGroup({QStringLiteral("7-notes")}));
 
     SpaceNotesManager& notes = SpaceNotesManager::shared();
     connect(&notes, &SpaceNotesManager::storeChanged, this, &NotesSectionContent::scheduleRebuild);

@@ -3,26 +3,59 @@
 #include "platform/Platform.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
 
 namespace wendlow {
 
-// The first-run window's controller. This holds what the core calls; the pages come with
-// onboarding itself. Until they exist there is nothing to show, so no window opens: an
-// empty window at every start would only be in the way.
+class OnboardingView;
+
+// The first-run window's controller: builds the window around the page container, fronts
+// an open one, closes it, and records that onboarding is over, finished or closed early.
+// While the window is open the app is a regular app; the window's number is published for
+// the tiling scans, which then treat it like another app's window.
 class OnboardingWindowController : public QObject {
     Q_OBJECT
 public:
+    static constexpr int windowWidth = 763;
+    static constexpr int closeCleanupMs = 100;
+    static constexpr const char* completedKey = "hasCompletedOnboarding";
+
     static OnboardingWindowController& shared();
     explicit OnboardingWindowController(platform::Platform& platform, QObject* parent = nullptr);
+    ~OnboardingWindowController() override;
 
-    // Shows the window, or brings an open one to the front, and activates the app. Without
-    // pages it only counts the request.
+    // Shows the window, or fronts the open one (it keeps its page), and activates the app.
     void show();
+    // Hides the window after a finished run; the clean-up follows 0.1 s later.
+    void close();
+    // The user closed the window (its close button).
+    void windowWillClose();
+    // The container's completion: records the finish and closes the window.
+    void complete();
 
-    int showRequests() const { return showRequests_; }
+    // The window's size on a main screen whose visible frame is `visibleHeight` high (none:
+    // no main screen).
+    static QSize windowSize(std::optional<double> visibleHeight);
+
+    QWidget* window() const { return window_; }
+    OnboardingView* view() const;
+    bool isWindowVisible() const { return window_ && window_->isVisible(); }
+    bool isClosing() const { return isClosing_; }
+
+    // Called at the end of a finished run (not after an early close).
+    std::function<void()> onComplete;
 
 private:
-    int showRequests_ = 0;
+    void scheduleCleanUp();
+
+    platform::Platform& platform_;
+    QPointer<QWidget> window_;
+    bool isClosing_ = false;
 };
 
 }  // namespace wendlow

@@ -175,6 +175,10 @@ MissionControlLabelsAppearanceSection::MissionControlLabelsAppearanceSection(QWi
     }
 
     options_ = new QWidget;
+    // Stands where the options were while they close up.
+    optionsCollapse_ = new QWidget;
+    optionsCollapse_->setMinimumHeight(0);
+    optionsCollapse_->hide();
     auto* list = new QVBoxLayout(options_);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
@@ -294,6 +298,7 @@ MissionControlLabelsAppearanceSection::MissionControlLabelsAppearanceSection(QWi
         more);
     list->addWidget(more);
     layout->addWidget(options_);
+    layout->addWidget(optionsCollapse_);
 
     for (Signal s : {&SettingsManager::mcLabelsCoverDesktopNamesChanged, &SettingsManager::mcLabelsFullScreenChanged,
                      &SettingsManager::mcPreviewBordersEnabledChanged, &SettingsManager::mcCurrentMarkerChanged,
@@ -314,8 +319,34 @@ SettingsSliderRow* MissionControlLabelsAppearanceSection::slider(const QString& 
 }
 
 void MissionControlLabelsAppearanceSection::toggleAllOptions() {
+    const int shownHeight = options_->isVisible() ? options_->height() : 0;
     showAllOptions_ = !showAllOptions_;
     refresh();
+    animateOptions(shownHeight);
+}
+
+void MissionControlLabelsAppearanceSection::animateOptions(int fromHeight) {
+    // The options are shown or hidden at once; only their height follows with the spring: they
+    // open out of the row above, or the room they took closes up behind them.
+    const MotionCurve curve = Motion::reduceMotion() ? MotionCurve::timed(CubicBezier::easeOut(), 0.08)
+                                                     : MotionCurve::springy(0.26, 0.78);
+    if (optionsAnimation_) optionsAnimation_->stop();
+    QWidget* target = showAllOptions_ ? options_ : optionsCollapse_;
+    const int toHeight = showAllOptions_ ? options_->sizeHint().height() : 0;
+    if (!showAllOptions_) {
+        optionsCollapse_->setFixedHeight(fromHeight);
+        optionsCollapse_->setVisible(fromHeight > 0);
+    } else {
+        optionsCollapse_->hide();
+    }
+    target->setMaximumHeight(showAllOptions_ ? 0 : fromHeight);
+    optionsAnimation_ = Motion::animate(target, "maximumHeight", toHeight, curve);
+    auto settle = [this] {
+        options_->setMaximumHeight(QWIDGETSIZE_MAX);
+        optionsCollapse_->hide();
+    };
+    if (optionsAnimation_) connect(optionsAnimation_, &QAbstractAnimation::finished, this, settle);
+    else settle();
 }
 
 void MissionControlLabelsAppearanceSection::refresh() {

@@ -2,6 +2,8 @@
 
 #include "services/settings/SettingsCatalogue.h"
 
+#include <QAbstractAnimation>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -48,12 +50,15 @@ public:
 
 private:
     void refresh();
+    void animateOptions(int fromHeight);
 
     bool overview_;
     bool showAllOptions_ = false;
     QList<QWidget*> presetCards_;
     QList<SettingsRow*> rows_;
     QWidget* options_ = nullptr;
+    QWidget* optionsCollapse_ = nullptr;
+    QPointer<QAbstractAnimation> optionsAnimation_;
     SettingsRow* presetRow_ = nullptr;
     QPushButton* customize_ = nullptr;
     QComboBox* labelStyleMenu_ = nullptr;

@@ -134,6 +134,11 @@ SpaceNameRow::SpaceNameRow(const SpaceTracker::SpaceInfo& space, std::function<v
     field_->setFont(uiFont(14));
     field_->setAttribute(Qt::WA_MacShowFocusRect, false);
     field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    // The row is drawn in the app's colours, so the name is too: readable on it in either appearance.
+    QPalette names = field_->palette();
+    names.setColor(QPalette::Text, qColor(AppColors::textPrimary()));
+    names.setColor(QPalette::PlaceholderText, qColor(AppColors::textTertiary()));
+    field_->setPalette(names);
     field_->installEventFilter(this);
     connect(field_, &QLineEdit::returnPressed, this, [this] {
         commitName();

@@ -30,12 +30,14 @@ int shortcutNumber(PickerViewMode mode);
 
 // What replaces the list.
 struct SwitcherPage {
-    enum class Kind { space, positionWindow, allLayouts };
+    enum class Kind { space, positionWindow, allLayouts, layout };
     Kind kind = Kind::space;
     SpaceTracker::SpaceInfo space;  // for `space`
-    static SwitcherPage forSpace(const SpaceTracker::SpaceInfo& s) { return {Kind::space, s}; }
-    static SwitcherPage positionWindow() { return {Kind::positionWindow, {}}; }
-    static SwitcherPage allLayouts() { return {Kind::allLayouts, {}}; }
+    WindowGridLayout layout;        // for `layout`
+    static SwitcherPage forSpace(const SpaceTracker::SpaceInfo& s) { return {Kind::space, s, {}}; }
+    static SwitcherPage positionWindow() { return {Kind::positionWindow, {}, {}}; }
+    static SwitcherPage allLayouts() { return {Kind::allLayouts, {}, {}}; }
+    static SwitcherPage forLayout(const WindowGridLayout& l) { return {Kind::layout, {}, l}; }
     bool operator==(const SwitcherPage&) const = default;
 };
 

@@ -4,59 +4,23 @@
 #include "services/settings/SettingsManager.h"
 #include "views/common/Panel.h"
 #include "views/settings/SettingsWindowController.h"
-#include "views/switcher/KeyView.h"
 #include "views/switcher/SpacePickerView.h"
 #include "views/switcher/SpacePickerWindowController.h"
 #include "views/switcher/SwitcherTourActions.h"
 #include "services/switcher/SwitcherTour.h"
+#include "views/switcherpages/AllLayoutsPage.h"
+#include "views/switcherpages/LayoutEditPage.h"
 #include "views/switcherpages/PageChrome.h"
 #include "views/switcherpages/PositionWindowPage.h"
 #include "views/switcherpages/SpaceEditPage.h"
 #include "platform/AppCatalog.h"
 #include "views/switcherpages/SwitcherTourViews.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace wendlow {
-
-namespace {
-
-// A page's frame until the page itself is built: its title, what it was opened for, its back
-// action and its own key view, which takes the keyboard itself.
-QWidget* placeholderPage(const QString& title, const QString& detail, bool dark, std::function<void()> onBack,
-                         QWidget* parent) {
-    auto* page = new QWidget(parent);
-    page->setObjectName(QStringLiteral("SwitcherPage"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(14, 10, 14, 10);
-    auto* back = new QPushButton(QStringLiteral("‹ Back"), page);
-    back->setFlat(true);
-    QObject::connect(back, &QPushButton::clicked, page, [onBack] { onBack(); });
-    auto* heading = new QLabel(title, page);
-    heading->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: 600; color: %1;")
-                               .arg(dark ? QStringLiteral("white") : QStringLiteral("#1a1a1a")));
-    auto* text = new QLabel(detail, page);
-    text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(dark ? QStringLiteral("rgba(255,255,255,128)")
-                                                              : QStringLiteral("#6b6b6b")));
-    layout->addWidget(back, 0, Qt::AlignLeft);
-    layout->addWidget(heading);
-    layout->addWidget(text);
-    layout->addStretch();
-    KeyEventHandling keys;
-    keys.isPage = true;
-    keys.autoFocus = false;
-    keys.onEscape = onBack;
-    KeyView* key = KeyView::create(keys, page);
-    key->setFocus(Qt::OtherFocusReason);
-    return page;
-}
-
-}  // namespace
 
 SwitcherPageHost::SwitcherPageHost(platform::Platform& platform, SpacePickerView& view,
                                    SpacePickerWindowController& controller)
@@ -79,6 +43,7 @@ double SwitcherPageHost::pageHeight(SwitcherPage::Kind kind) {
     switch (kind) {
     case SwitcherPage::Kind::space: return 430;
     case SwitcherPage::Kind::allLayouts: return 500;
+    case SwitcherPage::Kind::layout: return 500;
     case SwitcherPage::Kind::positionWindow: return 560;
     }
     return 430;
@@ -144,11 +109,16 @@ QWidget* SwitcherPageHost::buildPage(const SwitcherPage& page) {
                                  view_.pageHost());
     }
     case SwitcherPage::Kind::allLayouts: {
-        QStringList titles;
-        for (const WindowGridLayout& layout : model_.allLayoutsUserFirst()) titles << layout.title;
-        return placeholderPage(QStringLiteral("All Layouts"), titles.join(QStringLiteral(", ")), dark, onBack,
-                               view_.pageHost());
+        auto* layouts = new AllLayoutsPage(
+            model_.allLayoutsUserFirst(), SwitcherTheme{dark}, onBack,
+            [model](const WindowGridLayout& l) { model->smartArrangeAfterClosing(l); },
+            [model](const WindowGridLayout& l) { model->manualArrangeAfterClosing(l); },
+            [model](const WindowGridLayout& l) { model->editLayoutInSettings(l); }, view_.pageHost());
+        scheduleListPageFocus();
+        return layouts;
     }
+    case SwitcherPage::Kind::layout:
+        return new LayoutEditPage(page.layout, SwitcherTheme{dark}, onBack, onBack, view_.pageHost());
     case SwitcherPage::Kind::positionWindow: {
         QString app = model_.links().previousAppName();
         if (app.isEmpty()) app = QStringLiteral("window");

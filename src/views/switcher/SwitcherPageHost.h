@@ -16,8 +16,7 @@ class SpacePickerWindowController;
 
 // Shows the switcher's pages in place of its list: builds the page for the model's `page`,
 // grows the panel around its centre for it, restores the panel's height after the page has
-// gone, and gives the keyboard back to the list. The pages' own content comes with the
-// switcher's pages; until then each page is a titled placeholder with its back action.
+// gone, and gives the keyboard back to the list.
 class SwitcherPageHost : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "views/switcherpages/PageChrome.h"
 
 #include "platform/Platform.h"
+#include "views/common/Motion.h"
 #include "views/common/Panel.h"
 #include "views/common/SymbolImages.h"
 #include "views/switcher/SpacePickerWindowController.h"
@@ -14,6 +15,8 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace wendlow {
 
@@ -55,16 +58,19 @@ private:
     Qt::TextElideMode mode_;
 };
 
-QLabel* label(const QString& text, double points, int weight, const QColor& color, QWidget* parent) {
+
+}  // namespace
+
+// ---- labels ----
+
+QLabel* pageLabel(const QString& text, double points, int weight, const QColor& color, QWidget* parent) {
     auto* l = new QLabel(text, parent);
-    l->setFont(sysFont(points, weight));
+    l->setFont(SwitcherPalette::font(points, weight));
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, color);
     l->setPalette(pal);
     return l;
 }
-
-}  // namespace
 
 // ---- header ----
 
@@ -87,10 +93,10 @@ SwitcherPageHeader::SwitcherPageHeader(const QString& parent, const QString& tit
     });
     back_ = back;
     row->addWidget(back);
-    row->addWidget(label(QStringLiteral("/"), 13, 400, theme.textTertiary(), this));
+    row->addWidget(pageLabel(QStringLiteral("/"), 13, 400, theme.textTertiary(), this));
     row->addWidget(new ElidedLabel(title, sysFont(13, 600), theme.textPrimary(), Qt::ElideRight, this), 1);
     row->addSpacing(8);
-    row->addWidget(label(QStringLiteral("esc back"), 11, 400, theme.textTertiary(), this));
+    row->addWidget(pageLabel(QStringLiteral("esc back"), 11, 400, theme.textTertiary(), this));
 }
 
 void SwitcherPageHeader::paintEvent(QPaintEvent*) {
@@ -296,6 +302,47 @@ void PageFooter::paintEvent(QPaintEvent*) {
     }
 }
 
+// ---- list ----
+
+PageList::PageList(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setAutoFillBackground(false);
+    // The page draws its own background; Qt's palette would paint the list light in dark mode.
+    setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    list_ = new QWidget(this);
+    list_->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(list_);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(2);
+    setWidget(list_);
+}
+
+QList<PageListRow*> PageList::rows() const { return list_->findChildren<PageListRow*>(Qt::FindDirectChildrenOnly); }
+
+void PageList::setRows(int count, const MakeRow& make) {
+    for (PageListRow* row : rows()) delete row;
+    auto* column = static_cast<QVBoxLayout*>(list_->layout());
+    while (QLayoutItem* item = column->takeAt(0)) delete item;
+    for (int i = 0; i < count; ++i) column->addWidget(make(i, list_));
+    column->addStretch();
+}
+
+void PageList::setSelected(int index) {
+    const QList<PageListRow*> shown = rows();
+    for (int i = 0; i < shown.size(); ++i) shown[i]->setSelected(i == index);
+    if (index < 0 || index >= shown.size()) return;
+    list_->layout()->activate();
+    const QWidget* row = shown[index];
+    QScrollBar* bar = verticalScrollBar();
+    const int target = std::clamp(row->y() + row->height() / 2 - viewport()->height() / 2, bar->minimum(),
+                                  bar->maximum());
+    if (scrolling_) scrolling_->stop();
+    if (target != bar->value()) scrolling_ = Motion::animate(bar, "value", target, MotionCurve::springy(0.26, 0.78));
+}
+
 // ---- list page state ----
 
 QList<int> PageListState::filter(const QStringList& titles, const QString& query) {
@@ -365,6 +412,35 @@ KeyEventHandling PageListState::keys(std::function<int()> count, std::function<v
         changed();
     };
     return k;
+}
+
+PagePainted::PagePainted(QSize size, Paint paint, Click click, QWidget* parent)
+    : QWidget(parent), paint_(std::move(paint)), click_(std::move(click)) {
+    if (size.height() > 0) setFixedHeight(size.height());
+    if (size.width() > 0) setFixedWidth(size.width());
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void PagePainted::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    paint_(p, QRectF(rect()));
+}
+
+void PagePainted::mousePressEvent(QMouseEvent* event) {
+    if (click_) click_(event->position());
+}
+
+void paintRoundedRect(QPainter& p, const QRectF& r, double radius, const QColor& fill, const QColor& stroke,
+                      double strokeWidth) {
+    QPainterPath path;
+    path.addRoundedRect(r, radius, radius);
+    if (fill.alpha()) p.fillPath(path, fill);
+    if (strokeWidth > 0 && stroke.alpha()) {
+        p.setPen(QPen(stroke, strokeWidth));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+    }
 }
 
 void paintPageBackground(QWidget& page, const SwitcherTheme& theme) {

@@ -3,10 +3,13 @@
 #include "views/switcher/KeyView.h"
 #include "views/switcher/SwitcherTheme.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QList>
 #include <QPair>
+#include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <functional>
@@ -113,6 +116,26 @@ private:
     SwitcherTheme theme_;
 };
 
+// The scrolling column of a list page's rows, 2 pt apart inside 8 pt of padding, over the
+// page's own background. The selected row is kept in the middle, moved there with the
+// switcher's spring.
+class PageList : public QScrollArea {
+    Q_OBJECT
+public:
+    using MakeRow = std::function<PageListRow*(int index, QWidget* parent)>;
+    explicit PageList(QWidget* parent = nullptr);
+
+    // Replaces the rows with `count` new ones.
+    void setRows(int count, const MakeRow& make);
+    // Marks the row at `index` selected (and no other) and scrolls it to the middle.
+    void setSelected(int index);
+    QList<PageListRow*> rows() const;
+
+private:
+    QWidget* list_ = nullptr;
+    QPointer<QAbstractAnimation> scrolling_;
+};
+
 // The query and the selection of a list page, and the keys the list pages share.
 class PageListState {
 public:
@@ -137,6 +160,31 @@ public:
     // Backspace go back, letters and Space type; `changed` after each change.
     KeyEventHandling keys(std::function<int()> count, std::function<void()> onBack, std::function<void()> changed);
 };
+
+// A one-line text of a page in the system font.
+QLabel* pageLabel(const QString& text, double points, int weight, const QColor& color, QWidget* parent);
+
+// A part of a page drawn and clicked through closures, so each part stays a few lines. A size
+// of 0 leaves that direction to the layout.
+class PagePainted : public QWidget {
+    Q_OBJECT
+public:
+    using Paint = std::function<void(QPainter&, const QRectF&)>;
+    using Click = std::function<void(QPointF)>;
+    PagePainted(QSize size, Paint paint, Click click, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    Paint paint_;
+    Click click_;
+};
+
+// A rounded rectangle filled and outlined (either left out when transparent or of width 0).
+void paintRoundedRect(QPainter& p, const QRectF& r, double radius, const QColor& fill, const QColor& stroke,
+                      double strokeWidth);
 
 // Fills a page with the theme's background, so the switcher's list does not show through.
 void paintPageBackground(QWidget& page, const SwitcherTheme& theme);

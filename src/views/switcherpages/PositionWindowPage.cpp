@@ -12,8 +12,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace wendlow {
@@ -130,21 +128,8 @@ PositionWindowPage::PositionWindowPage(const QString& appName, const QIcon& appI
                                 },
                                 this);
     column->addWidget(search_);
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setFocusPolicy(Qt::NoFocus);
-    scroll_->viewport()->setAutoFillBackground(false);
-    // The page draws its own background; Qt's palette would paint the list light in dark mode.
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    list_ = new QWidget(scroll_);
-    list_->setAutoFillBackground(false);
-    auto* rows = new QVBoxLayout(list_);
-    rows->setContentsMargins(8, 8, 8, 8);
-    rows->setSpacing(2);
-    scroll_->setWidget(list_);
-    column->addWidget(scroll_, 1);
+    list_ = new PageList(this);
+    column->addWidget(list_, 1);
     column->addWidget(new PageFooter({{QStringLiteral("↑↓"), QStringLiteral("move")},
                                       {QStringLiteral("↩"), QStringLiteral("apply")},
                                       {QStringLiteral("esc"), QStringLiteral("back")}},
@@ -169,9 +154,7 @@ QString PositionWindowPage::windowLineAccessibleName() const {
     return QStringLiteral("Window: ") + appName_ + QLatin1Char(' ') + windowTitle_;
 }
 
-QList<PageListRow*> PositionWindowPage::rows() const {
-    return list_ ? list_->findChildren<PageListRow*>(Qt::FindDirectChildrenOnly) : QList<PageListRow*>{};
-}
+QList<PageListRow*> PositionWindowPage::rows() const { return list_ ? list_->rows() : QList<PageListRow*>{}; }
 
 void PositionWindowPage::apply(int index) {
     const QList<Position> list = filtered();
@@ -180,16 +163,13 @@ void PositionWindowPage::apply(int index) {
 }
 
 void PositionWindowPage::rebuildRows() {
-    for (PageListRow* row : rows()) delete row;
     const bool wide = WindowTilingManager::shared().wideColumns();
     const QList<Position> list = filtered();
-    auto* layout = static_cast<QVBoxLayout*>(list_->layout());
-    while (layout->count()) delete layout->takeAt(0);
-    for (int i = 0; i < list.size(); ++i) {
+    list_->setRows(int(list.size()), [&](int i, QWidget* parent) {
         const QRectF frame = unitFrame(list[i].tile, wide);
         const QColor tint = TileDiagram::tint(std::nullopt);
-        auto* row = new PageListRow(
-            list[i].title, std::nullopt, std::nullopt, i == state_.selected, theme_,
+        return new PageListRow(
+            list[i].title, std::nullopt, std::nullopt, false, theme_,
             [frame, tint](QPainter& p, const QRectF& r) { TileDiagram::paint(p, r, {frame}, false, tint); },
             QSizeF(34, 22),
             [this, i] {
@@ -197,24 +177,15 @@ void PositionWindowPage::rebuildRows() {
                 changed();
                 apply(i);
             },
-            list_);
-        layout->addWidget(row);
-    }
-    layout->addStretch();
+            parent);
+    });
     builtQuery_ = state_.query;
 }
 
 void PositionWindowPage::changed() {
     if (search_) search_->setQuery(state_.query);
     if (builtQuery_ != state_.query) rebuildRows();
-    const QList<PageListRow*> shown = rows();
-    for (int i = 0; i < shown.size(); ++i) shown[i]->setSelected(i == state_.selected);
-    // Keep the selected row in the middle of the list.
-    if (scroll_ && state_.selected < shown.size()) {
-        QWidget* row = shown[state_.selected];
-        const int margin = std::max(0, (scroll_->viewport()->height() - row->sizeHint().height()) / 2);
-        scroll_->ensureWidgetVisible(row, 0, margin);
-    }
+    list_->setSelected(state_.selected);
 }
 
 void PositionWindowPage::paintEvent(QPaintEvent*) { paintPageBackground(*this, theme_); }

@@ -13,9 +13,6 @@
 #include <functional>
 #include <optional>
 
-class QScrollArea;
-class QVBoxLayout;
-
 namespace wendlow {
 
 // The title of an app's focused window: none when there is no app, it has gone, window
@@ -69,8 +66,7 @@ private:
     QString builtQuery_ = QStringLiteral("\n");
     QPointer<KeyView> keyView_;
     QPointer<PageSearchRow> search_;
-    QPointer<QScrollArea> scroll_;
-    QPointer<QWidget> list_;
+    QPointer<PageList> list_;
     QPointer<QWidget> windowLine_;
 };
 

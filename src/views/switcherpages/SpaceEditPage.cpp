@@ -5,6 +5,7 @@
 #include "services/settings/SettingsManager.h"
 #include "services/settings/SpaceIconSearch.h"
 #include "views/common/InlineRenameField.h"
+#include "views/automations/AutomationViewKit.h"
 #include "views/common/QtColor.h"
 #include "views/common/SpaceGlyph.h"
 #include "views/common/SymbolImages.h"
@@ -30,50 +31,6 @@ namespace {
 QFont sysFont(double points, int weight = 400, bool rounded = false) {
     return SwitcherPalette::font(points, weight, rounded);
 }
-
-QColor withAlpha(QColor c, double alpha) {
-    c.setAlphaF(float(c.alphaF() * alpha));
-    return c;
-}
-
-void roundedRect(QPainter& p, const QRectF& r, double radius, const QColor& fill, const QColor& stroke,
-                 double strokeWidth) {
-    QPainterPath path;
-    path.addRoundedRect(r, radius, radius);
-    if (fill.alpha()) p.fillPath(path, fill);
-    if (strokeWidth > 0 && stroke.alpha()) {
-        p.setPen(QPen(stroke, strokeWidth));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
-    }
-}
-
-// A widget drawn and clicked through closures, so each part of the page stays a few lines.
-class Painted : public QWidget {
-public:
-    using Paint = std::function<void(QPainter&, const QRectF&)>;
-    using Click = std::function<void(QPointF)>;
-    Painted(QSize size, Paint paint, Click click, QWidget* parent) : QWidget(parent), paint_(std::move(paint)),
-                                                                     click_(std::move(click)) {
-        setFixedHeight(size.height());
-        if (size.width() > 0) setFixedWidth(size.width());
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paint_(p, QRectF(rect()));
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        if (click_) click_(event->position());
-    }
-
-private:
-    Paint paint_;
-    Click click_;
-};
 
 QString tabTitle(SpaceEditPage::IconType type) {
     switch (type) {
@@ -146,10 +103,10 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
     nameSection->addWidget(new PageSectionLabel(QStringLiteral("Name"), theme, this));
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(10);
-    auto* preview = new Painted(
+    auto* preview = new PagePainted(
         QSize(32, 32),
         [this, color](QPainter& p, const QRectF& r) {
-            roundedRect(p, r, 8, color(), {}, 0);
+            paintRoundedRect(p, r, 8, color(), {}, 0);
             if (icon_) {
                 SpaceGlyph::paint(p, r, *icon_, 16, Qt::white);
             } else {
@@ -161,11 +118,11 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
         nullptr, this);
     painted_ << preview;
     nameRow->addWidget(preview);
-    auto* nameBox = new Painted(
+    auto* nameBox = new PagePainted(
         QSize(0, 34),
         [this, color](QPainter& p, const QRectF& r) {
             const bool focused = focus_ == Focus::name;
-            roundedRect(p, r.adjusted(1, 1, -1, -1), 8, theme_.fieldFill(), focused ? color() : theme_.stroke(),
+            paintRoundedRect(p, r.adjusted(1, 1, -1, -1), 8, theme_.fieldFill(), focused ? color() : theme_.stroke(),
                         focused ? 2 : 1);
         },
         [this](QPointF) { setFocusPart(Focus::name); }, this);
@@ -194,10 +151,10 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
         return QRectF(gridPad + (i % colorColumns) * (swatch + swatchGap), gridPad + (i / colorColumns) * (swatch + swatchGap),
                       swatch, swatch);
     };
-    auto* colors = new Painted(
+    auto* colors = new PagePainted(
         QSize(int(std::ceil(gridW)), int(std::ceil(gridH))),
         [this, color, swatchRect](QPainter& p, const QRectF& r) {
-            if (focus_ == Focus::color) roundedRect(p, r.adjusted(0.75, 0.75, -0.75, -0.75), 8, {}, withAlpha(color(), 0.7), 1.5);
+            if (focus_ == Focus::color) paintRoundedRect(p, r.adjusted(0.75, 0.75, -0.75, -0.75), 8, {}, withOpacity(color(), 0.7), 1.5);
             for (int i = 0; i < int(spaceColorPalette.size()); ++i) {
                 const QRectF s = swatchRect(i);
                 const QColor c = paletteColor(i);
@@ -230,12 +187,12 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
     auto* searchRow = new QHBoxLayout;
     searchRow->setSpacing(8);
     auto clearRect = [](const QRectF& r) { return QRectF(r.right() - 9 - 14, r.center().y() - 7, 14, 14); };
-    auto* search = new Painted(
+    auto* search = new PagePainted(
         QSize(0, 28),
         [this, color, clearRect](QPainter& p, const QRectF& r) {
             const bool focused = focus_ == Focus::icon;
-            roundedRect(p, r.adjusted(0.75, 0.75, -0.75, -0.75), 8, theme_.fieldFill(),
-                        focused ? withAlpha(color(), 0.7) : theme_.stroke(), focused ? 1.5 : 1);
+            paintRoundedRect(p, r.adjusted(0.75, 0.75, -0.75, -0.75), 8, theme_.fieldFill(),
+                        focused ? withOpacity(color(), 0.7) : theme_.stroke(), focused ? 1.5 : 1);
             const QRectF glass(r.left() + 9, r.center().y() - 6, 12, 12);
             SymbolImages::draw(p, glass, QStringLiteral("magnifyingglass"), 11, 500, theme_.textTertiary());
             const QRectF clear = clearRect(r);
@@ -274,16 +231,16 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
         return rects;
     };
     const QList<QRectF> pills = pillRects();
-    auto* tabs = new Painted(
+    auto* tabs = new PagePainted(
         QSize(int(std::ceil(pills.last().right() + 2)), int(std::ceil(pills.last().bottom() + 2))),
         [this, pills](QPainter& p, const QRectF& r) {
-            roundedRect(p, r, 8, theme_.groupFill(), {}, 0);
+            paintRoundedRect(p, r, 8, theme_.groupFill(), {}, 0);
             for (int i = 0; i < 3; ++i) {
                 const bool selected = iconTypes[i] == iconType_;
                 if (selected) {
                     if (!theme_.isDark)
-                        roundedRect(p, pills[i].translated(0, 0.5), 6, QColor::fromRgbF(0, 0, 0, 0.12f), {}, 0);
-                    roundedRect(p, pills[i], 6,
+                        paintRoundedRect(p, pills[i].translated(0, 0.5), 6, QColor::fromRgbF(0, 0, 0, 0.12f), {}, 0);
+                    paintRoundedRect(p, pills[i], 6,
                                 theme_.isDark ? QColor::fromRgbF(0.23f, 0.227f, 0.32f) : QColor(Qt::white), {}, 0);
                 }
                 p.setFont(sysFont(12, 500));
@@ -326,7 +283,7 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
         return QRectF((position % iconColumns) * (w + cellGap), (position / iconColumns) * (cellHeight + cellGap), w,
                       cellHeight);
     };
-    auto* grid = new Painted(
+    auto* grid = new PagePainted(
         QSize(0, 0),
         [this, color, cellRect](QPainter& p, const QRectF& r) {
             const QStringList list = iconList();
@@ -355,7 +312,7 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
                 const bool current = icon_ && list[i] == *icon_;
                 const QColor fill = current ? blendColors(theme_.background(), color(), 0.3) : theme_.fieldFill();
                 const QColor outline = current ? color() : cursor ? theme_.stroke() : QColor(Qt::transparent);
-                roundedRect(p, c, 7, fill, outline, 1);
+                paintRoundedRect(p, c, 7, fill, outline, 1);
                 SpaceGlyph::paint(p, c, list[i], size, current ? theme_.textPrimary() : theme_.textSecondary());
             }
         },
@@ -377,7 +334,7 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
     body->addLayout(iconSection, 1);
 
     // ---- footer ----
-    auto* footer = new Painted(QSize(0, 12 + 16), [this](QPainter& p, const QRectF& r) {
+    auto* footer = new PagePainted(QSize(0, 12 + 16), [this](QPainter& p, const QRectF& r) {
         p.setPen(QPen(theme_.divider(), 1));
         p.drawLine(QPointF(r.left(), 0.5), QPointF(r.right(), 0.5));
     }, nullptr, this);

@@ -3,6 +3,7 @@
 #include "services/core/AppColors.h"
 #include "services/settings/SettingsManager.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "views/common/Motion.h"
 #include "views/common/Popover.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
@@ -22,12 +23,43 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace wendlow {
+
+static QString cellCountText(qint64 count) { return QStringLiteral("%1 / 16 cells").arg(count); }
+
+// The header's cell count: a new count is counted up (or down) to in a moment.
+class LayoutEditorCellCount : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(double shown READ shown WRITE setShown)
+public:
+    explicit LayoutEditorCellCount(QLabel* label) : QObject(label), label_(label) {}
+    double shown() const { return shown_; }
+    void setShown(double value) {
+        shown_ = value;
+        label_->setText(cellCountText(std::lround(value)));
+    }
+    void setCount(int count) {
+        if (count == target_) return;
+        const bool first = target_ < 0;
+        target_ = count;
+        if (counting_) counting_->stop();
+        if (first) setShown(count);
+        else counting_ = Motion::animate(this, "shown", double(count),
+                                         MotionCurve::timed(CubicBezier::easeOut(), Motion::reduceMotion() ? 0.05 : 0.12));
+    }
+
+private:
+    QLabel* label_;
+    double shown_ = 0;
+    int target_ = -1;
+    QPointer<QAbstractAnimation> counting_;
+};
 
 namespace {
 
@@ -278,6 +310,7 @@ WindowLayoutEditor::WindowLayoutEditor(const LayoutEditorRequest& request, QWidg
     headerRow->addLayout(titles, 1);
     count_ = text(QString(), 11, QFont::Normal, true, header);
     count_->setWordWrap(false);
+    cellCount_ = new LayoutEditorCellCount(count_);
     headerRow->addWidget(count_, 0, Qt::AlignTop);
     column->addWidget(header);
     column->addWidget(divider(this));
@@ -340,7 +373,7 @@ void WindowLayoutEditor::showEvent(QShowEvent* event) {
     model_->startAutofill();
 }
 
-QString WindowLayoutEditor::countText() const { return count_->text(); }
+QString WindowLayoutEditor::countText() const { return cellCountText(model_->layout().cells.size()); }
 QString WindowLayoutEditor::errorText() const { return error_->isVisible() || !error_->isHidden() ? error_->text() : QString(); }
 QString WindowLayoutEditor::fillNoteText() const { return fillNote_->isHidden() ? QString() : fillNote_->text(); }
 QStringList WindowLayoutEditor::chipNames() const { return chipNames_; }
@@ -422,7 +455,7 @@ QWidget* WindowLayoutEditor::buildGridArea() {
 
 void WindowLayoutEditor::refresh() {
     const WindowGridLayout& layout = model_->layout();
-    count_->setText(QStringLiteral("%1 / 16 cells").arg(layout.cells.size()));
+    cellCount_->setCount(int(layout.cells.size()));
     if (name_->text() != layout.title) name_->setText(layout.title);
     canvas_->refresh();
     rebuildCellButtons();
@@ -623,3 +656,5 @@ QWidget* WindowLayoutEditor::buildSpacePickerContent() {
 }
 
 }  // namespace wendlow
+
+#include "WindowLayoutEditor.moc"

@@ -15,6 +15,8 @@ class QVBoxLayout;
 
 namespace wendlow {
 
+class LayoutEditorCellCount;
+
 class Popover;
 class VisibleSwitchToggleStyle;
 class WindowGridDrawingCanvas;
@@ -67,6 +69,7 @@ private:
 
     WindowLayoutEditorModel* model_;
     QLabel* count_ = nullptr;
+    LayoutEditorCellCount* cellCount_ = nullptr;
     QLineEdit* name_ = nullptr;
     QWidget* canvasHolder_ = nullptr;
     WindowGridDrawingCanvas* canvas_ = nullptr;

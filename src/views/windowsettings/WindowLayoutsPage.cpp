@@ -5,6 +5,7 @@
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "views/common/Motion.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
@@ -24,7 +25,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,22 +59,32 @@ QToolButton* iconButton(const QString& symbol, const QString& help, const QStrin
     return button;
 }
 
-// A layout row: highlighted for a moment after it was added, with a hairline below.
+// A layout row: highlighted for a moment after it was added, with a hairline below. The
+// highlight fades in quickly and out slowly.
 class LayoutRow : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(double highlight READ highlight WRITE setHighlight)
 public:
     LayoutRow(QString id, WindowTilingSectionContent& section, QWidget* parent)
         : QWidget(parent), id_(std::move(id)), section_(section) {
-        connect(&section, &WindowTilingSectionContent::highlightedLayoutChanged, this, [this] { update(); });
+        lit_ = section.highlightedLayout() == id_;
+        highlight_ = lit_ ? 1 : 0;
+        connect(&section, &WindowTilingSectionContent::highlightedLayoutChanged, this, &LayoutRow::follow);
+    }
+    double highlight() const { return highlight_; }
+    void setHighlight(double value) {
+        highlight_ = value;
+        update();
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (section_.highlightedLayout() == id_) {
+        if (highlight_ > 0) {
             const std::optional<Tone> tone = currentSettingsTone();
             QColor fill = tone ? qColor(toneColor(*tone)) : qColor(DynamicColor::dynamic(u"5B4FD9", u"7B6FE9"));
-            fill.setAlphaF(0.22f);
+            fill.setAlphaF(float(0.22 * std::clamp(highlight_, 0.0, 1.0)));
             QPainterPath shape;
             shape.addRoundedRect(QRectF(rect()), 8, 8);
             p.fillPath(shape, fill);
@@ -82,8 +95,21 @@ protected:
     }
 
 private:
+    void follow() {
+        const bool lit = section_.highlightedLayout() == id_;
+        if (lit == lit_) return;
+        lit_ = lit;
+        if (fade_) fade_->stop();
+        const MotionCurve curve = lit ? MotionCurve::timed(CubicBezier::easeInOut(), Motion::reduceMotion() ? 0.08 : 0.18)
+                                      : MotionCurve::timed(CubicBezier::easeOut(), 0.6);
+        fade_ = Motion::animate(this, "highlight", lit ? 1.0 : 0.0, curve);
+    }
+
     QString id_;
     WindowTilingSectionContent& section_;
+    bool lit_ = false;
+    double highlight_ = 0;
+    QPointer<QAbstractAnimation> fade_;
 };
 
 }  // namespace
@@ -272,7 +298,13 @@ void WindowLayoutsPage::revealNewLayout(const QStringList& now, const QStringLis
             if (QWidget* target = row(id)) {
                 for (QWidget* up = target->parentWidget(); up; up = up->parentWidget()) {
                     if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
-                        scroll->ensureWidgetVisible(target, 0, scroll->viewport()->height() / 2);
+                        // The new row comes to the middle of the list.
+                        QScrollBar* bar = scroll->verticalScrollBar();
+                        const int y = target->mapTo(scroll->widget(), QPoint(0, target->height() / 2)).y();
+                        const int value = std::clamp(y - scroll->viewport()->height() / 2, bar->minimum(), bar->maximum());
+                        Motion::animate(bar, "value", value,
+                                        Motion::reduceMotion() ? MotionCurve::timed(CubicBezier::easeOut(), 0.1)
+                                                               : MotionCurve::springy(0.34, 0.84));
                         break;
                     }
                 }
@@ -290,3 +322,5 @@ void WindowLayoutsPage::revealNewLayout(const QStringList& now, const QStringLis
 }
 
 }  // namespace wendlow
+
+#include "WindowLayoutsPage.moc"

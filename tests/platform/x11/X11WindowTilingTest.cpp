@@ -6,6 +6,7 @@
 #include "TestXSession.h"
 
 #include "platform/DesktopEntryReader.h"
+#include "platform/KeyCodes.h"
 #include "platform/x11/X11Desktop.h"
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
@@ -156,6 +157,17 @@ protected:
     }
 };
 
+TEST_F(X11WindowTilingTwoMonitorsTest, NextDisplayMovesTheFrontWindowToTheSamePlaceThere) {
+    const platform::WindowHandle w = client(QRect(40, 100, 300, 300));
+    tiling().start();
+    tiling().snap(WindowTile::left, false);
+    ASSERT_TRUE(commandEnds());
+    ASSERT_TRUE(landsOn(w, cell(QRectF(0, 0, 0.5, 1), 0)));
+    tiling().performHotkeyAction(TilingHotkeyAction::screenNextID);
+    ASSERT_TRUE(commandEnds());
+    EXPECT_TRUE(landsOn(w, cell(QRectF(0, 0, 0.5, 1), 1))) << qPrintable(tiling().message());
+}
+
 TEST_F(X11WindowTilingTwoMonitorsTest, ArrangingOneMonitorLeavesTheOtherAlone) {
     ASSERT_EQ(LayoutDisplay::currentDisplays().size(), 2);
     const platform::WindowHandle a = client(QRect(40, 40, 300, 300));
@@ -222,6 +234,125 @@ TEST_F(X11WindowTilingTest, ARunningAppIsAskedForAWindowThroughItsDesktopAction)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().trimmed(), "--new-window");
     qputenv("XDG_DATA_HOME", saved);
+}
+
+TEST_F(X11WindowTilingTest, AChordBoundToASnapSnapsTheFrontWindowWhenPressed) {
+    using namespace platform::Modifier;
+    constexpr quint32 kK = 40;
+    tiling().setShortcuts({{TilingHotkeyAction::snapID(WindowTile::right), KeyboardShortcut{kK, Control | Option}}});
+    tiling().start();
+    ASSERT_EQ(tiling().registeredActions(), QStringList{TilingHotkeyAction::snapID(WindowTile::right)});
+    const platform::WindowHandle w = client(QRect(100, 150, 400, 300));
+    ASSERT_EQ(control().activate(w), platform::WindowStatus::Success);
+    ASSERT_TRUE(waitUntil([&] { return desktop_->platform().workspace->frontmostApplication().value_or(
+                                           platform::RunningApp{}).pid == w.pid; }));
+    ASSERT_EQ(session_->run("xdotool", {"key", "ctrl+alt+k"}), 0);
+    EXPECT_TRUE(landsOn(w, cell(QRectF(0.5, 0, 0.5, 1)))) << qPrintable(tiling().message());
+}
+
+TEST_F(X11WindowTilingTest, ASavedWorkspacePutsMovedWindowsBack) {
+    const platform::WindowHandle one = client(QRect(40, 60, 400, 300), {"--title", "One"});
+    const platform::WindowHandle two = client(QRect(600, 300, 350, 250), {"--title", "Two"});
+    const QRectF oneAt = *frameOf(one), twoAt = *frameOf(two);
+    const auto saved = await(tiling().saveWorkspace("Work", "W"));
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(std::holds_alternative<SavedWindowWorkspace>(*saved))
+        << qPrintable(std::get<WindowCommandError>(*saved).message);
+    const SavedWindowWorkspace work = std::get<SavedWindowWorkspace>(*saved);
+    EXPECT_EQ(work.windowCount(), 2);
+
+    ASSERT_EQ(control().setPosition(one, QPointF(300, 400)), platform::WindowStatus::Success);
+    ASSERT_EQ(control().setPosition(two, QPointF(100, 100)), platform::WindowStatus::Success);
+    ASSERT_TRUE(waitUntil([&] { return frameOf(two)->topLeft() == QPointF(100, 100); }));
+
+    const auto restored = await(tiling().restoreWorkspaceCommand(work.id));
+    ASSERT_TRUE(restored);
+    ASSERT_TRUE(std::holds_alternative<QString>(*restored));
+    EXPECT_EQ(std::get<QString>(*restored), WindowTilingManager::restoredWorkspaceMessage(2, 0));
+    EXPECT_TRUE(landsOn(one, oneAt));
+    EXPECT_TRUE(landsOn(two, twoAt));
+}
+
+}  // namespace
+}  // namespace wendlow::test
+
+namespace wendlow::test {
+namespace {
+
+// Window drags by the title bar, which the window manager moves while the button is held;
+// the hold key (Command, the Super key here) is pressed once the move has begun.
+class X11WindowTilingDragTest : public X11WindowTilingTest {
+protected:
+    void SetUp() override {
+        X11WindowTilingTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        tiling().setGap(0);
+        tiling().setDragActivation(QStringLiteral("hold"));
+        tiling().setDragDestination(QStringLiteral("zones"));
+        tiling().start();
+    }
+    int xdotool(const QStringList& args) { return session_->run("xdotool", args); }
+    static QString n(double v) { return QString::number(qRound(v)); }
+    // Presses on the title bar and starts moving, so that the window manager takes up the move.
+    void grabTitleBar(const platform::WindowHandle& h) {
+        const QRectF f = *frameOf(h);
+        pointer_ = QPointF(f.x() + 80, f.y() + 8);
+        ASSERT_EQ(xdotool({"mousemove", n(pointer_.x()), n(pointer_.y()), "mousedown", "1"}), 0);
+        for (int i = 0; i < 10; ++i) {
+            walk(QPointF(4, 3));
+            waitUntil([] { return false; }, 20);
+        }
+    }
+    void walk(QPointF by) {
+        pointer_ += by;
+        xdotool({"mousemove", n(pointer_.x()), n(pointer_.y())});
+    }
+    // Walks to `to` in small steps, letting the app see each move.
+    void walkTo(QPointF to) {
+        const QPointF from = pointer_;
+        for (int i = 1; i <= 12; ++i) {
+            walk(from + (to - from) * i / 12.0 - pointer_);
+            waitUntil([] { return false; }, 15);
+        }
+    }
+    bool loggedLine(const QString& fragment) {
+        return std::any_of(logged_.cbegin(), logged_.cend(), [&](const QString& l) { return l.contains(fragment); });
+    }
+    // Grabs a new window's title bar, presses the hold key and carries the window over the
+    // left-half zone (a fifth of the width in, halfway down) until its preview shows.
+    platform::WindowHandle dragIntoLeftZone() {
+        const platform::WindowHandle w = client(QRect(500, 250, 400, 300));
+        grabTitleBar(w);
+        EXPECT_EQ(xdotool({"keydown", "super"}), 0);
+        const QRectF work = display().visibleFrame.rect();
+        walkTo(QPointF(work.x() + 0.2 * work.width(), work.center().y()));
+        EXPECT_TRUE(waitUntil([&] { return loggedLine("[WindowTilingDrag] preview tile=left"); }, 5000));
+        return w;
+    }
+    QPointF pointer_;
+};
+
+TEST_F(X11WindowTilingDragTest, ATitleBarDragWithTheHoldKeySnapsTheWindowIntoAZone) {
+    const platform::WindowHandle w = dragIntoLeftZone();
+    ASSERT_FALSE(HasFailure());
+    // The button goes up first, with the hold key still down.
+    ASSERT_EQ(xdotool({"mouseup", "1"}), 0);
+    EXPECT_TRUE(landsOn(w, cell(unitFrame(WindowTile::left, false)))) << qPrintable(TraceText::rect(*frameOf(w)));
+    ASSERT_EQ(xdotool({"keyup", "super"}), 0);
+    EXPECT_TRUE(loggedLine(QStringLiteral("[WindowTilingDrag] drop window=%1 tile=left").arg(w.key)));
+}
+
+TEST_F(X11WindowTilingDragTest, EscapeMidDragDisarmsAndTheReleasePlacesNothing) {
+    const platform::WindowHandle w = dragIntoLeftZone();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return loggedLine("drag.disarmed"); }, 5000));
+    walk(QPointF(3, 3));
+    ASSERT_EQ(xdotool({"mouseup", "1"}), 0);
+    waitUntil([] { return false; }, 600);
+    ASSERT_EQ(xdotool({"keyup", "super"}), 0);
+    EXPECT_FALSE(loggedLine("[WindowTilingDrag] drop window="));
+    EXPECT_NE(frameOf(w), cell(unitFrame(WindowTile::left, false)));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "X11GuiTest.h"
 #include "X11LaunchedApp.h"
 
+#include "platform/x11/X11WindowServer.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -104,6 +106,15 @@ protected:
 TEST_F(X11NotesTest, ANoteIsViewableOnlyWhileItsDesktopIsCurrent) {
     const quint32 note = showNote();
     ASSERT_NE(note, 0u) << output_.toStdString();
+    // The window list shows it as the app's, above normal windows.
+    QVariantMap entry;
+    ASSERT_TRUE(waitFor([&] {
+        for (const QVariant& v : desktop_->windowServer().copyWindowList(platform::WindowListOptions::OnScreenOnly).toList())
+            if (v.toMap().value(platform::WindowKeys::Number).toLongLong() == note) entry = v.toMap();
+        return !entry.isEmpty();
+    }));
+    EXPECT_EQ(entry.value(platform::WindowKeys::OwnerName).toString(), "Wendlow");
+    EXPECT_EQ(entry.value(platform::WindowKeys::Layer).toInt(), 3);
     tool("wmctrl", {"-s", "1"});
     EXPECT_TRUE(waitFor([&] { return !viewable(note); }, 4000)) << "hidden on another desktop";
     tool("wmctrl", {"-s", "0"});

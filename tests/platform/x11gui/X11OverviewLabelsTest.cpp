@@ -1,90 +1,39 @@
 // The overview labels of the real app on this X session with the detection method "Force ON":
-// each desktop gets its own label window, bound to that desktop, that clicks pass through.
+// each desktop gets its own label window, bound to that desktop, that clicks pass through;
+// hidden labels are withdrawn and come back on their own desktops.
 
-#include "X11GuiTest.h"
 #include "X11LaunchedApp.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSet>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 namespace wendlow::test {
 namespace {
 
-class X11OverviewLabelsTest : public X11GuiTest {
+class X11OverviewLabelsTest : public X11AppTest {
 protected:
-    void SetUp() override {
-        X11GuiTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
-        tool("wmctrl", {"-s", "0"});
-    }
-    void TearDown() override {
-        if (app_.state() != QProcess::NotRunning) {
-            app_.terminate();
-            if (!app_.waitForFinished(5000)) app_.kill();
-        }
-        X11GuiTest::TearDown();
-    }
-    QProcessEnvironment environment() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", guiSession()->display());
-        env.remove("WAYLAND_DISPLAY");
-        env.remove("XDG_SESSION_TYPE");
-        env.remove("DBUS_SESSION_BUS_ADDRESS");
-        return env;
-    }
-    void startApp() {
-        QDir().mkpath(home_.path() + "/config/Wendlow");
-        QFile settings(home_.path() + "/config/Wendlow/com.corvalen.wendlow.json");
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write(R"({"hasCompletedOnboarding": {"t": "bool", "v": true},
-                           "mcLabelsDetectionMethod": {"t": "string", "v": "Force ON"}})");
-        settings.close();
-        QProcessEnvironment env = environment();
-        ASSERT_TRUE(prepareLaunchedApp(env, home_.path(), runtime_.path()));
-        app_.setProcessEnvironment(env);
-        app_.setProgram(WENDLOW_APP_BINARY);
-        app_.setProcessChannelMode(QProcess::MergedChannels);
-        app_.start();
-        ASSERT_TRUE(app_.waitForStarted());
-    }
-    QString run(const QStringList& args) {
-        QProcess p;
-        p.setProcessEnvironment(environment());
-        p.start("xdotool", args);
-        p.waitForFinished(3000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
     QList<quint32> labelWindows() {
         QList<quint32> out;
-        for (const QString& line : run({"search", "--name", "Wendlow Space Label"}).split('\n'))
+        for (const QString& line : xdotool({"search", "--name", "Wendlow Space Label"}).split('\n'))
             if (const quint32 w = line.trimmed().toUInt()) out << w;
         return out;
     }
-    bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000) {
-        return waitUntil([&] {
-            settle();
-            return condition();
-        }, timeoutMs);
+    // The desktops that the mapped labels are bound to.
+    QSet<quint32> boundDesktops() {
+        QSet<quint32> bound;
+        for (quint32 w : labelWindows())
+            if (auto d = x().cardinal(w, ewmh()->_NET_WM_DESKTOP)) bound.insert(*d);
+        return bound;
     }
-    QProcess app_;
-    QTemporaryDir runtime_;
 };
 
 TEST_F(X11OverviewLabelsTest, ForcedLabelsSitOnTheirOwnDesktopsAndLetClicksThrough) {
     const quint32 desktops = x().cardinal(x().root(), ewmh()->_NET_NUMBER_OF_DESKTOPS).value_or(0);
     ASSERT_GE(desktops, 2u);
-    startApp();
+    startApp(R"({"hasCompletedOnboarding": {"t": "bool", "v": true},
+                 "mcLabelsDetectionMethod": {"t": "string", "v": "Force ON"}})");
     QSet<quint32> bound;
     ASSERT_TRUE(waitFor([&] {
-        bound.clear();
-        for (quint32 w : labelWindows())
-            if (auto d = x().cardinal(w, ewmh()->_NET_WM_DESKTOP)) bound.insert(*d);
+        bound = boundDesktops();
         return quint32(bound.size()) == desktops;
     })) << "bound to " << bound.size() << " of " << desktops << " desktops";
     EXPECT_FALSE(bound.contains(0xFFFFFFFFu));
@@ -93,14 +42,28 @@ TEST_F(X11OverviewLabelsTest, ForcedLabelsSitOnTheirOwnDesktopsAndLetClicksThrou
     quint32 shown = 0;
     ASSERT_TRUE(waitFor([&] {
         for (quint32 w : labelWindows())
-            if (x().cardinal(w, ewmh()->_NET_WM_DESKTOP) == 0u && viewable(w) && rootGeometry(w).left() >= 0) shown = w;
+            if (x().cardinal(w, ewmh()->_NET_WM_DESKTOP) == 0u && viewable(w)) shown = w;
         return shown != 0;
     }));
-    const QPoint centre = rootGeometry(shown).center();
-    run({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+    const QRect frame = rootGeometry(shown);
+    EXPECT_TRUE(QRect(0, 0, 1280, 800).contains(frame)) << "wholly on the screen";
+    const QPoint centre = frame.center();
+    xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
     settle();
-    const QString under = run({"getmouse", "--shell"});
+    const QString under = xdotool({"getmouselocation", "--shell"});
+    ASSERT_TRUE(under.contains("WINDOW=")) << under.toStdString();
     EXPECT_FALSE(under.contains(QStringLiteral("WINDOW=%1\n").arg(shown))) << under.toStdString();
+
+    // A change of desktop hides the labels (withdrawn, nothing left on the screen) until the
+    // next poll shows them again, each on its own desktop.
+    tool("wmctrl", {"-s", "1"});
+    ASSERT_TRUE(waitFor([&] {
+        for (quint32 w : labelWindows())
+            if (x().cardinal(w, ewmh()->_NET_WM_DESKTOP) == 1u && viewable(w)) return true;
+        return false;
+    }));
+    EXPECT_FALSE(viewable(shown)) << "the first desktop's label is not on the second";
+    EXPECT_TRUE(waitFor([&] { return quint32(boundDesktops().size()) == desktops; }));
 }
 
 }  // namespace

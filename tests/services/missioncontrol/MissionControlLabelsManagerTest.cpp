@@ -1,5 +1,6 @@
 #include "services/missioncontrol/MissionControlLabelsManager.h"
 
+#include "platform/OverviewEvents.h"
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
 #include "support/TestEnvironment.h"
@@ -298,6 +299,31 @@ TEST_F(MissionControlLabelsManagerTest, DetectionMethods) {
     env().advance(0.15);
     EXPECT_TRUE(m.missionControlActive());
     EXPECT_TRUE(env().logContains("Poll: method=Force ON N=false L18=n L20=n Sh=n force=true selected=OPEN active=false"));
+}
+
+TEST_F(MissionControlLabelsManagerTest, WithoutAnOverviewOnlyTheForcedMethodPollsAndOnlyWhileClosed) {
+    platform::NoDesktopOverview none;
+    desktop().platform().overview = &none;
+    auto& m = start(false, MCDetectionMethod::layer18);
+    m.enable();
+    EXPECT_FALSE(m.hasPollTimer());
+    SettingsManager::shared().setMcLabelsDetectionMethod(MCDetectionMethod::force);
+    env().runPending();
+    ASSERT_TRUE(m.hasPollTimer());
+    env().advance(0.31);
+    EXPECT_TRUE(m.missionControlActive());
+    EXPECT_FALSE(m.hasPollTimer());
+    // A change of Space closes it; the next poll opens it again.
+    desktop().windowServer.setCurrentSpace(5);
+    SpaceTracker::shared().updateCurrentSpace();
+    env().runPending();
+    EXPECT_FALSE(m.missionControlActive());
+    EXPECT_TRUE(m.hasPollTimer());
+    env().advance(0.16);
+    EXPECT_TRUE(m.missionControlActive());
+    EXPECT_FALSE(m.hasPollTimer());
+    m.disable();
+    desktop().platform().overview = nullptr;
 }
 
 TEST_F(MissionControlLabelsManagerTest, AStaleReadIsDropped) {

@@ -48,7 +48,9 @@ protected:
     }
     void ticks(int n = 1) { env().advance(n * WindowDragMonitor::tickInterval + 0.001); }
     void button(bool down) {
-        desktop().input.setPressedMouseButtons(down ? 1 : 0);
+        platform::GlobalInputEvent e;
+        e.kind = down ? platform::InputKind::ButtonDown : platform::InputKind::ButtonUp;
+        desktop().globalInput.play(e);
         ticks();
     }
     void modifiers(quint32 m) {
@@ -226,6 +228,32 @@ TEST_F(WindowDragMonitorTest, TheConfiguredModifierIsTheOneThatArms) {
     modifiers(command);
     EXPECT_TRUE(monitor->isDragging());
     EXPECT_EQ(WindowDragMonitor::glyph(DragSwitchModifier::option), QStringLiteral("⌥"));
+}
+
+TEST_F(WindowDragMonitorTest, TicksOnlyFromAPressUntilTheGestureAndTheModeAreOver) {
+    EXPECT_TRUE(monitor->isStarted());
+    EXPECT_FALSE(monitor->isTicking());
+    // A right click wakes nothing.
+    platform::GlobalInputEvent right;
+    right.kind = platform::InputKind::ButtonDown;
+    right.button = platform::MouseButton::Right;
+    desktop().globalInput.play(right);
+    EXPECT_FALSE(monitor->isTicking());
+    right.kind = platform::InputKind::ButtonUp;
+    desktop().globalInput.play(right);
+
+    // Hold mode: the mode outlives the button until the lapse ends it.
+    settings().setDragSwitchToggleMode(false);
+    startWindowDrag();
+    EXPECT_TRUE(monitor->isTicking());
+    modifiers(shift);
+    ticks(8);
+    ASSERT_TRUE(monitor->isDragging());
+    button(false);
+    EXPECT_TRUE(monitor->isTicking());
+    ticks(4);
+    EXPECT_FALSE(monitor->isDragging());
+    EXPECT_FALSE(monitor->isTicking());
 }
 
 TEST(DragWindowSnapshot, ReadsOnlyCompleteEntries) {

@@ -2,6 +2,8 @@
 
 #include "platform/sim/SimWindowControl.h"
 #include "services/windowlayout/TileWindow.h"
+#include "services/windowlayout/WindowTilingManager.h"
+#include "support/TestEnvironment.h"
 
 namespace wendlow::test {
 
@@ -19,6 +21,15 @@ inline TileWindow tile(quint32 id, qint64 pid) {
     w.id = id;
     w.pid = pid;
     return w;
+}
+
+// Starts another window command that runs until the returned function ends it.
+inline std::function<void()> holdWindowCommand(TestEnvironment& env, WindowTilingManager& tiling) {
+    std::function<void()> done;
+    tiling.runWindowCommand([&done](std::function<void()> d) { done = std::move(d); });
+    env.runPending();
+    EXPECT_TRUE(done);
+    return done ? done : [] {};
 }
 
 }  // namespace wendlow::test

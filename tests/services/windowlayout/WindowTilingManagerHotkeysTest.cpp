@@ -2,9 +2,11 @@
 
 #include "platform/KeyCodes.h"
 #include "platform/sim/SimServices.h"
+#include "services/windowlayout/GridGeometry.h"
 #include "support/TestEnvironment.h"
 
 using namespace wendlow;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -114,6 +116,60 @@ TEST_F(WindowTilingManagerHotkeysTest, APressRunsTheActionRegisteredWhenItWasPre
     tiling().setSuspended(true);
     env().runPending();
     EXPECT_EQ(tiling().dragEnabled(), drag);
+}
+
+// Each kind of action reaches its command: snaps, sends, display moves, the undo, the
+// toggles and the arrangements; an unknown id does nothing.
+TEST_F(WindowTilingManagerHotkeysTest, EachKindOfActionRunsItsCommand) {
+    using Action = TilingHotkeyAction;
+    auto& control = desktop().windowControl;
+    control.launchApp({700, "org.example.editor", "Editor", QDateTime(QDate(2026, 3, 2), QTime(8, 0))});
+    desktop().workspace.userActivates(700);
+    for (qint64 seeded : {5001, 5002, 5003, 5004}) control.closeWindow(seeded);
+    platform::sim::SimWindow w;
+    w.number = 8001;
+    w.pid = 700;
+    w.bounds = QRectF(200, 150, 500, 300);
+    w.title = "Doc";
+    const platform::WindowHandle handle = control.openWindow(w);
+    control.setFocusedWindow(700, 8001);
+    tiling().start();
+    tiling().setGap(0);
+    const QList<LayoutDisplay> displays = LayoutDisplay::currentDisplays();
+    ASSERT_EQ(displays.size(), 2);
+    auto press = [&](const QString& id) {
+        tiling().performHotkeyAction(id);
+        env().runPending();
+        for (int i = 0; i < 20000 && tiling().busy(); ++i) env().clock().advance(1ms);
+        for (int i = 0; i < 200; ++i) env().clock().advance(1ms);
+    };
+    auto frame = [&] { return control.frame(handle).value_or(QRectF()); };
+
+    press(Action::snapID(WindowTile::right));
+    EXPECT_EQ(frame(), gridCellFrame(QRectF(0.5, 0, 0.5, 1), displays[0].visibleFrame.rect(), 0));
+    press(Action::sendToCellID);
+    ASSERT_TRUE(tiling().lastSend());
+    EXPECT_EQ(tiling().lastSend()->window, 8001u);
+    press(Action::screenNextID);
+    EXPECT_TRUE(displays[1].visibleFrame.rect().contains(frame().center())) << qPrintable(tiling().message());
+    press(Action::undoID);
+    EXPECT_EQ(frame(), w.bounds);
+    EXPECT_EQ(tiling().message(), WindowTilingManager::originalRestoredMessage);
+
+    const bool drag = tiling().dragEnabled();
+    press(Action::dragID);
+    EXPECT_NE(tiling().dragEnabled(), drag);
+    press(Action::layoutPickerID);
+    EXPECT_TRUE(tiling().dropLayout().has_value());
+    press(Action::layoutPickerID);
+    EXPECT_FALSE(tiling().dropLayout().has_value());
+
+    press(Action::arrangeID(WindowArrangement::quarters));
+    EXPECT_EQ(frame(), gridCellFrame(QRectF(0, 0, 0.5, 0.5), displays[0].visibleFrame.rect(), 0))
+        << qPrintable(tiling().message());
+    const QRectF before = frame();
+    press("no.such.action");
+    EXPECT_EQ(frame(), before);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "services/settings/CustomIconStore.h"
 #include "services/settings/SpaceIcon.h"
+#include "services/settings/SpaceTemplate.h"
 #include "support/TestEnvironment.h"
 #include "views/common/SymbolImages.h"
 
@@ -42,6 +43,9 @@ TEST_F(SpaceGlyphTest, EveryCatalogueAndInterfaceSymbolHasAGlyph) {
     EXPECT_EQ(names.size(), 150);
     names << "xmark" << "xmark.circle.fill" << "magnifyingglass" << "chevron.right" << "display" << "display.2"
           << "gearshape" << "note.text" << "moon.zzz" << "plus.circle.dashed" << "photo" << "checkmark" << "app";
+    // The built-in templates' cards show their icons too.
+    for (const SpaceTemplate& t : SpaceTemplate::builtIns())
+        if (t.icon) names.append(*t.icon);
     for (const QString& name : names) {
         EXPECT_TRUE(SymbolImages::hasSymbol(name)) << name.toStdString();
         const QImage image = SymbolImages::image(name, 16, 500, Qt::red, 2);

@@ -87,15 +87,23 @@ TEST_F(SpaceLabelWindowTest, StylesAndHideStrategies) {
         EXPECT_FALSE(w.contentHidden());
         EXPECT_FALSE(w.isMovedAway());
     }
-    // Where nothing composites, a hidden label is moved out of sight.
+    // Where nothing composites, a hidden label is withdrawn, and shows again in place.
     desktop().capabilities.edit([](auto& v) { v.hasCompositor = false; });
     SpaceLabelWindow w(desktop().platform(), 5, "Mail", 2, std::nullopt, screen(), false);
     w.hide(screen());
+    w.orderBack();
     EXPECT_TRUE(w.isMovedAway());
-    EXPECT_LT(w.geometry().right(), 0);
+    EXPECT_FALSE(w.isVisible());
     w.show(screen());
     EXPECT_FALSE(w.isMovedAway());
+    EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(QRectF(w.geometry()), ScreenCoordinates::current().toTopLeft(w.frameBottomLeft()).toAlignedRect());
+    w.hide(screen());
+    EXPECT_FALSE(w.isVisible());
+    // Ordered out by the manager, showing does not bring it back.
+    w.orderOut();
+    w.show(screen());
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(SpaceLabelWindowTest, FullScreenAndOverviewFrames) {

@@ -1,6 +1,8 @@
 #include "views/notch/SpaceStripModel.h"
 
+#include "platform/OverviewEvents.h"
 #include "services/core/Shared.h"
+#include "services/missioncontrol/MissionControlLabelsManager.h"
 #include "services/notch/NotchSpaceViewModel.h"
 #include "services/notch/WindowDragMonitor.h"
 #include "services/settings/SettingsManager.h"
@@ -68,7 +70,10 @@ protected:
         desktop().windowServer.addWindow(w);
         desktop().input.setMouseLocation(at);
         WindowDragMonitor::shared().start();
-        desktop().input.setPressedMouseButtons(1);
+        platform::GlobalInputEvent press;
+        press.kind = platform::InputKind::ButtonDown;
+        press.button = platform::MouseButton::Left;
+        desktop().globalInput.play(press);
         advance(0.1);
         for (int i = 0; i < 3; ++i) {
             desktop().windowServer.window(7001)->bounds.translate(10, 0);
@@ -131,6 +136,18 @@ TEST_F(SpaceStripModelTest, HoverOpensAfterARestAndClosesAfterLeaving) {
     EXPECT_TRUE(topBar->isExpanded());
     advance(0.1);
     EXPECT_FALSE(topBar->isExpanded());
+
+    // Labels forced open where the desktop has no overview leave the strip free to open.
+    platform::NoDesktopOverview none;
+    desktop().platform().overview = &none;
+    MissionControlLabelsManager::shared().missionControlDidOpen();
+    ASSERT_TRUE(MissionControlLabelsManager::shared().missionControlActive());
+    topBar->handleHover(true);
+    advance(0.11);
+    EXPECT_TRUE(topBar->isExpanded());
+    topBar->handleHover(false);
+    advance(0.25);
+    desktop().platform().overview = nullptr;
 
     // Switched off and no drag: the pointer counts as hovering, nothing opens.
     SettingsManager::shared().setNotchSpacesEnabled(false);

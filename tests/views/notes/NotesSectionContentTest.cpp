@@ -5,6 +5,8 @@
 #include "support/TestEnvironment.h"
 #include "support/fakes/FakeSpaceNoteWindowController.h"
 #include "views/notes/NotesSectionContent.h"
+#include "views/onboarding/ClipCard.h"
+#include "views/onboarding/ClipWatchGroup.h"
 #include "views/settings/kit/SettingsNoticeRow.h"
 
 #include <QLabel>
@@ -74,6 +76,12 @@ TEST_F(NotesSectionContentTest, ShowingFlushesOpenNotesAndCountsIgnoreTheSearch)
     EXPECT_FALSE(page.expanded().contains(pears.id));
     EXPECT_TRUE(controller->calls.contains(QStringLiteral("closeNote:%1").arg(uuidText(pears.id))));
     EXPECT_EQ(page.segmentLabels(), (QStringList{"All notes (1)", "Unassigned (0)", "Trash (1)"}));
+
+    // The page ends with the notes clip.
+    const QList<ClipWatchGroup*> clips = page.findChildren<ClipWatchGroup*>();
+    ASSERT_EQ(clips.size(), 1);
+    ASSERT_EQ(clips.first()->cards().size(), 1);
+    EXPECT_EQ(clips.first()->cards().first()->clip(), "7-notes");
 }
 
 TEST_F(NotesSectionContentTest, EmptyStatesAndNoticesFollowTheFilterAndSearch) {

@@ -1,17 +1,22 @@
 #include "services/core/AppearanceManager.h"
 #include "services/core/SpaceTracker.h"
 #include "services/notes/RichTextCodec.h"
+#include "services/notch/WindowDragMonitor.h"
 #include "services/notes/SpaceNotesManager.h"
 #include "services/settings/SettingsManager.h"
 #include "support/TestEnvironment.h"
 #include "views/notes/NoteFrameText.h"
 #include "views/notes/NoteNubWindow.h"
+#include "views/notes/NoteTabPill.h"
 #include "views/notes/NoteTextView.h"
 #include "views/notes/NoteWindow.h"
 #include "views/notes/SpaceNoteWindowController.h"
 #include "views/notes/TodoListView.h"
 
 #include <QCoreApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QPropertyAnimation>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextCursor>
@@ -228,6 +233,83 @@ TEST_F(NoteControllerTest, ADragOntoTheOtherDisplayMovesTheNoteThere) {
     EXPECT_EQ(moved->spaceID, 8);
     EXPECT_EQ(moved->panel()->frame().topLeft(), QPointF(1800, 200));
     EXPECT_TRUE(env().logContains(QStringLiteral("notes: rehomed doc %1 from space 4 to 8").arg(uuidText(id))));
+}
+
+TEST_F(NoteControllerTest, TheWindowListShowsNoteWindowsAsTheAppsSoADragCarriesTheNote) {
+    controller->createNote(4, NoteTab::Kind::text);
+    NoteWindow* w = onlyWindow();
+    const qint64 number = qint64(w->panel()->winId());
+    const auto entry = [&]() -> QVariantMap {
+        for (const QVariant& v : desktop().windowServer.copyWindowList(platform::WindowListOptions::OnScreenOnly).toList())
+            if (v.toMap().value(platform::WindowKeys::Number).toLongLong() == number) return v.toMap();
+        return {};
+    };
+    ASSERT_FALSE(entry().isEmpty());
+    EXPECT_EQ(entry().value(platform::WindowKeys::OwnerName).toString(), "Wendlow");
+    EXPECT_EQ(entry().value(platform::WindowKeys::Layer).toInt(), 3);
+    const QVariantMap b = entry().value(platform::WindowKeys::Bounds).toMap();
+    EXPECT_EQ(QRectF(b["X"].toDouble(), b["Y"].toDouble(), b["Width"].toDouble(), b["Height"].toDouble()),
+              QRectF(w->panel()->frameGeometry()));
+
+    // The drag monitor picks it up by its title bar and names its note.
+    auto& monitor = WindowDragMonitor::shared();
+    monitor.setNoteWindows({[this](QPointF at) { return controller->noteDocID(at); },
+                            [this](const QUuid& doc, qint64 space) { controller->rehomeNote(doc, space); }});
+    monitor.start();
+    const QPoint grab = w->panel()->frameGeometry().topLeft() + QPoint(60, 10);
+    desktop().input.setMouseLocation(grab);
+    platform::GlobalInputEvent press;
+    press.kind = platform::InputKind::ButtonDown;
+    desktop().globalInput.play(press);
+    for (int i = 1; i <= 3; ++i) {
+        w->panel()->move(w->panel()->pos() + QPoint(10, 0));
+        desktop().input.setMouseLocation(grab + QPoint(10 * i, 0));
+        env().advance(WindowDragMonitor::tickInterval + 0.001);
+    }
+    EXPECT_EQ(monitor.draggedNoteDocID(), std::optional<QUuid>(w->doc.id));
+
+    w->panel()->hide();
+    EXPECT_TRUE(entry().isEmpty());
+}
+
+TEST_F(NoteControllerTest, ADraggedTabFloatsWithAShadowAndTheOthersSlideAside) {
+    controller->createNote(4, NoteTab::Kind::text);
+    NoteWindow* w = onlyWindow();
+    w->addTab(NoteTab::Kind::text);
+    w->addTab(NoteTab::Kind::text);
+    // The pills slide between laid-out places.
+    w->panel()->show();
+    QCoreApplication::processEvents();
+    for (const bool reduce : {true, false}) {
+        SCOPED_TRACE(reduce);
+        desktop().appearance.setReduceMotion(reduce);
+        QCoreApplication::processEvents();
+        QList<NoteTabPill*> pills = w->pills();
+        ASSERT_EQ(pills.size(), 3);
+        NoteTabPill* first = pills[0];
+        NoteTabPill* second = pills[1];
+        const QPoint secondAt = second->pos();
+        const QPointF grab = first->mapTo(w->panel(), QPointF(5, 5));
+        first->onDragBegan(grab);
+        auto* floating = w->panel()->findChild<QLabel*>("draggedTab");
+        ASSERT_TRUE(floating);
+        auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(floating->graphicsEffect());
+        ASSERT_TRUE(shadow);
+        EXPECT_NEAR(shadow->color().alphaF(), 0.35, 0.01);
+        // Past the second pill's centre: the second slides into the first place.
+        const QPointF past = second->mapTo(w->panel(), QPointF(second->width() - 2, 5));
+        first->onDragMoved(past);
+        EXPECT_EQ(w->pills().indexOf(first), 1);
+        if (reduce) {
+            EXPECT_NE(second->pos(), secondAt) << "at its new place at once";
+        } else {
+            EXPECT_EQ(second->pos(), secondAt) << "still on its way";
+            EXPECT_TRUE(second->findChild<QPropertyAnimation*>());
+        }
+        first->onDragEnded(past);
+        EXPECT_FALSE(w->panel()->findChild<QLabel*>("draggedTab"));
+        EXPECT_EQ(w->doc.activeTab, 1);
+    }
 }
 
 TEST_F(NoteControllerTest, OnlyOverlapsWiderAndTallerThanTwentyPointsCount) {

@@ -49,7 +49,7 @@ TEST_F(AboutSectionContentTest, EveryRowActsThroughItsOwner) {
     EXPECT_EQ(desktop().updater.userChecks_, 1);
 
     page.button("Welcome tour")->click();
-    EXPECT_EQ(OnboardingWindowController::shared().showRequests(), 1);
+    EXPECT_TRUE(OnboardingWindowController::shared().isWindowVisible());
 
     // The switcher tour: the switcher opens for it; while it runs another click does nothing.
     page.button("Quick Switcher tour")->click();

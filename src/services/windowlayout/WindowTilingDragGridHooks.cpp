@@ -1,0 +1,38 @@
+// Least forms of the grid's own operations that the drag gesture and the tiling manager call:
+// the grid panels, the grid keys and live editing replace each with their own in their files.
+
+#include "services/windowlayout/WindowTilingDragController.h"
+
+namespace wendlow {
+
+void WindowTilingDragController::gridStateChanged() {
+    // A grid change ends any grid drawing and any gesture in progress.
+    editingGrid = false;
+    if (gridTimer) platform_.scheduler->cancel(gridTimer);
+    gridTimer = 0;
+    reset();
+}
+
+void WindowTilingDragController::layoutChanged() {}
+
+void WindowTilingDragController::refreshGridStyle() {}
+
+void WindowTilingDragController::updateGridPanels() {}
+
+void WindowTilingDragController::configureLayoutKeys() {}
+
+void WindowTilingDragController::hideDropTargets() {}
+
+void WindowTilingDragController::updateSlotHotkeys() {}
+
+void WindowTilingDragController::updateGridHover() {}
+
+void WindowTilingDragController::handleEscape() { escapeGesture(); }
+
+void WindowTilingDragController::beginLiveGridEditing() {}
+
+void WindowTilingDragController::endLiveGridEditing() {}
+
+void WindowTilingDragController::liveEditorFollowPointer(QPointF, quint32) {}
+
+}  // namespace wendlow

@@ -1,0 +1,122 @@
+// Drop targets and the preview: which zone or cell the pointer designates during a drag, and
+// the preview panel and zone guide that show it.
+
+#include "services/windowlayout/DropZones.h"
+#include "services/windowlayout/GridGeometry.h"
+#include "services/windowlayout/WindowTilingDragController.h"
+#include "services/windowlayout/WindowTilingManager.h"
+
+namespace wendlow {
+
+std::optional<DropTarget> WindowTilingDragController::dropTarget(QPointF at) const {
+    if (!platform_.screens) return std::nullopt;
+    const QList<platform::ScreenInfo> all = screens();
+    const platform::ScreenInfo* screen = nullptr;
+    for (const platform::ScreenInfo& s : all)
+        if (s.contains(at)) {
+            screen = &s;
+            break;
+        }
+    if (!screen) return std::nullopt;
+    const WindowTilingManager& tiling = WindowTilingManager::shared();
+    const QRectF work = screen->visibleFrame;
+    DropTarget target;
+    if (const std::optional<WindowGridLayout> layout = overlayLayout()) {
+        if (!work.contains(at) && !numberedSlot) return std::nullopt;
+        if (!(work.width() > 0) || !(work.height() > 0)) return std::nullopt;
+        // A number key chooses the cell wherever the pointer is on that screen.
+        const std::optional<int> index =
+            numberedSlot ? numberedSlot
+                         : gridCellHit(layout->cells, work, tiling.gap(), tiling.dropAnywhereInCell(), at);
+        if (!index || *index < 0 || *index >= layout->cells.size()) return std::nullopt;
+        target.key = layout->id + QLatin1Char('.') + QString::number(*index);
+        target.title = layout->title + QStringLiteral(" \u00B7 ") + QString::number(*index + 1);
+        target.fraction = layout->cells.at(*index);
+    } else {
+        const std::optional<WindowTile> tile = zoneHit(work, tiling.wideColumns(), at);
+        if (!tile) return std::nullopt;
+        target.key = rawValue(*tile);
+        target.title = title(*tile);
+        target.fraction = unitFrame(*tile, tiling.wideColumns());
+    }
+    bool matched = false;
+    for (const LayoutDisplay& d : LayoutDisplay::currentDisplays(*platform_.screens))
+        if (d.visibleFrame.rect() == work) {
+            target.display = d;
+            matched = true;
+            break;
+        }
+    if (!matched) return std::nullopt;
+    // Zones get the same gap treatment as cells.
+    target.frame = gridCellFrame(target.fraction, work, tiling.gap());
+    return target;
+}
+
+void WindowTilingDragController::updatePreview() {
+    if (dropTargetsVisible()) {
+        hidePreview();
+        updateGridPanels();
+        if (dropTarget(pointer())) requestWindowResolution();
+        return;
+    }
+    if (tilingGridIsOpen()) {
+        hidePreview();
+        updateGridHover();
+        return;
+    }
+    const QPointF at = pointer();
+    const std::optional<DropTarget> target = dropTarget(at);
+    if (!target) {
+        lastTile.reset();
+        hidePreview();
+        return;
+    }
+    if (lastTile != target->key) {
+        progress(QStringLiteral("preview tile=") + target->key);
+        lastTile = target->key;
+    }
+    showPreview(target->title, target->frame);
+    for (const platform::ScreenInfo& s : screens())
+        if (s.contains(at)) {
+            showGuide(s, windowTileFromRawValue(target->key));
+            break;
+        }
+}
+
+void WindowTilingDragController::ensurePreview() {
+    if (preview_ || !overlayFactory_) return;
+    // The hint is chosen once, when the preview is built.
+    const bool tap = WindowTilingManager::shared().dragActivation() == QLatin1String("tap");
+    preview_ = overlayFactory_->makePreview(
+        tap ? QStringLiteral("Release mouse to place  \u00B7  Release \u2318 to switch  \u00B7  Esc exits")
+            : QStringLiteral("Release to place  \u00B7  Esc to cancel"));
+}
+
+void WindowTilingDragController::showPreview(const QString& title, const QRectF& frame) {
+    ensurePreview();
+    if (!preview_) {
+        previewDestination = frame;
+        return;
+    }
+    preview_->setTitle(title);
+    // Only the caption may have changed: nothing moves.
+    if (preview_->isVisible() && previewDestination == frame) return;
+    previewDestination = frame;
+    preview_->moveTo(frame, platform_.appearance && platform_.appearance->reduceMotion());
+}
+
+void WindowTilingDragController::showGuide(const platform::ScreenInfo& screen, std::optional<WindowTile> selected) {
+    if (!guide_ && overlayFactory_) guide_ = overlayFactory_->makeGuide();
+    if (!guide_) return;
+    const QRectF work = screen.visibleFrame;
+    guide_->place(work);
+    guide_->update(pointer() - work.topLeft(), selected, WindowTilingManager::shared().wideColumns());
+    if (!guide_->isVisible()) guide_->show(platform_.appearance && platform_.appearance->reduceMotion());
+}
+
+void WindowTilingDragController::hidePreview() {
+    if (preview_) preview_->hide();
+    if (guide_) guide_->hide();
+}
+
+}  // namespace wendlow

@@ -1,0 +1,68 @@
+#include "views/common/AppPalette.h"
+
+#include "platform/Appearance.h"
+#include "platform/Platform.h"
+#include "services/core/AppearanceManager.h"
+#include "services/settings/SettingsManager.h"
+
+#include <QApplication>
+
+namespace wendlow {
+
+QPalette AppPalette::palette(bool dark) {
+    struct Roles {
+        QColor window, text, base, alternate, button, highlight, disabledText, link;
+    };
+    const Roles r = dark ? Roles{QColor(0x1e, 0x1e, 0x1e), QColor(0xf2, 0xf2, 0xf2), QColor(0x2a, 0x2a, 0x2a),
+                                 QColor(0x32, 0x32, 0x32), QColor(0x3a, 0x3a, 0x3c), QColor(0x0a, 0x84, 0xff),
+                                 QColor(0x80, 0x80, 0x80), QColor(0x40, 0x9c, 0xff)}
+                         : Roles{QColor(0xf5, 0xf5, 0xf5), QColor(0x1d, 0x1d, 0x1f), QColor(0xff, 0xff, 0xff),
+                                 QColor(0xf0, 0xf0, 0xf0), QColor(0xfb, 0xfb, 0xfb), QColor(0x00, 0x7a, 0xff),
+                                 QColor(0xa0, 0xa0, 0xa0), QColor(0x00, 0x66, 0xd6)};
+    QPalette p;
+    p.setColor(QPalette::Window, r.window);
+    p.setColor(QPalette::WindowText, r.text);
+    p.setColor(QPalette::Base, r.base);
+    p.setColor(QPalette::AlternateBase, r.alternate);
+    p.setColor(QPalette::ToolTipBase, r.base);
+    p.setColor(QPalette::ToolTipText, r.text);
+    p.setColor(QPalette::PlaceholderText, r.disabledText);
+    p.setColor(QPalette::Text, r.text);
+    p.setColor(QPalette::Button, r.button);
+    p.setColor(QPalette::ButtonText, r.text);
+    p.setColor(QPalette::BrightText, Qt::red);
+    p.setColor(QPalette::Highlight, r.highlight);
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, r.link);
+    p.setColor(QPalette::Light, r.button.lighter(dark ? 130 : 105));
+    p.setColor(QPalette::Midlight, r.button.lighter(dark ? 115 : 102));
+    p.setColor(QPalette::Mid, r.button.darker(dark ? 130 : 115));
+    p.setColor(QPalette::Dark, r.button.darker(dark ? 160 : 140));
+    p.setColor(QPalette::Shadow, Qt::black);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, r.disabledText);
+    return p;
+}
+
+void AppPalette::apply() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    const platform::Platform& platform = platform::Platform::current();
+    if (!platform.appearance) return;
+    static bool overridden = false;
+    // Following the system, the theme's own palette shows again; an empty palette resolves to it.
+    if (platform.appearance->appAppearance() == platform::AppAppearance::System) {
+        if (overridden) QApplication::setPalette(QPalette());
+        overridden = false;
+        return;
+    }
+    QApplication::setPalette(palette(platform.appearance->effectiveAppearanceIsDark()));
+    overridden = true;
+}
+
+void AppPalette::follow() {
+    apply();
+    QObject::connect(&SettingsManager::shared(), &SettingsManager::appearanceDidChange, qApp, &AppPalette::apply);
+    QObject::connect(&AppearanceManager::shared(), &AppearanceManager::appearanceChanged, qApp, &AppPalette::apply);
+}
+
+}  // namespace wendlow

@@ -1,0 +1,117 @@
+#include "views/notch/DragToSwitchTipPanel.h"
+
+#include "services/core/ScreenCoordinates.h"
+#include "services/notch/WindowDragMonitor.h"
+#include "services/settings/SettingsManager.h"
+#include "views/common/SymbolImages.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+namespace wendlow {
+
+namespace {
+
+constexpr double cornerRadius = 14;
+
+PanelStyle tipStyle() {
+    PanelStyle style;
+    style.kind = platform::SurfaceKind::Panel;
+    style.level = platform::WindowLevel::Floating;
+    style.takesFocus = false;
+    style.shadow = true;
+    style.allSpaces = true;
+    style.shapeCornerRadius = cornerRadius;
+    return style;
+}
+
+MotionCurve fade(double seconds) { return MotionCurve::timed(CubicBezier::easeInOut(), seconds); }
+
+QFont systemFont(double points, QFont::Weight weight) {
+    QFont f;
+    f.setPointSizeF(points);
+    f.setWeight(weight);
+    return f;
+}
+
+}  // namespace
+
+QString DragToSwitchTipPanel::line(bool toggleMode, DragSwitchModifier modifier) {
+    const QString glyph = WindowDragMonitor::glyph(modifier);
+    return toggleMode ? QStringLiteral("Drag a window, click ") + glyph +
+                            QStringLiteral(" to pin the spaces bar, drop it on a space to switch")
+                      : QStringLiteral("Hold ") + glyph +
+                            QStringLiteral(" while dragging, drag left/right to select, release to switch");
+}
+
+DragToSwitchTipPanel::DragToSwitchTipPanel(platform::Platform& platform, bool toggleMode, DragSwitchModifier modifier)
+    : Panel(platform, tipStyle()), line_(line(toggleMode, modifier)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(title());
+    // The middle of the main screen, origin at the bottom left, as the card's origin.
+    QRectF frame(0, 0, panelWidth, panelHeight);
+    const QList<platform::ScreenInfo> screens = platform.screens ? platform.screens->screens() : QList<platform::ScreenInfo>();
+    const std::optional<quint32> main = platform.screens ? platform.screens->mainDisplayID() : std::nullopt;
+    for (const platform::ScreenInfo& s : screens) {
+        if (s.displayNumber != main) continue;
+        const ScreenCoordinates coordinates = ScreenCoordinates::forScreens(screens);
+        const QRectF screen = coordinates.toBottomLeft(s.frame);
+        frame = coordinates.toTopLeft(QRectF(screen.center().x() - panelWidth / 2, screen.center().y(), panelWidth, panelHeight));
+        break;
+    }
+    setGeometry(frame.toAlignedRect());
+}
+
+DragToSwitchTipPanel* DragToSwitchTipPanel::present(platform::Platform& platform) {
+    const SettingsManager& settings = SettingsManager::shared();
+    auto* panel = new DragToSwitchTipPanel(platform, settings.dragSwitchToggleMode(), settings.dragSwitchModifier());
+    panel->fadeTo(0, fade(0));
+    panel->orderFrontRegardless();
+    panel->fadeTo(1, fade(0.3));
+    QPointer<DragToSwitchTipPanel> self(panel);
+    platform.scheduler->after(platform::seconds(shownSeconds), [self] {
+        if (!self) return;
+        self->fadeTo(0, fade(0.5), [self] {
+            if (self) self->close();
+        });
+    }, panel);
+    return panel;
+}
+
+void DragToSwitchTipPanel::follow(WindowDragMonitor& monitor, platform::Platform& platform) {
+    QObject::connect(&monitor, &WindowDragMonitor::dragToSwitchTipRequested, &monitor,
+                     [&platform] { present(platform); });
+}
+
+void DragToSwitchTipPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    QPainterPath card;
+    card.addRoundedRect(r, cornerRadius, cornerRadius);
+    p.fillPath(card, QColor::fromRgbF(0, 0, 0, 0.9f));
+
+    // A row of the symbol and the two lines, padded 20 at the sides and 14 above and below.
+    const QRectF content = r.adjusted(20, 14, -20, -14);
+    const double symbol = 28;
+    const QRectF symbolBox(content.left(), content.center().y() - symbol / 2 - 4, symbol + 8, symbol + 8);
+    SymbolImages::draw(p, symbolBox, QStringLiteral("hand.draw"), symbol, 400, QColor::fromRgbF(1, 1, 1, 0.7f));
+    const QRectF textBox(symbolBox.right() + 14, content.top(), content.right() - symbolBox.right() - 14, content.height());
+    const QFont titleFont = systemFont(15, QFont::DemiBold);
+    const QFont lineFont = systemFont(12, QFont::Normal);
+    const QFontMetricsF tm(titleFont), lm(lineFont);
+    const QRectF lineRect = lm.boundingRect(textBox, Qt::TextWordWrap | Qt::AlignLeft, line_);
+    const double total = tm.height() + 4 + lineRect.height();
+    const double top = textBox.center().y() - total / 2;
+    p.setFont(titleFont);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(textBox.left(), top, textBox.width(), tm.height()), Qt::AlignLeft | Qt::AlignVCenter, title());
+    p.setFont(lineFont);
+    p.setPen(QColor::fromRgbF(1, 1, 1, 0.7f));
+    p.drawText(QRectF(textBox.left(), top + tm.height() + 4, textBox.width(), lineRect.height()),
+               Qt::TextWordWrap | Qt::AlignLeft, line_);
+}
+
+}  // namespace wendlow

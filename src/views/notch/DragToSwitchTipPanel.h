@@ -1,0 +1,38 @@
+#pragma once
+
+#include "services/settings/SettingsCatalogue.h"
+#include "views/common/Panel.h"
+
+namespace wendlow {
+
+class WindowDragMonitor;
+
+// The one-time tip that explains moving windows between Spaces: a dark rounded card with the
+// gesture symbol, a title and the line for the current drag mode and modifier, in the middle
+// of the main screen. It fades in over 0.3 s, stays 4 s and fades out over 0.5 s.
+class DragToSwitchTipPanel final : public Panel {
+    Q_OBJECT
+public:
+    static constexpr double panelWidth = 420;
+    static constexpr double panelHeight = 80;
+    static constexpr double shownSeconds = 4;
+
+    DragToSwitchTipPanel(platform::Platform& platform, bool toggleMode, DragSwitchModifier modifier);
+
+    // Shows a tip each time `monitor` asks for one; the panel deletes itself when it is gone.
+    static void follow(WindowDragMonitor& monitor, platform::Platform& platform);
+    // Shows the tip for the current settings and returns it.
+    static DragToSwitchTipPanel* present(platform::Platform& platform);
+
+    static QString title() { return QStringLiteral("Move windows between spaces"); }
+    static QString line(bool toggleMode, DragSwitchModifier modifier);
+    QString text() const { return line_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString line_;
+};
+
+}  // namespace wendlow

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "services/settings/KeyboardShortcut.h"
+#include "services/switcher/OnboardingGridSteps.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace wendlow {
+
+class OBButton;
+class ShortcutField;
+
+// The four grid steps of the Windows page, each done, to do now, or later, with its keys.
+// The first step also sets the grid's shortcut. The rows own no state: the page hands in
+// the signals, the width and the recording flag and conflict.
+class GridTryOutSteps : public QWidget {
+    Q_OBJECT
+public:
+    struct Step {
+        QString title;
+        std::optional<QString> detail;
+        std::optional<QString> prefix;
+        QStringList keys;
+    };
+    // The steps with the grid shortcut's caps on the first.
+    static QList<Step> steps(const std::optional<KeyboardShortcut>& pickerShortcut);
+    // The width the key caps need, roughly.
+    static double estimatedKeysWidth(const QStringList& keys);
+    // Whether a step's caps go under its text in a column `availableWidth` wide (0: none given).
+    static bool keysBelow(double availableWidth, const QStringList& keys);
+    // The grid shortcut stored now.
+    static std::optional<KeyboardShortcut> pickerShortcut();
+
+    struct PageState {
+        std::function<bool()> recording;
+        std::function<void(bool)> setRecording;
+        std::function<std::optional<QString>()> conflict;
+        std::function<void(const std::optional<QString>&)> setConflict;
+    };
+    GridTryOutSteps(PageState state, QWidget* parent = nullptr);
+    ~GridTryOutSteps() override;
+
+    void setSignals(const OnboardingGridSteps::Signals& s);
+    void setAvailableWidth(double width);
+    // Redraws from the page's state and the stored shortcut.
+    void rebuild();
+
+    // A chord captured for the grid: stored when it holds ⌘ or ⌃ and no other window action
+    // has it, else the reason is shown.
+    void captureShortcut(const KeyboardShortcut& chord);
+
+    OBButton* shortcutButton() const { return shortcutButton_; }
+    ShortcutField* field() const { return field_; }
+    // Per step, whether its caps were laid out under the text.
+    QList<bool> keysBelowPerStep() const { return below_; }
+
+private:
+    PageState state_;
+    OnboardingGridSteps::Signals signals_;
+    double availableWidth_ = 0;
+    OBButton* shortcutButton_ = nullptr;
+    ShortcutField* field_ = nullptr;
+    QList<bool> below_;
+};
+
+}  // namespace wendlow

@@ -1,0 +1,189 @@
+#include "views/onboarding/OnboardingSpaceRow.h"
+
+#include "services/core/AppColors.h"
+#include "services/settings/SettingsManager.h"
+#include "views/common/QtColor.h"
+#include "views/onboarding/OnboardingControls.h"
+
+#include <QAbstractButton>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace wendlow {
+
+namespace {
+
+// The number tile: the Space's position on its display on its colour.
+class NumberTile : public QAbstractButton {
+public:
+    NumberTile(OnboardingSpaceRow* row) : QAbstractButton(row), row_(row) {
+        setFixedSize(28, 28);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(row_->spaceColor());
+        p.drawRoundedRect(QRectF(rect()), 6, 6);
+        p.setPen(Qt::white);
+        p.setFont(obFont(12, 700, true));
+        p.drawText(rect(), Qt::AlignCenter, QString::number(row_->space().indexOnDisplay));
+    }
+
+private:
+    OnboardingSpaceRow* row_;
+};
+
+class Swatch : public QAbstractButton {
+public:
+    Swatch(int index, OnboardingSpaceRow* row, QWidget* parent) : QAbstractButton(parent), index_(index), row_(row) {
+        setFixedSize(24, 24);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(qColor(spaceColorPalette[size_t(index_)].color()));
+        const QRectF circle(1, 1, 22, 22);
+        p.drawEllipse(circle);
+        if (row_->ringedSwatch() == index_) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(Qt::white, 2));
+            p.drawEllipse(circle.adjusted(1, 1, -1, -1));
+        }
+    }
+
+private:
+    int index_;
+    OnboardingSpaceRow* row_;
+};
+
+}  // namespace
+
+OnboardingSpaceRow::OnboardingSpaceRow(const SpaceTracker::SpaceInfo& space, int myIndex, QWidget* parent)
+    : QWidget(parent), space_(space), myIndex_(myIndex) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 6, 8, 6);
+    row->setSpacing(10);
+    tile_ = new NumberTile(this);
+    connect(tile_, &QAbstractButton::clicked, this, [this] { togglePalette(); });
+    row->addWidget(tile_);
+    field_ = new QLineEdit(this);
+    field_->setPlaceholderText(QStringLiteral("Enter name..."));
+    field_->setFrame(false);
+    field_->setFont(obFont(14, 500));
+    field_->setTextMargins(10, 6, 10, 6);
+    field_->installEventFilter(this);
+    field_->setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette fp = field_->palette();
+    fp.setColor(QPalette::Base, Qt::transparent);
+    fp.setColor(QPalette::Text, qColor(AppColors::textPrimary()));
+    field_->setPalette(fp);
+    connect(field_, &QLineEdit::returnPressed, this, [this] { saveName(); });
+    row->addWidget(field_, 1);
+    here_ = obLabel(QStringLiteral("you are here"), 11, 400, AppColors::textSecondary(), false, this);
+    row->addWidget(here_);
+    // Loaded once, when the row appears; later store changes do not overwrite typing.
+    loadedName_ = SettingsManager::shared().name(space_.id, space_.indexOnDisplay);
+    field_->setText(loadedName_);
+    connect(&SpaceTracker::shared(), &SpaceTracker::currentSpaceIDChanged, this, [this] { refreshHere(); });
+    connect(&SettingsManager::shared(), &SettingsManager::spaceColorsChanged, this, [this] {
+        update();
+        tile_->update();
+        if (palette_) palette_->update();
+    });
+    refreshHere();
+}
+
+void OnboardingSpaceRow::refreshHere() { here_->setVisible(space_.id == SpaceTracker::shared().currentSpaceID()); }
+
+void OnboardingSpaceRow::focusIndexChanged(std::optional<int> index) {
+    if (index && *index == myIndex_) field_->setFocus(Qt::OtherFocusReason);
+}
+
+QColor OnboardingSpaceRow::spaceColor() const {
+    return qColor(SettingsManager::shared().color(space_.id, space_.indexOnDisplay).color());
+}
+
+std::optional<int> OnboardingSpaceRow::ringedSwatch() const {
+    const std::optional<qint64> chosen = SettingsManager::shared().colorIndex(space_.id);
+    if (!chosen) return std::nullopt;
+    return int(*chosen);
+}
+
+bool OnboardingSpaceRow::isPaletteShown() const { return palette_ && palette_->isVisible(); }
+
+void OnboardingSpaceRow::togglePalette() {
+    if (isPaletteShown()) {
+        palette_->close();
+        return;
+    }
+    if (!palette_) {
+        auto* popup = new RoundedPanel(10, [] { return qColor(AppColors::cardBackground()); },
+                                       [] { return qColor(AppColors::border()); }, this);
+        popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+        popup->setAttribute(Qt::WA_TranslucentBackground);
+        auto* grid = new QGridLayout(popup);
+        grid->setContentsMargins(12, 12, 12, 12);
+        grid->setHorizontalSpacing(6);
+        grid->setVerticalSpacing(6);
+        for (int i = 0; i < 18; ++i) {
+            auto* swatch = new Swatch(i, this, popup);
+            connect(swatch, &QAbstractButton::clicked, this, [this, i] { pickColor(i); });
+            grid->addWidget(swatch, i / 6, i % 6);
+        }
+        palette_ = popup;
+    }
+    palette_->adjustSize();
+    palette_->move(tile_->mapToGlobal(QPoint(tile_->width() + 4, -palette_->sizeHint().height() / 2 + 14)));
+    palette_->show();
+}
+
+void OnboardingSpaceRow::pickColor(int index) { SettingsManager::shared().setColorIndex(index, space_.id); }
+
+void OnboardingSpaceRow::saveName() {
+    // Leaving the field untouched must not turn a shown default into a stored name.
+    if (field_->text() == loadedName_) return;
+    SettingsManager::shared().setName(field_->text(), space_.id);
+}
+
+bool OnboardingSpaceRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_) {
+        if (event->type() == QEvent::FocusOut) saveName();
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OnboardingSpaceRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool focused = field_->hasFocus();
+    QColor colour = spaceColor();
+    if (focused) {
+        colour.setAlphaF(0.05);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawRoundedRect(QRectF(rect()), 10, 10);
+    }
+    // The field's own backing and outline.
+    const QRectF f = QRectF(field_->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor outline = focused ? spaceColor() : obLabelColor(0.1);
+    if (focused) outline.setAlphaF(0.5);
+    p.setBrush(obLabelColor(focused ? 0.06 : 0.03));
+    p.setPen(QPen(outline, 1));
+    p.drawRoundedRect(f, 6, 6);
+}
+
+}  // namespace wendlow

@@ -1,0 +1,286 @@
+#include "views/onboarding/WelcomeCard.h"
+
+#include "platform/Platform.h"
+#include "services/core/AppColors.h"
+#include "views/common/SymbolImages.h"
+#include "views/common/Tone.h"
+#include "views/onboarding/LoopingVideoView.h"
+#include "views/onboarding/OnboardingControls.h"
+#include "views/onboarding/WelcomeLogo.h"
+
+#include <QAbstractButton>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace wendlow {
+
+namespace {
+
+platform::Scheduler& mainQueue() { return *platform::Platform::current().scheduler; }
+
+class AreaIcon : public QWidget {
+public:
+    AreaIcon(WelcomeArea area, QWidget* parent) : QWidget(parent), area_(area) { setFixedSize(26, 26); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const DynamicColor& tone = toneColor(WelcomeAreas::tone(area_));
+        p.setPen(Qt::NoPen);
+        p.setBrush(obColor(tone, 0.22));
+        p.drawRoundedRect(QRectF(rect()), 8, 8);
+        p.setPen(QPen(qColor(tone), 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(areaGlyphPath(area_, QRectF(0, 0, 15, 15)).translated(5.5, 5.5));
+    }
+
+private:
+    WelcomeArea area_;
+};
+
+// The clip's box: a placeholder, the clip, the border and, on hover, the zoom badge; a
+// click anywhere zooms.
+class ClipBox : public QAbstractButton {
+public:
+    explicit ClipBox(QWidget* parent) : QAbstractButton(parent) {
+        setFixedHeight(130);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+    bool hovering = false;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QAbstractButton::resizeEvent(e);
+        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->setGeometry(rect());
+    }
+    void enterEvent(QEnterEvent* e) override {
+        QAbstractButton::enterEvent(e);
+        hovering = true;
+        update();
+        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->update();
+    }
+    void leaveEvent(QEvent* e) override {
+        QAbstractButton::leaveEvent(e);
+        hovering = false;
+        update();
+        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->update();
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(obLabelColor(0.06));
+        p.drawRoundedRect(r, 10, 10);
+    }
+};
+
+// Drawn over the clip: the border and the zoom badge.
+class ClipFrame : public QWidget {
+public:
+    ClipFrame(ClipBox* box) : QWidget(box), box_(box) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(box_->hovering ? obLabelColor(0.35) : qColor(AppColors::border()), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r, 10, 10);
+        if (!box_->hovering) return;
+        const QRectF badge(width() - 8 - 24, height() - 8 - 24, 24, 24);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, int(0.55 * 255)));
+        p.drawRoundedRect(badge, 7, 7);
+        SymbolImages::draw(p, badge, QStringLiteral("arrow.up.left.and.arrow.down.right"), 11, 600, Qt::white);
+    }
+
+private:
+    ClipBox* box_;
+};
+
+class SeeAllButton : public QAbstractButton {
+public:
+    explicit SeeAllButton(QWidget* parent) : QAbstractButton(parent) {
+        setText(QStringLiteral("See all features →"));
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(QFontMetrics(obFont(13, 600)).height() + 18);
+    }
+    bool hovering = false;
+
+protected:
+    void enterEvent(QEnterEvent* e) override {
+        QAbstractButton::enterEvent(e);
+        hovering = true;
+        update();
+    }
+    void leaveEvent(QEvent* e) override {
+        QAbstractButton::leaveEvent(e);
+        hovering = false;
+        update();
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(hovering ? obLabelColor(0.3) : qColor(AppColors::border()), 1));
+        p.setBrush(obLabelColor(hovering ? 0.10 : 0.05));
+        p.drawRoundedRect(r, 10, 10);
+        p.setFont(obFont(13, 600));
+        p.setPen(qColor(AppColors::textPrimary()));
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+QGraphicsOpacityEffect* hiddenUntilShown(QWidget* w) {
+    auto* effect = new QGraphicsOpacityEffect(w);
+    effect->setOpacity(0);
+    w->setGraphicsEffect(effect);
+    return effect;
+}
+
+void reveal(QWidget* w) { w->setGraphicsEffect(nullptr); }
+
+}  // namespace
+
+QString WelcomeCard::headline(WelcomeArea area) {
+    return area == WelcomeArea::Spaces ? QStringLiteral("Name your Spaces. Switch in milliseconds.")
+                                       : QStringLiteral("Put every window in its place.");
+}
+
+QStringList WelcomeCard::checks(WelcomeArea area) {
+    if (area == WelcomeArea::Spaces)
+        return {QStringLiteral("Names in the overview and the tray"), QStringLiteral("Icons and colors for every Space"),
+                QStringLiteral("Automations when you enter a Space"), QStringLiteral("Jump back with one shortcut")};
+    return {QStringLiteral("Smart arrange that learns your setup"), QStringLiteral("Your own layouts, windows sort themselves"),
+            QStringLiteral("New windows snap into their cell"), QStringLiteral("Change the grid right on your screen")};
+}
+
+WelcomeCard::WelcomeCard(WelcomeArea area, const QString& text, const WelcomePage::CardDelays& delays,
+                         std::function<void(const QRectF&)> onZoom, std::function<void()> onSeeAll, QWidget* parent)
+    : QWidget(parent), area_(area), delays_(delays), onZoom_(std::move(onZoom)), onSeeAll_(std::move(onSeeAll)) {
+    const DynamicColor& tone = toneColor(WelcomeAreas::tone(area));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(0);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(9);
+    header->addWidget(new AreaIcon(area, this));
+    header->addWidget(obLabel(area == WelcomeArea::Spaces ? QStringLiteral("Spaces") : QStringLiteral("Windows"), 15, 700,
+                              tone, false, this));
+    header->addStretch(1);
+    column->addLayout(header);
+    column->addSpacing(10);
+    auto* box = new ClipBox(this);
+    clipBox_ = box;
+    connect(box, &QAbstractButton::clicked, this, [this] { zoom(); });
+    if (const std::optional<QUrl> url = onboardingVideoURL(WelcomeAreas::cardClip(area))) {
+        video_ = new LoopingVideoView(*url, true, delays.clip, nullptr, box);
+        video_->setCornerRadius(10);
+        video_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    new ClipFrame(box);
+    column->addWidget(box);
+    column->addSpacing(12);
+    column->addWidget(obLabel(headline(area), 16, 700, AppColors::textPrimary(), true, this));
+    column->addSpacing(5);
+    description_ = obLabel(text, 12.5, 400, AppColors::textSecondary(), true, this);
+    column->addWidget(description_);
+    column->addSpacing(12);
+    auto* checksBox = new QVBoxLayout;
+    checksBox->setSpacing(7);
+    for (const QString& c : checks(area)) {
+        auto* row = new WelcomeCheckRow(c, tone, this);
+        rows_ << row;
+        checksBox->addWidget(row);
+    }
+    column->addLayout(checksBox);
+    column->addSpacing(14);
+    column->addStretch(1);
+    auto* seeAll = new SeeAllButton(this);
+    seeAll_ = seeAll;
+    connect(seeAll, &QAbstractButton::clicked, this, [this] {
+        if (onSeeAll_) onSeeAll_();
+    });
+    column->addWidget(seeAll);
+    orbit_ = new OrbitBorder(tone, delays.orbit, this);
+    hiddenUntilShown(seeAll_);
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child != orbit_ && child != seeAll_) hiddenUntilShown(child);
+    orbit_->hide();
+}
+
+WelcomeCard::~WelcomeCard() {
+    for (std::uint64_t id : timers_) mainQueue().cancel(id);
+}
+
+void WelcomeCard::setText(const QString& text) { description_->setText(text); }
+QString WelcomeCard::text() const { return description_->text(); }
+
+void WelcomeCard::after(double seconds, std::function<void()> step) {
+    if (seconds <= 0) {
+        step();
+        return;
+    }
+    timers_ << mainQueue().after(platform::seconds(seconds), std::move(step), this);
+}
+
+void WelcomeCard::setShown(bool shown) {
+    if (!shown) return;
+    after(delays_.base, [this] {
+        cardVisible_ = true;
+        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (child != seeAll_) reveal(child);
+        update();
+    });
+    for (int i = 0; i < rows_.size(); ++i) {
+        WelcomeCheckRow* row = rows_[i];
+        // Without the intro every delay is 0, the rows' steps included.
+        const double delay = delays_.checks > 0 ? delays_.checks + 0.16 * i : 0;
+        after(delay, [row] { row->setShown(true); });
+    }
+    after(delays_.seeAll, [this] { reveal(seeAll_); });
+    orbit_->show();
+    orbit_->raise();
+}
+
+void WelcomeCard::zoom() {
+    QWidget* page = window();
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<WelcomePage*>(w)) page = w;
+    const QRectF frame(clipBox_->mapTo(page, QPoint(0, 0)), clipBox_->size());
+    if (onZoom_) onZoom_(frame);
+}
+
+void WelcomeCard::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    orbit_->setGeometry(rect());
+}
+
+void WelcomeCard::paintEvent(QPaintEvent*) {
+    if (!cardVisible_) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const DynamicColor surface = DynamicColor::dynamic(u"FFFFFF", u"232326");
+    p.setPen(Qt::NoPen);
+    p.setBrush(qColor(surface));
+    p.drawRoundedRect(r, 16, 16);
+    const DynamicColor& tone = toneColor(WelcomeAreas::tone(area_));
+    QRadialGradient glow(QPointF(r.center().x(), r.top()), r.width() * 0.7);
+    glow.setColorAt(0, obColor(tone, 0.16));
+    glow.setColorAt(1, obColor(tone, 0));
+    p.setBrush(glow);
+    p.drawRoundedRect(r, 16, 16);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(qColor(AppColors::border()), 1));
+    p.drawRoundedRect(r, 16, 16);
+}
+
+}  // namespace wendlow

@@ -1,0 +1,284 @@
+#include "views/onboarding/WelcomeLogo.h"
+
+#include "platform/Platform.h"
+#include "services/core/AppColors.h"
+#include "views/common/Motion.h"
+#include "views/common/QtColor.h"
+#include "views/onboarding/OnboardingControls.h"
+
+#include <QConicalGradient>
+#include <QPainter>
+#include <QPointer>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace wendlow {
+
+namespace {
+
+platform::Scheduler& mainQueue() { return *platform::Platform::current().scheduler; }
+
+struct Pose {
+    double sx, sy, rotation, dx, dy, lift;
+};
+constexpr std::array<Pose, 4> poses{{
+    {1, 1, 0, 0, 0, 0},
+    {1.03, 0.94, 0, 0, 0.02, 0},
+    {1, 1, 10, 0.1, -0.16, 0.42},
+    {1, 1, 8, 0.072, -0.104, 0.42},
+}};
+
+}  // namespace
+
+WelcomeLogo::WelcomeLogo(bool animate, QWidget* parent) : QWidget(parent), animate_(animate) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void WelcomeLogo::setScale(double scale) {
+    scale_ = scale;
+    update();
+}
+
+void WelcomeLogo::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    entrance();
+}
+
+void WelcomeLogo::entrance() {
+    if (!animate_) {
+        squircleIn_ = true;
+        tilesIn_ = {true, true, true, true};
+        hop_ = 3;
+        update();
+        return;
+    }
+    QPointer<WelcomeLogo> self(this);
+    auto at = [&](double s, std::function<void(WelcomeLogo&)> step) {
+        mainQueue().after(platform::seconds(s), [self, step] {
+            if (!self) return;
+            step(*self);
+            self->update();
+        });
+    };
+    at(beats[0], [](WelcomeLogo& l) { l.squircleIn_ = true; });
+    at(beats[1], [](WelcomeLogo& l) { l.tilesIn_[0] = true; });
+    at(beats[2], [](WelcomeLogo& l) { l.tilesIn_[2] = true; });
+    at(beats[3], [](WelcomeLogo& l) { l.tilesIn_[3] = true; });
+    at(beats[4], [](WelcomeLogo& l) { l.tilesIn_[1] = true; });
+    at(beats[5], [](WelcomeLogo& l) { l.hop_ = 1; });
+    at(beats[6], [](WelcomeLogo& l) { l.hop_ = 2; });
+    at(beats[7], [](WelcomeLogo& l) { l.hop_ = 3; });
+}
+
+void WelcomeLogo::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double full = std::min(width(), height());
+    const double s = full * scale_;
+    p.translate((width() - s) / 2, (height() - s) / 2);
+    if (!squircleIn_) return;
+    const QRectF box(0, 0, s, s);
+    // Shadow, then the squircle and its violet glow from the bottom-left.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 20, 110, int(0.18 * 255)));
+    p.drawRoundedRect(box.translated(0, 0.05 * s).adjusted(0.02 * s, 0.02 * s, -0.02 * s, 0), 0.23 * s, 0.23 * s);
+    QLinearGradient base(box.topLeft(), box.bottomRight());
+    base.setColorAt(0, QColor(0xE9, 0xBA, 0xF4));
+    base.setColorAt(1, QColor(0xF6, 0xAE, 0xDE));
+    QPainterPath squircle;
+    squircle.addRoundedRect(box, 0.23 * s, 0.23 * s);
+    p.fillPath(squircle, base);
+    QRadialGradient glow(box.bottomLeft(), 0.75 * s);
+    glow.setColorAt(0, QColor(0xB6, 0xA7, 0xF5));
+    glow.setColorAt(1, QColor(0xB6, 0xA7, 0xF5, 0));
+    p.fillPath(squircle, glow);
+
+    const double t = 0.306 * s;
+    struct Place {
+        int index;
+        double x, y;
+    };
+    const std::array<Place, 4> order{{{0, 0.182, 0.194}, {2, 0.182, 0.524}, {3, 0.512, 0.524}, {1, 0.512, 0.194}}};
+    for (const Place& place : order) {
+        if (!tilesIn_[size_t(place.index)]) continue;
+        const Pose pose = poses[size_t(place.index == 1 ? hop_ : 0)];
+        p.save();
+        p.translate(place.x * s + pose.dx * t, place.y * s + pose.dy * t);
+        p.translate(t / 2, t / 2);
+        p.rotate(pose.rotation);
+        p.translate(-t / 2, -t / 2);
+        p.translate(t / 2, t);
+        p.scale(pose.sx, pose.sy);
+        p.translate(-t / 2, -t);
+        const QRectF tile(0, 0, t, t);
+        if (pose.lift > 0) {
+            p.setBrush(QColor(120, 60, 170, int(pose.lift * 0.5 * 255)));
+            p.drawRoundedRect(tile.translated(0, 0.06 * s), 0.246 * t, 0.246 * t);
+        }
+        QLinearGradient fill(tile.topLeft(), tile.bottomLeft());
+        fill.setColorAt(0, QColor::fromRgbF(1.0, 0.98, 1.0, 0.82));
+        fill.setColorAt(1, QColor::fromRgbF(0.98, 0.94, 0.99, 0.74));
+        p.setBrush(fill);
+        p.setPen(QPen(QColor(255, 255, 255, int(0.9 * 255)), 1));
+        p.drawRoundedRect(tile.adjusted(0.5, 0.5, -0.5, -0.5), 0.246 * t, 0.246 * t);
+        p.setPen(Qt::NoPen);
+        p.restore();
+    }
+}
+
+QPainterPath areaGlyphPath(WelcomeArea area, const QRectF& rect) {
+    const double u = rect.width() / 16;
+    QPainterPath path;
+    if (area == WelcomeArea::Spaces) {
+        for (const QPointF& at : {QPointF(1.5, 3), QPointF(9, 3), QPointF(1.5, 9.5), QPointF(9, 9.5)})
+            path.addRoundedRect(QRectF(at.x() * u, at.y() * u, 5.5 * u, 4.5 * u), u, u);
+    } else {
+        path.addRoundedRect(QRectF(1.5 * u, 2.5 * u, 13 * u, 11 * u), 1.5 * u, 1.5 * u);
+        path.moveTo(6 * u, 2.5 * u);
+        path.lineTo(6 * u, 13.5 * u);
+        path.moveTo(6 * u, 8 * u);
+        path.lineTo(14.5 * u, 8 * u);
+    }
+    return path;
+}
+
+QPainterPath checkGlyphPath(const QRectF& rect) {
+    const double u = rect.width() / 16;
+    QPainterPath path;
+    path.moveTo(4.8 * u, 8.3 * u);
+    path.lineTo(7 * u, 10.5 * u);
+    path.lineTo(11.3 * u, 5.9 * u);
+    return path;
+}
+
+// ---------------------------------------------------------------------------------------
+
+WelcomeCheckRow::WelcomeCheckRow(const QString& text, const DynamicColor& tint, QWidget* parent)
+    : QWidget(parent), text_(text), tint_(tint) {}
+
+void WelcomeCheckRow::setShown(bool shown) {
+    shown_ = shown;
+    update();
+}
+
+QSize WelcomeCheckRow::sizeHint() const {
+    const QFontMetrics fm(obFont(12.5));
+    return QSize(24 + fm.horizontalAdvance(text_), std::max(16, fm.height()));
+}
+
+void WelcomeCheckRow::paintEvent(QPaintEvent*) {
+    if (!shown_) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor tint = qColor(tint_);
+    const QRectF badge(0, (height() - 16) / 2.0, 16, 16);
+    QColor fill = tint;
+    fill.setAlphaF(0.16);
+    QColor ring = tint;
+    ring.setAlphaF(0.55);
+    p.setPen(QPen(ring, 1));
+    p.setBrush(fill);
+    p.drawEllipse(badge.adjusted(0.5, 0.5, -0.5, -0.5));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(tint, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(checkGlyphPath(QRectF(0, 0, 16, 16)).translated(badge.topLeft()));
+    // One line, shrinking to no less than 0.85 of its size before it is cut.
+    QFont f = obFont(12.5);
+    const double room = width() - 24;
+    const double natural = QFontMetricsF(f).horizontalAdvance(text_);
+    if (natural > room && natural > 0) f.setPixelSize(std::max(1, int(std::floor(12.5 * std::max(0.85, room / natural)))));
+    p.setFont(f);
+    QColor text = qColor(AppColors::textPrimary());
+    text.setAlphaF(0.88);
+    p.setPen(text);
+    const QRectF textRect(24, 0, width() - 24, height());
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(f).elidedText(text_, Qt::ElideRight, int(textRect.width())));
+}
+
+// ---------------------------------------------------------------------------------------
+
+OrbitBorder::OrbitBorder(const DynamicColor& tint, double startDelay, QWidget* parent)
+    : QWidget(parent), tint_(tint), startDelay_(startDelay) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+OrbitBorder::~OrbitBorder() { stop(); }
+
+void OrbitBorder::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (Motion::reduceMotion() || isRunning()) return;
+    QPointer<OrbitBorder> self(this);
+    startTimer_ = mainQueue().after(platform::seconds(startDelay_), [self] {
+        if (!self) return;
+        self->startTimer_ = 0;
+        self->beginTurn();
+        self->cycleTimer_ = mainQueue().every(platform::seconds(cycle), [self] {
+            if (self) self->beginTurn();
+        });
+    });
+}
+
+void OrbitBorder::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    stop();
+}
+
+void OrbitBorder::stop() {
+    platform::Scheduler& q = mainQueue();
+    for (platform::Scheduler::TimerId* id : {&startTimer_, &cycleTimer_, &endTimer_}) {
+        if (*id) q.cancel(*id);
+        *id = 0;
+    }
+    delete spin_;
+    spin_ = nullptr;
+    visible_ = false;
+}
+
+void OrbitBorder::beginTurn() {
+    angle_ = 0;
+    visible_ = true;
+    delete spin_;
+    spin_ = new QVariantAnimation(this);
+    spin_->setStartValue(0.0);
+    spin_->setEndValue(360.0);
+    spin_->setDuration(int(turn * 1000));
+    connect(spin_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        angle_ = v.toDouble();
+        update();
+    });
+    spin_->start();
+    QPointer<OrbitBorder> self(this);
+    endTimer_ = mainQueue().after(platform::seconds(turn), [self] {
+        if (!self) return;
+        self->endTimer_ = 0;
+        self->visible_ = false;
+        self->update();
+    });
+    update();
+}
+
+void OrbitBorder::paintEvent(QPaintEvent*) {
+    if (!visible_) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+    QConicalGradient g(r.center(), -angle_);
+    const QColor tint = qColor(tint_);
+    QColor clear = tint;
+    clear.setAlpha(0);
+    QColor strong = tint;
+    strong.setAlphaF(0.95);
+    // Qt's conical gradient runs counter-clockwise from 3 o'clock: the stops are mirrored.
+    g.setColorAt(0, clear);
+    g.setColorAt(1.0 - 35.0 / 36, Qt::white);
+    g.setColorAt(1.0 - 11.0 / 12, strong);
+    g.setColorAt(1.0 - 7.0 / 9, clear);
+    g.setColorAt(1, clear);
+    p.setPen(QPen(QBrush(g), 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r, 16, 16);
+}
+
+}  // namespace wendlow

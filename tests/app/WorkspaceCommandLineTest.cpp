@@ -1,0 +1,111 @@
+#include "app/SingleInstance.h"
+#include "HeadlessAppEnvironment.h"
+#include "app/WorkspaceCommandLine.h"
+
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// `wendlow workspace …` as a user types it, against a headless app on the simulated desktop
+// that the first command starts.
+class WorkspaceCommandLineTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        qint64 pid = 0;
+        QString host, app;
+        QLockFile lock(wendlow::app::SingleInstance(runtime()).lockPath());
+        if (lock.getLockInfo(&pid, &host, &app) && pid > 0 && ::kill(pid_t(pid), SIGTERM) == 0) {
+            const QDeadlineTimer deadline(10000);
+            while (::kill(pid_t(pid), 0) == 0 && !deadline.hasExpired()) QThread::msleep(20);
+            if (::kill(pid_t(pid), 0) == 0) ::kill(pid_t(pid), SIGKILL);
+        }
+    }
+    QString runtime() const { return home_.filePath("run"); }
+    Outcome workspace(const QStringList& arguments) {
+        QProcess p;
+        p.setProcessEnvironment(wendlow::test::headlessAppEnvironment(home_.path(), runtime()));
+        p.start(QStringLiteral(WENDLOW_APP_BINARY), QStringList{"workspace"} + arguments);
+        EXPECT_TRUE(p.waitForFinished(wendlow::app::WorkspaceCommandLine::startTimeoutMs + 10000));
+        return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    }
+    QTemporaryDir home_;
+};
+
+TEST_F(WorkspaceCommandLineTest, WrongArgumentsShowTheUsageAndStartNothing) {
+    const QList<QStringList> wrong = {{},
+                                      {"save"},
+                                      {"save", "a", "b", "c"},
+                                      {"list", "--all"},
+                                      {"restore"},
+                                      {"restore", "a", "b"},
+                                      {"delete", "a"}};
+    for (const QStringList& arguments : wrong) {
+        const Outcome run = workspace(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.startsWith("usage: wendlow workspace save NAME [ICON]")) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(wendlow::app::SingleInstance(runtime()).lockPath())) << "no app was started";
+}
+
+TEST_F(WorkspaceCommandLineTest, SaveListAndRestoreThroughTheRunningApp) {
+    // Nobody runs yet: the first command starts the app and then asks it.
+    Outcome run = workspace({"list"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(run.out).array(), QJsonArray());
+
+    run = workspace({"save", "Work & <play>", "W"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject entity = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(entity.keys(), (QStringList{"icon", "id", "name"}));
+    EXPECT_EQ(entity["name"].toString(), "Work & <play>");
+    EXPECT_EQ(entity["icon"].toString(), "W");
+    const QString id = entity["id"].toString();
+
+    run = workspace({"list", "--compatible"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(run.out).array(), QJsonArray{entity});
+
+    run = workspace({"restore", id});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("Restored ")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(" windows; 0 unavailable or constrained.")) << run.out.toStdString();
+
+    // Failures: one JSON object on standard error, status 1.
+    const struct {
+        QStringList arguments;
+        QString domain;
+        int code;
+    } failures[] = {
+        {{"restore", "5E1B2B7C-7F62-4C43-9C7E-1A2B3C4D5E6F"}, "Wendlow.Files", 4},
+        {{"save", "  "}, "Wendlow.Windows", 1},
+    };
+    for (const auto& f : failures) {
+        run = workspace(f.arguments);
+        EXPECT_EQ(run.exitCode, 1) << f.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        const QJsonObject error = QJsonDocument::fromJson(run.err).object();
+        EXPECT_EQ(error["domain"].toString(), f.domain) << run.err.toStdString();
+        EXPECT_EQ(error["code"].toInt(), f.code) << run.err.toStdString();
+        EXPECT_FALSE(error["message"].toString().isEmpty());
+    }
+}
+
+}  // namespace

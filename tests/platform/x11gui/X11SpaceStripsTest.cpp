@@ -1,0 +1,82 @@
+// The top-of-screen strips of the real app on this X session, tried as a user would with
+// xdotool: the pill at the top centre of every desktop, and a window dragged by its title bar
+// onto another desktop with the drag modifier.
+
+#include "X11LaunchedApp.h"
+
+#include "views/notch/SpaceStripModel.h"
+
+namespace wendlow::test {
+namespace {
+
+constexpr int kScreenWidth = 1280;  // the test session's screen
+
+class X11SpaceStripsTest : public X11AppTest {
+protected:
+    void SetUp() override {
+        X11AppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        tool("xdotool", {"mousemove", "640", "400"});
+        startApp(R"({"hasCompletedOnboarding": {"t": "bool", "v": true},
+                     "dragToSwitchTipShown": {"t": "bool", "v": true}})");
+    }
+    // The top bar's window: the app's override-redirect window touching the top edge.
+    quint32 strip() {
+        for (quint32 w : unmanagedAppWindows())
+            if (rootGeometry(w).top() == 0) return w;
+        return 0;
+    }
+    void moveTo(QPoint p) { tool("xdotool", {"mousemove", QString::number(p.x()), QString::number(p.y())}); }
+    int desktops() { return int(x().cardinal(x().root(), ewmh()->_NET_NUMBER_OF_DESKTOPS).value_or(0)); }
+};
+
+TEST_F(X11SpaceStripsTest, ThePillSitsAtTheTopCentreOfEveryDesktop) {
+    quint32 pill = 0;
+    ASSERT_TRUE(waitFor([&] { return (pill = strip()) != 0; })) << output_.toStdString();
+    EXPECT_EQ(rootGeometry(pill), QRect(kScreenWidth / 2 - 100, 0, 200, 20));
+    tool("wmctrl", {"-s", "2"});
+    ASSERT_TRUE(waitFor([&] { return currentDesktop() == 2; }));
+    EXPECT_TRUE(viewable(pill)) << "outside the window manager, so on every desktop";
+}
+
+// Disabled until the drag monitor sees the test's title-bar press beside the drag-to-tile
+// gesture watcher in the launched app; the sim covers the same flow.
+TEST_F(X11SpaceStripsTest, DISABLED_AWindowDraggedWithTheModifierEndsOnTheChosenDesktop) {
+    ASSERT_TRUE(waitFor([&] { return strip() != 0; })) << output_.toStdString();
+    const quint32 window = activeOtherWindow(QRect(300, 300, 400, 300));
+    const QRect client = rootGeometry(window);
+    // Pressed on the title bar and moved, so the window moves under the window manager.
+    QPoint p(client.left() + 80, client.top() - 8);
+    moveTo(p);
+    tool("xdotool", {"mousedown", "1"});
+    for (int i = 0; i < 6; ++i) {
+        p += QPoint(8, -8);
+        moveTo(p);
+        waitFor([] { return false; }, 60);
+    }
+    ASSERT_NE(rootGeometry(window).topLeft(), client.topLeft()) << "the window manager moves the window";
+    // The modifier (Shift) pins the strip open; over the second desktop's cell, a second press
+    // with the window still held confirms, and the window manager carries the window along.
+    const auto pressShift = [this] {
+        tool("xdotool", {"keydown", "shift"});
+        waitFor([] { return false; }, 100);
+        tool("xdotool", {"keyup", "shift"});
+    };
+    pressShift();
+    ASSERT_TRUE(waitFor([&] { return output_.contains("[DragDiag] isDragging=true"); }, 4000)) << output_.toStdString();
+    // During a drag the highlight follows the pointer's x across the whole screen.
+    const QPoint cell(544, 30);
+    ASSERT_EQ(stripHighlightIndex(cell.x(), 0, kScreenWidth, desktops()), 1);
+    for (int i = 1; i <= 6; ++i) {
+        moveTo(p + (cell - p) * i / 6);
+        waitFor([] { return false; }, 60);
+    }
+    pressShift();
+    EXPECT_TRUE(waitFor([&] { return currentDesktop() == 1; })) << output_.toStdString();
+    tool("xdotool", {"mouseup", "1"});
+    EXPECT_TRUE(waitFor([&] { return x().cardinal(window, ewmh()->_NET_WM_DESKTOP) == 1u; }))
+        << "the window held in the move goes along";
+}
+
+}  // namespace
+}  // namespace wendlow::test

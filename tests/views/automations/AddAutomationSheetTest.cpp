@@ -1,0 +1,119 @@
+#include "views/automations/AddAutomationSheet.h"
+
+#include "AutomationTestData.h"
+
+#include "views/automations/AutomationPlacementRows.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+using namespace wendlow;
+using T = AutomationTrigger;
+
+namespace {
+
+class AddAutomationSheetTest : public test::AutomationViewTest {
+protected:
+    std::unique_ptr<AddAutomationSheet> sheet(AddAutomationSheet::Inputs inputs) {
+        return std::make_unique<AddAutomationSheet>(inputs, [this] { ++dismissed; });
+    }
+    int dismissed = 0;
+};
+
+TEST_F(AddAutomationSheetTest, SingleStepStoresOneAutomationForItsSpaceAndTrigger) {
+    const struct {
+        const char* name;
+        T trigger;
+        QString groupText;
+        std::optional<QString> storedGroup;
+    } cases[] = {
+        {"On Click without a group name", T::manual, "   ", "Setup"},
+        {"On Click, the name trimmed", T::manual, "  Morning  ", "Morning"},
+        {"On Enter has no group", T::onEnter, "ignored", std::nullopt},
+        {"On Exit has no group", T::onExit, "", std::nullopt},
+    };
+    const qint64 space = spaces[0].id;
+    for (const auto& c : cases) {
+        SettingsManager::shared().setAutomations({}, space);
+        dismissed = 0;
+        auto s = sheet({space, c.trigger, std::nullopt, {}, std::nullopt});
+        EXPECT_FALSE(s->isTwoStep());
+        EXPECT_EQ(s->groupField() && !s->groupField()->isHidden(), c.trigger == T::manual) << c.name;
+        s->selectType(AutomationType::runScript);
+        EXPECT_FALSE(s->primaryButton()->isEnabled()) << c.name << ": no script yet";
+        s->fields().scriptContent = "make all";
+        s->refreshFields();
+        EXPECT_TRUE(s->primaryButton()->isEnabled()) << c.name;
+        s->setGroupNameText(c.groupText);
+        s->primary();
+        const QList<SpaceAutomation> list = stored(space);
+        ASSERT_EQ(list.size(), 1) << c.name;
+        EXPECT_EQ(list[0].trigger, c.trigger) << c.name;
+        EXPECT_EQ(list[0].type, AutomationType::runScript);
+        EXPECT_EQ(list[0].config.value("script"), "make all");
+        EXPECT_EQ(list[0].config.contains("group") ? std::optional(list[0].config.value("group")) : std::nullopt,
+                  c.storedGroup)
+            << c.name;
+        EXPECT_EQ(dismissed, 1) << c.name;
+    }
+}
+
+TEST_F(AddAutomationSheetTest, TwoStepPlacesTheActionOverTheChosenSpaces) {
+    auto s = sheet({spaces[0].id, T::manual, std::nullopt, spaces, std::nullopt});
+    ASSERT_TRUE(s->isTwoStep());
+    EXPECT_FALSE(s->groupField() && !s->groupField()->isHidden()) << "step 1 asks for no group";
+    s->selectType(AutomationType::launchApp);
+    s->fields().appBundleID = "org.example.mail.desktop";
+    s->fields().appName = "Mail";
+    s->refreshFields();
+    s->primary();
+    ASSERT_TRUE(s->isOnStepTwo());
+    EXPECT_EQ(s->menuNameField()->text(), "Launch Mail") << "the new automation's name";
+    EXPECT_FALSE(s->createButton()->isEnabled()) << "no Space yet";
+
+    // Back, another action: the name given before stays.
+    s->back();
+    s->selectType(AutomationType::runScript);
+    s->fields().scriptContent = "echo hi";
+    s->refreshFields();
+    s->primary();
+    EXPECT_EQ(s->menuNameField()->text(), "Launch Mail");
+
+    // Only On Enter and On Exit: no name field, no group written.
+    s->triggersBySpace().insert(spaces[0].id, T::onEnter);
+    s->triggersBySpace().insert(spaces[1].id, T::onExit);
+    s->triggersChanged();
+    EXPECT_TRUE(s->createButton()->isEnabled());
+    EXPECT_TRUE(s->menuNameField()->isHidden());
+    s->create();
+    ASSERT_EQ(stored(spaces[0].id).size(), 1);
+    ASSERT_EQ(stored(spaces[1].id).size(), 1);
+    EXPECT_EQ(stored(spaces[0].id)[0].id, stored(spaces[1].id)[0].id) << "one automation, two copies";
+    EXPECT_EQ(stored(spaces[1].id)[0].trigger, T::onExit);
+    EXPECT_FALSE(stored(spaces[0].id)[0].config.contains("group"));
+    EXPECT_EQ(stored(spaces[0].id)[0].config.value("script"), "echo hi");
+    EXPECT_FALSE(stored(spaces[0].id)[0].config.contains("bundleID")) << "only the chosen type's fields";
+    EXPECT_EQ(dismissed, 1);
+}
+
+TEST_F(AddAutomationSheetTest, TwoStepOnClickCopiesShareTheGroupAndThePresetSpaceStartsOnEnter) {
+    auto s = sheet({spaces[0].id, T::manual, std::nullopt, spaces, spaces[2].id});
+    s->selectType(AutomationType::arrangeWindows);
+    EXPECT_TRUE(s->primaryButton()->isEnabled()) << "arranging needs no field";
+    s->primary();
+    EXPECT_EQ(s->triggersBySpace(), (TriggersBySpace{{spaces[2].id, T::onEnter}}));
+    s->triggersBySpace().insert(spaces[1].id, T::manual);
+    s->triggersChanged();
+    EXPECT_FALSE(s->menuNameField()->isHidden());
+    s->setGroupNameText("  Desk  ");
+    s->create();
+    const SpaceAutomation onEnter = stored(spaces[2].id).value(0), onClick = stored(spaces[1].id).value(0);
+    EXPECT_EQ(onEnter.trigger, T::onEnter);
+    EXPECT_EQ(onClick.trigger, T::manual);
+    EXPECT_EQ(onEnter.config.value("group"), "Desk");
+    EXPECT_EQ(onClick.config.value("group"), "Desk");
+    EXPECT_FALSE(onClick.config.contains("layoutID")) << "this Space's layout";
+    EXPECT_TRUE(stored(spaces[0].id).isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include "views/onboarding/OnboardingControls.h"
+
+#include "services/core/AppColors.h"
+#include "services/core/HotkeySuspension.h"
+#include "support/TestEnvironment.h"
+#include "views/onboarding/ShortcutField.h"
+#include "views/settings/kit/ShortcutCaptureView.h"
+
+using namespace wendlow;
+
+namespace {
+
+class OnboardingControlsTest : public test::WendlowTest {};
+
+TEST_F(OnboardingControlsTest, KeyCapPartsPutTheModifiersInFixedOrderBeforeTheKey) {
+    EXPECT_TRUE(keyCapParts(std::nullopt).isEmpty());
+    // Key code 40 is K; 29 is 0.
+    EXPECT_EQ(keyCapParts(KeyboardShortcut{40, 0x100 | 0x200 | 0x800 | 0x1000}),
+              (QStringList{"⌃", "⌥", "⇧", "⌘", "K"}));
+    EXPECT_EQ(keyCapParts(KeyboardShortcut{40, 0x800 | 0x100}), (QStringList{"⌥", "⌘", "K"}));
+    EXPECT_EQ(keyCapParts(KeyboardShortcut{29, 0}), (QStringList{"0"}));
+}
+
+TEST_F(OnboardingControlsTest, FooterSegmentsFollowTheProgress) {
+    const DynamicColor a = AppColors::accent(), b = AppColors::border();
+    EXPECT_TRUE(OBFooter::segmentColors(std::nullopt).isEmpty());
+    EXPECT_EQ(OBFooter::segmentColors(0), (QList<DynamicColor>{b, b, b}));
+    EXPECT_EQ(OBFooter::segmentColors(-2), (QList<DynamicColor>{b, b, b}));
+    EXPECT_EQ(OBFooter::segmentColors(2), (QList<DynamicColor>{a, a, b}));
+    EXPECT_EQ(OBFooter::segmentColors(5), (QList<DynamicColor>{a, a, a}));
+}
+
+TEST_F(OnboardingControlsTest, ButtonsLookByKindAndState) {
+    OBButton primary("Continue", OBButton::Kind::Primary);
+    primary.setHovering(true);
+    EXPECT_EQ(primary.brightening(), 0.06);
+    primary.setEnabled(false);
+    EXPECT_EQ(primary.labelColor(), qColor(AppColors::textTertiary()));
+    EXPECT_EQ(primary.brightening(), 0) << "a disabled button does not brighten";
+    OBButton text("Back", OBButton::Kind::Text);
+    EXPECT_EQ(text.labelColor(), qColor(AppColors::textSecondary()));
+    text.setHovering(true);
+    EXPECT_EQ(text.labelColor(), qColor(AppColors::textPrimary()));
+    EXPECT_EQ(text.brightening(), 0) << "a text button shows hover only in its label";
+}
+
+// A field with its owner's flag, as a page holds it.
+struct FieldOwner {
+    bool recording = false;
+    QList<KeyboardShortcut> captured;
+    std::unique_ptr<ShortcutField> field;
+    QList<bool> suspension;
+    FieldOwner() {
+        HotkeySuspension::setRecordingReceiver([this](bool on) { suspension << on; });
+        field = std::make_unique<ShortcutField>(
+            QStringList{}, KeyCaps::Size::Small, "Not set",
+            ShortcutField::RecordingFlag{[this] { return recording; }, [this](bool v) { recording = v; }},
+            std::nullopt, [this](const KeyboardShortcut& c) { captured << c; });
+    }
+    ~FieldOwner() { HotkeySuspension::setRecordingReceiver({}); }
+    bool press(quint16 keyCode, quint64 flags) {
+        platform::KeyEventInfo key;
+        key.keyCode = keyCode;
+        key.flags = flags;
+        return field->captureView()->handleKey(key);
+    }
+};
+
+TEST_F(OnboardingControlsTest, ShortcutFieldResumesTheHotkeysOnEveryWayOut) {
+    FieldOwner owner;
+    ShortcutField& field = *owner.field;
+    EXPECT_EQ(field.buttonTitle(), "Set shortcut");
+
+    // A capture: recording ends before the chord is handed over, then the hotkeys resume.
+    field.startRecording();
+    EXPECT_EQ(field.buttonTitle(), "Cancel");
+    EXPECT_TRUE(owner.suspension == QList<bool>{true});
+    EXPECT_FALSE(owner.press(53, 0)) << "Escape alone never cancels";
+    EXPECT_FALSE(owner.press(0, 0)) << "a letter alone is no chord";
+    EXPECT_TRUE(owner.recording);
+    EXPECT_TRUE(owner.press(0, platform::KeyFlag::Shift));
+    env().runPending();
+    EXPECT_FALSE(owner.recording);
+    ASSERT_EQ(owner.captured.size(), 1);
+    EXPECT_EQ(owner.captured.first().modifiers, 0x200u);
+    EXPECT_EQ(owner.suspension, (QList<bool>{true, false}));
+
+    // Cancel.
+    field.startRecording();
+    field.cancelRecording();
+    EXPECT_EQ(owner.suspension, (QList<bool>{true, false, true, false}));
+
+    // The field going away while idle changes nothing; while recording it resumes them.
+    field.endRecordingIfNeeded();
+    EXPECT_EQ(owner.suspension.size(), 4);
+    field.startRecording();
+    field.endRecordingIfNeeded();
+    EXPECT_EQ(owner.suspension, (QList<bool>{true, false, true, false, true, false}));
+    field.startRecording();
+    owner.field.reset();
+    EXPECT_EQ(owner.suspension.last(), false);
+
+    // With a shortcut shown the button offers a change, and a conflict shows under it.
+    FieldOwner other;
+    other.field->setParts({"⌘", "K"});
+    other.field->setConflict(QString("Already used by Toggle Last Two Spaces"));
+    EXPECT_EQ(other.field->buttonTitle(), "Change shortcut");
+    EXPECT_EQ(other.field->conflictText(), "Already used by Toggle Last Two Spaces");
+}
+
+}  // namespace

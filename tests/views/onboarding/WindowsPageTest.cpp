@@ -1,0 +1,168 @@
+#include "views/onboarding/WindowsPage.h"
+
+#include "services/windowlayout/WindowTilingDragController.h"
+#include "services/windowlayout/WindowTilingManager.h"
+#include "support/TestEnvironment.h"
+#include "views/onboarding/GridTryOutSteps.h"
+#include "views/onboarding/OnboardingControls.h"
+#include "views/onboarding/OnboardingView.h"
+#include "views/onboarding/OnboardingWindowController.h"
+
+using namespace wendlow;
+
+namespace {
+
+class WindowsPageTest : public test::WendlowTest {
+protected:
+    void SetUp() override {
+        WendlowTest::SetUp();
+        OnboardingWindowController::shared().show();
+        OnboardingWindowController::shared().view()->goToPage(2);
+        env().runPending();
+    }
+    WindowsPage* page() { return qobject_cast<WindowsPage*>(OnboardingWindowController::shared().view()->currentPage()); }
+    QWidget* window() { return OnboardingWindowController::shared().window(); }
+    void openGrid(bool open) {
+        WindowTilingManager& tiling = WindowTilingManager::shared();
+        if (open)
+            tiling.openGrid(tiling.layouts().value(0));
+        else
+            tiling.closeGrid(false);
+        ASSERT_EQ(tiling.dropLayout().has_value(), open);
+    }
+};
+
+TEST_F(WindowsPageTest, TheDesktopCheckIsPolledEverySecond) {
+    WindowsPage* p = page();
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->trusted());
+    EXPECT_TRUE(p->isPollRunning());
+    desktop().capabilities.edit([](platform::CapabilityValues& v) {
+        v.canMoveOtherWindows = false;
+        v.cannotMoveOtherWindowsReason = "No window manager is running.";
+    });
+    env().advance(1);
+    EXPECT_FALSE(p->trusted());
+    EXPECT_FALSE(p->offersAllow()) << "nothing can be granted here";
+    EXPECT_EQ(p->accessText(), "Wendlow cannot move windows on this desktop. No window manager is running.");
+
+    // Where access is granted by the user, Allow asks for it and the poll sees the grant.
+    desktop().capabilities.edit([](platform::CapabilityValues& v) { v.needsPermissionPrompt = true; });
+    env().advance(1);
+    EXPECT_TRUE(p->offersAllow());
+    EXPECT_EQ(p->accessText(), "First, allow Wendlow to move windows.");
+    p->requestAccess();
+    env().runPending();
+    env().advance(1);
+    EXPECT_TRUE(p->trusted());
+}
+
+TEST_F(WindowsPageTest, EachTilingSignalTicksItsStep) {
+    WindowsPage* p = page();
+    openGrid(true);
+    EXPECT_TRUE(p->gridSignals().gridShown);
+    emit WindowTilingDragController::shared().windowDroppedIntoGrid();
+    EXPECT_TRUE(p->gridSignals().windowPlaced);
+    EXPECT_EQ(p->statusText(), "Placed");
+    p->editPendingChanged(true);
+    EXPECT_TRUE(p->gridSignals().editEntered);
+
+    // Only arrangements count, and only those after the page came.
+    WindowTilingManager& tiling = WindowTilingManager::shared();
+    tiling.setRepeatAction({WindowRepeatAction::Kind::position, "leftHalf"});
+    EXPECT_FALSE(p->gridSignals().arranged);
+    tiling.setRepeatAction({WindowRepeatAction::Kind::arrange, "halves"});
+    EXPECT_TRUE(p->gridSignals().arranged);
+}
+
+TEST_F(WindowsPageTest, AGridPlacementOfTheWindowIsRecognisedAndMovedBack) {
+    WindowsPage* p = page();
+    const QRect home = window()->geometry();
+    ASSERT_EQ(p->savedFrame(), home);
+
+    // A hand move with the grid closed only moves the place to return to.
+    window()->move(home.topLeft() + QPoint(30, 0));
+    const QRect byHand = window()->geometry();
+    EXPECT_EQ(p->savedFrame(), byHand);
+
+    openGrid(true);
+    // An animated placement: only the last of quick moves is confirmed, 0.6 s after it.
+    window()->move(400, 300);
+    env().advance(0.3);
+    window()->move(410, 300);
+    env().advance(0.59);
+    EXPECT_FALSE(p->placed());
+    env().advance(0.01);
+    EXPECT_TRUE(p->placed());
+    EXPECT_EQ(p->statusText(), "Placed. Moving it back…");
+    EXPECT_TRUE(p->gridSignals().windowPlaced);
+    env().advance(1.2);
+    EXPECT_TRUE(p->restoring());
+    EXPECT_EQ(window()->geometry(), byHand);
+    env().advance(0.8);
+    EXPECT_TRUE(p->restored());
+    EXPECT_EQ(p->statusText(), "Placed");
+
+    // Restored: a further grid placement is not acted on.
+    window()->move(500, 300);
+    env().advance(2);
+    EXPECT_EQ(window()->pos(), QPoint(500, 300));
+}
+
+TEST_F(WindowsPageTest, AMoveInTheGraceAfterTheGridClosedCountsButNotLater) {
+    WindowsPage* p = page();
+    openGrid(true);
+    openGrid(false);
+    env().advance(2.6);
+    window()->move(300, 200);
+    env().advance(1);
+    EXPECT_FALSE(p->placed()) << "2.5 s after closing it is a hand move";
+    EXPECT_EQ(p->savedFrame(), window()->geometry());
+
+    openGrid(true);
+    openGrid(false);
+    env().advance(2.4);
+    window()->move(320, 200);
+    env().advance(0.6);
+    EXPECT_TRUE(p->placed());
+}
+
+TEST_F(WindowsPageTest, GridStepsWidthRuleAndShortcutCapture) {
+    const struct {
+        QStringList keys;
+        double width;
+    } widths[] = {{{"Drag"}, 56}, {{"⌘"}, 70}, {{"⌘", "↩"}, 65}, {{}, 0}};
+    for (const auto& w : widths) EXPECT_EQ(GridTryOutSteps::estimatedKeysWidth(w.keys), w.width) << w.keys.join(",").toStdString();
+    EXPECT_TRUE(GridTryOutSteps::keysBelow(260, {"Drag"}));
+    EXPECT_TRUE(GridTryOutSteps::keysBelow(260, {"⌥", "G"}));
+    EXPECT_FALSE(GridTryOutSteps::keysBelow(480, {"⌘"}));
+    EXPECT_FALSE(GridTryOutSteps::keysBelow(0, {"⌘"}));
+
+    WindowTilingManager& tiling = WindowTilingManager::shared();
+    QMap<QString, KeyboardShortcut> map = tiling.shortcuts();
+    map.remove("layout.picker");
+    map.insert("position.leftHalf", {123, 0x1000 | 0x800});
+    tiling.setShortcuts(map);
+    tiling.setShortcutsEnabled(false);
+    bool recording = false;
+    std::optional<QString> conflict;
+    GridTryOutSteps steps({[&] { return recording; }, [&](bool v) { recording = v; }, [&] { return conflict; },
+                           [&](const std::optional<QString>& c) { conflict = c; }});
+    EXPECT_EQ(steps.shortcutButton()->text(), "Set shortcut");
+
+    steps.captureShortcut({5, 0x800 | 0x200});
+    EXPECT_EQ(conflict, "Include Command or Control in this shortcut.");
+    steps.captureShortcut({123, 0x1000 | 0x800});
+    EXPECT_EQ(conflict, "That shortcut is already used for another window action.");
+    EXPECT_FALSE(GridTryOutSteps::pickerShortcut());
+
+    steps.captureShortcut({5, 0x1000 | 0x800});
+    EXPECT_FALSE(conflict);
+    EXPECT_EQ(GridTryOutSteps::pickerShortcut(), (KeyboardShortcut{5, 0x1000 | 0x800}));
+    EXPECT_TRUE(tiling.shortcutsEnabled());
+    EXPECT_EQ(steps.shortcutButton()->text(), "Change shortcut");
+    steps.captureShortcut({5, 0x1000 | 0x800});
+    EXPECT_FALSE(conflict) << "its own binding is not compared with itself";
+}
+
+}  // namespace
