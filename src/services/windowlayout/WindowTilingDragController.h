@@ -231,9 +231,20 @@ public:
     // While editing live: the modifiers changed with the pointer at `global`.
     void liveEditorFollowPointer(QPointF global, quint32 modifiers);
 
-    // --- Grid panels, hover, grid keys, keyboard placement ---
+    // --- Grid panels, grid view, hover, grid keys, keyboard placement ---
+    // (WindowTilingGridPanels.cpp, WindowTilingGridHover.cpp, WindowTilingGridKeys.cpp,
+    //  WindowTilingKeyboardPlacement.cpp)
 
-    // --- Layout strip, live editing, swaps, cell picker ---
+    // --- end of the grid panels' members ---
+
+    // Public members of the layout strip, live editing, swaps and the cell picker follow
+    // in their own section below, so each part of the grid keeps its members together.
+
+    // --- Layout strip, live editing, swap buttons, cell picker ---
+    // (WindowTilingLayoutStrip.cpp, WindowTilingLiveEditing.cpp, WindowTilingSwapPairs.cpp,
+    //  WindowTilingCellPicker.cpp)
+
+    // --- end of the strip's and editor's members ---
 
 signals:
     // Sent after every completed drop of a window into the grid or a zone; the onboarding
@@ -284,6 +295,17 @@ private:
     platform::InputKinds watchedKinds_ = 0;
     QPointer<platform::GlobalInputMonitor> watchedMonitor_;
     QHash<const QWindow*, std::pair<QPointer<QWindow>, DragOverlayRole>> overlayWindows_;
+
+    // --- Private state of the grid panels, hover and grid keys ---
+
+    // --- end of the grid panels' private state ---
+
+    // The strip's, the live editor's, the swap buttons' and the picker's private state
+    // follows in its own section.
+
+    // --- Private state of the strip, live editing, swaps and the cell picker ---
+
+    // --- end of the strip's and editor's private state ---
 };
 
 }  // namespace wendlow

@@ -1,5 +1,5 @@
-// Least forms of the grid's own operations that the drag gesture and the tiling manager call:
-// the grid panels, the grid keys and live editing replace each with their own in their files.
+// Least forms of the grid panels' and grid keys' operations that the drag gesture and the
+// tiling manager call; the grid's own files replace each.
 
 #include "services/windowlayout/WindowTilingDragController.h"
 
@@ -28,11 +28,5 @@ void WindowTilingDragController::updateSlotHotkeys() {}
 void WindowTilingDragController::updateGridHover() {}
 
 void WindowTilingDragController::handleEscape() { escapeGesture(); }
-
-void WindowTilingDragController::beginLiveGridEditing() {}
-
-void WindowTilingDragController::endLiveGridEditing() {}
-
-void WindowTilingDragController::liveEditorFollowPointer(QPointF, quint32) {}
 
 }  // namespace wendlow
