@@ -1,52 +1,17 @@
-#include "TestXClient.h"
-#include "TestXSession.h"
+#include "X11LiveDesktopTest.h"
 
-#include "platform/x11/X11Desktop.h"
 #include "services/automations/AutomationRunner.h"
-#include "services/core/Shared.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <xcb/xcb_keysyms.h>
 
 namespace wendlow::test {
 namespace {
 
-using platform::x11::X11Desktop;
-
-class X11AutomationsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!TestXSession::toolsInstalled()) GTEST_SKIP() << "Xvfb or openbox is not installed";
-        QString error;
-        session_ = TestXSession::start(&error);
-        ASSERT_TRUE(session_) << error.toStdString();
-        ASSERT_TRUE(home_.isValid());
-        desktop_ = X11Desktop::open(foldersIn(home_.path()), session_->display(), &error);
-        ASSERT_TRUE(desktop_) << error.toStdString();
-        platform::Platform::setCurrent(&desktop_->platform());
-    }
-    void TearDown() override {
-        SharedRegistry::resetAll();
-        platform::Platform::setCurrent(nullptr);
-        if (savedDataHome_) qputenv("XDG_DATA_HOME", *savedDataHome_);
-    }
-    void setDataHome(const QString& path) {
-        if (!savedDataHome_) savedDataHome_ = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", path.toUtf8());
-        desktop_->workspace().rescanEntries();
-    }
-
-    std::unique_ptr<TestXSession> session_;
-    QTemporaryDir home_;
-    std::unique_ptr<X11Desktop> desktop_;
-    std::optional<QByteArray> savedDataHome_;
-};
+using X11AutomationsTest = X11LiveDesktopTest;
 
 // A launch automation starts the entry of its desktop-file id from the user's data folder,
 // whose command (no shell of ours in between) leaves a marker.

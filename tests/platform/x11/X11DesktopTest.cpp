@@ -1,5 +1,4 @@
-#include "TestXClient.h"
-#include "TestXSession.h"
+#include "X11LiveDesktopTest.h"
 
 #include "platform/KeyCodes.h"
 #include "platform/x11/X11Desktop.h"
@@ -23,29 +22,10 @@ namespace {
 
 using platform::HotkeyStatus::HotKeyExists;
 using platform::HotkeyStatus::NoError;
-using platform::x11::X11Desktop;
 using platform::x11::XcbReply;
 
-class X11DesktopTest : public ::testing::Test {
+class X11DesktopTest : public X11LiveDesktopTest {
 protected:
-    void SetUp() override {
-        if (!TestXSession::toolsInstalled()) GTEST_SKIP() << "Xvfb or openbox is not installed";
-        QString error;
-        session_ = TestXSession::start(&error);
-        ASSERT_TRUE(session_) << error.toStdString();
-        ASSERT_TRUE(home_.isValid());
-        folders_ = foldersIn(home_.path());
-        desktop_ = open();
-        ASSERT_TRUE(desktop_);
-    }
-
-    std::unique_ptr<X11Desktop> open() {
-        QString error;
-        auto d = X11Desktop::open(folders_, session_->display(), &error);
-        EXPECT_TRUE(d) << error.toStdString();
-        return d;
-    }
-
     platform::x11::X11WindowServer& server() { return desktop_->windowServer(); }
     QVariantMap display() { return server().copyManagedDisplaySpaces().toList().value(0).toMap(); }
     QList<qint64> spaceIDs() {
@@ -56,11 +36,6 @@ protected:
     qint64 currentSpaceID() { return display().value("Current Space").toMap().value("ManagedSpaceID").toLongLong(); }
     bool currentDesktopIs(quint32 d) { return server().currentDesktop() == d; }
     int wmctrl(const QStringList& args) { return session_->run("wmctrl", args); }
-
-    std::unique_ptr<TestXSession> session_;
-    QTemporaryDir home_;
-    platform::UserFolders folders_;
-    std::unique_ptr<X11Desktop> desktop_;
 };
 
 TEST_F(X11DesktopTest, ReportsTheDesktopsAsSpacesOfOneDisplayWithStableIdentities) {
@@ -89,8 +64,7 @@ TEST_F(X11DesktopTest, ReportsTheDesktopsAsSpacesOfOneDisplayWithStableIdentitie
     EXPECT_EQ(desktop_->screens().mainDisplayID(), screens.first().displayNumber);
 
     // A restart keeps every position's identity.
-    desktop_.reset();
-    desktop_ = open();
+    reopenDesktop();
     EXPECT_EQ(display().value("Spaces").toList(), spaces);
     EXPECT_EQ(display().value("Display Identifier"), d.value("Display Identifier"));
 }
@@ -104,8 +78,7 @@ TEST_F(X11DesktopTest, DisplaysCarryAStableUUIDTheWorkAreaAndTheMonitorsEDIDNumb
     const platform::ScreenInfo screen = desktop_->screens().screens().first();
     EXPECT_EQ(first[0].visibleFrame.rect(), screen.visibleFrame);
     EXPECT_TRUE(screen.frame.contains(screen.visibleFrame));
-    desktop_.reset();
-    desktop_ = open();
+    reopenDesktop();
     EXPECT_EQ(LayoutDisplay::currentDisplays(desktop_->screens()).value(0).uuid, first[0].uuid);
 
     // A monitor that announces an EDID: manufacturer 0x10AC, product 0xA0B0, serial 0x01020304.

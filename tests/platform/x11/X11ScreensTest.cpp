@@ -1,18 +1,10 @@
 #include "TestWindowClient.h"
-#include "TestXClient.h"
-#include "TestXSession.h"
-
-#include "platform/x11/X11Desktop.h"
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
+#include "X11LiveDesktopTest.h"
 
 namespace wendlow::test {
 namespace {
 
 using platform::ScreenInfo;
-using platform::x11::X11Desktop;
 using platform::x11::X11Screens;
 
 // Two monitors side by side on a 1280×800 root.
@@ -53,31 +45,15 @@ TEST(X11ScreensStrutTest, StrutsShrinkOnlyTheMonitorsTheyReach) {
     }
 }
 
-class X11ScreensWorkAreaTest : public ::testing::Test {
+class X11ScreensWorkAreaTest : public X11LiveDesktopTest {
 protected:
-    void SetUp() override {
-        if (!TestXSession::toolsInstalled() || QStandardPaths::findExecutable("xrandr").isEmpty())
-            GTEST_SKIP() << "Xvfb, openbox or xrandr is not installed";
-        QString error;
-        session_ = TestXSession::start(&error);
-        ASSERT_TRUE(session_) << error.toStdString();
-        // Two monitors; the left one keeps Xvfb's output.
-        ASSERT_EQ(session_->run("xrandr", {"--setmonitor", "left", "640/169x800/212+0+0", "screen"}), 0);
-        ASSERT_EQ(session_->run("xrandr", {"--setmonitor", "right", "640/169x800/212+640+0", "none"}), 0);
-        ASSERT_TRUE(home_.isValid());
-        desktop_ = X11Desktop::open(foldersIn(home_.path()), session_->display(), &error);
-        ASSERT_TRUE(desktop_) << error.toStdString();
-    }
+    void prepareSession() override { splitIntoTwoMonitors(); }
     QList<QRect> visibleFrames() {
         QList<QRect> frames;
         for (const ScreenInfo& s : desktop_->screens().screens()) frames.append(s.visibleFrame.toRect());
         std::sort(frames.begin(), frames.end(), [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
         return frames;
     }
-
-    std::unique_ptr<TestXSession> session_;
-    QTemporaryDir home_;
-    std::unique_ptr<X11Desktop> desktop_;
 };
 
 TEST_F(X11ScreensWorkAreaTest, ADockStrutShrinksOnlyItsOwnMonitor) {

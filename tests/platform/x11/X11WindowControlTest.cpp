@@ -1,15 +1,10 @@
-#include "TestXClient.h"
-#include "TestXSession.h"
 #include "TestWindowClient.h"
+#include "X11LiveDesktopTest.h"
 
-#include "platform/x11/X11Desktop.h"
 #include "services/windowlayout/WindowTilingEngine.h"
 
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace wendlow::test {
 namespace {
@@ -18,19 +13,13 @@ using platform::ServerWindow;
 using platform::WindowHandle;
 using platform::WindowStatus;
 using platform::WindowSubrole;
-using platform::x11::X11Desktop;
 using platform::x11::X11WindowControl;
 
-class X11WindowControlTest : public ::testing::Test {
+class X11WindowControlTest : public X11LiveDesktopTest {
 protected:
     void SetUp() override {
-        if (!TestXSession::toolsInstalled()) GTEST_SKIP() << "Xvfb or openbox is not installed";
-        QString error;
-        session_ = TestXSession::start(&error);
-        ASSERT_TRUE(session_) << error.toStdString();
-        ASSERT_TRUE(home_.isValid());
-        desktop_ = X11Desktop::open(foldersIn(home_.path()), session_->display(), &error);
-        ASSERT_TRUE(desktop_) << error.toStdString();
+        X11LiveDesktopTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(desktop_->windowControl());
         ASSERT_TRUE(waitUntil([&] { return control().isTrusted(); }));
     }
@@ -48,10 +37,6 @@ protected:
             if (s.layer == 0) numbers.append(s.number);
         return numbers;
     }
-
-    std::unique_ptr<TestXSession> session_;
-    QTemporaryDir home_;
-    std::unique_ptr<X11Desktop> desktop_;
 };
 
 TEST_F(X11WindowControlTest, FramedAndClientDecoratedWindowsLandWithTheirOuterFrameOnTheTarget) {

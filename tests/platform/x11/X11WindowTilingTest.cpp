@@ -2,14 +2,12 @@
 // test app's windows moved by snapping, placing, arranging and the automatic placer.
 
 #include "TestWindowClient.h"
-#include "TestXClient.h"
-#include "TestXSession.h"
+#include "X11LiveDesktopTest.h"
 
+#include "platform/Defaults.h"
 #include "platform/DesktopEntryReader.h"
 #include "platform/KeyCodes.h"
-#include "platform/x11/X11Desktop.h"
 #include "services/core/Log.h"
-#include "services/core/Shared.h"
 #include "services/core/SpaceTracker.h"
 #include "services/windowlayout/GridGeometry.h"
 #include "services/windowlayout/TraceText.h"
@@ -21,42 +19,31 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
 
 namespace wendlow::test {
 namespace {
 
-using platform::x11::X11Desktop;
-
-class X11WindowTilingTest : public ::testing::Test {
+class X11WindowTilingTest : public X11LiveDesktopTest {
 protected:
     void SetUp() override {
-        if (!TestXSession::toolsInstalled()) GTEST_SKIP() << "Xvfb or openbox is not installed";
-        QString error;
-        session_ = TestXSession::start(&error);
-        ASSERT_TRUE(session_) << error.toStdString();
-        if (monitors_ > 1) {
-            if (QStandardPaths::findExecutable("xrandr").isEmpty()) GTEST_SKIP() << "xrandr is not installed";
-            ASSERT_EQ(session_->run("xrandr", {"--setmonitor", "left", "640/169x800/212+0+0", "screen"}), 0);
-            ASSERT_EQ(session_->run("xrandr", {"--setmonitor", "right", "640/169x800/212+640+0", "none"}), 0);
-        }
-        ASSERT_TRUE(home_.isValid());
-        desktop_ = X11Desktop::open(foldersIn(home_.path()), session_->display(), &error);
-        ASSERT_TRUE(desktop_) << error.toStdString();
+        X11LiveDesktopTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(desktop_->windowControl());
-        platform::Platform::setCurrent(&desktop_->platform());
         setLogTap([this](const QString& line) { logged_.append(line); });
         SpaceTracker::shared().startTracking();
+    }
+    void prepareSession() override {
+        if (monitors_ > 1) splitIntoTwoMonitors();
     }
     void TearDown() override {
         clients_.clear();
         setLogTap({});
-        SharedRegistry::resetAll();
-        platform::Platform::setCurrent(nullptr);
+        X11LiveDesktopTest::TearDown();
     }
 
     WindowTilingManager& tiling() { return WindowTilingManager::shared(); }
@@ -80,12 +67,14 @@ protected:
         return TileWindow{quint32(h.key), h.pid, h, control().frame(h).value_or(QRectF()), "Test window", "TestApp"};
     }
     std::optional<QRectF> frameOf(const platform::WindowHandle& h) { return control().frame(h); }
+    // The i-th display from the left.
     LayoutDisplay display(int i = 0) {
-        QList<LayoutDisplay> all = LayoutDisplay::currentDisplays();
-        std::sort(all.begin(), all.end(), [](const LayoutDisplay& a, const LayoutDisplay& b) {
-            return a.visibleFrame.x < b.visibleFrame.x;
-        });
-        return all.value(i);
+        const QList<LayoutDisplay> all = LayoutDisplay::currentDisplays();
+        QList<qsizetype> order(all.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(),
+                  [&](qsizetype a, qsizetype b) { return all[a].visibleFrame.x < all[b].visibleFrame.x; });
+        return i < order.size() ? all[order[i]] : LayoutDisplay{};
     }
     QRectF cell(const QRectF& unit, int screen = 0) {
         return gridCellFrame(unit, display(screen).visibleFrame.rect(), tiling().gap());
@@ -106,9 +95,6 @@ protected:
     }
 
     int monitors_ = 1;
-    std::unique_ptr<TestXSession> session_;
-    QTemporaryDir home_;
-    std::unique_ptr<X11Desktop> desktop_;
     std::vector<std::unique_ptr<ClientApp>> clients_;
     QStringList logged_;
 };
@@ -223,9 +209,7 @@ TEST_F(X11WindowTilingTest, ARunningAppIsAskedForAWindowThroughItsDesktopAction)
                     "Actions=new-window;\n\n[Desktop Action new-window]\nName=New Window\nExec=" +
                     script.toUtf8() + " --new-window \"" + marker.toUtf8() + "\" %U\n");
     }
-    const QByteArray saved = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", data.toUtf8());
-    desktop_->workspace().rescanEntries();
+    setDataHome(data);
     EXPECT_TRUE(desktop_->workspace().opensNewWindows("org.wendlow.NewWindowTest"));
     EXPECT_FALSE(desktop_->workspace().opensNewWindows("org.wendlow.Missing"));
     EXPECT_TRUE(desktop_->workspace().openNewWindow("org.wendlow.NewWindowTest"));
@@ -233,7 +217,6 @@ TEST_F(X11WindowTilingTest, ARunningAppIsAskedForAWindowThroughItsDesktopAction)
     QFile written(marker);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().trimmed(), "--new-window");
-    qputenv("XDG_DATA_HOME", saved);
 }
 
 TEST_F(X11WindowTilingTest, AChordBoundToASnapSnapsTheFrontWindowWhenPressed) {
@@ -271,6 +254,94 @@ TEST_F(X11WindowTilingTest, ASavedWorkspacePutsMovedWindowsBack) {
     EXPECT_EQ(std::get<QString>(*restored), WindowTilingManager::restoredWorkspaceMessage(2, 0));
     EXPECT_TRUE(landsOn(one, oneAt));
     EXPECT_TRUE(landsOn(two, twoAt));
+}
+
+// The bindings as the shortcut settings keep them in "tiling.shortcuts", read when the
+// tiling manager is made, and each chord pressed with xdotool as a user would.
+class X11WindowTilingKeysTest : public X11WindowTilingTest {
+protected:
+    void SetUp() override {
+        X11WindowTilingTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+        // Control+Option 1, Control+Option 3, Command+Control Right arrow, Control+Option Z.
+        const QByteArray stored = R"({
+            "arrange.vertical": {"keyCode": 18, "modifiers": 6144},
+            "arrange.columns": {"keyCode": 20, "modifiers": 6144},
+            "window.sendToCell": {"keyCode": 124, "modifiers": 4352},
+            "undo": {"keyCode": 6, "modifiers": 6144}
+        })";
+        ASSERT_TRUE(desktop_->platform().defaults->standard().setValue("tiling.shortcuts", stored));
+        tiling().start();
+        ASSERT_EQ(tiling().registeredActions(),
+                  (QStringList{"window.sendToCell", "arrange.vertical", "arrange.columns", "undo"}));
+    }
+    void press(const char* chord) { ASSERT_EQ(session_->run("xdotool", {"key", chord}), 0) << chord; }
+    void bringToFront(const platform::WindowHandle& h) {
+        ASSERT_EQ(control().activate(h), platform::WindowStatus::Success);
+        ASSERT_TRUE(waitUntil([&] { return desktop_->platform().workspace->frontmostApplication().value_or(
+                                               platform::RunningApp{}).pid == h.pid; }));
+    }
+    bool logged(const QString& line) {
+        return waitUntil([&] {
+            return std::any_of(logged_.cbegin(), logged_.cend(), [&](const QString& l) { return l.contains(line); });
+        }, 5000);
+    }
+    bool says(const QString& message) {
+        return waitUntil([&] { return tiling().message() == message; }, 10000);
+    }
+};
+
+TEST_F(X11WindowTilingKeysTest, ArrangeChordsPutTwoAndThenThreeWindowsIntoTheCells) {
+    const platform::WindowHandle left = client(QRect(60, 80, 300, 250));
+    const platform::WindowHandle right = client(QRect(800, 300, 300, 250));
+    press("ctrl+alt+1");
+    const WindowGridLayout halves = WindowGridLayout::builtin(WindowArrangement::vertical, false);
+    EXPECT_TRUE(landsOn(left, cell(halves.cells[0]))) << qPrintable(TraceText::rect(*frameOf(left)));
+    EXPECT_TRUE(landsOn(right, cell(halves.cells[1]))) << qPrintable(TraceText::rect(*frameOf(right)));
+    ASSERT_TRUE(commandEnds());
+
+    const platform::WindowHandle middle = client(QRect(520, 200, 240, 250));
+    press("ctrl+alt+3");
+    const WindowGridLayout columns = WindowGridLayout::builtin(WindowArrangement::columns, false);
+    EXPECT_TRUE(landsOn(left, cell(columns.cells[0]))) << qPrintable(TraceText::rect(*frameOf(left)));
+    EXPECT_TRUE(landsOn(middle, cell(columns.cells[1]))) << qPrintable(TraceText::rect(*frameOf(middle)));
+    EXPECT_TRUE(landsOn(right, cell(columns.cells[2]))) << qPrintable(TraceText::rect(*frameOf(right)));
+    ASSERT_TRUE(commandEnds());
+    EXPECT_EQ(tiling().message(), "");
+}
+
+TEST_F(X11WindowTilingKeysTest, SendToCellPassesTheTakenCellWalksOnAndUndoPutsTheWindowBack) {
+    const WindowGridLayout grid = tiling().arrangeLayout(display().uuid);
+    ASSERT_EQ(grid.id, "builtin.quarters");  // the grid of a first start
+    const platform::WindowHandle occupant = client(QRect(40, 40, 300, 200));
+    ASSERT_EQ(await(tiling().place(tile(occupant), cell(grid.cells[0]), display(), false, false, true)), true);
+    ASSERT_TRUE(landsOn(occupant, cell(grid.cells[0])));
+    // Across the middle of the screen: in no cell.
+    const platform::WindowHandle w = client(QRect(390, 250, 500, 300));
+    const QRectF home = *frameOf(w);
+    bringToFront(w);
+    ASSERT_FALSE(HasFatalFailure());
+
+    press("super+ctrl+Right");
+    EXPECT_TRUE(landsOn(w, cell(grid.cells[1]))) << qPrintable(tiling().message());
+    ASSERT_TRUE(commandEnds());
+    EXPECT_TRUE(logged(QStringLiteral("[SendToCell] window=%1 - -> 1 swap=false repeat=false").arg(w.key)));
+    // Pressed again for the same window, it walks on to the next cell.
+    press("super+ctrl+Right");
+    EXPECT_TRUE(landsOn(w, cell(grid.cells[2]))) << qPrintable(tiling().message());
+    ASSERT_TRUE(commandEnds());
+    EXPECT_TRUE(logged(QStringLiteral("[SendToCell] window=%1 1 -> 2 swap=false repeat=true").arg(w.key)));
+    EXPECT_EQ(frameOf(occupant), cell(grid.cells[0]));
+
+    press("ctrl+alt+z");
+    EXPECT_TRUE(landsOn(w, home)) << qPrintable(TraceText::rect(*frameOf(w)));
+    EXPECT_TRUE(says(WindowTilingManager::originalRestoredMessage)) << qPrintable(tiling().message());
+    ASSERT_TRUE(commandEnds());
+    // The original is forgotten once restored.
+    press("ctrl+alt+z");
+    EXPECT_TRUE(says(WindowTilingManager::noOriginalPositionMessage)) << qPrintable(tiling().message());
+    EXPECT_EQ(frameOf(w), home);
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+#pragma once
+
+// A test of the app's services on the X11 desktop of a private X session (see TestXSession.h),
+// installed as the current platform, with the app's folders in a temporary home.
+
+#include "TestXClient.h"
+#include "TestXSession.h"
+
+#include "platform/x11/X11Desktop.h"
+#include "services/core/Shared.h"
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace wendlow::test {
+
+class X11LiveDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TestXSession::toolsInstalled()) GTEST_SKIP() << "Xvfb or openbox is not installed";
+        QString error;
+        session_ = TestXSession::start(&error);
+        ASSERT_TRUE(session_) << error.toStdString();
+        prepareSession();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(home_.isValid());
+        reopenDesktop();
+    }
+    void TearDown() override {
+        SharedRegistry::resetAll();
+        platform::Platform::setCurrent(nullptr);
+        if (!dataHomeChanged_) return;
+        if (savedDataHome_)
+            qputenv("XDG_DATA_HOME", *savedDataHome_);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+    // Runs on the started session before the desktop opens on it (screens, say); may skip.
+    virtual void prepareSession() {}
+
+    // Opens the desktop on the session, or opens it again as a restart of the app would, and
+    // makes it the current platform.
+    void reopenDesktop() {
+        platform::Platform::setCurrent(nullptr);
+        desktop_.reset();
+        QString error;
+        desktop_ = platform::x11::X11Desktop::open(foldersIn(home_.path()), session_->display(), &error);
+        ASSERT_TRUE(desktop_) << error.toStdString();
+        platform::Platform::setCurrent(&desktop_->platform());
+    }
+    // Two monitors side by side, 640 wide each; the left one keeps Xvfb's output.
+    void splitIntoTwoMonitors() {
+        if (QStandardPaths::findExecutable("xrandr").isEmpty()) GTEST_SKIP() << "xrandr is not installed";
+        ASSERT_EQ(session_->run("xrandr", {"--setmonitor", "left", "640/169x800/212+0+0", "screen"}), 0);
+        ASSERT_EQ(session_->run("xrandr", {"--setmonitor", "right", "640/169x800/212+640+0", "none"}), 0);
+    }
+
+    // The user's data folder is `path` until the test ends; the desktop entries there are read.
+    void setDataHome(const QString& path) {
+        if (!dataHomeChanged_ && qEnvironmentVariableIsSet("XDG_DATA_HOME")) savedDataHome_ = qgetenv("XDG_DATA_HOME");
+        dataHomeChanged_ = true;
+        qputenv("XDG_DATA_HOME", path.toUtf8());
+        desktop_->workspace().rescanEntries();
+    }
+
+    std::unique_ptr<TestXSession> session_;
+    QTemporaryDir home_;
+    std::unique_ptr<platform::x11::X11Desktop> desktop_;
+
+private:
+    bool dataHomeChanged_ = false;
+    std::optional<QByteArray> savedDataHome_;  // none when it was not set
+};
+
+}  // namespace wendlow::test
