@@ -1,47 +1,21 @@
 #pragma once
 
-#include <QDir>
-#include <QFile>
-#include <QProcessEnvironment>
-#include <QString>
-
-namespace wendlow::test {
-
-// The environment of the built app started on display `display` with its own folders under
-// `home` and the runtime folder `runtime`, as a user past the first-run window (the settings
-// file says onboarding is done, so the switcher is allowed from the start). False when the
-// settings file cannot be written. An existing settings file is kept.
-inline bool prepareLaunchedApp(QProcessEnvironment& env, const QString& home, const QString& runtime) {
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_STATE_HOME", home + "/state");
-    env.insert("XDG_RUNTIME_DIR", runtime);
-    env.insert("WENDLOW_PLATFORM", "x11");
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    // A restart keeps what the earlier run stored.
-    const QString settingsPath = home + "/config/Wendlow/com.corvalen.wendlow.json";
-    if (QFile::exists(settingsPath)) return true;
-    QDir().mkpath(home + "/config/Wendlow");
-    QFile settings(settingsPath);
-    if (!settings.open(QIODevice::WriteOnly)) return false;
-    settings.write(R"({"hasCompletedOnboarding": {"t": "bool", "v": true}})");
-    return true;
-}
-
-}  // namespace wendlow::test
+// The built app started as a child process on this X session, with its own folders, as a
+// user past the first-run window, and driven with xdotool as a user would.
 
 #include "X11GuiTest.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <functional>
 
 namespace wendlow::test {
 
-// A test of the built app started as a child process on this X session, with `settings` (the
-// settings file's JSON) in its own folders, driven with xdotool as a user would.
 class X11AppTest : public X11GuiTest {
 protected:
     void SetUp() override {
@@ -49,14 +23,15 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
         tool("wmctrl", {"-s", "0"});
+        QObject::connect(&app_, &QProcess::readyRead, [this] { output_ += app_.readAll(); });
     }
     void TearDown() override {
-        if (app_.state() != QProcess::NotRunning) {
-            app_.terminate();
-            if (!app_.waitForFinished(5000)) app_.kill();
-        }
+        stopApp();
         X11GuiTest::TearDown();
     }
+
+    // The environment of programs started on this session: no Wayland, and no session bus, so
+    // no StatusNotifierItem host either (the menu-bar item docks through XEmbed).
     QProcessEnvironment environment() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", guiSession()->display());
@@ -65,34 +40,79 @@ protected:
         env.remove("DBUS_SESSION_BUS_ADDRESS");
         return env;
     }
+
+    // Starts the app with `settings` (the settings file's JSON).
     void startApp(const QByteArray& settings) {
-        QDir().mkpath(home_.path() + "/config/Wendlow");
-        QFile file(home_.path() + "/config/Wendlow/com.corvalen.wendlow.json");
+        ASSERT_TRUE(QDir().mkpath(configFolder()));
+        QFile file(settingsPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(settings);
         file.close();
+        startApp();
+    }
+    // Starts the app, or starts it again: a restart keeps what the earlier run stored. The
+    // first start gets settings that say onboarding is done, so the switcher is allowed at once.
+    void startApp() {
+        if (!QFile::exists(settingsPath())) {
+            ASSERT_TRUE(QDir().mkpath(configFolder()));
+            QFile settings(settingsPath());
+            ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+            settings.write(R"({"hasCompletedOnboarding": {"t": "bool", "v": true}})");
+        }
         QProcessEnvironment env = environment();
-        ASSERT_TRUE(prepareLaunchedApp(env, home_.path(), runtime_.path()));
+        env.insert("HOME", home_.path());
+        env.insert("XDG_CONFIG_HOME", home_.path() + "/config");
+        env.insert("XDG_DATA_HOME", home_.path() + "/data");
+        env.insert("XDG_STATE_HOME", home_.path() + "/state");
+        env.insert("XDG_RUNTIME_DIR", runtime_.path());
+        env.insert("WENDLOW_PLATFORM", "x11");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        output_.clear();
         app_.setProcessEnvironment(env);
         app_.setProgram(WENDLOW_APP_BINARY);
         app_.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&app_, &QProcess::readyRead, [this] { output_ += app_.readAll(); });
         app_.start();
         ASSERT_TRUE(app_.waitForStarted());
+    }
+    // Starts the app and waits until it has registered its hotkeys.
+    void startAppWithHotkeys() {
+        startApp();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(waitFor([&] { return printed("Registered hotkey"); })) << output_.toStdString();
+    }
+    void stopApp() {
+        if (app_.state() == QProcess::NotRunning) return;
+        app_.terminate();
+        if (!app_.waitForFinished(5000)) {
+            app_.kill();
+            app_.waitForFinished(5000);
+        }
+    }
+
+    bool printed(const char* text) const { return output_.contains(text); }
+    QByteArray logFile() {
+        QFile f(home_.path() + "/state/Wendlow/wendlow.log");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     // xdotool's output for `args`.
     QString xdotool(const QStringList& args) {
         QProcess p;
         p.setProcessEnvironment(environment());
         p.start("xdotool", args);
-        p.waitForFinished(3000);
+        p.waitForFinished(5000);
         return QString::fromUtf8(p.readAllStandardOutput());
     }
+    // Waits, looking again at least every 20 ms: the app is another process, whose changes
+    // need not wake this one.
     bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000) {
-        return waitUntil([&] {
-            settle();
-            return condition();
-        }, timeoutMs);
+        QTimer tick;
+        tick.start(20);
+        return waitUntil(
+            [&] {
+                settle();
+                return condition();
+            },
+            timeoutMs);
     }
     // The app's mapped windows outside the window manager (override-redirect).
     QList<quint32> unmanagedAppWindows() {
@@ -114,6 +134,10 @@ protected:
     QProcess app_;
     QByteArray output_;
     QTemporaryDir runtime_;
+
+private:
+    QString configFolder() const { return home_.path() + "/config/Wendlow"; }
+    QString settingsPath() const { return configFolder() + "/com.corvalen.wendlow.json"; }
 };
 
 }  // namespace wendlow::test

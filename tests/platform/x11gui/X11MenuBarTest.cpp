@@ -2,42 +2,20 @@
 // driven with xdotool: the icon docks and follows the desktop, a click opens the dropdown
 // under it with the keyboard, Escape and clicks elsewhere close it.
 
-#include "X11GuiTest.h"
 #include "X11LaunchedApp.h"
-
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
 
 #include <xcb/xcb.h>
 
 namespace wendlow::test {
 namespace {
 
-class X11MenuBarTest : public X11GuiTest {
+class X11MenuBarTest : public X11AppTest {
 protected:
-    void SetUp() override {
-        X11GuiTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
-        tool("wmctrl", {"-s", "0"});
-    }
     void TearDown() override {
-        for (QProcess* p : {&app_, &tray_}) {
-            if (p->state() == QProcess::NotRunning) continue;
-            p->terminate();
-            if (!p->waitForFinished(5000)) p->kill();
-        }
-        X11GuiTest::TearDown();
-    }
-    QProcessEnvironment environment() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", guiSession()->display());
-        env.remove("WAYLAND_DISPLAY");
-        env.remove("XDG_SESSION_TYPE");
-        env.remove("DBUS_SESSION_BUS_ADDRESS");  // no StatusNotifierItem host: XEmbed
-        return env;
+        X11AppTest::TearDown();
+        if (tray_.state() == QProcess::NotRunning) return;
+        tray_.terminate();
+        if (!tray_.waitForFinished(5000)) tray_.kill();
     }
     bool startTray() {
         if (QStandardPaths::findExecutable("trayer").isEmpty()) return false;
@@ -46,34 +24,10 @@ protected:
                                "--SetDockType", "true", "--expand", "true", "--transparent", "false"});
         return tray_.waitForStarted();
     }
-    void startApp() {
-        QProcessEnvironment env = environment();
-        ASSERT_TRUE(prepareLaunchedApp(env, home_.path(), runtime_.path()));
-        app_.setProcessEnvironment(env);
-        app_.setProgram(WENDLOW_APP_BINARY);
-        app_.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&app_, &QProcess::readyRead, [this] { output_ += app_.readAll(); });
-        app_.start();
-        ASSERT_TRUE(app_.waitForStarted());
-    }
-    QByteArray logFile() {
-        QFile f(home_.path() + "/state/Wendlow/wendlow.log");
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000) {
-        return waitUntil([&] {
-            settle();
-            return condition();
-        }, timeoutMs);
-    }
     // The app's visible windows with their frames on the root.
     QList<std::pair<quint32, QRect>> appWindows() {
-        QProcess search;
-        search.setProcessEnvironment(environment());
-        search.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(app_.processId())});
-        search.waitForFinished(3000);
         QList<std::pair<quint32, QRect>> out;
-        for (const QByteArray& line : search.readAllStandardOutput().split('\n'))
+        for (const QString& line : xdotool({"search", "--onlyvisible", "--pid", QString::number(app_.processId())}).split('\n'))
             if (const quint32 w = line.trimmed().toUInt()) out << std::pair(w, rootGeometry(w));
         return out;
     }
@@ -100,12 +54,8 @@ protected:
     void clickAt(QPoint p) {
         tool("xdotool", {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
     }
-    quint32 currentDesktop() { return x().cardinal(x().root(), ewmh()->_NET_CURRENT_DESKTOP).value_or(99); }
 
     QProcess tray_;
-    QProcess app_;
-    QByteArray output_;
-    QTemporaryDir runtime_;
 };
 
 TEST_F(X11MenuBarTest, TheIconDocksFollowsTheDesktopAndOpensTheDropdown) {

@@ -1,69 +1,26 @@
 // The notes of the real app, started as a child process on this X session and driven with
 // xdotool as a user would: the note hotkey, typing, a drag by the title bar, a restart.
 
-#include "X11GuiTest.h"
 #include "X11LaunchedApp.h"
 
 #include "platform/x11/X11WindowServer.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <xcb/xcb.h>
 
 namespace wendlow::test {
 namespace {
 
-class X11NotesTest : public X11GuiTest {
+class X11NotesTest : public X11AppTest {
 protected:
     void SetUp() override {
-        X11GuiTest::SetUp();
+        X11AppTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
-        tool("wmctrl", {"-s", "0"});
         tool("xdotool", {"mousemove", "400", "300"});
-        startApp();
-    }
-    void TearDown() override {
-        stopApp();
-        X11GuiTest::TearDown();
+        startAppWithHotkeys();
     }
 
-    void startApp() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", guiSession()->display());
-        env.remove("WAYLAND_DISPLAY");
-        env.remove("XDG_SESSION_TYPE");
-        ASSERT_TRUE(prepareLaunchedApp(env, home_.path(), runtime_.path()));
-        output_.clear();
-        app_.setProcessEnvironment(env);
-        app_.setProgram(WENDLOW_APP_BINARY);
-        app_.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::disconnect(&app_, &QProcess::readyRead, nullptr, nullptr);
-        QObject::connect(&app_, &QProcess::readyRead, [this] { output_ += app_.readAll(); });
-        app_.start();
-        ASSERT_TRUE(app_.waitForStarted());
-        ASSERT_TRUE(waitFor([&] { return output_.contains("Registered hotkey"); })) << output_.toStdString();
-    }
-    void stopApp() {
-        if (app_.state() == QProcess::NotRunning) return;
-        app_.terminate();
-        app_.waitForFinished(5000);
-    }
-
-    bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000) {
-        return waitUntil(
-            [&] {
-                settle();
-                return condition();
-            },
-            timeoutMs);
-    }
     // The app's managed windows of one size class: note windows are large, nubs 16 wide.
     QList<quint32> appWindows(bool nubs) {
         QList<quint32> found;
@@ -75,15 +32,7 @@ protected:
         }
         return found;
     }
-    QString windowName(quint32 w) {
-        QProcess xdotool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", guiSession()->display());
-        xdotool.setProcessEnvironment(env);
-        xdotool.start("xdotool", {"getwindowname", QString::number(w)});
-        xdotool.waitForFinished(5000);
-        return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
-    }
+    QString windowName(quint32 w) { return xdotool({"getwindowname", QString::number(w)}).trimmed(); }
     // Shows the current desktop's note (the default chord is Ctrl+Alt+N) and waits for it.
     quint32 showNote() {
         quint32 note = 0;
@@ -97,10 +46,6 @@ protected:
         }
         return note;
     }
-
-    QProcess app_;
-    QByteArray output_;
-    QTemporaryDir runtime_;
 };
 
 TEST_F(X11NotesTest, ANoteIsViewableOnlyWhileItsDesktopIsCurrent) {
@@ -153,7 +98,7 @@ TEST_F(X11NotesTest, DraggedAgainstTheRightEdgeItDocksAndANubComesBackAfterARest
     EXPECT_EQ(nubFrame.right(), area.right());
 
     stopApp();
-    startApp();
+    startAppWithHotkeys();
     quint32 restored = 0;
     ASSERT_TRUE(waitFor([&] {
         for (quint32 w : appWindows(true))

@@ -1,33 +1,23 @@
 // The quick switcher of the real app, started as a child process on this X session, driven
 // with xdotool as a user would: the chord, Escape, arrows and Return.
 
-#include "X11GuiTest.h"
 #include "X11LaunchedApp.h"
-
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
-#include <QTimer>
 
 #include <xcb/xcb.h>
 
 namespace wendlow::test {
 namespace {
 
-class X11QuickSwitcherTest : public X11GuiTest {
+class X11QuickSwitcherTest : public X11AppTest {
 protected:
     void SetUp() override {
-        X11GuiTest::SetUp();
+        X11AppTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        if (QStandardPaths::findExecutable("xlogo").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
-            GTEST_SKIP() << "xlogo or xdotool is not installed";
-        tool("wmctrl", {"-s", "0"});
+        if (QStandardPaths::findExecutable("xlogo").isEmpty()) GTEST_SKIP() << "xlogo is not installed";
         tool("xdotool", {"mousemove", "200", "150"});
         const QList<quint32> before = x().cardinals(x().root(), ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW);
         logo_.setProgram("xlogo");
-        logo_.setProcessEnvironment(displayEnvironment());
+        logo_.setProcessEnvironment(environment());
         logo_.start();
         ASSERT_TRUE(logo_.waitForStarted());
         // xlogo names no process id on its window: it is the client that was not there before.
@@ -38,53 +28,15 @@ protected:
         })) << "xlogo maps a window";
         ASSERT_EQ(tool("wmctrl", {"-i", "-a", hex(logoWindow_)}), 0);
         ASSERT_TRUE(waitFor([&] { return active() == logoWindow_; }));
-        startApp();
+        startAppWithHotkeys();
     }
     void TearDown() override {
-        if (app_.state() != QProcess::NotRunning) {
-            app_.terminate();
-            app_.waitForFinished(5000);
-        }
+        stopApp();
         if (logo_.state() != QProcess::NotRunning) {
             logo_.kill();
             logo_.waitForFinished(5000);
         }
-        X11GuiTest::TearDown();
-    }
-
-    QProcessEnvironment displayEnvironment() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", guiSession()->display());
-        env.remove("WAYLAND_DISPLAY");
-        env.remove("XDG_SESSION_TYPE");
-        return env;
-    }
-
-    void startApp() {
-        QProcessEnvironment env = displayEnvironment();
-        ASSERT_TRUE(prepareLaunchedApp(env, home_.path(), runtime_.path()));
-        app_.setProcessEnvironment(env);
-        app_.setProgram(WENDLOW_APP_BINARY);
-        app_.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&app_, &QProcess::readyRead, [this] { output_ += app_.readAll(); });
-        app_.start();
-        ASSERT_TRUE(app_.waitForStarted());
-        ASSERT_TRUE(waitFor([&] { return output_.contains("Application launch complete") || printed("Registered hotkey"); }))
-            << output_.toStdString();
-        ASSERT_TRUE(waitFor([&] { return printed("Registered hotkey"); })) << output_.toStdString();
-    }
-    bool printed(const char* text) const { return output_.contains(text); }
-
-    // Waits, looking again at least every 20 ms (the app is another process).
-    bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000) {
-        QTimer tick;
-        tick.start(20);
-        return waitUntil(
-            [&] {
-                settle();
-                return condition();
-            },
-            timeoutMs);
+        X11AppTest::TearDown();
     }
 
     // The app's window that is active, 0 when another has the keyboard.
@@ -92,7 +44,6 @@ protected:
         const quint32 w = active();
         return w && x().cardinal(w, ewmh()->_NET_WM_PID) == quint32(app_.processId()) ? w : 0;
     }
-    quint32 currentDesktop() { return x().cardinal(x().root(), ewmh()->_NET_CURRENT_DESKTOP).value_or(99); }
     void chord() { tool("xdotool", {"key", "super+0"}); }
     // The chord until the switcher opens: the app allows it once its first-run check has run,
     // half a second after start-up.
@@ -111,9 +62,6 @@ protected:
     void key(const char* name) { tool("xdotool", {"key", name}); }
 
     QProcess logo_;
-    QProcess app_;
-    QByteArray output_;
-    QTemporaryDir runtime_;
     quint32 logoWindow_ = 0;
 };
 
