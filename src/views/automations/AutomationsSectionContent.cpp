@@ -126,7 +126,11 @@ AutomationLibraryRow::AutomationLibraryRow(const AutomationLibraryItem& item, co
     texts->addWidget(name);
     auto* summaryLabel = automationLabel(summary, 11, 400, qColor(AppColors::textSecondary()));
     summaryLabel->setWordWrap(true);
-    summaryLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A new policy drops the height-for-width the wrapping set: without it the summary never
+    // gets its second line.
+    QSizePolicy summaryPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    summaryPolicy.setHeightForWidth(true);
+    summaryLabel->setSizePolicy(summaryPolicy);
     summaryLabel->setMaximumHeight(summaryLabel->fontMetrics().lineSpacing() * 2 + 2);
     summaryLabel_ = summaryLabel;
     texts->addWidget(summaryLabel);
@@ -226,6 +230,7 @@ void AutomationsSectionContent::rebuild() {
         appearanceChanged_ = false;
         list_->discardRows();
         summaryWidths_.clear();
+        summaryAdvances_.clear();
     }
     if (showsBySpace()) showBySpace(spaces);
     else showLibrary(spaces);
@@ -258,12 +263,18 @@ void AutomationsSectionContent::showLibrary(const QList<SpaceTracker::SpaceInfo>
         return;
     }
     source.count = int(items_.size());
+    source.family = 1;
     const QFontMetrics summaryMetrics(settingsFont(11, 400));
+    if (summaryAdvances_.size() > 4 * items_.size() + 64) summaryAdvances_.clear();
     source.heightClass = [this, summaryMetrics](int index, int width) {
-        // A summary on one line, or wrapped (the row shows at most two lines).
+        // A summary on one line, or wrapped (the row shows at most two lines). Shaping the
+        // text is the costly part: its width is kept from one redraw to the next.
         const QString& summary = summaries_[index];
         const int room = summaryWidth(width);
-        if (summaryMetrics.horizontalAdvance(summary) <= room) return 0;
+        auto advance = summaryAdvances_.constFind(summary);
+        if (advance == summaryAdvances_.constEnd())
+            advance = summaryAdvances_.insert(summary, summaryMetrics.horizontalAdvance(summary));
+        if (*advance <= room) return 0;
         const QRect wrapped = summaryMetrics.boundingRect(QRect(0, 0, std::max(room, 1), 100000),
                                                           Qt::AlignLeft | Qt::TextWordWrap, summary);
         return wrapped.height() > summaryMetrics.height() ? 1 : 0;
@@ -339,6 +350,7 @@ void AutomationsSectionContent::showBySpace(const QList<SpaceTracker::SpaceInfo>
     }
     LazyRowList::Source source;
     source.count = int(entries_.size());
+    source.family = 2;
     source.heightClass = [this](int index, int) { return bySpaceHeightClass(entries_[index]); };
     source.key = [this](int index) { return bySpaceKey(entries_[index]); };
     source.stillShows = [this](QWidget* row, int index) {

@@ -125,6 +125,7 @@ private:
     QList<BySpaceEntry> entries_;
     QHash<qint64, int> spaceEntries_;  // Space ID → its header's line
     QHash<int, int> summaryWidths_;
+    QHash<QString, int> summaryAdvances_;
     QPointer<QDialog> sheet_;
     bool rebuildPending_ = false;
     bool appearanceChanged_ = false;

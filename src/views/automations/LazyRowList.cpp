@@ -1,6 +1,5 @@
 #include "views/automations/LazyRowList.h"
 
-#include <QApplication>
 #include <QEvent>
 
 #include <algorithm>
@@ -83,7 +82,7 @@ QWidget* LazyRowList::ensureRow(int index) {
 
 int LazyRowList::classHeight(int index, int width) {
     const int heightClass = source_.heightClass ? source_.heightClass(index, width) : 0;
-    const QPair<int, int> key(width, heightClass);
+    const HeightKey key{source_.family, width, heightClass};
     if (const auto found = classHeights_.constFind(key); found != classHeights_.constEnd()) return *found;
     if (classHeights_.size() > 64) classHeights_.clear();
     const int height = measuredHeight(ensureRow(index), width);
@@ -197,7 +196,8 @@ void LazyRowList::placeRows() {
     };
     const int from = first(shown.top() - lead), to = first(shown.bottom() + lead);
     const int keepFrom = first(shown.top() - 3 * lead), keepTo = first(shown.bottom() + 3 * lead);
-    QWidget* focus = QApplication::focusWidget();
+    // The window's focus stays where it is, also while the window is not active.
+    QWidget* focus = window()->focusWidget();
     for (auto it = built_.begin(); it != built_.end();) {
         const bool far = it->first < keepFrom || it->first > keepTo;
         if (far && !(focus && it->second->isAncestorOf(focus))) {

@@ -20,6 +20,9 @@ class LazyRowList : public QWidget {
 public:
     struct Source {
         int count = 0;
+        // Sources of one family build equally high rows for a class at a given width, so
+        // heights measured for one carry over to the next.
+        int family = 0;
         // Rows of one class are equally high at a given width; none: all are.
         std::function<int(int index, int width)> heightClass;
         // Which thing the row shows (kept rows are found by it).
@@ -69,7 +72,14 @@ private:
     Source source_;
     std::map<int, QWidget*> built_;
     QMultiHash<QString, QWidget*> spare_;
-    QHash<QPair<int, int>, int> classHeights_;  // (width, class) → height
+    struct HeightKey {
+        int family, width, heightClass;
+        bool operator==(const HeightKey&) const = default;
+        friend size_t qHash(const HeightKey& key, size_t seed = 0) {
+            return qHashMulti(seed, key.family, key.width, key.heightClass);
+        }
+    };
+    QHash<HeightKey, int> classHeights_;
     QHash<int, QList<int>> offsets_;            // width → row tops, then the total
     int minimumWidth_ = 0;
     QList<QPointer<QWidget>> watched_;
