@@ -61,10 +61,14 @@ void drawDivider(QWidget* widget) {
 VisibleSwitchToggleStyle* makeEnabledSwitch(bool on) {
     auto* toggle = new VisibleSwitchToggleStyle;
     toggle->setOn(on);
-    toggle->setToolTip(on ? QStringLiteral("Disable automation") : QStringLiteral("Enable automation"));
-    QObject::connect(toggle, &VisibleSwitchToggleStyle::toggled, toggle, [toggle](bool now) {
-        toggle->setToolTip(now ? QStringLiteral("Disable automation") : QStringLiteral("Enable automation"));
-    });
+    // A switch without a label: its tooltip also names it.
+    auto describe = [toggle](bool now) {
+        const QString text = now ? QStringLiteral("Disable automation") : QStringLiteral("Enable automation");
+        toggle->setToolTip(text);
+        toggle->setAccessibleName(text);
+    };
+    describe(on);
+    QObject::connect(toggle, &VisibleSwitchToggleStyle::toggled, toggle, describe);
     return toggle;
 }
 
@@ -150,6 +154,7 @@ AutomationLibraryRow::AutomationLibraryRow(const AutomationLibraryItem& item, co
     row->addWidget(edit);
     auto* trash = new SymbolButton(QStringLiteral("trash"), 12, 400, qColor(AppColors::textSecondary()));
     trash->setToolTip(QStringLiteral("Delete automation from all Spaces"));
+    trash->setAccessibleName(trash->toolTip());
     connect(trash, &QAbstractButton::clicked, this, [f = actions.onDelete] {
         if (f) f();
     });

@@ -38,6 +38,8 @@ TEST_F(AutomationsSectionContentTest, TheLibraryListsEachAutomationOnceAndDelete
     EXPECT_FALSE(page.showsBySpace());
     ASSERT_EQ(page.libraryRows().size(), 2);
     EXPECT_EQ(page.libraryRows()[0]->assignButton()->text(), "Spaces && triggers\u2026") << "an ampersand, not a mnemonic";
+    EXPECT_EQ(page.libraryRows()[0]->deleteButton()->accessibleName(), "Delete automation from all Spaces");
+    EXPECT_EQ(page.libraryRows()[0]->enabledSwitch()->accessibleName(), "Disable automation");
     EXPECT_EQ(page.library()[0].id(), shared.id);
     EXPECT_EQ(page.library()[0].triggersBySpace.size(), 2);
 
