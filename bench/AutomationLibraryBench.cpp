@@ -1,14 +1,19 @@
 // The automations page with 64 Spaces on two displays and 20 automations in each (every
 // automation also placed in the next Space): one redraw of the library and one of the
-// "By Space" view, each built from the store as the page does on every change.
+// "By Space" view, each built from the store as the page does on every change, in a
+// 700 × 600 scroll area as the settings window shows it. "Cold" redraws build every row on
+// screen afresh (as after a change of appearance); "Scroll" moves one screen down per step.
 
 #include "services/core/Log.h"
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
 #include "support/TestEnvironment.h"
 #include "views/automations/AutomationsSectionContent.h"
+#include "views/automations/LazyRowList.h"
 
 #include <QCoreApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -68,29 +73,55 @@ bool seedSpaces(test::TestEnvironment& env) {
     return true;
 }
 
-void redraw(benchmark::State& state, const QString& mode) {
+enum class Step { redraw, coldRedraw, scroll };
+
+void run(benchmark::State& state, const QString& mode, Step step) {
     setLogTap({});
     test::TestEnvironment env;
     if (!seedSpaces(env)) return state.SkipWithError("the Spaces could not be seeded");
-    AutomationsSectionContent page;
-    page.resize(700, 600);
-    page.setViewMode(mode);
-    page.show();
+    QScrollArea host;
+    host.setWidgetResizable(true);
+    host.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* page = new AutomationsSectionContent;
+    host.setWidget(page);
+    host.resize(700, 600);
+    page->setViewMode(mode);
+    host.show();
     QCoreApplication::sendPostedEvents();
+    env.runPending();
+    QScrollBar* bar = host.verticalScrollBar();
     for (auto _ : state) {
-        page.rebuild();
+        if (step == Step::scroll) {
+            bar->setValue(bar->value() + bar->pageStep() >= bar->maximum() ? 0 : bar->value() + bar->pageStep());
+        } else {
+            if (step == Step::coldRedraw) page->list()->discardRows();
+            page->rebuild();
+        }
         // The redraw is done once the new rows are laid out and drawn, the old ones gone.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        benchmark::DoNotOptimize(page.grab());
+        benchmark::DoNotOptimize(host.grab());
     }
-    if (mode != "space") state.counters["rows"] = double(page.libraryRows().size());
+    state.counters["lines"] = double(page->list()->count());
+    state.counters["built"] = double(page->list()->builtCount());
 }
 
-void LibraryRedraw(benchmark::State& state) { redraw(state, QStringLiteral("library")); }
+void LibraryRedraw(benchmark::State& state) { run(state, QStringLiteral("library"), Step::redraw); }
 BENCHMARK(LibraryRedraw)->Unit(benchmark::kMillisecond);
 
-void BySpaceRedraw(benchmark::State& state) { redraw(state, QStringLiteral("space")); }
+void LibraryColdRedraw(benchmark::State& state) { run(state, QStringLiteral("library"), Step::coldRedraw); }
+BENCHMARK(LibraryColdRedraw)->Unit(benchmark::kMillisecond);
+
+void LibraryScroll(benchmark::State& state) { run(state, QStringLiteral("library"), Step::scroll); }
+BENCHMARK(LibraryScroll)->Unit(benchmark::kMillisecond);
+
+void BySpaceRedraw(benchmark::State& state) { run(state, QStringLiteral("space"), Step::redraw); }
 BENCHMARK(BySpaceRedraw)->Unit(benchmark::kMillisecond);
+
+void BySpaceColdRedraw(benchmark::State& state) { run(state, QStringLiteral("space"), Step::coldRedraw); }
+BENCHMARK(BySpaceColdRedraw)->Unit(benchmark::kMillisecond);
+
+void BySpaceScroll(benchmark::State& state) { run(state, QStringLiteral("space"), Step::scroll); }
+BENCHMARK(BySpaceScroll)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "services/core/Shared.h"
 
 #include <QCollator>
+#include <QLocale>
 #include <QPointer>
 #include <QStringDecoder>
 
@@ -37,7 +38,11 @@ std::optional<QStringList> LocalShortcutsCatalog::parseList(const QByteArray& ou
     }
     flush();
 
-    QCollator collator;
+    // Under the C locale Qt compares code units and ignores the numeric mode: sort as the
+    // root collation does instead.
+    QLocale locale;
+    if (locale.language() == QLocale::C) locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(names.begin(), names.end(),

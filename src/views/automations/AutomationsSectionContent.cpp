@@ -11,6 +11,7 @@
 #include "views/automations/AutomationPlacementRows.h"
 #include "views/automations/AutomationViewKit.h"
 #include "views/automations/EditAutomationSheet.h"
+#include "views/automations/LazyRowList.h"
 #include "views/automations/SpaceIdentityIcon.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
@@ -22,6 +23,7 @@
 #include "views/settings/kit/SettingsSegmentedControl.h"
 
 #include <QDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -51,31 +53,65 @@ QPushButton* smallButton(const QString& text, const QString& symbol = {}) {
 
 platform::Defaults& defaults() { return platform::Platform::current().defaults->standard(); }
 
-// A row with the page's hairline under it.
-class DividedRow : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(QRectF(0, height() - 1, width(), 1), withOpacity(qColor(AppColors::border()), 0.7));
-    }
-};
+void drawDivider(QWidget* widget) {
+    QPainter p(widget);
+    p.fillRect(QRectF(0, widget->height() - 1, widget->width(), 1), withOpacity(qColor(AppColors::border()), 0.7));
+}
 
 VisibleSwitchToggleStyle* makeEnabledSwitch(bool on) {
     auto* toggle = new VisibleSwitchToggleStyle;
     toggle->setOn(on);
-    toggle->setToolTip(on ? QStringLiteral("Disable automation") : QStringLiteral("Enable automation"));
-    QObject::connect(toggle, &VisibleSwitchToggleStyle::toggled, toggle, [toggle](bool now) {
-        toggle->setToolTip(now ? QStringLiteral("Disable automation") : QStringLiteral("Enable automation"));
-    });
+    // A switch without a label: its tooltip also names it.
+    auto describe = [toggle](bool now) {
+        const QString text = now ? QStringLiteral("Disable automation") : QStringLiteral("Enable automation");
+        toggle->setToolTip(text);
+        toggle->setAccessibleName(text);
+    };
+    describe(on);
+    QObject::connect(toggle, &VisibleSwitchToggleStyle::toggled, toggle, describe);
     return toggle;
 }
 
 SymbolSquare* typeSquare(AutomationType type) {
     const QColor accent = pageAccent();
     return new SymbolSquare(automationTypeSymbol(type), 14, 28, 7, accent, withOpacity(accent, 0.1));
+}
+
+// A line of the "By Space" view, with the divider under a display's header and under the
+// last line of a Space's block.
+class BySpaceRow : public QWidget {
+public:
+    explicit BySpaceRow(const BySpaceEntry& entry) : entry_(entry) {}
+    const BySpaceEntry& entry() const { return entry_; }
+    QAbstractButton* addButton = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (entry_.kind == BySpaceEntry::Kind::display || entry_.endsBlock) drawDivider(this);
+    }
+
+private:
+    BySpaceEntry entry_;
+};
+
+// Height classes of the "By Space" lines.
+int bySpaceHeightClass(const BySpaceEntry& entry) {
+    switch (entry.kind) {
+    case BySpaceEntry::Kind::display: return 0;
+    case BySpaceEntry::Kind::space: return entry.hasAutomations ? 1 : 2;
+    case BySpaceEntry::Kind::automation: return entry.endsBlock ? 4 : 3;
+    }
+    return 0;
+}
+
+QString bySpaceKey(const BySpaceEntry& entry) {
+    switch (entry.kind) {
+    case BySpaceEntry::Kind::display: return QStringLiteral("d") + QString::number(entry.display);
+    case BySpaceEntry::Kind::space: return QStringLiteral("s") + QString::number(entry.space.id);
+    case BySpaceEntry::Kind::automation:
+        return QString::number(entry.space.id) + QLatin1Char('/') + entry.automation.id.toString(QUuid::WithoutBraces);
+    }
+    return {};
 }
 
 }  // namespace
@@ -94,8 +130,13 @@ AutomationLibraryRow::AutomationLibraryRow(const AutomationLibraryItem& item, co
     texts->addWidget(name);
     auto* summaryLabel = automationLabel(summary, 11, 400, qColor(AppColors::textSecondary()));
     summaryLabel->setWordWrap(true);
-    summaryLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A new policy drops the height-for-width the wrapping set: without it the summary never
+    // gets its second line.
+    QSizePolicy summaryPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    summaryPolicy.setHeightForWidth(true);
+    summaryLabel->setSizePolicy(summaryPolicy);
     summaryLabel->setMaximumHeight(summaryLabel->fontMetrics().lineSpacing() * 2 + 2);
+    summaryLabel_ = summaryLabel;
     texts->addWidget(summaryLabel);
     row->addLayout(texts, 1);
     row->addSpacing(4);
@@ -113,6 +154,7 @@ AutomationLibraryRow::AutomationLibraryRow(const AutomationLibraryItem& item, co
     row->addWidget(edit);
     auto* trash = new SymbolButton(QStringLiteral("trash"), 12, 400, qColor(AppColors::textSecondary()));
     trash->setToolTip(QStringLiteral("Delete automation from all Spaces"));
+    trash->setAccessibleName(trash->toolTip());
     connect(trash, &QAbstractButton::clicked, this, [f = actions.onDelete] {
         if (f) f();
     });
@@ -122,10 +164,7 @@ AutomationLibraryRow::AutomationLibraryRow(const AutomationLibraryItem& item, co
     row->addWidget(switch_);
 }
 
-void AutomationLibraryRow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(QRectF(0, height() - 1, width(), 1), withOpacity(qColor(AppColors::border()), 0.7));
-}
+void AutomationLibraryRow::paintEvent(QPaintEvent*) { drawDivider(this); }
 
 AutomationsSectionContent::AutomationsSectionContent(QWidget* parent) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
@@ -143,10 +182,7 @@ AutomationsSectionContent::AutomationsSectionContent(QWidget* parent) : QWidget(
         setViewMode(index == 1 ? QStringLiteral("space") : QStringLiteral("automation"));
     });
     group->addRow(new SettingsRow(QStringLiteral("View"), picker_));
-    list_ = new QWidget;
-    listLayout_ = new QVBoxLayout(list_);
-    listLayout_->setContentsMargins(0, 0, 0, 0);
-    listLayout_->setSpacing(0);
+    list_ = new LazyRowList;
     group->addRow(list_);
     outer->addWidget(group);
     outer->addStretch(1);
@@ -158,8 +194,11 @@ AutomationsSectionContent::AutomationsSectionContent(QWidget* parent) : QWidget(
         connect(&settings, signal, this, &AutomationsSectionContent::scheduleRebuild);
     connect(&SpaceTracker::shared(), &SpaceTracker::allSpacesChanged, this,
             &AutomationsSectionContent::scheduleRebuild);
-    connect(&AppearanceManager::shared(), &AppearanceManager::appearanceChanged, this,
-            &AutomationsSectionContent::scheduleRebuild);
+    connect(&AppearanceManager::shared(), &AppearanceManager::appearanceChanged, this, [this] {
+        // Rows hold the colours they were built with.
+        appearanceChanged_ = true;
+        scheduleRebuild();
+    });
 }
 
 bool AutomationsSectionContent::showsBySpace() const {
@@ -192,104 +231,209 @@ void AutomationsSectionContent::scheduleRebuild() {
 void AutomationsSectionContent::rebuild() {
     const QList<SpaceTracker::SpaceInfo> spaces = SpaceTracker::shared().allSpaces();
     newAutomation_->setEnabled(!spaces.isEmpty());
-    while (QLayoutItem* item = listLayout_->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
+    if (appearanceChanged_) {
+        appearanceChanged_ = false;
+        list_->discardRows();
+        summaryWidths_.clear();
+        summaryAdvances_.clear();
     }
-    addButtons_.clear();
-    if (showsBySpace()) buildBySpace(listLayout_, spaces);
-    else buildLibrary(listLayout_, spaces);
+    if (showsBySpace()) showBySpace(spaces);
+    else showLibrary(spaces);
 }
 
-void AutomationsSectionContent::buildLibrary(QVBoxLayout* list, const QList<SpaceTracker::SpaceInfo>& spaces) {
-    const QList<AutomationLibraryItem> items = library();
-    if (items.isEmpty()) {
-        auto* empty = automationLabel(QStringLiteral("No automations yet"), 13, 400, qColor(AppColors::textSecondary()));
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setContentsMargins(0, 28, 0, 28);
-        list->addWidget(empty);
+void AutomationsSectionContent::showLibrary(const QList<SpaceTracker::SpaceInfo>& spaces) {
+    entries_.clear();
+    spaceEntries_.clear();
+    items_ = library();
+    // Each Space's name once per redraw, not once per automation.
+    QHash<qint64, QString> names;
+    for (const SpaceTracker::SpaceInfo& space : spaces) names.insert(space.id, spaceDisplayName(space));
+    const SpaceNameOf nameOf = [&names](const SpaceTracker::SpaceInfo& space) { return names.value(space.id); };
+    summaries_.clear();
+    summaries_.reserve(items_.size());
+    for (const AutomationLibraryItem& item : std::as_const(items_)) summaries_.append(placementSummary(item, spaces, nameOf));
+
+    LazyRowList::Source source;
+    if (items_.isEmpty()) {
+        source.count = 1;
+        source.key = [](int) { return QStringLiteral("empty"); };
+        source.build = [](int) {
+            auto* empty =
+                automationLabel(QStringLiteral("No automations yet"), 13, 400, qColor(AppColors::textSecondary()));
+            empty->setAlignment(Qt::AlignCenter);
+            empty->setContentsMargins(0, 28, 0, 28);
+            return empty;
+        };
+        list_->setSource(source);
         return;
     }
-    for (const AutomationLibraryItem& item : items) {
-        AutomationLibraryRow::Actions actions;
-        actions.onEdit = [this, item] { edit(item); };
-        actions.onAssign = [this, item] { assign(item); };
-        actions.onDelete = [this, item] { confirmDelete(item); };
-        auto* row = new AutomationLibraryRow(item, placementSummary(item, spaces, spaceDisplayName), actions);
-        connect(row->enabledSwitch(), &VisibleSwitchToggleStyle::toggled, this,
-                [this, item](bool on) { setEnabled(item, on); });
-        list->addWidget(row);
-    }
+    source.count = int(items_.size());
+    source.family = 1;
+    const QFontMetrics summaryMetrics(settingsFont(11, 400));
+    if (summaryAdvances_.size() > 4 * items_.size() + 64) summaryAdvances_.clear();
+    source.heightClass = [this, summaryMetrics](int index, int width) {
+        // A summary on one line, or wrapped (the row shows at most two lines). Shaping the
+        // text is the costly part: its width is kept from one redraw to the next.
+        const QString& summary = summaries_[index];
+        const int room = summaryWidth(width);
+        auto advance = summaryAdvances_.constFind(summary);
+        if (advance == summaryAdvances_.constEnd())
+            advance = summaryAdvances_.insert(summary, summaryMetrics.horizontalAdvance(summary));
+        if (*advance <= room) return 0;
+        const QRect wrapped = summaryMetrics.boundingRect(QRect(0, 0, std::max(room, 1), 100000),
+                                                          Qt::AlignLeft | Qt::TextWordWrap, summary);
+        return wrapped.height() > summaryMetrics.height() ? 1 : 0;
+    };
+    source.key = [this](int index) { return items_[index].id().toString(QUuid::WithoutBraces); };
+    source.stillShows = [this](QWidget* row, int index) {
+        auto* libraryRow = qobject_cast<AutomationLibraryRow*>(row);
+        return libraryRow && libraryRow->item() == items_[index] && libraryRow->summary() == summaries_[index];
+    };
+    source.build = [this](int index) { return buildLibraryRow(index); };
+    list_->setSource(source);
 }
 
-void AutomationsSectionContent::buildBySpace(QVBoxLayout* list, const QList<SpaceTracker::SpaceInfo>& spaces) {
+QWidget* AutomationsSectionContent::buildLibraryRow(int index) {
+    const AutomationLibraryItem item = items_[index];
+    AutomationLibraryRow::Actions actions;
+    actions.onEdit = [this, item] { edit(item); };
+    actions.onAssign = [this, item] { assign(item); };
+    actions.onDelete = [this, item] { confirmDelete(item); };
+    auto* row = new AutomationLibraryRow(item, summaries_[index], actions);
+    connect(row->enabledSwitch(), &VisibleSwitchToggleStyle::toggled, this,
+            [this, item](bool on) { setEnabled(item, on); });
+    return row;
+}
+
+int AutomationsSectionContent::summaryWidth(int rowWidth) {
+    if (const auto found = summaryWidths_.constFind(rowWidth); found != summaryWidths_.constEnd()) return *found;
+    // Every library row lays out alike: one laid out at that width tells.
+    AutomationLibraryRow sample(items_.value(0), QStringLiteral("-"), {});
+    sample.resize(rowWidth, 200);
+    sample.layout()->activate();
+    const int width = sample.summaryLabel()->width();
+    if (summaryWidths_.size() > 16) summaryWidths_.clear();
+    summaryWidths_.insert(rowWidth, width);
+    return width;
+}
+
+void AutomationsSectionContent::showBySpace(const QList<SpaceTracker::SpaceInfo>& spaces) {
+    items_.clear();
+    summaries_.clear();
+    entries_.clear();
+    spaceEntries_.clear();
     SettingsManager& settings = SettingsManager::shared();
     const QList<int> displays = distinctDisplayIndexes(spaces);
-    const QColor secondary = qColor(AppColors::textSecondary());
     for (int display : displays) {
         if (displays.size() >= 2) {
-            auto* header = new DividedRow;
-            auto* row = new QHBoxLayout(header);
-            row->setContentsMargins(0, 10, 0, 10);
-            row->setSpacing(4);
-            row->addWidget(new SymbolSquare(display == 1 ? QStringLiteral("display") : QStringLiteral("display.2"), 11,
-                                            14, 0, secondary, Qt::transparent));
-            row->addWidget(automationLabel(QStringLiteral("Display %1").arg(display), 11, 600, secondary));
-            row->addStretch(1);
-            list->addWidget(header);
+            BySpaceEntry header;
+            header.kind = BySpaceEntry::Kind::display;
+            header.display = display;
+            entries_.append(header);
         }
         for (const SpaceTracker::SpaceInfo& space : spaces) {
             if (space.displayIndex != display) continue;
-            const QColor color = spaceColor(space.id, space.indexOnDisplay);
-            auto* block = new DividedRow;
-            auto* column = new QVBoxLayout(block);
-            column->setContentsMargins(0, 12, 0, 12);
-            column->setSpacing(8);
-            auto* header = new QHBoxLayout;
-            header->setSpacing(9);
-            header->addWidget(new SpaceNumberBadge(space.indexOnDisplay, color));
-            header->addWidget(new SpaceIdentityIcon(space, color));
-            header->addWidget(automationLabel(spaceDisplayName(space), 12, 600, qColor(AppColors::textPrimary())));
-            header->addStretch(1);
             const QList<SpaceAutomation> automations = settings.automations(space.id);
-            const qint64 id = space.id;
-            auto* add = smallButton(QStringLiteral("Add"), QStringLiteral("plus"));
-            connect(add, &QPushButton::clicked, this, [this, id] { addForSpace(id); });
-            addButtons_.insert(id, add);
-            if (!automations.isEmpty()) header->addWidget(add);
-            column->addLayout(header);
-            if (automations.isEmpty()) {
-                auto* none = new QHBoxLayout;
-                none->setContentsMargins(4, 0, 0, 0);
-                none->addWidget(automationLabel(QStringLiteral("No automations"), 11, 400, secondary));
-                none->addStretch(1);
-                none->addWidget(add);
-                column->addLayout(none);
+            BySpaceEntry entry;
+            entry.kind = BySpaceEntry::Kind::space;
+            entry.display = display;
+            entry.space = space;
+            entry.name = spaceDisplayName(space);
+            entry.color = spaceColor(space.id, space.indexOnDisplay);
+            entry.icon = settings.icon(space.id);
+            entry.hasAutomations = !automations.isEmpty();
+            entry.endsBlock = automations.isEmpty();
+            spaceEntries_.insert(space.id, int(entries_.size()));
+            entries_.append(entry);
+            entry.kind = BySpaceEntry::Kind::automation;
+            for (qsizetype i = 0; i < automations.size(); ++i) {
+                entry.automation = automations[i];
+                entry.endsBlock = i == automations.size() - 1;
+                entries_.append(entry);
             }
-            for (const SpaceAutomation& automation : automations) {
-                auto* box = new RoundedBox(9, qColor(AppColors::background()));
-                auto* row = new QHBoxLayout(box);
-                row->setContentsMargins(10, 10, 10, 10);
-                row->setSpacing(12);
-                row->addWidget(typeSquare(automation.type));
-                auto* texts = new QVBoxLayout;
-                texts->setSpacing(3);
-                texts->addWidget(automationLabel(automation.displayName(), 12, 600, qColor(AppColors::textPrimary())));
-                texts->addWidget(automationLabel(label(automation.trigger), 11, 400, secondary));
-                row->addLayout(texts, 1);
-                const AutomationLibraryItem item = libraryItemFor(automation, id);
-                auto* edit = smallButton(QStringLiteral("Edit"));
-                connect(edit, &QPushButton::clicked, this, [this, item] { this->edit(item); });
-                row->addWidget(edit);
-                auto* toggle = makeEnabledSwitch(automation.enabled);
-                connect(toggle, &VisibleSwitchToggleStyle::toggled, this,
-                        [this, item, id](bool on) { setEnabled(item, on, id); });
-                row->addWidget(toggle);
-                column->addWidget(box);
-            }
-            list->addWidget(block);
         }
     }
+    LazyRowList::Source source;
+    source.count = int(entries_.size());
+    source.family = 2;
+    source.heightClass = [this](int index, int) { return bySpaceHeightClass(entries_[index]); };
+    source.key = [this](int index) { return bySpaceKey(entries_[index]); };
+    source.stillShows = [this](QWidget* row, int index) {
+        auto* line = dynamic_cast<BySpaceRow*>(row);
+        return line && line->entry() == entries_[index];
+    };
+    source.build = [this](int index) { return buildBySpaceRow(index); };
+    list_->setSource(source);
+}
+
+QWidget* AutomationsSectionContent::buildBySpaceRow(int index) {
+    const BySpaceEntry& entry = entries_[index];
+    auto* line = new BySpaceRow(entry);
+    const QColor secondary = qColor(AppColors::textSecondary());
+    const qint64 id = entry.space.id;
+    switch (entry.kind) {
+    case BySpaceEntry::Kind::display: {
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 10, 0, 10);
+        row->setSpacing(4);
+        row->addWidget(new SymbolSquare(entry.display == 1 ? QStringLiteral("display") : QStringLiteral("display.2"),
+                                        11, 14, 0, secondary, Qt::transparent));
+        row->addWidget(automationLabel(QStringLiteral("Display %1").arg(entry.display), 11, 600, secondary));
+        row->addStretch(1);
+        break;
+    }
+    case BySpaceEntry::Kind::space: {
+        auto* column = new QVBoxLayout(line);
+        column->setContentsMargins(0, 12, 0, entry.endsBlock ? 12 : 0);
+        column->setSpacing(8);
+        auto* header = new QHBoxLayout;
+        header->setSpacing(9);
+        header->addWidget(new SpaceNumberBadge(entry.space.indexOnDisplay, entry.color));
+        header->addWidget(new SpaceIdentityIcon(entry.space, entry.color));
+        header->addWidget(automationLabel(entry.name, 12, 600, qColor(AppColors::textPrimary())));
+        header->addStretch(1);
+        auto* add = smallButton(QStringLiteral("Add"), QStringLiteral("plus"));
+        connect(add, &QPushButton::clicked, this, [this, id] { addForSpace(id); });
+        line->addButton = add;
+        if (entry.hasAutomations) header->addWidget(add);
+        column->addLayout(header);
+        if (!entry.hasAutomations) {
+            auto* none = new QHBoxLayout;
+            none->setContentsMargins(4, 0, 0, 0);
+            none->addWidget(automationLabel(QStringLiteral("No automations"), 11, 400, secondary));
+            none->addStretch(1);
+            none->addWidget(add);
+            column->addLayout(none);
+        }
+        break;
+    }
+    case BySpaceEntry::Kind::automation: {
+        auto* column = new QVBoxLayout(line);
+        column->setContentsMargins(0, 8, 0, entry.endsBlock ? 12 : 0);
+        const SpaceAutomation& automation = entry.automation;
+        auto* box = new RoundedBox(9, qColor(AppColors::background()));
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(10, 10, 10, 10);
+        row->setSpacing(12);
+        row->addWidget(typeSquare(automation.type));
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(3);
+        texts->addWidget(automationLabel(automation.displayName(), 12, 600, qColor(AppColors::textPrimary())));
+        texts->addWidget(automationLabel(label(automation.trigger), 11, 400, secondary));
+        row->addLayout(texts, 1);
+        const AutomationLibraryItem item = libraryItemFor(automation, id);
+        auto* edit = smallButton(QStringLiteral("Edit"));
+        connect(edit, &QPushButton::clicked, this, [this, item] { this->edit(item); });
+        row->addWidget(edit);
+        auto* toggle = makeEnabledSwitch(automation.enabled);
+        connect(toggle, &VisibleSwitchToggleStyle::toggled, this,
+                [this, item, id](bool on) { setEnabled(item, on, id); });
+        row->addWidget(toggle);
+        column->addWidget(box);
+        break;
+    }
+    }
+    return line;
 }
 
 void AutomationsSectionContent::present(QDialog* sheet) {
@@ -353,20 +497,22 @@ void AutomationsSectionContent::setEnabled(const AutomationLibraryItem& item, bo
 
 QList<AutomationLibraryRow*> AutomationsSectionContent::libraryRows() const {
     QList<AutomationLibraryRow*> rows;
-    for (int i = 0; i < listLayout_->count(); ++i)
-        if (auto* row = qobject_cast<AutomationLibraryRow*>(listLayout_->itemAt(i)->widget())) rows.append(row);
+    for (QWidget* row : list_->allRows())
+        if (auto* libraryRow = qobject_cast<AutomationLibraryRow*>(row)) rows.append(libraryRow);
     return rows;
 }
 
-QAbstractButton* AutomationsSectionContent::addButton(qint64 spaceID) const { return addButtons_.value(spaceID); }
+QAbstractButton* AutomationsSectionContent::addButton(qint64 spaceID) const {
+    const auto line = spaceEntries_.constFind(spaceID);
+    if (line == spaceEntries_.constEnd()) return nullptr;
+    return static_cast<BySpaceRow*>(list_->row(*line))->addButton;
+}
 
 QStringList AutomationsSectionContent::listTexts() const {
     QStringList texts;
-    for (int i = 0; i < listLayout_->count(); ++i) {
-        QWidget* w = listLayout_->itemAt(i)->widget();
-        if (!w) continue;
-        if (auto* label = qobject_cast<QLabel*>(w)) texts.append(label->text());
-        for (QLabel* label : w->findChildren<QLabel*>()) texts.append(label->text());
+    for (QWidget* row : list_->allRows()) {
+        if (auto* label = qobject_cast<QLabel*>(row)) texts.append(label->text());
+        for (QLabel* label : row->findChildren<QLabel*>()) texts.append(label->text());
     }
     return texts;
 }

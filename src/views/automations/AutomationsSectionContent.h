@@ -10,11 +10,11 @@
 #include <optional>
 
 class QAbstractButton;
-
-class QVBoxLayout;
+class QLabel;
 
 namespace wendlow {
 
+class LazyRowList;
 class SettingsSegmentedControl;
 class VisibleSwitchToggleStyle;
 
@@ -36,6 +36,7 @@ public:
     QAbstractButton* deleteButton() const { return delete_; }
     VisibleSwitchToggleStyle* enabledSwitch() const { return switch_; }
     QString summary() const { return summary_; }
+    QLabel* summaryLabel() const { return summaryLabel_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,6 +48,24 @@ private:
     QAbstractButton* assign_ = nullptr;
     QAbstractButton* delete_ = nullptr;
     VisibleSwitchToggleStyle* switch_ = nullptr;
+    QLabel* summaryLabel_ = nullptr;
+};
+
+// One line of the "By Space" view: a display's header, a Space's header (with "No
+// automations" when it has none), or one automation of a Space.
+struct BySpaceEntry {
+    enum class Kind { display, space, automation };
+    Kind kind = Kind::space;
+    int display = 0;
+    SpaceTracker::SpaceInfo space;
+    QString name;
+    QColor color;
+    std::optional<QString> icon;
+    bool hasAutomations = false;
+    SpaceAutomation automation;
+    // The last line of a Space's block: its bottom margin and the divider under it.
+    bool endsBlock = false;
+    bool operator==(const BySpaceEntry&) const = default;
 };
 
 // The Automations page of the settings window: every automation once with the Spaces and
@@ -79,25 +98,37 @@ public:
     QList<AutomationLibraryRow*> libraryRows() const;
     // The "Add" buttons of the "By Space" view, by Space.
     QAbstractButton* addButton(qint64 spaceID) const;
-    // Texts shown in the list now (headers, names, empty texts), for tests.
+    // Texts of the list (headers, names, empty texts), for tests.
     QStringList listTexts() const;
     QDialog* openSheet() const { return sheet_; }
+    // The list's rows; only those near what is on screen are built.
+    LazyRowList* list() const { return list_; }
 
     void rebuild();
 
 private:
     void scheduleRebuild();
-    void buildLibrary(QVBoxLayout* list, const QList<SpaceTracker::SpaceInfo>& spaces);
-    void buildBySpace(QVBoxLayout* list, const QList<SpaceTracker::SpaceInfo>& spaces);
+    void showLibrary(const QList<SpaceTracker::SpaceInfo>& spaces);
+    void showBySpace(const QList<SpaceTracker::SpaceInfo>& spaces);
+    QWidget* buildLibraryRow(int index);
+    QWidget* buildBySpaceRow(int index);
+    // The width of a library row's summary in a row `rowWidth` wide.
+    int summaryWidth(int rowWidth);
     void present(QDialog* sheet);
 
     QAbstractButton* newAutomation_ = nullptr;
     SettingsSegmentedControl* picker_ = nullptr;
-    QWidget* list_ = nullptr;
-    QVBoxLayout* listLayout_ = nullptr;
-    QHash<qint64, QAbstractButton*> addButtons_;
+    LazyRowList* list_ = nullptr;
+    // What the list shows now.
+    QList<AutomationLibraryItem> items_;
+    QStringList summaries_;
+    QList<BySpaceEntry> entries_;
+    QHash<qint64, int> spaceEntries_;  // Space ID → its header's line
+    QHash<int, int> summaryWidths_;
+    QHash<QString, int> summaryAdvances_;
     QPointer<QDialog> sheet_;
     bool rebuildPending_ = false;
+    bool appearanceChanged_ = false;
 };
 
 }  // namespace wendlow

@@ -4,8 +4,14 @@
 
 #include "views/automations/EditAutomationSheet.h"
 
+#include "views/automations/LazyRowList.h"
+#include "views/common/VisibleSwitchToggleStyle.h"
+
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QScrollArea>
 
 using namespace wendlow;
 using T = AutomationTrigger;
@@ -32,6 +38,8 @@ TEST_F(AutomationsSectionContentTest, TheLibraryListsEachAutomationOnceAndDelete
     EXPECT_FALSE(page.showsBySpace());
     ASSERT_EQ(page.libraryRows().size(), 2);
     EXPECT_EQ(page.libraryRows()[0]->assignButton()->text(), "Spaces && triggers\u2026") << "an ampersand, not a mnemonic";
+    EXPECT_EQ(page.libraryRows()[0]->deleteButton()->accessibleName(), "Delete automation from all Spaces");
+    EXPECT_EQ(page.libraryRows()[0]->enabledSwitch()->accessibleName(), "Disable automation");
     EXPECT_EQ(page.library()[0].id(), shared.id);
     EXPECT_EQ(page.library()[0].triggersBySpace.size(), 2);
 
@@ -114,6 +122,59 @@ TEST_F(AutomationsSectionContentTest, EditingRewritesTheTypesKeysInEveryCopy) {
     sheet.fields().scriptContent.clear();
     sheet.refreshButtons();
     EXPECT_FALSE(sheet.saveButton()->isEnabled());
+}
+
+// The height a row asks for at `width`, as a layout would give it.
+int naturalHeight(QWidget* row, int width) {
+    const int height = row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
+    return std::clamp(height, row->minimumHeight(), row->maximumHeight());
+}
+
+TEST_F(AutomationsSectionContentTest, BuildsTheRowsOnScreenEachAsHighAsItsContent) {
+    SettingsManager& settings = SettingsManager::shared();
+    // Long Space names make the summaries of the first automations wrap.
+    for (int s = 1; s <= 3; ++s)
+        settings.setName(QStringLiteral("A Space with a rather long name, number %1").arg(s), spaces[s].id);
+    QList<SpaceAutomation> many;
+    for (int i = 0; i < 120; ++i) many.append(test::scriptAutomation(100 + i, T::onEnter));
+    settings.setAutomations(many, spaces[0].id);
+    for (int s = 1; s <= 3; ++s) settings.setAutomations(many.mid(0, 5), spaces[s].id);
+
+    QScrollArea host;
+    host.setWidgetResizable(true);
+    auto* page = new AutomationsSectionContent;
+    host.setWidget(page);
+    host.resize(700, 600);
+    page->setViewMode("library");
+    host.show();
+    env().runPending();
+    QCoreApplication::sendPostedEvents();
+    LazyRowList* list = page->list();
+
+    for (const char* mode : {"library", "space"}) {
+        page->setViewMode(mode);
+        env().runPending();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_GE(list->count(), 120) << mode;
+        EXPECT_LT(list->builtCount(), 40) << mode;
+        const int width = list->width();
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(list->rowRect(i).height(), naturalHeight(list->row(i), width)) << mode << " row " << i;
+    }
+
+    page->setViewMode("library");
+    env().runPending();
+    EXPECT_GT(list->rowRect(0).height(), list->rowRect(10).height()) << "a wrapped summary takes two lines";
+    // A redraw keeps the rows that show the same; a changed automation gets a new row.
+    const QPointer<QWidget> first = list->row(0), eleventh = list->row(10);
+    page->rebuild();
+    EXPECT_EQ(list->row(0), first.data());
+    page->setEnabled(page->library()[0], false);
+    env().runPending();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(static_cast<AutomationLibraryRow*>(list->row(0))->enabledSwitch()->isOn());
+    EXPECT_EQ(list->row(10), eleventh.data());
 }
 
 }  // namespace
