@@ -2,6 +2,7 @@
 
 #include "services/core/AppearanceManager.h"
 #include "services/notes/RichTextCodec.h"
+#include "views/common/PaletteFollower.h"
 #include "views/common/SymbolImages.h"
 #include "views/notes/NoteFrameText.h"
 #include "views/notes/NoteTextView.h"
@@ -40,9 +41,12 @@ QToolButton* toolButton(const QString& symbol, double points, int weight, QWidge
     auto* b = new QToolButton(parent);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
-    QColor tint = parent->palette().color(QPalette::WindowText);
-    tint.setAlphaF(0.6);
-    b->setIcon(QIcon(QPixmap::fromImage(SymbolImages::image(symbol, points, weight, tint, 2.0))));
+    // The symbol is tinted from the button's own palette: the note window's, once placed.
+    PaletteFollower::follow(b, [b, symbol, points, weight] {
+        QColor tint = b->palette().color(QPalette::WindowText);
+        tint.setAlphaF(0.6);
+        b->setIcon(QIcon(QPixmap::fromImage(SymbolImages::image(symbol, points, weight, tint, 2.0))));
+    });
     b->setIconSize(QSize(qRound(points + 4), qRound(points + 4)));
     return b;
 }
