@@ -26,15 +26,12 @@ public:
     }
     virtual bool systemIsDark() const = 0;
     // The app's own appearance (its windows follow it).
-    // Raises appAppearanceChanged when the appearance is a new one.
     virtual void setAppAppearance(AppAppearance appearance) = 0;
     virtual AppAppearance appAppearance() const = 0;
     virtual bool reduceMotion() const = 0;
 signals:
     // The system theme changed (the system-wide theme notification).
     void themeChanged();
-    // The app's own appearance was changed (setAppAppearance with a new value).
-    void appAppearanceChanged();
 };
 
 }  // namespace wendlow::platform

@@ -81,11 +81,7 @@ class SimAppearance final : public Appearance {
 public:
     using Appearance::Appearance;
     bool systemIsDark() const override { return dark_; }
-    void setAppAppearance(AppAppearance a) override {
-        if (a == app_) return;
-        app_ = a;
-        emit appAppearanceChanged();
-    }
+    void setAppAppearance(AppAppearance a) override { app_ = a; }
     AppAppearance appAppearance() const override { return app_; }
     bool reduceMotion() const override { return reduceMotion_; }
     // --- driving API --- Changes the system theme and raises themeChanged.

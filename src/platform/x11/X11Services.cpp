@@ -165,7 +165,7 @@ bool X11Appearance::paletteIsDark() { return qApp && QGuiApplication::palette().
 void X11Appearance::setAppAppearance(AppAppearance appearance) {
     if (appearance == app_) return;
     app_ = appearance;
-    emit appAppearanceChanged();
+    emit themeChanged();
 }
 
 bool X11Appearance::eventFilter(QObject* watched, QEvent* event) {

@@ -31,6 +31,7 @@ public:
     explicit X11Appearance(std::optional<QDBusConnection> session = std::nullopt, QString gtkSettingsFile = {},
                            QString gtkThemeVariable = qEnvironmentVariable("GTK_THEME"), QObject* parent = nullptr);
     bool systemIsDark() const override;
+    // A change can change the effective appearance: it is announced as a theme change.
     void setAppAppearance(AppAppearance appearance) override;
     AppAppearance appAppearance() const override { return app_; }
     bool reduceMotion() const override { return false; }

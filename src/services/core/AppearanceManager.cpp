@@ -18,9 +18,6 @@ AppearanceManager::AppearanceManager(platform::Platform& platform, QObject* pare
     connect(platform_.appearance, &platform::Appearance::themeChanged, this, [this] {
         platform_.scheduler->after(platform::seconds(0.1), [this] { updateAppearance(); }, this);
     });
-    // The app's own light or dark choice takes effect at once, and every view that follows
-    // isDarkMode turns with it; no system notification tells of it.
-    connect(platform_.appearance, &platform::Appearance::appAppearanceChanged, this, [this] { updateAppearance(); });
 }
 
 void AppearanceManager::updateAppearance() {

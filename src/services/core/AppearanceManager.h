@@ -10,9 +10,8 @@ namespace wendlow {
 // system's); false when it is light or unknown.
 bool isDarkAppearance(const platform::Platform& platform = platform::Platform::current());
 
-// The dark-mode state, following the system theme and the app's own appearance. A theme
-// notification is re-checked 0.1 s later on the main queue, a change of the app's appearance
-// at once; only a real change is published.
+// The dark-mode state, following the system theme. A theme notification is re-checked
+// 0.1 s later on the main queue; only a real change is published.
 class AppearanceManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isDarkMode READ isDarkMode NOTIFY isDarkModeChanged)

@@ -71,9 +71,14 @@ void AppPalette::follow() {
     // Connected before any view, so views that restyle on isDarkModeChanged already find the
     // new application palette.
     QObject::connect(&AppearanceManager::shared(), &AppearanceManager::isDarkModeChanged, qApp, &AppPalette::apply);
-    // A change between following the system and forcing the same lightness changes the palette
+    // The app's own choice takes effect at once: the palette, then the dark-mode state that the
+    // custom-drawn views follow (no system theme notification tells of the app's choice). A
+    // change between following the system and forcing the same lightness changes the palette
     // but not isDarkMode.
-    QObject::connect(&SettingsManager::shared(), &SettingsManager::appearanceDidChange, qApp, &AppPalette::apply);
+    QObject::connect(&SettingsManager::shared(), &SettingsManager::appearanceDidChange, qApp, [] {
+        apply();
+        AppearanceManager::shared().updateAppearance();
+    });
 }
 
 }  // namespace wendlow

@@ -66,9 +66,10 @@ void NoteTabPill::applyStyle() {
     f.setPointSizeF(11);
     f.setWeight(active_ ? QFont::DemiBold : QFont::Medium);
     label_->setFont(f);
-    QPalette p = label_->palette();
     QColor text = palette().color(QPalette::WindowText);
     if (!active_) text.setAlphaF(0.55);
+    // Only the text colour is the label's own; the rest follows the pill.
+    QPalette p;
     p.setColor(QPalette::WindowText, text);
     label_->setPalette(p);
     update();

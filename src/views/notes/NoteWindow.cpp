@@ -167,12 +167,15 @@ void NoteWindow::buildContent() {
     tabScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabScroll->setWidgetResizable(true);
-    tabScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
     tabStack_ = new QWidget(tabScroll);
     tabLayout_ = new QHBoxLayout(tabStack_);
     tabLayout_->setContentsMargins(0, 4, 0, 4);
     tabLayout_->setSpacing(4);
     tabScroll->setWidget(tabStack_);
+    // The bar shows through. Not by a style sheet: that fixes the palette of what it styles,
+    // and the pills would keep the colours of the appearance they were made in.
+    tabScroll->viewport()->setAutoFillBackground(false);
+    tabStack_->setAutoFillBackground(false);
     barLayout->addWidget(tabScroll, 1);
     optionsButton_ = toolButton(QStringLiteral("ellipsis"), 10, 500, tabBar_);
     optionsButton_->setToolTip(QStringLiteral("Note options"));

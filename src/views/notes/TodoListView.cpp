@@ -40,8 +40,9 @@ QToolButton* symbolButton(const QString& symbol, double points, std::optional<QC
     auto* b = new QToolButton(parent);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
-    PaletteFollower::follow(b, [b, symbol, points, tint] {
-        const QColor color = tint ? *tint : secondaryText(b);
+    // Tinted from the parent's palette: the style sheet below fixes the button's own.
+    PaletteFollower::follow(parent, [b, parent, symbol, points, tint] {
+        const QColor color = tint ? *tint : secondaryText(parent);
         b->setIcon(QIcon(QPixmap::fromImage(SymbolImages::image(symbol, points, 400, color, 2.0))));
     });
     b->setIconSize(QSize(qRound(points + 2), qRound(points + 2)));
@@ -49,12 +50,21 @@ QToolButton* symbolButton(const QString& symbol, double points, std::optional<QC
     return b;
 }
 
+// A field drawn without a background of its own, its text in the palette it is placed under.
+// Not by a style sheet, which would fix the whole palette as it is now.
+void clearBackground(QLineEdit* field) {
+    QPalette p;
+    p.setColor(QPalette::Base, Qt::transparent);
+    field->setPalette(p);
+}
+
 // The label's text in the secondary text colour of the palette it has, as that changes.
 void showSecondary(QLabel* label) {
     PaletteFollower::follow(label, [label] {
-        // Read from the parent: the label's own text colour is the faded one set here.
+        // Read from the parent: the label's own text colour is the faded one set here. Only
+        // that colour is the label's own; the rest follows the parent.
         const QWidget* from = label->parentWidget() ? label->parentWidget() : label;
-        QPalette p = label->palette();
+        QPalette p;
         p.setColor(QPalette::WindowText, secondaryText(from));
         label->setPalette(p);
     });
@@ -94,7 +104,7 @@ public:
             field = new QLineEdit(item.text, this);
             field->setFrame(false);
             field->setFont(sized(13));
-            field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+            clearBackground(field);
             QObject::connect(field, &QLineEdit::textEdited, list,
                              [list, id = id](const QString& text) { list->editItem(id, text); });
             // Return and losing the focus both commit the edit.
@@ -168,7 +178,7 @@ TodoListView::TodoListView(const QList<TodoItem>& items, const QColor& accent, C
     input_->setFrame(false);
     input_->setPlaceholderText(QStringLiteral("Add task…"));
     input_->setFont(sized(13));
-    input_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    clearBackground(input_);
     connect(input_, &QLineEdit::returnPressed, this, &TodoListView::addItem);
     inputLayout->addWidget(input_, 1);
     column->addWidget(inputRow);

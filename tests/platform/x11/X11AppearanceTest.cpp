@@ -124,10 +124,8 @@ TEST(X11AppearanceTest, ThePortalsColourSchemeWinsAndItsChangesAreFollowed) {
     ASSERT_TRUE(waitUntil([&] { return !appearance.systemIsDark(); }));
     again.stop();
     EXPECT_EQ(changed.count(), 2);
-    // Forcing the app's appearance is its own signal; the system's stays what the portal says.
-    QSignalSpy forced(&appearance, &platform::Appearance::appAppearanceChanged);
+    // Forcing the app's appearance leaves the system's what the portal says.
     appearance.setAppAppearance(platform::AppAppearance::Dark);
-    EXPECT_EQ(forced.count(), 1);
     EXPECT_TRUE(appearance.effectiveAppearanceIsDark());
     EXPECT_FALSE(appearance.systemIsDark());
 }

@@ -35,21 +35,15 @@ TEST_F(AppearanceManagerTest, OnlyARealChangeOfTheEffectiveAppearanceIsPublished
     env().advance(0.2);
     EXPECT_FALSE(manager.isDarkMode());
 
-    // The app's own choice is followed at once, without a theme notification.
-    desktop().appearance.setAppAppearance(AppAppearance::Dark);
+    desktop().appearance.setAppAppearance(AppAppearance::Dark);  // not followed by itself
+    env().advance(1);
+    EXPECT_FALSE(manager.isDarkMode());
+    EXPECT_EQ(announced.count(), 0);
+
+    desktop().appearance.setSystemDark(true);  // read again at the next theme notification
+    env().advance(0.1);
     EXPECT_TRUE(manager.isDarkMode());
     EXPECT_EQ(announced.count(), 1);
-
-    desktop().appearance.setAppAppearance(AppAppearance::Dark);  // the same again: nothing
-    desktop().appearance.setSystemDark(true);
-    env().advance(0.2);
-    EXPECT_EQ(announced.count(), 1);
-
-    desktop().appearance.setAppAppearance(AppAppearance::System);  // the system is dark as well
-    EXPECT_EQ(announced.count(), 1);
-    desktop().appearance.setAppAppearance(AppAppearance::Light);
-    EXPECT_FALSE(manager.isDarkMode());
-    EXPECT_EQ(announced.count(), 2);
 }
 
 TEST_F(AppearanceManagerTest, AManagerGoneBeforeTheRecheckLeavesNothingBehind) {
