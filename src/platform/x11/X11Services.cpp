@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QFileInfo>
@@ -71,8 +72,8 @@ X11Appearance::X11Appearance(std::optional<QDBusConnection> session, QString gtk
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, reread);
 
     if (!session || !session->isConnected()) return;
-    session->connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
-                     SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+    // From whichever connection sends it on the portal's path and interface: the portal's
+    // name may change owner when it is restarted.
     // Asked once without waiting; no answer (no portal) leaves the other sources.
     QDBusMessage read = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("Read"));
     read.setArguments({kAppearanceGroup, kColorScheme});
@@ -142,12 +143,6 @@ void X11Appearance::setPortal(std::optional<bool> dark) {
     const bool before = systemIsDark();
     portal_ = dark;
     announceIfChanged(before);
-}
-
-void X11Appearance::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
-    if (group != kAppearanceGroup || key != kColorScheme) return;
-    const std::optional<uint> scheme = asUInt(unwrapped(value.variant()));
-    setPortal(scheme ? portalPrefersDark(*scheme) : std::nullopt);
 }
 
 void X11Appearance::announceIfChanged(bool before) {

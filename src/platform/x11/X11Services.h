@@ -6,7 +6,6 @@
 #include "platform/SystemInfo.h"
 
 #include <QDBusConnection>
-#include <QDBusVariant>
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
@@ -20,8 +19,8 @@ namespace wendlow::platform::x11 {
 // "org.freedesktop.appearance" "color-scheme" (1 prefers dark, 2 prefers light), then GTK's
 // own choice (a ":dark" GTK_THEME, else gtk-application-prefer-dark-theme or a theme name
 // ending in "-dark" in $XDG_CONFIG_HOME/gtk-3.0/settings.ini, which GNOME-less desktops' theme
-// tools write), then the lightness of the Qt theme's window colour. The portal's change signal,
-// a change of that file and a palette change of the Qt theme raise themeChanged. While the app
+// tools write), then the lightness of the Qt theme's window colour. The portal is asked once, at
+// start; a change of that file and a palette change of the Qt theme raise themeChanged. While the app
 // forces light or dark the application palette is its own, so the palette's lightness is the
 // one last seen while the app followed the system.
 class X11Appearance final : public Appearance {
@@ -45,9 +44,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private slots:
-    void portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 private:
     static bool paletteIsDark();

@@ -294,7 +294,8 @@ void NoteWindow::loadActiveTab() {
         textView_->document()->setDefaultFont(NoteTextView::defaultFont());
         QTextCharFormat typing;
         typing.setFont(NoteTextView::defaultFont());
-        typing.setForeground(textView_->palette().color(QPalette::Text));
+        // No colour of its own: typed text takes the editor's text colour, light or dark as
+        // the window is now, and is stored without one.
         textView_->setCurrentCharFormat(typing);
     } else {
         textView_->upgradeImages();
