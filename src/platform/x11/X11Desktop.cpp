@@ -46,7 +46,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     // A new keymap can move NumLock to another modifier; the grabs follow it.
     QObject::connect(d->keyboard_.get(), &KeyboardLayout::layoutChanged, d->hotkeys_.get(),
                      [h = d->hotkeys_.get()] { h->refreshLockMasks(); });
-    d->appearance_ = std::make_unique<X11Appearance>();
+    d->appearance_ = std::make_unique<X11Appearance>(QDBusConnection::sessionBus());
     d->mediaKeys_ = std::make_unique<X11MediaKeys>(x);
     d->loginItems_ = std::make_unique<XdgLoginItems>(folders.autostart, QCoreApplication::applicationFilePath());
     d->updater_ = std::make_unique<LocalUpdater>();

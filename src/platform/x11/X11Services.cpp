@@ -1,6 +1,11 @@
 #include "platform/x11/X11Services.h"
 
 #include <QApplication>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusPendingCallWatcher>
+#include <QDir>
+#include <QFileInfo>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -19,22 +24,134 @@
 
 namespace wendlow::platform::x11 {
 
-X11Appearance::X11Appearance(QObject* parent) : Appearance(parent) {
+namespace {
+
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kPortalSettings = QStringLiteral("org.freedesktop.portal.Settings");
+const QString kAppearanceGroup = QStringLiteral("org.freedesktop.appearance");
+const QString kColorScheme = QStringLiteral("color-scheme");
+
+// The portal wraps the value in one or more variants.
+QVariant unwrapped(QVariant v) {
+    for (int depth = 0; depth < 4 && v.canConvert<QDBusVariant>() && v.userType() == qMetaTypeId<QDBusVariant>(); ++depth)
+        v = v.value<QDBusVariant>().variant();
+    return v;
+}
+
+std::optional<uint> asUInt(const QVariant& v) {
+    bool ok = false;
+    const uint value = v.toUInt(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+}  // namespace
+
+X11Appearance::X11Appearance(std::optional<QDBusConnection> session, QString gtkSettingsFile, QString gtkThemeVariable,
+                             QObject* parent)
+    : Appearance(parent),
+      gtkSettingsFile_(gtkSettingsFile.isEmpty() ? defaultGtkSettingsFile() : std::move(gtkSettingsFile)),
+      gtkThemeVariable_(std::move(gtkThemeVariable)) {
     lastDark_ = paletteIsDark();
     if (qApp) qApp->installEventFilter(this);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, this, [this] {
-        lastDark_ = systemIsDark();
-        emit themeChanged();
+    readGtkSettings();
+    // The file is watched, with its folder, so that a theme tool's rewrite (often a new file
+    // put in place) is seen; nothing is read again until it changes.
+    watcher_ = new QFileSystemWatcher(this);
+    const QString folder = QFileInfo(gtkSettingsFile_).path();
+    if (QFileInfo::exists(folder)) watcher_->addPath(folder);
+    if (QFileInfo::exists(gtkSettingsFile_)) watcher_->addPath(gtkSettingsFile_);
+    const auto reread = [this] {
+        const bool before = systemIsDark();
+        if (QFileInfo::exists(gtkSettingsFile_) && !watcher_->files().contains(gtkSettingsFile_))
+            watcher_->addPath(gtkSettingsFile_);
+        readGtkSettings();
+        announceIfChanged(before);
+    };
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, reread);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, reread);
+
+    if (!session || !session->isConnected()) return;
+    // From whichever connection sends it on the portal's path and interface: the portal's
+    // name may change owner when it is restarted.
+    // Asked once without waiting; no answer (no portal) leaves the other sources.
+    QDBusMessage read = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("Read"));
+    read.setArguments({kAppearanceGroup, kColorScheme});
+    auto* watch = new QDBusPendingCallWatcher(session->asyncCall(read, 5000), this);
+    connect(watch, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        const QDBusMessage reply = call->reply();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
+        if (const std::optional<uint> scheme = asUInt(unwrapped(reply.arguments().first())))
+            setPortal(portalPrefersDark(*scheme));
     });
-#endif
+}
+
+std::optional<bool> X11Appearance::portalPrefersDark(uint colorScheme) {
+    if (colorScheme == 1) return true;
+    if (colorScheme == 2) return false;
+    return std::nullopt;
+}
+
+std::optional<bool> X11Appearance::gtkPrefersDark(const QString& gtkTheme, const QByteArray& settingsIni) {
+    const auto darkName = [](const QString& name) {
+        return name.endsWith(QLatin1String(":dark"), Qt::CaseInsensitive) ||
+               name.endsWith(QLatin1String("-dark"), Qt::CaseInsensitive);
+    };
+    // The variable overrides the settings for every GTK program; so it does here.
+    if (!gtkTheme.trimmed().isEmpty()) return darkName(gtkTheme.trimmed());
+    std::optional<bool> preferDark;
+    std::optional<bool> themeName;
+    bool inSettings = false;
+    for (const QByteArray& raw : settingsIni.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('[')) {
+            inSettings = line == "[Settings]";
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (!inSettings || eq <= 0 || line.startsWith('#') || line.startsWith(';')) continue;
+        const QString key = QString::fromUtf8(line.left(eq).trimmed());
+        QString value = QString::fromUtf8(line.mid(eq + 1).trimmed());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.mid(1, value.size() - 2);
+        if (key == QLatin1String("gtk-application-prefer-dark-theme")) {
+            const QString v = value.toLower();
+            if (v == QLatin1String("1") || v == QLatin1String("true")) preferDark = true;
+            else if (v == QLatin1String("0") || v == QLatin1String("false")) preferDark = false;
+        } else if (key == QLatin1String("gtk-theme-name") && !value.isEmpty()) {
+            themeName = darkName(value);
+        }
+    }
+    if (preferDark.value_or(false) || themeName.value_or(false)) return true;
+    if (preferDark || themeName) return false;
+    return std::nullopt;
+}
+
+QString X11Appearance::defaultGtkSettingsFile() {
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config)) config = QDir::homePath() + QStringLiteral("/.config");
+    return config + QStringLiteral("/gtk-3.0/settings.ini");
+}
+
+void X11Appearance::readGtkSettings() {
+    QFile file(gtkSettingsFile_);
+    const QByteArray text = file.open(QIODevice::ReadOnly) ? file.read(64 * 1024) : QByteArray();
+    gtk_ = gtkPrefersDark(gtkThemeVariable_, text);
+}
+
+void X11Appearance::setPortal(std::optional<bool> dark) {
+    const bool before = systemIsDark();
+    portal_ = dark;
+    announceIfChanged(before);
+}
+
+void X11Appearance::announceIfChanged(bool before) {
+    if (systemIsDark() != before) emit themeChanged();
 }
 
 bool X11Appearance::systemIsDark() const {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    const Qt::ColorScheme scheme = QGuiApplication::styleHints()->colorScheme();
-    if (scheme != Qt::ColorScheme::Unknown) return scheme == Qt::ColorScheme::Dark;
-#endif
+    if (portal_) return *portal_;
+    if (gtk_) return *gtk_;
     return lastDark_;
 }
 
@@ -48,11 +165,9 @@ void X11Appearance::setAppAppearance(AppAppearance appearance) {
 
 bool X11Appearance::eventFilter(QObject* watched, QEvent* event) {
     if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && app_ == AppAppearance::System) {
-        const bool dark = paletteIsDark();
-        if (dark != lastDark_) {
-            lastDark_ = dark;
-            emit themeChanged();
-        }
+        const bool before = systemIsDark();
+        lastDark_ = paletteIsDark();
+        announceIfChanged(before);
     }
     return false;
 }

@@ -5,33 +5,59 @@
 #include "platform/Processes.h"
 #include "platform/SystemInfo.h"
 
+#include <QDBusConnection>
+#include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
 #include <QProcess>
 
+#include <optional>
+
 namespace wendlow::platform::x11 {
 
-// Light or dark as the Qt platform theme reports it (the colour scheme where Qt knows it,
-// else the lightness of the window colour of the palette). Theme changes raise themeChanged.
-// While the app forces light or dark the application palette is its own, so the system's
-// lightness is the one last seen while the app followed the system.
+// Light or dark as the desktop says, best source first: the desktop portal's
+// "org.freedesktop.appearance" "color-scheme" (1 prefers dark, 2 prefers light), then GTK's
+// own choice (a ":dark" GTK_THEME, else gtk-application-prefer-dark-theme or a theme name
+// ending in "-dark" in $XDG_CONFIG_HOME/gtk-3.0/settings.ini, which GNOME-less desktops' theme
+// tools write), then the lightness of the Qt theme's window colour. The portal is asked once, at
+// start; a change of that file and a palette change of the Qt theme raise themeChanged. While the app
+// forces light or dark the application palette is its own, so the palette's lightness is the
+// one last seen while the app followed the system.
 class X11Appearance final : public Appearance {
     Q_OBJECT
 public:
-    explicit X11Appearance(QObject* parent = nullptr);
+    // `session`: the bus the portal is asked on (none: no portal).
+    explicit X11Appearance(std::optional<QDBusConnection> session = std::nullopt, QString gtkSettingsFile = {},
+                           QString gtkThemeVariable = qEnvironmentVariable("GTK_THEME"), QObject* parent = nullptr);
     bool systemIsDark() const override;
     // A change can change the effective appearance: it is announced as a theme change.
     void setAppAppearance(AppAppearance appearance) override;
     AppAppearance appAppearance() const override { return app_; }
     bool reduceMotion() const override { return false; }
 
+    // The portal's colour-scheme value: 1 dark, 2 light, anything else no preference.
+    static std::optional<bool> portalPrefersDark(uint colorScheme);
+    // GTK's choice from the GTK_THEME variable ("Name:dark") and the text of settings.ini.
+    static std::optional<bool> gtkPrefersDark(const QString& gtkTheme, const QByteArray& settingsIni);
+    // $XDG_CONFIG_HOME/gtk-3.0/settings.ini.
+    static QString defaultGtkSettingsFile();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static bool paletteIsDark();
+    void readGtkSettings();
+    void setPortal(std::optional<bool> dark);
+    void announceIfChanged(bool before);
+
     AppAppearance app_ = AppAppearance::System;
     bool lastDark_ = false;
+    std::optional<bool> portal_;
+    std::optional<bool> gtk_;
+    QString gtkSettingsFile_;
+    QString gtkThemeVariable_;
+    QFileSystemWatcher* watcher_ = nullptr;
 };
 
 // Facts from /etc/os-release, uname and /proc. There is no version of the other desktop

@@ -49,20 +49,36 @@ void AppPalette::apply() {
     const platform::Platform& platform = platform::Platform::current();
     if (!platform.appearance) return;
     static bool overridden = false;
-    // Following the system, the theme's own palette shows again; an empty palette resolves to it.
+    const bool dark = platform.appearance->effectiveAppearanceIsDark();
+    // Following the system, the theme's own palette shows again (an empty palette resolves to
+    // it), unless the desktop prefers the other lightness than that palette has: Qt's theme
+    // does not always know the desktop's dark preference.
     if (platform.appearance->appAppearance() == platform::AppAppearance::System) {
         if (overridden) QApplication::setPalette(QPalette());
         overridden = false;
-        return;
+        if ((QApplication::palette().color(QPalette::Window).lightness() < 128) == dark) return;
     }
-    QApplication::setPalette(palette(platform.appearance->effectiveAppearanceIsDark()));
+    QApplication::setPalette(palette(dark));
     overridden = true;
 }
 
 void AppPalette::follow() {
+    // The store applies the stored appearance when it is made: made first, so that the palette
+    // starts from it.
+    SettingsManager::shared();
+    AppearanceManager::shared();
     apply();
-    QObject::connect(&SettingsManager::shared(), &SettingsManager::appearanceDidChange, qApp, &AppPalette::apply);
-    QObject::connect(&AppearanceManager::shared(), &AppearanceManager::appearanceChanged, qApp, &AppPalette::apply);
+    // Connected before any view, so views that restyle on isDarkModeChanged already find the
+    // new application palette.
+    QObject::connect(&AppearanceManager::shared(), &AppearanceManager::isDarkModeChanged, qApp, &AppPalette::apply);
+    // The app's own choice takes effect at once: the palette, then the dark-mode state that the
+    // custom-drawn views follow (no system theme notification tells of the app's choice). A
+    // change between following the system and forcing the same lightness changes the palette
+    // but not isDarkMode.
+    QObject::connect(&SettingsManager::shared(), &SettingsManager::appearanceDidChange, qApp, [] {
+        apply();
+        AppearanceManager::shared().updateAppearance();
+    });
 }
 
 }  // namespace wendlow

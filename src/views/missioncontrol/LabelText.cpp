@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace wendlow {
 
@@ -45,8 +46,12 @@ QImage tinted(const QImage& mask, const QColor& color) {
 
 }  // namespace
 
-QFont boldLabelFont(double points) {
-    return platform::systemFont({std::max(points, 1.0), 700, platform::FontDesign::Default});
+QFont boldLabelFont(double size) {
+    // The size is in screen units, like the frames worked out from it: a font in points would
+    // be drawn larger by the screen's dots per inch over 72 and no longer fit its label.
+    QFont font = platform::systemFont({std::max(size, 1.0), 700, platform::FontDesign::Default});
+    font.setPixelSize(std::max(1, int(std::lround(size))));
+    return font;
 }
 
 QColor labelColor(const RGBColor& c, double alpha) {
@@ -69,8 +74,8 @@ std::optional<LabelText> LabelText::withIcon(const std::optional<QString>& icon,
     if (image.isNull() || image.width() <= 0 || image.height() <= 0) return std::nullopt;
     const bool custom = icon->startsWith(QLatin1String("custom:"));
     t.icon = custom ? image : tinted(image, color);
-    const double points = iconFont.pointSizeF() > 0 ? iconFont.pointSizeF() : iconFont.pixelSize();
-    const double scale = points / std::max(image.width(), image.height());
+    const double size = iconFont.pixelSize() > 0 ? iconFont.pixelSize() : iconFont.pointSizeF();
+    const double scale = size / std::max(image.width(), image.height());
     t.iconSize = QSizeF(image.width(), image.height()) * scale;
     return t;
 }

@@ -45,7 +45,8 @@ struct LabelText {
     void draw(QPainter& painter, const QRectF& box) const;
 };
 
-QFont boldLabelFont(double points);
+// The labels' bold system font, `size` high in screen units (pixels, as the frames).
+QFont boldLabelFont(double size);
 // A stored colour at `alpha` (held to 0 ... 1).
 QColor labelColor(const RGBColor& color, double alpha);
 

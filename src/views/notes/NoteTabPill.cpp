@@ -1,5 +1,6 @@
 #include "views/notes/NoteTabPill.h"
 
+#include "views/common/PaletteFollower.h"
 #include "views/common/SymbolImages.h"
 
 #include <QApplication>
@@ -30,9 +31,6 @@ NoteTabPill::NoteTabPill(const QString& title, const QColor& accent, bool isActi
     closeButton_->setFocusPolicy(Qt::NoFocus);
     closeButton_->setToolTip(QStringLiteral("Close tab (goes to trash, ⌘⇧T restores)"));
     closeButton_->setAccessibleName(QStringLiteral("Close tab"));
-    QColor tint = palette().color(QPalette::WindowText);
-    tint.setAlphaF(0.55);
-    closeButton_->setIcon(QIcon(QPixmap::fromImage(SymbolImages::image(QStringLiteral("xmark"), 8, 700, tint, 2.0))));
     closeButton_->setIconSize(QSize(10, 10));
     closeButton_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; background: transparent; }"));
     closeButton_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -45,7 +43,15 @@ NoteTabPill::NoteTabPill(const QString& title, const QColor& accent, bool isActi
         if (onClose) onClose();
     });
     row->addWidget(closeButton_);
-    applyStyle();
+    // The title and the close symbol take their colours from the pill's palette, which is the
+    // note window's only once the pill is placed, and changes with light and dark.
+    PaletteFollower::follow(this, [this] {
+        QColor tint = palette().color(QPalette::WindowText);
+        tint.setAlphaF(0.55);
+        closeButton_->setIcon(
+            QIcon(QPixmap::fromImage(SymbolImages::image(QStringLiteral("xmark"), 8, 700, tint, 2.0))));
+        applyStyle();
+    });
 }
 
 QString NoteTabPill::title() const { return label_->text(); }
@@ -60,9 +66,10 @@ void NoteTabPill::applyStyle() {
     f.setPointSizeF(11);
     f.setWeight(active_ ? QFont::DemiBold : QFont::Medium);
     label_->setFont(f);
-    QPalette p = label_->palette();
     QColor text = palette().color(QPalette::WindowText);
     if (!active_) text.setAlphaF(0.55);
+    // Only the text colour is the label's own; the rest follows the pill.
+    QPalette p;
     p.setColor(QPalette::WindowText, text);
     label_->setPalette(p);
     update();

@@ -2,6 +2,7 @@
 
 #include "services/core/AppearanceManager.h"
 #include "services/notes/RichTextCodec.h"
+#include "views/common/PaletteFollower.h"
 #include "views/common/SymbolImages.h"
 #include "views/notes/NoteFrameText.h"
 #include "views/notes/NoteTextView.h"
@@ -40,9 +41,12 @@ QToolButton* toolButton(const QString& symbol, double points, int weight, QWidge
     auto* b = new QToolButton(parent);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
-    QColor tint = parent->palette().color(QPalette::WindowText);
-    tint.setAlphaF(0.6);
-    b->setIcon(QIcon(QPixmap::fromImage(SymbolImages::image(symbol, points, weight, tint, 2.0))));
+    // The symbol is tinted from the button's own palette: the note window's, once placed.
+    PaletteFollower::follow(b, [b, symbol, points, weight] {
+        QColor tint = b->palette().color(QPalette::WindowText);
+        tint.setAlphaF(0.6);
+        b->setIcon(QIcon(QPixmap::fromImage(SymbolImages::image(symbol, points, weight, tint, 2.0))));
+    });
     b->setIconSize(QSize(qRound(points + 4), qRound(points + 4)));
     return b;
 }
@@ -163,12 +167,15 @@ void NoteWindow::buildContent() {
     tabScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabScroll->setWidgetResizable(true);
-    tabScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
     tabStack_ = new QWidget(tabScroll);
     tabLayout_ = new QHBoxLayout(tabStack_);
     tabLayout_->setContentsMargins(0, 4, 0, 4);
     tabLayout_->setSpacing(4);
     tabScroll->setWidget(tabStack_);
+    // The bar shows through. Not by a style sheet: that fixes the palette of what it styles,
+    // and the pills would keep the colours of the appearance they were made in.
+    tabScroll->viewport()->setAutoFillBackground(false);
+    tabStack_->setAutoFillBackground(false);
     barLayout->addWidget(tabScroll, 1);
     optionsButton_ = toolButton(QStringLiteral("ellipsis"), 10, 500, tabBar_);
     optionsButton_->setToolTip(QStringLiteral("Note options"));
@@ -287,7 +294,8 @@ void NoteWindow::loadActiveTab() {
         textView_->document()->setDefaultFont(NoteTextView::defaultFont());
         QTextCharFormat typing;
         typing.setFont(NoteTextView::defaultFont());
-        typing.setForeground(textView_->palette().color(QPalette::Text));
+        // No colour of its own: typed text takes the editor's text colour, light or dark as
+        // the window is now, and is stored without one.
         textView_->setCurrentCharFormat(typing);
     } else {
         textView_->upgradeImages();

@@ -1,6 +1,7 @@
 #include "services/automations/ToastManager.h"
 #include "services/notes/SpaceNotesManager.h"
 #include "views/common/Motion.h"
+#include "views/common/PaletteFollower.h"
 #include "views/common/SymbolImages.h"
 #include "views/notes/NoteTabPill.h"
 #include "views/notes/NoteWindow.h"
@@ -109,9 +110,11 @@ void NoteWindow::rebuildTabBar() {
     plusButton_ = new QToolButton(tabStack_);
     plusButton_->setAutoRaise(true);
     plusButton_->setFocusPolicy(Qt::NoFocus);
-    QColor tint = tabStack_->palette().color(QPalette::WindowText);
-    tint.setAlphaF(0.6);
-    plusButton_->setIcon(QIcon(QPixmap::fromImage(SymbolImages::image(QStringLiteral("plus"), 11, 500, tint, 2.0))));
+    PaletteFollower::follow(plusButton_, [b = plusButton_] {
+        QColor tint = b->palette().color(QPalette::WindowText);
+        tint.setAlphaF(0.6);
+        b->setIcon(QIcon(QPixmap::fromImage(SymbolImages::image(QStringLiteral("plus"), 11, 500, tint, 2.0))));
+    });
     plusButton_->setAccessibleName(QStringLiteral("New tab"));
     plusButton_->setToolTip(QStringLiteral("New tab (⌘T)"));
     connect(plusButton_, &QToolButton::clicked, this, [this] {

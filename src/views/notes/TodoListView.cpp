@@ -1,5 +1,6 @@
 #include "views/notes/TodoListView.h"
 
+#include "views/common/PaletteFollower.h"
 #include "views/common/SymbolImages.h"
 
 #include <QApplication>
@@ -33,14 +34,40 @@ QFont sized(double points, QFont::Weight weight = QFont::Normal) {
     return f;
 }
 
-QToolButton* symbolButton(const QString& symbol, double points, const QColor& tint, QWidget* parent) {
+// A symbol button in `tint`, or, without one, in the secondary text colour of its palette
+// (followed as it changes).
+QToolButton* symbolButton(const QString& symbol, double points, std::optional<QColor> tint, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setIcon(QIcon(QPixmap::fromImage(SymbolImages::image(symbol, points, 400, tint, 2.0))));
+    // Tinted from the parent's palette: the style sheet below fixes the button's own.
+    PaletteFollower::follow(parent, [b, parent, symbol, points, tint] {
+        const QColor color = tint ? *tint : secondaryText(parent);
+        b->setIcon(QIcon(QPixmap::fromImage(SymbolImages::image(symbol, points, 400, color, 2.0))));
+    });
     b->setIconSize(QSize(qRound(points + 2), qRound(points + 2)));
     b->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; background: transparent; }"));
     return b;
+}
+
+// A field drawn without a background of its own, its text in the palette it is placed under.
+// Not by a style sheet, which would fix the whole palette as it is now.
+void clearBackground(QLineEdit* field) {
+    QPalette p;
+    p.setColor(QPalette::Base, Qt::transparent);
+    field->setPalette(p);
+}
+
+// The label's text in the secondary text colour of the palette it has, as that changes.
+void showSecondary(QLabel* label) {
+    PaletteFollower::follow(label, [label] {
+        // Read from the parent: the label's own text colour is the faded one set here. Only
+        // that colour is the label's own; the rest follows the parent.
+        const QWidget* from = label->parentWidget() ? label->parentWidget() : label;
+        QPalette p;
+        p.setColor(QPalette::WindowText, secondaryText(from));
+        label->setPalette(p);
+    });
 }
 
 QFrame* divider(QWidget* parent) {
@@ -63,7 +90,7 @@ public:
         row->setContentsMargins(6, 4, 6, 4);
         row->setSpacing(8);
         check = symbolButton(item.done ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), 14,
-                             item.done ? accent : secondaryText(this), this);
+                             item.done ? std::optional(accent) : std::nullopt, this);
         QObject::connect(check, &QToolButton::clicked, list, [list, id = id] { list->toggleItem(id); });
         row->addWidget(check);
         if (item.done) {
@@ -71,22 +98,20 @@ public:
             QFont f = sized(13);
             f.setStrikeOut(true);
             label->setFont(f);
-            QPalette p = label->palette();
-            p.setColor(QPalette::WindowText, secondaryText(this));
-            label->setPalette(p);
+            showSecondary(label);
             row->addWidget(label, 1);
         } else {
             field = new QLineEdit(item.text, this);
             field->setFrame(false);
             field->setFont(sized(13));
-            field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+            clearBackground(field);
             QObject::connect(field, &QLineEdit::textEdited, list,
                              [list, id = id](const QString& text) { list->editItem(id, text); });
             // Return and losing the focus both commit the edit.
             QObject::connect(field, &QLineEdit::editingFinished, list, [list] { list->commitEdits(); });
             row->addWidget(field, 1);
         }
-        remove = symbolButton(QStringLiteral("xmark.circle.fill"), 11, secondaryText(this), this);
+        remove = symbolButton(QStringLiteral("xmark.circle.fill"), 11, std::nullopt, this);
         remove->setVisible(false);
         QObject::connect(remove, &QToolButton::clicked, list, [list, id = id] { list->deleteItem(id); });
         row->addWidget(remove);
@@ -132,10 +157,10 @@ TodoListView::TodoListView(const QList<TodoItem>& items, const QColor& accent, C
                            QWidget* parent)
     : QWidget(parent), items_(items), reported_(items), accent_(accent), onChange_(std::move(onChange)) {
     setFocusPolicy(Qt::StrongFocus);
+    // On the text background of whatever palette the list is placed under (the note window's,
+    // light or dark): a role, not a colour read now, so it follows later changes.
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::Base));
-    setPalette(pal);
+    setBackgroundRole(QPalette::Base);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -153,7 +178,7 @@ TodoListView::TodoListView(const QList<TodoItem>& items, const QColor& accent, C
     input_->setFrame(false);
     input_->setPlaceholderText(QStringLiteral("Add task…"));
     input_->setFont(sized(13));
-    input_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    clearBackground(input_);
     connect(input_, &QLineEdit::returnPressed, this, &TodoListView::addItem);
     inputLayout->addWidget(input_, 1);
     column->addWidget(inputRow);
@@ -169,6 +194,8 @@ TodoListView::TodoListView(const QList<TodoItem>& items, const QColor& accent, C
     rowsLayout_->setSpacing(1);
     rowsLayout_->addStretch(1);
     scroll->setWidget(rowsHost);
+    // The scroll area fills the rows' host; with the text background as above.
+    rowsHost->setBackgroundRole(QPalette::Base);
     column->addWidget(scroll, 1);
 
     footerDivider_ = divider(this);
@@ -178,9 +205,7 @@ TodoListView::TodoListView(const QList<TodoItem>& items, const QColor& accent, C
     footerLayout->setContentsMargins(12, 7, 12, 7);
     doneCount_ = new QLabel(footer_);
     doneCount_->setFont(sized(11));
-    QPalette dp = doneCount_->palette();
-    dp.setColor(QPalette::WindowText, secondaryText(this));
-    doneCount_->setPalette(dp);
+    showSecondary(doneCount_);
     footerLayout->addWidget(doneCount_);
     footerLayout->addStretch(1);
     auto* clear = new QToolButton(footer_);

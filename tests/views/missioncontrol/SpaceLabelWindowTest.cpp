@@ -8,6 +8,7 @@
 #include "views/missioncontrol/MCPreviewOverlayWindow.h"
 
 #include <QApplication>
+#include <QFontInfo>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,27 @@ TEST_F(SpaceLabelWindowTest, FullScreenAndOverviewFrames) {
     EXPECT_NEAR(w.frameBottomLeft().y(), area.y() + 0.05 * 500, 1e-9);
     w.hide(screen());
     EXPECT_FALSE(w.isVisible());
+}
+
+// The label's font is as high, in screen units, as the formula that sizes the frame says, so
+// the Space's name fits: "Desktop 1" on a 1280 × 800 screen is not cut.
+TEST_F(SpaceLabelWindowTest, TheNameFitsTheFrameWorkedOutForIt) {
+    ScreenInfo small = screen();
+    small.frame = QRectF(0, 0, 1280, 800);
+    small.visibleFrame = small.frame;
+    const double inset = 2 * 20 * settings().mcLabelsFontScale();
+    for (const char* name : {"Desktop 1", "Desktop 12", "Mail"}) {
+        SCOPED_TRACE(name);
+        SpaceLabelWindow w(desktop().platform(), 5, name, 1, std::nullopt, small, false);
+        const QFont font = boldLabelFont(w.fontSize());
+        EXPECT_NEAR(w.fontSize(), 800 * 0.18 * 1.1, 1e-9);
+        EXPECT_EQ(QFontInfo(font).pixelSize(), std::lround(w.fontSize()));
+        const double textWidth = LabelText::build(name, std::nullopt, std::nullopt, MCLabelIconStyle::off, font, font,
+                                                  Qt::white).width();
+        const QRectF frame = w.labelFrame(small);
+        EXPECT_LE(textWidth + inset, frame.width());
+        EXPECT_LE(frame.width(), 0.95 * 1280 + 1e-9);
+    }
 }
 
 TEST_F(SpaceLabelWindowTest, OverlayCoversTheThumbnailsAndRepaintsOnlyOnChange) {

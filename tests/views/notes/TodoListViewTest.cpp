@@ -1,6 +1,7 @@
 #include "support/TestEnvironment.h"
 #include "views/notes/TodoListView.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 namespace wendlow::test {
@@ -123,6 +124,41 @@ TEST_F(TodoListViewTest, RowEditsReachTheHostWithoutReturn) {
     EXPECT_EQ(texts(reports.last()), QStringList{"final"});
     view->commitEdits();
     EXPECT_EQ(reports.size(), 1);
+}
+
+// The list is made before it is placed into the note window, and the window turns light or
+// dark later: its background, its fields' text and the done items' text follow every time.
+TEST_F(TodoListViewTest, ColoursFollowTheWindowItIsPlacedInto) {
+    const auto notePalette = [](bool dark) {
+        QPalette p;
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(g, QPalette::Window, dark ? QColor(0x2C, 0x2C, 0x2E) : Qt::white);
+            p.setColor(g, QPalette::Base, dark ? QColor(0x1C, 0x1C, 0x1E) : Qt::white);
+            p.setColor(g, QPalette::Text, dark ? QColor(0xF5, 0xF5, 0xF7) : QColor(0x1A, 0x1A, 0x2E));
+            p.setColor(g, QPalette::WindowText, dark ? QColor(0xF5, 0xF5, 0xF7) : QColor(0x1A, 0x1A, 0x2E));
+        }
+        return p;
+    };
+    make({item("Milk"), item("Bread", true)});
+    QWidget host;
+    host.setPalette(notePalette(true));
+    view->setParent(&host);
+    for (bool dark : {true, false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QPalette window = notePalette(dark);
+        host.setPalette(window);
+        EXPECT_EQ(view->palette().color(view->backgroundRole()), window.color(QPalette::Base));
+        const QList<QLineEdit*> fields = view->findChildren<QLineEdit*>();
+        ASSERT_EQ(fields.size(), 2);  // the input and the open item
+        for (QLineEdit* field : fields) EXPECT_EQ(field->palette().color(QPalette::Text), window.color(QPalette::Text));
+        for (QLabel* label : view->findChildren<QLabel*>()) {
+            if (label->text() != "Bread") continue;
+            QColor faded = window.color(QPalette::WindowText);
+            faded.setAlphaF(0.55);
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), faded);
+        }
+    }
+    view->setParent(nullptr);
 }
 
 }  // namespace
