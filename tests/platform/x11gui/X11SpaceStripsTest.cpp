@@ -4,6 +4,7 @@
 
 #include "X11LaunchedApp.h"
 
+#include "views/notch/SpaceStripCells.h"
 #include "views/notch/SpaceStripModel.h"
 
 namespace wendlow::test {
@@ -37,6 +38,33 @@ TEST_F(X11SpaceStripsTest, ThePillSitsAtTheTopCentreOfEveryDesktop) {
     tool("wmctrl", {"-s", "2"});
     ASSERT_TRUE(waitFor([&] { return currentDesktop() == 2; }));
     EXPECT_TRUE(viewable(pill)) << "outside the window manager, so on every desktop";
+}
+
+TEST_F(X11SpaceStripsTest, RestingOnThePillOpensTheStripAndAClickOnACellSwitchesDesktop) {
+    ASSERT_TRUE(waitFor([&] { return strip() != 0; })) << output_.toStdString();
+    const int count = desktops();
+    ASSERT_GE(count, 2);
+    ASSERT_EQ(currentDesktop(), 0u);
+    moveTo({kScreenWidth / 2, 8});
+    // After the hover delay the panel grows down to hold the card of cells.
+    ASSERT_TRUE(waitFor([&] {
+        const quint32 w = strip();
+        return w && rootGeometry(w).height() > 20;
+    }, 4000)) << output_.toStdString();
+    // The card starts 6 below the top (no menu bar here), its cells 10 below that.
+    const QRectF second = SpaceStripCells::cellRects(count, 6, kScreenWidth / 2.0, 6 + 10).at(1);
+    const QPoint target(int(second.center().x()), int(second.top() + SpaceStripCells::tileHeight / 2));
+    moveTo(target);
+    EXPECT_TRUE(rootGeometry(strip()).contains(target));
+    // The cells show a moment after the card opens; a click before that changes nothing, so
+    // click until the desktop changes (a click on the then current cell does nothing either).
+    bool switched = false;
+    for (int attempt = 0; attempt < 10 && !switched; ++attempt) {
+        tool("xdotool", {"click", "1"});
+        switched = waitFor([&] { return currentDesktop() == 1; }, 1000);
+    }
+    EXPECT_TRUE(switched) << output_.toStdString();
+    EXPECT_TRUE(viewable(strip())) << "the strip stays on the new desktop";
 }
 
 // Disabled until the drag monitor sees the test's title-bar press beside the drag-to-tile
