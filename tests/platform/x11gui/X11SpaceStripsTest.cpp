@@ -91,7 +91,7 @@ TEST_F(X11SpaceStripsTest, DISABLED_AWindowDraggedWithTheModifierEndsOnTheChosen
         tool("xdotool", {"keyup", "shift"});
     };
     pressShift();
-    ASSERT_TRUE(waitFor([&] { return output_.contains("[DragDiag] isDragging=true"); }, 4000)) << output_.toStdString();
+    ASSERT_TRUE(waitFor([&] { return logFile().contains("[DragDiag] isDragging=true"); }, 4000)) << logFile().toStdString();
     // During a drag the highlight follows the pointer's x across the whole screen.
     const QPoint cell(544, 30);
     ASSERT_EQ(stripHighlightIndex(cell.x(), 0, kScreenWidth, desktops()), 1);
@@ -100,7 +100,7 @@ TEST_F(X11SpaceStripsTest, DISABLED_AWindowDraggedWithTheModifierEndsOnTheChosen
         waitFor([] { return false; }, 60);
     }
     pressShift();
-    EXPECT_TRUE(waitFor([&] { return currentDesktop() == 1; })) << output_.toStdString();
+    EXPECT_TRUE(waitFor([&] { return currentDesktop() == 1; })) << logFile().toStdString();
     tool("xdotool", {"mouseup", "1"});
     EXPECT_TRUE(waitFor([&] { return x().cardinal(window, ewmh()->_NET_WM_DESKTOP) == 1u; }))
         << "the window held in the move goes along";
