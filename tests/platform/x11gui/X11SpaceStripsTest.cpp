@@ -67,9 +67,7 @@ TEST_F(X11SpaceStripsTest, RestingOnThePillOpensTheStripAndAClickOnACellSwitches
     EXPECT_TRUE(viewable(strip())) << "the strip stays on the new desktop";
 }
 
-// Disabled until the drag monitor sees the test's title-bar press beside the drag-to-tile
-// gesture watcher in the launched app; the sim covers the same flow.
-TEST_F(X11SpaceStripsTest, DISABLED_AWindowDraggedWithTheModifierEndsOnTheChosenDesktop) {
+TEST_F(X11SpaceStripsTest, AWindowDraggedWithTheModifierEndsOnTheChosenDesktop) {
     ASSERT_TRUE(waitFor([&] { return strip() != 0; })) << output_.toStdString();
     const quint32 window = activeOtherWindow(QRect(300, 300, 400, 300));
     const QRect client = rootGeometry(window);
@@ -82,7 +80,8 @@ TEST_F(X11SpaceStripsTest, DISABLED_AWindowDraggedWithTheModifierEndsOnTheChosen
         moveTo(p);
         waitFor([] { return false; }, 60);
     }
-    ASSERT_NE(rootGeometry(window).topLeft(), client.topLeft()) << "the window manager moves the window";
+    ASSERT_TRUE(waitFor([&] { return rootGeometry(window).topLeft() != client.topLeft(); }, 3000))
+        << "the window manager moves the window";
     // The modifier (Shift) pins the strip open; over the second desktop's cell, a second press
     // with the window still held confirms, and the window manager carries the window along.
     const auto pressShift = [this] {
@@ -99,6 +98,8 @@ TEST_F(X11SpaceStripsTest, DISABLED_AWindowDraggedWithTheModifierEndsOnTheChosen
         moveTo(p + (cell - p) * i / 6);
         waitFor([] { return false; }, 60);
     }
+    // The strip's 30 Hz tracking takes up the last move.
+    waitFor([] { return false; }, 300);
     pressShift();
     EXPECT_TRUE(waitFor([&] { return currentDesktop() == 1; })) << logFile().toStdString();
     tool("xdotool", {"mouseup", "1"});
