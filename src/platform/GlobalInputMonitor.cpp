@@ -32,7 +32,16 @@ void GlobalInputMonitor::update() {
         if (!s.hasContext || s.context) kinds |= s.kinds;
     if (kinds == active_) return;
     active_ = kinds;
-    listenTo(kinds);
+    // A handler that swaps its subscription for another reaches the backend once, after the
+    // delivery: the backend never stops listening, for a moment, to kinds wanted before and
+    // after (it would lose the events of that moment).
+    if (!delivering_) applyListening();
+}
+
+void GlobalInputMonitor::applyListening() {
+    if (active_ == listened_) return;
+    listened_ = active_;
+    listenTo(active_);
 }
 
 void GlobalInputMonitor::deliver(GlobalInputEvent& event) {
@@ -46,12 +55,14 @@ void GlobalInputMonitor::deliver(GlobalInputEvent& event) {
     ids.reserve(subs_.size());
     for (const Subscription& s : subs_)
         if (s.kinds & event.kind) ids.push_back(s.id);
+    ++delivering_;
     for (SubscriptionId id : ids) {
         const auto it = std::find_if(subs_.begin(), subs_.end(), [id](const Subscription& s) { return s.id == id; });
         if (it == subs_.end() || (it->hasContext && !it->context)) continue;
         const Handler handler = it->handler;  // the handler may unsubscribe itself
         handler(event);
     }
+    if (--delivering_ == 0) applyListening();
 }
 
 }  // namespace wendlow::platform

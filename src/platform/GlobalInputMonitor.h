@@ -66,7 +66,8 @@ public:
     InputKinds activeKinds() const { return active_; }
 
 protected:
-    // The backend starts or stops listening; called whenever the union of kinds changes.
+    // The backend starts or stops listening; called whenever the union of kinds changes, and
+    // for changes that handlers make during a delivery, once after it.
     virtual void listenTo(InputKinds kinds) = 0;
     // Hands an event to every subscriber of its kind, once each; names our window under the
     // pointer for pointer kinds when the backend did not.
@@ -81,9 +82,12 @@ private:
         bool hasContext;
     };
     void update();
+    void applyListening();
 
     std::vector<Subscription> subs_;
     InputKinds active_ = 0;
+    InputKinds listened_ = 0;  // what the backend was last told
+    int delivering_ = 0;       // nesting depth of deliver()
     SubscriptionId nextId_ = 1;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 
 using namespace wendlow;
@@ -64,6 +65,45 @@ TEST_F(GlobalInputMonitorTest, SubscriptionsEndWithTheirContextOrFromTheirOwnHan
     EXPECT_EQ(monitor().activeKinds(), 0u);
     monitor().play(event(InputKind::Motion));
     EXPECT_EQ(others, 2);
+}
+
+// One subscriber swaps its subscription for a wider one from its handler, as a gesture watcher
+// does when a press starts a gesture; another subscriber shares the press.
+TEST_F(GlobalInputMonitorTest, ASubscriptionSwappedFromAHandlerReachesTheBackendOnceAndOthersSeeEveryEvent) {
+    QList<quint32> watcher, other;
+    GlobalInputMonitor::SubscriptionId watch = 0;
+    std::function<void(const GlobalInputEvent&)> handler = [&](const GlobalInputEvent& e) {
+        watcher << e.kind;
+        if (e.kind != InputKind::ButtonDown) return;
+        monitor().unsubscribe(watch);
+        watch = monitor().subscribe(InputKind::Keys | InputKind::ButtonDown | InputKind::ButtonUp | InputKind::DragMotion,
+                                    handler);
+    };
+    watch = monitor().subscribe(InputKind::Keys | InputKind::ButtonDown, handler);
+    monitor().subscribe(InputKind::ButtonDown | InputKind::ModifiersChanged,
+                        [&](const GlobalInputEvent& e) { other << e.kind; });
+    const int changes = monitor().listenChanges();
+
+    monitor().play(event(InputKind::ButtonDown));
+    // Keys stayed wanted throughout: no moment without them, one change to the wider union.
+    EXPECT_EQ(monitor().listenChanges(), changes + 1);
+    EXPECT_EQ(monitor().activeKinds(), InputKind::Keys | InputKind::ButtonDown | InputKind::ButtonUp |
+                                           InputKind::DragMotion | InputKind::ModifiersChanged);
+    for (quint32 kind : {InputKind::DragMotion, InputKind::KeyDown, InputKind::ButtonUp, InputKind::ButtonDown})
+        monitor().play(event(kind));
+    EXPECT_EQ(watcher, (QList<quint32>{InputKind::ButtonDown, InputKind::DragMotion, InputKind::KeyDown,
+                                       InputKind::ButtonUp, InputKind::ButtonDown}));
+    EXPECT_EQ(other, (QList<quint32>{InputKind::ButtonDown, InputKind::ButtonDown}));
+    // The same swap again changes nothing the backend listens to.
+    EXPECT_EQ(monitor().listenChanges(), changes + 1);
+
+    // A handler that leaves as the last one: the backend stops after the delivery.
+    monitor().unsubscribe(watch);
+    watch = monitor().subscribe(InputKind::Motion, [&](const GlobalInputEvent&) { monitor().unsubscribe(watch); });
+    const int before = monitor().listenChanges();
+    monitor().play(event(InputKind::Motion));
+    EXPECT_EQ(monitor().listenChanges(), before + 1);
+    EXPECT_EQ(monitor().activeKinds(), InputKind::ButtonDown | InputKind::ModifiersChanged);
 }
 
 TEST_F(GlobalInputMonitorTest, PointerEventsNameOurWindowUnderThePointerAndTheInputStateFollows) {

@@ -144,7 +144,12 @@ void WindowDragMonitor::stopTickingIfIdle(bool buttonDown) {
 
 void WindowDragMonitor::handleModifierFlags(quint32 flags) {
     const bool down = modifierDown(flags);
-    if (down && !eventModifierDown_ && (platform_.input->pressedMouseButtons() & 1)) pendingModifierPress_ = true;
+    // The tick reads the keyboard itself and may see a press before its event arrives: that
+    // press is counted already, and counting it again would confirm at once. A release the
+    // tick has not seen yet still lets the next press count.
+    if (down && !eventModifierDown_ && !wasModifierDown_ && (platform_.input->pressedMouseButtons() & 1))
+        pendingModifierPress_ = true;
+    if (!down) wasModifierDown_ = false;
     eventModifierDown_ = down;
 }
 

@@ -114,6 +114,11 @@ protected:
             },
             timeoutMs);
     }
+    // The app's log so far (its lines go to the file, not to the output).
+    QByteArray logFile() {
+        QFile f(home_.path() + "/state/Wendlow/wendlow.log");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     // The app's mapped windows outside the window manager (override-redirect).
     QList<quint32> unmanagedAppWindows() {
         QList<quint32> out;

@@ -4,6 +4,7 @@
 
 #include "X11LaunchedApp.h"
 
+#include "views/notch/SpaceStripCells.h"
 #include "views/notch/SpaceStripModel.h"
 
 namespace wendlow::test {
@@ -39,9 +40,34 @@ TEST_F(X11SpaceStripsTest, ThePillSitsAtTheTopCentreOfEveryDesktop) {
     EXPECT_TRUE(viewable(pill)) << "outside the window manager, so on every desktop";
 }
 
-// Disabled until the drag monitor sees the test's title-bar press beside the drag-to-tile
-// gesture watcher in the launched app; the sim covers the same flow.
-TEST_F(X11SpaceStripsTest, DISABLED_AWindowDraggedWithTheModifierEndsOnTheChosenDesktop) {
+TEST_F(X11SpaceStripsTest, RestingOnThePillOpensTheStripAndAClickOnACellSwitchesDesktop) {
+    ASSERT_TRUE(waitFor([&] { return strip() != 0; })) << output_.toStdString();
+    const int count = desktops();
+    ASSERT_GE(count, 2);
+    ASSERT_EQ(currentDesktop(), 0u);
+    moveTo({kScreenWidth / 2, 8});
+    // After the hover delay the panel grows down to hold the card of cells.
+    ASSERT_TRUE(waitFor([&] {
+        const quint32 w = strip();
+        return w && rootGeometry(w).height() > 20;
+    }, 4000)) << output_.toStdString();
+    // The card starts 6 below the top (no menu bar here), its cells 10 below that.
+    const QRectF second = SpaceStripCells::cellRects(count, 6, kScreenWidth / 2.0, 6 + 10).at(1);
+    const QPoint target(int(second.center().x()), int(second.top() + SpaceStripCells::tileHeight / 2));
+    moveTo(target);
+    EXPECT_TRUE(rootGeometry(strip()).contains(target));
+    // The cells show a moment after the card opens; a click before that changes nothing, so
+    // click until the desktop changes (a click on the then current cell does nothing either).
+    bool switched = false;
+    for (int attempt = 0; attempt < 10 && !switched; ++attempt) {
+        tool("xdotool", {"click", "1"});
+        switched = waitFor([&] { return currentDesktop() == 1; }, 1000);
+    }
+    EXPECT_TRUE(switched) << output_.toStdString();
+    EXPECT_TRUE(viewable(strip())) << "the strip stays on the new desktop";
+}
+
+TEST_F(X11SpaceStripsTest, AWindowDraggedWithTheModifierEndsOnTheChosenDesktop) {
     ASSERT_TRUE(waitFor([&] { return strip() != 0; })) << output_.toStdString();
     const quint32 window = activeOtherWindow(QRect(300, 300, 400, 300));
     const QRect client = rootGeometry(window);
@@ -54,7 +80,8 @@ TEST_F(X11SpaceStripsTest, DISABLED_AWindowDraggedWithTheModifierEndsOnTheChosen
         moveTo(p);
         waitFor([] { return false; }, 60);
     }
-    ASSERT_NE(rootGeometry(window).topLeft(), client.topLeft()) << "the window manager moves the window";
+    ASSERT_TRUE(waitFor([&] { return rootGeometry(window).topLeft() != client.topLeft(); }, 3000))
+        << "the window manager moves the window";
     // The modifier (Shift) pins the strip open; over the second desktop's cell, a second press
     // with the window still held confirms, and the window manager carries the window along.
     const auto pressShift = [this] {
@@ -63,7 +90,7 @@ TEST_F(X11SpaceStripsTest, DISABLED_AWindowDraggedWithTheModifierEndsOnTheChosen
         tool("xdotool", {"keyup", "shift"});
     };
     pressShift();
-    ASSERT_TRUE(waitFor([&] { return output_.contains("[DragDiag] isDragging=true"); }, 4000)) << output_.toStdString();
+    ASSERT_TRUE(waitFor([&] { return logFile().contains("[DragDiag] isDragging=true"); }, 4000)) << logFile().toStdString();
     // During a drag the highlight follows the pointer's x across the whole screen.
     const QPoint cell(544, 30);
     ASSERT_EQ(stripHighlightIndex(cell.x(), 0, kScreenWidth, desktops()), 1);
@@ -71,8 +98,10 @@ TEST_F(X11SpaceStripsTest, DISABLED_AWindowDraggedWithTheModifierEndsOnTheChosen
         moveTo(p + (cell - p) * i / 6);
         waitFor([] { return false; }, 60);
     }
+    // The strip's 30 Hz tracking takes up the last move.
+    waitFor([] { return false; }, 300);
     pressShift();
-    EXPECT_TRUE(waitFor([&] { return currentDesktop() == 1; })) << output_.toStdString();
+    EXPECT_TRUE(waitFor([&] { return currentDesktop() == 1; })) << logFile().toStdString();
     tool("xdotool", {"mouseup", "1"});
     EXPECT_TRUE(waitFor([&] { return x().cardinal(window, ewmh()->_NET_WM_DESKTOP) == 1u; }))
         << "the window held in the move goes along";

@@ -94,6 +94,57 @@ TEST_F(WindowDragMonitorTest, ToggleModeArmsConfirmsOnceAndClearsAfterTheDelay) 
     EXPECT_TRUE(env().logContains("[DragDiag] isDragging=true esc=false buttonDown=true confirmed=true cmdDown=true toggle=true"));
 }
 
+// The tick reads the keyboard and the modifier events arrive separately, in either order; a
+// quick press may fall between two ticks. Each press counts once: the first opens, the second
+// confirms.
+TEST_F(WindowDragMonitorTest, ToggleModeCountsEachPressOnceWhicheverReportsItFirst) {
+    enum class Order { eventFirst, tickFirst, betweenTicks };
+    const auto modifierEvent = [this](quint32 m) {
+        platform::GlobalInputEvent e;
+        e.kind = platform::InputKind::ModifiersChanged;
+        e.modifiers = m;
+        desktop().globalInput.play(e);
+    };
+    const auto press = [&](Order order) {
+        switch (order) {
+        case Order::eventFirst:
+            modifierEvent(shift);
+            ticks(2);
+            modifierEvent(0);
+            ticks(2);
+            break;
+        case Order::tickFirst:
+            modifiers(shift);
+            modifierEvent(shift);
+            ticks(2);
+            modifiers(0);
+            modifierEvent(0);
+            ticks(2);
+            break;
+        case Order::betweenTicks:
+            modifierEvent(shift);
+            modifierEvent(0);
+            ticks(2);
+            break;
+        }
+    };
+    for (Order order : {Order::eventFirst, Order::tickFirst, Order::betweenTicks}) {
+        SCOPED_TRACE(int(order));
+        const qint64 confirmed = monitor->confirmCount();
+        startWindowDrag();
+        press(order);
+        EXPECT_TRUE(monitor->isDragging());
+        EXPECT_EQ(monitor->confirmCount(), confirmed);
+        press(order);
+        EXPECT_EQ(monitor->confirmCount(), confirmed + 1);
+        desktop().input.setMouseLocation({200, 150});
+        button(false);
+        env().advance(0.2);
+        ASSERT_FALSE(monitor->isDragging());
+        desktop().windowServer.window(7001)->bounds.moveTopLeft({100, 100});
+    }
+}
+
 TEST_F(WindowDragMonitorTest, ToggleModeRemembersAModifierPressedBeforeTheWindowMoved) {
     button(true);
     modifiers(shift);
