@@ -72,9 +72,12 @@ double AutomationTypeTile::titleScale() const {
 }
 
 QString AutomationTypeTile::shownTitle() const {
+    const QFontMetricsF metrics(settingsFont(kTileTitlePoints));
     const double scale = titleScale();
-    return QFontMetricsF(settingsFont(kTileTitlePoints))
-        .elidedText(text(), Qt::ElideRight, std::max(0.0, titleRoom(width()) / scale));
+    const double room = titleRoom(width());
+    // Within rounding of the room counts as fitting.
+    if (metrics.horizontalAdvance(text()) * scale <= room + 0.01) return text();
+    return metrics.elidedText(text(), Qt::ElideRight, std::max(0.0, room / scale));
 }
 
 void AutomationTypeTile::paintEvent(QPaintEvent*) {
