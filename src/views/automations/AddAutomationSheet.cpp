@@ -12,6 +12,7 @@
 #include "views/settings/kit/SettingsEnvironment.h"
 
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,51 +25,85 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace wendlow {
 
 namespace {
 
-// A tile of the type picker: white on the accent while chosen.
-class TypeTile : public QAbstractButton {
-public:
-    TypeTile(AutomationType type, std::function<bool()> chosen) : type_(type), chosen_(std::move(chosen)) {
-        setText(label(type));
-        setCursor(Qt::PointingHandCursor);
-        setFixedHeight(36);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setMinimumWidth(10);
-    }
-    AutomationType type() const { return type_; }
+// Inside a tile: padding at each side, the symbol and the gap after it.
+constexpr double kTilePadding = 8;
+constexpr double kTileSymbol = 13;
+constexpr double kTileGap = 6;
+constexpr double kTileTitlePoints = 11;
+// A title shrinks to this much of its size before anything of it is cut.
+constexpr double kTileMinimumScale = 0.85;
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool chosen = chosen_ && chosen_();
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 8, 8);
-        p.fillPath(path, chosen ? pageAccent() : withOpacity(qColor(AppColors::border()), 0.5));
-        const QColor content = chosen ? QColor(Qt::white) : qColor(AppColors::textPrimary());
-        QFont font = settingsFont(11);
-        const double available = width() - 16 - 13 - 6;
-        const double natural = QFontMetricsF(font).horizontalAdvance(text());
-        // Shrinks to 0.85 at most before eliding.
-        if (natural > available) font.setPointSizeF(11 * std::max(0.85, available / natural));
-        p.setFont(font);
-        const QString shown = p.fontMetrics().elidedText(text(), Qt::ElideRight, int(available));
-        const double textWidth = p.fontMetrics().horizontalAdvance(shown);
-        const double start = (width() - (13 + 6 + textWidth)) / 2;
-        SymbolImages::draw(p, QRectF(start, 0, 14, height()), automationTypeSymbol(type_), 13, 400, content);
-        p.setPen(content);
-        p.drawText(QRectF(start + 19, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
-    }
-
-private:
-    AutomationType type_;
-    std::function<bool()> chosen_;
-};
+double titleRoom(double tileWidth) { return tileWidth - 2 * kTilePadding - kTileSymbol - kTileGap; }
 
 }  // namespace
+
+AutomationTypeTile::AutomationTypeTile(AutomationType type, std::function<bool()> chosen, QWidget* parent)
+    : QAbstractButton(parent), type_(type), chosen_(std::move(chosen)) {
+    setText(label(type));
+    setAccessibleName(text());
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(36);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize AutomationTypeTile::minimumSizeHint() const {
+    // Never so narrow that the title would be cut.
+    const double natural = QFontMetricsF(settingsFont(kTileTitlePoints)).horizontalAdvance(text());
+    return QSize(int(std::ceil(natural * kTileMinimumScale + 2 * kTilePadding + kTileSymbol + kTileGap)), 36);
+}
+
+QSize AutomationTypeTile::sizeHint() const {
+    const double natural = QFontMetricsF(settingsFont(kTileTitlePoints)).horizontalAdvance(text());
+    return QSize(int(std::ceil(natural + 2 * kTilePadding + kTileSymbol + kTileGap)), 36);
+}
+
+double AutomationTypeTile::titleScale() const {
+    const double natural = QFontMetricsF(settingsFont(kTileTitlePoints)).horizontalAdvance(text());
+    const double room = titleRoom(width());
+    if (natural <= room || natural <= 0) return 1.0;
+    return std::max(kTileMinimumScale, room / natural);
+}
+
+QString AutomationTypeTile::shownTitle() const {
+    const QFontMetricsF metrics(settingsFont(kTileTitlePoints));
+    const double scale = titleScale();
+    const double room = titleRoom(width());
+    // Within rounding of the room counts as fitting.
+    if (metrics.horizontalAdvance(text()) * scale <= room + 0.01) return text();
+    return metrics.elidedText(text(), Qt::ElideRight, std::max(0.0, room / scale));
+}
+
+void AutomationTypeTile::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool chosen = chosen_ && chosen_();
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 8, 8);
+    p.fillPath(path, chosen ? pageAccent() : withOpacity(qColor(AppColors::border()), 0.5));
+    const QColor content = chosen ? QColor(Qt::white) : qColor(AppColors::textPrimary());
+    // The font keeps its pixel size; the painter shrinks the title, so it never grows by a
+    // change of units.
+    const QFont font = settingsFont(kTileTitlePoints);
+    const double scale = titleScale();
+    const QString shown = shownTitle();
+    const double textWidth = QFontMetricsF(font).horizontalAdvance(shown) * scale;
+    const double start = (width() - (kTileSymbol + kTileGap + textWidth)) / 2;
+    SymbolImages::draw(p, QRectF(start, 0, kTileSymbol + 1, height()), automationTypeSymbol(type_), kTileSymbol, 400,
+                       content);
+    p.setPen(content);
+    p.setFont(font);
+    p.translate(start + kTileSymbol + kTileGap, height() / 2.0);
+    p.scale(scale, scale);
+    const double h = height() / scale;
+    p.drawText(QRectF(0, -h / 2, textWidth / scale + 1, h), Qt::AlignLeft | Qt::AlignVCenter, shown);
+}
 
 AddAutomationSheet::AddAutomationSheet(const Inputs& inputs, std::function<void()> dismiss, QWidget* parent)
     : QWidget(parent), inputs_(inputs), dismiss_(std::move(dismiss)), groupNameText_(inputs.groupName.value_or(QString())) {
@@ -95,9 +130,7 @@ AddAutomationSheet::AddAutomationSheet(const Inputs& inputs, std::function<void(
 }
 
 void AddAutomationSheet::buildStepOne() {
-    QScrollArea* scroll = automationScrollArea(Qt::ScrollBarAlwaysOn);
     stepOne_ = new QWidget;
-    setWindowBackground(stepOne_, AppColors::background());
     auto* body = new QVBoxLayout(stepOne_);
     body->setContentsMargins(16, 16, 16, 16);
     body->setSpacing(20);
@@ -119,7 +152,7 @@ void AddAutomationSheet::buildStepOne() {
     picker->setSpacing(8);
     picker->addWidget(automationLabel(QStringLiteral("Action Type"), 12, 500, secondary));
     auto tile = [this](AutomationType type) {
-        auto* t = new TypeTile(type, [this, type] { return selectedType_ == type; });
+        auto* t = new AutomationTypeTile(type, [this, type] { return selectedType_ == type; });
         connect(t, &QAbstractButton::clicked, this, [this, type] { selectType(type); });
         tiles_.append(t);
         return t;
@@ -159,8 +192,7 @@ void AddAutomationSheet::buildStepOne() {
     connect(primary_, &QAbstractButton::clicked, this, &AddAutomationSheet::primary);
     body->addWidget(primary_);
     body->addStretch(1);
-    scroll->setWidget(stepOne_);
-    steps_->addWidget(scroll);
+    steps_->addWidget(automationScrollArea(stepOne_));
     selectType(selectedType_);
 }
 
@@ -195,7 +227,7 @@ void AddAutomationSheet::buildStepTwo() {
 
 void AddAutomationSheet::selectType(AutomationType type) {
     selectedType_ = type;
-    for (QAbstractButton* t : tiles_) t->update();
+    for (AutomationTypeTile* t : tiles_) t->update();
     showEditor();
     refreshButtons();
 }
@@ -231,7 +263,7 @@ void AddAutomationSheet::refreshButtons() {
                                           : QStringLiteral("1 of 2 \u00B7 Create the action"))
                                    : label(inputs_.trigger));
     primary_->setEnabled(isActionComplete(selectedType_, fields_));
-    for (QAbstractButton* t : tiles_) t->update();
+    for (AutomationTypeTile* t : tiles_) t->update();
     if (create_) create_->setEnabled(!triggers_.isEmpty());
     if (menuNameField_) {
         bool anyOnClick = false;

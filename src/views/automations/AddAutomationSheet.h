@@ -5,12 +5,12 @@
 #include "views/automations/AutomationActionConfig.h"
 #include "views/automations/AutomationPlacementRows.h"
 
+#include <QAbstractButton>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
-class QAbstractButton;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -20,6 +20,28 @@ class QVBoxLayout;
 namespace wendlow {
 
 class AutomationActionEditor;
+
+// A tile of the type picker: the type's symbol and title, white on the accent while chosen.
+// The title stays on one line, shrinking to 0.85 of its size; the tile asks for the width
+// that keeps it whole.
+class AutomationTypeTile : public QAbstractButton {
+    Q_OBJECT
+public:
+    AutomationTypeTile(AutomationType type, std::function<bool()> chosen, QWidget* parent = nullptr);
+    AutomationType type() const { return type_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // How much the title shrinks at the present width, and the text drawn.
+    double titleScale() const;
+    QString shownTitle() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AutomationType type_;
+    std::function<bool()> chosen_;
+};
 
 // The sheet that creates one automation. Single-step (no Spaces offered): for one Space and
 // trigger, stored by "Add Automation". Two-step (Spaces offered): step 1 defines the action,
@@ -64,7 +86,7 @@ public:
     QLabel* subtitle() const { return subtitle_; }
     AutomationActionEditor* editor() const { return editor_; }
     AutomationPlacementRows* placementRows() const { return placement_; }
-    QList<QAbstractButton*> typeTiles() const { return tiles_; }
+    QList<AutomationTypeTile*> typeTiles() const { return tiles_; }
 
     // Presents the sheet over `parent`'s window (360 × 450, two-step 440 × 540).
     static QDialog* present(QWidget* parent, const Inputs& inputs);
@@ -91,7 +113,7 @@ private:
     QWidget* stepTwo_ = nullptr;
     QVBoxLayout* editorSlot_ = nullptr;
     AutomationActionEditor* editor_ = nullptr;
-    QList<QAbstractButton*> tiles_;
+    QList<AutomationTypeTile*> tiles_;
     QAbstractButton* openShortcuts_ = nullptr;
     QLineEdit* groupField_ = nullptr;
     QAbstractButton* primary_ = nullptr;

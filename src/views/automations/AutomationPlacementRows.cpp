@@ -10,6 +10,7 @@
 #include "views/settings/kit/SettingsEnvironment.h"
 
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +47,39 @@ QLabel* displayHeader(int displayIndex, int topMargin) {
     return text;
 }
 
+// The trigger menu of a Space row: the choice and an up-down chevron on a rounded rectangle
+// of the palette's button colour, both in its button-text colour. It paints itself, so the
+// style adds no arrow of its own beside the chevron.
+class TriggerMenuButton : public QToolButton {
+public:
+    TriggerMenuButton() {
+        setPopupMode(QToolButton::InstantPopup);
+        setFixedSize(120, 26);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        constexpr double margin = 9, gap = 6, chevron = 9;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 6, 6);
+        p.fillPath(path, palette().color(QPalette::Button));
+        const QColor color = palette().color(QPalette::ButtonText);
+        const QFont font = settingsFont(11, 500);
+        const QFontMetricsF metrics(font);
+        const QString shown = metrics.elidedText(text(), Qt::ElideRight, width() - 2 * margin - gap - chevron);
+        const double textWidth = metrics.horizontalAdvance(shown);
+        const double start = (width() - (textWidth + gap + chevron)) / 2;
+        p.setFont(font);
+        p.setPen(color);
+        p.drawText(QRectF(start, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        SymbolImages::draw(p, QRectF(start + textWidth + gap, 0, chevron + 1, height()),
+                           QStringLiteral("chevron.up.chevron.down"), chevron, 600, color);
+    }
+};
+
 }  // namespace
 
 AutomationPlacementSpaceRow::AutomationPlacementSpaceRow(const SpaceTracker::SpaceInfo& space,
@@ -63,11 +97,7 @@ AutomationPlacementSpaceRow::AutomationPlacementSpaceRow(const SpaceTracker::Spa
     name->setWordWrap(true);
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
     row->addWidget(name, 1);
-    menuButton_ = new QToolButton;
-    menuButton_->setPopupMode(QToolButton::InstantPopup);
-    menuButton_->setFixedSize(120, 26);
-    menuButton_->setFont(settingsFont(11, 500));
-    menuButton_->setAutoRaise(true);
+    menuButton_ = new TriggerMenuButton;
     auto* menu = new QMenu(menuButton_);
     connect(menu->addAction(QStringLiteral("Not assigned")), &QAction::triggered, this,
             [this] { choose(std::nullopt); });
@@ -88,7 +118,8 @@ void AutomationPlacementSpaceRow::choose(std::optional<AutomationTrigger> trigge
 QString AutomationPlacementSpaceRow::menuText() const { return triggerText(trigger_); }
 
 void AutomationPlacementSpaceRow::refresh() {
-    menuButton_->setText(triggerText(trigger_) + QStringLiteral("  \u2195"));
+    menuButton_->setText(triggerText(trigger_));
+    menuButton_->setAccessibleName(triggerText(trigger_));
     QPalette p = menuButton_->palette();
     p.setColor(QPalette::ButtonText, qColor(trigger_ ? AppColors::textPrimary() : AppColors::textSecondary()));
     p.setColor(QPalette::Button, qColor(AppColors::cardBackground()));
@@ -118,14 +149,11 @@ AutomationPlacementRows::AutomationPlacementRows(const QList<SpaceTracker::Space
     search_->setFont(settingsFont(12));
     connect(search_, &QLineEdit::textChanged, this, &AutomationPlacementRows::rebuild);
     column->addWidget(search_);
-    QScrollArea* scroll = automationScrollArea(Qt::ScrollBarAlwaysOn);
     list_ = new QWidget;
-    setWindowBackground(list_, AppColors::background());
     listLayout_ = new QVBoxLayout(list_);
     listLayout_->setContentsMargins(0, 0, 3, 0);
     listLayout_->setSpacing(10);
-    scroll->setWidget(list_);
-    column->addWidget(scroll, 1);
+    column->addWidget(automationScrollArea(list_), 1);
     rebuild();
 }
 

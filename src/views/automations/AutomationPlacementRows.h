@@ -34,6 +34,7 @@ public:
     // Chooses as the menu does.
     void choose(std::optional<AutomationTrigger> trigger);
     QString menuText() const;
+    QToolButton* menuButton() const { return menuButton_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -74,7 +74,6 @@ DuplicateTargetsPopover::DuplicateTargetsPopover(const QList<DuplicateDisplayGro
     : QWidget(parent), groups_(groups) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    QScrollArea* scroll = automationScrollArea(Qt::ScrollBarAsNeeded, false);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
@@ -97,7 +96,7 @@ DuplicateTargetsPopover::DuplicateTargetsPopover(const QList<DuplicateDisplayGro
     }
     column->addStretch(1);
     content->setFixedWidth(250 + 24);
-    scroll->setWidget(content);
+    QScrollArea* scroll = automationScrollArea(content, false);
     scroll->setFixedSize(250 + 24 + 12, int(duplicatePopoverHeight(groups)) + 24);
     outer->addWidget(scroll);
 }

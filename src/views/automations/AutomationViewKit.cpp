@@ -193,16 +193,19 @@ QWidget* automationDivider() {
     return line;
 }
 
-QScrollArea* automationScrollArea(Qt::ScrollBarPolicy vertical, bool opaque) {
+QScrollArea* automationScrollArea(QWidget* content, bool opaque) {
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(vertical);
-    if (opaque)
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidget(content);
+    if (opaque) {
         setWindowBackground(scroll->viewport(), AppColors::background());
-    else
+        setWindowBackground(content, AppColors::background());
+    } else {
         scroll->viewport()->setAutoFillBackground(false);
+    }
     return scroll;
 }
 

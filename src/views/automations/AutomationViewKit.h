@@ -123,9 +123,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// The vertical scroll area of the pages and sheets: frameless, never scrolling sideways, its
-// content resized to its width; on the window background, or see-through (a popover's).
-QScrollArea* automationScrollArea(Qt::ScrollBarPolicy vertical = Qt::ScrollBarAsNeeded, bool opaque = true);
+// The vertical scroll area of the pages and sheets around `content`: frameless, never
+// scrolling sideways, `content` resized to its width, the bar shown only while `content` is
+// taller than the area. Area and content are on the window background, or the area is
+// see-through (a popover's).
+QScrollArea* automationScrollArea(QWidget* content, bool opaque = true);
 
 // A one-point line in the border colour.
 QWidget* automationDivider();

@@ -86,9 +86,7 @@ QuickAddAutomationSheet::QuickAddAutomationSheet(AutomationTrigger trigger, bool
                                   automationLabel(label(trigger), 12, 400, qColor(AppColors::textSecondary())), {cancel}));
     column->addWidget(automationDivider());
 
-    QScrollArea* scroll = automationScrollArea();
     auto* content = new QWidget;
-    setWindowBackground(content, AppColors::background());
     auto* body = new QVBoxLayout(content);
     body->setContentsMargins(16, 16, 16, 16);
     body->setSpacing(16);
@@ -145,8 +143,7 @@ QuickAddAutomationSheet::QuickAddAutomationSheet(AutomationTrigger trigger, bool
     customBlock->addLayout(customRow);
     body->addLayout(customBlock);
     body->addStretch(1);
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
+    column->addWidget(automationScrollArea(content), 1);
 
     // Until the check answers, Focus Mode adds its pair like any other action.
     QPointer<QuickAddAutomationSheet> self(this);

@@ -131,9 +131,7 @@ void SpaceAutomationEditor::rebuild() {
     column->addWidget(automationDivider());
 
     // The sections and templates.
-    QScrollArea* scroll = automationScrollArea();
     auto* body = new QWidget;
-    setWindowBackground(body, AppColors::background());
     auto* sections = new QVBoxLayout(body);
     sections->setContentsMargins(20, 20, 20, 20);
     sections->setSpacing(20);
@@ -195,8 +193,7 @@ void SpaceAutomationEditor::rebuild() {
     templates->addLayout(grid);
     sections->addLayout(templates);
     sections->addStretch(1);
-    scroll->setWidget(body);
-    column->addWidget(scroll, 1);
+    column->addWidget(automationScrollArea(body), 1);
 }
 
 void SpaceAutomationEditor::addQuickAction(const AutomationRunner::QuickAction& action) {

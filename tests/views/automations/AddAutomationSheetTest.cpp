@@ -5,7 +5,11 @@
 #include "views/automations/AutomationPlacementRows.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace wendlow;
 using T = AutomationTrigger;
@@ -114,6 +118,79 @@ TEST_F(AddAutomationSheetTest, TwoStepOnClickCopiesShareTheGroupAndThePresetSpac
     EXPECT_EQ(onClick.config.value("group"), "Desk");
     EXPECT_FALSE(onClick.config.contains("layoutID")) << "this Space's layout";
     EXPECT_TRUE(stored(spaces[0].id).isEmpty());
+}
+
+// In the narrow single-step sheet the tiles once cut their titles ("Launc…").
+TEST_F(AddAutomationSheetTest, TypeTilesShowTheirWholeTitles) {
+    const struct {
+        const char* name;
+        T trigger;
+        bool twoStep;
+        AutomationType type;
+    } cases[] = {
+        {"single step, On Click, a script", T::manual, false, AutomationType::runScript},
+        {"single step, On Enter, an app", T::onEnter, false, AutomationType::launchApp},
+        {"single step, On Exit, arrange windows", T::onExit, false, AutomationType::arrangeWindows},
+        {"two steps", T::manual, true, AutomationType::openFolder},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<QDialog> dialog(AddAutomationSheet::present(
+            nullptr, {spaces[0].id, c.trigger, std::nullopt, c.twoStep ? spaces : QList<SpaceTracker::SpaceInfo>{},
+                      std::nullopt}));
+        auto* s = dialog->findChild<AddAutomationSheet*>();
+        ASSERT_NE(s, nullptr);
+        s->selectType(c.type);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(s->typeTiles().size(), 5);
+        for (AutomationTypeTile* tile : s->typeTiles()) {
+            EXPECT_EQ(tile->shownTitle(), tile->text()) << c.name;
+            EXPECT_GE(tile->titleScale(), 0.85) << c.name;
+            EXPECT_GE(tile->width(), tile->minimumSizeHint().width()) << c.name << ": " << tile->text().toStdString();
+        }
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog->close();
+    }
+}
+
+// A title shrinks to 0.85 of its size before it is cut, and the tile asks for that width.
+TEST_F(AddAutomationSheetTest, TypeTileShrinksItsTitleBeforeCuttingIt) {
+    AutomationTypeTile tile(AutomationType::openFolder, [] { return false; });
+    const int roomy = tile.sizeHint().width();
+    const int tightest = tile.minimumSizeHint().width();
+    ASSERT_LT(tightest, roomy);
+    const struct {
+        const char* name;
+        int width;
+        bool whole;
+        double scale;
+    } cases[] = {
+        {"room to spare", roomy + 20, true, 1.0},
+        {"just room", roomy, true, 1.0},
+        {"the least width", tightest, true, -1},
+        {"narrower still", tightest - 12, false, 0.85},
+    };
+    for (const auto& c : cases) {
+        tile.resize(c.width, 36);
+        EXPECT_EQ(tile.shownTitle() == tile.text(), c.whole) << c.name;
+        if (c.scale > 0) EXPECT_NEAR(tile.titleScale(), c.scale, 1e-9) << c.name;
+        else EXPECT_GE(tile.titleScale(), 0.85) << c.name;
+        EXPECT_LE(tile.titleScale(), 1.0) << c.name;
+    }
+}
+
+// When the action and its fields fit, the sheet shows no scroll bar.
+TEST_F(AddAutomationSheetTest, NoScrollBarWhileTheActionFits) {
+    std::unique_ptr<QDialog> dialog(
+        AddAutomationSheet::present(nullptr, {spaces[0].id, T::onEnter, std::nullopt, {}, std::nullopt}));
+    auto* s = dialog->findChild<AddAutomationSheet*>();
+    ASSERT_NE(s, nullptr);
+    s->selectType(AutomationType::arrangeWindows);
+    QCoreApplication::processEvents();
+    auto* scroll = s->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog->close();
 }
 
 }  // namespace

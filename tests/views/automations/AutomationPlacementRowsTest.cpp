@@ -5,7 +5,13 @@
 #include "views/automations/AutomationLibrary.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
 
 using namespace wendlow;
 using T = AutomationTrigger;
@@ -82,6 +88,38 @@ TEST_F(AutomationPlacementRowsTest, DisplayHeadersOnlyWhenTheSearchLeavesTwoDisp
     EXPECT_EQ(rows.rows().size(), 1);
     rows.setSearch("");
     EXPECT_EQ(rows.rows().size(), spaces.size());
+}
+
+// The trigger menu draws its own chevron; the style's menu arrow beside it made two.
+TEST_F(AutomationPlacementRowsTest, TriggerMenuDrawsOneChevron) {
+    AutomationPlacementSpaceRow row(spaces[0], T::onEnter, [](std::optional<T>) {});
+    QToolButton* button = row.menuButton();
+    EXPECT_EQ(button->text(), "On Enter") << "the chevron is drawn, not typed";
+    EXPECT_EQ(button->accessibleName(), "On Enter");
+    QStringList items;
+    for (QAction* action : button->menu()->actions()) items.append(action->isSeparator() ? "-" : action->text());
+    EXPECT_EQ(items, QStringList({"Not assigned", "-", "On Enter", "On Exit", "On Click"}));
+    // Having a menu adds nothing to the drawing.
+    const QImage withMenu = button->grab().toImage();
+    QMenu* menu = button->menu();
+    button->setMenu(nullptr);
+    EXPECT_EQ(button->grab().toImage(), withMenu);
+    button->setMenu(menu);
+}
+
+// Few Spaces: no scroll bar beside them; many: one.
+TEST_F(AutomationPlacementRowsTest, ScrollBarOnlyWhenTheSpacesOverflow) {
+    TriggersBySpace triggers;
+    AutomationPlacementRows rows(spaces, &triggers, [] {});
+    auto* list = rows.findChild<QScrollArea*>();
+    ASSERT_NE(list, nullptr);
+    rows.resize(400, 1000);
+    rows.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+    rows.resize(400, 150);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list->verticalScrollBar()->isVisible());
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "views/settings/kit/SettingsEnvironment.h"
 
 #include <QFontMetricsF>
+#include <QCoreApplication>
 #include <QScrollArea>
+#include <QScrollBar>
 
 using namespace wendlow;
 
@@ -24,13 +26,41 @@ TEST_F(AutomationViewKitTest, TextButtonsFitTheirText) {
 }
 
 TEST_F(AutomationViewKitTest, ScrollAreasScrollDownOnly) {
-    std::unique_ptr<QScrollArea> opaque(automationScrollArea(Qt::ScrollBarAlwaysOn));
+    auto* content = new QWidget;
+    std::unique_ptr<QScrollArea> opaque(automationScrollArea(content));
+    EXPECT_EQ(opaque->widget(), content);
     EXPECT_EQ(opaque->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(opaque->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(opaque->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_TRUE(opaque->widgetResizable());
     EXPECT_TRUE(opaque->viewport()->autoFillBackground());
-    std::unique_ptr<QScrollArea> clear(automationScrollArea(Qt::ScrollBarAsNeeded, false));
+    EXPECT_TRUE(content->autoFillBackground());
+    EXPECT_EQ(content->palette().color(QPalette::Window), opaque->viewport()->palette().color(QPalette::Window));
+    std::unique_ptr<QScrollArea> clear(automationScrollArea(new QWidget, false));
     EXPECT_FALSE(clear->viewport()->autoFillBackground());
+}
+
+// The bar shows only while the content is taller than the area; it once showed always.
+TEST_F(AutomationViewKitTest, ScrollBarOnlyWhileTheContentOverflows) {
+    const struct {
+        const char* name;
+        int contentHeight;
+        bool bar;
+    } cases[] = {
+        {"fits", 150, false},
+        {"exactly fills", 200, false},
+        {"overflows", 201, true},
+        {"far taller", 1000, true},
+    };
+    for (const auto& c : cases) {
+        auto* content = new QWidget;
+        content->setMinimumHeight(c.contentHeight);
+        std::unique_ptr<QScrollArea> area(automationScrollArea(content));
+        area->resize(300, 200);
+        area->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(area->verticalScrollBar()->isVisible(), c.bar) << c.name;
+        EXPECT_EQ(content->width(), area->viewport()->width()) << c.name << ": the content follows the width";
+    }
 }
 
 }  // namespace
