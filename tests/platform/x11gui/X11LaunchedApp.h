@@ -90,6 +90,7 @@ protected:
     }
 
     bool printed(const char* text) const { return output_.contains(text); }
+    // The app's log so far (its lines go to the file, not to the output).
     QByteArray logFile() {
         QFile f(home_.path() + "/state/Wendlow/wendlow.log");
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -113,11 +114,6 @@ protected:
                 return condition();
             },
             timeoutMs);
-    }
-    // The app's log so far (its lines go to the file, not to the output).
-    QByteArray logFile() {
-        QFile f(home_.path() + "/state/Wendlow/wendlow.log");
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     // The app's mapped windows outside the window manager (override-redirect).
     QList<quint32> unmanagedAppWindows() {
