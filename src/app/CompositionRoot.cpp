@@ -27,7 +27,11 @@
 #include "views/recovery/LegacyDesktopNameRecoveryWindowController.h"
 #include "views/settings/SettingsWindowController.h"
 #include "views/switcher/SpacePickerWindowController.h"
+#include "services/windowlayout/CellPickController.h"
+#include "views/tiling/CellPickPanels.h"
 #include "views/tiling/DragOverlayPanels.h"
+#include "views/tiling/GridSwapButtonPanels.h"
+#include "views/tiling/LiveGridEditorPanels.h"
 
 namespace wendlow::app {
 
@@ -63,6 +67,11 @@ void CompositionRoot::createSharedObjects() {
     WindowUsageTracker::shared();
     WindowTilingDragController& drag = WindowTilingDragController::shared();
     if (!drag.overlayFactory()) drag.setOverlayFactory(new DragOverlayPanels(platform::Platform::current(), &drag));
+    // The open grid's swap buttons, live editor and cell picker.
+    drag.setGridSwapFactory(new GridSwapButtonPanels(platform::Platform::current(), &drag));
+    drag.setLiveGridEditorFactory(new LiveGridEditorPanels(platform::Platform::current(), &drag));
+    CellPickController& picker = CellPickController::shared();
+    if (!picker.factory()) picker.setFactory(new CellPickPanels(platform::Platform::current(), &picker));
     // The tiling manager's status messages show as toasts.
     QObject::connect(&WindowTilingManager::shared(), &WindowTilingManager::messageToastRequested, &toasts,
                      [&toasts](const QString& message) {
