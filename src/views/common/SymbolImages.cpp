@@ -37,6 +37,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"arrow.right.circle.fill", 0xeaaa},           // arrow_circle_right
     {"arrow.right.to.line", 0xe5dd},               // last_page
     {"arrow.triangle.2.circlepath", 0xe627},       // sync
+    {"arrow.up.arrow.down", 0xe8d5},               // swap_vert
     {"arrow.up.circle.fill", 0xf182},              // arrow_circle_up
     {"arrow.up.forward", 0xf1e1},                  // north_east
     {"arrow.up.left.and.arrow.down.right", 0xf1ce}, // open_in_full

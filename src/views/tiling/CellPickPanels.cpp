@@ -35,16 +35,17 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view);
         panel_->setGeometry(frame.toAlignedRect());
+        view->setPresence(model && model->shown() ? 1 : 0);
+        panel_->makeKey(timestamp);
         if (!platform_.capabilities || !platform_.capabilities->hasCompositor()) {
-            // Nothing is see-through without a compositor: the panel is cut to the card.
+            // Nothing is see-through without a compositor: the panel is cut to the card once
+            // mapped.
             QPainterPath card;
             card.addRoundedRect(QRectF(CellPickView::kMargin, CellPickView::kMargin, CellPickView::kCardWidth,
                                        CellPickView::kHeight - 2 * CellPickView::kMargin),
                                 16, 16);
             panel_->setMask(QRegion(card.toFillPolygon().toPolygon()));
         }
-        view->setPresence(model && model->shown() ? 1 : 0);
-        panel_->makeKey(timestamp);
     }
     void orderOut() override {
         if (panel_) panel_->orderOut();

@@ -28,12 +28,7 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view_);
         panel_->resize(GridSwapButtonView::kSize, GridSwapButtonView::kSize);
-        if (!platform.capabilities || !platform.capabilities->hasCompositor()) {
-            const double inset = (GridSwapButtonView::kSize - GridSwapButtonView::kDisc) / 2 - 1;
-            panel_->setMask(QRegion(QRect(int(inset), int(inset), GridSwapButtonView::kSize - 2 * int(inset),
-                                          GridSwapButtonView::kSize - 2 * int(inset)),
-                                    QRegion::Ellipse));
-        }
+        composited_ = platform.capabilities && platform.capabilities->hasCompositor();
     }
     ~SwapButtonPanel() override { delete panel_.data(); }
 
@@ -45,7 +40,16 @@ public:
     void setShown(bool shown) override { view_->setShown(shown); }
     void setIgnoresMouse(bool ignores) override { view_->ignoresMouse = ignores; }
     bool isOrderedIn() const override { return panel_ && panel_->isVisible(); }
-    void orderFront() override { panel_->orderFrontRegardless(); }
+    void orderFront() override {
+        panel_->orderFrontRegardless();
+        // Nothing is see-through without a compositor: the panel is cut to the disc once mapped.
+        if (!composited_) {
+            const int inset = int((GridSwapButtonView::kSize - GridSwapButtonView::kDisc) / 2) - 1;
+            panel_->setMask(QRegion(QRect(inset, inset, GridSwapButtonView::kSize - 2 * inset,
+                                          GridSwapButtonView::kSize - 2 * inset),
+                                    QRegion::Ellipse));
+        }
+    }
     void orderOut() override {
         if (panel_) panel_->orderOut();
     }
@@ -54,6 +58,7 @@ public:
 private:
     QPointer<Panel> panel_;
     GridSwapButtonView* view_ = nullptr;
+    bool composited_ = false;
 };
 
 }  // namespace
