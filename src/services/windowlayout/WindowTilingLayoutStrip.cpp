@@ -63,11 +63,7 @@ QList<WindowGridLayout> WindowTilingDragController::stripLayouts(const std::opti
 }
 
 void WindowTilingDragController::stepLayout(int step) {
-    if (gridTourActive()) {
-        if (step > 0) gridTourAdvance();
-        else gridTourBack();
-        return;
-    }
+    if (tourTakesLayoutStep(step)) return;
     const QList<WindowGridLayout> row = stripLayouts(displayUUIDUnderMouse());
     const QStringList ids = idsOf(row);
     if (tilingGridIsOpen()) {
