@@ -18,16 +18,6 @@ void WindowTilingDragController::resetGridEditingState() {
     if (helpPanelOpen()) setHelpPanelOpen(false);
 }
 
-bool WindowTilingDragController::cellPickerOpen() const { return false; }
-void WindowTilingDragController::closeCellPicker(bool) {}
-void WindowTilingDragController::hideCellPickLaunchers() {}
-void WindowTilingDragController::showCellPickLaunchers(const QList<CellPickCircle>&) {}
-void WindowTilingDragController::openCellPicker(const CellPickCircle&) {}
-
-void WindowTilingDragController::hideSwapButtons() {}
-void WindowTilingDragController::updateSwapButtonsFor(const WindowGridLayout&, const platform::ScreenInfo&, double) {}
-bool WindowTilingDragController::swapButtonsContain(QPointF) const { return false; }
-
 bool WindowTilingDragController::allLayoutsPopupOpen() const { return AllLayoutsPopup::shared().isOpen(); }
 void WindowTilingDragController::closeAllLayoutsPopup() { AllLayoutsPopup::shared().close(); }
 
