@@ -146,7 +146,16 @@ void WindowTilingDragController::updateTourReturnKeys() {
 int WindowTilingDragController::handleGridHotkey(const platform::HotkeyEvent& event) {
     if (event.signature != gridHotkeySignature) return platform::HotkeyStatus::EventNotHandled;
     commandTapPending = false;
-    platform_.scheduler->post([this, event] {
+    bool repeat = false;
+    if (event.pressed) {
+        repeat = heldGridKeys_.contains(event.id) ||
+                 (event.timestamp && gridKeyReleasedAt_.value(event.id, 0) == event.timestamp);
+        heldGridKeys_.insert(event.id);
+    } else {
+        heldGridKeys_.remove(event.id);
+        gridKeyReleasedAt_.insert(event.id, event.timestamp);
+    }
+    platform_.scheduler->post([this, event, repeat] {
         const bool gridOpen = tilingGridIsOpen();
         if (event.id == GridHotkeys::kEscape) {
             if (!event.pressed) {
@@ -164,7 +173,7 @@ int WindowTilingDragController::handleGridHotkey(const platform::HotkeyEvent& ev
         }
         if (!event.pressed) return;
         using K = GridHotkeys::Action::Kind;
-        const GridHotkeys::Action action = GridHotkeys::actionFor(event.id, event.isRepeat);
+        const GridHotkeys::Action action = GridHotkeys::actionFor(event.id, repeat);
         switch (action.kind) {
         case K::moveSide: {
             const GridMergeSide side = gridMergeSide(action.value).value_or(GridMergeSide::left);
