@@ -131,11 +131,17 @@ void WindowTilingDragController::startArrangeKeyTap() {
     if (arrangeKeyGrabs.isEmpty()) progress(QStringLiteral("Could not capture grid arrangement shortcuts"));
 }
 
-void WindowTilingDragController::stopArrangeKeyTap() { unregisterGridKeys(arrangeKeyGrabs); }
+void WindowTilingDragController::stopArrangeKeyTap() {
+    unregisterGridKeys(arrangeKeyGrabs);
+    // A chord dropped while held never reports its release.
+    heldGridKeys_.remove(GridHotkeys::kArrange);
+    heldGridKeys_.remove(GridHotkeys::kRotate);
+}
 
 void WindowTilingDragController::updateTourReturnKeys() {
     if (!gridTourActive()) {
         unregisterGridKeys(tourReturnGrabs);
+        heldGridKeys_.remove(GridHotkeys::kTourNext);
         return;
     }
     if (!tourReturnGrabs.isEmpty()) return;
@@ -238,7 +244,7 @@ void WindowTilingDragController::selectSlot(int index) {
         placeSideTrayHoveredWindow(index);
         return;
     }
-    if (WindowSideTray::shared().active() || !tracking || !moved || cancelled) return;
+    if (!tracking || !moved || cancelled) return;
     const quint32 bit = rightDrag ? 2u : 1u;
     if (!platform_.input || !(platform_.input->pressedMouseButtons() & bit)) return;
     numberedSlot = index;
