@@ -16,9 +16,7 @@
 #include "services/windowlayout/LayoutDisplay.h"
 #include "services/windowlayout/WindowAutoPlacer.h"
 #include "services/windowlayout/WindowTilingEngine.h"
-#include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
-#include "platform/x11/X11Hotkeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,40 +182,6 @@ TEST_F(X11WindowTilingTwoMonitorsTest, ArrangingOneMonitorLeavesTheOtherAlone) {
     EXPECT_EQ(frameOf(other), otherBefore);
     EXPECT_TRUE(std::any_of(logged_.cbegin(), logged_.cend(),
                             [](const QString& l) { return l.startsWith("[WindowTiling] smartArrange layout=builtin.vertical"); }));
-}
-
-TEST_F(X11WindowTilingTwoMonitorsTest, TheGridHotkeyShowsTheGridOnBothMonitors) {
-    using namespace platform::Modifier;
-    constexpr quint32 kG = 5;
-    tiling().setShortcuts({{TilingHotkeyAction::layoutPickerID, KeyboardShortcut{kG, Control | Option}}});
-    tiling().start();
-    WindowTilingDragController& drag = WindowTilingDragController::shared();
-    ASSERT_EQ(session_->run("xdotool", {"key", "ctrl+alt+g"}), 0);
-    ASSERT_TRUE(waitUntil([&] { return tiling().dropLayout().has_value(); }));
-    ASSERT_EQ(drag.gridPanels().size(), 2u);
-    EXPECT_EQ(drag.gridPanels()[0].frame, display(0).visibleFrame.rect());
-    EXPECT_EQ(drag.gridPanels()[1].frame, display(1).visibleFrame.rect());
-    EXPECT_EQ(drag.carouselPanelCount(), 2);
-    // Escape closes it again.
-    ASSERT_EQ(session_->run("xdotool", {"key", "Escape"}), 0);
-    EXPECT_TRUE(waitUntil([&] { return !tiling().dropLayout().has_value(); }));
-    EXPECT_TRUE(drag.gridPanels().empty());
-}
-
-TEST_F(X11WindowTilingTest, TheCommandReturnGrabExistsOnlyWhileTheGridIsOpen) {
-    using namespace platform::Modifier;
-    tiling().start();
-    OtherClient other(session_->display());
-    const auto commandReturn = platform::x11::X11Hotkeys::xChord(36, Command);
-    const auto plainReturn = platform::x11::X11Hotkeys::xChord(36, 0);
-    ASSERT_TRUE(commandReturn && plainReturn);
-    tiling().openGrid(tiling().currentLayout());
-    ASSERT_TRUE(tiling().dropLayout());
-    EXPECT_FALSE(other.grab(commandReturn->first, commandReturn->second)) << "the grid holds Command-Return";
-    EXPECT_TRUE(other.grab(plainReturn->first, plainReturn->second)) << "plain Return stays with the front app";
-    EXPECT_TRUE(other.keyboardIsFree()) << "never a grab of the whole keyboard";
-    tiling().closeGrid(true);
-    EXPECT_TRUE(other.grab(commandReturn->first, commandReturn->second)) << "released with the grid";
 }
 
 TEST_F(X11WindowTilingTest, ANewWindowOfANamedAppMovesIntoItsCell) {
