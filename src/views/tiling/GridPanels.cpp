@@ -4,6 +4,7 @@
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/common/Panel.h"
+#include "views/tiling/DragOverlayPanels.h"
 #include "views/tiling/WindowLayoutGridView.h"
 
 #include <QPointer>
@@ -14,17 +15,7 @@ namespace wendlow {
 
 namespace {
 
-PanelStyle gridStyle(int level, bool shadow) {
-    PanelStyle style;
-    style.kind = platform::SurfaceKind::Overlay;
-    style.level = level;
-    style.takesFocus = false;
-    style.shadow = shadow;
-    style.outsideWindowManager = true;
-    style.allSpaces = true;
-    style.clickThrough = true;
-    return style;
-}
+PanelStyle gridStyle(int level, bool shadow) { return DragOverlayPanels::overlayStyle(level, shadow); }
 
 // A panel registered with the controller while it exists.
 struct OwnedPanel {
