@@ -199,7 +199,9 @@ void WindowLayoutGridView::drawCellLabel(QPainter& p, int index, bool swapTarget
     p.save();
     p.setFont(platform::systemFont({10, 400}));
     p.setPen(QColor::fromRgbF(1, 1, 1, 0.48f));
-    p.drawText(*box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, cellLabelText(index, swapTarget, idlePick));
+    // The text may use the inset too: ten points are taller on screen here than the box counts.
+    p.drawText(box->adjusted(-4, -4, 4, 4), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap,
+               cellLabelText(index, swapTarget, idlePick));
     p.restore();
 }
 
