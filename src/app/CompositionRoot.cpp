@@ -32,6 +32,7 @@
 #include "views/tiling/DragOverlayPanels.h"
 #include "views/tiling/GridSwapButtonPanels.h"
 #include "views/tiling/LiveGridEditorPanels.h"
+#include "views/tiling/GridPanels.h"
 
 namespace wendlow::app {
 
@@ -72,6 +73,7 @@ void CompositionRoot::createSharedObjects() {
     drag.setLiveGridEditorFactory(new LiveGridEditorPanels(platform::Platform::current(), &drag));
     CellPickController& picker = CellPickController::shared();
     if (!picker.factory()) picker.setFactory(new CellPickPanels(platform::Platform::current(), &picker));
+    if (!drag.gridPanelFactory()) drag.setGridPanelFactory(new GridPanels(platform::Platform::current(), &drag, &drag));
     // The tiling manager's status messages show as toasts.
     QObject::connect(&WindowTilingManager::shared(), &WindowTilingManager::messageToastRequested, &toasts,
                      [&toasts](const QString& message) {

@@ -30,8 +30,6 @@ struct HotkeyEvent {
     // The key event's server time in milliseconds (on X11 the event's `time`). Taking the
     // keyboard focus for the user's action must name it; 0 when the backend knows none.
     quint32 timestamp = 0;
-    // A press that the held key's auto-repeat sent, not a new press.
-    bool isRepeat = false;
 };
 
 // System-wide hotkeys. Key codes and modifier masks are the stored ones (virtual key codes;

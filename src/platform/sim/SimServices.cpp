@@ -26,10 +26,8 @@ int SimHotkeys::unregisterHotkey(Ref ref) {
 int SimHotkeys::press(quint32 keyCode, quint32 modifiers, quint32 timestamp) {
     for (auto it = regs_.cbegin(); it != regs_.cend(); ++it) {
         if (it->keyCode != keyCode || it->modifiers != modifiers) continue;
-        // A press of a key still held is its auto-repeat.
-        const bool repeat = held_.contains(keyCode);
         held_.insert(keyCode, it.key());
-        return dispatch({it->signature, it->id, true, timestamp, repeat});
+        return dispatch({it->signature, it->id, true, timestamp});
     }
     return HotkeyStatus::EventNotHandled;
 }

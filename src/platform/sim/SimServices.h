@@ -35,8 +35,7 @@ public:
     };
     // --- driving API ---
     // Presses a chord at the given server time: when registered, its owner's handler is
-    // called and its status returned; otherwise EventNotHandled. A press of a key not released
-    // since its last press is an auto-repeat.
+    // called and its status returned; otherwise EventNotHandled.
     int press(quint32 keyCode, quint32 modifiers, quint32 timestamp = 0);
     // Releases a key: the chord its last press matched gets a released event, as long as
     // that chord is still registered. EventNotHandled when there is none.

@@ -120,7 +120,6 @@ void X11Hotkeys::onEvent(const xcb_generic_event_t* e) {
         if (held == held_.cend()) return;
         const Ref ref = held.value();
         held_.erase(held);
-        releasedAt_.insert(k->detail, k->time);
         // The modifiers may already be up: the release belongs to the chord its press matched.
         const auto r = registrations_.constFind(ref);
         if (r != registrations_.cend()) dispatch({r->signature, r->id, false, k->time});
@@ -131,12 +130,8 @@ void X11Hotkeys::onEvent(const xcb_generic_event_t* e) {
     const quint16 state = k->state & kChordModifiers;
     for (auto r = registrations_.cbegin(); r != registrations_.cend(); ++r) {
         if (r->key != k->detail || r->modifiers != state) continue;
-        // Auto-repeat sends presses while the key is held, each after a release of the same
-        // time unless the server reports repeats as such.
-        const auto released = releasedAt_.constFind(k->detail);
-        const bool repeat = held_.contains(k->detail) || (released != releasedAt_.cend() && *released == k->time);
         held_.insert(k->detail, r.key());
-        dispatch({r->signature, r->id, true, k->time, repeat});
+        dispatch({r->signature, r->id, true, k->time});
         return;
     }
 }

@@ -45,7 +45,6 @@ private:
     X11Connection* x_;
     QHash<Ref, Registration> registrations_;
     QHash<xcb_keycode_t, Ref> held_;  // key -> the registration its press matched
-    QHash<xcb_keycode_t, xcb_timestamp_t> releasedAt_;  // key -> the time of its last release
     Ref nextRef_ = 1;
     quint16 numLockMask_ = XCB_MOD_MASK_2;
 };

@@ -535,6 +535,10 @@ private:
                                 QString label, CellPick pick);
     Async<void> runPickerPlacement(std::shared_ptr<DragTask> task, qint64 expected, TileWindow window,
                                    QRectF target, LayoutDisplay display, QRectF fraction);
+    // Held grid chords and when each was last released: a press while held, or at the very
+    // time of its release, is the key's auto-repeat.
+    QSet<quint32> heldGridKeys_;
+    QHash<quint32, quint32> gridKeyReleasedAt_;
     GridPanelFactory* gridPanelFactory_ = nullptr;
     std::vector<GridPanel> gridPanels_;
     std::vector<std::unique_ptr<GridToolbarSurface>> carouselPanels_;

@@ -131,11 +131,17 @@ void WindowTilingDragController::startArrangeKeyTap() {
     if (arrangeKeyGrabs.isEmpty()) progress(QStringLiteral("Could not capture grid arrangement shortcuts"));
 }
 
-void WindowTilingDragController::stopArrangeKeyTap() { unregisterGridKeys(arrangeKeyGrabs); }
+void WindowTilingDragController::stopArrangeKeyTap() {
+    unregisterGridKeys(arrangeKeyGrabs);
+    // A chord dropped while held never reports its release.
+    heldGridKeys_.remove(GridHotkeys::kArrange);
+    heldGridKeys_.remove(GridHotkeys::kRotate);
+}
 
 void WindowTilingDragController::updateTourReturnKeys() {
     if (!gridTourActive()) {
         unregisterGridKeys(tourReturnGrabs);
+        heldGridKeys_.remove(GridHotkeys::kTourNext);
         return;
     }
     if (!tourReturnGrabs.isEmpty()) return;
@@ -146,7 +152,16 @@ void WindowTilingDragController::updateTourReturnKeys() {
 int WindowTilingDragController::handleGridHotkey(const platform::HotkeyEvent& event) {
     if (event.signature != gridHotkeySignature) return platform::HotkeyStatus::EventNotHandled;
     commandTapPending = false;
-    platform_.scheduler->post([this, event] {
+    bool repeat = false;
+    if (event.pressed) {
+        repeat = heldGridKeys_.contains(event.id) ||
+                 (event.timestamp && gridKeyReleasedAt_.value(event.id, 0) == event.timestamp);
+        heldGridKeys_.insert(event.id);
+    } else {
+        heldGridKeys_.remove(event.id);
+        gridKeyReleasedAt_.insert(event.id, event.timestamp);
+    }
+    platform_.scheduler->post([this, event, repeat] {
         const bool gridOpen = tilingGridIsOpen();
         if (event.id == GridHotkeys::kEscape) {
             if (!event.pressed) {
@@ -164,7 +179,7 @@ int WindowTilingDragController::handleGridHotkey(const platform::HotkeyEvent& ev
         }
         if (!event.pressed) return;
         using K = GridHotkeys::Action::Kind;
-        const GridHotkeys::Action action = GridHotkeys::actionFor(event.id, event.isRepeat);
+        const GridHotkeys::Action action = GridHotkeys::actionFor(event.id, repeat);
         switch (action.kind) {
         case K::moveSide: {
             const GridMergeSide side = gridMergeSide(action.value).value_or(GridMergeSide::left);
@@ -227,7 +242,7 @@ void WindowTilingDragController::selectSlot(int index) {
         placeSideTrayHoveredWindow(index);
         return;
     }
-    if (WindowSideTray::shared().active() || !tracking || !moved || cancelled) return;
+    if (!tracking || !moved || cancelled) return;
     const quint32 bit = rightDrag ? 2u : 1u;
     if (!platform_.input || !(platform_.input->pressedMouseButtons() & bit)) return;
     numberedSlot = index;

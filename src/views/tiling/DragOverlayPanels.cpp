@@ -18,17 +18,7 @@ namespace wendlow {
 
 namespace {
 
-PanelStyle overlayStyle(int level, bool shadow = false) {
-    PanelStyle style;
-    style.kind = platform::SurfaceKind::Overlay;
-    style.level = level;
-    style.takesFocus = false;
-    style.shadow = shadow;
-    style.outsideWindowManager = true;
-    style.allSpaces = true;
-    style.clickThrough = true;
-    return style;
-}
+PanelStyle overlayStyle(int level, bool shadow = false) { return DragOverlayPanels::overlayStyle(level, shadow); }
 
 bool composited(const platform::Platform& platform) {
     return platform.capabilities && platform.capabilities->hasCompositor();
@@ -196,6 +186,18 @@ private:
 };
 
 }  // namespace
+
+PanelStyle DragOverlayPanels::overlayStyle(int level, bool shadow) {
+    PanelStyle style;
+    style.kind = platform::SurfaceKind::Overlay;
+    style.level = level;
+    style.takesFocus = false;
+    style.shadow = shadow;
+    style.outsideWindowManager = true;
+    style.allSpaces = true;
+    style.clickThrough = true;
+    return style;
+}
 
 DragOverlayPanels::DragOverlayPanels(platform::Platform& platform, QObject* parent)
     : QObject(parent), platform_(platform) {}

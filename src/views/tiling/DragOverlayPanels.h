@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "services/windowlayout/DragOverlayFactory.h"
+#include "views/common/Panel.h"
 
 #include <QObject>
 
@@ -21,6 +22,10 @@ public:
     std::unique_ptr<DropGuideSurface> makeGuide() override;
     std::unique_ptr<PlacementIndicatorSurface> makePlacementIndicator() override;
     std::unique_ptr<ArrangementMaskSurface> makeArrangementMask() override;
+
+    // An overlay panel's style: outside the window manager, on every desktop, never focused,
+    // click-through.
+    static PanelStyle overlayStyle(int level, bool shadow);
 
     static constexpr int kPreviewLevel = 3;
     static constexpr int kGuideLevel = 4;
