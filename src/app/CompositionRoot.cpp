@@ -27,7 +27,9 @@
 #include "views/recovery/LegacyDesktopNameRecoveryWindowController.h"
 #include "views/settings/SettingsWindowController.h"
 #include "views/switcher/SpacePickerWindowController.h"
+#include "services/windowlayout/WindowSideTray.h"
 #include "views/tiling/DragOverlayPanels.h"
+#include "views/tiling/WindowSideTrayPanels.h"
 
 namespace wendlow::app {
 
@@ -63,6 +65,8 @@ void CompositionRoot::createSharedObjects() {
     WindowUsageTracker::shared();
     WindowTilingDragController& drag = WindowTilingDragController::shared();
     if (!drag.overlayFactory()) drag.setOverlayFactory(new DragOverlayPanels(platform::Platform::current(), &drag));
+    WindowSideTray& tray = WindowSideTray::shared();
+    if (!tray.surfaces()) tray.setSurfaces(new WindowSideTrayPanels(platform::Platform::current(), &tray));
     // The tiling manager's status messages show as toasts.
     QObject::connect(&WindowTilingManager::shared(), &WindowTilingManager::messageToastRequested, &toasts,
                      [&toasts](const QString& message) {
