@@ -10,6 +10,7 @@
 #include "support/TestEnvironment.h"
 #include "views/tiling/WindowSideTrayPanels.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>

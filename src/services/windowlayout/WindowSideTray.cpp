@@ -35,10 +35,6 @@ WindowSideTray::WindowSideTray(platform::Platform& platform, QObject* parent) : 
         captureQueue_ = platform_.scheduler->makeSerialQueue(QStringLiteral("side tray capture"));
         blurQueue_ = platform_.scheduler->makeSerialQueue(QStringLiteral("side tray blur"));
     }
-    // An open tray follows the usage settings its cards show.
-    WindowUsageTracker& usage = WindowUsageTracker::shared();
-    connect(&usage, &WindowUsageTracker::enabledChanged, this, [this] { refresh(); });
-    connect(&usage, &WindowUsageTracker::unusedHoursChanged, this, [this] { refresh(); });
 }
 
 WindowSideTray::~WindowSideTray() = default;
@@ -70,9 +66,9 @@ std::optional<platform::ScreenInfo> WindowSideTray::sessionScreen() const {
 
 void WindowSideTray::begin() {
     if (active_ || preparing_ || restoring_) return;
-    platform::ScreenCapture* capture = platform_.screenCapture;
-    if (!capture || !capture->access().granted) {
-        if (capture) capture->requestAccess();
+    platform::ScreenCapture* shooter = platform_.screenCapture;
+    if (!shooter || !shooter->access().granted) {
+        if (shooter) shooter->requestAccess();
         showMessage(noAccessMessage);
         return;
     }
@@ -94,6 +90,13 @@ void WindowSideTray::begin() {
     if (!screen) return;
     if (!WindowSideTrayRules::usableScreen(screen->visibleFrame.size())) return;
 
+    if (!followsUsage_) {
+        // An open tray follows the usage settings its cards show.
+        followsUsage_ = true;
+        WindowUsageTracker& usage = WindowUsageTracker::shared();
+        connect(&usage, &WindowUsageTracker::enabledChanged, this, [this] { refresh(); });
+        connect(&usage, &WindowUsageTracker::unusedHoursChanged, this, [this] { refresh(); });
+    }
     WindowTilingManager::shared().closeGrid(true);
     preparing_ = true;
     placed_.clear();
@@ -102,7 +105,7 @@ void WindowSideTray::begin() {
     screenFrame_ = screen->frame;
     task_ = CancelToken();
     emit stateChanged();
-    capture(*screen, session_, screen->visibleFrame, task_).start();
+    capture(*screen, session_, screen->visibleFrame, task_).start([] {});
 }
 
 Async<void> WindowSideTray::capture(platform::ScreenInfo screen, QUuid session, QRectF area, CancelToken cancel) {
@@ -202,7 +205,8 @@ void WindowSideTray::finish(bool expand) {
     task_ = CancelToken();
     preparing_ = false;
     captureSources_.clear();
-    WindowTilingDragController::shared().hidePlacementIndicator();
+    // Only a placement of the tray shows the indicator.
+    if (placing_) WindowTilingDragController::shared().hidePlacementIndicator();
     hideHoverPreview();
     if (panelShown_ && surfaces_) surfaces_->hideTrayPanel();
     panelShown_ = false;
@@ -216,7 +220,7 @@ void WindowSideTray::finish(bool expand) {
     setActive(false);
     if (expand && !placements.isEmpty()) {
         restoring_ = true;
-        runFinish(pending, placements).start();
+        runFinish(pending, placements).start([] {});
     }
     WLOG(QStringLiteral("[WindowSideTray] finished expand=%1 selected=%2")
              .arg(QLatin1String(boolText(expand)))
@@ -247,15 +251,15 @@ void WindowSideTray::recoverFromJournal() {
     }
     if (entries.isEmpty() || !accessibilityTrusted()) return;
     restoring_ = true;
-    restoreJournalWindows(entries).start();
+    restoreJournalWindows(entries).start([] {});
 }
 
 Async<void> WindowSideTray::restoreJournalWindows(QVariantList entries) {
     QVariantList pending;
     for (const QVariant& item : entries) {
         const QVariantMap entry = item.toMap();
-        const auto id = platform::loose::integer(entry.value(QStringLiteral("id")), platform::loose::Whole::integerKindsOnly);
-        const auto pid = platform::loose::integer(entry.value(QStringLiteral("pid")), platform::loose::Whole::integerKindsOnly);
+        const auto id = platform::loose::integer(entry.value(QStringLiteral("id")));
+        const auto pid = platform::loose::integer(entry.value(QStringLiteral("pid")));
         const auto launch = platform::loose::number(entry.value(QStringLiteral("launch")));
         if (!id || !pid || !launch || *id < 0 || *id > 0xFFFFFFFFLL || *pid < INT32_MIN || *pid > INT32_MAX) continue;
         std::optional<platform::RunningApp> app;

@@ -186,6 +186,7 @@ private:
         QRectF frame;
     };
     std::optional<HoverContent> hoverContent_;
+    bool followsUsage_ = false;
     bool reviewUnused_ = false;
     QString usageSort_;
     WindowSideTrayPanelLayout lastPanel_;

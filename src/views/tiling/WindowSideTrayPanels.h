@@ -2,16 +2,15 @@
 
 #include "platform/Platform.h"
 #include "services/windowlayout/WindowSideTraySurfaces.h"
+#include "views/common/Panel.h"
+#include "views/tiling/WindowHoverCardView.h"
+#include "views/tiling/WindowSideTrayPanelView.h"
+#include "views/tiling/WindowTrayBackdropView.h"
 
 #include <QObject>
 #include <QPointer>
 
 namespace wendlow {
-
-class Panel;
-class WindowHoverCardView;
-class WindowSideTrayPanelView;
-class WindowTrayBackdropView;
 
 // The side tray's windows: the backdrop at level 2 (click-through, its holes cut out of the
 // window's shape), the tray panel at 5 and the hover preview at 6 (click-through). None takes

@@ -79,7 +79,7 @@ TEST(WindowSideTrayRulesTest, HoverPreviewSizes) {
         int cells;
         QSizeF card;
         QRectF panel;
-        int slots;
+        int slotCount;
     };
     const QRectF visible(0, 0, 1920, 1080), tray(12, 18, 228, 1044);
     const QRectF cardAt540(56, 500, 160, 80);
@@ -97,7 +97,7 @@ TEST(WindowSideTrayRulesTest, HoverPreviewSizes) {
         EXPECT_NEAR(h.panel.y(), c.panel.y(), 1e-6);
         EXPECT_NEAR(h.panel.width(), c.panel.width(), 1e-6);
         EXPECT_NEAR(h.panel.height(), c.panel.height(), 1e-6);
-        EXPECT_EQ(h.slotCount, c.slots);
+        EXPECT_EQ(h.slotCount, c.slotCount);
     }
 }
 
