@@ -244,7 +244,7 @@ void WindowSideTray::recoverFromJournal() {
     if (value.metaType() == QMetaType::fromType<QVariantList>()) {
         entries = value.toList();
         for (const QVariant& e : entries)
-            if (e.metaType() != QMetaType::fromType<QVariantMap>()) {
+            if (e.metaType() != QMetaType::fromType<QVariantMap>() && e.metaType() != QMetaType::fromType<QVariantHash>()) {
                 entries.clear();
                 break;
             }
@@ -257,7 +257,11 @@ void WindowSideTray::recoverFromJournal() {
 Async<void> WindowSideTray::restoreJournalWindows(QVariantList entries) {
     QVariantList pending;
     for (const QVariant& item : entries) {
-        const QVariantMap entry = item.toMap();
+        QVariantMap entry = item.toMap();
+        if (item.metaType() == QMetaType::fromType<QVariantHash>()) {
+            const QVariantHash hash = item.toHash();
+            for (auto it = hash.cbegin(); it != hash.cend(); ++it) entry.insert(it.key(), it.value());
+        }
         const auto id = platform::loose::integer(entry.value(QStringLiteral("id")));
         const auto pid = platform::loose::integer(entry.value(QStringLiteral("pid")));
         const auto launch = platform::loose::number(entry.value(QStringLiteral("launch")));

@@ -186,8 +186,11 @@ std::optional<quint32> WindowSideTrayRules::parsePayload(const QString& text) {
 
 std::optional<int> WindowSideTrayRules::dropCell(const QList<QRectF>& unitCells, const QRectF& bounds, double gap,
                                                  const QPointF& point) {
-    for (int i = 0; i < unitCells.size(); ++i)
-        if (gridCellFrame(unitCells[i], bounds, gap).contains(point)) return i;
+    for (int i = 0; i < unitCells.size(); ++i) {
+        // Half-open: a point on a cell's right or bottom edge belongs to its neighbour.
+        const QRectF f = gridCellFrame(unitCells[i], bounds, gap);
+        if (point.x() >= f.left() && point.x() < f.right() && point.y() >= f.top() && point.y() < f.bottom()) return i;
+    }
     return std::nullopt;
 }
 

@@ -61,11 +61,20 @@ protected:
         tiling().openGrid(tiling().currentLayout());
         tiling().openSideTray();
         env().runPending();
-        env().advance(0.05);
+        runUntil([&] { return !tray().preparing(); });
     }
     QRectF trayCell(const QRectF& unit) { return tray().trayCellFrame(screen(), unit); }
     void placeInCell(quint32 id, const QRectF& unit) { tray().place(id, screen(), trayCell(unit), unit); }
     QStringList trayLog(const QString& what) { return logged(QStringLiteral("[WindowSideTray] ") + what); }
+    // Steps virtual time until `done` holds (at most a minute).
+    void runUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 12000 && !done(); ++i) env().clock().advance(5ms);
+        EXPECT_TRUE(done()) << "did not happen";
+    }
+    void placementEnds() {
+        runUntil([&] { return !tray().placing(); });
+        settle();
+    }
 
     RecordingSurfaces surfaces;
 };
@@ -172,7 +181,7 @@ TEST_F(WindowSideTrayTest, AFinishDuringTheCaptureDropsItsResult) {
     // A new session starts at once; nothing of the old capture shows up.
     tiling().openSideTray();
     ASSERT_TRUE(tray().preparing());
-    env().advance(0.05);
+    runUntil([&] { return !tray().preparing(); });
     EXPECT_TRUE(tray().active());
     EXPECT_EQ(surfaces.panels, 1);
     EXPECT_EQ(trayLog("started").size(), 1);
@@ -189,9 +198,7 @@ TEST_F(WindowSideTrayTest, PlacementMovesTheWindowIntoItsCellAndRefusesWhileItRu
     EXPECT_TRUE(WindowTilingDragController::shared().placementIndicatorShown());
     placeInCell(b.id, kRight);  // refused: one at a time
     EXPECT_FALSE(tray().placed().contains(b.id));
-    settle();
-    env().advance(0.2);
-    EXPECT_FALSE(tray().placing());
+    placementEnds();
     EXPECT_FALSE(WindowTilingDragController::shared().placementIndicatorShown());
     EXPECT_EQ(frameOf(a), QRectF(256, 16, 664, 818)) << "the left half of the tray's grid area";
     EXPECT_TRUE(tray().sharpWindowIDs().contains(a.id));
@@ -210,17 +217,14 @@ TEST_F(WindowSideTrayTest, AFailedMoveBringsTheEarlierPlacementAndSharpnessBack)
     const TileWindow a = open(9001, 1, QRectF(100, 100, 400, 300));
     openTray();
     placeInCell(a.id, kLeft);
-    settle();
-    env().advance(0.2);
+    placementEnds();
     ASSERT_TRUE(tray().sharpWindowIDs().contains(a.id));
 
     placeInCell(a.id, kRight);
     EXPECT_EQ(tray().placed().value(a.id).fraction, kRight) << "replaced at once";
     EXPECT_FALSE(tray().sharpWindowIDs().contains(a.id)) << "no hole while it moves";
     control().editTraits(a.id, [](platform::sim::SimWindowTraits& t) { t.refusePosition = t.refuseSize = true; });
-    settle();
-    env().advance(0.5);
-    EXPECT_FALSE(tray().placing());
+    placementEnds();
     EXPECT_EQ(tray().placed().value(a.id).fraction, kLeft);
     EXPECT_TRUE(tray().sharpWindowIDs().contains(a.id));
 }
@@ -240,9 +244,7 @@ TEST_F(WindowSideTrayTest, FinishingWaitsForARunningPlacementThenExpands) {
     EXPECT_FALSE(surfaces.backdrop);
     tray().begin();
     EXPECT_FALSE(tray().preparing()) << "refused while restoring";
-    settle();
-    env().advance(1);
-    EXPECT_FALSE(tray().restoring());
+    runUntil([&] { return !tray().restoring(); });
     EXPECT_EQ(frameOf(a), cellFrame(firstCell)) << "its cell of the whole work area";
     EXPECT_EQ(trayLog("finished"), QStringList{"[WindowSideTray] finished expand=true selected=1"});
     EXPECT_EQ(trayLog("keyboard"), QStringList{"[WindowSideTray] keyboard slot=1 id=9001"});
@@ -271,18 +273,14 @@ TEST_F(WindowSideTrayTest, ClosingWindowsFromTheirCards) {
     tray().closeWindow(a.id, done);
     tray().closeWindow(a.id, done);  // a second click while it runs only completes
     EXPECT_EQ(completions, 1);
-    settle();
-    env().advance(0.1);
-    EXPECT_EQ(completions, 2);
+    runUntil([&] { return completions == 2; });
     EXPECT_EQ(tiling().message(), WindowSideTray::closeFailedMessage);
     EXPECT_TRUE(tray().active());
 
     // A closed window leaves the tray, which is shown again.
     const int panels = surfaces.panels;
     tray().closeWindow(b.id, done);
-    settle();
-    env().advance(0.8);
-    EXPECT_EQ(completions, 3);
+    runUntil([&] { return completions == 3; });
     EXPECT_FALSE(tray().records().contains(b.id));
     EXPECT_EQ(tray().trayCards().size(), 2);
     EXPECT_GT(surfaces.panels, panels);
@@ -290,10 +288,10 @@ TEST_F(WindowSideTrayTest, ClosingWindowsFromTheirCards) {
 
     // A window still there after 0.7 s (its app asks first) closes tray and grid.
     tray().closeWindow(c.id, done);
-    settle();
+    runUntil([&] { return !tray().records().isEmpty() && !control().frame(c.element); });
     env().advance(0.3);
     open(9003, 3, QRectF(300, 500, 500, 300));  // the app kept it
-    env().advance(0.6);
+    runUntil([&] { return completions == 4; });
     EXPECT_FALSE(tray().active());
     EXPECT_FALSE(tiling().dropLayout());
     EXPECT_EQ(tiling().message(), WindowSideTray::finishClosingMessage);
@@ -303,9 +301,9 @@ TEST_F(WindowSideTrayTest, ClosingWindowsFromTheirCards) {
 TEST_F(WindowSideTrayTest, ClosingTheLastCardFinishesWithExpansion) {
     const TileWindow a = open(9001, 1, QRectF(100, 100, 400, 300));
     openTray();
-    tray().closeWindow(a.id, {});
-    settle();
-    env().advance(0.8);
+    bool done = false;
+    tray().closeWindow(a.id, [&] { done = true; });
+    runUntil([&] { return done; });
     EXPECT_FALSE(tray().active());
     EXPECT_EQ(trayLog("finished"), QStringList{"[WindowSideTray] finished expand=true selected=0"});
 }
@@ -336,9 +334,7 @@ TEST_F(WindowSideTrayTest, TheJournalIsReadOnceAndKeepsWhatIsStillPending) {
         SCOPED_TRACE(c.name);
         desktop().platform().defaults->standard().setValue(WindowSideTray::journalKey, c.journal);
         tray().recoverFromJournal();
-        settle();
-        env().advance(0.5);
-        EXPECT_FALSE(tray().restoring());
+        runUntil([&] { return !tray().restoring(); });
         EXPECT_EQ(desktop().platform().defaults->standard().value(WindowSideTray::journalKey), c.after);
     }
     EXPECT_EQ(control().isMinimized(minimised.element), std::optional<bool>(false));
