@@ -16,9 +16,7 @@
 
 namespace wendlow {
 
-namespace {
-
-PanelStyle overlayStyle(int level, bool shadow = false) {
+PanelStyle DragOverlayPanels::overlayStyle(int level, bool shadow) {
     PanelStyle style;
     style.kind = platform::SurfaceKind::Overlay;
     style.level = level;
@@ -29,6 +27,8 @@ PanelStyle overlayStyle(int level, bool shadow = false) {
     style.clickThrough = true;
     return style;
 }
+
+namespace {
 
 bool composited(const platform::Platform& platform) {
     return platform.capabilities && platform.capabilities->hasCompositor();
@@ -53,7 +53,7 @@ struct OverlayPanel {
 class PreviewPanel final : public DropPreviewSurface {
 public:
     PreviewPanel(platform::Platform& platform, const QString& hint)
-        : platform_(platform), p_(platform, overlayStyle(DragOverlayPanels::kPreviewLevel), new WindowTilePreviewView(hint)) {
+        : platform_(platform), p_(platform, DragOverlayPanels::overlayStyle(DragOverlayPanels::kPreviewLevel), new WindowTilePreviewView(hint)) {
         p_.panel->resize(320, 200);
     }
     bool isVisible() const override { return p_.panel && p_.panel->isVisible(); }
@@ -116,7 +116,7 @@ private:
 class GuidePanel final : public DropGuideSurface {
 public:
     explicit GuidePanel(platform::Platform& platform)
-        : platform_(platform), p_(platform, overlayStyle(DragOverlayPanels::kGuideLevel), new WindowDragGuideView) {}
+        : platform_(platform), p_(platform, DragOverlayPanels::overlayStyle(DragOverlayPanels::kGuideLevel), new WindowDragGuideView) {}
     bool isVisible() const override { return p_.panel && p_.panel->isVisible(); }
     void hide() override {
         if (p_.panel) p_.panel->orderOut();
@@ -146,7 +146,7 @@ public:
     explicit IndicatorPanel(platform::Platform& platform)
         : p_(platform,
              [] {
-                 PanelStyle style = overlayStyle(DragOverlayPanels::kIndicatorLevel, true);
+                 PanelStyle style = DragOverlayPanels::overlayStyle(DragOverlayPanels::kIndicatorLevel, true);
                  style.shapeCornerRadius = 14;
                  return style;
              }(),
@@ -175,7 +175,7 @@ private:
 class MaskPanel final : public ArrangementMaskSurface {
 public:
     explicit MaskPanel(platform::Platform& platform)
-        : p_(platform, overlayStyle(DragOverlayPanels::kMaskLevel),
+        : p_(platform, DragOverlayPanels::overlayStyle(DragOverlayPanels::kMaskLevel),
              [] {
                  auto* fill = new VisualEffectView(VisualEffectView::Material::HudWindow,
                                                    VisualEffectView::BlendingMode::BehindWindow);

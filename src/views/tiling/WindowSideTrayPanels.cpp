@@ -1,6 +1,7 @@
 #include "views/tiling/WindowSideTrayPanels.h"
 
 #include "views/common/Panel.h"
+#include "views/tiling/DragOverlayPanels.h"
 #include "views/tiling/WindowHoverCardView.h"
 #include "views/tiling/WindowSideTrayCard.h"
 #include "views/tiling/WindowSideTrayPanelView.h"
@@ -13,14 +14,9 @@ namespace wendlow {
 
 namespace {
 
+// The tray's panels are the drag overlays' kind: never focused, outside the window manager.
 PanelStyle trayStyle(int level, bool clickThrough, bool shadow) {
-    PanelStyle style;
-    style.kind = platform::SurfaceKind::Overlay;
-    style.level = level;
-    style.takesFocus = false;
-    style.shadow = shadow;
-    style.outsideWindowManager = true;
-    style.allSpaces = true;
+    PanelStyle style = DragOverlayPanels::overlayStyle(level, shadow);
     style.clickThrough = clickThrough;
     return style;
 }
