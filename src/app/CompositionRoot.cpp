@@ -33,6 +33,8 @@
 #include "views/tiling/GridSwapButtonPanels.h"
 #include "views/tiling/LiveGridEditorPanels.h"
 #include "views/tiling/GridPanels.h"
+#include "services/windowlayout/WindowSideTray.h"
+#include "views/tiling/WindowSideTrayPanels.h"
 
 namespace wendlow::app {
 
@@ -74,6 +76,8 @@ void CompositionRoot::createSharedObjects() {
     CellPickController& picker = CellPickController::shared();
     if (!picker.factory()) picker.setFactory(new CellPickPanels(platform::Platform::current(), &picker));
     if (!drag.gridPanelFactory()) drag.setGridPanelFactory(new GridPanels(platform::Platform::current(), &drag, &drag));
+    WindowSideTray& tray = WindowSideTray::shared();
+    if (!tray.surfaces()) tray.setSurfaces(new WindowSideTrayPanels(platform::Platform::current(), &tray));
     // The tiling manager's status messages show as toasts.
     QObject::connect(&WindowTilingManager::shared(), &WindowTilingManager::messageToastRequested, &toasts,
                      [&toasts](const QString& message) {

@@ -23,14 +23,12 @@ public:
     std::unique_ptr<PlacementIndicatorSurface> makePlacementIndicator() override;
     std::unique_ptr<ArrangementMaskSurface> makeArrangementMask() override;
 
-    // An overlay panel's style: outside the window manager, on every desktop, never focused,
-    // click-through.
-    static PanelStyle overlayStyle(int level, bool shadow);
-
     static constexpr int kPreviewLevel = 3;
     static constexpr int kGuideLevel = 4;
     static constexpr int kMaskLevel = 6;
     static constexpr int kIndicatorLevel = 7;
+    // A never-focused, click-through panel outside the window manager on every desktop.
+    static PanelStyle overlayStyle(int level, bool shadow = false);
 
 private:
     platform::Platform& platform_;
