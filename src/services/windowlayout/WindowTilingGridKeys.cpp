@@ -219,6 +219,7 @@ void WindowTilingDragController::handleEscape() {
     bool cleared = false;
     for (GridPanel& panel : gridPanels_)
         if (panel.surface && !panel.trayGrid && panel.surface->clearPendingRemoval()) cleared = true;
+    if (clearLiveEditorRemovalChoices()) cleared = true;
     if (cleared) {
         ignoreEditorEscape = true;
         return;

@@ -1,6 +1,5 @@
-// Least forms of what the open grid calls in its neighbours: the layout strip, live editing,
-// the swap buttons and the cell picker, the toolbar's popup, the grid tour and the side tray.
-// Each owner replaces its forms with a call of its own member.
+// What the open grid asks of its neighbours: the all-layouts popup, the grid tour and the side
+// tray, each answered by its owner.
 
 #include "services/windowlayout/AllLayoutsPopup.h"
 #include "services/windowlayout/GridTour.h"
@@ -23,20 +22,22 @@ void WindowTilingDragController::closeAllLayoutsPopup() { AllLayoutsPopup::share
 
 bool WindowTilingDragController::gridTourActive() const { return GridTour::shared().active(); }
 
-void WindowTilingDragController::refreshSideTrayHoverCard() {}
+void WindowTilingDragController::refreshSideTrayHoverCard() { WindowSideTray::shared().reshowHoverPreview(); }
 
 std::optional<QRectF> WindowTilingDragController::sideTrayScreenFrame() const {
-    // The tray opens on the screen under the pointer.
-    if (!WindowSideTray::shared().active() || !platform_.screens) return std::nullopt;
-    const QPointF at = platform_.input ? platform_.input->mouseLocation() : QPointF();
-    const QList<platform::ScreenInfo> all = platform_.screens->screens();
-    for (const platform::ScreenInfo& s : all)
-        if (s.contains(at)) return s.frame;
-    return all.isEmpty() ? std::nullopt : std::optional<QRectF>(all.first().frame);
+    const WindowSideTray& tray = WindowSideTray::shared();
+    if (!tray.active()) return std::nullopt;
+    if (const std::optional<platform::ScreenInfo> screen = tray.sessionScreen()) return screen->frame;
+    return std::nullopt;
 }
-bool WindowTilingDragController::sideTrayBusy() const { return false; }
-std::optional<quint32> WindowTilingDragController::sideTrayHoveredWindowID() const { return std::nullopt; }
-void WindowTilingDragController::placeSideTrayHoveredWindow(int) {}
-void WindowTilingDragController::updateSideTrayBackdropHoles() {}
+bool WindowTilingDragController::sideTrayBusy() const {
+    const WindowSideTray& tray = WindowSideTray::shared();
+    return tray.preparing() || tray.restoring();
+}
+std::optional<quint32> WindowTilingDragController::sideTrayHoveredWindowID() const {
+    return WindowSideTray::shared().hoveredCardWindowID();
+}
+void WindowTilingDragController::placeSideTrayHoveredWindow(int cell) { WindowSideTray::shared().placeHoveredWindow(cell); }
+void WindowTilingDragController::updateSideTrayBackdropHoles() { WindowSideTray::shared().updateBackdropHoles(); }
 
 }  // namespace wendlow

@@ -177,14 +177,18 @@ void WindowTilingDragController::gridStateChanged() {
     configureLayoutKeys();
     WindowTilingManager& tiling = WindowTilingManager::shared();
     tiling.resetGridAttachments();
+    // The strip's remembered rows start afresh with each grid.
+    stripSnapshots.clear();
     // The popup, the tour and the remembered side tray follow the grid.
     toolbarGridStateChanged();
     if (!tilingGridIsOpen()) {
+        updateLiveGridEditors();
         updateInputWatch();
         return;
     }
     ensurePreview();
     updateGridPanels();
+    updateLiveGridEditors();
     if (const std::optional<WindowGridLayout> layout = overlayLayout())
         tiling.requestGridAttachmentUpdate(layout->cells, false, true);
     startGridTimer();
@@ -213,6 +217,7 @@ void WindowTilingDragController::gridTimerTick() {
         bool cleared = false;
         for (GridPanel& panel : gridPanels_)
             if (panel.surface && !panel.trayGrid && panel.surface->clearPendingRemoval()) cleared = true;
+        if (clearLiveEditorRemovalChoices()) cleared = true;
         if (cleared) ignoreEditorEscape = true;
     }
     WindowTilingManager& tiling = WindowTilingManager::shared();
