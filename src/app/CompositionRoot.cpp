@@ -28,6 +28,7 @@
 #include "views/settings/SettingsWindowController.h"
 #include "views/switcher/SpacePickerWindowController.h"
 #include "views/tiling/DragOverlayPanels.h"
+#include "views/tiling/GridToolbarViews.h"
 
 namespace wendlow::app {
 
@@ -63,6 +64,7 @@ void CompositionRoot::createSharedObjects() {
     WindowUsageTracker::shared();
     WindowTilingDragController& drag = WindowTilingDragController::shared();
     if (!drag.overlayFactory()) drag.setOverlayFactory(new DragOverlayPanels(platform::Platform::current(), &drag));
+    GridToolbarViews::install(platform::Platform::current());
     // The tiling manager's status messages show as toasts.
     QObject::connect(&WindowTilingManager::shared(), &WindowTilingManager::messageToastRequested, &toasts,
                      [&toasts](const QString& message) {
