@@ -1,6 +1,7 @@
 #include "views/tiling/AllLayoutsPanel.h"
 
 #include "services/windowlayout/GridToolbarRules.h"
+#include "services/core/Shared.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "views/tiling/AllLayoutsList.h"
 #include "views/windowsettings/WindowQuickGridWindowController.h"
@@ -52,7 +53,8 @@ AllLayoutsPanel::AllLayoutsPanel(platform::Platform& platform, const QRectF& fra
 
 AllLayoutsPanel::~AllLayoutsPanel() {
     if (qApp) qApp->removeEventFilter(this);
-    if (registered_) WindowTilingDragController::shared().unregisterOverlayWindow(registered_);
+    if (registered_ && hasSharedInstance<WindowTilingDragController>())
+        WindowTilingDragController::shared().unregisterOverlayWindow(registered_);
 }
 
 QWindow* AllLayoutsPanel::nativeWindow() const { return windowHandle(); }

@@ -1,6 +1,7 @@
 #include "views/tiling/GridTourOverlay.h"
 
 #include "services/windowlayout/GridToolbarRules.h"
+#include "services/core/Shared.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "views/common/Motion.h"
 #include "views/switcherpages/TourViews.h"
@@ -139,7 +140,8 @@ GridTourPanel::GridTourPanel(platform::Platform& platform, GridTour& tour, const
 }
 
 GridTourPanel::~GridTourPanel() {
-    if (registered_) WindowTilingDragController::shared().unregisterOverlayWindow(registered_);
+    if (registered_ && hasSharedInstance<WindowTilingDragController>())
+        WindowTilingDragController::shared().unregisterOverlayWindow(registered_);
 }
 
 void GridTourPanel::takeBackdrop() {
@@ -160,7 +162,8 @@ void GridTourPanel::setFrame(const QRectF& frame) {
 }
 
 void GridTourPanel::dismiss(bool fade) {
-    if (registered_) WindowTilingDragController::shared().unregisterOverlayWindow(registered_);
+    if (registered_ && hasSharedInstance<WindowTilingDragController>())
+        WindowTilingDragController::shared().unregisterOverlayWindow(registered_);
     registered_.clear();
     if (!fade) {
         orderOut();

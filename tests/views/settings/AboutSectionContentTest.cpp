@@ -1,5 +1,7 @@
 #include "views/settings/AboutSectionContent.h"
 
+#include "services/windowlayout/GridTour.h"
+#include "services/windowlayout/WindowTilingManager.h"
 #include "services/core/UpdateManager.h"
 #include "support/TestEnvironment.h"
 #include "views/onboarding/OnboardingWindowController.h"
@@ -61,6 +63,11 @@ TEST_F(AboutSectionContentTest, EveryRowActsThroughItsOwner) {
     env().defaults().setValue("tiling.gridTourSeen.v1", true);
     page.button("Window grid tour")->click();
     EXPECT_EQ(env().defaults().value("tiling.gridTourSeen.v1"), QVariant(false));
+    // With the grid open the tour starts at once.
+    if (WindowTilingManager::shared().dropLayout()) {
+        page.button("Window grid tour")->click();
+        EXPECT_TRUE(GridTour::shared().active());
+    }
 
     // Links go through the workspace.
     emit page.link("Website")->linkActivated({});
