@@ -463,6 +463,9 @@ void WindowLayoutCarousel::buildStrip() {
     ToolbarControl* pen = barIcon(QStringLiteral("pencil"), 28, QStringLiteral("pen"), QStringLiteral("Edit or delete layouts"));
     connect(pen, &QAbstractButton::clicked, this, [this] { editLayout(std::nullopt); });
     stripLayout_->addWidget(pen);
+    // Shown now rather than on a later turn, so the strip is complete as soon as it is built.
+    for (int i = 0; i < stripLayout_->count(); ++i)
+        if (QWidget* w = stripLayout_->itemAt(i)->widget()) w->show();
 }
 
 void WindowLayoutCarousel::refresh() {

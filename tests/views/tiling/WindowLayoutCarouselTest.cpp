@@ -87,6 +87,7 @@ protected:
         source = new RecordingSource;
         carousel = std::make_unique<WindowLayoutCarousel>(QStringLiteral("D1"), source);
         carousel->resize(1000, 360);
+        carousel->show();
     }
     void TearDown() override {
         carousel.reset();
