@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -74,6 +75,15 @@ bool AllLayoutsPanel::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return false;  // the click still goes where it was going
+}
+
+void AllLayoutsPanel::paintEvent(QPaintEvent*) {
+    // Without a compositor the window has no alpha: what is drawn translucently is blended over
+    // black, never over what was drawn there before.
+    const platform::Platform& platform = platform::Platform::current();
+    if (platform.capabilities && platform.capabilities->hasCompositor()) return;
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
 }
 
 }  // namespace wendlow

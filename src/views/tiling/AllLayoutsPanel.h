@@ -26,6 +26,7 @@ public:
     AllLayoutsList* list() const { return list_; }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <QVBoxLayout>
 
 namespace wendlow {
@@ -91,11 +93,18 @@ void GridTourOverlay::place() {
             for (const QPolygonF& polygon : hole.toFillPolygons()) region -= QRegion(polygon.toPolygon());
         }
         window()->setMask(region);
+        if (QWindow* handle = window()->windowHandle()) handle->setMask(region);
     }
     update();
 }
 
 void GridTourOverlay::resizeEvent(QResizeEvent*) { place(); }
+
+void GridTourOverlay::showEvent(QShowEvent*) {
+    // Mapping the panel resets its window's shape: cut the spotlight again once it is mapped.
+    place();
+    QTimer::singleShot(0, this, &GridTourOverlay::place);
+}
 
 void GridTourOverlay::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -242,7 +242,7 @@ void WindowLayoutCarousel::build() {
     });
     connect(moreButton_, &QAbstractButton::clicked, this, &WindowLayoutCarousel::toggleMoreOptions);
     main->addWidget(moreButton_);
-    cardLayout->addWidget(mainRow_);
+    cardLayout->addWidget(mainRow_, 0, Qt::AlignLeft);
 
     // Second row.
     moreRow_ = new QWidget(card_);
@@ -327,7 +327,7 @@ void WindowLayoutCarousel::build() {
         if (on != source_->quickPickEnabled()) source_->setQuickPickEnabled(on);
     });
     more->addWidget(pickSwitch_);
-    cardLayout->addWidget(moreRow_);
+    cardLayout->addWidget(moreRow_, 0, Qt::AlignLeft);
 
     tipsButton_ = makeControl(QStringLiteral("Show grid tips"), QStringLiteral("tips"), QSize(22, 22));
     tipsButton_->setParent(this);
@@ -601,18 +601,20 @@ void WindowLayoutCarousel::reportTourFrames() {
 QRect WindowLayoutCarousel::cardRect() const { return card_->geometry(); }
 
 QRegion WindowLayoutCarousel::visibleRegion() const {
-    QPainterPath shape = P::rounded(QRectF(card_->geometry()), 16);
-    shape.addEllipse(QRectF(tipsButton_->geometry()));
+    QList<QPainterPath> shapes{P::rounded(QRectF(card_->geometry()), 16)};
+    QPainterPath tips;
+    tips.addEllipse(QRectF(tipsButton_->geometry()));
+    shapes.append(tips);
     const QPointF origin = column_->pos();
     if (column_->question()) {
         const QRectF q = column_->questionRect().translated(origin);
-        shape.addRoundedRect(q, q.height() / 2, q.height() / 2);
+        shapes.append(P::rounded(q, q.height() / 2));
     }
-    shape.addPath(GridTipsDrawer::tabPath(column_->tabRect().translated(origin), false));
-    if (column_->isOpen()) shape.addPath(P::rounded(column_->drawerRect().translated(origin), 14));
-    shape.setFillRule(Qt::WindingFill);
+    shapes.append(GridTipsDrawer::tabPath(column_->tabRect().translated(origin), false));
+    if (column_->isOpen()) shapes.append(P::rounded(column_->drawerRect().translated(origin), 14));
     QRegion region;
-    for (const QPolygonF& polygon : shape.toFillPolygons()) region += QRegion(polygon.toPolygon());
+    for (const QPainterPath& shape : shapes)
+        for (const QPolygonF& polygon : shape.toFillPolygons()) region += QRegion(polygon.toPolygon(), Qt::WindingFill);
     return region;
 }
 

@@ -2,6 +2,9 @@
 
 #include "views/tiling/WindowLayoutCarousel.h"
 
+#include <QTimer>
+#include <QWindow>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,10 +41,31 @@ QRectF WindowLayoutCarouselPanel::frameFor(const QRectF& visible) {
     return QRectF(visible.center().x() - w / 2, visible.bottom() - 18 - kHeight, w, kHeight);
 }
 
+void WindowLayoutCarouselPanel::showEvent(QShowEvent* event) {
+    Panel::showEvent(event);
+    // Mapping the panel resets its window's shape: cut it again, now and once it is mapped.
+    reshape();
+    QTimer::singleShot(0, this, &WindowLayoutCarouselPanel::reshape);
+}
+
 void WindowLayoutCarouselPanel::reshape() {
     // Clicks on the clear parts reach the grid below, and without a compositor nothing but
     // the toolbar's own drawing shows.
-    setMask(carousel_->visibleRegion().translated(carousel_->pos()));
+    const QRegion region = carousel_->visibleRegion().translated(carousel_->pos());
+    setMask(region);
+    // The native window's shape may have been reset under the widget's unchanged mask.
+    if (QWindow* handle = windowHandle()) handle->setMask(region);
+    // What the shape newly takes in holds no drawing yet.
+    update();
+}
+
+void WindowLayoutCarouselPanel::paintEvent(QPaintEvent*) {
+    // Without a compositor the window has no alpha: what is drawn translucently is blended over
+    // black, never over what was drawn there before.
+    const platform::Platform& platform = platform::Platform::current();
+    if (platform.capabilities && platform.capabilities->hasCompositor()) return;
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
 }
 
 }  // namespace wendlow

@@ -26,6 +26,10 @@ public:
     static QRectF frameFor(const QRectF& visibleFrame);
     WindowLayoutCarousel* carousel() const { return carousel_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void reshape();
 
