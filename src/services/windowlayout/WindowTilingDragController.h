@@ -4,6 +4,9 @@
 #include "services/windowlayout/Async.h"
 #include "services/windowlayout/DragOverlayFactory.h"
 #include "services/windowlayout/DragTasks.h"
+#include "services/windowlayout/GridSwapButton.h"
+#include "services/windowlayout/GridSwapFactory.h"
+#include "services/windowlayout/LiveGridEditorFactory.h"
 #include "services/windowlayout/LayoutDisplay.h"
 #include "services/windowlayout/TileWindow.h"
 #include "services/windowlayout/WindowGridLayout.h"
@@ -15,10 +18,12 @@
 #include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QWindow>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace wendlow {
 
@@ -244,6 +249,74 @@ public:
     // (WindowTilingLayoutStrip.cpp, WindowTilingLiveEditing.cpp, WindowTilingSwapPairs.cpp,
     //  WindowTilingCellPicker.cpp)
 
+    // The layout strip: the toolbar's row of layouts and the "+" tile after them.
+
+    // The width the toolbar's row may take; the grid panels set it for each toolbar built.
+    double stripPanelWidth = 1000;
+    // The row last shown on a display and the Space it was made for.
+    struct StripSnapshot {
+        qint64 space = 0;
+        QStringList ids;
+        bool operator==(const StripSnapshot&) const = default;
+    };
+    // By the display's UUID ("" when none is known). Emptied when the grid opens or closes.
+    QHash<QString, StripSnapshot> stripSnapshots;
+    // The row's layouts on a display, kept steady while its Space stays the same.
+    QList<WindowGridLayout> stripLayouts(const std::optional<QString>& display);
+    // The tiling manager's order for the row, when none is remembered.
+    QStringList stripLayoutIDs(const std::optional<QString>& display) const;
+    // The layout arrows: -1 previous, +1 next; with the grid open the "+" slot is one stop.
+    void stepLayout(int step);
+    // A layout tile or the all-layouts popup chose `layout`; the shown one again mirrors it.
+    void selectLayout(const WindowGridLayout& layout);
+    // The confirmed delete of a tile; the shown layout passes to a neighbour first.
+    void deleteStripLayout(const QString& id, const std::optional<QString>& display);
+
+    // Live grid editing: the open grid edited in place, and the new grid of the "+" tile.
+
+    // The one-cell layout the "+" tile started.
+    std::optional<WindowGridLayout> newGridDraft;
+    // The layout being edited, under the id its edits are stored with.
+    std::optional<WindowGridLayout> liveEditLayout;
+    // The cells when the current edit gesture began.
+    std::optional<QList<QRectF>> liveEditOriginalCells;
+    // The stored layout as it was before the first unsaved live edit.
+    std::optional<WindowGridLayout> editBaseline;
+    // When attached windows last followed a moving divider (seconds of uptime).
+    double lastLiveFollow = 0;
+    // The "+" tile: edits a new one-cell grid in place of the shown layout.
+    void startNewGrid();
+    // An edit gesture of the live editor ended with `cells`.
+    void liveGridEdited(const QList<QRectF>& cells);
+    // The live editor's gesture began with `cells` / moves with `cells`.
+    void liveGridEditBegan(const QList<QRectF>& cells);
+    void liveGridEditMoved(const QList<QRectF>& cells);
+    // The toolbar's save control: "Save changes", "Save as copy", and its help text.
+    void saveGridChanges();
+    void saveGridAsCopy();
+    QString saveChangesHelp() const;
+    // Lays the live editor over every screen's grid while editing, and removes it otherwise;
+    // the grid panels call it with each update.
+    void updateLiveGridEditors();
+    // Escape: drops the editors' pending choices of where a removed cell goes; true when one
+    // was pending.
+    bool clearLiveEditorRemovalChoices();
+    // The live editors' views; the app installs them. Not owned.
+    void setLiveGridEditorFactory(LiveGridEditorFactory* factory);
+
+    // The swap buttons between occupied neighbouring cells of the open grid.
+    GridSwapButton swapButton;
+    // The swap buttons' views; the app installs them. Not owned.
+    void setGridSwapFactory(GridSwapFactory* factory);
+
+    platform::Platform& platform() const { return platform_; }
+
+signals:
+    // The rows of the strip changed (a layout deleted from one): the toolbar rebuilds its row.
+    void stripChanged();
+
+public:
+
     // --- end of the strip's and editor's members ---
 
     // --- Toolbar, all-layouts popup and grid tour hooks (WindowTilingToolbarHooks.cpp) ---
@@ -324,6 +397,22 @@ private:
     // follows in its own section.
 
     // --- Private state of the strip, live editing, swaps and the cell picker ---
+
+    // Refreshes the grid panels and the live editors together.
+    void refreshEditedGrid();
+    // Shows `layout` as the open grid, or, with the grid closed, makes it the chosen grid.
+    void showSavedLayout(const WindowGridLayout& layout);
+    // Sets the tiling manager's message for 8 seconds.
+    static void announce(const QString& message);
+    // Neighbours of the grid toolbar and side tray (WindowTilingStripNeighbours.cpp).
+    static bool gridTourActive();
+    static void gridTourAdvance();
+    static void gridTourBack();
+    static void closeAllLayoutsPopup();
+    void refreshSideTrayHoverCard();
+
+    LiveGridEditorFactory* liveEditorFactory_ = nullptr;
+    std::vector<std::unique_ptr<LiveGridEditorSurface>> liveEditors_;
 
     // --- end of the strip's and editor's private state ---
 };

@@ -13,8 +13,6 @@ void WindowTilingDragController::gridStateChanged() {
     reset();
 }
 
-void WindowTilingDragController::layoutChanged() {}
-
 void WindowTilingDragController::refreshGridStyle() {}
 
 void WindowTilingDragController::updateGridPanels() {}
