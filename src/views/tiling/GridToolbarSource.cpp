@@ -2,13 +2,11 @@
 
 #include "platform/Platform.h"
 #include "services/windowlayout/GridTour.h"
-#include "services/windowlayout/WindowLayoutStore.h"
 #include "services/windowlayout/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/settings/SettingsWindowController.h"
 
-#include <algorithm>
 
 namespace wendlow {
 
@@ -16,7 +14,6 @@ namespace {
 WindowTilingManager& tiling() { return WindowTilingManager::shared(); }
 WindowTilingDragController& drag() { return WindowTilingDragController::shared(); }
 constexpr double kEditorDelaySeconds = 0.45;
-constexpr double kCommandMessageSeconds = 8;
 }  // namespace
 
 GridToolbarSource::GridToolbarSource(QObject* parent) : QObject(parent) {
@@ -31,20 +28,12 @@ GridToolbarSource::GridToolbarSource(QObject* parent) : QObject(parent) {
                         &WindowTilingDragController::hasGridChangesToSaveChanged,
                         &WindowTilingDragController::helpPanelOpenChanged, &WindowTilingDragController::plusTileActiveChanged})
         connect(&d, signal, this, &GridToolbarSource::changed);
+    connect(&d, &WindowTilingDragController::stripChanged, this, &GridToolbarSource::changed);
     connect(&WindowSideTray::shared(), &WindowSideTray::activeChanged, this, &GridToolbarSource::changed);
 }
 
-QList<WindowGridLayout> GridToolbarSource::stripLayouts(const std::optional<QString>&) {
-    // The offered layouts up to the strip's length, the shown one always among them.
-    QList<WindowGridLayout> all = tiling().layouts();
-    const WindowGridLayout shown = shownLayout();
-    const int length = 5;
-    QList<WindowGridLayout> strip = all.mid(0, length);
-    if (std::none_of(strip.cbegin(), strip.cend(), [&](const WindowGridLayout& l) { return l.id == shown.id; })) {
-        if (strip.size() == length) strip.removeLast();
-        strip.append(shown);
-    }
-    return strip;
+QList<WindowGridLayout> GridToolbarSource::stripLayouts(const std::optional<QString>& displayUUID) {
+    return drag().stripLayouts(displayUUID);
 }
 
 WindowGridLayout GridToolbarSource::shownLayout() const {
@@ -70,38 +59,17 @@ bool GridToolbarSource::trayOpen() const { return WindowSideTray::shared().activ
 bool GridToolbarSource::quickPickEnabled() const { return tiling().quickPickEnabled(); }
 double GridToolbarSource::gap() const { return tiling().gap(); }
 
-QString GridToolbarSource::saveChangesHelp() const {
-    const std::optional<WindowGridLayout> shown = drag().overlayLayout();
-    if (!shown || drag().plusTileActive()) return QStringLiteral("Save the edited grid to reuse it");
-    QString help = QStringLiteral("Save the changes to \"%1\"").arg(shown->title);
-    const int n = spacesUsing(shown->id);
-    if (n > 0) help += QStringLiteral(" · Used on %1 Space%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
-    return help;
-}
+QString GridToolbarSource::saveChangesHelp() const { return drag().saveChangesHelp(); }
+void GridToolbarSource::selectLayout(const WindowGridLayout& layout) { drag().selectLayout(layout); }
+void GridToolbarSource::startNewGrid() { drag().startNewGrid(); }
 
-void GridToolbarSource::selectLayout(const WindowGridLayout& layout) {
-    drag().setPlusTileActive(false);
-    if (layout.id != shownLayout().id) {
-        drag().setHasGridChangesToSave(false);
-        tiling().changeOpenGridLayout(layout);
-    } else {
-        tiling().toggleGridMirrored();
-    }
-}
-
-void GridToolbarSource::startNewGrid() {}
-
-void GridToolbarSource::deleteStripLayout(const WindowGridLayout& layout, const std::optional<QString>&) {
-    WindowLayoutStoreError error;
-    if (!tiling().deleteLayout(layout.id, &error)) {
-        tiling().setNextMessageLifetime(kCommandMessageSeconds);
-        tiling().setMessage(error.message);
-    }
+void GridToolbarSource::deleteStripLayout(const WindowGridLayout& layout, const std::optional<QString>& displayUUID) {
+    drag().deleteStripLayout(layout.id, displayUUID);
 }
 
 void GridToolbarSource::endLiveGridEditing() { drag().endLiveGridEditing(); }
-void GridToolbarSource::saveEditedGrid() {}
-void GridToolbarSource::saveEditedGridAsCopy() {}
+void GridToolbarSource::saveEditedGrid() { drag().saveGridChanges(); }
+void GridToolbarSource::saveEditedGridAsCopy() { drag().saveGridAsCopy(); }
 
 void GridToolbarSource::smartArrangeGrid(const std::optional<QString>& displayUUID) {
     if (!tiling().dropLayout() || tiling().busy() || trayOpen() || GridTour::shared().active()) return;
