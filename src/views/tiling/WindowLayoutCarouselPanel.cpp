@@ -41,6 +41,11 @@ QRectF WindowLayoutCarouselPanel::frameFor(const QRectF& visible) {
     return QRectF(visible.center().x() - w / 2, visible.bottom() - 18 - kHeight, w, kHeight);
 }
 
+void WindowLayoutCarouselPanel::place(const QRectF& frame) {
+    setGeometry(frame.toAlignedRect());
+    orderFrontRegardless();
+}
+
 void WindowLayoutCarouselPanel::showEvent(QShowEvent* event) {
     Panel::showEvent(event);
     // Mapping the panel resets its window's shape: cut it again, now and once it is mapped.

@@ -25,6 +25,8 @@ public:
     // frame's bottom (global top-left).
     static QRectF frameFor(const QRectF& visibleFrame);
     WindowLayoutCarousel* carousel() const { return carousel_; }
+    // Covers `frame` (global top-left) and orders the panel front.
+    void place(const QRectF& frame);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -24,8 +24,8 @@ class WindowLayoutCarouselPanelShapeTest : public test::WendlowTest {};
 
 TEST_F(WindowLayoutCarouselPanelShapeTest, OnlyTheToolbarsDrawingTakesClicks) {
     WindowLayoutCarouselPanel panel(env().platform(), QStringLiteral("D1"));
-    panel.setGeometry(300, 622, 1000, 360);
-    panel.show();
+    panel.place(QRectF(300, 622, 1000, 360));
+    EXPECT_TRUE(panel.isVisible());
     const QRect card = panel.carousel()->cardRect();
     EXPECT_TRUE(panel.mask().contains(card.center()));
     EXPECT_FALSE(panel.mask().contains(QPoint(5, 5)));

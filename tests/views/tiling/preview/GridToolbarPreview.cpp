@@ -84,9 +84,8 @@ int main(int argc, char** argv) {
     desktop.show();
 
     auto* panel = new WindowLayoutCarouselPanel(platform, screen.uuid.isEmpty() ? std::nullopt : std::optional<QString>(screen.uuid));
-    panel->setGeometry(WindowLayoutCarouselPanel::frameFor(screen.visibleFrame).toAlignedRect());
     tiling.openGrid(tiling.currentLayout());
-    panel->orderFrontRegardless();
+    panel->place(WindowLayoutCarouselPanel::frameFor(screen.visibleFrame));
     WindowLayoutCarousel* carousel = panel->carousel();
 
     QTimer::singleShot(600, [&] {
