@@ -35,6 +35,7 @@
 #include "views/tiling/GridPanels.h"
 #include "services/windowlayout/WindowSideTray.h"
 #include "views/tiling/WindowSideTrayPanels.h"
+#include "views/tiling/GridToolbarViews.h"
 
 namespace wendlow::app {
 
@@ -78,6 +79,7 @@ void CompositionRoot::createSharedObjects() {
     if (!drag.gridPanelFactory()) drag.setGridPanelFactory(new GridPanels(platform::Platform::current(), &drag, &drag));
     WindowSideTray& tray = WindowSideTray::shared();
     if (!tray.surfaces()) tray.setSurfaces(new WindowSideTrayPanels(platform::Platform::current(), &tray));
+    GridToolbarViews::install(platform::Platform::current());
     // The tiling manager's status messages show as toasts.
     QObject::connect(&WindowTilingManager::shared(), &WindowTilingManager::messageToastRequested, &toasts,
                      [&toasts](const QString& message) {

@@ -2,6 +2,7 @@
 
 #include "services/core/Shared.h"
 #include "services/windowlayout/GridToolbarRules.h"
+#include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 namespace wendlow {
@@ -60,7 +61,7 @@ void AllLayoutsPopup::choose(const WindowGridLayout& layout) {
     if (chooser_)
         chooser_(layout);
     else
-        WindowTilingManager::shared().changeOpenGridLayout(layout);
+        WindowTilingDragController::shared().selectLayout(layout);
 }
 
 }  // namespace wendlow

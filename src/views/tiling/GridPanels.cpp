@@ -5,6 +5,7 @@
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/common/Panel.h"
 #include "views/tiling/DragOverlayPanels.h"
+#include "views/tiling/WindowLayoutCarouselPanel.h"
 #include "views/tiling/WindowLayoutGridView.h"
 
 #include <QPointer>
@@ -147,20 +148,28 @@ private:
 };
 
 // The toolbar's panel under the grid; it shows once the toolbar gives it content.
+// One screen's toolbar: the carousel panel, known to the controller as a toolbar while shown.
 class ToolbarPanel final : public GridToolbarSurface {
 public:
-    ToolbarPanel(platform::Platform& platform, WindowTilingDragController* controller)
-        : owned_(platform, controller, gridStyle(GridPanels::kToolbarLevel, true), DragOverlayRole::Toolbar) {
-        owned_.panel->setClickThrough(false);
-        owned_.panel->setAccessibleName(QStringLiteral("Grid toolbar"));
+    ToolbarPanel(platform::Platform& platform, WindowTilingDragController* controller,
+                 const std::optional<QString>& displayUUID)
+        : panel_(new WindowLayoutCarouselPanel(platform, displayUUID)), controller_(controller) {}
+    ~ToolbarPanel() override {
+        if (controller_ && panel_ && panel_->windowHandle()) controller_->unregisterOverlayWindow(panel_->windowHandle());
+        delete panel_.data();
     }
-    void place(const QRectF& frame) override { owned_.panel->setGeometry(frame.toAlignedRect()); }
+    void place(const QRectF& frame) override {
+        panel_->place(frame);
+        if (controller_ && panel_->windowHandle())
+            controller_->registerOverlayWindow(panel_->windowHandle(), DragOverlayRole::Toolbar);
+    }
     void hide() override {
-        if (owned_.panel) owned_.panel->orderOut();
+        if (panel_) panel_->orderOut();
     }
 
 private:
-    OwnedPanel owned_;
+    QPointer<WindowLayoutCarouselPanel> panel_;
+    WindowTilingDragController* controller_;
 };
 
 }  // namespace
@@ -178,8 +187,8 @@ std::unique_ptr<GridPanelSurface> GridPanels::makeTrayGridPanel(const QRectF&) {
     return std::make_unique<TrayGridPanel>(platform_, controller_);
 }
 
-std::unique_ptr<GridToolbarSurface> GridPanels::makeToolbar(const std::optional<QString>&) {
-    return std::make_unique<ToolbarPanel>(platform_, controller_);
+std::unique_ptr<GridToolbarSurface> GridPanels::makeToolbar(const std::optional<QString>& displayUUID) {
+    return std::make_unique<ToolbarPanel>(platform_, controller_, displayUUID);
 }
 
 }  // namespace wendlow
