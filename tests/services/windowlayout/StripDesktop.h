@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArrangeDesktop.h"
+#include "services/windowlayout/GridTour.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 
 namespace wendlow::test {
@@ -12,6 +13,8 @@ class StripTest : public ArrangeTest {
 protected:
     void SetUp() override {
         ArrangeTest::SetUp();
+        // The grid tour, which starts with the first grid, is not what these tests are about.
+        env().defaults().setValue(GridTour::seenKey, true);
         tiling().start();
         env().runPending();
         for (const WindowGridLayout& l : {A, B, C, D}) ASSERT_TRUE(tiling().saveLayout(l));

@@ -1,4 +1,5 @@
 #include "services/windowlayout/WindowTilingDragController.h"
+#include "services/windowlayout/GridTour.h"
 
 #include "ArrangeDesktop.h"
 #include "platform/KeyCodes.h"
@@ -21,6 +22,8 @@ class GridKeysTest : public ArrangeTest {
 protected:
     void SetUp() override {
         ArrangeTest::SetUp();
+        // The grid tour, which starts with the first grid, is not what these tests are about.
+        env().defaults().setValue(GridTour::seenKey, true);
         tiling().setGap(0);
         tiling().start();
         env().runPending();

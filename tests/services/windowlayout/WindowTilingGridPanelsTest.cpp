@@ -1,4 +1,5 @@
 #include "services/windowlayout/WindowTilingDragController.h"
+#include "services/windowlayout/GridTour.h"
 
 #include "ArrangeDesktop.h"
 #include "RecordingGridPanels.h"
@@ -14,6 +15,8 @@ class GridPanelsTest : public ArrangeTest {
 protected:
     void SetUp() override {
         ArrangeTest::SetUp();
+        // The grid tour, which starts with the first grid, is not what these tests are about.
+        env().defaults().setValue(GridTour::seenKey, true);
         loadScreens(2);
         tiling().setGap(0);
         tiling().start();
