@@ -1,12 +1,15 @@
 // The drag-to-tile controller on the simulated desktop: handle() per pointer event while
 // nothing is dragged and during a gesture with zone targets armed, and begin() per click
-// (the window list searched for the window under the pointer) with 20 and 100 windows.
+// (the window list searched for the window under the pointer) with 20 and 100 windows; with
+// the open grid's panels on two screens, one 1/30 s poll tick of a drag over a 16-cell grid
+// and one grid-panel update that finds nothing changed.
 
 #include "platform/KeyCodes.h"
 #include "services/core/Log.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "support/TestEnvironment.h"
+#include "views/tiling/GridPanels.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,8 +83,59 @@ void BeginPerClick(benchmark::State& state) {
     if (world.drag().gestureNumber == 0) state.SkipWithError("no gesture started");
 }
 
+// Sixteen cells, four by four.
+wendlow::WindowGridLayout sixteen() {
+    wendlow::WindowGridLayout layout;
+    layout.id = QStringLiteral("bench.sixteen");
+    layout.title = QStringLiteral("Sixteen");
+    for (int i = 0; i < 16; ++i) layout.cells.append(QRectF((i % 4) / 4.0, (i / 4) / 4.0, 0.25, 0.25));
+    return layout;
+}
+
+// The grid open on both screens of the default desktop, drawn by the real panels.
+struct GridWorld : World {
+    GridWorld() : World(20), panels(env.desktop().platform(), &drag()) {
+        drag().setGridPanelFactory(&panels);
+        WindowTilingManager::shared().openGrid(sixteen());
+        env.runPending();
+    }
+    ~GridWorld() { drag().setGridPanelFactory(nullptr); }
+    wendlow::GridPanels panels;
+};
+
+// A window dragged over the open grid: each tick reads the button, recomputes the cell and
+// runs the hover hub over both screens' panels.
+void PollTickGrid16TwoScreens(benchmark::State& state) {
+    GridWorld world;
+    if (world.drag().gridPanels().size() != 2) state.SkipWithError("the grid is not on two screens");
+    auto& input = world.env.desktop().input;
+    input.setPressedMouseButtons(1);
+    world.drag().handle(world.event(Kind::ButtonDown, {300, 110}));
+    world.drag().moved = true;
+    double x = 380;
+    for (auto _ : state) {
+        x = x > 700 ? 380 : x + 7;
+        input.setMouseLocation({x, 500});
+        world.drag().pollDrag();
+    }
+    if (!world.drag().tracking) state.SkipWithError("the gesture ended");
+}
+
+// The grid timer's usual work: the signature built and found unchanged, then the hover hub.
+void UnchangedGridPanelUpdate(benchmark::State& state) {
+    GridWorld world;
+    world.env.desktop().input.setMouseLocation({600, 400});
+    world.drag().updateGridPanels();
+    const int rebuilds = world.drag().gridPanelRebuilds;
+    for (auto _ : state) world.drag().updateGridPanels();
+    if (world.drag().gridPanelRebuilds != rebuilds || world.drag().gridPanelInPlaceUpdates)
+        state.SkipWithError("the panels changed");
+}
+
 BENCHMARK(HandleIdle);
 BENCHMARK(HandleDuringGesture);
 BENCHMARK(BeginPerClick)->Arg(20)->Arg(100);
+BENCHMARK(PollTickGrid16TwoScreens);
+BENCHMARK(UnchangedGridPanelUpdate);
 
 }  // namespace

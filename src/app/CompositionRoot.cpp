@@ -27,7 +27,15 @@
 #include "views/recovery/LegacyDesktopNameRecoveryWindowController.h"
 #include "views/settings/SettingsWindowController.h"
 #include "views/switcher/SpacePickerWindowController.h"
+#include "services/windowlayout/CellPickController.h"
+#include "views/tiling/CellPickPanels.h"
 #include "views/tiling/DragOverlayPanels.h"
+#include "views/tiling/GridSwapButtonPanels.h"
+#include "views/tiling/LiveGridEditorPanels.h"
+#include "views/tiling/GridPanels.h"
+#include "services/windowlayout/WindowSideTray.h"
+#include "views/tiling/WindowSideTrayPanels.h"
+#include "views/tiling/GridToolbarViews.h"
 
 namespace wendlow::app {
 
@@ -63,6 +71,15 @@ void CompositionRoot::createSharedObjects() {
     WindowUsageTracker::shared();
     WindowTilingDragController& drag = WindowTilingDragController::shared();
     if (!drag.overlayFactory()) drag.setOverlayFactory(new DragOverlayPanels(platform::Platform::current(), &drag));
+    // The open grid's swap buttons, live editor and cell picker.
+    drag.setGridSwapFactory(new GridSwapButtonPanels(platform::Platform::current(), &drag));
+    drag.setLiveGridEditorFactory(new LiveGridEditorPanels(platform::Platform::current(), &drag));
+    CellPickController& picker = CellPickController::shared();
+    if (!picker.factory()) picker.setFactory(new CellPickPanels(platform::Platform::current(), &picker));
+    if (!drag.gridPanelFactory()) drag.setGridPanelFactory(new GridPanels(platform::Platform::current(), &drag, &drag));
+    WindowSideTray& tray = WindowSideTray::shared();
+    if (!tray.surfaces()) tray.setSurfaces(new WindowSideTrayPanels(platform::Platform::current(), &tray));
+    GridToolbarViews::install(platform::Platform::current());
     // The tiling manager's status messages show as toasts.
     QObject::connect(&WindowTilingManager::shared(), &WindowTilingManager::messageToastRequested, &toasts,
                      [&toasts](const QString& message) {

@@ -132,4 +132,13 @@ quint32 storedModifiers(quint64 flags) {
     return m;
 }
 
+quint64 keyFlags(quint32 stored) {
+    quint64 f = 0;
+    if (stored & Modifier::Command) f |= KeyFlag::Command;
+    if (stored & Modifier::Shift) f |= KeyFlag::Shift;
+    if (stored & Modifier::Option) f |= KeyFlag::Option;
+    if (stored & Modifier::Control) f |= KeyFlag::Control;
+    return f;
+}
+
 }  // namespace wendlow::platform

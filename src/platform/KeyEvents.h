@@ -48,5 +48,7 @@ std::optional<quint16> virtualKeyCodeForQtKey(int qtKey, bool keypad);
 
 // The stored modifier mask (command 0x100, shift 0x200, option 0x800, control 0x1000) of flags.
 quint32 storedModifiers(quint64 flags);
+// The other way: a stored modifier mask as key flags.
+quint64 keyFlags(quint32 storedModifiers);
 
 }  // namespace wendlow::platform

@@ -19,6 +19,7 @@
 #include "platform/Processes.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
+#include "platform/ScreenCapture.h"
 #include "platform/ScriptHost.h"
 #include "platform/Services.h"
 #include "platform/StatusItem.h"
@@ -68,6 +69,7 @@ struct Platform {
     AppCatalog* appCatalog = nullptr;
     PrivateSpace* privateSpace = nullptr;
     OverviewEvents* overview = nullptr;
+    ScreenCapture* screenCapture = nullptr;
 
     // The platform the shared objects are created with. The app installs its backend at
     // start; tests install a simulated one per test.

@@ -114,6 +114,7 @@ SimDesktop::SimDesktop(Clock clock, UserFolders folders) {
     platform_.appCatalog = &appCatalog;
     platform_.privateSpace = &privateSpace;
     platform_.overview = &overview;
+    platform_.screenCapture = &screenCapture;
     loadDefaultDesktop();
 }
 

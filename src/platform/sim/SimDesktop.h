@@ -10,6 +10,7 @@
 #include "platform/sim/SimFocus.h"
 #include "platform/sim/SimMedia.h"
 #include "platform/sim/SimOverviewEvents.h"
+#include "platform/sim/SimScreenCapture.h"
 #include "platform/sim/SimScriptHost.h"
 #include "platform/sim/SimGlobalInputMonitor.h"
 #include "platform/sim/SimPrivateSpace.h"
@@ -77,6 +78,7 @@ public:
     SimAppCatalog appCatalog{&workspace, &windowServer};
     SimPrivateSpace privateSpace;
     SimOverviewEvents overview{&windowServer, &screens};
+    SimScreenCapture screenCapture{&windowServer, &capabilities};
 
 private:
     void apply(const QJsonObject& seed);

@@ -60,6 +60,8 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     // thread; without it windows are not moved.
     QString controlError;
     d->windowControl_ = X11WindowControl::open(x->displayName(), d->capabilities_.get(), &controlError);
+    d->screenCapture_ =
+        std::make_unique<X11ScreenCapture>(x->displayName(), d->windowServer_.get(), d->capabilities_.get());
     d->session_ = std::make_unique<X11SessionSignals>(d->workspace_.get(), QDBusConnection::systemBus(),
                                                       QDBusConnection::sessionBus());
 
@@ -97,6 +99,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     p.appCatalog = d->appCatalog_.get();
     p.privateSpace = d->privateSpace_.get();
     p.overview = &d->overview_;
+    p.screenCapture = d->screenCapture_.get();
     x->flush();
     return d;
 }
@@ -107,6 +110,7 @@ X11Desktop::~X11Desktop() {
     session_.reset();
     appCatalog_.reset();
     windowControl_.reset();
+    screenCapture_.reset();
     capabilities_.reset();
     mediaKeys_.reset();
     globalInput_.reset();

@@ -15,6 +15,7 @@
 #include "platform/x11/X11KeyboardLayout.h"
 #include "platform/x11/X11MediaKeys.h"
 #include "platform/x11/X11PrivateSpace.h"
+#include "platform/x11/X11ScreenCapture.h"
 #include "platform/x11/X11Screens.h"
 #include "platform/x11/X11Services.h"
 #include "platform/x11/X11SessionSignals.h"
@@ -93,6 +94,7 @@ private:
     std::unique_ptr<X11GlobalInputMonitor> globalInput_;
     std::unique_ptr<X11Capabilities> capabilities_;
     std::unique_ptr<X11WindowControl> windowControl_;
+    std::unique_ptr<X11ScreenCapture> screenCapture_;
     std::unique_ptr<X11SessionSignals> session_;
     QtAlerts alerts_;
     UnavailableScriptHost scriptHost_;

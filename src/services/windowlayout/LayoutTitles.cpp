@@ -165,6 +165,11 @@ bool LayoutStripSlot::operator==(const LayoutStripSlot& other) const {
     return kind == Kind::plus || same(id, other.id);
 }
 
+int stripSlotCount(double panelWidth) {
+    const double room = std::trunc((panelWidth - 700) / 56);
+    return !std::isfinite(room) || room < 3 ? 2 : int(std::min(room, 1000.0));
+}
+
 QStringList fittedStripLayoutIDs(const QStringList& ids, const QSet<QString>& validIDs,
                                  const std::optional<QString>& current, int limit) {
     const QSet<QString> valid = canonicalSet(validIDs);

@@ -67,6 +67,9 @@ struct LayoutStripSlot {
     bool operator==(const LayoutStripSlot& other) const;
 };
 
+// Layout tiles in a strip this wide, the "+" tile not counted: one per 56 pt beyond 700,
+// and 2 when that gives fewer than 3.
+int stripSlotCount(double panelWidth);
 // The valid ids of `ids` in order, the valid current id appended when missing, then cut from
 // the end to `limit` entries, never dropping the current id.
 QStringList fittedStripLayoutIDs(const QStringList& ids, const QSet<QString>& valid,

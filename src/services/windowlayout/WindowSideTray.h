@@ -1,39 +1,198 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "services/windowlayout/Async.h"
+#include "services/windowlayout/WindowSideTraySurfaces.h"
+#include "services/windowlayout/WindowTrayPlacement.h"
 
+#include <QHash>
+#include <QImage>
 #include <QObject>
+#include <QSet>
+#include <QUuid>
+#include <QVariantList>
+
+#include <coroutine>
+#include <functional>
+#include <vector>
+#include <memory>
+#include <optional>
 
 namespace wendlow {
 
-// The side tray of window thumbnails beside the open grid. The tiling manager opens,
-// finishes and recovers it; the tray itself comes with its own feature, so until then these
-// calls only keep its state. They are virtual so a test can record them.
+// The side tray of window pictures beside the open grid: one session from begin() to
+// finish(expand), its capture, panel, backdrop, hover preview, placements and closes, and
+// the recovery journal read once at the tiling manager's start. Main thread only; pictures
+// are taken and blurred on worker queues and come back here, dropped when the session moved
+// on. begin(), finish() and recoverFromJournal() are virtual so a test can record them.
 class WindowSideTray : public QObject {
     Q_OBJECT
 public:
     static WindowSideTray& shared();
     explicit WindowSideTray(platform::Platform& platform, QObject* parent = nullptr);
-    ~WindowSideTray() override = default;
+    ~WindowSideTray() override;
 
-    // True while the tray is shown.
+    static constexpr double messageLifetime = 8;
+    static inline const QString journalKey = QStringLiteral("tiling.sideTrayRecovery");
+    static inline const QString introductionKey = QStringLiteral("tiling.sideTrayIntroductionSeen.v1");
+    static inline const QString usageSortKey = QStringLiteral("windowUsage.sort");
+    static inline const QString pasteboardType = QStringLiteral("com.wendlow.side-tray-window");
+    static inline const QString noAccessMessage =
+        QStringLiteral("Wendlow can’t read this screen, so the side tray can’t open.");
+    static inline const QString noWindowsMessage = QStringLiteral("No windows are available to place on this screen.");
+    static inline const QString captureFailedMessage =
+        QStringLiteral("Couldn’t read window pictures. Wendlow can’t read this screen.");
+    static inline const QString closeFailedMessage =
+        QStringLiteral("This window couldn’t be closed. Try closing it in its app.");
+    static inline const QString finishClosingMessage = QStringLiteral("Finish closing the window in its app.");
+
+    // ---- State
     bool active() const { return active_; }
-    // Opens the tray on the screen under the mouse; ignored while one is shown.
+    bool preparing() const { return preparing_; }
+    bool restoring() const { return restoring_; }
+    bool placing() const { return placing_; }
+    const std::optional<QRectF>& screenFrame() const { return screenFrame_; }
+    const QHash<quint32, TileWindow>& records() const { return records_; }
+    const QList<WindowSideTrayCardEntry>& trayCards() const { return trayCards_; }
+    const QHash<quint32, WindowTrayPlacement>& placed() const { return placed_; }
+    const QSet<quint32>& sharpWindowIDs() const { return sharpWindowIDs_; }
+    const QSet<quint32>& closing() const { return closing_; }
+    QUuid session() const { return session_; }
+    bool panelShown() const { return panelShown_; }
+    bool backdropShown() const { return backdropShown_; }
+    const QString& backdropMaskSignature() const { return backdropMaskSignature_; }
+    const QList<QRect>& backdropHoles() const { return backdropHoles_; }
+    int backdropRedraws() const { return backdropRedraws_; }
+    const QImage& backdropImage() const { return backdropImage_; }
+    std::optional<quint32> hoverWindowID() const { return hoverWindowID_; }
+    bool reviewUnused() const { return reviewUnused_; }
+    const QString& usageSort() const { return usageSort_; }
+    // The last panel built (also without a panel view).
+    const WindowSideTrayPanelLayout& lastPanel() const { return lastPanel_; }
+    bool hasRecord(quint32 windowID) const { return active_ && records_.contains(windowID); }
+
+    // ---- Session
+    // Starts a session on the screen under the pointer; ignored unless idle.
     virtual void begin();
-    // Closes a shown tray; with `expand`, the windows placed from it spread into their cells.
+    // Ends the session; with `expand` the placed windows grow into their cells of the whole
+    // work area.
     virtual void finish(bool expand);
-    // Called once at the tiling manager's start: brings back windows an interrupted tray hid.
+    // Called once at the tiling manager's start: brings back windows an interrupted tray
+    // left minimised, as the journal lists them.
     virtual void recoverFromJournal();
+    Async<void> restoreJournalWindows(QVariantList entries);
+
+    // ---- Panel
+    // Rebuilds the panel for the tray's cards on `screen`.
+    void renderTray(const platform::ScreenInfo& screen, bool keepScroll);
+    void usageSortChanged(int index);
+    void unusedFilterChanged(bool on);
+    void dismissIntroduction();
+    void finishClicked();
+
+    // ---- Placement
+    // The frame of a unit cell on `screen`: the tray's grid area while the tray is on it.
+    QRectF trayCellFrame(const platform::ScreenInfo& screen, const QRectF& fraction) const;
+    void place(quint32 windowID, const platform::ScreenInfo& screen, const QRectF& frame, const QRectF& fraction);
+    std::optional<quint32> hoveredCardWindowID() const;
+    void placeHoveredWindow(int index);
+    void closeWindow(quint32 windowID, std::function<void()> completion);
+
+    // ---- Backdrop
+    void updateBackdropHoles();
+    // The blurred copy of a screen picture: Gaussian of radius 6 × scale, edges clamped, same
+    // size. Uses only its arguments (runs on a worker). Null for a null picture.
+    static QImage blurredBackdropImage(const QImage& picture, double scale);
+
+    // ---- Hover preview
+    void showHoverPreview(const TileWindow& record, const QImage& picture, const QRectF& from);
+    void hideHoverPreview(std::optional<quint32> windowID = std::nullopt);
+    // Shows the current preview again (the grid's layout changed: the slot row follows).
+    void reshowHoverPreview();
+    // A fresh picture of the window at up to its full pixel size; null when none.
+    void detailedHoverImage(const TileWindow& record, std::function<void(QImage)> done);
+
+    void setSurfaces(WindowSideTraySurfaces* surfaces) { surfaces_ = surfaces; }
+    WindowSideTraySurfaces* surfaces() const { return surfaces_; }
+    // The screen whose frame is the session's, if it is still there.
+    std::optional<platform::ScreenInfo> sessionScreen() const;
 
 signals:
     void activeChanged();
+    // Anything the panel or the grid's drop view shows changed.
+    void stateChanged();
 
 protected:
     void setActive(bool active);
     platform::Platform& platform_;
 
 private:
+    // A placement under way: finishing waits for it.
+    struct Run {
+        bool done = false;
+        std::vector<std::coroutine_handle<>> waiters;
+        void complete() {
+            done = true;
+            auto w = std::move(waiters);
+            for (auto h : w) h.resume();
+        }
+        auto wait() {
+            struct Awaiter {
+                Run& run;
+                bool await_ready() const noexcept { return run.done; }
+                void await_suspend(std::coroutine_handle<> h) { run.waiters.push_back(h); }
+                void await_resume() const noexcept {}
+            };
+            return Awaiter{*this};
+        }
+    };
+    Async<void> capture(platform::ScreenInfo screen, QUuid session, QRectF area, CancelToken cancel);
+    void captureFailed(const QString& reason);
+    Async<void> runPlacement(std::shared_ptr<Run> run, QUuid session, TileWindow record, QRectF frame,
+                             LayoutDisplay display, QRectF fraction, std::optional<WindowTrayPlacement> earlier,
+                             bool wasSharp);
+    Async<void> runFinish(std::shared_ptr<Run> pending, QList<WindowTrayPlacement> placements);
+    Async<void> runClose(QUuid session, TileWindow record, std::function<void()> completion);
+    void showMessage(const QString& text);
+    void refresh();
+    bool accessibilityTrusted() const;
+
     bool active_ = false;
+    bool preparing_ = false;
+    bool restoring_ = false;
+    bool placing_ = false;
+    std::optional<QRectF> screenFrame_;
+    QHash<quint32, TileWindow> records_;
+    QList<WindowSideTrayCardEntry> trayCards_;
+    QSet<quint32> captureSources_;
+    QSet<quint32> closing_;
+    QHash<quint32, WindowTrayPlacement> placed_;
+    std::shared_ptr<Run> placementTask_;
+    QUuid session_ = QUuid::createUuid();
+    CancelToken task_;
+    bool panelShown_ = false;
+    bool backdropShown_ = false;
+    QRectF backdropFrame_;
+    QImage backdropImage_;
+    QString backdropMaskSignature_ = QStringLiteral("uninitialized");
+    QList<QRect> backdropHoles_;
+    int backdropRedraws_ = 0;
+    QSet<quint32> sharpWindowIDs_;
+    bool hoverShown_ = false;
+    std::optional<quint32> hoverWindowID_;
+    struct HoverContent {
+        TileWindow record;
+        QImage image;
+        QRectF frame;
+    };
+    std::optional<HoverContent> hoverContent_;
+    bool followsUsage_ = false;
+    bool reviewUnused_ = false;
+    QString usageSort_;
+    WindowSideTrayPanelLayout lastPanel_;
+    WindowSideTraySurfaces* surfaces_ = nullptr;
+    std::unique_ptr<platform::Scheduler> captureQueue_;
+    std::unique_ptr<platform::Scheduler> blurQueue_;
 };
 
 }  // namespace wendlow

@@ -2,6 +2,7 @@
 
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
+#include "services/windowlayout/GridTour.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include <QCoreApplication>
@@ -45,6 +46,8 @@ void WindowTilingDragController::start() {
     progress(QStringLiteral("tracking ready accessibility=%1")
                  .arg(QLatin1String(boolText(platform_.windowControl && platform_.windowControl->isTrusted()))));
     updateInputWatch();
+    // The tour's Return grabs exist only while the tour runs.
+    connect(&GridTour::shared(), &GridTour::activeChanged, this, [this] { updateTourReturnKeys(); });
     // A Space switch always closes the open grid.
     if (platform_.workspace)
         connect(platform_.workspace, &platform::Workspace::activeSpaceDidChange, this, [this] {

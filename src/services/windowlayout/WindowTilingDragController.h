@@ -4,6 +4,10 @@
 #include "services/windowlayout/Async.h"
 #include "services/windowlayout/DragOverlayFactory.h"
 #include "services/windowlayout/DragTasks.h"
+#include "services/windowlayout/GridPanelFactory.h"
+#include "services/windowlayout/GridSwapButton.h"
+#include "services/windowlayout/GridSwapFactory.h"
+#include "services/windowlayout/LiveGridEditorFactory.h"
 #include "services/windowlayout/LayoutDisplay.h"
 #include "services/windowlayout/TileWindow.h"
 #include "services/windowlayout/WindowGridLayout.h"
@@ -14,11 +18,15 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace wendlow {
 
@@ -213,11 +221,14 @@ public:
     // The 0.1 s grid timer while the grid is open.
     platform::Scheduler::TimerId gridTimer = 0;
 
-    // --- Built with the grid; the gesture calls them (least forms in
-    //     WindowTilingDragGridHooks.cpp until their own files take them over) ---
+    // --- Built with the grid; the gesture and the tiling manager call them ---
+    // The grid opened or closed: tears everything down, then shows the open grid.
     virtual void gridStateChanged();
+    // The open grid shows another layout (or the same one mirrored or edited).
     virtual void layoutChanged();
     virtual void refreshGridStyle();
+    // Shows, rebuilds or updates the panels for the current layout and screens, then runs the
+    // hover update.
     virtual void updateGridPanels();
     virtual void configureLayoutKeys();
     // Removes the drag-time grid panels unless the grid is open.
@@ -235,6 +246,128 @@ public:
     // (WindowTilingGridPanels.cpp, WindowTilingGridHover.cpp, WindowTilingGridKeys.cpp,
     //  WindowTilingKeyboardPlacement.cpp)
 
+    // The grid's panels; the app installs the views' factory. Not owned.
+    void setGridPanelFactory(GridPanelFactory* factory) { gridPanelFactory_ = factory; }
+    GridPanelFactory* gridPanelFactory() const { return gridPanelFactory_; }
+
+    // One shown screen's grid panel and the screen it belongs to (global top-left frames).
+    struct GridPanel {
+        std::unique_ptr<GridPanelSurface> surface;  // none without a factory
+        QRectF frame;                               // the panel's frame
+        platform::ScreenInfo screen;
+        bool trayGrid = false;                      // holds the side tray's drop grid
+    };
+    // The grid panels, one per shown screen in the order of the screens; the toolbar panels
+    // the same.
+    const std::vector<GridPanel>& gridPanels() const { return gridPanels_; }
+    int carouselPanelCount() const { return int(carouselPanels_.size()); }
+    // What the grid panels show; empty when none are shown.
+    QString gridSignature;
+    // How often the panels were rebuilt (all made anew) and updated in place.
+    int gridPanelRebuilds = 0;
+    int gridPanelInPlaceUpdates = 0;
+
+    // The grid panel frame over a screen: its work area, or on the side tray's screen the part
+    // the tray leaves free.
+    static QRectF gridPanelFrame(const platform::ScreenInfo& screen, bool trayScreen);
+    // The toolbar panel under the grid on a work area.
+    static QRectF toolbarPanelFrame(const QRectF& workArea);
+    // Registers the Escape hotkey if it is not registered.
+    void captureGridEscape();
+    // The 0.1 s grid timer's body.
+    void gridTimerTick();
+
+    // --- hover (WindowTilingGridHover.cpp) ---
+    // Clicking a cell may pick a window for it.
+    bool quickPickAvailable() const;
+    // The pending Shift-drag swap at a pointer: the screen's index in the screen list and the
+    // cell pair.
+    struct ScreenSwapPair {
+        int screen = 0;
+        GridSwapPair pair;
+        bool operator==(const ScreenSwapPair&) const = default;
+    };
+    std::optional<ScreenSwapPair> swapPair(QPointF at);
+    // The cells of a screen's grid that a Shift-drag could swap with.
+    QSet<int> swapTargets(const platform::ScreenInfo& screen);
+    // The frames of the other windows on screen, read once per gesture.
+    QList<QRectF> loadSwapOccupants();
+    void updateSwapButtons(QPointF at);
+    void updateCellPickLaunchers();
+
+    // --- grid keys (WindowTilingGridKeys.cpp) ---
+    static constexpr quint32 gridHotkeySignature = platform::fourCharCode("WLGD");
+    QList<platform::Hotkeys::Ref> layoutHotkeys;
+    QList<platform::Hotkeys::Ref> slotHotkeys;
+    int registeredSlotCount = 0;
+    platform::Hotkeys::Ref escapeHotkey = 0;
+    bool layoutKeyHandlerInstalled = false;
+    // The Return chords grabbed while the grid is open and not edited (X11 cannot swallow
+    // single keys, so exactly the chords the grid answers are grabbed), and plain Return and
+    // keypad Enter while the grid tour runs.
+    QList<platform::Hotkeys::Ref> arrangeKeyGrabs;
+    QList<platform::Hotkeys::Ref> tourReturnGrabs;
+    void startArrangeKeyTap();
+    void stopArrangeKeyTap();
+    // Grabs plain Return and keypad Enter exactly while the grid tour runs; the tour calls it
+    // when it starts and stops.
+    void updateTourReturnKeys();
+    // A slot key: the cell for the dragged window, or for the side tray's card under the pointer.
+    void selectSlot(int index);
+    // Command-Return: arranges the visible windows into the open grid.
+    void arrangeVisibleWindows(const std::optional<QString>& displayUUID);
+    // The cell picker opened (its keys need the arrows and digits) or closed.
+    void cellPickOpenChanged(bool open);
+    // One event of the grid's hotkeys (the WLGD owner).
+    int handleGridHotkey(const platform::HotkeyEvent& event);
+
+    // --- keyboard and picker placement (WindowTilingKeyboardPlacement.cpp) ---
+    // Given the cell frames, the front window's frame and the work area: the current cell (only
+    // logged) and the target cell.
+    using CellPick = std::function<std::pair<std::optional<int>, std::optional<int>>(
+        const QList<QRectF>& cellFrames, const QRectF& windowFrame, const QRectF& workArea)>;
+    static CellPick arrowPick(GridMergeSide side);
+    static CellPick numberPick(int index);
+    // Moves the front window of another app into the cell `pick` chooses on the open grid.
+    void moveFrontWindow(const QString& label, CellPick pick);
+    // Places a window chosen in the cell picker into a cell of the open grid on a screen.
+    void placePicked(const TileWindow& window, int cell, const platform::ScreenInfo& screen);
+
+    // --- calls into the strip, live editing, swap buttons, cell picker, toolbar, tour and side
+    //     tray, whose owners build them (least forms in WindowTilingGridNeighbours.cpp) ---
+    // Forgets the strip's and the live editor's state when the grid opens or closes.
+    void resetGridEditingState();
+    // The cell picker (CellPickController).
+    struct CellPickCircle {
+        QString key;  // the panel index, "-" and the cell index
+        int cell = 0;
+        QRectF frame;  // global top-left
+        platform::ScreenInfo screen;
+    };
+    bool cellPickerOpen() const;
+    void closeCellPicker(bool animated);
+    void hideCellPickLaunchers();
+    void showCellPickLaunchers(const QList<CellPickCircle>& circles);
+    // Opens the picker for a launcher's cell; a chosen window goes to placePicked().
+    void openCellPicker(const CellPickCircle& circle);
+    // The swap buttons (GridSwapButton).
+    void hideSwapButtons();
+    void updateSwapButtonsFor(const WindowGridLayout& layout, const platform::ScreenInfo& screen, double gap);
+    bool swapButtonsContain(QPointF at) const;
+    // The all-layouts popup (AllLayoutsPopup).
+    bool allLayoutsPopupOpen() const;
+    void closeAllLayoutsPopup();
+    // The grid tour (GridTour, GridTourOverlay).
+    bool gridTourActive() const;
+    // The side tray (WindowSideTray): the frame of its screen while it is open, whether it is
+    // preparing or restoring, the card under the pointer, placing that card's window, and the
+    // holes of its backdrop.
+    std::optional<QRectF> sideTrayScreenFrame() const;
+    bool sideTrayBusy() const;
+    std::optional<quint32> sideTrayHoveredWindowID() const;
+    void placeSideTrayHoveredWindow(int cell);
+    void updateSideTrayBackdropHoles();
+
     // --- end of the grid panels' members ---
 
     // Public members of the layout strip, live editing, swaps and the cell picker follow
@@ -244,7 +377,95 @@ public:
     // (WindowTilingLayoutStrip.cpp, WindowTilingLiveEditing.cpp, WindowTilingSwapPairs.cpp,
     //  WindowTilingCellPicker.cpp)
 
+    // The layout strip: the toolbar's row of layouts and the "+" tile after them.
+
+    // The width the toolbar's row may take; the grid panels set it for each toolbar built.
+    double stripPanelWidth = 1000;
+    // The row last shown on a display and the Space it was made for.
+    struct StripSnapshot {
+        qint64 space = 0;
+        QStringList ids;
+        bool operator==(const StripSnapshot&) const = default;
+    };
+    // By the display's UUID ("" when none is known). Emptied when the grid opens or closes.
+    QHash<QString, StripSnapshot> stripSnapshots;
+    // The row's layouts on a display, kept steady while its Space stays the same.
+    QList<WindowGridLayout> stripLayouts(const std::optional<QString>& display);
+    // The tiling manager's order for the row, when none is remembered.
+    QStringList stripLayoutIDs(const std::optional<QString>& display) const;
+    // The layout arrows: -1 previous, +1 next; with the grid open the "+" slot is one stop.
+    void stepLayout(int step);
+    // A layout tile or the all-layouts popup chose `layout`; the shown one again mirrors it.
+    void selectLayout(const WindowGridLayout& layout);
+    // The confirmed delete of a tile; the shown layout passes to a neighbour first.
+    void deleteStripLayout(const QString& id, const std::optional<QString>& display);
+
+    // Live grid editing: the open grid edited in place, and the new grid of the "+" tile.
+
+    // The one-cell layout the "+" tile started.
+    std::optional<WindowGridLayout> newGridDraft;
+    // The layout being edited, under the id its edits are stored with.
+    std::optional<WindowGridLayout> liveEditLayout;
+    // The cells when the current edit gesture began.
+    std::optional<QList<QRectF>> liveEditOriginalCells;
+    // The stored layout as it was before the first unsaved live edit.
+    std::optional<WindowGridLayout> editBaseline;
+    // When attached windows last followed a moving divider (seconds of uptime).
+    double lastLiveFollow = 0;
+    // The "+" tile: edits a new one-cell grid in place of the shown layout.
+    void startNewGrid();
+    // An edit gesture of the live editor ended with `cells`.
+    void liveGridEdited(const QList<QRectF>& cells);
+    // The live editor's gesture began with `cells` / moves with `cells`.
+    void liveGridEditBegan(const QList<QRectF>& cells);
+    void liveGridEditMoved(const QList<QRectF>& cells);
+    // The toolbar's save control: "Save changes", "Save as copy", and its help text.
+    void saveGridChanges();
+    void saveGridAsCopy();
+    QString saveChangesHelp() const;
+    // Lays the live editor over every screen's grid while editing, and removes it otherwise;
+    // the grid panels call it with each update.
+    void updateLiveGridEditors();
+    // Escape: drops the editors' pending choices of where a removed cell goes; true when one
+    // was pending.
+    bool clearLiveEditorRemovalChoices();
+    // The live editors' views; the app installs them. Not owned.
+    void setLiveGridEditorFactory(LiveGridEditorFactory* factory);
+
+    // The swap buttons between occupied neighbouring cells of the open grid.
+    GridSwapButton swapButton;
+    // The swap buttons' views; the app installs them. Not owned.
+    void setGridSwapFactory(GridSwapFactory* factory);
+
+    platform::Platform& platform() const { return platform_; }
+
+signals:
+    // The rows of the strip changed (a layout deleted from one): the toolbar rebuilds its row.
+    void stripChanged();
+
+public:
+
     // --- end of the strip's and editor's members ---
+
+    // --- Toolbar, all-layouts popup and grid tour hooks (WindowTilingToolbarHooks.cpp) ---
+
+    // After the grid opened or closed: the popup closes; a closed grid makes the tour forget
+    // its toolbars and stop unseen; an opened one starts the tour the first time and, when the
+    // user left the side tray open and the screen can be read, queues reopenRememberedSideTray().
+    void toolbarGridStateChanged();
+    // The ← (-1) and → (+1) layout keys while the tour runs page the tour; true when it took them.
+    bool tourTakesLayoutStep(int by);
+    // Return or keypad Enter without Shift, Control, Option or Command while the tour runs is
+    // the tour's: true (swallow it, down, up and repeats alike); a first key down advances the
+    // tour on the main queue.
+    bool tourTakesReturn(quint16 keyCode, quint32 modifiers, bool keyDown, bool isRepeat);
+    // Escape's turn for the tour: while it runs, marks it seen and stops it; true when taken.
+    bool tourTakesEscape();
+    // Opens the side tray when the grid is still open and the tray is not active.
+    void reopenRememberedSideTray();
+    static inline const QString sidebarRememberedKey = QStringLiteral("tiling.sidebarRemembered");
+
+    // --- end of the toolbar's and tour's members ---
 
 signals:
     // Sent after every completed drop of a window into the grid or a zone; the onboarding
@@ -297,13 +518,48 @@ private:
     QHash<const QWindow*, std::pair<QPointer<QWindow>, DragOverlayRole>> overlayWindows_;
 
     // --- Private state of the grid panels, hover and grid keys ---
-
+    bool reduceMotion() const;
+    // The grid panels and toolbars out, the signature empty.
+    void removeGridPanels();
+    void startGridTimer();
+    // The screens the panels go on, and whether each is the side tray's.
+    QList<std::pair<platform::ScreenInfo, bool>> gridScreens() const;
+    // Registers one WLGD chord; logs `failure` followed by the key code when it is refused.
+    platform::Hotkeys::Ref registerGridKey(quint16 keyCode, quint32 modifiers, quint32 id, const QString& failure);
+    void unregisterGridKeys(QList<platform::Hotkeys::Ref>& refs);
+    bool escapeDownAnywhere() const;
+    // The slot rule's modifiers for the layout arrows and the slot keys.
+    quint32 slotModifiers() const;
+    bool slotPointerStateHolds() const;
+    Async<void> runKeyboardMove(std::shared_ptr<DragTask> task, qint64 expected, WindowGridLayout layout,
+                                QString label, CellPick pick);
+    Async<void> runPickerPlacement(std::shared_ptr<DragTask> task, qint64 expected, TileWindow window,
+                                   QRectF target, LayoutDisplay display, QRectF fraction);
+    // Held grid chords and when each was last released: a press while held, or at the very
+    // time of its release, is the key's auto-repeat.
+    QSet<quint32> heldGridKeys_;
+    QHash<quint32, quint32> gridKeyReleasedAt_;
+    GridPanelFactory* gridPanelFactory_ = nullptr;
+    std::vector<GridPanel> gridPanels_;
+    std::vector<std::unique_ptr<GridToolbarSurface>> carouselPanels_;
     // --- end of the grid panels' private state ---
 
     // The strip's, the live editor's, the swap buttons' and the picker's private state
     // follows in its own section.
 
     // --- Private state of the strip, live editing, swaps and the cell picker ---
+
+    // Refreshes the grid panels and the live editors together.
+    void refreshEditedGrid();
+    // Shows `layout` as the open grid, or, with the grid closed, makes it the chosen grid.
+    void showSavedLayout(const WindowGridLayout& layout);
+    // Sets the tiling manager's message for 8 seconds.
+    static void announce(const QString& message);
+    // The side tray's hover card shown again for the new layout (WindowTilingGridNeighbours.cpp).
+    void refreshSideTrayHoverCard();
+
+    LiveGridEditorFactory* liveEditorFactory_ = nullptr;
+    std::vector<std::unique_ptr<LiveGridEditorSurface>> liveEditors_;
 
     // --- end of the strip's and editor's private state ---
 };

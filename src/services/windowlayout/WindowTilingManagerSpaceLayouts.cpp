@@ -187,8 +187,7 @@ WindowTilingManager::SpaceLayoutChoices WindowTilingManager::spaceLayoutChoices(
 
 QList<WindowGridLayout> WindowTilingManager::stripLayouts(const std::optional<QString>& forDisplayUUID,
                                                           double panelWidth) const {
-    const double room = std::trunc((panelWidth - 700) / 56);
-    const int capacity = !std::isfinite(room) || room < 3 ? 2 : int(std::min(room, 1000.0));
+    const int capacity = stripSlotCount(panelWidth);
     const QList<WindowGridLayout> offered = layouts();
     const QSet<QString> valid = idsOf(offered);
 

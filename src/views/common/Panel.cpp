@@ -40,6 +40,12 @@ Panel::Panel(platform::Platform& platform, const PanelStyle& style, QWidget* par
 
 Panel::~Panel() { cancelFade(); }
 
+void Panel::setClickThrough(bool clickThrough) {
+    if (style_.clickThrough == clickThrough) return;
+    style_.clickThrough = clickThrough;
+    if (platform_.surfaces) platform_.surfaces->apply(this, surfaceSpec(style_));
+}
+
 void Panel::orderFrontRegardless() {
     if (!isVisible()) show();
     raise();

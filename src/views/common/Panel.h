@@ -35,6 +35,8 @@ public:
     ~Panel() override;
 
     const PanelStyle& style() const { return style_; }
+    // Lets clicks through to whatever is below, or takes them again.
+    void setClickThrough(bool clickThrough);
 
     // Shows the panel in front of our other windows of its level without taking the keyboard.
     void orderFrontRegardless();

@@ -30,13 +30,19 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"arcade.stick", 0xe30f},                      // gamepad
     {"archivebox.fill", 0xe149},                   // archive
     {"arrow.counterclockwise", 0xe166},            // undo
+    {"arrow.down", 0xe5db},                        // arrow_downward
     {"arrow.down.circle.fill", 0xf181},            // arrow_circle_down
+    {"arrow.left", 0xe5c4},                        // arrow_back
+    {"arrow.left.and.right", 0xea18},              // sync_alt
     {"arrow.left.arrow.right", 0xe8d4},            // swap_horiz
     {"arrow.left.circle.fill", 0xeaa7},            // arrow_circle_left
+    {"arrow.right", 0xe5c8},                       // arrow_forward
     {"arrow.right.circle", 0xeaaa},                // arrow_circle_right
     {"arrow.right.circle.fill", 0xeaaa},           // arrow_circle_right
     {"arrow.right.to.line", 0xe5dd},               // last_page
     {"arrow.triangle.2.circlepath", 0xe627},       // sync
+    {"arrow.up", 0xe5d8},                          // arrow_upward
+    {"arrow.up.arrow.down", 0xe8d5},               // swap_vert
     {"arrow.up.circle.fill", 0xf182},              // arrow_circle_up
     {"arrow.up.forward", 0xf1e1},                  // north_east
     {"arrow.up.left.and.arrow.down.right", 0xf1ce}, // open_in_full
@@ -87,6 +93,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"cross.fill", 0xe548},                        // local_hospital
     {"cup.and.saucer.fill", 0xe541},               // local_cafe
     {"curlybraces", 0xead3},                       // data_object
+    {"cursorarrow.click", 0xe762},                 // ads_click
     {"desktopcomputer", 0xe30c},                   // desktop_windows
     {"dice.fill", 0xeb40},                         // casino
     {"display", 0xe30c},                           // desktop_windows
@@ -153,6 +160,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"lock.shield.fill", 0xe32a},                  // security
     {"macwindow", 0xe069},                         // web_asset
     {"macwindow.and.cursorarrow", 0xe069},         // web_asset
+    {"macwindow.on.rectangle", 0xe3e0},            // filter_none
     {"magnifyingglass", 0xe8b6},                   // search
     {"map.fill", 0xe55b},                          // map
     {"megaphone.fill", 0xef49},                    // campaign
@@ -203,6 +211,7 @@ constexpr SymbolGlyph kGlyphs[] = {
     {"radio.fill", 0xe03e},                        // radio
     {"rectangle.3.group", 0xe8f1},                 // view_quilt
     {"rectangle.badge.questionmark", 0xe8fd},      // help_outline
+    {"rectangle.grid.2x2", 0xe8f0},                // view_module
     {"rectangle.inset.filled", 0xe5d0},            // fullscreen
     {"rectangle.on.rectangle", 0xe3e0},            // filter_none
     {"rectangle.split.2x2", 0xe9b0},               // grid_view

@@ -4,6 +4,8 @@
 #include "services/core/AppColors.h"
 #include "services/core/ProductInfo.h"
 #include "services/core/UpdateManager.h"
+#include "services/windowlayout/GridTour.h"
+#include "services/windowlayout/WindowTilingManager.h"
 #include "views/common/QtColor.h"
 #include "views/common/Tone.h"
 #include "views/onboarding/OnboardingWindowController.h"
@@ -195,8 +197,15 @@ void replaySwitcherTour() {
 }
 
 void replayGridTour() {
+    // With the grid open the tour starts at once; otherwise the grid opens and, the tour being
+    // unseen again, starts it.
+    if (WindowTilingManager::shared().dropLayout()) {
+        if (!GridTour::shared().active()) GridTour::shared().start();
+        return;
+    }
     if (platform::DefaultsDatabase* defaults = currentPlatform().defaults)
         defaults->standard().setValue(QString::fromLatin1(kGridTourSeenKey), false);
+    WindowTilingManager::shared().toggleLayoutGrid();
 }
 
 AboutSectionContent::AboutSectionContent(UpdateManager& updateManager, QWidget* parent) : SettingsPage(parent) {

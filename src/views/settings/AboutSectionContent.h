@@ -37,7 +37,8 @@ QString aboutVersionString();
 // Replays the quick switcher's tour: asks for a replay and opens the switcher, or starts the
 // tour at once when the switcher is open. Nothing while the tour runs.
 void replaySwitcherTour();
-// Replays the window grid's tour: marks it unseen, so the grid shows it when it next opens.
+// Replays the window grid's tour: at once while the grid is open; otherwise marks it unseen and
+// opens the grid, which starts it.
 void replayGridTour();
 
 // The About & Help page: the version, updates, the tours, the website and support links, the

@@ -88,13 +88,14 @@ void TourDim::paintEvent(QPaintEvent*) {
 }
 
 PopoverNub::PopoverNub(const QColor& color, Qt::Edge tip, QWidget* parent) : QWidget(parent), color_(color), tip_(tip) {
-    setFixedSize(8, 16);
+    setFixedSize(tip == Qt::BottomEdge ? QSize(16, 8) : QSize(8, 16));
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void PopoverNub::setTip(Qt::Edge tip) {
     if (tip == tip_) return;
     tip_ = tip;
+    setFixedSize(tip == Qt::BottomEdge ? QSize(16, 8) : QSize(8, 16));
     update();
 }
 
@@ -103,7 +104,11 @@ void PopoverNub::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     // The downward triangle of a 16 × 8 frame, turned a quarter so its tip faces the switcher.
     QPainterPath path;
-    if (tip_ == Qt::LeftEdge) {
+    if (tip_ == Qt::BottomEdge) {
+        path.moveTo(0, 0);
+        path.lineTo(8, 8);
+        path.lineTo(16, 0);
+    } else if (tip_ == Qt::LeftEdge) {
         path.moveTo(8, 0);
         path.lineTo(0, 8);
         path.lineTo(8, 16);

@@ -26,7 +26,8 @@ private:
     double cornerRadius_ = 10;
 };
 
-// The pointer of a card: a triangle filled with `color`, its tip toward `tip` (left or right).
+// The pointer of a card: a triangle filled with `color`, its tip toward `tip` (left, right, or
+// down for a card standing above its target: 16 × 8).
 class PopoverNub : public QWidget {
     Q_OBJECT
 public:

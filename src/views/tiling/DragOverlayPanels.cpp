@@ -18,18 +18,6 @@ namespace wendlow {
 
 namespace {
 
-PanelStyle overlayStyle(int level, bool shadow = false) {
-    PanelStyle style;
-    style.kind = platform::SurfaceKind::Overlay;
-    style.level = level;
-    style.takesFocus = false;
-    style.shadow = shadow;
-    style.outsideWindowManager = true;
-    style.allSpaces = true;
-    style.clickThrough = true;
-    return style;
-}
-
 bool composited(const platform::Platform& platform) {
     return platform.capabilities && platform.capabilities->hasCompositor();
 }
@@ -53,7 +41,7 @@ struct OverlayPanel {
 class PreviewPanel final : public DropPreviewSurface {
 public:
     PreviewPanel(platform::Platform& platform, const QString& hint)
-        : platform_(platform), p_(platform, overlayStyle(DragOverlayPanels::kPreviewLevel), new WindowTilePreviewView(hint)) {
+        : platform_(platform), p_(platform, DragOverlayPanels::overlayStyle(DragOverlayPanels::kPreviewLevel), new WindowTilePreviewView(hint)) {
         p_.panel->resize(320, 200);
     }
     bool isVisible() const override { return p_.panel && p_.panel->isVisible(); }
@@ -116,7 +104,7 @@ private:
 class GuidePanel final : public DropGuideSurface {
 public:
     explicit GuidePanel(platform::Platform& platform)
-        : platform_(platform), p_(platform, overlayStyle(DragOverlayPanels::kGuideLevel), new WindowDragGuideView) {}
+        : platform_(platform), p_(platform, DragOverlayPanels::overlayStyle(DragOverlayPanels::kGuideLevel), new WindowDragGuideView) {}
     bool isVisible() const override { return p_.panel && p_.panel->isVisible(); }
     void hide() override {
         if (p_.panel) p_.panel->orderOut();
@@ -146,7 +134,7 @@ public:
     explicit IndicatorPanel(platform::Platform& platform)
         : p_(platform,
              [] {
-                 PanelStyle style = overlayStyle(DragOverlayPanels::kIndicatorLevel, true);
+                 PanelStyle style = DragOverlayPanels::overlayStyle(DragOverlayPanels::kIndicatorLevel, true);
                  style.shapeCornerRadius = 14;
                  return style;
              }(),
@@ -175,7 +163,7 @@ private:
 class MaskPanel final : public ArrangementMaskSurface {
 public:
     explicit MaskPanel(platform::Platform& platform)
-        : p_(platform, overlayStyle(DragOverlayPanels::kMaskLevel),
+        : p_(platform, DragOverlayPanels::overlayStyle(DragOverlayPanels::kMaskLevel),
              [] {
                  auto* fill = new VisualEffectView(VisualEffectView::Material::HudWindow,
                                                    VisualEffectView::BlendingMode::BehindWindow);
@@ -196,6 +184,18 @@ private:
 };
 
 }  // namespace
+
+PanelStyle DragOverlayPanels::overlayStyle(int level, bool shadow) {
+    PanelStyle style;
+    style.kind = platform::SurfaceKind::Overlay;
+    style.level = level;
+    style.takesFocus = false;
+    style.shadow = shadow;
+    style.outsideWindowManager = true;
+    style.allSpaces = true;
+    style.clickThrough = true;
+    return style;
+}
 
 DragOverlayPanels::DragOverlayPanels(platform::Platform& platform, QObject* parent)
     : QObject(parent), platform_(platform) {}

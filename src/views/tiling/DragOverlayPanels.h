@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "services/windowlayout/DragOverlayFactory.h"
+#include "views/common/Panel.h"
 
 #include <QObject>
 
@@ -26,6 +27,8 @@ public:
     static constexpr int kGuideLevel = 4;
     static constexpr int kMaskLevel = 6;
     static constexpr int kIndicatorLevel = 7;
+    // A never-focused, click-through panel outside the window manager on every desktop.
+    static PanelStyle overlayStyle(int level, bool shadow = false);
 
 private:
     platform::Platform& platform_;

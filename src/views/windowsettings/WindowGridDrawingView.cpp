@@ -469,6 +469,14 @@ void WindowGridDrawingView::setCursorShape(Qt::CursorShape shape)
     setCursor(shape);
 }
 
+bool WindowGridDrawingView::clearRemovalChoice() {
+    if (!choosingRemoval_) return false;
+    choosingRemoval_.reset();
+    hoveredSide_.reset();
+    update();
+    return true;
+}
+
 void WindowGridDrawingView::updatePointer(const QPointF& point, quint64 modifiers)
 {
     pointer_ = point;

@@ -88,6 +88,8 @@ public:
     void pointerDragged(const QPointF& point, quint64 modifiers);
     void pointerUp(const QPointF& point, quint64 modifiers);
     void pointerExited();
+    // Drops a pending choice of where a removed cell goes (Escape); true when one was pending.
+    bool clearRemovalChoice();
 
     // ---- Geometry: pure functions of cells, size and configuration ----
     // The cell's rectangle in a widget of `size`, inset 4 pt.

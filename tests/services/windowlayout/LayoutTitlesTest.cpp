@@ -66,6 +66,10 @@ TEST(LayoutTitles, RecentsAndResolving) {
 }
 
 TEST(LayoutTitles, StripAndSnapCycle) {
+    // One tile per 56 pt beyond 700, never fewer than 2.
+    const std::pair<double, int> widths[] = {{1000, 5}, {923, 3}, {924, 4}, {868, 3}, {867, 2}, {700, 2}, {0, 2}, {-50, 2}};
+    for (const auto& [width, tiles] : widths) EXPECT_EQ(stripSlotCount(width), tiles) << width;
+
     const QSet<QString> valid{"a", "b", "c", "d"};
     EXPECT_EQ(fittedStripLayoutIDs({"a", "x", "b", "c"}, valid, "d", 3), (QStringList{"a", "b", "d"}));
     EXPECT_EQ(fittedStripLayoutIDs({"a", "b", "c"}, valid, "a", 0), (QStringList{"a"}));

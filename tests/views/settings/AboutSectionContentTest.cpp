@@ -1,5 +1,7 @@
 #include "views/settings/AboutSectionContent.h"
 
+#include "services/windowlayout/GridTour.h"
+#include "services/windowlayout/WindowTilingManager.h"
 #include "services/core/UpdateManager.h"
 #include "support/TestEnvironment.h"
 #include "views/onboarding/OnboardingWindowController.h"
@@ -61,6 +63,12 @@ TEST_F(AboutSectionContentTest, EveryRowActsThroughItsOwner) {
     env().defaults().setValue("tiling.gridTourSeen.v1", true);
     page.button("Window grid tour")->click();
     EXPECT_EQ(env().defaults().value("tiling.gridTourSeen.v1"), QVariant(false));
+    // The click opened the grid; with the grid open the tour starts at once.
+    ASSERT_TRUE(WindowTilingManager::shared().dropLayout());
+    GridTour::shared().stop();
+    page.button("Window grid tour")->click();
+    EXPECT_TRUE(GridTour::shared().active());
+    WindowTilingManager::shared().closeGrid(true);
 
     // Links go through the workspace.
     emit page.link("Website")->linkActivated({});

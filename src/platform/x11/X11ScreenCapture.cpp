@@ -1,0 +1,133 @@
+#include "platform/x11/X11ScreenCapture.h"
+
+#include "platform/Capabilities.h"
+#include "platform/WindowListEntry.h"
+#include "platform/WindowServer.h"
+#include "platform/x11/X11Connection.h"
+
+#ifdef WENDLOW_HAS_XCB_COMPOSITE
+#include <xcb/composite.h>
+#endif
+
+#include <cstring>
+
+namespace wendlow::platform::x11 {
+
+namespace {
+
+QImage scaled(const QImage& image, QSize size) {
+    if (image.isNull() || size.isEmpty()) return {};
+    if (image.size() == size) return image;
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+}  // namespace
+
+X11ScreenCapture::X11ScreenCapture(const QString& displayName, const WindowServer* windows,
+                                   const Capabilities* capabilities)
+    : windows_(windows), capabilities_(capabilities) {
+    int screen = 0;
+    c_ = xcb_connect(displayName.isEmpty() ? nullptr : displayName.toLocal8Bit().constData(), &screen);
+    if (xcb_connection_has_error(c_)) return;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+    for (int i = 0; i < screen && it.rem; ++i) xcb_screen_next(&it);
+    if (it.rem) root_ = it.data->root;
+    composite_ = compositeAvailable();
+}
+
+X11ScreenCapture::~X11ScreenCapture() {
+    if (c_) xcb_disconnect(c_);
+}
+
+bool X11ScreenCapture::compositeAvailable() const {
+#ifdef WENDLOW_HAS_XCB_COMPOSITE
+    XcbReply<xcb_composite_query_version_reply_t> v(
+        xcb_composite_query_version_reply(c_, xcb_composite_query_version(c_, 0, 2), nullptr));
+    return v && (v->major_version > 0 || v->minor_version >= 2);
+#else
+    return false;
+#endif
+}
+
+CaptureAccess X11ScreenCapture::access() const {
+    if (!root_ || (capabilities_ && !capabilities_->canCaptureWindows()))
+        return {false, QStringLiteral("The X server does not let Wendlow read the screen.")};
+    return {true, {}};
+}
+
+std::optional<QList<CapturableWindow>> X11ScreenCapture::capturableWindows() const {
+    if (!windows_) return std::nullopt;
+    const auto entries = WindowListEntry::parse(
+        windows_->copyWindowList(WindowListOptions::OnScreenOnly | WindowListOptions::ExcludeDesktopElements));
+    if (!entries) return std::nullopt;
+    QList<CapturableWindow> out;
+    for (const WindowListEntry& e : *entries)
+        if (e.bounds && e.layer == 0) out.append({e.number, e.pid, *e.bounds, e.title});
+    return out;
+}
+
+QImage X11ScreenCapture::read(xcb_drawable_t drawable, QRect rect, int depth) const {
+    if (rect.isEmpty()) return {};
+    xcb_generic_error_t* error = nullptr;
+    XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+        c_,
+        xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, qint16(rect.x()), qint16(rect.y()),
+                      quint16(rect.width()), quint16(rect.height()), ~0u),
+        &error));
+    free(error);
+    if (!reply) return {};
+    const int length = xcb_get_image_data_length(reply.get());
+    const qsizetype stride = qsizetype(rect.width()) * 4;
+    // 24- and 32-bit visuals come as 32 bits per pixel in the server's byte order, which
+    // is the client's on every X server this runs against.
+    if (reply->depth < 24 || length < stride * rect.height()) return {};
+    const QImage::Format format = depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    QImage image(rect.size(), format);
+    const uint8_t* data = xcb_get_image_data(reply.get());
+    for (int y = 0; y < rect.height(); ++y) std::memcpy(image.scanLine(y), data + y * stride, size_t(stride));
+    return image;
+}
+
+QImage X11ScreenCapture::windowImage(quint32 id, QSize pixelSize) const {
+    const QMutexLocker lock(&mutex_);
+    if (!root_ || pixelSize.isEmpty()) return {};
+    XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, id), nullptr));
+    XcbReply<xcb_translate_coordinates_reply_t> origin(
+        xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, id, root_, 0, 0), nullptr));
+    XcbReply<xcb_get_geometry_reply_t> screen(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, root_), nullptr));
+    if (!geometry || !origin || !screen) return {};
+    const QRect whole(0, 0, geometry->width, geometry->height);
+#ifdef WENDLOW_HAS_XCB_COMPOSITE
+    if (composite_) {
+        // Naming the pixmap fails unless a compositor redirects the window.
+        const xcb_pixmap_t pixmap = xcb_generate_id(c_);
+        xcb_generic_error_t* error = xcb_request_check(c_, xcb_composite_name_window_pixmap_checked(c_, id, pixmap));
+        if (!error) {
+            QImage image = read(pixmap, whole, geometry->depth);
+            xcb_free_pixmap(c_, pixmap);
+            if (!image.isNull()) return scaled(image, pixelSize);
+        }
+        free(error);
+    }
+#endif
+    // Unredirected: only what lies inside the screen can be read, as shown there.
+    const QRect onRoot(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    const QRect visible = onRoot.intersected(QRect(0, 0, screen->width, screen->height));
+    if (visible.isEmpty()) return {};
+    const QImage image = read(id, visible.translated(-onRoot.topLeft()), geometry->depth);
+    return scaled(image, pixelSize);
+}
+
+QImage X11ScreenCapture::areaImage(const QRectF& area, QSize pixelSize) const {
+    const QMutexLocker lock(&mutex_);
+    if (!root_ || pixelSize.isEmpty()) return {};
+    XcbReply<xcb_get_geometry_reply_t> screen(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, root_), nullptr));
+    if (!screen) return {};
+    const QRect rect = area.toAlignedRect().intersected(QRect(0, 0, screen->width, screen->height));
+    if (rect.isEmpty()) return {};
+    QImage image = read(root_, rect, 24);
+    if (!image.isNull()) image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return scaled(image, pixelSize);
+}
+
+}  // namespace wendlow::platform::x11

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/ScreenCapture.h"
+
+#include <QMutex>
+
+#include <xcb/xcb.h>
+
+namespace wendlow::platform {
+class Capabilities;
+class WindowServer;
+}  // namespace wendlow::platform
+
+namespace wendlow::platform::x11 {
+
+// Pictures through the X server. A window redirected by a compositor is read from its
+// Composite pixmap (whole, also where covered); otherwise the part of it inside the screen
+// is read as shown. Areas are read from the root window. X asks no permission: access
+// follows whether the root can be read. Pictures use a connection of their own, so a worker
+// thread can take them while the main connection serves events.
+class X11ScreenCapture final : public ScreenCapture {
+public:
+    X11ScreenCapture(const QString& displayName, const WindowServer* windows, const Capabilities* capabilities);
+    ~X11ScreenCapture() override;
+
+    CaptureAccess access() const override;
+    void requestAccess() override {}
+    std::optional<QList<CapturableWindow>> capturableWindows() const override;
+    QImage windowImage(quint32 id, QSize pixelSize) const override;
+    QImage areaImage(const QRectF& area, QSize pixelSize) const override;
+    double windowPixelScale(quint32) const override { return 1; }
+
+private:
+    // The drawable's pixels in `rect` (its own coordinates) as an image; null on failure.
+    QImage read(xcb_drawable_t drawable, QRect rect, int depth) const;
+    // Whether the Composite extension can name the window's pixmap.
+    bool compositeAvailable() const;
+
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t root_ = 0;
+    const WindowServer* windows_;
+    const Capabilities* capabilities_;
+    bool composite_ = false;
+    mutable QMutex mutex_;
+};
+
+}  // namespace wendlow::platform::x11

@@ -1,0 +1,194 @@
+#include "views/tiling/GridPanels.h"
+
+#include "services/windowlayout/GridBadgeRules.h"
+#include "services/windowlayout/WindowTilingDragController.h"
+#include "services/windowlayout/WindowTilingManager.h"
+#include "views/common/Panel.h"
+#include "views/tiling/DragOverlayPanels.h"
+#include "views/tiling/WindowLayoutCarouselPanel.h"
+#include "views/tiling/WindowLayoutGridView.h"
+
+#include <QPointer>
+#include <QRegion>
+#include <QVBoxLayout>
+
+namespace wendlow {
+
+namespace {
+
+PanelStyle gridStyle(int level, bool shadow) { return DragOverlayPanels::overlayStyle(level, shadow); }
+
+// A panel registered with the controller while it exists.
+struct OwnedPanel {
+    OwnedPanel(platform::Platform& platform, WindowTilingDragController* controller, const PanelStyle& style,
+               DragOverlayRole role)
+        : panel(new Panel(platform, style)), controller(controller), role(role) {
+        panel->setAttribute(Qt::WA_TranslucentBackground);
+    }
+    ~OwnedPanel() {
+        if (controller && panel && panel->windowHandle()) controller->unregisterOverlayWindow(panel->windowHandle());
+        delete panel.data();
+    }
+    void show(const QRectF& frame) {
+        panel->setGeometry(frame.toAlignedRect());
+        panel->orderFrontRegardless();
+        if (controller && panel->windowHandle()) controller->registerOverlayWindow(panel->windowHandle(), role);
+    }
+    QPointer<Panel> panel;
+    WindowTilingDragController* controller;
+    DragOverlayRole role;
+};
+
+class GridPanelView final : public GridPanelSurface {
+public:
+    GridPanelView(platform::Platform& platform, WindowTilingDragController* controller)
+        : platform_(platform), owned_(platform, controller, gridStyle(GridPanels::kGridLevel, false),
+                                     DragOverlayRole::GridPanel) {
+        view_ = new WindowLayoutGridView(
+            *this, [] { return WindowTilingManager::shared().gridStyle(); },
+            [] { return WindowTilingManager::shared().dropAnywhereInCell(); }, owned_.panel);
+        auto* box = new QVBoxLayout(owned_.panel);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(view_);
+        owned_.panel->setAccessibleName(QStringLiteral("Window grid"));
+    }
+
+    void place(const QRectF& frame) override {
+        owned_.panel->resize(frame.size().toSize());
+        view_->resize(frame.size().toSize());
+        shape();
+        owned_.show(frame);
+    }
+    void hide() override {
+        if (owned_.panel) owned_.panel->orderOut();
+    }
+    void setAcceptsMouse(bool accepts) override {
+        if (owned_.panel) owned_.panel->setClickThrough(!accepts);
+    }
+    void refreshStyle() override {
+        view_->refreshBadges();
+        shape();
+    }
+    WindowLayoutGridView* view() const { return view_; }
+
+protected:
+    void layoutChanged() override {
+        view_->refreshBadges();
+        shape();
+    }
+    void fadeTargets(bool visible, bool reduceMotion) override {
+        view_->fadeTargets(visible, reduceMotion || !composited());
+        shape();
+    }
+    void redrawInk() override { view_->redrawInk(); }
+    void redrawTargets() override { view_->redrawTargets(); }
+    void pointerMoved(std::optional<QPointF> pointer, bool hoveredChanged, bool reduceMotion) override {
+        view_->pointerMoved(pointer, hoveredChanged, reduceMotion || !composited());
+        // Without a compositor the badges keep still, so the cut-out stays right.
+    }
+
+private:
+    bool composited() const { return platform_.capabilities && platform_.capabilities->hasCompositor(); }
+
+    // Without a compositor the panel keeps only what it draws on: the cell borders, and with
+    // drop targets the spots, hints and badges.
+    void shape() {
+        if (!owned_.panel) return;
+        if (composited()) {
+            owned_.panel->clearMask();
+            return;
+        }
+        const GridStyle style = WindowTilingManager::shared().gridStyle();
+        const double band = style.thickness + style.highlightStrength + (style.halo ? 3.5 * style.haloStrength : 0) + 6;
+        QRegion region;
+        for (int i = 0; i < layout().cells.size(); ++i) {
+            const QRectF inner = view_->innerRect(i);
+            const QRect outer = inner.adjusted(-band / 2, -band / 2, band / 2, band / 2).toAlignedRect();
+            region += QRegion(outer) - QRegion(inner.adjusted(band / 2, band / 2, -band / 2, -band / 2).toRect());
+            if (!dropTargetsVisible()) continue;
+            region += view_->badgeRect(i).adjusted(-3, -3, 3, 5).toAlignedRect();
+            if (const auto box = WindowLayoutGridView::cellLabelBox(inner, idlePick()))
+                region += box->adjusted(-4, -4, 4, 4).toAlignedRect();
+        }
+        if (region.isEmpty()) region = QRegion(0, 0, 1, 1);
+        owned_.panel->setMask(region);
+    }
+
+    platform::Platform& platform_;
+    OwnedPanel owned_;
+    WindowLayoutGridView* view_ = nullptr;
+};
+
+// Holds the side tray's drop grid on the tray's screen; the tray gives it its content.
+class TrayGridPanel final : public GridPanelSurface {
+public:
+    TrayGridPanel(platform::Platform& platform, WindowTilingDragController* controller)
+        : owned_(platform, controller, gridStyle(GridPanels::kGridLevel, false), DragOverlayRole::GridPanel) {
+        owned_.panel->setAccessibleName(QStringLiteral("Window tray drop grid"));
+    }
+    bool isTrayGrid() const override { return true; }
+    void place(const QRectF& frame) override { owned_.panel->setGeometry(frame.toAlignedRect()); }
+    void hide() override {
+        if (owned_.panel) owned_.panel->orderOut();
+    }
+    void setAcceptsMouse(bool accepts) override {
+        if (owned_.panel) owned_.panel->setClickThrough(!accepts);
+    }
+    void refreshStyle() override {}
+
+protected:
+    void layoutChanged() override {}
+    void fadeTargets(bool, bool) override {}
+    void redrawInk() override {}
+    void redrawTargets() override {}
+    void pointerMoved(std::optional<QPointF>, bool, bool) override {}
+
+private:
+    OwnedPanel owned_;
+};
+
+// The toolbar's panel under the grid; it shows once the toolbar gives it content.
+// One screen's toolbar: the carousel panel, known to the controller as a toolbar while shown.
+class ToolbarPanel final : public GridToolbarSurface {
+public:
+    ToolbarPanel(platform::Platform& platform, WindowTilingDragController* controller,
+                 const std::optional<QString>& displayUUID)
+        : panel_(new WindowLayoutCarouselPanel(platform, displayUUID)), controller_(controller) {}
+    ~ToolbarPanel() override {
+        if (controller_ && panel_ && panel_->windowHandle()) controller_->unregisterOverlayWindow(panel_->windowHandle());
+        delete panel_.data();
+    }
+    void place(const QRectF& frame) override {
+        panel_->place(frame);
+        if (controller_ && panel_->windowHandle())
+            controller_->registerOverlayWindow(panel_->windowHandle(), DragOverlayRole::Toolbar);
+    }
+    void hide() override {
+        if (panel_) panel_->orderOut();
+    }
+
+private:
+    QPointer<WindowLayoutCarouselPanel> panel_;
+    WindowTilingDragController* controller_;
+};
+
+}  // namespace
+
+GridPanels::GridPanels(platform::Platform& platform, WindowTilingDragController* controller, QObject* parent)
+    : QObject(parent), platform_(platform), controller_(controller) {}
+
+std::unique_ptr<GridPanelSurface> GridPanels::makeGridPanel(const WindowGridLayout& layout, bool editing, double gap) {
+    auto panel = std::make_unique<GridPanelView>(platform_, controller_);
+    panel->update(layout, editing, gap);
+    return panel;
+}
+
+std::unique_ptr<GridPanelSurface> GridPanels::makeTrayGridPanel(const QRectF&) {
+    return std::make_unique<TrayGridPanel>(platform_, controller_);
+}
+
+std::unique_ptr<GridToolbarSurface> GridPanels::makeToolbar(const std::optional<QString>& displayUUID) {
+    return std::make_unique<ToolbarPanel>(platform_, controller_, displayUUID);
+}
+
+}  // namespace wendlow

@@ -1,0 +1,259 @@
+#include "views/tiling/GridTipsDrawer.h"
+
+#include "views/common/SymbolImages.h"
+#include "views/tiling/ToolbarControl.h"
+#include "views/tiling/ToolbarPalette.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace wendlow {
+
+namespace {
+
+using P = ToolbarPalette;
+
+constexpr double kTipLine = 22;
+constexpr double kTipSpacing = 8;
+constexpr double kRowSpacing = 12;
+constexpr double kHeadingSpacing = 10;
+
+double lineHeight(const QFont& font) { return std::ceil(QFontMetricsF(font).height()); }
+QFont captionFont() { return P::font(12); }
+QFont headingFont() { return P::font(11, 600); }
+QFont tabFont() { return P::font(11, 600); }
+QFont questionFont() { return P::font(12); }
+double tipHeight() { return kTipLine + kTipSpacing + lineHeight(captionFont()); }
+
+void paintKeyCap(QPainter& p, const QRectF& r, const QString& text) {
+    P::card(p, r, 5, P::white(0.12), P::white(0.2));
+    P::text(p, r, text, P::font(11, 600), Qt::white);
+}
+
+// The caption on one line: shrunk down to 85 % of its size when it does not fit, then cut.
+void paintCaption(QPainter& p, const QRectF& r, const QString& caption) {
+    QFont font = captionFont();
+    const double full = P::textWidth(caption, font);
+    if (full > r.width() && full > 0) {
+        const double scale = std::max(0.85, r.width() / full);
+        font.setPixelSize(std::max(1, int(std::floor(font.pixelSize() * scale))));
+    }
+    const QString shown = QFontMetricsF(font).elidedText(caption, Qt::ElideRight, r.width());
+    P::text(p, r, shown, font, P::white(0.75));
+}
+
+void paintTip(QPainter& p, const QRectF& area, const GridTipsDrawer::Tip& tip) {
+    // The line of pictogram and key caps, centred.
+    double width = 0;
+    const double symbolSize = 15;
+    if (!tip.symbol.isEmpty()) width += symbolSize + 4;
+    for (const QString& key : tip.keys) width += GridTipsDrawer::keyCapSize(key).width() + 4;
+    width = std::max(0.0, width - 4);
+    double x = area.center().x() - width / 2;
+    const double lineTop = area.top();
+    if (!tip.symbol.isEmpty()) {
+        SymbolImages::draw(p, QRectF(x, lineTop + (kTipLine - symbolSize) / 2 - 1, symbolSize + 2, symbolSize + 2), tip.symbol,
+                           symbolSize, 500, P::white(0.85));
+        x += symbolSize + 4;
+    }
+    for (const QString& key : tip.keys) {
+        const QSizeF cap = GridTipsDrawer::keyCapSize(key);
+        paintKeyCap(p, QRectF(x, lineTop + (kTipLine - cap.height()) / 2, cap.width(), cap.height()), key);
+        x += cap.width() + 4;
+    }
+    paintCaption(p, QRectF(area.left(), lineTop + kTipLine + kTipSpacing, area.width(), lineHeight(captionFont())), tip.caption);
+}
+
+void paintTipRow(QPainter& p, const QRectF& area, const QList<GridTipsDrawer::Tip>& tips) {
+    if (tips.isEmpty()) return;
+    const double share = (area.width() - kRowSpacing * (tips.size() - 1)) / tips.size();
+    for (int i = 0; i < tips.size(); ++i)
+        paintTip(p, QRectF(area.left() + i * (share + kRowSpacing), area.top(), share, tipHeight()), tips[i]);
+}
+
+constexpr double kOrWidth = 24;
+
+}  // namespace
+
+GridTipsDrawer::Mode GridTipsDrawer::modeFor(bool liveGridEditing, bool trayOpen) {
+    if (liveGridEditing) return Mode::Editing;
+    return trayOpen ? Mode::Sidebar : Mode::Placing;
+}
+
+QString GridTipsDrawer::tabTitle(Mode mode) {
+    switch (mode) {
+    case Mode::Editing: return QStringLiteral("How to edit the grid");
+    case Mode::Sidebar: return QStringLiteral("How to use the sidebar");
+    case Mode::Placing: break;
+    }
+    return QStringLiteral("How to place windows");
+}
+
+QList<GridTipsDrawer::Section> GridTipsDrawer::tipSet(Mode mode) {
+    const Section mouseSidebar{QStringLiteral("With the mouse"), {{QStringLiteral("hand.draw"), {}, QStringLiteral("Drag its picture into a cell")}}};
+    const Section keysSidebar{QStringLiteral("With the keyboard"), {{{}, {QStringLiteral("1–9")}, QStringLiteral("Hover a window, press a number")}}};
+    switch (mode) {
+    case Mode::Editing:
+        return {{{},
+                 {{QStringLiteral("arrow.left.and.right"), {}, QStringLiteral("Drag a divider to resize")},
+                  {QStringLiteral("cursorarrow.click"), {}, QStringLiteral("Click a cell to split it")},
+                  {{}, {QStringLiteral("⇧")}, QStringLiteral("Flip the split")},
+                  {{}, {QStringLiteral("×")}, QStringLiteral("Remove a cell")}}}};
+    case Mode::Sidebar: return {keysSidebar, mouseSidebar};
+    case Mode::Placing: break;
+    }
+    return {{QStringLiteral("With the mouse"),
+             {{QStringLiteral("hand.draw"), {}, QStringLiteral("Drag a window into a cell")},
+              {{}, {QStringLiteral("⇧")}, QStringLiteral("Hold to swap on drop")}}},
+            {QStringLiteral("With the keyboard"),
+             {{{}, {QStringLiteral("⌥"), QStringLiteral("←↑↓→")}, QStringLiteral("Move to the next cell")},
+              {{}, {QStringLiteral("⌥"), QStringLiteral("1–9")}, QStringLiteral("Move into that cell")}}}};
+}
+
+QPainterPath GridTipsDrawer::tabPath(const QRectF& r, bool open) {
+    const double radius = std::min(r.height() / 2, 8.0);
+    QPainterPath path;
+    path.moveTo(r.left(), r.bottom());
+    path.lineTo(r.left(), r.top() + radius);
+    path.quadTo(r.topLeft(), QPointF(r.left() + radius, r.top()));
+    path.lineTo(r.right() - radius, r.top());
+    path.quadTo(r.topRight(), QPointF(r.right(), r.top() + radius));
+    path.lineTo(r.right(), r.bottom());
+    if (!open) path.closeSubpath();
+    return path;
+}
+
+QSizeF GridTipsDrawer::keyCapSize(const QString& text) {
+    return {std::max(20.0, P::textWidth(text, P::font(11, 600)) + 8), 18};
+}
+
+GridTipsDrawer::GridTipsDrawer(QWidget* parent) : QWidget(parent) {
+    tab_ = new ToolbarControl(tabTitle(mode_), QSize(10, 10), {}, this);
+    tab_->setPainter([this](QPainter& p, const QRectF& r, const ToolbarControl::State& s) {
+        p.fillPath(tabPath(r, false), P::grey(0.15, 0.96));
+        p.strokePath(tabPath(r.adjusted(0.5, 0.5, -0.5, 0), true), QPen(P::white(0.16), 1));
+        const QColor ink = P::white(s.hovered ? 0.95 : 0.7);
+        const QString title = tabTitle(mode_);
+        const double titleWidth = P::textWidth(title, tabFont());
+        const double labelHeight = lineHeight(tabFont());
+        const QRectF label(r.left() + 14, r.top() + 5, r.width() - 28, labelHeight);
+        P::text(p, QRectF(label.left(), label.top(), titleWidth, label.height()), title, tabFont(), ink);
+        const QRectF chevron(label.left() + titleWidth + 6, label.top() + (labelHeight - 8) / 2, 8, 8);
+        p.save();
+        p.translate(chevron.center());
+        if (open_) p.rotate(180);
+        SymbolImages::draw(p, QRectF(-5, -5, 10, 10), QStringLiteral("chevron.up"), 10, 700, ink);
+        p.restore();
+    });
+    connect(tab_, &QAbstractButton::clicked, this, &GridTipsDrawer::toggleRequested);
+    connect(tab_, &ToolbarControl::hoverChanged, this, &GridTipsDrawer::tabHoverChanged);
+    setState(mode_, open_, question_);
+}
+
+void GridTipsDrawer::setState(Mode mode, bool open, const std::optional<QString>& question) {
+    mode_ = mode;
+    open_ = open;
+    question_ = question;
+    tab_->setAccessibleName(tabTitle(mode));
+    tab_->setToolTip(open ? QStringLiteral("Hide the tips")
+                          : QStringLiteral("Every way to place windows: mouse, keyboard and all at once"));
+    const QSizeF t = tabSize();
+    tab_->setPreferredSize(QSize(int(std::ceil(t.width())), int(std::ceil(t.height()))));
+    place();
+    update();
+}
+
+QSizeF GridTipsDrawer::tabSize() const {
+    const double label = P::textWidth(tabTitle(mode_), tabFont()) + 6 + 8;
+    return {label + 28, 5 + lineHeight(tabFont()) + (open_ ? 5 : 19)};
+}
+
+QSizeF GridTipsDrawer::questionSize() const {
+    if (!question_) return {};
+    return {P::textWidth(*question_, questionFont()) + 28, lineHeight(questionFont()) + 12};
+}
+
+double GridTipsDrawer::drawerHeight() const {
+    if (!open_) return 0;
+    const bool headings = !tipSet(mode_).first().heading.isEmpty();
+    const double content = tipHeight() + (headings ? lineHeight(headingFont()) + kHeadingSpacing : 0);
+    return 14 + content + 28;
+}
+
+int GridTipsDrawer::heightFor(int) const {
+    double h = tabSize().height();
+    if (question_) h += questionSize().height() + 8;
+    if (open_) h += drawerHeight() - 1;
+    return int(std::ceil(h));
+}
+
+QRectF GridTipsDrawer::questionRect() const {
+    if (!question_) return {};
+    const QSizeF q = questionSize();
+    return QRectF((width() - q.width()) / 2, 0, q.width(), q.height());
+}
+
+QRectF GridTipsDrawer::tabRect() const {
+    const QSizeF t = tabSize();
+    const double top = question_ ? questionSize().height() + 8 : 0;
+    return QRectF(std::round((width() - t.width()) / 2), top, std::ceil(t.width()), std::ceil(t.height()));
+}
+
+QRectF GridTipsDrawer::drawerRect() const {
+    if (!open_) return {};
+    const QRectF tab = tabRect();
+    return QRectF(0, tab.bottom() - 1, width(), drawerHeight());
+}
+
+void GridTipsDrawer::place() { tab_->move(tabRect().topLeft().toPoint()); }
+
+void GridTipsDrawer::resizeEvent(QResizeEvent*) { place(); }
+
+void GridTipsDrawer::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (question_) {
+        const QRectF q = questionRect();
+        P::card(p, q, q.height() / 2, P::grey(0.11, 0.92), P::white(0.18));
+        P::text(p, q, *question_, questionFont(), P::white(0.85));
+    }
+    if (open_) {
+        const QRectF d = drawerRect();
+        P::card(p, d, 14, P::grey(0.15, 0.96), P::white(0.16));
+        paintTips(p, d.adjusted(18, 14, -18, -28));
+    }
+}
+
+void GridTipsDrawer::paintTips(QPainter& p, const QRectF& area) const {
+    const QList<Section> sections = tipSet(mode_);
+    if (sections.size() == 1 && sections.first().heading.isEmpty()) {
+        paintTipRow(p, area, sections.first().tips);
+        return;
+    }
+    const int n = int(sections.size());
+    const double separators = (n - 1) * (kOrWidth + 2 * kRowSpacing);
+    const double share = (area.width() - separators) / n;
+    double x = area.left();
+    for (int i = 0; i < n; ++i) {
+        const Section& s = sections[i];
+        const double headingHeight = lineHeight(headingFont());
+        P::text(p, QRectF(x, area.top(), share, headingHeight), s.heading, headingFont(), P::white(0.45));
+        paintTipRow(p, QRectF(x, area.top() + headingHeight + kHeadingSpacing, share, tipHeight()), s.tips);
+        x += share;
+        if (i + 1 < n) {
+            // "or" between two lines, centred on the sections' height.
+            const double orHeight = lineHeight(headingFont());
+            const double total = 18 + 6 + orHeight + 6 + 18;
+            const double cx = x + kRowSpacing + kOrWidth / 2;
+            const double top = area.top() + (headingHeight + kHeadingSpacing + tipHeight() - total) / 2;
+            p.fillRect(QRectF(cx - 0.5, top, 1, 18), P::white(0.12));
+            P::text(p, QRectF(cx - kOrWidth / 2, top + 24, kOrWidth, orHeight), QStringLiteral("or"), headingFont(), P::white(0.5));
+            p.fillRect(QRectF(cx - 0.5, top + 24 + orHeight + 6, 1, 18), P::white(0.12));
+            x += kOrWidth + 2 * kRowSpacing;
+        }
+    }
+}
+
+}  // namespace wendlow

@@ -1,0 +1,57 @@
+#include "views/tiling/ToolbarControl.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+
+namespace wendlow {
+
+ToolbarControl::ToolbarControl(const QString& accessibleName, const QSize& size, Painter painter, QWidget* parent)
+    : QAbstractButton(parent), size_(size), painter_(std::move(painter)) {
+    setAccessibleName(accessibleName);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+    setFixedSize(size);
+}
+
+void ToolbarControl::setPainter(Painter painter) {
+    painter_ = std::move(painter);
+    update();
+}
+
+void ToolbarControl::setPreferredSize(const QSize& size) {
+    if (size == size_) return;
+    size_ = size;
+    setFixedSize(size);
+    updateGeometry();
+}
+
+void ToolbarControl::paintEvent(QPaintEvent*) {
+    if (!painter_) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    painter_(p, QRectF(rect()), State{hovered_, isDown(), isEnabled(), isChecked()});
+}
+
+void ToolbarControl::enterEvent(QEnterEvent* event) {
+    setHovered(true);
+    QAbstractButton::enterEvent(event);
+}
+
+void ToolbarControl::leaveEvent(QEvent* event) {
+    setHovered(false);
+    QAbstractButton::leaveEvent(event);
+}
+
+void ToolbarControl::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) setHovered(false);
+    QAbstractButton::changeEvent(event);
+}
+
+void ToolbarControl::setHovered(bool hovered) {
+    if (hovered_ == hovered) return;
+    hovered_ = hovered;
+    update();
+    emit hoverChanged(hovered);
+}
+
+}  // namespace wendlow

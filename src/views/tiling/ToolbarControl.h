@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QAbstractButton>
+
+#include <functional>
+
+namespace wendlow {
+
+// One custom-painted control of the grid's tool panels: a button that never takes the
+// keyboard, acts on the first click, follows the pointer for its hover look, and names itself
+// for accessibility. What it looks like is its paint function's.
+class ToolbarControl : public QAbstractButton {
+    Q_OBJECT
+public:
+    struct State {
+        bool hovered = false;
+        bool pressed = false;
+        bool enabled = true;
+        bool checked = false;
+    };
+    using Painter = std::function<void(QPainter&, const QRectF&, const State&)>;
+
+    ToolbarControl(const QString& accessibleName, const QSize& size, Painter painter, QWidget* parent = nullptr);
+
+    void setPainter(Painter painter);
+    bool hovered() const { return hovered_; }
+    QSize sizeHint() const override { return size_; }
+    void setPreferredSize(const QSize& size);
+
+signals:
+    void hoverChanged(bool hovered);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void setHovered(bool hovered);
+
+    QSize size_;
+    Painter painter_;
+    bool hovered_ = false;
+};
+
+}  // namespace wendlow

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QWidget>
+
+namespace wendlow {
+
+// The hover preview's content: the enlarged card picture, tilted in depth unless motion is
+// reduced, and under it the row of key caps that place the window in the grid's cells.
+class WindowHoverCardView : public QWidget {
+    Q_OBJECT
+public:
+    WindowHoverCardView(const QImage& card, QSizeF cardSize, int slotCount, bool tilt, QWidget* parent = nullptr);
+
+    QSizeF cardSize() const { return cardSize_; }
+    int slotCount() const { return slotCount_; }
+    // Where the card sits: centred across, above the 76-point slot row when there is one.
+    QRectF cardRect() const;
+
+    // The card picture: a dark plate with the icon, title and subtitle over the window's
+    // picture, `size` points at `scale` pixels per point. Null when it cannot be made.
+    static QImage renderHoverCardImage(const QImage& picture, const QString& title, const QString& subtitle,
+                                       const QIcon& icon, QSizeF size, double scale);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage card_;
+    QSizeF cardSize_;
+    int slotCount_ = 0;
+    bool tilt_ = true;
+};
+
+}  // namespace wendlow

@@ -1,0 +1,222 @@
+#include "views/tiling/WindowLayoutGridView.h"
+
+#include "platform/SystemFont.h"
+#include "services/windowlayout/GridBadgeRules.h"
+#include "views/common/Motion.h"
+#include "views/common/SymbolImages.h"
+#include "views/tiling/GridCellPainter.h"
+
+#include <QEasingCurve>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+#include <algorithm>
+
+namespace wendlow {
+
+WindowGridInkView::WindowGridInkView(WindowLayoutGridView* owner) : QWidget(owner), owner_(owner) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void WindowGridInkView::paintEvent(QPaintEvent*) {
+    if (!owner_) return;
+    QPainter p(this);
+    owner_->drawGrid(p);
+}
+
+WindowGridTargetInkView::WindowGridTargetInkView(WindowLayoutGridView* owner) : QWidget(owner), owner_(owner) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void WindowGridTargetInkView::setInkOpacity(double opacity) {
+    opacity_ = opacity;
+    update();
+}
+
+void WindowGridTargetInkView::paintEvent(QPaintEvent*) {
+    if (!owner_ || opacity_ <= 0) return;
+    QPainter p(this);
+    p.setOpacity(opacity_);
+    owner_->drawTargets(p);
+}
+
+WindowLayoutGridView::WindowLayoutGridView(const GridPanelSurface& state, std::function<GridStyle()> style,
+                                           std::function<bool()> dropAnywhereInCell, QWidget* parent)
+    : QWidget(parent), state_(state), style_(std::move(style)), dropAnywhereInCell_(std::move(dropAnywhereInCell)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAccessibleName(QStringLiteral("Window grid"));
+    ink_ = new WindowGridInkView(this);
+    targetInk_ = new WindowGridTargetInkView(this);
+    targetInk_->setInkOpacity(state_.dropTargetsVisible() ? 1 : 0);
+}
+
+void WindowLayoutGridView::resizeEvent(QResizeEvent*) {
+    ink_->setGeometry(rect());
+    targetInk_->setGeometry(rect());
+    refreshBadges();
+}
+
+void WindowLayoutGridView::redrawInk() { ink_->update(); }
+void WindowLayoutGridView::redrawTargets() { targetInk_->update(); }
+
+void WindowLayoutGridView::refreshBadges() {
+    lean_.clear();
+    redrawInk();
+    redrawTargets();
+}
+
+void WindowLayoutGridView::fadeTargets(bool visible, bool reduceMotion) {
+    const double end = visible ? 1 : 0;
+    if (reduceMotion) {
+        targetInk_->setInkOpacity(end);
+        return;
+    }
+    Motion::animate(targetInk_, "inkOpacity", end, MotionCurve::timed(CubicBezier::easeInOut(), 0.18));
+}
+
+void WindowLayoutGridView::pointerMoved(std::optional<QPointF> pointer, bool hoveredChanged, bool reduceMotion) {
+    const int n = int(state_.layout().cells.size());
+    QList<QPointF> lean(n);
+    if (pointer && !reduceMotion)
+        for (int i = 0; i < n; ++i) {
+            const QRectF frame = cellRect(i);
+            lean[i] = GridBadgeRules::lean(*pointer, GridBadgeRules::innerFrame(frame).center(), frame);
+        }
+    const bool moved = lean != lean_;
+    lean_ = lean;
+    pointer_ = pointer;
+    if (hoveredChanged && state_.hovered() && !reduceMotion) {
+        // The newly hovered badge springs into place.
+        if (spring_) spring_->stop();
+        auto* spring = new QVariantAnimation(this);
+        spring->setStartValue(0.84);
+        spring->setEndValue(1.0);
+        spring->setDuration(450);
+        spring->setEasingCurve(QEasingCurve(QEasingCurve::OutBack));
+        connect(spring, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            springScale_ = v.toDouble();
+            redrawTargets();
+        });
+        spring_ = spring;
+        spring->start(QAbstractAnimation::DeleteWhenStopped);
+    } else if (hoveredChanged) {
+        springScale_ = 1;
+    }
+    if (moved) redrawTargets();
+}
+
+QRectF WindowLayoutGridView::cellRect(int index) const {
+    const QList<QRectF>& cells = state_.layout().cells;
+    if (index < 0 || index >= cells.size()) return {};
+    return GridBadgeRules::cellFrame(cells[index], QRectF(rect()), state_.gap());
+}
+
+QRectF WindowLayoutGridView::innerRect(int index) const { return GridBadgeRules::innerFrame(cellRect(index)); }
+
+QRectF WindowLayoutGridView::badgeRect(int index) const {
+    QRectF square = GridBadgeRules::badgeSquare(cellRect(index), style_());
+    if (index < lean_.size()) square.translate(lean_[index]);
+    if (state_.hovered() == index && springScale_ != 1) {
+        const QPointF c = square.center();
+        square.setSize(square.size() * springScale_);
+        square.moveCenter(c);
+    }
+    return square;
+}
+
+void WindowLayoutGridView::drawGrid(QPainter& p) const {
+    const GridStyle style = style_();
+    const QColor color = GridCellPainter::gridColor(style);
+    const int n = int(state_.layout().cells.size());
+    for (int i = 0; i < n; ++i) {
+        const bool highlighted = state_.hovered() == i || (state_.swap() && state_.swap()->source == i);
+        const double alpha = GridCellPainter::fillAlpha(style, highlighted, state_.attachedCells().contains(i));
+        GridCellPainter::paintCell(p, innerRect(i), style, color, alpha, highlighted);
+    }
+}
+
+double WindowLayoutGridView::spotAlpha(const GridStyle& style, bool hovered) {
+    return style.fillOpacity / 0.065 * 0.06 + (hovered ? 0.1 * style.highlightStrength : 0);
+}
+
+void WindowLayoutGridView::drawTargets(QPainter& p) const {
+    const GridStyle style = style_();
+    const QColor color = GridCellPainter::gridColor(style);
+    const bool anywhere = dropAnywhereInCell_ && dropAnywhereInCell_();
+    const int n = int(state_.layout().cells.size());
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < n; ++i) {
+        const QRectF frame = cellRect(i);
+        const bool hovered = state_.hovered() == i;
+        if (!anywhere) {
+            const double r = GridBadgeRules::spotRadius(frame);
+            const QRectF spot(frame.center() - QPointF(r, r), QSizeF(2 * r, 2 * r));
+            QColor fill = color;
+            fill.setAlphaF(float(std::clamp(spotAlpha(style, hovered), 0.0, 1.0)));
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawEllipse(spot);
+            p.setBrush(Qt::NoBrush);
+            if (style.halo) {
+                p.setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.45f), 3));
+                p.drawEllipse(spot);
+            }
+            QPen ring(QColor::fromRgbF(1, 1, 1, hovered ? 0.9f : 0.4f), hovered ? 2 : 1);
+            if (!hovered) ring.setDashPattern({5, 5});
+            p.setPen(ring);
+            p.drawEllipse(spot);
+        }
+        drawCellLabel(p, i, state_.swapTargets().contains(i), state_.idlePick(), GridBadgeRules::innerFrame(frame));
+        if (state_.swap() && state_.swap()->target == i) drawSwapMarker(p, frame.center());
+    }
+    p.restore();
+    for (int i = 0; i < n; ++i)
+        GridCellPainter::paintBadge(p, badgeRect(i), i + 1, style, color, state_.hovered() == i);
+}
+
+QString WindowLayoutGridView::cellLabelText(int index, bool swapTarget, bool idlePick) {
+    if (swapTarget) return QStringLiteral("Drop to swap");
+    if (idlePick) return QStringLiteral("Click to pick or drag a window");
+    if (index >= 0 && index <= 9) return QStringLiteral("Drop or press ") + QString::number((index + 1) % 10);
+    return QStringLiteral("Drop here");
+}
+
+std::optional<QRectF> WindowLayoutGridView::cellLabelBox(const QRectF& q, bool idlePick) {
+    const double w = std::min(std::max(q.width() - 12, 0.0), 166.0);
+    if (w < 100 || q.height() < 90 || (idlePick && q.height() < 120)) return std::nullopt;
+    // Below the centre, clear of the badge: its bottom 62 (idle pick) or 49 pt under the centre.
+    const double height = idlePick ? 36 : 23;
+    const double bottom = q.center().y() + (idlePick ? 62 : 49);
+    return QRectF(q.center().x() - w / 2, bottom - height, w, height).adjusted(4, 4, -4, -4);
+}
+
+void WindowLayoutGridView::drawCellLabel(QPainter& p, int index, bool swapTarget, bool idlePick, const QRectF& inner) {
+    const std::optional<QRectF> box = cellLabelBox(inner, idlePick);
+    if (!box) return;
+    p.save();
+    p.setFont(platform::systemFont({10, 400}));
+    p.setPen(QColor::fromRgbF(1, 1, 1, 0.48f));
+    // The text may use the inset too: ten points are taller on screen here than the box counts.
+    p.drawText(box->adjusted(-4, -4, 4, 4), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap,
+               cellLabelText(index, swapTarget, idlePick));
+    p.restore();
+}
+
+void WindowLayoutGridView::drawSwapMarker(QPainter& p, QPointF center) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc(center - QPointF(20, 20), QSizeF(40, 40));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgbF(0.11f, 0.11f, 0.11f, 0.96f));
+    p.drawEllipse(disc);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.4f), 1));
+    p.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
+    SymbolImages::draw(p, disc, QStringLiteral("arrow.left.arrow.right"), 16, 600, Qt::white);
+    p.restore();
+}
+
+}  // namespace wendlow

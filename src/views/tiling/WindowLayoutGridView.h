@@ -1,0 +1,111 @@
+#pragma once
+
+#include "services/windowlayout/GridPanelFactory.h"
+#include "services/windowlayout/GridStyle.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QPainter;
+class QVariantAnimation;
+
+namespace wendlow {
+
+class WindowLayoutGridView;
+
+// The grid view's two transparent drawing layers: the cells, and what belongs to dropping
+// (spots, hints, the swap marker and the badges). Neither ever takes a mouse event.
+class WindowGridInkView : public QWidget {
+    Q_OBJECT
+public:
+    explicit WindowGridInkView(WindowLayoutGridView* owner);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPointer<WindowLayoutGridView> owner_;
+};
+
+class WindowGridTargetInkView : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(double inkOpacity READ inkOpacity WRITE setInkOpacity)
+public:
+    explicit WindowGridTargetInkView(WindowLayoutGridView* owner);
+    double inkOpacity() const { return opacity_; }
+    void setInkOpacity(double opacity);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPointer<WindowLayoutGridView> owner_;
+    double opacity_ = 0;
+};
+
+// The content of a grid panel: the cells of one layout over a screen's work area in the grid
+// style, with numbered badges, drop spots, drop hints and the swap marker. The hover state
+// lives in the panel surface that drives it; the view reads it when it draws.
+class WindowLayoutGridView : public QWidget {
+    Q_OBJECT
+public:
+    // `state` is the surface holding the layout and the hover state; `style` gives the current
+    // grid style and `dropAnywhereInCell` the setting, each read at every use.
+    WindowLayoutGridView(const GridPanelSurface& state, std::function<GridStyle()> style,
+                         std::function<bool()> dropAnywhereInCell, QWidget* parent = nullptr);
+
+    WindowGridInkView* ink() const { return ink_; }
+    WindowGridTargetInkView* targetInk() const { return targetInk_; }
+
+    // The ink and the target ink are drawn again.
+    void redrawInk();
+    void redrawTargets();
+    // Fades the drop decorations in or out over 0.18 s, at once with `reduceMotion`.
+    void fadeTargets(bool visible, bool reduceMotion);
+    // The badges lean towards the pointer (view coordinates; none: they glide home); a newly
+    // hovered badge springs from 0.84 to full size.
+    void pointerMoved(std::optional<QPointF> pointer, bool hoveredChanged, bool reduceMotion);
+    // Drops the badges' geometry, so the next drawing places them anew (a new style).
+    void refreshBadges();
+
+    void drawGrid(QPainter& painter) const;
+    void drawTargets(QPainter& painter) const;
+
+    // A cell's frame in the view and its inner rectangle.
+    QRectF cellRect(int index) const;
+    QRectF innerRect(int index) const;
+    // Where badge `index` is drawn now (its square, moved by the lean).
+    QRectF badgeRect(int index) const;
+
+    // The hint of a cell: "Drop to swap", "Click to pick or drag a window", "Drop or press "
+    // with the cell's key (1…9, 0), else "Drop here".
+    static QString cellLabelText(int index, bool swapTarget, bool idlePick);
+    // The box the hint goes in below the centre of the inner rectangle `inner`; none when the
+    // cell is too small for it.
+    static std::optional<QRectF> cellLabelBox(const QRectF& inner, bool idlePick);
+    // Draws a cell's hint (also the side tray's slots, with both flags off).
+    static void drawCellLabel(QPainter& painter, int index, bool swapTarget, bool idlePick, const QRectF& inner);
+    // The swap symbol on a dark disc centred on `center`.
+    static void drawSwapMarker(QPainter& painter, QPointF center);
+    // The base alpha of a drop spot and its bonus when hovered.
+    static double spotAlpha(const GridStyle& style, bool hovered);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    const GridPanelSurface& state_;
+    std::function<GridStyle()> style_;
+    std::function<bool()> dropAnywhereInCell_;
+    WindowGridInkView* ink_ = nullptr;
+    WindowGridTargetInkView* targetInk_ = nullptr;
+    QList<QPointF> lean_;  // per badge
+    std::optional<QPointF> pointer_;
+    double springScale_ = 1;
+    QPointer<QVariantAnimation> spring_;
+};
+
+}  // namespace wendlow

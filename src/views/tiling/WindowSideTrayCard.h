@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "services/windowlayout/TileWindow.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QTransform>
+#include <QWidget>
+
+class QToolButton;
+
+namespace wendlow {
+
+// One window of the side tray: its picture on a plate turned slightly away at rest and flat
+// while hovered or dragged, the title and usage lines below, and a close button. Resting on
+// it shows the enlarged preview after 0.18 s; dragging it places the window on the grid.
+class WindowSideTrayCard : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(double tilt READ tilt WRITE setTilt)
+public:
+    WindowSideTrayCard(platform::Platform& platform, const TileWindow& record, const QImage& image, bool showAppName,
+                       QWidget* parent = nullptr);
+    ~WindowSideTrayCard() override;
+
+    const TileWindow& record() const { return record_; }
+    bool hovered() const { return hovered_; }
+    bool dragging() const { return dragging_; }
+    bool closeEnabled() const;
+    // 1 at rest (turned away), 0 flat.
+    double tilt() const { return tilt_; }
+    void setTilt(double tilt);
+    // The plate's transform for a tilt, about the plate's centre.
+    static QTransform plateTransform(const QRectF& plate, double tilt);
+    // Applies the look of the current state; `animated` springs the tilt.
+    void updateAppearance(bool animated);
+    QRectF plateRect() const;
+    // The text band under the picture: 68 points with usage tracking, else 34.
+    static double textBand();
+
+    void closeClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void startDrag();
+    void cancelHoverTask();
+    bool reduceMotion() const;
+
+    platform::Platform& platform_;
+    TileWindow record_;
+    QImage image_;
+    bool showAppName_ = false;
+    bool hovered_ = false;
+    bool dragging_ = false;
+    double tilt_ = 1;
+    QPoint pressAt_;
+    bool pressed_ = false;
+    platform::Scheduler::TimerId hoverTask_ = 0;
+    QToolButton* closeButton_ = nullptr;
+};
+
+}  // namespace wendlow

@@ -1,0 +1,84 @@
+#include "views/tiling/WindowSideTrayGrid.h"
+
+#include "services/windowlayout/WindowSideTray.h"
+#include "services/windowlayout/WindowSideTrayRules.h"
+#include "services/windowlayout/WindowTilingManager.h"
+#include "views/tiling/WindowSlotArtwork.h"
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+
+namespace wendlow {
+
+namespace {
+
+std::optional<quint32> payload(const QMimeData* data) {
+    if (!data || !data->hasFormat(WindowSideTray::pasteboardType)) return std::nullopt;
+    return WindowSideTrayRules::parsePayload(QString::fromUtf8(data->data(WindowSideTray::pasteboardType)));
+}
+
+}  // namespace
+
+WindowSideTrayGrid::WindowSideTrayGrid(const platform::ScreenInfo& screen, QWidget* parent)
+    : QWidget(parent), screen_(screen), artwork_(new WindowSlotArtwork(this)) {
+    setAcceptDrops(true);
+    setAccessibleName(QStringLiteral("Grid cells"));
+}
+
+void WindowSideTrayGrid::resizeEvent(QResizeEvent*) {
+    artwork_->setGeometry(rect());
+    artwork_->update();
+}
+
+std::optional<int> WindowSideTrayGrid::dropCell(const QMimeData* data, const QPointF& local) const {
+    const std::optional<quint32> id = payload(data);
+    if (!id || !WindowSideTray::shared().hasRecord(*id)) return std::nullopt;
+    WindowTilingManager& manager = WindowTilingManager::shared();
+    const std::optional<WindowGridLayout> layout = manager.openGridLayout();
+    if (!layout) return std::nullopt;
+    return WindowSideTrayRules::dropCell(layout->cells, QRectF(rect()), manager.gap(), local);
+}
+
+void WindowSideTrayGrid::setHovered(std::optional<int> cell) {
+    hovered_ = cell;
+    artwork_->setHovered(cell);
+    update();
+}
+
+void WindowSideTrayGrid::dragEnterEvent(QDragEnterEvent* event) {
+    setHovered(dropCell(event->mimeData(), event->position()));
+    // Entering is always accepted so the moves keep coming; only a cell takes the drop.
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void WindowSideTrayGrid::dragMoveEvent(QDragMoveEvent* event) {
+    setHovered(dropCell(event->mimeData(), event->position()));
+    if (hovered_) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void WindowSideTrayGrid::dragLeaveEvent(QDragLeaveEvent*) { setHovered(std::nullopt); }
+
+void WindowSideTrayGrid::dropEvent(QDropEvent* event) {
+    const std::optional<int> cell = dropCell(event->mimeData(), event->position());
+    const std::optional<quint32> id = payload(event->mimeData());
+    const std::optional<WindowGridLayout> layout = WindowTilingManager::shared().openGridLayout();
+    if (!cell || !id || !layout) {
+        setHovered(std::nullopt);
+        event->ignore();
+        return;
+    }
+    WindowSideTray& tray = WindowSideTray::shared();
+    const QRectF unit = layout->cells[*cell];
+    tray.place(*id, screen_, tray.trayCellFrame(screen_, unit), unit);
+    setHovered(std::nullopt);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+}  // namespace wendlow

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/Screens.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QMimeData;
+
+namespace wendlow {
+
+class WindowSlotArtwork;
+
+// The drop target over the grid on the tray's screen: a card dropped inside a cell (gaps
+// excluded) places its window there. The grid's panel on that screen holds it while the tray
+// is open; its bounds are the tray's grid area.
+class WindowSideTrayGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit WindowSideTrayGrid(const platform::ScreenInfo& screen, QWidget* parent = nullptr);
+
+    const platform::ScreenInfo& screen() const { return screen_; }
+    WindowSlotArtwork* artwork() const { return artwork_; }
+    std::optional<int> hovered() const { return hovered_; }
+    // The cell a drag with `data` at `local` would fill, if any.
+    std::optional<int> dropCell(const QMimeData* data, const QPointF& local) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void setHovered(std::optional<int> cell);
+
+    platform::ScreenInfo screen_;
+    WindowSlotArtwork* artwork_ = nullptr;
+    std::optional<int> hovered_;
+};
+
+}  // namespace wendlow

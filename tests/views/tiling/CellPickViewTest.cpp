@@ -1,0 +1,86 @@
+#include "views/tiling/CellPickView.h"
+
+#include "services/windowlayout/CellPickModel.h"
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace wendlow {
+namespace {
+
+CellPickRow row(quint32 id, const QString& app, const QString& title) {
+    CellPickRow r;
+    r.window.id = id;
+    r.appName = app;
+    r.title = title;
+    return r;
+}
+
+class CellPickViewTest : public test::WendlowTest {
+protected:
+    void key(QWidget* w, int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    }
+};
+
+TEST_F(CellPickViewTest, TheEmptyTextWaitsForTheRows) {
+    CellPickModel model(2, QPointF(0, 0.5));
+    CellPickView view(&model, 46);
+    EXPECT_EQ(view.emptyText(), "") << "still reading the windows";
+    model.setRows({});
+    model.setLoading(false);
+    EXPECT_EQ(view.emptyText(), "No windows on this screen");
+    model.setRows({row(1, "Files", "Documents")});
+    EXPECT_EQ(view.emptyText(), "");
+    model.setQuery("zzz");
+    EXPECT_EQ(view.emptyText(), "No window matches");
+    EXPECT_EQ(view.searchField()->text(), "zzz");
+    EXPECT_EQ(view.searchField()->placeholderText(), "Search windows or apps");
+}
+
+TEST_F(CellPickViewTest, TheFieldsKeysMoveThePlaceAndClose) {
+    CellPickModel model(1, QPointF(0, 0));
+    model.setRows({row(1, "Files", "Documents"), row(2, "Terminal", "build"), row(3, "Files", "Pictures")});
+    model.setLoading(false);
+    QList<quint32> chosen;
+    int closed = 0;
+    model.onChoose = [&](const CellPickRow& r) { chosen.append(r.window.id); };
+    model.onClose = [&] { ++closed; };
+    CellPickView view(&model, 46);
+    key(view.searchField(), Qt::Key_Down);
+    key(view.searchField(), Qt::Key_Down);
+    key(view.searchField(), Qt::Key_Up);
+    EXPECT_EQ(model.selected(), 1);
+    key(view.searchField(), Qt::Key_Return);
+    EXPECT_EQ(chosen, (QList<quint32>{2}));
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_F, Qt::NoModifier, QStringLiteral("f"));
+    QCoreApplication::sendEvent(view.searchField(), &typed);
+    EXPECT_EQ(model.query(), "f");
+    EXPECT_EQ(model.selected(), 0);
+    key(view.searchField(), Qt::Key_Escape);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(CellPickViewTest, AClickAnywhereOnARowPlacesItsWindow) {
+    CellPickModel model(1, QPointF(0, 0));
+    model.setRows({row(1, "Files", "Documents"), row(2, "Terminal", "")});
+    model.setLoading(false);
+    QList<quint32> chosen;
+    model.onChoose = [&](const CellPickRow& r) { chosen.append(r.window.id); };
+    CellPickView view(&model, 46);
+    view.resize(CellPickView::kWidth, CellPickView::kHeight);
+    QWidget* list = view.list();
+    list->resize(320, list->height());
+    const QPointF farRight(list->width() - 2, 6 + 46 + 2 + 23);  // the second row's empty right end
+    QMouseEvent release(QEvent::MouseButtonRelease, farRight, list->mapToGlobal(farRight), Qt::LeftButton,
+                        Qt::NoButton, {});
+    QCoreApplication::sendEvent(list, &release);
+    EXPECT_EQ(chosen, (QList<quint32>{2}));
+    EXPECT_EQ(model.selected(), 1);
+}
+
+}  // namespace
+}  // namespace wendlow

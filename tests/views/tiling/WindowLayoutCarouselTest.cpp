@@ -1,0 +1,298 @@
+#include "views/tiling/WindowLayoutCarousel.h"
+
+#include "services/windowlayout/GridTour.h"
+#include "support/TestEnvironment.h"
+#include "views/tiling/GridTipsDrawer.h"
+#include "views/tiling/GridToolbarSource.h"
+#include "views/tiling/ToolbarControl.h"
+
+#include <QSlider>
+#include <QTest>
+
+namespace wendlow {
+namespace {
+
+WindowGridLayout makeLayout(const QString& id, int cells, bool mirrorable = true) {
+    WindowGridLayout l;
+    l.id = id;
+    l.title = id.toUpper();
+    for (int i = 0; i < cells; ++i) l.cells << QRectF(double(i) / cells, 0, 1.0 / cells, 1);
+    if (mirrorable && cells == 2) l.cells = {QRectF(0, 0, 0.7, 1), QRectF(0.7, 0, 0.3, 1)};
+    return l;
+}
+
+// What the toolbar reads, set by the test, and what it asked for, in order.
+class RecordingSource : public GridToolbarSource {
+public:
+    QList<WindowGridLayout> strip{makeLayout("a", 2), makeLayout("b", 3), makeLayout("c", 4)};
+    QString shown = "a";
+    bool editing = false, changes = false, help = false, plus = false, isBusy = false, tray = false, pick = true;
+    double gapValue = 4;
+    QMap<QString, int> spaces;
+    QStringList calls;
+    std::optional<WindowLayoutRequest> request;
+
+    void set(const std::function<void()>& change) {
+        change();
+        emit changed();
+    }
+    QList<WindowGridLayout> stripLayouts(const std::optional<QString>&) override { return strip; }
+    WindowGridLayout shownLayout() const override { return *layout(shown); }
+    std::optional<WindowGridLayout> openGridLayout() const override { return layout(shown); }
+    std::optional<WindowGridLayout> layout(const QString& id) const override {
+        for (const WindowGridLayout& l : strip)
+            if (l.id == id) return l;
+        return std::nullopt;
+    }
+    int spacesUsing(const QString& id) const override { return spaces.value(id); }
+    bool liveGridEditing() const override { return editing; }
+    bool hasGridChangesToSave() const override { return changes; }
+    bool helpPanelOpen() const override { return help; }
+    bool plusTileActive() const override { return plus; }
+    bool busy() const override { return isBusy; }
+    bool trayOpen() const override { return tray; }
+    bool quickPickEnabled() const override { return pick; }
+    double gap() const override { return gapValue; }
+    QString saveChangesHelp() const override { return QStringLiteral("Save the edited grid to reuse it"); }
+    void selectLayout(const WindowGridLayout& l) override { calls << "select " + l.id; }
+    void startNewGrid() override { calls << "new grid"; }
+    void deleteStripLayout(const WindowGridLayout& l, const std::optional<QString>& d) override {
+        calls << "delete " + l.id + " on " + d.value_or("none");
+    }
+    void endLiveGridEditing() override { calls << "end editing"; }
+    void saveEditedGrid() override { calls << "save"; }
+    void saveEditedGridAsCopy() override { calls << "save copy"; }
+    void smartArrangeGrid(const std::optional<QString>& d) override { calls << "arrange on " + d.value_or("none"); }
+    void setHelpPanelOpen(bool open) override {
+        calls << QStringLiteral("help %1").arg(open);
+        set([&] { help = open; });
+    }
+    void setGap(double g) override {
+        calls << QStringLiteral("gap %1").arg(g);
+        gapValue = g;
+    }
+    void setQuickPickEnabled(bool on) override { calls << QStringLiteral("pick %1").arg(on); }
+    void openSideTray() override { calls << "open tray"; }
+    void returnToGrid() override { calls << "return to grid"; }
+    void openLayoutEditor(const WindowLayoutRequest& r) override {
+        calls << "edit " + r.layoutID.value_or("none");
+        request = r;
+    }
+};
+
+class WindowLayoutCarouselTest : public test::WendlowTest {
+protected:
+    void SetUp() override {
+        WendlowTest::SetUp();
+        source = new RecordingSource;
+        carousel = std::make_unique<WindowLayoutCarousel>(QStringLiteral("D1"), source);
+        carousel->resize(1000, 360);
+        carousel->show();
+    }
+    void TearDown() override {
+        carousel.reset();
+        delete source;
+        WendlowTest::TearDown();
+    }
+    ToolbarControl* control(const QString& name) { return qobject_cast<ToolbarControl*>(carousel->control(name)); }
+    bool shown(const QString& name) { return carousel->control(name) != nullptr; }
+    void hoverTile(const QString& id, bool inside) { carousel->setHoveredTile(id, inside); }
+
+    RecordingSource* source = nullptr;
+    std::unique_ptr<WindowLayoutCarousel> carousel;
+};
+
+TEST_F(WindowLayoutCarouselTest, TheOpenTrayForcesTheSecondRowAndLocksTheBar) {
+    EXPECT_FALSE(carousel->secondRowShown());
+    EXPECT_FALSE(shown("Gap"));
+    source->set([&] { source->tray = true; });
+    EXPECT_TRUE(carousel->secondRowShown());
+    EXPECT_TRUE(shown("Gap"));
+    EXPECT_TRUE(control("Windows")->isChecked());
+    EXPECT_FALSE(control("Grid")->isChecked());
+    EXPECT_FALSE(shown("Pick windows"));
+    ToolbarControl* chevron = control("Fewer options");
+    ASSERT_TRUE(chevron);
+    EXPECT_FALSE(chevron->isEnabled());
+    EXPECT_EQ(chevron->toolTip(), "Fewer options");
+    EXPECT_FALSE(control("Smart arrange")->isEnabled());
+    // "Grid" goes back and forgets the tray.
+    carousel->showGrid();
+    EXPECT_EQ(source->calls, QStringList{"return to grid"});
+    EXPECT_FALSE(env().defaults().boolValue(WindowLayoutCarousel::sidebarRememberedKey, true));
+    source->set([&] { source->tray = false; });
+    EXPECT_FALSE(carousel->secondRowShown());
+    // "Windows" remembers it; "Grid" with the tray closed does nothing.
+    carousel->showGrid();
+    carousel->showWindowsSidebar();
+    EXPECT_EQ(source->calls, (QStringList{"return to grid", "open tray"}));
+    EXPECT_TRUE(env().defaults().boolValue(WindowLayoutCarousel::sidebarRememberedKey, false));
+}
+
+TEST_F(WindowLayoutCarouselTest, TheChevronKeepsItsRowAcrossToolbarsAndLaunches) {
+    WindowLayoutCarousel other(QStringLiteral("D2"), source);
+    carousel->toggleMoreOptions();
+    EXPECT_TRUE(env().defaults().boolValue(WindowLayoutCarousel::moreOpenKey, false));
+    EXPECT_TRUE(carousel->secondRowShown());
+    EXPECT_TRUE(other.secondRowShown());
+    EXPECT_TRUE(shown("Fewer options"));
+    EXPECT_TRUE(control("Fewer options")->isEnabled());
+    EXPECT_TRUE(shown("Pick windows"));
+    WindowLayoutCarousel later(std::nullopt, source);
+    EXPECT_TRUE(later.secondRowShown());
+}
+
+TEST_F(WindowLayoutCarouselTest, TheTourShowsTheSecondRowWhileItsStepPointsThere) {
+    GridTour& tour = GridTour::shared();
+    tour.start();
+    for (int i = 0; i < 6; ++i) tour.advance();
+    ASSERT_EQ(tour.shownStep().target, "more");
+    EXPECT_TRUE(carousel->secondRowShown());
+    EXPECT_FALSE(control("Fewer options")->isEnabled());
+    EXPECT_TRUE(carousel->tourFrames().contains("more"));
+    tour.advance();
+    EXPECT_FALSE(carousel->secondRowShown());
+    EXPECT_FALSE(carousel->tourFrames().contains("more"));
+    for (const char* id : {"mode", "place", "edit", "layouts", "arrange", "tips"})
+        EXPECT_TRUE(carousel->tourFrames().contains(id)) << id;
+}
+
+TEST_F(WindowLayoutCarouselTest, SaveShowsOnlyWithChangesAndIsLockedWithTheBar) {
+    EXPECT_FALSE(shown("Save"));
+    source->set([&] { source->changes = true; });
+    ASSERT_TRUE(shown("Save"));
+    EXPECT_EQ(control("Save")->toolTip(), "Save the edited grid to reuse it · the arrow offers \"Save as copy\"");
+    EXPECT_TRUE(control("Save")->isEnabled());
+    source->set([&] { source->isBusy = true; });
+    EXPECT_FALSE(control("Save")->isEnabled());
+    EXPECT_FALSE(control("Smart arrange")->isEnabled());
+}
+
+TEST_F(WindowLayoutCarouselTest, TheGapSliderStoresWholePoints) {
+    carousel->gapSliderMoved(7.5);
+    EXPECT_EQ(source->calls, QStringList{"gap 8"});
+    auto* value = carousel->findChild<QSlider*>();
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->value(), 800);
+    carousel->gapSliderMoved(8.2);  // still 8: nothing stored
+    EXPECT_EQ(source->calls, QStringList{"gap 8"});
+}
+
+TEST_F(WindowLayoutCarouselTest, DeletingAsksFirstAndLeavingTheTileCancels) {
+    source->spaces["b"] = 1;
+    hoverTile("b", true);
+    ASSERT_TRUE(shown("Delete this layout"));
+    carousel->askDelete(*source->layout("b"));
+    EXPECT_EQ(carousel->deleteQuestion(),
+              QStringLiteral("Delete \"B\"? · Used on 1 Space · its grid and app assignments are removed"));
+    EXPECT_EQ(carousel->tipsColumn()->question(), carousel->deleteQuestion());
+    hoverTile("b", false);
+    EXPECT_FALSE(carousel->confirmingDelete());
+    EXPECT_FALSE(carousel->deleteQuestion());
+    // Asked again and confirmed: the controller deletes it for this display.
+    hoverTile("b", true);
+    carousel->askDelete(*source->layout("b"));
+    carousel->confirmDelete(*source->layout("b"));
+    EXPECT_EQ(source->calls, QStringList{"delete b on D1"});
+    EXPECT_FALSE(carousel->confirmingDelete());
+}
+
+TEST_F(WindowLayoutCarouselTest, ALoneLayoutCanBeEditedButNotDeleted) {
+    source->set([&] { source->strip = {makeLayout("a", 2)}; });
+    hoverTile("a", true);
+    EXPECT_TRUE(shown("Edit this layout (name, apps, Spaces)"));
+    EXPECT_FALSE(shown("Delete this layout"));
+}
+
+TEST_F(WindowLayoutCarouselTest, TileTooltipsTellMirroringApart) {
+    source->set([&] { source->strip = {makeLayout("a", 2), makeLayout("sym", 4, false)}; });
+    EXPECT_EQ(control("A")->toolTip(), "A · click again to mirror");
+    EXPECT_EQ(control("SYM")->toolTip(), "SYM");
+    source->set([&] { source->shown = "sym"; });
+    EXPECT_EQ(control("SYM")->toolTip(), "SYM is symmetrical");
+    EXPECT_EQ(control("SYM")->accessibleDescription(), "This layout is symmetrical");
+    // The "+" tile takes the selection away from every tile.
+    source->set([&] { source->plus = true; });
+    EXPECT_FALSE(control("SYM")->isChecked());
+}
+
+TEST_F(WindowLayoutCarouselTest, PlaceOnlyStopsAnEditInProgress) {
+    carousel->stopGridEditing();
+    EXPECT_TRUE(source->calls.isEmpty());
+    source->set([&] { source->editing = true; });
+    control("Place")->click();
+    EXPECT_EQ(source->calls, QStringList{"end editing"});
+}
+
+TEST_F(WindowLayoutCarouselTest, ActionsReachTheirTargets) {
+    control("B")->click();
+    control("New custom grid")->click();
+    control("Smart arrange")->click();
+    control("How to place windows")->click();
+    EXPECT_EQ(source->calls, (QStringList{"select b", "new grid", "arrange on D1", "help 1"}));
+    EXPECT_EQ(carousel->tipsColumn()->mode(), GridTipsDrawer::Mode::Placing);
+    EXPECT_TRUE(carousel->tipsColumn()->isOpen());
+}
+
+TEST_F(WindowLayoutCarouselTest, ThePencilEditsTheShownLayoutAndATileItsOwn) {
+    control("Edit or delete layouts")->click();
+    hoverTile("c", true);
+    control("Edit this layout (name, apps, Spaces)")->click();
+    EXPECT_EQ(source->calls, (QStringList{"edit a", "edit c"}));
+    ASSERT_TRUE(source->request);
+    EXPECT_EQ(source->request->displayUUID, QStringLiteral("D1"));
+    EXPECT_FALSE(source->request->autofill);
+    EXPECT_FALSE(source->request->spaceID);
+}
+
+TEST_F(WindowLayoutCarouselTest, TheTipsButtonStartsTheTourUnlessItRuns) {
+    carousel->showTour();
+    EXPECT_TRUE(GridTour::shared().active());
+    GridTour::shared().advance();
+    carousel->showTour();
+    EXPECT_EQ(GridTour::shared().step(), 1);
+}
+
+TEST_F(WindowLayoutCarouselTest, TheColumnSitsBehindTheCardWithItsBottomHidden) {
+    const QRect card = carousel->cardRect();
+    EXPECT_EQ(card.bottom() + 1, 360);  // the bar sits at the bottom of the panel
+    EXPECT_EQ(carousel->tipsColumn()->geometry().bottom() + 1, card.top() + 14);
+    EXPECT_TRUE(carousel->visibleRegion().contains(card.center()));
+    EXPECT_FALSE(carousel->visibleRegion().contains(QPoint(2, 2)));
+}
+
+TEST(GridTipsDrawerTest, ModeAndTitle) {
+    struct Case {
+        bool editing, tray;
+        GridTipsDrawer::Mode mode;
+        const char* title;
+    };
+    const Case cases[] = {
+        {true, true, GridTipsDrawer::Mode::Editing, "How to edit the grid"},
+        {true, false, GridTipsDrawer::Mode::Editing, "How to edit the grid"},
+        {false, true, GridTipsDrawer::Mode::Sidebar, "How to use the sidebar"},
+        {false, false, GridTipsDrawer::Mode::Placing, "How to place windows"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GridTipsDrawer::modeFor(c.editing, c.tray), c.mode);
+        EXPECT_EQ(GridTipsDrawer::tabTitle(c.mode), c.title);
+    }
+    // The keyboard stands left in the sidebar set, the mouse left when placing.
+    EXPECT_EQ(GridTipsDrawer::tipSet(GridTipsDrawer::Mode::Sidebar).first().heading, "With the keyboard");
+    EXPECT_EQ(GridTipsDrawer::tipSet(GridTipsDrawer::Mode::Placing).first().heading, "With the mouse");
+    EXPECT_EQ(GridTipsDrawer::tipSet(GridTipsDrawer::Mode::Editing).first().tips.size(), 4);
+}
+
+TEST(GridTipsDrawerTest, TheOpenTabHasNoBottomLine) {
+    const QRectF r(0, 0, 120, 24);
+    const QPainterPath open = GridTipsDrawer::tabPath(r, true), closed = GridTipsDrawer::tabPath(r, false);
+    EXPECT_EQ(open.elementAt(0), QPointF(0, 24));
+    EXPECT_EQ(QPointF(open.elementAt(open.elementCount() - 1)), QPointF(120, 24));
+    EXPECT_GT(closed.elementCount(), open.elementCount());
+    // One-character caps keep 20 pt; the arrows widen theirs.
+    EXPECT_EQ(GridTipsDrawer::keyCapSize("⇧").width(), 20);
+    EXPECT_GT(GridTipsDrawer::keyCapSize("←↑↓→").width(), 20);
+}
+
+}  // namespace
+}  // namespace wendlow
