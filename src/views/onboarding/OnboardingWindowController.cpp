@@ -5,6 +5,7 @@
 #include "services/core/QuickSwitcherAllowed.h"
 #include "services/core/Shared.h"
 #include "services/windowlayout/OnboardingWindowNumber.h"
+#include "views/common/OrdinaryWindowSurface.h"
 #include "views/common/QtColor.h"
 #include "views/onboarding/OnboardingView.h"
 #include "views/settings/SettingsWindowController.h"
@@ -19,18 +20,6 @@ namespace wendlow {
 WENDLOW_DEFINE_SHARED(OnboardingWindowController)
 
 namespace {
-
-// An ordinary titled window on every desktop, listed in taskbars.
-platform::SurfaceSpec onboardingSurface() {
-    platform::SurfaceSpec spec;
-    spec.kind = platform::SurfaceKind::Normal;
-    spec.level = platform::WindowLevel::Normal;
-    spec.allSpaces = true;
-    spec.takesFocus = true;
-    spec.offTaskbar = false;
-    spec.frameless = false;
-    return spec;
-}
 
 class OnboardingWindow : public QWidget {
 public:
@@ -101,7 +90,7 @@ void OnboardingWindowController::show() {
     }));
     window->setMinimumSize(560, 440);
     window->resize(size);
-    if (platform_.surfaces) platform_.surfaces->apply(window, onboardingSurface());
+    if (platform_.surfaces) platform_.surfaces->apply(window, ordinaryWindowSurface());
     window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     if (main) {
         const QPointF centre = main->visibleFrame.center();

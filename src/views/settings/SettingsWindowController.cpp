@@ -2,6 +2,7 @@
 
 #include "services/core/AppColors.h"
 #include "services/core/Shared.h"
+#include "views/common/OrdinaryWindowSurface.h"
 #include "views/common/QtColor.h"
 #include "views/settings/SettingsNavigator.h"
 #include "views/settings/SettingsView.h"
@@ -17,19 +18,6 @@ namespace wendlow {
 WENDLOW_DEFINE_SHARED(SettingsWindowController)
 
 namespace {
-
-// What the settings window is on the desktop: an ordinary window on every desktop, listed
-// in taskbars, with the window manager's title bar.
-platform::SurfaceSpec settingsSurface() {
-    platform::SurfaceSpec spec;
-    spec.kind = platform::SurfaceKind::Normal;
-    spec.level = platform::WindowLevel::Normal;
-    spec.allSpaces = true;
-    spec.takesFocus = true;
-    spec.offTaskbar = false;
-    spec.frameless = false;
-    return spec;
-}
 
 // Ordinary windows keep the app regular; popups, tool windows, tooltips and our panels and
 // bars (anything whose surface is not a normal window at the normal level) do not.
@@ -105,7 +93,7 @@ void SettingsWindowController::show(std::optional<SettingsSection> section, std:
     layout->addWidget(new SettingsView(platform_));
     // Neither resizable nor minimisable: the window keeps its one size.
     window->setFixedSize(windowWidth, windowHeight);
-    if (platform_.surfaces) platform_.surfaces->apply(window, settingsSurface());
+    if (platform_.surfaces) platform_.surfaces->apply(window, ordinaryWindowSurface());
     window->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
