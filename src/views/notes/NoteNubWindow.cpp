@@ -205,7 +205,10 @@ NoteNubWindow::NoteNubWindow(const QUuid& id, qint64 space, const QColor& accent
     panel_ = new Panel(platform_, nubStyle());
     panel_->setAttribute(Qt::WA_TranslucentBackground);
     panel_->resize(int(collapsedWidth), int(collapsedHeight));
+    // A name of its own, so window lists and tools can tell a docked note from the app's other panels.
+    panel_->setWindowTitle(QStringLiteral("Wendlow Note Nub"));
     view_ = new NubView(accent, rows, panel_);
+    view_->setAccessibleName(QStringLiteral("Docked note"));
     view_->resize(panel_->size());
     QPointer<NoteNubWindow> self(this);
     view_->onHoverChanged = [self](bool on) { if (self) self->hoverChanged(on); };

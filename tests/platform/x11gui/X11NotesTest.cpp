@@ -20,18 +20,26 @@ protected:
         // Earlier tests of this session may have left another desktop current.
         tool("wmctrl", {"-s", "0"});
         tool("xdotool", {"mousemove", "400", "300"});
-        startAppWithHotkeys();
+        // The one-time tip about dragging windows between Spaces is not what these tests are about.
+        startApp(R"({"hasCompletedOnboarding": {"t": "bool", "v": true},
+                    "dragToSwitchTipShown": {"t": "bool", "v": true}})");
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(waitFor([&] { return printed("Registered hotkey"); })) << output_.toStdString();
     }
 
-    // The app's managed windows of one size class: note windows are large, nubs 16 wide.
+    // The app's note nubs (found by their window name), or its large windows: the note windows.
+    // Other small panels of the app (anchors, labels, a tip growing in) are neither.
     QList<quint32> appWindows(bool nubs) {
         QList<quint32> found;
         for (quint32 w : x().cardinals(x().root(), ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW)) {
             if (x().cardinal(w, ewmh()->_NET_WM_PID) != quint32(app_.processId())) continue;
-            if (windowName(w) == QLatin1String("Wendlow Space Label")) continue;  // the overview labels
-            const QRect g = rootGeometry(w);
-            if (g.width() <= 2) continue;  // the Spaces' 1×1 anchor windows
-            if ((g.width() <= 20) == nubs) found << w;
+            const QString name = windowName(w);
+            if (nubs) {
+                if (name == QLatin1String("Wendlow Note Nub")) found << w;
+                continue;
+            }
+            if (name == QLatin1String("Wendlow Space Label") || name == QLatin1String("Wendlow Note Nub")) continue;
+            if (rootGeometry(w).width() > 100) found << w;
         }
         return found;
     }
@@ -69,9 +77,7 @@ TEST_F(X11NotesTest, ANoteIsViewableOnlyWhileItsDesktopIsCurrent) {
     EXPECT_TRUE(waitFor([&] { return viewable(note); }, 4000)) << "back on its own desktop";
 }
 
-// Disabled: with today's merged changes the nub is not found at the right edge after the drag
-// (a narrow app window at the left is taken for it); to be traced before it runs again.
-TEST_F(X11NotesTest, DISABLED_DraggedAgainstTheRightEdgeItDocksAndANubComesBackAfterARestart) {
+TEST_F(X11NotesTest, DraggedAgainstTheRightEdgeItDocksAndANubComesBackAfterARestart) {
     const quint32 note = showNote();
     ASSERT_NE(note, 0u) << output_.toStdString();
     ASSERT_TRUE(waitFor([&] { return active() == note; }));
