@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace wendlow::platform {
 
@@ -26,9 +27,13 @@ QFont systemFont(const FontSpec& spec) {
     QFont font = QFontDatabase::systemFont(spec.design == FontDesign::Monospaced ? QFontDatabase::FixedFont
                                                                                  : QFontDatabase::GeneralFont);
     if (spec.design == FontDesign::Rounded && !roundedFamily().isEmpty()) font.setFamily(roundedFamily());
-    font.setPointSizeF(spec.points > 0 ? spec.points : 1);
+    setLayoutPointSize(font, spec.points);
     font.setWeight(QFont::Weight(std::clamp(spec.weight, 1, 1000)));
     return font;
+}
+
+void setLayoutPointSize(QFont& font, double points) {
+    font.setPixelSize(std::max(1, int(std::lround(points))));
 }
 
 }  // namespace wendlow::platform

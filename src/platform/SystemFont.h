@@ -11,4 +11,9 @@ namespace wendlow::platform {
 // digits are the general font: the common UI fonts here draw every digit equally wide.
 QFont systemFont(const FontSpec& spec);
 
+// Sizes `font` in layout points. Every layout here is measured in device-independent pixels,
+// so a point of text is one such pixel, whatever DPI the desktop reports for printed points.
+// Sizes round to whole pixels.
+void setLayoutPointSize(QFont& font, double points);
+
 }  // namespace wendlow::platform

@@ -1,5 +1,7 @@
 #include "views/automations/AutomationActionEditor.h"
 
+#include "platform/SystemFont.h"
+
 #include "platform/DesktopEntryReader.h"
 #include "platform/FilePanels.h"
 #include "platform/Platform.h"
@@ -140,7 +142,7 @@ AutomationActionEditor::AutomationActionEditor(AutomationType type, Variant vari
         inner->setContentsMargins(4, 4, 4, 4);
         script_ = new QPlainTextEdit(fields_->scriptContent);
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mono.setPointSizeF(11);
+        platform::setLayoutPointSize(mono, 11);
         script_->setFont(mono);
         script_->setFrameShape(QFrame::NoFrame);
         script_->setFixedHeight(add ? 80 : 100);

@@ -1,5 +1,7 @@
 #include "views/automations/SpaceIdentityIcon.h"
 
+#include "platform/SystemFont.h"
+
 #include "platform/AppCatalog.h"
 #include "platform/Platform.h"
 #include "services/core/AppColors.h"
@@ -79,7 +81,7 @@ void SpaceIdentityIcon::paint(QPainter& painter, const QRectF& frame, const Spac
         // Untinted: colour emoji keep their own colours; a font without them draws in the
         // text colour.
         QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        font.setPointSizeF(kEmojiSize);
+        platform::setLayoutPointSize(font, kEmojiSize);
         painter.setFont(font);
         painter.setPen(qColor(AppColors::textPrimary()));
         painter.drawText(frame.adjusted(-4, -4, 4, 4), Qt::AlignCenter, value->mid(kEmojiPrefix.size()));

@@ -1,5 +1,7 @@
 #include "views/automations/ToastContentView.h"
 
+#include "platform/SystemFont.h"
+
 #include "views/common/SymbolImages.h"
 
 #include <QHBoxLayout>
@@ -16,7 +18,7 @@ const QString kDefaultIcon = QStringLiteral("bolt.fill");
 
 QFont mediumFont(double points) {
     QFont font;
-    font.setPointSizeF(points);
+    platform::setLayoutPointSize(font, points);
     font.setWeight(QFont::Medium);
     return font;
 }

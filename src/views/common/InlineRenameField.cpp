@@ -1,5 +1,7 @@
 #include "views/common/InlineRenameField.h"
 
+#include "platform/SystemFont.h"
+
 #include "platform/Platform.h"
 
 #include <QFontDatabase>
@@ -16,7 +18,7 @@ InlineRenameField::InlineRenameField(const QString& text, double fontSize, std::
                                      bool transparent, Callbacks callbacks, QWidget* parent)
     : QLineEdit(text, parent), callbacks_(std::move(callbacks)), transparent_(transparent) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSizeF(fontSize > 0 ? fontSize : 13);
+    platform::setLayoutPointSize(font, fontSize > 0 ? fontSize : 13);
     font.setWeight(QFont::Medium);
     setFont(font);
     setFrame(false);

@@ -1,5 +1,7 @@
 #include "views/common/KeyBadge.h"
 
+#include "platform/SystemFont.h"
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
@@ -13,7 +15,7 @@ KeyBadge::KeyBadge(const QString& text, bool isDark, QWidget* parent) : QWidget(
 
 QFont KeyBadge::badgeFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSizeF(10);
+    platform::setLayoutPointSize(font, 10);
     font.setWeight(QFont::Medium);
     return font;
 }

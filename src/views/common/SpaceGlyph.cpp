@@ -1,5 +1,7 @@
 #include "views/common/SpaceGlyph.h"
 
+#include "platform/SystemFont.h"
+
 #include "services/core/AppearanceManager.h"
 #include "services/settings/CustomIconStore.h"
 #include "views/common/SymbolImages.h"
@@ -60,7 +62,7 @@ void SpaceGlyph::paint(QPainter& painter, const QRectF& box, const QString& icon
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (icon.startsWith(kEmojiPrefix)) {
         QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        font.setPointSizeF(std::max(1.0, size));
+        platform::setLayoutPointSize(font, std::max(1.0, size));
         painter.setFont(font);
         // Colour emoji ignore the pen; a font without them draws in the text colour.
         const bool dark = platform::Platform::hasCurrent() && isDarkAppearance();

@@ -1,5 +1,7 @@
 #include "views/menubar/AutomationDropdownButton.h"
 
+#include "platform/SystemFont.h"
+
 #include "services/automations/AutomationRunner.h"
 #include "views/common/Panel.h"
 #include "views/common/SymbolImages.h"
@@ -129,7 +131,7 @@ void AutomationDropdownButton::showInfoPanel(const QString& group, const QString
     label->setWordWrap(true);
     label->setFixedWidth(256);
     QFont f = label->font();
-    f.setPointSizeF(12);
+    platform::setLayoutPointSize(f, 12);
     label->setFont(f);
     layout->addWidget(label);
     infoPanel_->setFixedWidth(280);

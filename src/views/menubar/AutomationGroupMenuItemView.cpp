@@ -1,5 +1,7 @@
 #include "views/menubar/AutomationGroupMenuItemView.h"
 
+#include "platform/SystemFont.h"
+
 #include "views/common/SymbolImages.h"
 
 #include <QFontMetrics>
@@ -89,14 +91,14 @@ void AutomationGroupMenuItemView::paintEvent(QPaintEvent*) {
     x += 24 + 8;
 
     QFont countFont = font();
-    countFont.setPointSizeF(10);
+    platform::setLayoutPointSize(countFont, 10);
     const QString count = group_.countText();
     const int countWidth = QFontMetrics(countFont).horizontalAdvance(count);
     const double playX = run.right() - 8 - 12;
     const double countX = playX - 8 - countWidth;
 
     QFont titleFont = font();
-    titleFont.setPointSizeF(12);
+    platform::setLayoutPointSize(titleFont, 12);
     titleFont.setWeight(QFont::Medium);
     p.setFont(titleFont);
     p.setPen(label);

@@ -1,5 +1,7 @@
 #include "views/notch/DragToSwitchTipPanel.h"
 
+#include "platform/SystemFont.h"
+
 #include "services/core/ScreenCoordinates.h"
 #include "services/notch/WindowDragMonitor.h"
 #include "services/settings/SettingsManager.h"
@@ -30,7 +32,7 @@ MotionCurve fade(double seconds) { return MotionCurve::timed(CubicBezier::easeIn
 
 QFont systemFont(double points, QFont::Weight weight) {
     QFont f;
-    f.setPointSizeF(points);
+    platform::setLayoutPointSize(f, points);
     f.setWeight(weight);
     return f;
 }

@@ -1,5 +1,7 @@
 #include "views/notes/NoteNubWindow.h"
 
+#include "platform/SystemFont.h"
+
 #include "platform/TextMetrics.h"
 #include "views/common/Motion.h"
 #include "views/common/SymbolImages.h"
@@ -29,7 +31,7 @@ PanelStyle nubStyle() {
 
 QFont titleFont() {
     QFont f = QApplication::font();
-    f.setPointSizeF(11);
+    platform::setLayoutPointSize(f, 11);
     f.setWeight(QFont::DemiBold);
     return f;
 }

@@ -1,5 +1,7 @@
 #include "views/notes/NoteTabPill.h"
 
+#include "platform/SystemFont.h"
+
 #include "views/common/PaletteFollower.h"
 #include "views/common/SymbolImages.h"
 
@@ -63,7 +65,7 @@ void NoteTabPill::setActiveTab(bool active) {
 
 void NoteTabPill::applyStyle() {
     QFont f = QApplication::font();
-    f.setPointSizeF(11);
+    platform::setLayoutPointSize(f, 11);
     f.setWeight(active_ ? QFont::DemiBold : QFont::Medium);
     label_->setFont(f);
     QColor text = palette().color(QPalette::WindowText);

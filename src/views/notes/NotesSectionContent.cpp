@@ -1,5 +1,7 @@
 #include "views/notes/NotesSectionContent.h"
 
+#include "platform/SystemFont.h"
+
 #include "services/core/AppColors.h"
 #include "services/core/SpaceTracker.h"
 #include "services/notes/RichTextCodec.h"
@@ -41,7 +43,7 @@ QColor accentColor() {
 
 QFont sizedFont(double points, QFont::Weight weight = QFont::Normal) {
     QFont f = QApplication::font();
-    f.setPointSizeF(points);
+    platform::setLayoutPointSize(f, points);
     f.setWeight(weight);
     return f;
 }

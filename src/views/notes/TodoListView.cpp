@@ -1,5 +1,7 @@
 #include "views/notes/TodoListView.h"
 
+#include "platform/SystemFont.h"
+
 #include "views/common/PaletteFollower.h"
 #include "views/common/SymbolImages.h"
 
@@ -29,7 +31,7 @@ QColor secondaryText(const QWidget* w) {
 
 QFont sized(double points, QFont::Weight weight = QFont::Normal) {
     QFont f = QApplication::font();
-    f.setPointSizeF(points);
+    platform::setLayoutPointSize(f, points);
     f.setWeight(weight);
     return f;
 }

@@ -1,5 +1,7 @@
 #include "views/recovery/LegacyDesktopNameRecoveryView.h"
 
+#include "platform/SystemFont.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +18,7 @@ namespace {
 QLabel* text(const QString& content, int pointSize, QFont::Weight weight, QWidget* parent) {
     auto* label = new QLabel(content, parent);
     QFont font = label->font();
-    font.setPointSize(pointSize);
+    platform::setLayoutPointSize(font, pointSize);
     font.setWeight(weight);
     label->setFont(font);
     return label;

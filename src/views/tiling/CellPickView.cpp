@@ -1,5 +1,7 @@
 #include "views/tiling/CellPickView.h"
 
+#include "platform/SystemFont.h"
+
 #include "services/core/AppColors.h"
 #include "services/windowlayout/CellPickModel.h"
 #include "views/common/Motion.h"
@@ -31,7 +33,7 @@ QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, alpha); }
 
 QFont systemFont(double points, QFont::Weight weight = QFont::Normal) {
     QFont f;
-    f.setPointSizeF(points);
+    platform::setLayoutPointSize(f, points);
     f.setWeight(weight);
     return f;
 }

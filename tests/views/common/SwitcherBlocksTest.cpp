@@ -50,7 +50,7 @@ TEST_F(SwitcherBlocksTest, KeyBadgeLook) {
     const KeyBadge light("esc", false);
     EXPECT_EQ(dark.textColor(), QColor::fromRgbF(1, 1, 1, 0.38f));
     EXPECT_EQ(light.textColor(), QColor::fromRgbF(0, 0, 0, 0.38f));
-    EXPECT_EQ(dark.font().pointSizeF(), 10);
+    EXPECT_EQ(dark.font().pixelSize(), 10);
     EXPECT_EQ(dark.font().weight(), QFont::Medium);
     EXPECT_GT(light.sizeHint().width(), 0);
 }

@@ -77,9 +77,7 @@ const DynamicColor& settingsRowDivider() {
 }
 
 QFont settingsFont(double points, int weight, platform::FontDesign design) {
-    QFont font = platform::systemFont(platform::FontSpec{points, weight, design});
-    font.setPixelSize(std::max(1, int(std::lround(points))));
-    return font;
+    return platform::systemFont(platform::FontSpec{points, weight, design});
 }
 
 void paintHairline(QWidget* widget, QPainter& painter, const QColor& color) {
