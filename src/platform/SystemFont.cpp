@@ -1,7 +1,10 @@
 #include "platform/SystemFont.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
+#include <QImage>
 #include <QStringList>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +33,19 @@ QFont systemFont(const FontSpec& spec) {
     setLayoutPointSize(font, spec.points);
     font.setWeight(QFont::Weight(std::clamp(spec.weight, 1, 1000)));
     return font;
+}
+
+void useLayoutPoints(QTextDocument& document) {
+    // The layout converts points to pixels by its paint device's resolution; at 72 dots per
+    // inch one point is one pixel.
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        const int dotsPerMeter = int(std::lround(72 / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    document.documentLayout()->setPaintDevice(&device);
 }
 
 void setLayoutPointSize(QFont& font, double points) {

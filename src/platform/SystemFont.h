@@ -4,6 +4,8 @@
 
 #include <QFont>
 
+class QTextDocument;
+
 namespace wendlow::platform {
 
 // The system font of a spec: the general font, or the fixed font for the monospaced
@@ -15,5 +17,9 @@ QFont systemFont(const FontSpec& spec);
 // so a point of text is one such pixel, whatever DPI the desktop reports for printed points.
 // Sizes round to whole pixels.
 void setLayoutPointSize(QFont& font, double points);
+
+// Lays `document` out with the same rule, so the point sizes a rich text stores (a note's,
+// say) read at the size they were written at, beside the rest of the app's text.
+void useLayoutPoints(QTextDocument& document);
 
 }  // namespace wendlow::platform

@@ -1,5 +1,7 @@
 #include "views/notes/NoteTextView.h"
 
+#include "platform/SystemFont.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -58,6 +60,7 @@ NoteTextView::NoteTextView(QWidget* parent) : QTextEdit(parent) {
     setFrameShape(QFrame::NoFrame);
     document()->setDefaultFont(defaultFont());
     document()->setDocumentMargin(8);
+    platform::useLayoutPoints(*document());
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QTextEdit::WidgetWidth);
     QTextCharFormat typing;

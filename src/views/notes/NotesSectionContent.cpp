@@ -591,6 +591,7 @@ void NotesSectionContent::fillPreview(QTextBrowser* view, const QByteArray& data
     }
     if (view->document()->toHtml() == decoded.toHtml()) return;
     view->setDocument(decoded.clone(view));
+    platform::useLayoutPoints(*view->document());
 }
 
 }  // namespace wendlow
