@@ -74,6 +74,8 @@ X11Appearance::X11Appearance(std::optional<QDBusConnection> session, QString gtk
     if (!session || !session->isConnected()) return;
     // From whichever connection sends it on the portal's path and interface: the portal's
     // name may change owner when it is restarted.
+    session->connect(QString(), kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
+                     SLOT(portalSettingChanged(QDBusMessage)));
     // Asked once without waiting; no answer (no portal) leaves the other sources.
     QDBusMessage read = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("Read"));
     read.setArguments({kAppearanceGroup, kColorScheme});
@@ -137,6 +139,14 @@ void X11Appearance::readGtkSettings() {
     QFile file(gtkSettingsFile_);
     const QByteArray text = file.open(QIODevice::ReadOnly) ? file.read(64 * 1024) : QByteArray();
     gtk_ = gtkPrefersDark(gtkThemeVariable_, text);
+}
+
+void X11Appearance::portalSettingChanged(const QDBusMessage& message) {
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() != 3 || arguments[0].toString() != kAppearanceGroup || arguments[1].toString() != kColorScheme)
+        return;
+    const std::optional<uint> scheme = asUInt(unwrapped(arguments[2]));
+    setPortal(scheme ? portalPrefersDark(*scheme) : std::nullopt);
 }
 
 void X11Appearance::setPortal(std::optional<bool> dark) {

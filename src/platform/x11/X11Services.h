@@ -6,6 +6,7 @@
 #include "platform/SystemInfo.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
@@ -20,7 +21,8 @@ namespace wendlow::platform::x11 {
 // own choice (a ":dark" GTK_THEME, else gtk-application-prefer-dark-theme or a theme name
 // ending in "-dark" in $XDG_CONFIG_HOME/gtk-3.0/settings.ini, which GNOME-less desktops' theme
 // tools write), then the lightness of the Qt theme's window colour. The portal is asked once, at
-// start; a change of that file and a palette change of the Qt theme raise themeChanged. While the app
+// start, and then followed through its change signal; a change there, of that file or of the Qt
+// theme's palette raises themeChanged. While the app
 // forces light or dark the application palette is its own, so the palette's lightness is the
 // one last seen while the app followed the system.
 class X11Appearance final : public Appearance {
@@ -44,6 +46,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    // The portal's announcement of a changed setting; only the colour scheme matters here.
+    void portalSettingChanged(const QDBusMessage& message);
 
 private:
     static bool paletteIsDark();

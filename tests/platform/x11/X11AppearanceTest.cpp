@@ -108,6 +108,20 @@ TEST(X11AppearanceTest, ThePortalsColourSchemeWinsOverGtksSettings) {
     ASSERT_TRUE(waitUntil([&] { return appearance.systemIsDark(); }));
     EXPECT_EQ(changed.count(), 1);
 
+    // The desktop switches to light while the app runs; other settings' changes are passed over.
+    auto announce = [&](const QString& group, const QString& key, uint value) {
+        QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/portal/desktop",
+                                                         "org.freedesktop.portal.Settings", "SettingChanged");
+        signal << group << key << QVariant::fromValue(QDBusVariant(value));
+        ASSERT_TRUE(bus.service().send(signal));
+    };
+    announce("org.freedesktop.appearance", "accent-color", 2);
+    announce("org.freedesktop.appearance", "color-scheme", 2);
+    ASSERT_TRUE(waitUntil([&] { return !appearance.systemIsDark(); }));
+    EXPECT_EQ(changed.count(), 2);
+    announce("org.freedesktop.appearance", "color-scheme", 1);
+    ASSERT_TRUE(waitUntil([&] { return appearance.systemIsDark(); }));
+
     // Forcing the app's appearance leaves the system's what the portal says.
     appearance.setAppAppearance(platform::AppAppearance::Light);
     EXPECT_FALSE(appearance.effectiveAppearanceIsDark());
