@@ -6,6 +6,7 @@
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,6 +38,37 @@ QFont systemFont(double points, QFont::Weight weight = QFont::Normal) {
 }
 
 QColor accent() { return qColor(AppColors::accent()); }
+
+// Draws the card, with everything in it, faded and scaled about the point towards the cell's
+// badge while it appears or goes.
+class AppearanceEffect : public QGraphicsEffect {
+public:
+    explicit AppearanceEffect(QObject* parent) : QGraphicsEffect(parent) {}
+    void set(double opacity, double scale, QPointF anchor) {
+        opacity_ = opacity;
+        scale_ = scale;
+        anchor_ = anchor;
+        update();
+    }
+
+protected:
+    void draw(QPainter* painter) override {
+        QPoint offset;
+        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        painter->save();
+        painter->setOpacity(opacity_);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->translate(anchor_);
+        painter->scale(scale_, scale_);
+        painter->translate(-anchor_);
+        painter->drawPixmap(offset, pixmap);
+        painter->restore();
+    }
+
+private:
+    double opacity_ = 1, scale_ = 1;
+    QPointF anchor_;
+};
 
 }  // namespace
 
@@ -146,6 +178,7 @@ CellPickView::CellPickView(CellPickModel* model, double rowHeight, QWidget* pare
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(QStringLiteral("Choose a window for this cell"));
+    hiddenScale_ = Motion::reduceMotion() ? 1 : kHiddenScale;
 
     auto* card = new QVBoxLayout(this);
     card->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
@@ -251,8 +284,8 @@ CellPickView::CellPickView(CellPickModel* model, double rowHeight, QWidget* pare
             scroll->ensureVisible(int(r.center().x()), int(r.center().y()), 0, int(r.height() / 2 + kListInset));
         });
         connect(model, &CellPickModel::shownChanged, this, &CellPickView::shownChanged);
-        presence_ = model->shown() ? 1 : 0;
     }
+    setPresence(model && model->shown() ? 1 : 0);
     modelChanged();
     // Typing goes to the field at once.
     QTimer::singleShot(0, search_, [f = QPointer<QLineEdit>(search_)] {
@@ -275,17 +308,35 @@ void CellPickView::modelChanged() {
 
 void CellPickView::shownChanged() {
     const bool shown = model_ && model_->shown();
-    const bool reduce = Motion::reduceMotion();
-    const MotionCurve curve = shown ? (reduce ? MotionCurve::timed(CubicBezier::easeOut(), 0.1)
-                                              : MotionCurve::springy(0.34, 0.84))
-                                    : MotionCurve::timed(CubicBezier::easeOut(), reduce ? 0.05 : 0.12);
-    Motion::animate(this, "presence", shown ? 1.0 : 0.0, curve);
+    // Under reduce motion the card only fades.
+    hiddenScale_ = Motion::reduceMotion() ? 1 : kHiddenScale;
+    if (shown)
+        Motion::animate(this, "presence", 1.0, MotionCurve::springy(0.34, 0.84), MotionCurve::timed(CubicBezier::easeOut(), 0.1));
+    else
+        Motion::animate(this, "presence", 0.0, MotionCurve::timed(CubicBezier::easeOut(), 0.12),
+                        MotionCurve::timed(CubicBezier::easeOut(), 0.05));
+}
+
+double CellPickView::scale() const { return hiddenScale_ + (1 - hiddenScale_) * presence_; }
+
+QPointF CellPickView::scaleAnchor() const {
+    const QPointF unit = model_ ? model_->anchor() : QPointF(0.5, 0.5);
+    return {unit.x() * width(), unit.y() * height()};
 }
 
 void CellPickView::setPresence(double value) {
     presence_ = value;
-    if (QWidget* w = window(); w && w != this) w->setWindowOpacity(std::clamp(value, 0.0, 1.0));
-    update();
+    if (value == 1) {
+        // Fully shown: drawn as it is, without the effect's extra pass.
+        setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = static_cast<AppearanceEffect*>(graphicsEffect());
+    if (!effect) {
+        effect = new AppearanceEffect(this);
+        setGraphicsEffect(effect);
+    }
+    effect->set(std::clamp(value, 0.0, 1.0), scale(), scaleAnchor());
 }
 
 void CellPickView::paintEvent(QPaintEvent*) {

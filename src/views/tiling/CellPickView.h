@@ -41,8 +41,14 @@ public:
     // The text over the list zone: none while loading or when rows match.
     QString emptyText() const;
 
+    // 0 hidden … 1 shown: the card fades in and grows out of its badge's direction from 0.86
+    // of its size (only fades under reduce motion).
     double presence() const { return presence_; }
     void setPresence(double value);
+    static constexpr double kHiddenScale = 0.86;
+    // The card's scale now, and the point it grows from in the view.
+    double scale() const;
+    QPointF scaleAnchor() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,6 +61,7 @@ private:
     CellPickSearchField* search_ = nullptr;
     CellPickList* list_ = nullptr;
     double presence_ = 0;
+    double hiddenScale_ = kHiddenScale;
 };
 
 }  // namespace wendlow

@@ -1,7 +1,9 @@
 #include "views/tiling/CellPickView.h"
 
 #include "services/windowlayout/CellPickModel.h"
+#include "support/AnimationSteps.h"
 #include "support/TestEnvironment.h"
+#include "views/common/Motion.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -80,6 +82,46 @@ TEST_F(CellPickViewTest, AClickAnywhereOnARowPlacesItsWindow) {
     QCoreApplication::sendEvent(list, &release);
     EXPECT_EQ(chosen, (QList<quint32>{2}));
     EXPECT_EQ(model.selected(), 1);
+}
+
+TEST_F(CellPickViewTest, TheCardGrowsOutOfItsBadgeAndFadesAway) {
+    // A spring from 0.86 of its size about the anchor, or a short fade at full size under
+    // reduce motion; it goes with a short ease-out.
+    struct Case {
+        bool reduce;
+        int showMs, hideMs;
+        double hiddenScale;
+    } cases[] = {
+        {false, int(std::lround(Spring{0.34, 0.84}.settlingTime() * 1000)), 120, 0.86},
+        {true, 100, 50, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reduce ? "reduce motion" : "spring");
+        desktop().appearance.setReduceMotion(c.reduce);
+        CellPickModel model(3, QPointF(0.25, 0.75));
+        CellPickView view(&model, 46);
+        EXPECT_DOUBLE_EQ(view.presence(), 0);
+        EXPECT_DOUBLE_EQ(view.scale(), c.hiddenScale);
+        EXPECT_EQ(view.scaleAnchor(), QPointF(0.25 * CellPickView::kWidth, 0.75 * CellPickView::kHeight));
+
+        model.setShown(true);
+        EXPECT_EQ(test::animationTimeLeft(&view), c.showMs);
+        test::advanceAnimations(&view, 30);
+        EXPECT_GT(view.presence(), 0);
+        EXPECT_LT(view.presence(), 1);
+        EXPECT_TRUE(view.graphicsEffect()) << "drawn through the fade and scale";
+        test::advanceAnimations(&view, 2000);
+        EXPECT_DOUBLE_EQ(view.presence(), 1);
+        EXPECT_DOUBLE_EQ(view.scale(), 1);
+        EXPECT_FALSE(view.graphicsEffect()) << "shown, it is drawn as it is";
+
+        model.setShown(false);
+        EXPECT_EQ(test::animationTimeLeft(&view), c.hideMs);
+        test::advanceAnimations(&view, 2000);
+        EXPECT_DOUBLE_EQ(view.presence(), 0);
+        EXPECT_DOUBLE_EQ(view.scale(), c.hiddenScale);
+        EXPECT_FALSE(test::animating(&view));
+    }
 }
 
 }  // namespace
