@@ -5,6 +5,7 @@
 #include "views/common/Motion.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
+#include "views/tiling/SelectionSlide.h"
 
 #include <QGraphicsEffect>
 #include <QHBoxLayout>
@@ -79,32 +80,41 @@ public:
         : QWidget(parent), model_(model), rowHeight_(rowHeight) {
         setAccessibleName(QStringLiteral("Windows"));
         setCursor(Qt::PointingHandCursor);
+        highlight_ = new SelectionSlide(this);
     }
     void refresh() {
         rows_ = model_ ? model_->filtered() : QList<CellPickRow>();
         const int h = rows_.isEmpty() ? 0 : int(2 * kListInset + rows_.size() * rowHeight_ + (rows_.size() - 1) * kRowSpacing);
         setFixedHeight(h);
+        // One highlight slides from row to row.
+        slideHighlight(MotionCurve::springy(0.26, 0.78), MotionCurve::timed(CubicBezier::easeOut(), 0.08));
         update();
     }
+    // Where the highlight is drawn now; none without a highlighted row.
+    std::optional<QRectF> highlight() const { return highlight_->rect(); }
     QRectF rowRect(qsizetype i) const {
         return QRectF(kListInset, kListInset + i * (rowHeight_ + kRowSpacing), width() - 2 * kListInset, rowHeight_);
     }
     qsizetype count() const { return rows_.size(); }
 
 protected:
+    void resizeEvent(QResizeEvent*) override {
+        // A new width moves nothing: the highlight takes it at once.
+        const MotionCurve atOnce = MotionCurve::timed(CubicBezier::linear(), 0);
+        slideHighlight(atOnce, atOnce);
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const qint64 selected = model_ ? model_->selected() : -1;
+        if (const std::optional<QRectF> r = highlight_->rect()) {
+            QColor hl = accent();
+            hl.setAlphaF(0.55);
+            p.setPen(Qt::NoPen);
+            p.setBrush(hl);
+            p.drawRoundedRect(*r, 9, 9);
+        }
         for (qsizetype i = 0; i < rows_.size(); ++i) {
             const QRectF r = rowRect(i);
-            if (i == selected) {
-                QColor hl = accent();
-                hl.setAlphaF(0.55);
-                p.setPen(Qt::NoPen);
-                p.setBrush(hl);
-                p.drawRoundedRect(r, 9, 9);
-            }
             const CellPickRow& row = rows_[i];
             const QRectF icon(r.left() + 8, r.center().y() - 13, 26, 26);
             if (!row.icon.isNull()) {
@@ -137,9 +147,16 @@ protected:
     }
 
 private:
+    void slideHighlight(const MotionCurve& curve, const MotionCurve& reduced) {
+        const qint64 selected = model_ ? model_->selected() : -1;
+        highlight_->moveTo(selected >= 0 && selected < rows_.size() ? std::optional<QRectF>(rowRect(selected)) : std::nullopt,
+                           curve, reduced);
+    }
+
     QPointer<CellPickModel> model_;
     double rowHeight_;
     QList<CellPickRow> rows_;
+    SelectionSlide* highlight_ = nullptr;
 };
 
 CellPickSearchField::CellPickSearchField(QWidget* parent) : QLineEdit(parent) {
@@ -280,8 +297,17 @@ CellPickView::CellPickView(CellPickModel* model, double rowHeight, QWidget* pare
             connect(model, signal, this, &CellPickView::modelChanged);
         connect(model, &CellPickModel::selectedChanged, this, [this, scroll] {
             if (!model_ || model_->selected() < 0 || model_->selected() >= list_->count()) return;
-            const QRectF r = list_->rowRect(model_->selected());
-            scroll->ensureVisible(int(r.center().x()), int(r.center().y()), 0, int(r.height() / 2 + kListInset));
+            // The least scrolling that shows the row, eased.
+            const QRectF r = list_->rowRect(model_->selected()).adjusted(0, -kListInset, 0, kListInset);
+            QScrollBar* bar = scroll->verticalScrollBar();
+            const int view = scroll->viewport()->height();
+            int target = bar->value();
+            if (r.top() < target) target = int(std::floor(r.top()));
+            else if (r.bottom() > target + view) target = int(std::ceil(r.bottom())) - view;
+            target = std::clamp(target, bar->minimum(), bar->maximum());
+            if (target != bar->value())
+                Motion::animate(bar, "value", target, MotionCurve::timed(CubicBezier::easeOut(), 0.12),
+                                MotionCurve::timed(CubicBezier::easeOut(), 0.05));
         });
         connect(model, &CellPickModel::shownChanged, this, &CellPickView::shownChanged);
     }
@@ -294,6 +320,8 @@ CellPickView::CellPickView(CellPickModel* model, double rowHeight, QWidget* pare
 }
 
 QWidget* CellPickView::list() const { return list_; }
+
+std::optional<QRectF> CellPickView::highlightRect() const { return list_->highlight(); }
 
 QString CellPickView::emptyText() const {
     if (!model_ || model_->loading() || list_->count() > 0) return {};

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 namespace wendlow {
 
 class CellPickModel;
@@ -38,6 +40,8 @@ public:
     CellPickSearchField* searchField() const { return search_; }
     // The list of rows.
     QWidget* list() const;
+    // Where the row highlight is drawn now, in the list's coordinates; none without one.
+    std::optional<QRectF> highlightRect() const;
     // The text over the list zone: none while loading or when rows match.
     QString emptyText() const;
 

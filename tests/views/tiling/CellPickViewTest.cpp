@@ -84,6 +84,27 @@ TEST_F(CellPickViewTest, AClickAnywhereOnARowPlacesItsWindow) {
     EXPECT_EQ(model.selected(), 1);
 }
 
+TEST_F(CellPickViewTest, TheHighlightSlidesFromRowToRow) {
+    CellPickModel model(1, QPointF(0, 0));
+    model.setRows({row(1, "Files", "Documents"), row(2, "Terminal", "build"), row(3, "Files", "Pictures")});
+    model.setLoading(false);
+    CellPickView view(&model, 46);
+    view.resize(CellPickView::kWidth, CellPickView::kHeight);
+    view.list()->resize(320, view.list()->height());
+    const QRectF first = *view.highlightRect();
+    key(view.searchField(), Qt::Key_Down);
+    test::advanceAnimations(&view, 60);
+    const QRectF moving = *view.highlightRect();
+    EXPECT_GT(moving.top(), first.top());
+    EXPECT_LT(moving.top(), first.top() + 48);
+    test::advanceAnimations(&view, 1000);
+    EXPECT_DOUBLE_EQ(view.highlightRect()->top(), first.top() + 48) << "one row of 46 and its spacing of 2 down";
+    EXPECT_FALSE(test::animating(&view));
+    // No row matches: no highlight.
+    model.setQuery("zzz");
+    EXPECT_FALSE(view.highlightRect());
+}
+
 TEST_F(CellPickViewTest, TheCardGrowsOutOfItsBadgeAndFadesAway) {
     // A spring from 0.86 of its size about the anchor, or a short fade at full size under
     // reduce motion; it goes with a short ease-out.
