@@ -570,6 +570,9 @@ void WindowLayoutCarousel::relayout() {
     // The card holds the main row and, below it, as much of the second row as is unfolded.
     mainRow_->adjustSize();
     moreRow_->adjustSize();
+    // The pills and the strip's highlight are measured from their options right away, not
+    // after a later layout pass.
+    for (QLayout* l : {modeControl_->layout(), static_cast<QLayout*>(stripLayout_), viewPills_->layout()}) l->activate();
     const QSize main = mainRow_->size(), more = moreRow_->size();
     moreRow_->move(12, 10 + main.height() + 10);
     const QSizeF folded(main.width() + 24, main.height() + 20);

@@ -316,12 +316,15 @@ TEST_F(WindowLayoutCarouselTest, SelectionPillsSlideToTheChosenOption) {
         {"view", [&] { source->tray = true; }, [&] { return carousel->viewPill(); }, "Grid", "Windows"},
         {"strip", [&] { source->shown = "c"; }, [&] { return carousel->stripSelection(); }, "A", "C"},
         {"strip to +", [&] { source->plus = true; }, [&] { return carousel->stripSelection(); }, "C", "New custom grid"},
+        {"strip rebuilt", [&] { source->plus = false; source->strip.removeAt(0); }, [&] { return carousel->stripSelection(); },
+         "New custom grid", "C"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QRectF from = frameOf(c.from), to = frameOf(c.to);
+        const QRectF from = frameOf(c.from);
         ASSERT_EQ(c.pill(), from);
         source->set(c.change);
+        const QRectF to = frameOf(c.to);
         const double distance = to.center().x() - from.center().x();
         test::advanceAnimations(carousel.get(), 60);
         const double travelled = c.pill()->center().x() - from.center().x();
