@@ -43,7 +43,6 @@ void WindowGridTargetInkView::paintEvent(QPaintEvent*) {
 
 namespace {
 
-// The hover spring of a badge: mass 0.8, stiffness 250, damping 15, cut off after 0.5 s at most.
 MotionCurve badgeSpring() {
     constexpr double mass = 0.8, stiffness = 250, damping = 15;
     MotionCurve curve = MotionCurve::springy(2 * std::numbers::pi / std::sqrt(stiffness / mass),
@@ -61,11 +60,19 @@ QRectF withShadow(const QRectF& badge) { return badge.adjusted(-12, -12, 12, 14)
 
 }  // namespace
 
-WindowGridBadgeSpring::WindowGridBadgeSpring(WindowLayoutGridView* view) : QObject(view), view_(view) {}
+WindowGridBadgeSpring::WindowGridBadgeSpring(WindowLayoutGridView* view, int index)
+    : QObject(view), view_(view), index_(index) {}
+
+void WindowGridBadgeSpring::start() {
+    setScale(0.84);
+    Motion::animate(this, "scale", 1.0, badgeSpring(), kAtOnce);
+}
 
 void WindowGridBadgeSpring::setScale(double scale) {
+    // Only this badge's area is drawn again.
+    const QRectF before = view_->badgeRect(index_);
     scale_ = scale;
-    view_->redrawBadges();
+    view_->targetInk()->update(withShadow(before.united(view_->badgeRect(index_))).toAlignedRect());
 }
 
 WindowLayoutGridView::WindowLayoutGridView(const GridPanelSurface& state, std::function<GridStyle()> style,
@@ -154,9 +161,8 @@ void WindowLayoutGridView::pointerMoved(std::optional<QPointF> pointer, bool hov
         // The newly hovered badge springs into place.
         while (springs_.size() <= *hovered) springs_.append(nullptr);
         WindowGridBadgeSpring*& spring = springs_[*hovered];
-        if (!spring) spring = new WindowGridBadgeSpring(this);
-        spring->setScale(0.84);
-        Motion::animate(spring, "scale", 1.0, badgeSpring(), kAtOnce);
+        if (!spring) spring = new WindowGridBadgeSpring(this, *hovered);
+        spring->start();
     }
 }
 

@@ -50,12 +50,16 @@ class WindowGridBadgeSpring : public QObject {
     Q_OBJECT
     Q_PROPERTY(double scale READ scale WRITE setScale)
 public:
-    explicit WindowGridBadgeSpring(WindowLayoutGridView* view);
+    WindowGridBadgeSpring(WindowLayoutGridView* view, int index);
+    // Shrinks the badge to 0.84 and lets it spring back (mass 0.8, stiffness 250, damping 15,
+    // cut off after 0.5 s at most).
+    void start();
     double scale() const { return scale_; }
     void setScale(double scale);
 
 private:
     WindowLayoutGridView* view_;
+    int index_;
     double scale_ = 1;
 };
 
