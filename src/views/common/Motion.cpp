@@ -70,6 +70,8 @@ double CubicBezier::value(double progress) const {
 }
 
 double MotionCurve::progress(double fraction) const {
+    // The end is the target itself, not a spring's last step near it.
+    if (fraction >= 1) return 1;
     if (spring) return spring->value(fraction * duration);
     return bezier.value(fraction);
 }
@@ -96,9 +98,13 @@ bool reduceMotion() {
            platform::Platform::current().appearance->reduceMotion();
 }
 
-MotionAnimation* animate(QObject* target, const QByteArray& property, const QVariant& end, const MotionCurve& curve) {
+namespace {
+MotionAnimation* start(QObject* target, const QByteArray& property, const QVariant& end, const MotionCurve& curve) {
     if (!target) return nullptr;
-    if (reduceMotion() || curve.duration <= 0) {
+    // A new value of the property replaces the way to the old one.
+    for (MotionAnimation* running : target->findChildren<MotionAnimation*>(Qt::FindDirectChildrenOnly))
+        if (running->targetObject() == target && running->propertyName() == property) running->stop();
+    if (curve.duration <= 0) {
         target->setProperty(property.constData(), end);
         return nullptr;
     }
@@ -106,6 +112,16 @@ MotionAnimation* animate(QObject* target, const QByteArray& property, const QVar
     animation->setEndValue(end);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
     return animation;
+}
+}  // namespace
+
+MotionAnimation* animate(QObject* target, const QByteArray& property, const QVariant& end, const MotionCurve& curve) {
+    return animate(target, property, end, curve, MotionCurve::timed(CubicBezier::linear(), 0));
+}
+
+MotionAnimation* animate(QObject* target, const QByteArray& property, const QVariant& end, const MotionCurve& curve,
+                         const MotionCurve& reduced) {
+    return start(target, property, end, reduceMotion() ? reduced : curve);
 }
 
 std::optional<MotionCurve> currentAnimation() { return g_current; }

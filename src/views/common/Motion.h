@@ -72,8 +72,13 @@ namespace Motion {
 bool reduceMotion();
 
 // Animates `property` of `target` to `end`; with reduce motion on (or a zero duration) the
-// value is set at once and no animation is made. The animation deletes itself when done.
+// value is set at once and no animation is made. The animation deletes itself when done; a
+// running animation of the same property stops first.
 MotionAnimation* animate(QObject* target, const QByteArray& property, const QVariant& end, const MotionCurve& curve);
+// The same with a gentler form of its own under reduce motion (a short fade instead of a
+// spring, say); a zero `reduced` duration sets the value at once.
+MotionAnimation* animate(QObject* target, const QByteArray& property, const QVariant& end, const MotionCurve& curve,
+                         const MotionCurve& reduced);
 
 // The curve in force inside withAnimation (none outside).
 std::optional<MotionCurve> currentAnimation();

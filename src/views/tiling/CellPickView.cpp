@@ -7,7 +7,9 @@
 #include "views/common/Motion.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
+#include "views/tiling/SelectionSlide.h"
 
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,6 +42,37 @@ QFont systemFont(double points, QFont::Weight weight = QFont::Normal) {
 
 QColor accent() { return qColor(AppColors::accent()); }
 
+// Draws the card, with everything in it, faded and scaled about the point towards the cell's
+// badge while it appears or goes.
+class AppearanceEffect : public QGraphicsEffect {
+public:
+    explicit AppearanceEffect(QObject* parent) : QGraphicsEffect(parent) {}
+    void set(double opacity, double scale, QPointF anchor) {
+        opacity_ = opacity;
+        scale_ = scale;
+        anchor_ = anchor;
+        update();
+    }
+
+protected:
+    void draw(QPainter* painter) override {
+        QPoint offset;
+        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        painter->save();
+        painter->setOpacity(opacity_);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->translate(anchor_);
+        painter->scale(scale_, scale_);
+        painter->translate(-anchor_);
+        painter->drawPixmap(offset, pixmap);
+        painter->restore();
+    }
+
+private:
+    double opacity_ = 1, scale_ = 1;
+    QPointF anchor_;
+};
+
 }  // namespace
 
 // The rows of the filtered list, drawn in one widget inside a scroll area.
@@ -49,32 +82,41 @@ public:
         : QWidget(parent), model_(model), rowHeight_(rowHeight) {
         setAccessibleName(QStringLiteral("Windows"));
         setCursor(Qt::PointingHandCursor);
+        highlight_ = new SelectionSlide(this);
     }
     void refresh() {
         rows_ = model_ ? model_->filtered() : QList<CellPickRow>();
         const int h = rows_.isEmpty() ? 0 : int(2 * kListInset + rows_.size() * rowHeight_ + (rows_.size() - 1) * kRowSpacing);
         setFixedHeight(h);
+        // One highlight slides from row to row.
+        slideHighlight(MotionCurve::springy(0.26, 0.78), MotionCurve::timed(CubicBezier::easeOut(), 0.08));
         update();
     }
+    // Where the highlight is drawn now; none without a highlighted row.
+    std::optional<QRectF> highlight() const { return highlight_->rect(); }
     QRectF rowRect(qsizetype i) const {
         return QRectF(kListInset, kListInset + i * (rowHeight_ + kRowSpacing), width() - 2 * kListInset, rowHeight_);
     }
     qsizetype count() const { return rows_.size(); }
 
 protected:
+    void resizeEvent(QResizeEvent*) override {
+        // A new width moves nothing: the highlight takes it at once.
+        const MotionCurve atOnce = MotionCurve::timed(CubicBezier::linear(), 0);
+        slideHighlight(atOnce, atOnce);
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const qint64 selected = model_ ? model_->selected() : -1;
+        if (const std::optional<QRectF> r = highlight_->rect()) {
+            QColor hl = accent();
+            hl.setAlphaF(0.55);
+            p.setPen(Qt::NoPen);
+            p.setBrush(hl);
+            p.drawRoundedRect(*r, 9, 9);
+        }
         for (qsizetype i = 0; i < rows_.size(); ++i) {
             const QRectF r = rowRect(i);
-            if (i == selected) {
-                QColor hl = accent();
-                hl.setAlphaF(0.55);
-                p.setPen(Qt::NoPen);
-                p.setBrush(hl);
-                p.drawRoundedRect(r, 9, 9);
-            }
             const CellPickRow& row = rows_[i];
             const QRectF icon(r.left() + 8, r.center().y() - 13, 26, 26);
             if (!row.icon.isNull()) {
@@ -107,9 +149,16 @@ protected:
     }
 
 private:
+    void slideHighlight(const MotionCurve& curve, const MotionCurve& reduced) {
+        const qint64 selected = model_ ? model_->selected() : -1;
+        highlight_->moveTo(selected >= 0 && selected < rows_.size() ? std::optional<QRectF>(rowRect(selected)) : std::nullopt,
+                           curve, reduced);
+    }
+
     QPointer<CellPickModel> model_;
     double rowHeight_;
     QList<CellPickRow> rows_;
+    SelectionSlide* highlight_ = nullptr;
 };
 
 CellPickSearchField::CellPickSearchField(QWidget* parent) : QLineEdit(parent) {
@@ -148,6 +197,7 @@ CellPickView::CellPickView(CellPickModel* model, double rowHeight, QWidget* pare
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(QStringLiteral("Choose a window for this cell"));
+    hiddenScale_ = Motion::reduceMotion() ? 1 : kHiddenScale;
 
     auto* card = new QVBoxLayout(this);
     card->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
@@ -249,12 +299,21 @@ CellPickView::CellPickView(CellPickModel* model, double rowHeight, QWidget* pare
             connect(model, signal, this, &CellPickView::modelChanged);
         connect(model, &CellPickModel::selectedChanged, this, [this, scroll] {
             if (!model_ || model_->selected() < 0 || model_->selected() >= list_->count()) return;
-            const QRectF r = list_->rowRect(model_->selected());
-            scroll->ensureVisible(int(r.center().x()), int(r.center().y()), 0, int(r.height() / 2 + kListInset));
+            // The least scrolling that shows the row, eased.
+            const QRectF r = list_->rowRect(model_->selected()).adjusted(0, -kListInset, 0, kListInset);
+            QScrollBar* bar = scroll->verticalScrollBar();
+            const int view = scroll->viewport()->height();
+            int target = bar->value();
+            if (r.top() < target) target = int(std::floor(r.top()));
+            else if (r.bottom() > target + view) target = int(std::ceil(r.bottom())) - view;
+            target = std::clamp(target, bar->minimum(), bar->maximum());
+            if (target != bar->value())
+                Motion::animate(bar, "value", target, MotionCurve::timed(CubicBezier::easeOut(), 0.12),
+                                MotionCurve::timed(CubicBezier::easeOut(), 0.05));
         });
         connect(model, &CellPickModel::shownChanged, this, &CellPickView::shownChanged);
-        presence_ = model->shown() ? 1 : 0;
     }
+    setPresence(model && model->shown() ? 1 : 0);
     modelChanged();
     // Typing goes to the field at once.
     QTimer::singleShot(0, search_, [f = QPointer<QLineEdit>(search_)] {
@@ -263,6 +322,8 @@ CellPickView::CellPickView(CellPickModel* model, double rowHeight, QWidget* pare
 }
 
 QWidget* CellPickView::list() const { return list_; }
+
+std::optional<QRectF> CellPickView::highlightRect() const { return list_->highlight(); }
 
 QString CellPickView::emptyText() const {
     if (!model_ || model_->loading() || list_->count() > 0) return {};
@@ -277,17 +338,35 @@ void CellPickView::modelChanged() {
 
 void CellPickView::shownChanged() {
     const bool shown = model_ && model_->shown();
-    const bool reduce = Motion::reduceMotion();
-    const MotionCurve curve = shown ? (reduce ? MotionCurve::timed(CubicBezier::easeOut(), 0.1)
-                                              : MotionCurve::springy(0.34, 0.84))
-                                    : MotionCurve::timed(CubicBezier::easeOut(), reduce ? 0.05 : 0.12);
-    Motion::animate(this, "presence", shown ? 1.0 : 0.0, curve);
+    // Under reduce motion the card only fades.
+    hiddenScale_ = Motion::reduceMotion() ? 1 : kHiddenScale;
+    if (shown)
+        Motion::animate(this, "presence", 1.0, MotionCurve::springy(0.34, 0.84), MotionCurve::timed(CubicBezier::easeOut(), 0.1));
+    else
+        Motion::animate(this, "presence", 0.0, MotionCurve::timed(CubicBezier::easeOut(), 0.12),
+                        MotionCurve::timed(CubicBezier::easeOut(), 0.05));
+}
+
+double CellPickView::scale() const { return hiddenScale_ + (1 - hiddenScale_) * presence_; }
+
+QPointF CellPickView::scaleAnchor() const {
+    const QPointF unit = model_ ? model_->anchor() : QPointF(0.5, 0.5);
+    return {unit.x() * width(), unit.y() * height()};
 }
 
 void CellPickView::setPresence(double value) {
     presence_ = value;
-    if (QWidget* w = window(); w && w != this) w->setWindowOpacity(std::clamp(value, 0.0, 1.0));
-    update();
+    if (value == 1) {
+        // Fully shown: drawn as it is, without the effect's extra pass.
+        setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = static_cast<AppearanceEffect*>(graphicsEffect());
+    if (!effect) {
+        effect = new AppearanceEffect(this);
+        setGraphicsEffect(effect);
+    }
+    effect->set(std::clamp(value, 0.0, 1.0), scale(), scaleAnchor());
 }
 
 void CellPickView::paintEvent(QPaintEvent*) {

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 namespace wendlow {
 
 class CellPickModel;
@@ -38,11 +40,19 @@ public:
     CellPickSearchField* searchField() const { return search_; }
     // The list of rows.
     QWidget* list() const;
+    // Where the row highlight is drawn now, in the list's coordinates; none without one.
+    std::optional<QRectF> highlightRect() const;
     // The text over the list zone: none while loading or when rows match.
     QString emptyText() const;
 
+    // 0 hidden … 1 shown: the card fades in and grows out of its badge's direction from 0.86
+    // of its size (only fades under reduce motion).
     double presence() const { return presence_; }
     void setPresence(double value);
+    static constexpr double kHiddenScale = 0.86;
+    // The card's scale now, and the point it grows from in the view.
+    double scale() const;
+    QPointF scaleAnchor() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,6 +65,7 @@ private:
     CellPickSearchField* search_ = nullptr;
     CellPickList* list_ = nullptr;
     double presence_ = 0;
+    double hiddenScale_ = kHiddenScale;
 };
 
 }  // namespace wendlow

@@ -1,5 +1,6 @@
 #include "views/tiling/GridTipsDrawer.h"
 
+#include "views/common/Motion.h"
 #include "views/common/SymbolImages.h"
 #include "views/tiling/ToolbarControl.h"
 #include "views/tiling/ToolbarPalette.h"
@@ -131,10 +132,11 @@ QSizeF GridTipsDrawer::keyCapSize(const QString& text) {
 
 GridTipsDrawer::GridTipsDrawer(QWidget* parent) : QWidget(parent) {
     tab_ = new ToolbarControl(tabTitle(mode_), QSize(10, 10), {}, this);
+    tab_->setHoverMotion(MotionCurve::timed(CubicBezier::easeOut(), 0.12), MotionCurve::timed(CubicBezier::easeOut(), 0.05));
     tab_->setPainter([this](QPainter& p, const QRectF& r, const ToolbarControl::State& s) {
         p.fillPath(tabPath(r, false), P::grey(0.15, 0.96));
         p.strokePath(tabPath(r.adjusted(0.5, 0.5, -0.5, 0), true), QPen(P::white(0.16), 1));
-        const QColor ink = P::white(s.hovered ? 0.95 : 0.7);
+        const QColor ink = P::white(P::between(0.7, 0.95, s.hoverLevel));
         const QString title = tabTitle(mode_);
         const double titleWidth = P::textWidth(title, tabFont());
         const double labelHeight = lineHeight(tabFont());
@@ -143,84 +145,170 @@ GridTipsDrawer::GridTipsDrawer(QWidget* parent) : QWidget(parent) {
         const QRectF chevron(label.left() + titleWidth + 6, label.top() + (labelHeight - 8) / 2, 8, 8);
         p.save();
         p.translate(chevron.center());
-        if (open_) p.rotate(180);
+        p.rotate(look().chevronTurn);
         SymbolImages::draw(p, QRectF(-5, -5, 10, 10), QStringLiteral("chevron.up"), 10, 700, ink);
         p.restore();
     });
     connect(tab_, &QAbstractButton::clicked, this, &GridTipsDrawer::toggleRequested);
     connect(tab_, &ToolbarControl::hoverChanged, this, &GridTipsDrawer::tabHoverChanged);
     setState(mode_, open_, question_);
+    // The first state its toolbar gives is shown as it is, too: a toolbar rebuilt while the
+    // drawer is open does not open it again.
+    built_ = false;
+}
+
+GridTipsDrawer::Look GridTipsDrawer::lookFor(Mode mode, bool open, const std::optional<QString>& question,
+                                             const Look& last) const {
+    Look l;
+    const double label = lineHeight(tabFont());
+    l.tabWidth = std::ceil(P::textWidth(tabTitle(mode), tabFont()) + 6 + 8 + 28);
+    // The closed tab reaches 14 pt further down, into the strip behind the bar.
+    l.tabHeight = std::ceil(5 + label + (open ? 5 : 5 + kHiddenStrip));
+    l.drawerHeight = drawerHeight(mode);
+    // The open drawer stands on the column's bottom; the tab sits on it, their outlines meeting.
+    l.tabLift = open ? l.drawerHeight - 1 : 0;
+    l.drawerOpacity = open ? 1 : 0;
+    // Closed, the drawer waits below its place to slide up from behind the bar; under reduce
+    // motion it only fades.
+    l.drawerDrop = open || Motion::reduceMotion() ? 0 : l.drawerHeight;
+    if (question) {
+        l.questionWidth = P::textWidth(*question, questionFont()) + 28;
+        l.questionHeight = lineHeight(questionFont()) + 12;
+        l.questionOpacity = 1;
+    } else {
+        // A question going away fades where it was.
+        l.questionWidth = last.questionWidth;
+        l.questionHeight = last.questionHeight;
+    }
+    l.chevronTurn = open ? 180 : 0;
+    return l;
+}
+
+GridTipsDrawer::Look GridTipsDrawer::look() const {
+    const double t = progress_;
+    const auto mix = [t](double a, double b) { return P::between(a, b, t); };
+    Look l;
+    l.tabWidth = mix(from_.tabWidth, to_.tabWidth);
+    l.tabHeight = mix(from_.tabHeight, to_.tabHeight);
+    l.tabLift = mix(from_.tabLift, to_.tabLift);
+    l.drawerHeight = mix(from_.drawerHeight, to_.drawerHeight);
+    l.drawerDrop = mix(from_.drawerDrop, to_.drawerDrop);
+    l.drawerOpacity = std::clamp(mix(from_.drawerOpacity, to_.drawerOpacity), 0.0, 1.0);
+    l.questionWidth = mix(from_.questionWidth, to_.questionWidth);
+    l.questionHeight = mix(from_.questionHeight, to_.questionHeight);
+    l.questionOpacity = std::clamp(mix(from_.questionOpacity, to_.questionOpacity), 0.0, 1.0);
+    l.chevronTurn = mix(from_.chevronTurn, to_.chevronTurn);
+    return l;
 }
 
 void GridTipsDrawer::setState(Mode mode, bool open, const std::optional<QString>& question) {
+    const bool toggled = open != open_;
+    const bool changed = toggled || mode != mode_ || question != question_;
     mode_ = mode;
     open_ = open;
     question_ = question;
+    if (question) shownQuestion_ = *question;
     tab_->setAccessibleName(tabTitle(mode));
     tab_->setToolTip(open ? QStringLiteral("Hide the tips")
                           : QStringLiteral("Every way to place windows: mouse, keyboard and all at once"));
-    const QSizeF t = tabSize();
-    tab_->setPreferredSize(QSize(int(std::ceil(t.width())), int(std::ceil(t.height()))));
+    const Look target = lookFor(mode, open, question, look());
+    if (!built_) {
+        // A new column shows its state as it is.
+        built_ = true;
+        from_ = to_ = target;
+        progress_ = 1;
+        place();
+        return;
+    }
+    if (changed && target != to_) {
+        from_ = look();
+        if (from_.drawerOpacity <= 0) {
+            // A hidden drawer waits where this opening starts: below its place, or in it under
+            // reduce motion.
+            from_.drawerHeight = target.drawerHeight;
+            from_.drawerDrop = Motion::reduceMotion() ? 0 : target.drawerHeight;
+        }
+        to_ = target;
+        progress_ = 0;
+        // Opening and closing the drawer springs; a new mode or question eases in and out.
+        if (toggled)
+            Motion::animate(this, "progress", 1.0, MotionCurve::springy(0.32, 0.8),
+                            MotionCurve::timed(CubicBezier::easeOut(), 0.1));
+        else
+            Motion::animate(this, "progress", 1.0, MotionCurve::timed(CubicBezier::easeInOut(), 0.18),
+                            MotionCurve::timed(CubicBezier::easeInOut(), 0.08));
+    }
     place();
     update();
 }
 
-QSizeF GridTipsDrawer::tabSize() const {
-    const double label = P::textWidth(tabTitle(mode_), tabFont()) + 6 + 8;
-    return {label + 28, 5 + lineHeight(tabFont()) + (open_ ? 5 : 19)};
+void GridTipsDrawer::setProgress(double progress) {
+    progress_ = progress;
+    place();
+    update();
 }
 
-QSizeF GridTipsDrawer::questionSize() const {
-    if (!question_) return {};
-    return {P::textWidth(*question_, questionFont()) + 28, lineHeight(questionFont()) + 12};
-}
-
-double GridTipsDrawer::drawerHeight() const {
-    if (!open_) return 0;
-    const bool headings = !tipSet(mode_).first().heading.isEmpty();
+double GridTipsDrawer::drawerHeight(Mode mode) {
+    const bool headings = !tipSet(mode).first().heading.isEmpty();
     const double content = tipHeight() + (headings ? lineHeight(headingFont()) + kHeadingSpacing : 0);
     return 14 + content + 28;
 }
 
 int GridTipsDrawer::heightFor(int) const {
-    double h = tabSize().height();
-    if (question_) h += questionSize().height() + 8;
-    if (open_) h += drawerHeight() - 1;
-    return int(std::ceil(h));
-}
-
-QRectF GridTipsDrawer::questionRect() const {
-    if (!question_) return {};
-    const QSizeF q = questionSize();
-    return QRectF((width() - q.width()) / 2, 0, q.width(), q.height());
+    // The tallest column: a question above the open drawer of a set with headings, and a few
+    // points for a spring's overshoot.
+    const double question = lineHeight(questionFont()) + 12 + 8;
+    const double open = 5 + lineHeight(tabFont()) + 5 + drawerHeight(Mode::Placing) - 1;
+    const double closed = 5 + lineHeight(tabFont()) + 5 + kHiddenStrip;
+    return int(std::ceil(question + std::max(open, closed) + 8));
 }
 
 QRectF GridTipsDrawer::tabRect() const {
-    const QSizeF t = tabSize();
-    const double top = question_ ? questionSize().height() + 8 : 0;
-    return QRectF(std::round((width() - t.width()) / 2), top, std::ceil(t.width()), std::ceil(t.height()));
+    const Look l = look();
+    const double bottom = height() - l.tabLift;
+    return QRectF(std::round((width() - l.tabWidth) / 2), bottom - l.tabHeight, l.tabWidth, l.tabHeight);
+}
+
+QRectF GridTipsDrawer::questionRect() const {
+    const Look l = look();
+    if (l.questionOpacity <= 0) return {};
+    const double bottom = tabRect().top() - 8;
+    return QRectF((width() - l.questionWidth) / 2, bottom - l.questionHeight, l.questionWidth, l.questionHeight);
 }
 
 QRectF GridTipsDrawer::drawerRect() const {
-    if (!open_) return {};
-    const QRectF tab = tabRect();
-    return QRectF(0, tab.bottom() - 1, width(), drawerHeight());
+    const Look l = look();
+    if (l.drawerOpacity <= 0) return {};
+    // Whatever slides below the column's bottom is behind the bar.
+    const QRectF r(0, height() - l.drawerHeight + l.drawerDrop, width(), l.drawerHeight);
+    return r.intersected(QRectF(rect()));
 }
 
-void GridTipsDrawer::place() { tab_->move(tabRect().topLeft().toPoint()); }
+double GridTipsDrawer::drawerOpacity() const { return look().drawerOpacity; }
+double GridTipsDrawer::questionOpacity() const { return look().questionOpacity; }
+
+void GridTipsDrawer::place() {
+    const QRect tab = tabRect().toAlignedRect();
+    tab_->setPreferredSize(tab.size());
+    tab_->move(tab.topLeft());
+    tab_->update();
+    emit drawnAreaChanged();
+}
 
 void GridTipsDrawer::resizeEvent(QResizeEvent*) { place(); }
 
 void GridTipsDrawer::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (question_) {
-        const QRectF q = questionRect();
+    const Look l = look();
+    if (const QRectF q = questionRect(); !q.isEmpty()) {
+        p.setOpacity(l.questionOpacity);
         P::card(p, q, q.height() / 2, P::grey(0.11, 0.92), P::white(0.18));
-        P::text(p, q, *question_, questionFont(), P::white(0.85));
+        P::text(p, q, shownQuestion_, questionFont(), P::white(0.85));
     }
-    if (open_) {
-        const QRectF d = drawerRect();
+    if (l.drawerOpacity > 0) {
+        p.setOpacity(l.drawerOpacity);
+        const QRectF d(0, height() - l.drawerHeight + l.drawerDrop, width(), l.drawerHeight);
         P::card(p, d, 14, P::grey(0.15, 0.96), P::white(0.16));
         paintTips(p, d.adjusted(18, 14, -18, -28));
     }

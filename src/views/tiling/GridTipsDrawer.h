@@ -16,6 +16,8 @@ class ToolbarControl;
 // that mode.
 class GridTipsDrawer : public QWidget {
     Q_OBJECT
+    // The way from the column's last look to its present one: 0 … 1 (a spring may overshoot).
+    Q_PROPERTY(double progress READ progress WRITE setProgress)
 public:
     enum class Mode { Editing, Sidebar, Placing };
     // Editing wins over the side tray, which wins over placing.
@@ -50,33 +52,55 @@ public:
     bool isOpen() const { return open_; }
     const std::optional<QString>& question() const { return question_; }
     ToolbarControl* tab() const { return tab_; }
-    // The column's height for a width.
+    // The column's height for a width: room for the question, the open drawer and its tab.
     int heightFor(int width) const;
-    // The parts' rectangles in the column for the column's current size.
+    // Where the parts are drawn now in the column (its bottom edge hides behind the bar); empty
+    // while faded out.
     QRectF questionRect() const;
     QRectF tabRect() const;
     QRectF drawerRect() const;
+    // How opaque the drawer and the question are drawn now.
+    double drawerOpacity() const;
+    double questionOpacity() const;
+
+    double progress() const { return progress_; }
+    void setProgress(double progress);
 
 signals:
     // The tab was clicked.
     void toggleRequested();
     void tabHoverChanged(bool hovered);
+    // What is drawn moved or changed its shape.
+    void drawnAreaChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The column's look as numbers that can move smoothly from one state to the next, measured
+    // from the column's bottom edge.
+    struct Look {
+        double tabWidth = 0, tabHeight = 0, tabLift = 0;  // lift: the tab's bottom above the column's
+        double drawerHeight = 0, drawerDrop = 0, drawerOpacity = 0;  // drop: moved down, sliding out
+        double questionWidth = 0, questionHeight = 0, questionOpacity = 0;
+        double chevronTurn = 0;  // degrees
+        bool operator==(const Look&) const = default;
+    };
+    Look lookFor(Mode mode, bool open, const std::optional<QString>& question, const Look& last) const;
+    Look look() const;
     void place();
-    QSizeF tabSize() const;
-    double drawerHeight() const;
-    QSizeF questionSize() const;
+    static double drawerHeight(Mode mode);
     void paintTips(QPainter& p, const QRectF& area) const;
 
     Mode mode_ = Mode::Placing;
     bool open_ = false;
     std::optional<QString> question_;
+    QString shownQuestion_;  // still drawn while it fades out
     ToolbarControl* tab_ = nullptr;
+    Look from_, to_;
+    double progress_ = 1;
+    bool built_ = false;
 };
 
 }  // namespace wendlow

@@ -29,7 +29,7 @@ void ToolbarControl::paintEvent(QPaintEvent*) {
     if (!painter_) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    painter_(p, QRectF(rect()), State{hovered_, isDown(), isEnabled(), isChecked()});
+    painter_(p, QRectF(rect()), State{hovered_, hoverLevel_, isDown(), isEnabled(), isChecked()});
 }
 
 void ToolbarControl::enterEvent(QEnterEvent* event) {
@@ -47,9 +47,24 @@ void ToolbarControl::changeEvent(QEvent* event) {
     QAbstractButton::changeEvent(event);
 }
 
+void ToolbarControl::setHoverMotion(const MotionCurve& curve, const MotionCurve& reduced) {
+    hoverMotion_ = std::make_pair(curve, reduced);
+}
+
+void ToolbarControl::setHoverLevel(double level) {
+    if (level == hoverLevel_) return;
+    hoverLevel_ = level;
+    update();
+}
+
 void ToolbarControl::setHovered(bool hovered) {
     if (hovered_ == hovered) return;
     hovered_ = hovered;
+    const double level = hovered ? 1 : 0;
+    if (hoverMotion_)
+        Motion::animate(this, "hoverLevel", level, hoverMotion_->first, hoverMotion_->second);
+    else
+        setHoverLevel(level);
     update();
     emit hoverChanged(hovered);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/common/Motion.h"
+
 #include <QAbstractButton>
 
 #include <functional>
@@ -11,9 +13,13 @@ namespace wendlow {
 // for accessibility. What it looks like is its paint function's.
 class ToolbarControl : public QAbstractButton {
     Q_OBJECT
+    Q_PROPERTY(double hoverLevel READ hoverLevel WRITE setHoverLevel)
 public:
     struct State {
         bool hovered = false;
+        // 0 off the control … 1 under the pointer, on the way between while the hover look
+        // changes.
+        double hoverLevel = 0;
         bool pressed = false;
         bool enabled = true;
         bool checked = false;
@@ -24,6 +30,11 @@ public:
 
     void setPainter(Painter painter);
     bool hovered() const { return hovered_; }
+    // The hover look comes and goes along `curve` (`reduced` under reduce motion); without
+    // this, at once.
+    void setHoverMotion(const MotionCurve& curve, const MotionCurve& reduced);
+    double hoverLevel() const { return hoverLevel_; }
+    void setHoverLevel(double level);
     QSize sizeHint() const override { return size_; }
     void setPreferredSize(const QSize& size);
 
@@ -42,6 +53,8 @@ private:
     QSize size_;
     Painter painter_;
     bool hovered_ = false;
+    double hoverLevel_ = 0;
+    std::optional<std::pair<MotionCurve, MotionCurve>> hoverMotion_;
 };
 
 }  // namespace wendlow

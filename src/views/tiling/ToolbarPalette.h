@@ -28,6 +28,8 @@ public:
     // Draws `text` centred in `rect` on one line.
     static void text(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
                      int alignment = 0x84 /* Qt::AlignCenter */);
+    // The value `level` of the way from `from` to `to` (0 at `from`, 1 at `to`).
+    static double between(double from, double to, double level) { return from + (to - from) * level; }
     // Width of `text` on one line.
     static double textWidth(const QString& text, const QFont& font);
 };

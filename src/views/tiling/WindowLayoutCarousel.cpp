@@ -3,16 +3,19 @@
 #include "platform/Platform.h"
 #include "services/windowlayout/AllLayoutsPopup.h"
 #include "services/windowlayout/GridToolbarRules.h"
+#include "views/common/Motion.h"
 #include "views/common/SymbolImages.h"
 #include "views/tiling/GridTipsDrawer.h"
 #include "views/tiling/GridToolbarSource.h"
 #include "views/tiling/LayoutThumbnail.h"
+#include "views/tiling/SelectionSlide.h"
 #include "views/tiling/ToolbarControl.h"
 #include "views/tiling/ToolbarPalette.h"
 
 #include <QCursor>
 #include <QEnterEvent>
 #include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,6 +82,13 @@ void paintTileHighlight(QPainter& p, const QRectF& r) {
     P::card(p, r, 8, P::accent(0.5), P::white(0.9), 1.5);
 }
 
+// Hover looks come and go with a short ease-out; the second row, the mode and view pills and
+// the strip's highlight move on a spring, or a shorter ease-out under reduce motion.
+const MotionCurve kHover = MotionCurve::timed(CubicBezier::easeOut(), 0.12);
+const MotionCurve kHoverReduced = MotionCurve::timed(CubicBezier::easeOut(), 0.05);
+const MotionCurve kBarSpring = MotionCurve::springy(0.26, 0.78);
+const MotionCurve kBarReduced = MotionCurve::timed(CubicBezier::easeOut(), 0.08);
+
 constexpr double kSegmentPadY = 8;
 constexpr double kSegmentPadX = 14;
 
@@ -89,6 +99,9 @@ WindowLayoutCarousel::WindowLayoutCarousel(std::optional<QString> displayUUID, G
     setAttribute(Qt::WA_TranslucentBackground);
     liveCarousels().append(this);
     build();
+    // A new toolbar shows the second row as it stands, without unfolding it.
+    rowTarget_ = rowPresence_ = secondRowShown() ? 1 : 0;
+    moreRow_->setVisible(rowTarget_ > 0);
     connect(source_, &GridToolbarSource::changed, this, &WindowLayoutCarousel::refresh);
     connect(&GridTour::shared(), &GridTour::activeChanged, this, &WindowLayoutCarousel::refresh);
     connect(&GridTour::shared(), &GridTour::stepChanged, this, &WindowLayoutCarousel::refresh);
@@ -128,6 +141,7 @@ std::optional<QString> WindowLayoutCarousel::deleteQuestion() const {
 
 ToolbarControl* WindowLayoutCarousel::makeControl(const QString& name, const QString& hoverID, const QSize& size) {
     auto* c = new ToolbarControl(name, size, {});
+    if (!hoverID.isEmpty()) c->setHoverMotion(kHover, kHoverReduced);
     if (!hoverID.isEmpty())
         connect(c, &ToolbarControl::hoverChanged, this, [this, hoverID](bool inside) { setHoveredButton(hoverID, inside); });
     return c;
@@ -143,12 +157,11 @@ void WindowLayoutCarousel::build() {
     column_ = new GridTipsDrawer(this);
     connect(column_, &GridTipsDrawer::toggleRequested, this, &WindowLayoutCarousel::toggleTipsDrawer);
     connect(column_, &GridTipsDrawer::tabHoverChanged, this, [this](bool inside) { setHoveredButton("help", inside); });
+    connect(column_, &GridTipsDrawer::drawnAreaChanged, this, &WindowLayoutCarousel::visibleRegionChanged);
 
+    // The card places its two rows itself (see relayout): its size follows the second row as
+    // it folds in and out.
     card_ = new PaintedBox([](QPainter& p, const QRectF& r) { P::card(p, r, 16, P::grey(0.11, 0.95), P::white(0.2)); }, this);
-    auto* cardLayout = new QVBoxLayout(card_);
-    cardLayout->setContentsMargins(12, 10, 12, 10);
-    cardLayout->setSpacing(10);
-    cardLayout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Main row.
     mainRow_ = new QWidget(card_);
@@ -156,7 +169,11 @@ void WindowLayoutCarousel::build() {
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(14);
 
-    modeControl_ = new PaintedBox([](QPainter& p, const QRectF& r) { p.fillPath(P::rounded(r, 10), P::white(0.08)); });
+    modeControl_ = new PaintedBox([this](QPainter& p, const QRectF& r) {
+        p.fillPath(P::rounded(r, 10), P::white(0.08));
+        if (const std::optional<QRectF> pill = modeSlide_->rect()) paintSelectionPill(p, *pill);
+    });
+    modeSlide_ = new SelectionSlide(modeControl_);
     modeControl_->setToolTip(QStringLiteral("Hold ⌘ to edit the grid · click Place to stop editing"));
     auto* mode = new QHBoxLayout(modeControl_);
     mode->setContentsMargins(3, 3, 3, 3);
@@ -167,7 +184,6 @@ void WindowLayoutCarousel::build() {
         ToolbarControl* c = makeControl(title, {}, size);
         c->setPainter([this, title, editing](QPainter& p, const QRectF& r, const ToolbarControl::State&) {
             const bool selected = source_->liveGridEditing() == editing;
-            if (selected) paintSelectionPill(p, r);
             P::text(p, r, title, P::font(13, selected ? 600 : 400), selected ? P::white(1) : P::white(0.78));
         });
         return c;
@@ -180,7 +196,10 @@ void WindowLayoutCarousel::build() {
     main->addWidget(modeControl_);
     main->addWidget(separator());
 
-    stripBox_ = new QWidget;
+    stripBox_ = new PaintedBox([this](QPainter& p, const QRectF&) {
+        if (const std::optional<QRectF> r = stripSlide_->rect()) paintTileHighlight(p, *r);
+    });
+    stripSlide_ = new SelectionSlide(stripBox_);
     stripLayout_ = new QHBoxLayout(stripBox_);
     stripLayout_->setContentsMargins(0, 0, 0, 0);
     stripLayout_->setSpacing(6);
@@ -192,7 +211,7 @@ void WindowLayoutCarousel::build() {
     saveControl_ = makeControl(QStringLiteral("Save"), QStringLiteral("save"),
                                QSize(int(std::ceil(P::textWidth("Save", saveFont))) + 12 + 14, 34));
     saveControl_->setPainter([this](QPainter& p, const QRectF& r, const ToolbarControl::State& s) {
-        if (hoveredButton_ == QStringLiteral("save")) p.fillPath(P::rounded(r, 8), P::white(0.08));
+        if (s.hoverLevel > 0) p.fillPath(P::rounded(r, 8), P::white(0.08 * s.hoverLevel));
         const QColor ink = QColor::fromRgbF(0.73f, 0.69f, 1.0f, s.enabled ? 1.0f : 0.45f);
         P::text(p, r.adjusted(6, 0, -20, 0), QStringLiteral("Save"), P::font(13), ink, Qt::AlignLeft | Qt::AlignVCenter);
         SymbolImages::draw(p, QRectF(r.right() - 18, r.center().y() - 6, 12, 12), QStringLiteral("chevron.down"), 10, 600, ink);
@@ -215,10 +234,10 @@ void WindowLayoutCarousel::build() {
     arrangeButton_ = makeControl(QStringLiteral("Smart arrange"), QStringLiteral("arrange"), QSize(int(std::ceil(arrangeWidth)), 34));
     arrangeButton_->setToolTip(QStringLiteral(
         "Arrange visible windows (⌘Return). Press again for the next arrangement. Extra windows stay in place."));
-    arrangeButton_->setPainter([this](QPainter& p, const QRectF& r, const ToolbarControl::State&) {
+    arrangeButton_->setPainter([this](QPainter& p, const QRectF& r, const ToolbarControl::State& s) {
         p.save();
         if (locked()) p.setOpacity(0.45);
-        p.fillPath(P::rounded(r, 8), P::accent(hoveredButton_ == QStringLiteral("arrange") ? 1.0 : 0.88));
+        p.fillPath(P::rounded(r, 8), P::accent(P::between(0.88, 1.0, s.hoverLevel)));
         const QFont title = P::font(13, 600), keys = P::font(11);
         const double tw = P::textWidth("Smart arrange", title);
         const QRectF inner = r.adjusted(14, 0, -14, 0);
@@ -231,25 +250,30 @@ void WindowLayoutCarousel::build() {
     main->addWidget(arrangeButton_);
 
     moreButton_ = makeControl(QStringLiteral("More options"), QStringLiteral("more"), QSize(28, 34));
-    moreButton_->setPainter([this](QPainter& p, const QRectF& r, const ToolbarControl::State&) {
+    moreButton_->setPainter([this](QPainter& p, const QRectF& r, const ToolbarControl::State& s) {
         p.save();
         if (secondRowForced()) p.setOpacity(0.45);
-        p.fillPath(P::rounded(r, 8), P::white(hoveredButton_ == QStringLiteral("more") ? 0.12 : 0.06));
+        p.fillPath(P::rounded(r, 8), P::white(P::between(0.06, 0.12, s.hoverLevel)));
         p.translate(r.center());
-        if (secondRowShown()) p.rotate(180);
+        // Turns with the row as it unfolds.
+        p.rotate(180 * rowPresence_);
         SymbolImages::draw(p, QRectF(-8, -8, 16, 16), QStringLiteral("chevron.down"), 14, 600, P::white(0.8));
         p.restore();
     });
     connect(moreButton_, &QAbstractButton::clicked, this, &WindowLayoutCarousel::toggleMoreOptions);
     main->addWidget(moreButton_);
-    cardLayout->addWidget(mainRow_, 0, Qt::AlignLeft);
+    mainRow_->move(12, 10);
 
     // Second row.
     moreRow_ = new QWidget(card_);
     auto* more = new QHBoxLayout(moreRow_);
     more->setContentsMargins(0, 0, 0, 0);
     more->setSpacing(14);
-    viewPills_ = new PaintedBox([](QPainter& p, const QRectF& r) { p.fillPath(P::rounded(r, 10), P::white(0.08)); });
+    viewPills_ = new PaintedBox([this](QPainter& p, const QRectF& r) {
+        p.fillPath(P::rounded(r, 10), P::white(0.08));
+        if (const std::optional<QRectF> pill = viewSlide_->rect()) paintSelectionPill(p, *pill);
+    });
+    viewSlide_ = new SelectionSlide(viewPills_);
     auto* pills = new QHBoxLayout(viewPills_);
     pills->setContentsMargins(3, 3, 3, 3);
     pills->setSpacing(2);
@@ -260,7 +284,6 @@ void WindowLayoutCarousel::build() {
         ToolbarControl* c = makeControl(title, {}, size);
         c->setPainter([this, title, symbol, windows](QPainter& p, const QRectF& r, const ToolbarControl::State&) {
             const bool selected = trayOpen() == windows;
-            if (selected) paintSelectionPill(p, r);
             const QColor ink = selected ? P::white(1) : P::white(0.78);
             const QRectF inner = r.adjusted(kSegmentPadX, 0, -kSegmentPadX, 0);
             SymbolImages::draw(p, QRectF(inner.left(), r.center().y() - 8, 16, 16), symbol, 14, selected ? 600 : 400, ink);
@@ -327,14 +350,17 @@ void WindowLayoutCarousel::build() {
         if (on != source_->quickPickEnabled()) source_->setQuickPickEnabled(on);
     });
     more->addWidget(pickSwitch_);
-    cardLayout->addWidget(moreRow_, 0, Qt::AlignLeft);
+    // The row fades as it folds in and out.
+    auto* rowFade = new QGraphicsOpacityEffect(moreRow_);
+    rowFade->setOpacity(1);
+    moreRow_->setGraphicsEffect(rowFade);
 
     tipsButton_ = makeControl(QStringLiteral("Show grid tips"), QStringLiteral("tips"), QSize(22, 22));
     tipsButton_->setParent(this);
     tipsButton_->setToolTip(QStringLiteral("Show grid tips"));
-    tipsButton_->setPainter([this](QPainter& p, const QRectF& r, const ToolbarControl::State&) {
+    tipsButton_->setPainter([](QPainter& p, const QRectF& r, const ToolbarControl::State& s) {
         const QRectF c = r.adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setBrush(P::grey(0.11, hoveredButton_ == QStringLiteral("tips") ? 1.0 : 0.9));
+        p.setBrush(P::grey(0.11, P::between(0.9, 1.0, s.hoverLevel)));
         p.setPen(QPen(P::white(0.22), 1));
         p.drawEllipse(c);
         P::text(p, r, QStringLiteral("?"), P::font(11, 600), P::white(0.8));
@@ -353,6 +379,7 @@ void WindowLayoutCarousel::buildStrip() {
     }
     tileOverlays_.clear();
     allButton_ = nullptr;
+    plusTile_ = nullptr;
     const bool canDelete = strip_.size() >= 2;
     for (const WindowGridLayout& layout : strip_) {
         const QString id = layout.id;
@@ -364,11 +391,9 @@ void WindowLayoutCarousel::buildStrip() {
             const auto it = std::find_if(strip_.cbegin(), strip_.cend(), [&](const WindowGridLayout& l) { return l.id == id; });
             if (it == strip_.cend()) return;
             WindowGridLayout shown = *it;
-            const bool selected = tileSelected(shown);
-            if (selected) {
-                paintTileHighlight(p, r);
+            // The highlight behind the tile is the strip's, sliding from tile to tile.
+            if (tileSelected(shown))
                 if (const std::optional<WindowGridLayout> open = source_->openGridLayout(); open && open->id == id) shown = *open;
-            }
             P::card(p, r, 8, P::white(0.07), P::white(0.12));
             LayoutThumbnail::paint(p, QRectF(r.left() + 5, r.top() + 6, 40, 28), shown);
         });
@@ -382,8 +407,8 @@ void WindowLayoutCarousel::buildStrip() {
             ToolbarControl* c = makeControl(name, hoverID, QSize(16, 16));
             c->setParent(actions);
             c->setToolTip(name);
-            c->setPainter([this, symbol, hoverID](QPainter& p, const QRectF& r, const ToolbarControl::State&) {
-                p.setBrush(P::grey(hoveredButton_ == hoverID ? 0.35 : 0.14, 0.96));
+            c->setPainter([symbol](QPainter& p, const QRectF& r, const ToolbarControl::State& s) {
+                p.setBrush(P::grey(P::between(0.14, 0.35, s.hoverLevel), 0.96));
                 p.setPen(QPen(P::white(0.5), 1));
                 p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
                 SymbolImages::draw(p, r.adjusted(3, 3, -3, -3), symbol, 10, 700, Qt::white);
@@ -435,24 +460,24 @@ void WindowLayoutCarousel::buildStrip() {
 
     ToolbarControl* plus = makeControl(QStringLiteral("New custom grid"), QStringLiteral("plus"), QSize(50, 40));
     plus->setToolTip(QStringLiteral("New grid: split the screen yourself, right here"));
-    plus->setPainter([this](QPainter& p, const QRectF& r, const ToolbarControl::State&) {
+    plus->setPainter([this](QPainter& p, const QRectF& r, const ToolbarControl::State& s) {
         const bool active = source_->plusTileActive();
-        const bool hovered = hoveredButton_ == QStringLiteral("plus");
-        if (active) paintTileHighlight(p, r);
-        else if (hovered) p.fillPath(P::rounded(r, 8), P::white(0.1));
-        SymbolImages::draw(p, r.adjusted(13, 8, -13, -8), QStringLiteral("plus"), 18, 400, P::white(hovered || active ? 0.95 : 0.7));
+        if (!active && s.hoverLevel > 0) p.fillPath(P::rounded(r, 8), P::white(0.1 * s.hoverLevel));
+        SymbolImages::draw(p, r.adjusted(13, 8, -13, -8), QStringLiteral("plus"), 18, 400,
+                           P::white(active ? 0.95 : P::between(0.7, 0.95, s.hoverLevel)));
         QPen dash(P::white(0.35), 1);
         dash.setDashPattern({3, 3});
         p.strokePath(P::rounded(r.adjusted(0.5, 0.5, -0.5, -0.5), 8), dash);
     });
     connect(plus, &QAbstractButton::clicked, this, [this] { source_->startNewGrid(); });
     stripLayout_->addWidget(plus);
+    plusTile_ = plus;
 
     const auto barIcon = [this](const QString& symbol, int width, const QString& hoverID, const QString& name) {
         ToolbarControl* c = makeControl(name, hoverID, QSize(width, 40));
         c->setToolTip(name);
-        c->setPainter([this, symbol, hoverID](QPainter& p, const QRectF& r, const ToolbarControl::State&) {
-            p.fillPath(P::rounded(r, 8), P::white(hoveredButton_ == hoverID ? 0.14 : 0.06));
+        c->setPainter([symbol](QPainter& p, const QRectF& r, const ToolbarControl::State& s) {
+            p.fillPath(P::rounded(r, 8), P::white(P::between(0.06, 0.14, s.hoverLevel)));
             SymbolImages::draw(p, QRectF(r.center().x() - 8, r.center().y() - 8, 16, 16), symbol, 15, 400, P::white(0.8));
         });
         return c;
@@ -510,7 +535,12 @@ void WindowLayoutCarousel::refresh() {
     moreButton_->setEnabled(!secondRowForced());
     moreButton_->setToolTip(shown ? QStringLiteral("Fewer options") : QStringLiteral("More options: windows sidebar and gap"));
     moreButton_->setAccessibleName(shown ? QStringLiteral("Fewer options") : QStringLiteral("More options"));
-    moreRow_->setVisible(shown);
+    const double rowTarget = shown ? 1 : 0;
+    if (shown) moreRow_->show();
+    if (rowTarget != rowTarget_) {
+        rowTarget_ = rowTarget;
+        Motion::animate(this, "rowPresence", rowTarget, kBarSpring, kBarReduced);
+    }
 
     const bool tray = trayOpen();
     viewPills_->setEnabled(!source_->busy());
@@ -537,8 +567,18 @@ void WindowLayoutCarousel::refresh() {
 }
 
 void WindowLayoutCarousel::relayout() {
-    card_->adjustSize();
-    const QSize card = card_->sizeHint().expandedTo(card_->minimumSizeHint());
+    // The card holds the main row and, below it, as much of the second row as is unfolded.
+    mainRow_->adjustSize();
+    moreRow_->adjustSize();
+    // The pills and the strip's highlight are measured from their options right away, not
+    // after a later layout pass.
+    for (QLayout* l : {modeControl_->layout(), static_cast<QLayout*>(stripLayout_), viewPills_->layout()}) l->activate();
+    const QSize main = mainRow_->size(), more = moreRow_->size();
+    moreRow_->move(12, 10 + main.height() + 10);
+    const QSizeF folded(main.width() + 24, main.height() + 20);
+    const QSizeF unfolded(std::max(main.width(), more.width()) + 24, main.height() + 10 + more.height() + 20);
+    const QSize card(int(std::lround(P::between(folded.width(), unfolded.width(), rowPresence_))),
+                     int(std::lround(P::between(folded.height(), unfolded.height(), rowPresence_))));
     card_->resize(card);
     const int barWidth = card.width() + 10 + tipsButton_->width();
     const int x = (width() - barWidth) / 2;
@@ -548,9 +588,44 @@ void WindowLayoutCarousel::relayout() {
     const int columnHeight = column_->heightFor(card.width());
     column_->setGeometry(x, top + int(GridTipsDrawer::kHiddenStrip) - columnHeight, card.width(), columnHeight);
     column_->lower();
+    slideSelections();
     emit visibleRegionChanged();
     reportTourFrames();
 }
+
+void WindowLayoutCarousel::setRowPresence(double presence) {
+    rowPresence_ = presence;
+    if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(moreRow_->graphicsEffect()))
+        fade->setOpacity(std::clamp(presence, 0.0, 1.0));
+    // Folded away: the row leaves the card.
+    if (presence == 0 && rowTarget_ == 0) moreRow_->hide();
+    moreButton_->update();
+    relayout();
+}
+
+void WindowLayoutCarousel::slideSelections() {
+    const auto frame = [](QWidget* w, QWidget* canvas) -> std::optional<QRectF> {
+        if (!w || !w->isVisibleTo(canvas)) return std::nullopt;
+        return QRectF(QRect(w->mapTo(canvas, QPoint(0, 0)), w->size()));
+    };
+    modeSlide_->moveTo(frame(source_->liveGridEditing() ? editSegment_ : placeSegment_, modeControl_), kBarSpring, kBarReduced);
+    viewSlide_->moveTo(frame(trayOpen() ? windowsPill_ : gridPill_, viewPills_), kBarSpring, kBarReduced);
+    QWidget* selected = source_->plusTileActive() ? plusTile_ : nullptr;
+    if (!selected)
+        for (const WindowGridLayout& l : strip_)
+            if (tileSelected(l)) selected = tileOverlays_.value("tile:" + l.id);
+    stripSlide_->moveTo(frame(selected, stripBox_), kBarSpring, kBarReduced);
+}
+
+std::optional<QRectF> WindowLayoutCarousel::inToolbar(const SelectionSlide* slide, const QWidget* canvas) const {
+    const std::optional<QRectF> r = slide->rect();
+    if (!r) return std::nullopt;
+    return r->translated(QPointF(canvas->mapTo(this, QPoint(0, 0))));
+}
+
+std::optional<QRectF> WindowLayoutCarousel::modePill() const { return inToolbar(modeSlide_, modeControl_); }
+std::optional<QRectF> WindowLayoutCarousel::viewPill() const { return inToolbar(viewSlide_, viewPills_); }
+std::optional<QRectF> WindowLayoutCarousel::stripSelection() const { return inToolbar(stripSlide_, stripBox_); }
 
 void WindowLayoutCarousel::resizeEvent(QResizeEvent*) { relayout(); }
 
@@ -576,6 +651,8 @@ TourFrames WindowLayoutCarousel::tourFrames() const {
     for (const char* id : {"mode", "place", "edit", "layouts", "arrange", "more", "tips"}) {
         QWidget* w = tourPart(QString::fromLatin1(id));
         if (!w || !w->isVisibleTo(this)) continue;
+        // A second row folding away is no longer there for the tour.
+        if (w == moreRow_ && !secondRowShown()) continue;
         frames.insert(QString::fromLatin1(id), QRectF(QRect(w->mapTo(this, QPoint(0, 0)), w->size())));
     }
     return frames;
@@ -606,12 +683,10 @@ QRegion WindowLayoutCarousel::visibleRegion() const {
     tips.addEllipse(QRectF(tipsButton_->geometry()));
     shapes.append(tips);
     const QPointF origin = column_->pos();
-    if (column_->question()) {
-        const QRectF q = column_->questionRect().translated(origin);
-        shapes.append(P::rounded(q, q.height() / 2));
-    }
+    if (const QRectF q = column_->questionRect(); !q.isEmpty())
+        shapes.append(P::rounded(q.translated(origin), q.height() / 2));
     shapes.append(GridTipsDrawer::tabPath(column_->tabRect().translated(origin), false));
-    if (column_->isOpen()) shapes.append(P::rounded(column_->drawerRect().translated(origin), 14));
+    if (const QRectF d = column_->drawerRect(); !d.isEmpty()) shapes.append(P::rounded(d.translated(origin), 14));
     QRegion region;
     for (const QPainterPath& shape : shapes)
         for (const QPolygonF& polygon : shape.toFillPolygons()) region += QRegion(polygon.toPolygon(), Qt::WindingFill);

@@ -19,6 +19,7 @@ namespace wendlow {
 
 class GridTipsDrawer;
 class GridToolbarSource;
+class SelectionSlide;
 class ToolbarControl;
 
 // The grid toolbar under the open grid on one screen: the mode control, the layout strip with
@@ -28,6 +29,8 @@ class ToolbarControl;
 // source, the popup or the tour.
 class WindowLayoutCarousel : public QWidget {
     Q_OBJECT
+    // How far the second row is shown: 0 folded away … 1 fully shown (a spring may overshoot).
+    Q_PROPERTY(double rowPresence READ rowPresence WRITE setRowPresence)
 public:
     // `source` is not owned; none: a shipping one owned by the toolbar.
     explicit WindowLayoutCarousel(std::optional<QString> displayUUID, GridToolbarSource* source = nullptr,
@@ -84,6 +87,14 @@ public:
     QList<QString> stripIDs() const { return stripIDs_; }
     QRect allButtonFrame() const;
     GridTipsDrawer* tipsColumn() const { return column_; }
+    // Where the selection pills are drawn now, in the toolbar's coordinates: the mode control's,
+    // the view pills' and the strip's.
+    std::optional<QRectF> modePill() const;
+    std::optional<QRectF> viewPill() const;
+    std::optional<QRectF> stripSelection() const;
+
+    double rowPresence() const { return rowPresence_; }
+    void setRowPresence(double presence);
 
 signals:
     // The drawn area changed (its window cuts its shape from it).
@@ -105,6 +116,8 @@ private:
     WindowGridLayout shownLayout() const;
     bool tileSelected(const WindowGridLayout& layout) const;
     QWidget* tourPart(const QString& id) const;
+    void slideSelections();
+    std::optional<QRectF> inToolbar(const SelectionSlide* slide, const QWidget* canvas) const;
 
     std::optional<QString> displayUUID_;
     GridToolbarSource* source_ = nullptr;
@@ -139,6 +152,12 @@ private:
     ToolbarControl* pickSwitch_ = nullptr;
     ToolbarControl* tipsButton_ = nullptr;
     QHash<QString, QWidget*> tileOverlays_;
+    ToolbarControl* plusTile_ = nullptr;
+    SelectionSlide* modeSlide_ = nullptr;
+    SelectionSlide* viewSlide_ = nullptr;
+    SelectionSlide* stripSlide_ = nullptr;
+    double rowPresence_ = 0;
+    double rowTarget_ = 0;
 };
 
 }  // namespace wendlow

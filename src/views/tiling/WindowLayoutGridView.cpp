@@ -6,12 +6,12 @@
 #include "views/common/SymbolImages.h"
 #include "views/tiling/GridCellPainter.h"
 
-#include <QEasingCurve>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace wendlow {
 
@@ -41,6 +41,40 @@ void WindowGridTargetInkView::paintEvent(QPaintEvent*) {
     owner_->drawTargets(p);
 }
 
+namespace {
+
+MotionCurve badgeSpring() {
+    constexpr double mass = 0.8, stiffness = 250, damping = 15;
+    MotionCurve curve = MotionCurve::springy(2 * std::numbers::pi / std::sqrt(stiffness / mass),
+                                             damping / (2 * std::sqrt(stiffness * mass)));
+    curve.duration = std::min(curve.duration, 0.5);
+    return curve;
+}
+
+// Badges glide to where they lean with the system's default timing.
+const MotionCurve kLeanGlide = MotionCurve::timed(CubicBezier{0.25, 0.1, 0.25, 1.0}, 0.1);
+const MotionCurve kAtOnce = MotionCurve::timed(CubicBezier::linear(), 0);
+
+// What a badge draws beyond its square: its border and shadow.
+QRectF withShadow(const QRectF& badge) { return badge.adjusted(-12, -12, 12, 14); }
+
+}  // namespace
+
+WindowGridBadgeSpring::WindowGridBadgeSpring(WindowLayoutGridView* view, int index)
+    : QObject(view), view_(view), index_(index) {}
+
+void WindowGridBadgeSpring::start() {
+    setScale(0.84);
+    Motion::animate(this, "scale", 1.0, badgeSpring(), kAtOnce);
+}
+
+void WindowGridBadgeSpring::setScale(double scale) {
+    // Only this badge's area is drawn again.
+    const QRectF before = view_->badgeRect(index_);
+    scale_ = scale;
+    view_->targetInk()->update(withShadow(before.united(view_->badgeRect(index_))).toAlignedRect());
+}
+
 WindowLayoutGridView::WindowLayoutGridView(const GridPanelSurface& state, std::function<GridStyle()> style,
                                            std::function<bool()> dropAnywhereInCell, QWidget* parent)
     : QWidget(parent), state_(state), style_(std::move(style)), dropAnywhereInCell_(std::move(dropAnywhereInCell)) {
@@ -62,9 +96,38 @@ void WindowLayoutGridView::redrawInk() { ink_->update(); }
 void WindowLayoutGridView::redrawTargets() { targetInk_->update(); }
 
 void WindowLayoutGridView::refreshBadges() {
-    lean_.clear();
+    leanFrom_.clear();
+    leanTo_.clear();
+    Motion::animate(this, "leanProgress", 1.0, kAtOnce);
     redrawInk();
     redrawTargets();
+}
+
+void WindowLayoutGridView::redrawBadges() {
+    const int n = int(state_.layout().cells.size());
+    QRegion region;
+    for (const QRectF& r : drawnBadges_) region += withShadow(r).toAlignedRect();
+    drawnBadges_.clear();
+    for (int i = 0; i < n; ++i) {
+        drawnBadges_.append(badgeRect(i));
+        region += withShadow(drawnBadges_.last()).toAlignedRect();
+    }
+    targetInk_->update(region);
+}
+
+void WindowLayoutGridView::setLeanProgress(double progress) {
+    leanProgress_ = progress;
+    redrawBadges();
+}
+
+QPointF WindowLayoutGridView::leanOf(int index) const {
+    const QPointF from = index < leanFrom_.size() ? leanFrom_[index] : QPointF();
+    const QPointF to = index < leanTo_.size() ? leanTo_[index] : QPointF();
+    return from + (to - from) * leanProgress_;
+}
+
+double WindowLayoutGridView::badgeScale(int index) const {
+    return index >= 0 && index < springs_.size() && springs_[index] ? springs_[index]->scale() : 1;
 }
 
 void WindowLayoutGridView::fadeTargets(bool visible, bool reduceMotion) {
@@ -84,27 +147,23 @@ void WindowLayoutGridView::pointerMoved(std::optional<QPointF> pointer, bool hov
             const QRectF frame = cellRect(i);
             lean[i] = GridBadgeRules::lean(*pointer, GridBadgeRules::innerFrame(frame).center(), frame);
         }
-    const bool moved = lean != lean_;
-    lean_ = lean;
-    pointer_ = pointer;
-    if (hoveredChanged && state_.hovered() && !reduceMotion) {
-        // The newly hovered badge springs into place.
-        if (spring_) spring_->stop();
-        auto* spring = new QVariantAnimation(this);
-        spring->setStartValue(0.84);
-        spring->setEndValue(1.0);
-        spring->setDuration(450);
-        spring->setEasingCurve(QEasingCurve(QEasingCurve::OutBack));
-        connect(spring, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            springScale_ = v.toDouble();
-            redrawTargets();
-        });
-        spring_ = spring;
-        spring->start(QAbstractAnimation::DeleteWhenStopped);
-    } else if (hoveredChanged) {
-        springScale_ = 1;
+    if (lean != leanTo_) {
+        // From wherever the badges are now to where they lean.
+        QList<QPointF> now(n);
+        for (int i = 0; i < n; ++i) now[i] = leanOf(i);
+        leanFrom_ = now;
+        leanTo_ = lean;
+        leanProgress_ = 0;
+        Motion::animate(this, "leanProgress", 1.0, reduceMotion ? kAtOnce : kLeanGlide, kAtOnce);
     }
-    if (moved) redrawTargets();
+    const std::optional<int> hovered = state_.hovered();
+    if (hoveredChanged && hovered && *hovered >= 0 && *hovered < n && !reduceMotion) {
+        // The newly hovered badge springs into place.
+        while (springs_.size() <= *hovered) springs_.append(nullptr);
+        WindowGridBadgeSpring*& spring = springs_[*hovered];
+        if (!spring) spring = new WindowGridBadgeSpring(this, *hovered);
+        spring->start();
+    }
 }
 
 QRectF WindowLayoutGridView::cellRect(int index) const {
@@ -117,10 +176,10 @@ QRectF WindowLayoutGridView::innerRect(int index) const { return GridBadgeRules:
 
 QRectF WindowLayoutGridView::badgeRect(int index) const {
     QRectF square = GridBadgeRules::badgeSquare(cellRect(index), style_());
-    if (index < lean_.size()) square.translate(lean_[index]);
-    if (state_.hovered() == index && springScale_ != 1) {
+    square.translate(leanOf(index));
+    if (const double scale = badgeScale(index); scale != 1) {
         const QPointF c = square.center();
-        square.setSize(square.size() * springScale_);
+        square.setSize(square.size() * scale);
         square.moveCenter(c);
     }
     return square;

@@ -10,7 +10,6 @@
 #include <optional>
 
 class QPainter;
-class QVariantAnimation;
 
 namespace wendlow {
 
@@ -46,11 +45,31 @@ private:
     double opacity_ = 0;
 };
 
+// One badge's hover spring: its scale on the way from 0.84 back to full size.
+class WindowGridBadgeSpring : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(double scale READ scale WRITE setScale)
+public:
+    WindowGridBadgeSpring(WindowLayoutGridView* view, int index);
+    // Shrinks the badge to 0.84 and lets it spring back (mass 0.8, stiffness 250, damping 15,
+    // cut off after 0.5 s at most).
+    void start();
+    double scale() const { return scale_; }
+    void setScale(double scale);
+
+private:
+    WindowLayoutGridView* view_;
+    int index_;
+    double scale_ = 1;
+};
+
 // The content of a grid panel: the cells of one layout over a screen's work area in the grid
 // style, with numbered badges, drop spots, drop hints and the swap marker. The hover state
 // lives in the panel surface that drives it; the view reads it when it draws.
 class WindowLayoutGridView : public QWidget {
     Q_OBJECT
+    // The badges' glide from where they leaned to where they lean now: 0 … 1.
+    Q_PROPERTY(double leanProgress READ leanProgress WRITE setLeanProgress)
 public:
     // `state` is the surface holding the layout and the hover state; `style` gives the current
     // grid style and `dropAnywhereInCell` the setting, each read at every use.
@@ -65,8 +84,9 @@ public:
     void redrawTargets();
     // Fades the drop decorations in or out over 0.18 s, at once with `reduceMotion`.
     void fadeTargets(bool visible, bool reduceMotion);
-    // The badges lean towards the pointer (view coordinates; none: they glide home); a newly
-    // hovered badge springs from 0.84 to full size.
+    // The badges lean towards the pointer (view coordinates; none: they glide home), gliding
+    // there in 0.1 s; a newly hovered badge springs from 0.84 to full size. With
+    // `reduceMotion` they neither lean nor spring.
     void pointerMoved(std::optional<QPointF> pointer, bool hoveredChanged, bool reduceMotion);
     // Drops the badges' geometry, so the next drawing places them anew (a new style).
     void refreshBadges();
@@ -77,8 +97,15 @@ public:
     // A cell's frame in the view and its inner rectangle.
     QRectF cellRect(int index) const;
     QRectF innerRect(int index) const;
-    // Where badge `index` is drawn now (its square, moved by the lean).
+    // Where badge `index` is drawn now (its square, moved by the lean and scaled by its spring).
     QRectF badgeRect(int index) const;
+    // A badge's spring scale now (1 at rest).
+    double badgeScale(int index) const;
+
+    double leanProgress() const { return leanProgress_; }
+    void setLeanProgress(double progress);
+    // A badge's look changed: its area of the target ink is drawn again.
+    void redrawBadges();
 
     // The hint of a cell: "Drop to swap", "Click to pick or drag a window", "Drop or press "
     // with the cell's key (1…9, 0), else "Drop here".
@@ -102,10 +129,12 @@ private:
     std::function<bool()> dropAnywhereInCell_;
     WindowGridInkView* ink_ = nullptr;
     WindowGridTargetInkView* targetInk_ = nullptr;
-    QList<QPointF> lean_;  // per badge
-    std::optional<QPointF> pointer_;
-    double springScale_ = 1;
-    QPointer<QVariantAnimation> spring_;
+    QPointF leanOf(int index) const;
+
+    QList<QPointF> leanFrom_, leanTo_;  // per badge
+    double leanProgress_ = 1;
+    QList<QRectF> drawnBadges_;  // where the badges were last drawn, to redraw only them
+    QList<WindowGridBadgeSpring*> springs_;  // per badge, made on its first hover
 };
 
 }  // namespace wendlow

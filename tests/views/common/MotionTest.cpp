@@ -2,7 +2,10 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QPointer>
 #include <QWidget>
+
+#include <cmath>
 
 namespace wendlow {
 namespace {
@@ -61,6 +64,49 @@ TEST_F(MotionTest, ReduceMotionSetsTheEndAtOnce) {
     ASSERT_NE(fade, nullptr);
     EXPECT_EQ(fade->duration(), 180);
     EXPECT_EQ(MotionCurve::springy(0.26, 0.78).duration, Spring({0.26, 0.78}).settlingTime());
+}
+
+TEST_F(MotionTest, AReducedFormReplacesTheMotionAndEndsOnTheTarget) {
+    // Under reduce motion the gentler curve runs; a zero one sets the end at once.
+    struct Case {
+        bool reduce;
+        MotionCurve reduced;
+        int duration;  // ms; 0: no animation
+    } cases[] = {
+        {false, MotionCurve::timed(CubicBezier::easeOut(), 0.1), int(std::lround(Spring{0.3, 0.7}.settlingTime() * 1000))},
+        {true, MotionCurve::timed(CubicBezier::easeOut(), 0.1), 100},
+        {true, MotionCurve::timed(CubicBezier::easeOut(), 0), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.duration);
+        desktop().appearance.setReduceMotion(c.reduce);
+        QWidget target;
+        target.setWindowOpacity(0.2);
+        MotionAnimation* a = Motion::animate(&target, "windowOpacity", 0.8, MotionCurve::springy(0.3, 0.7), c.reduced);
+        if (c.duration == 0) {
+            EXPECT_EQ(a, nullptr);
+            EXPECT_NEAR(target.windowOpacity(), 0.8, 0.01);
+            continue;
+        }
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->duration(), c.duration);
+        a->setCurrentTime(a->duration());
+        // Exactly the target, not a spring's last step near it (opacity is stored in 1/255ths).
+        EXPECT_NEAR(target.windowOpacity(), 0.8, 0.004);
+        EXPECT_EQ(a->state(), QAbstractAnimation::Stopped);
+    }
+}
+
+TEST_F(MotionTest, ANewValueStopsTheWayToTheOldOne) {
+    QWidget target;
+    QPointer<MotionAnimation> first = Motion::animate(&target, "windowOpacity", 0.0, MotionCurve::timed(CubicBezier::linear(), 1));
+    ASSERT_TRUE(first);
+    Motion::animate(&target, "windowOpacity", 1.0, MotionCurve::timed(CubicBezier::linear(), 1));
+    EXPECT_TRUE(!first || first->state() == QAbstractAnimation::Stopped);
+    Motion::animate(&target, "windowOpacity", 0.5, MotionCurve::timed(CubicBezier::linear(), 0));
+    EXPECT_NEAR(target.windowOpacity(), 0.5, 0.004);
+    for (const MotionAnimation* a : target.findChildren<MotionAnimation*>())
+        EXPECT_NE(a->state(), QAbstractAnimation::Running) << "a value set at once ends every way to another";
 }
 
 TEST_F(MotionTest, WithAnimationScopesTheCurve) {

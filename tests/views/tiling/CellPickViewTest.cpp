@@ -1,7 +1,9 @@
 #include "views/tiling/CellPickView.h"
 
 #include "services/windowlayout/CellPickModel.h"
+#include "support/AnimationSteps.h"
 #include "support/TestEnvironment.h"
+#include "views/common/Motion.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -80,6 +82,67 @@ TEST_F(CellPickViewTest, AClickAnywhereOnARowPlacesItsWindow) {
     QCoreApplication::sendEvent(list, &release);
     EXPECT_EQ(chosen, (QList<quint32>{2}));
     EXPECT_EQ(model.selected(), 1);
+}
+
+TEST_F(CellPickViewTest, TheHighlightSlidesFromRowToRow) {
+    CellPickModel model(1, QPointF(0, 0));
+    model.setRows({row(1, "Files", "Documents"), row(2, "Terminal", "build"), row(3, "Files", "Pictures")});
+    model.setLoading(false);
+    CellPickView view(&model, 46);
+    view.resize(CellPickView::kWidth, CellPickView::kHeight);
+    view.list()->resize(320, view.list()->height());
+    const QRectF first = *view.highlightRect();
+    key(view.searchField(), Qt::Key_Down);
+    test::advanceAnimations(&view, 60);
+    const QRectF moving = *view.highlightRect();
+    EXPECT_GT(moving.top(), first.top());
+    EXPECT_LT(moving.top(), first.top() + 48);
+    test::advanceAnimations(&view, 1000);
+    EXPECT_DOUBLE_EQ(view.highlightRect()->top(), first.top() + 48) << "one row of 46 and its spacing of 2 down";
+    EXPECT_FALSE(test::animating(&view));
+    // No row matches: no highlight.
+    model.setQuery("zzz");
+    EXPECT_FALSE(view.highlightRect());
+}
+
+TEST_F(CellPickViewTest, TheCardGrowsOutOfItsBadgeAndFadesAway) {
+    // A spring from 0.86 of its size about the anchor, or a short fade at full size under
+    // reduce motion; it goes with a short ease-out.
+    struct Case {
+        bool reduce;
+        int showMs, hideMs;
+        double hiddenScale;
+    } cases[] = {
+        {false, int(std::lround(Spring{0.34, 0.84}.settlingTime() * 1000)), 120, 0.86},
+        {true, 100, 50, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reduce ? "reduce motion" : "spring");
+        desktop().appearance.setReduceMotion(c.reduce);
+        CellPickModel model(3, QPointF(0.25, 0.75));
+        CellPickView view(&model, 46);
+        EXPECT_DOUBLE_EQ(view.presence(), 0);
+        EXPECT_DOUBLE_EQ(view.scale(), c.hiddenScale);
+        EXPECT_EQ(view.scaleAnchor(), QPointF(0.25 * CellPickView::kWidth, 0.75 * CellPickView::kHeight));
+
+        model.setShown(true);
+        EXPECT_EQ(test::animationTimeLeft(&view), c.showMs);
+        test::advanceAnimations(&view, 30);
+        EXPECT_GT(view.presence(), 0);
+        EXPECT_LT(view.presence(), 1);
+        EXPECT_TRUE(view.graphicsEffect()) << "drawn through the fade and scale";
+        test::advanceAnimations(&view, 2000);
+        EXPECT_DOUBLE_EQ(view.presence(), 1);
+        EXPECT_DOUBLE_EQ(view.scale(), 1);
+        EXPECT_FALSE(view.graphicsEffect()) << "shown, it is drawn as it is";
+
+        model.setShown(false);
+        EXPECT_EQ(test::animationTimeLeft(&view), c.hideMs);
+        test::advanceAnimations(&view, 2000);
+        EXPECT_DOUBLE_EQ(view.presence(), 0);
+        EXPECT_DOUBLE_EQ(view.scale(), c.hiddenScale);
+        EXPECT_FALSE(test::animating(&view));
+    }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "views/tiling/WindowLayoutCarousel.h"
 
 #include "services/windowlayout/GridTour.h"
+#include "support/AnimationSteps.h"
 #include "support/TestEnvironment.h"
 #include "views/tiling/GridTipsDrawer.h"
 #include "views/tiling/GridToolbarSource.h"
 #include "views/tiling/ToolbarControl.h"
 
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QSlider>
 #include <QTest>
 
@@ -259,6 +262,100 @@ TEST_F(WindowLayoutCarouselTest, TheColumnSitsBehindTheCardWithItsBottomHidden) 
     EXPECT_EQ(carousel->tipsColumn()->geometry().bottom() + 1, card.top() + 14);
     EXPECT_TRUE(carousel->visibleRegion().contains(card.center()));
     EXPECT_FALSE(carousel->visibleRegion().contains(QPoint(2, 2)));
+}
+
+TEST_F(WindowLayoutCarouselTest, TheSecondRowUnfoldsAndFoldsToItsSize) {
+    // A spring, or a short ease-out under reduce motion; either way the card lands on the size
+    // of its rows and nothing keeps running.
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduce motion" : "spring");
+        desktop().appearance.setReduceMotion(reduce);
+        const int folded = carousel->cardRect().height();
+        carousel->toggleMoreOptions();
+        EXPECT_EQ(test::animationTimeLeft(carousel.get()),
+                  reduce ? 80 : int(std::lround(Spring{0.26, 0.78}.settlingTime() * 1000)));
+        test::advanceAnimations(carousel.get(), 40);
+        const int midway = carousel->cardRect().height();
+        EXPECT_GT(midway, folded);
+        EXPECT_EQ(carousel->cardRect().bottom() + 1, 360) << "the card grows upwards";
+        test::advanceAnimations(carousel.get(), 2000);
+        EXPECT_FALSE(test::animating(carousel.get()));
+        const int unfolded = carousel->cardRect().height();
+        EXPECT_GT(unfolded, midway);
+        EXPECT_DOUBLE_EQ(carousel->rowPresence(), 1);
+        ASSERT_TRUE(shown("Gap"));
+
+        carousel->toggleMoreOptions();
+        EXPECT_TRUE(shown("Gap")) << "still folding away";
+        test::advanceAnimations(carousel.get(), 2000);
+        EXPECT_FALSE(test::animating(carousel.get()));
+        EXPECT_EQ(carousel->cardRect().height(), folded);
+        EXPECT_FALSE(shown("Gap"));
+    }
+    // A toolbar made while the row is open shows it at once.
+    carousel->toggleMoreOptions();
+    WindowLayoutCarousel fresh(QStringLiteral("D2"), source);
+    EXPECT_DOUBLE_EQ(fresh.rowPresence(), 1);
+    EXPECT_FALSE(test::animating(&fresh));
+}
+
+TEST_F(WindowLayoutCarouselTest, SelectionPillsSlideToTheChosenOption) {
+    const auto frameOf = [&](const QString& name) {
+        QWidget* w = carousel->control(name);
+        return QRectF(QRect(w->mapTo(carousel.get(), QPoint(0, 0)), w->size()));
+    };
+    carousel->toggleMoreOptions();
+    test::advanceAnimations(carousel.get(), 2000);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<std::optional<QRectF>()> pill;
+        QString from, to;
+    } cases[] = {
+        {"mode", [&] { source->editing = true; }, [&] { return carousel->modePill(); }, "Place", "Edit ⌘"},
+        {"view", [&] { source->tray = true; }, [&] { return carousel->viewPill(); }, "Grid", "Windows"},
+        {"strip", [&] { source->shown = "c"; }, [&] { return carousel->stripSelection(); }, "A", "C"},
+        {"strip to +", [&] { source->plus = true; }, [&] { return carousel->stripSelection(); }, "C", "New custom grid"},
+        {"strip rebuilt", [&] { source->plus = false; source->strip.removeAt(0); }, [&] { return carousel->stripSelection(); },
+         "New custom grid", "C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRectF from = frameOf(c.from);
+        ASSERT_EQ(c.pill(), from);
+        source->set(c.change);
+        const QRectF to = frameOf(c.to);
+        const double distance = to.center().x() - from.center().x();
+        test::advanceAnimations(carousel.get(), 60);
+        const double travelled = c.pill()->center().x() - from.center().x();
+        EXPECT_GT(travelled / distance, 0.2) << "on its way";
+        EXPECT_LT(travelled / distance, 0.95);
+        test::advanceAnimations(carousel.get(), 2000);
+        EXPECT_EQ(c.pill(), to);
+    }
+    EXPECT_FALSE(test::animating(carousel.get()));
+}
+
+TEST_F(WindowLayoutCarouselTest, HoverLooksEaseInAndOut) {
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduce motion" : "ease-out");
+        desktop().appearance.setReduceMotion(reduce);
+        ToolbarControl* arrange = control("Smart arrange");
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(arrange, &enter);
+        EXPECT_EQ(carousel->hoveredButton(), QStringLiteral("arrange")) << "the state changes at once";
+        EXPECT_EQ(test::animationTimeLeft(carousel.get()), reduce ? 50 : 120);
+        test::advanceAnimations(carousel.get(), 25);
+        EXPECT_GT(arrange->hoverLevel(), 0);
+        EXPECT_LT(arrange->hoverLevel(), 1);
+        test::advanceAnimations(carousel.get(), 200);
+        EXPECT_DOUBLE_EQ(arrange->hoverLevel(), 1);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(arrange, &leave);
+        test::advanceAnimations(carousel.get(), 200);
+        EXPECT_DOUBLE_EQ(arrange->hoverLevel(), 0);
+        EXPECT_FALSE(test::animating(carousel.get()));
+    }
 }
 
 TEST(GridTipsDrawerTest, ModeAndTitle) {

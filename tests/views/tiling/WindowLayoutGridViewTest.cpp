@@ -1,5 +1,7 @@
 #include "views/tiling/WindowLayoutGridView.h"
 
+#include "services/windowlayout/GridBadgeRules.h"
+#include "support/AnimationSteps.h"
 #include "support/TestEnvironment.h"
 #include "views/tiling/GridCellPainter.h"
 
@@ -122,6 +124,49 @@ TEST_F(WindowLayoutGridViewTest, TheHoveredCellFillsStrongerAndTargetsShowOnlyWh
     anywhere = true;
     image = render(view);
     EXPECT_LT(image.pixelColor(spotRing).alphaF(), withSpot);
+}
+
+TEST_F(WindowLayoutGridViewTest, BadgesGlideTowardsThePointerAndTheHoveredOneSprings) {
+    PlainState state;
+    state.update(halves(), false, 0);
+    WindowLayoutGridView view(state, [this] { return style; }, [this] { return anywhere; });
+    view.resize(800, 400);
+    const QRectF home = view.badgeRect(0);
+    const QPointF pointer = home.center() + QPointF(40, 30);
+    const QPointF lean = GridBadgeRules::lean(pointer, home.center(), view.cellRect(0));
+    ASSERT_NE(lean, QPointF());
+
+    state.setHovered(0, pointer, true);
+    view.pointerMoved(pointer, true, false);
+    EXPECT_DOUBLE_EQ(view.badgeScale(0), 0.84);
+    EXPECT_EQ(view.badgeRect(0).center(), home.center()) << "the glide starts where the badge is";
+    test::advanceAnimations(&view, 50);
+    EXPECT_GT(view.badgeRect(0).center().x(), home.center().x());
+    EXPECT_LT(view.badgeRect(0).center().x(), home.center().x() + lean.x());
+    // The spring overshoots full size before it settles; it is cut off after 0.5 s.
+    double peak = 0;
+    for (int t = 50; t < 500; t += 10) {
+        test::advanceAnimations(&view, 10);
+        peak = std::max(peak, view.badgeScale(0));
+    }
+    EXPECT_GT(peak, 1.01);
+    test::advanceAnimations(&view, 10);
+    EXPECT_FALSE(test::animating(&view));
+    EXPECT_DOUBLE_EQ(view.badgeScale(0), 1);
+    EXPECT_NEAR(view.badgeRect(0).center().x(), home.center().x() + lean.x(), 1e-9);
+    EXPECT_NEAR(view.badgeRect(0).center().y(), home.center().y() + lean.y(), 1e-9);
+
+    // The pointer leaves: the badges glide home.
+    view.pointerMoved(std::nullopt, false, false);
+    test::advanceAnimations(&view, 100);
+    EXPECT_EQ(view.badgeRect(0), home);
+
+    // Reduce motion: no lean and no spring, nothing left running.
+    state.setHovered(1, pointer, true);
+    view.pointerMoved(view.badgeRect(1).center() + QPointF(20, 20), true, true);
+    EXPECT_FALSE(test::animating(&view));
+    EXPECT_DOUBLE_EQ(view.badgeScale(1), 1);
+    EXPECT_EQ(view.badgeRect(1), GridBadgeRules::badgeSquare(view.cellRect(1), style));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Shows one screen's grid toolbar with realistic layouts in a chosen state, so it can be
 // looked at: grid-toolbar-preview <toolbar|more|drawer|popup|tour|delete|tray> <light|dark> [seconds]
+// [freeze-ms]; with freeze-ms the change's animations hold still that far in, to look at a
+// moment of them.
 
 #include "app/Backend.h"
 #include "services/windowlayout/AllLayoutsPopup.h"
@@ -11,10 +13,12 @@
 #include "views/tiling/WindowLayoutCarousel.h"
 #include "views/tiling/WindowLayoutCarouselPanel.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace wendlow;
@@ -57,6 +61,7 @@ int main(int argc, char** argv) {
     const QString state = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("toolbar");
     const bool dark = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("dark");
     const int seconds = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 8;
+    const int freeze = argc > 4 ? QString::fromLocal8Bit(argv[4]).toInt() : -1;
 
     QString reason, error;
     std::unique_ptr<app::Backend> backend = app::chooseBackend(&reason, &error);
@@ -102,6 +107,12 @@ int main(int argc, char** argv) {
             if (const std::optional<WindowGridLayout> l = tiling.layout(id)) carousel->askDelete(*l);
         }
         if (state == QLatin1String("edit")) WindowTilingDragController::shared().setLiveGridEditing(true);
+        if (freeze >= 0)
+            for (QAbstractAnimation* a : panel->findChildren<QAbstractAnimation*>())
+                if (a->state() == QAbstractAnimation::Running) {
+                    a->pause();
+                    a->setCurrentTime(std::min(freeze, a->totalDuration() - 1));
+                }
     });
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
     const int code = app.exec();
