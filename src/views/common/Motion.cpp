@@ -70,6 +70,8 @@ double CubicBezier::value(double progress) const {
 }
 
 double MotionCurve::progress(double fraction) const {
+    // An animation ends on its end value, also a spring cut at its settling time.
+    if (fraction >= 1) return 1;
     if (spring) return spring->value(fraction * duration);
     return bezier.value(fraction);
 }

@@ -3,6 +3,7 @@
 #include "services/core/AppColors.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/common/Tone.h"
+#include "views/onboarding/EntranceEffect.h"
 #include "views/onboarding/OnboardingControls.h"
 #include "views/onboarding/ShortcutField.h"
 
@@ -23,12 +24,17 @@ const QString kPicker = QStringLiteral("layout.picker");
 // The step's mark: a check when finished, else an empty circle.
 class StepIndicator : public QWidget {
 public:
-    StepIndicator(bool finished, QWidget* parent) : QWidget(parent), finished_(finished) { setFixedSize(16, 18); }
+    StepIndicator(bool finished, double opacity, QWidget* parent)
+        : QWidget(parent), finished_(finished), opacity_(opacity) {
+        setFixedSize(16, 18);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        // Its own opacity, so that an entrance can be laid over it.
+        p.setOpacity(opacity_);
         if (finished_) {
             p.setPen(QPen(qColor(toneColor(Tone::Windows)), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawPolyline(QPolygonF({QPointF(3.5, 9.5), QPointF(6.5, 12.5), QPointF(12.5, 5.5)}));
@@ -40,6 +46,7 @@ protected:
 
 private:
     bool finished_;
+    double opacity_;
 };
 
 QWidget* withOpacity(QWidget* w, double opacity) {
@@ -130,6 +137,7 @@ void GridTryOutSteps::rebuild() {
     field_ = nullptr;
     shortcutButton_ = nullptr;
     below_.clear();
+    indicators_.clear();
 
     const std::optional<KeyboardShortcut> picker = pickerShortcut();
     const QList<Step> all = steps(picker);
@@ -146,8 +154,13 @@ void GridTryOutSteps::rebuild() {
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(10);
-        h->addWidget(withOpacity(new StepIndicator(st == OnboardingGridSteps::State::finished, row), textOpacity), 0,
-                     Qt::AlignTop);
+        const bool finished = st == OnboardingGridSteps::State::finished;
+        auto* indicator = new StepIndicator(finished, textOpacity, row);
+        indicators_ << indicator;
+        h->addWidget(indicator, 0, Qt::AlignTop);
+        // A step just done: its check comes in with a scaling fade.
+        if (finished && shownStates_ && (*shownStates_)[size_t(i)] != OnboardingGridSteps::State::finished)
+            EntranceEffect::play(indicator, 0, CheckRow::doneAnimation(), QPointF(), 0.4);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto* textBlock = new QWidget(row);
@@ -201,6 +214,7 @@ void GridTryOutSteps::rebuild() {
         }
         column->addWidget(row);
     }
+    shownStates_ = states;
 }
 
 void GridTryOutSteps::captureShortcut(const KeyboardShortcut& chord) {

@@ -4,12 +4,12 @@
 #include "services/core/AppColors.h"
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
+#include "views/onboarding/EntranceEffect.h"
 #include "views/onboarding/LoopingVideoView.h"
 #include "views/onboarding/OnboardingControls.h"
 #include "views/onboarding/WelcomeLogo.h"
 
 #include <QAbstractButton>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -138,15 +138,6 @@ protected:
     }
 };
 
-QGraphicsOpacityEffect* hiddenUntilShown(QWidget* w) {
-    auto* effect = new QGraphicsOpacityEffect(w);
-    effect->setOpacity(0);
-    w->setGraphicsEffect(effect);
-    return effect;
-}
-
-void reveal(QWidget* w) { w->setGraphicsEffect(nullptr); }
-
 }  // namespace
 
 QString WelcomeCard::headline(WelcomeArea area) {
@@ -210,10 +201,10 @@ WelcomeCard::WelcomeCard(WelcomeArea area, const QString& text, const WelcomePag
     });
     column->addWidget(seeAll);
     orbit_ = new OrbitBorder(tone, delays.orbit, this);
-    hiddenUntilShown(seeAll_);
-    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (child != orbit_ && child != seeAll_) hiddenUntilShown(child);
     orbit_->hide();
+    // Out of sight until the page shows it.
+    setGraphicsEffect(new EntranceEffect(QPointF(0, 10), this));
+    seeAll_->setGraphicsEffect(new EntranceEffect(QPointF(), seeAll_));
 }
 
 WelcomeCard::~WelcomeCard() {
@@ -233,19 +224,16 @@ void WelcomeCard::after(double seconds, std::function<void()> step) {
 
 void WelcomeCard::setShown(bool shown) {
     if (!shown) return;
-    after(delays_.base, [this] {
-        cardVisible_ = true;
-        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            if (child != seeAll_) reveal(child);
-        update();
-    });
+    // The card rises 10 pt into place as it fades in; the button only fades.
+    EntranceEffect::play(this, delays_.base, 0.6, QPointF(0, 10));
+    after(delays_.base, [this] { cardVisible_ = true; });
     for (int i = 0; i < rows_.size(); ++i) {
         WelcomeCheckRow* row = rows_[i];
         // Without the intro every delay is 0, the rows' steps included.
         const double delay = delays_.checks > 0 ? delays_.checks + 0.16 * i : 0;
         after(delay, [row] { row->setShown(true); });
     }
-    after(delays_.seeAll, [this] { reveal(seeAll_); });
+    EntranceEffect::play(seeAll_, delays_.seeAll, 0.4);
     orbit_->show();
     orbit_->raise();
 }
@@ -264,7 +252,6 @@ void WelcomeCard::resizeEvent(QResizeEvent* event) {
 }
 
 void WelcomeCard::paintEvent(QPaintEvent*) {
-    if (!cardVisible_) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

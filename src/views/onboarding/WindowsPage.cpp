@@ -4,6 +4,7 @@
 #include "services/core/AppColors.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "views/common/Motion.h"
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
 #include "views/onboarding/GridTryOutSteps.h"
@@ -133,6 +134,9 @@ WindowsPage::WindowsPage(std::function<void()> onBack, std::function<void()> onC
         s.windowPlaced = true;
         setSignals(s);
     });
+    WindowTilingDragController& drag = WindowTilingDragController::shared();
+    editPending_ = drag.hasGridChangesToSave();
+    connect(&drag, &WindowTilingDragController::hasGridChangesToSaveChanged, this, [this] { editPendingChanged(); });
     refreshView();
 }
 
@@ -174,8 +178,12 @@ void WindowsPage::setSignals(const OnboardingGridSteps::Signals& s) {
     refreshView();
 }
 
-void WindowsPage::editPendingChanged(bool pending) {
-    if (!pending) return;
+void WindowsPage::editPendingChanged() {
+    // The controller announces every write; only a change to pending counts.
+    const bool pending = WindowTilingDragController::shared().hasGridChangesToSave();
+    const bool became = pending && !editPending_;
+    editPending_ = pending;
+    if (!became) return;
     OnboardingGridSteps::Signals s = signals_;
     s.editEntered = true;
     setSignals(s);
@@ -219,14 +227,21 @@ void WindowsPage::refreshView() {
     accessCard_->setVisible(!trusted_);
     accessLabel_->setText(accessText().trimmed());
     allow_->setVisible(offersAllow());
-    // The steps stay usable while dimmed.
-    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(steps_->graphicsEffect());
-    if (trusted_) {
-        steps_->setGraphicsEffect(nullptr);
-    } else if (!dim) {
-        dim = new QGraphicsOpacityEffect(steps_);
-        dim->setOpacity(0.55);
-        steps_->setGraphicsEffect(dim);
+    // The steps stay usable while dimmed; a change of the check dims or lights them.
+    const double opacity = trusted_ ? 1.0 : 0.55;
+    if (opacity != dimmedTo_) {
+        dimmedTo_ = opacity;
+        auto* dim = qobject_cast<QGraphicsOpacityEffect*>(steps_->graphicsEffect());
+        if (!dim) {
+            dim = new QGraphicsOpacityEffect(steps_);
+            steps_->setGraphicsEffect(dim);
+        }
+        if (appeared_) {
+            delete dimming_;
+            dimming_ = Motion::animate(dim, "opacity", opacity, MotionCurve::timed(CubicBezier::easeInOut(), 0.18));
+        } else {
+            dim->setOpacity(opacity);
+        }
     }
     status_->setText(statusText());
     status_->setDone(statusDone());
