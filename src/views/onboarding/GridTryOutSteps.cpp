@@ -2,8 +2,8 @@
 
 #include "services/core/AppColors.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "views/common/Motion.h"
 #include "views/common/Tone.h"
-#include "views/onboarding/EntranceEffect.h"
 #include "views/onboarding/OnboardingControls.h"
 #include "views/onboarding/ShortcutField.h"
 
@@ -22,19 +22,31 @@ namespace {
 const QString kPicker = QStringLiteral("layout.picker");
 
 // The step's mark: a check when finished, else an empty circle.
+// Drawn at its own opacity and scale: the list around it may carry an effect already.
 class StepIndicator : public QWidget {
+    Q_OBJECT
+    // How far the check has come in: it fades in growing from 0.4 of its size.
+    Q_PROPERTY(double arrival READ arrival WRITE setArrival)
 public:
     StepIndicator(bool finished, double opacity, QWidget* parent)
         : QWidget(parent), finished_(finished), opacity_(opacity) {
         setFixedSize(16, 18);
+    }
+    double arrival() const { return arrival_; }
+    void setArrival(double v) {
+        arrival_ = v;
+        update();
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        // Its own opacity, so that an entrance can be laid over it.
-        p.setOpacity(opacity_);
+        p.setOpacity(opacity_ * std::clamp(arrival_, 0.0, 1.0));
+        const double grow = 0.4 + 0.6 * arrival_;
+        p.translate(8, 9);
+        p.scale(grow, grow);
+        p.translate(-8, -9);
         if (finished_) {
             p.setPen(QPen(qColor(toneColor(Tone::Windows)), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawPolyline(QPolygonF({QPointF(3.5, 9.5), QPointF(6.5, 12.5), QPointF(12.5, 5.5)}));
@@ -47,6 +59,7 @@ protected:
 private:
     bool finished_;
     double opacity_;
+    double arrival_ = 1;
 };
 
 QWidget* withOpacity(QWidget* w, double opacity) {
@@ -159,8 +172,10 @@ void GridTryOutSteps::rebuild() {
         indicators_ << indicator;
         h->addWidget(indicator, 0, Qt::AlignTop);
         // A step just done: its check comes in with a scaling fade.
-        if (finished && shownStates_ && (*shownStates_)[size_t(i)] != OnboardingGridSteps::State::finished)
-            EntranceEffect::play(indicator, 0, CheckRow::doneAnimation(), QPointF(), 0.4);
+        if (finished && shownStates_ && (*shownStates_)[size_t(i)] != OnboardingGridSteps::State::finished) {
+            indicator->setArrival(0);
+            Motion::animate(indicator, "arrival", 1.0, CheckRow::doneAnimation());
+        }
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto* textBlock = new QWidget(row);
@@ -244,3 +259,5 @@ void GridTryOutSteps::captureShortcut(const KeyboardShortcut& chord) {
 }
 
 }  // namespace wendlow
+
+#include "GridTryOutSteps.moc"

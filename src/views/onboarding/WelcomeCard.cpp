@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "services/core/AppColors.h"
+#include "views/common/Motion.h"
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
 #include "views/onboarding/EntranceEffect.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace wendlow {
 
@@ -105,8 +108,16 @@ private:
     ClipBox* box_;
 };
 
+// Drawn at its own opacity: an effect of its own would nest in the card's entrance.
 class SeeAllButton : public QAbstractButton {
+    Q_OBJECT
+    Q_PROPERTY(double presence READ presence WRITE setPresence)
 public:
+    double presence() const { return presence_; }
+    void setPresence(double v) {
+        presence_ = v;
+        update();
+    }
     explicit SeeAllButton(QWidget* parent) : QAbstractButton(parent) {
         setText(QStringLiteral("See all features →"));
         setCursor(Qt::PointingHandCursor);
@@ -126,8 +137,10 @@ protected:
         update();
     }
     void paintEvent(QPaintEvent*) override {
+        if (presence_ <= 0) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(std::clamp(presence_, 0.0, 1.0));
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(hovering ? obLabelColor(0.3) : qColor(AppColors::border()), 1));
         p.setBrush(obLabelColor(hovering ? 0.10 : 0.05));
@@ -136,6 +149,9 @@ protected:
         p.setPen(qColor(AppColors::textPrimary()));
         p.drawText(rect(), Qt::AlignCenter, text());
     }
+
+private:
+    double presence_ = 0;
 };
 
 }  // namespace
@@ -204,7 +220,7 @@ WelcomeCard::WelcomeCard(WelcomeArea area, const QString& text, const WelcomePag
     orbit_->hide();
     // Out of sight until the page shows it.
     setGraphicsEffect(new EntranceEffect(QPointF(0, 10), this));
-    seeAll_->setGraphicsEffect(new EntranceEffect(QPointF(), seeAll_));
+
 }
 
 WelcomeCard::~WelcomeCard() {
@@ -233,7 +249,9 @@ void WelcomeCard::setShown(bool shown) {
         const double delay = delays_.checks > 0 ? delays_.checks + 0.16 * i : 0;
         after(delay, [row] { row->setShown(true); });
     }
-    EntranceEffect::play(seeAll_, delays_.seeAll, 0.4);
+    after(delays_.seeAll, [this] {
+        Motion::animate(seeAll_, "presence", 1.0, MotionCurve::timed(EntranceEffect::curve, 0.4));
+    });
     orbit_->show();
     orbit_->raise();
 }
@@ -271,3 +289,5 @@ void WelcomeCard::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "WelcomeCard.moc"

@@ -227,25 +227,42 @@ void WindowsPage::refreshView() {
     accessCard_->setVisible(!trusted_);
     accessLabel_->setText(accessText().trimmed());
     allow_->setVisible(offersAllow());
-    // The steps stay usable while dimmed; a change of the check dims or lights them.
+    // The steps stay usable while dimmed; a change of the check dims or lights them. In full
+    // light the effect goes, so the rows' own effects are not drawn inside another.
     const double opacity = trusted_ ? 1.0 : 0.55;
     if (opacity != dimmedTo_) {
+        const bool animated = appeared_ && dimmedTo_ >= 0;
         dimmedTo_ = opacity;
         auto* dim = qobject_cast<QGraphicsOpacityEffect*>(steps_->graphicsEffect());
-        if (!dim) {
+        if (!dim && opacity < 1) {
             dim = new QGraphicsOpacityEffect(steps_);
             steps_->setGraphicsEffect(dim);
         }
-        if (appeared_) {
-            delete dimming_;
+        delete dimming_;
+        if (dim && animated) {
             dimming_ = Motion::animate(dim, "opacity", opacity, MotionCurve::timed(CubicBezier::easeInOut(), 0.18));
-        } else {
+            if (dimming_ && opacity >= 1)
+                connect(dimming_, &QAbstractAnimation::finished, this, [this] { removeDimIfLit(); });
+            else if (!dimming_)
+                removeDimIfLit();
+        } else if (dim) {
             dim->setOpacity(opacity);
+            removeDimIfLit();
         }
     }
     status_->setText(statusText());
     status_->setDone(statusDone());
     status_->setTextColor(statusDone() ? toneColor(Tone::Windows) : AppColors::textSecondary());
+}
+
+void WindowsPage::removeDimIfLit() {
+    // Not from inside the animation's own signal: on the next turn.
+    QPointer<WindowsPage> self(this);
+    plat().scheduler->post(
+        [self] {
+            if (self && self->dimmedTo_ >= 1 && self->steps_->graphicsEffect()) self->steps_->setGraphicsEffect(nullptr);
+        },
+        this);
 }
 
 bool WindowsPage::eventFilter(QObject* watched, QEvent* event) {

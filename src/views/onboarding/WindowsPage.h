@@ -72,6 +72,7 @@ private:
     void restoreWindow();
     void finishRestore();
     void refreshView();
+    void removeDimIfLit();
     double nowSeconds() const;
 
     std::function<void()> onBack_;

@@ -115,6 +115,7 @@ TEST_F(WelcomePageTest, TheEntrancesEndInPlace) {
     EXPECT_EQ(logo->drawnTilt(), 10);
     for (QWidget* w : {p->eyebrow(), p->title(), p->footer(), static_cast<QWidget*>(spaces)})
         EXPECT_EQ(entered(w), 0) << "hidden before its beat";
+    EXPECT_EQ(spaces->seeAllButton()->property("presence").toDouble(), 0);
 
     env().advance(1.15);  // 2.65 s: the eyebrow is on its way, the title not yet
     EXPECT_TRUE(animating(p->eyebrow()));
@@ -126,7 +127,8 @@ TEST_F(WelcomePageTest, TheEntrancesEndInPlace) {
     EXPECT_EQ(logo->drawnTilt(), 8) << "landed";
     EXPECT_EQ(logo->size(), QSize(56, 56)) << "docked";
     for (WelcomeCard* card : p->cards()) {
-        for (QWidget* w : {static_cast<QWidget*>(card), card->seeAllButton()}) EXPECT_EQ(entered(w), 1);
+        EXPECT_EQ(entered(card), 1);
+        EXPECT_EQ(card->seeAllButton()->property("presence").toDouble(), 1);
         for (WelcomeCheckRow* row : card->checkRows()) {
             EXPECT_EQ(row->entrance(), 1);
             EXPECT_EQ(row->badge(), 1);

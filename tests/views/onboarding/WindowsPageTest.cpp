@@ -3,11 +3,12 @@
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "support/TestEnvironment.h"
-#include "views/onboarding/EntranceEffect.h"
 #include "views/onboarding/GridTryOutSteps.h"
 #include "views/onboarding/OnboardingControls.h"
 #include "views/onboarding/OnboardingView.h"
 #include "views/onboarding/OnboardingWindowController.h"
+
+#include <QAbstractAnimation>
 
 using namespace wendlow;
 
@@ -45,6 +46,7 @@ TEST_F(WindowsPageTest, TheDesktopCheckIsPolledEverySecond) {
     env().advance(1);
     EXPECT_FALSE(p->trusted());
     EXPECT_EQ(p->stepsOpacity(), 0.55) << "the steps dim";
+    EXPECT_TRUE(p->steps()->graphicsEffect());
     EXPECT_FALSE(p->offersAllow()) << "nothing can be granted here";
     EXPECT_EQ(p->accessText(), "Wendlow cannot move windows on this desktop. No window manager is running.");
 
@@ -58,15 +60,19 @@ TEST_F(WindowsPageTest, TheDesktopCheckIsPolledEverySecond) {
     env().advance(1);
     EXPECT_TRUE(p->trusted());
     EXPECT_EQ(p->stepsOpacity(), 1.0);
+    // In full light the dimming effect goes once its animation is over.
+    for (QAbstractAnimation* a : p->steps()->findChildren<QAbstractAnimation*>()) a->setCurrentTime(a->totalDuration());
+    env().runPending();
+    EXPECT_FALSE(p->steps()->graphicsEffect());
 }
 
 TEST_F(WindowsPageTest, EachTilingSignalTicksItsStep) {
     WindowsPage* p = page();
-    EXPECT_FALSE(p->steps()->indicator(0)->graphicsEffect());
+    EXPECT_EQ(p->steps()->indicator(0)->property("arrival").toDouble(), 1);
     openGrid(true);
     EXPECT_TRUE(p->gridSignals().gridShown);
-    EXPECT_TRUE(qobject_cast<EntranceEffect*>(p->steps()->indicator(0)->graphicsEffect()))
-        << "the check comes in as the step is done";
+    EXPECT_LT(p->steps()->indicator(0)->property("arrival").toDouble(), 1) << "the check comes in as the step is done";
+    EXPECT_EQ(p->steps()->indicator(1)->property("arrival").toDouble(), 1);
     emit WindowTilingDragController::shared().windowDroppedIntoGrid();
     EXPECT_TRUE(p->gridSignals().windowPlaced);
     EXPECT_EQ(p->statusText(), "Placed");
