@@ -172,6 +172,7 @@ void WelcomeLogo::paintEvent(QPaintEvent*) {
         p.scale(pose.sx, pose.sy);
         p.translate(-t / 2, -t);
         const QRectF tile(0, 0, t, t);
+        p.setPen(Qt::NoPen);
         if (pose.lift > 0) {
             p.setBrush(QColor(120, 60, 170, int(pose.lift * 0.5 * 255)));
             p.drawRoundedRect(tile.translated(0, 0.06 * s), 0.246 * t, 0.246 * t);
