@@ -178,7 +178,7 @@ void WelcomePage::placeOverlays() {
 }
 
 void WelcomePage::openSheet(WelcomeArea area) {
-    if (sheetView_) sheetView_->deleteLater();
+    if (sheetView_) sheetView_->leave();
     sheet_ = area;
     sheetView_ = new FeatureSheet(
         area, [this] { closeSheet(); }, [this](const QString& clip, const QRectF& from) { openLightbox(clip, from); },
@@ -193,10 +193,8 @@ void WelcomePage::openSheet(WelcomeArea area) {
 
 void WelcomePage::closeSheet() {
     sheet_.reset();
-    if (sheetView_) {
-        sheetView_->hide();
-        sheetView_->deleteLater();
-    }
+    // The sheet eases out on its own and then goes.
+    if (sheetView_) sheetView_->leave();
     sheetView_ = nullptr;
 }
 

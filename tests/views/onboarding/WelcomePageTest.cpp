@@ -10,6 +10,7 @@
 #include <QAbstractAnimation>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 
 using namespace wendlow;
 
@@ -173,6 +174,7 @@ TEST_F(WelcomePageTest, SheetAndLightboxCloseTheTopmostLayerFirst) {
     p->openSheet(WelcomeArea::Windows);
     FeatureSheet* sheet = p->featureSheet();
     ASSERT_TRUE(sheet);
+    EXPECT_TRUE(qobject_cast<EntranceEffect*>(sheet->card()->graphicsEffect())) << "the card rises into place";
     QList<bool> withClip;
     for (QWidget* w : sheet->watchButtons()) withClip << (w != nullptr);
     EXPECT_EQ(withClip, (QList<bool>{true, false, true, false, true, true, false}));
@@ -197,8 +199,15 @@ TEST_F(WelcomePageTest, SheetAndLightboxCloseTheTopmostLayerFirst) {
     env().advance(0.3);
     EXPECT_FALSE(p->lightboxClip());
     EXPECT_TRUE(sheet->cancelEnabled());
+    QPointer<FeatureSheet> leaving = sheet;
     QCoreApplication::sendEvent(sheet, &esc);
     EXPECT_FALSE(p->sheet());
+    // It eases out, taking no clicks, and then goes.
+    ASSERT_TRUE(leaving);
+    EXPECT_TRUE(leaving->testAttribute(Qt::WA_TransparentForMouseEvents));
+    env().advance(FeatureSheet::leaveSeconds);
+    QCoreApplication::sendPostedEvents(leaving, QEvent::DeferredDelete);
+    EXPECT_FALSE(leaving);
 }
 
 }  // namespace
