@@ -10,6 +10,7 @@
 #include <QLineF>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -347,7 +348,20 @@ void OrbitBorder::stop() {
 
 void OrbitBorder::setGlow(double glow) {
     glow_ = glow;
-    update();
+    updateBand();
+}
+
+void OrbitBorder::updateBand() {
+    // Only the ring along the border changes: the card under it is not drawn again, only the
+    // few pixels the arc runs over (the corners' curves reach further in).
+    const QRect r = rect();
+    const int edge = 3;
+    const int corner = 18;
+    QRegion band = QRegion(r).subtracted(QRegion(r.adjusted(edge, edge, -edge, -edge)));
+    for (const QPoint& at : {r.topLeft(), QPoint(r.right() - corner + 1, r.top()), QPoint(r.left(), r.bottom() - corner + 1),
+                             QPoint(r.right() - corner + 1, r.bottom() - corner + 1)})
+        band += QRect(at, QSize(corner, corner));
+    update(band);
 }
 
 void OrbitBorder::fadeTo(double glow, double seconds) {
@@ -366,7 +380,7 @@ void OrbitBorder::beginTurn() {
     spin_->setDuration(int(turn * 1000));
     connect(spin_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         angle_ = v.toDouble();
-        update();
+        updateBand();
     });
     spin_->start();
     QPointer<OrbitBorder> self(this);
@@ -377,7 +391,7 @@ void OrbitBorder::beginTurn() {
         self->visible_ = false;
         self->fadeTo(0, fadeOut);
     });
-    update();
+    updateBand();
 }
 
 void OrbitBorder::paintEvent(QPaintEvent*) {

@@ -140,6 +140,7 @@ private:
     void beginTurn();
     void stop();
     void fadeTo(double glow, double seconds);
+    void updateBand();
     DynamicColor tint_;
     double startDelay_;
     bool visible_ = false;
