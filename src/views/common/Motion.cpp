@@ -70,7 +70,7 @@ double CubicBezier::value(double progress) const {
 }
 
 double MotionCurve::progress(double fraction) const {
-    // The end is the target itself, not a spring's last step near it.
+    // An animation ends on its end value, also a spring cut at its settling time.
     if (fraction >= 1) return 1;
     if (spring) return spring->value(fraction * duration);
     return bezier.value(fraction);

@@ -3,8 +3,10 @@
 #include "services/core/AppColors.h"
 #include "services/settings/SettingsManager.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "views/common/Motion.h"
 #include "views/common/QtColor.h"
 #include "views/common/Tone.h"
+#include "views/onboarding/EntranceEffect.h"
 #include "views/onboarding/OnboardingControls.h"
 #include "views/settings/SettingsWindowController.h"
 #include "views/switcher/FlowLayout.h"
@@ -274,8 +276,15 @@ DonePage::DonePage(std::function<void()> onComplete, QWidget* parent)
 }
 
 void DonePage::toggle(MoreFeature feature) {
+    const bool opening = !selected_;
     selected_ = selected_ == feature ? std::nullopt : std::optional<MoreFeature>(feature);
     refreshSelection();
+    // The card fades in when it opens; another feature's text shows at once.
+    if (opening && selected_) {
+        const MotionCurve curve = Motion::reduceMotion() ? MotionCurve::timed(CubicBezier::easeOut(), 0.08)
+                                                         : MotionCurve::springy(0.26, 0.78);
+        EntranceEffect::play(card_, 0, curve);
+    }
 }
 
 void DonePage::refreshKeys() {

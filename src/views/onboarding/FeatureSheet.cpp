@@ -1,18 +1,25 @@
 #include "views/onboarding/FeatureSheet.h"
 
+#include "platform/Platform.h"
 #include "services/core/AppColors.h"
+#include "views/common/Motion.h"
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
+#include "views/onboarding/EntranceEffect.h"
 #include "views/onboarding/OnboardingControls.h"
 #include "views/onboarding/WelcomePage.h"
 
 #include <QAbstractButton>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace wendlow {
 
@@ -202,9 +209,43 @@ void FeatureSheet::resizeEvent(QResizeEvent* event) {
     card_->setGeometry((width() - 440) / 2, (height() - h) / 2, 440, h);
 }
 
+void FeatureSheet::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (appeared_) return;
+    appeared_ = true;
+    // The sheet fades in while its card rises 10 pt into place from 0.96 of its size.
+    Motion::animate(this, "presence", 1.0, MotionCurve::springy(0.35, 0.75));
+    EntranceEffect::play(card_, 0, MotionCurve::springy(0.35, 0.7), QPointF(0, 10), 0.96);
+}
+
+void FeatureSheet::setPresence(double presence) {
+    presence_ = presence;
+    update();
+}
+
+void FeatureSheet::leave() {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    clearFocus();
+    onClose_ = nullptr;
+    const MotionCurve curve = MotionCurve::timed(CubicBezier::easeOut(), leaveSeconds);
+    auto* fade = new QGraphicsOpacityEffect(card_);
+    fade->setOpacity(std::clamp(presence_, 0.0, 1.0));
+    card_->setGraphicsEffect(fade);  // an entrance still under way goes with its effect
+    Motion::animate(fade, "opacity", 0.0, curve);
+    Motion::animate(this, "presence", 0.0, curve);
+    QPointer<FeatureSheet> self(this);
+    platform::Platform::current().scheduler->after(
+        platform::seconds(Motion::reduceMotion() ? 0 : leaveSeconds),
+        [self] {
+            if (self) self->deleteLater();
+        },
+        this);
+}
+
 void FeatureSheet::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, int(0.45 * 255)));
+    p.fillRect(rect(), QColor::fromRgbF(0, 0, 0, float(0.45 * std::clamp(presence_, 0.0, 1.0))));
 }
 
 void FeatureSheet::mousePressEvent(QMouseEvent* event) {

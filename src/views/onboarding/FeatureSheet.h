@@ -13,7 +13,11 @@ namespace wendlow {
 // rows that have a clip. Escape closes it only while `cancelEnabled` (no lightbox above).
 class FeatureSheet : public QWidget {
     Q_OBJECT
+    // How far the sheet has faded in: the backdrop's share of its full dimming.
+    Q_PROPERTY(double presence READ presence WRITE setPresence)
 public:
+    static constexpr double leaveSeconds = 0.18;
+
     struct Feature {
         QString title;
         QString detail;
@@ -30,8 +34,13 @@ public:
     QList<QWidget*> watchButtons() const { return watch_; }
     QWidget* closeButton() const { return close_; }
     QWidget* card() const { return card_; }
+    double presence() const { return presence_; }
+    void setPresence(double presence);
+    // Fades out and goes; it takes no input meanwhile.
+    void leave();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -41,6 +50,8 @@ private:
     WelcomeArea area_;
     std::function<void()> onClose_;
     bool cancelEnabled_ = true;
+    bool appeared_ = false;
+    double presence_ = 0;
     QWidget* card_;
     QWidget* close_;
     QList<QWidget*> watch_;

@@ -2,6 +2,7 @@
 
 #include "services/core/AppColors.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "views/common/Motion.h"
 #include "views/common/Tone.h"
 #include "views/onboarding/OnboardingControls.h"
 #include "views/onboarding/ShortcutField.h"
@@ -21,14 +22,31 @@ namespace {
 const QString kPicker = QStringLiteral("layout.picker");
 
 // The step's mark: a check when finished, else an empty circle.
+// Drawn at its own opacity and scale: the list around it may carry an effect already.
 class StepIndicator : public QWidget {
+    Q_OBJECT
+    // How far the check has come in: it fades in growing from 0.4 of its size.
+    Q_PROPERTY(double arrival READ arrival WRITE setArrival)
 public:
-    StepIndicator(bool finished, QWidget* parent) : QWidget(parent), finished_(finished) { setFixedSize(16, 18); }
+    StepIndicator(bool finished, double opacity, QWidget* parent)
+        : QWidget(parent), finished_(finished), opacity_(opacity) {
+        setFixedSize(16, 18);
+    }
+    double arrival() const { return arrival_; }
+    void setArrival(double v) {
+        arrival_ = v;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(opacity_ * std::clamp(arrival_, 0.0, 1.0));
+        const double grow = 0.4 + 0.6 * arrival_;
+        p.translate(8, 9);
+        p.scale(grow, grow);
+        p.translate(-8, -9);
         if (finished_) {
             p.setPen(QPen(qColor(toneColor(Tone::Windows)), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawPolyline(QPolygonF({QPointF(3.5, 9.5), QPointF(6.5, 12.5), QPointF(12.5, 5.5)}));
@@ -40,6 +58,8 @@ protected:
 
 private:
     bool finished_;
+    double opacity_;
+    double arrival_ = 1;
 };
 
 QWidget* withOpacity(QWidget* w, double opacity) {
@@ -130,6 +150,7 @@ void GridTryOutSteps::rebuild() {
     field_ = nullptr;
     shortcutButton_ = nullptr;
     below_.clear();
+    indicators_.clear();
 
     const std::optional<KeyboardShortcut> picker = pickerShortcut();
     const QList<Step> all = steps(picker);
@@ -146,8 +167,15 @@ void GridTryOutSteps::rebuild() {
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(10);
-        h->addWidget(withOpacity(new StepIndicator(st == OnboardingGridSteps::State::finished, row), textOpacity), 0,
-                     Qt::AlignTop);
+        const bool finished = st == OnboardingGridSteps::State::finished;
+        auto* indicator = new StepIndicator(finished, textOpacity, row);
+        indicators_ << indicator;
+        h->addWidget(indicator, 0, Qt::AlignTop);
+        // A step just done: its check comes in with a scaling fade.
+        if (finished && shownStates_ && (*shownStates_)[size_t(i)] != OnboardingGridSteps::State::finished) {
+            indicator->setArrival(0);
+            Motion::animate(indicator, "arrival", 1.0, CheckRow::doneAnimation());
+        }
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto* textBlock = new QWidget(row);
@@ -201,6 +229,7 @@ void GridTryOutSteps::rebuild() {
         }
         column->addWidget(row);
     }
+    shownStates_ = states;
 }
 
 void GridTryOutSteps::captureShortcut(const KeyboardShortcut& chord) {
@@ -230,3 +259,5 @@ void GridTryOutSteps::captureShortcut(const KeyboardShortcut& chord) {
 }
 
 }  // namespace wendlow
+
+#include "GridTryOutSteps.moc"

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -56,6 +57,8 @@ public:
     ShortcutField* field() const { return field_; }
     // Per step, whether its caps were laid out under the text.
     QList<bool> keysBelowPerStep() const { return below_; }
+    // The mark in front of a step: a check once finished, else a circle.
+    QWidget* indicator(int step) const { return indicators_.value(step); }
 
 private:
     PageState state_;
@@ -64,6 +67,9 @@ private:
     OBButton* shortcutButton_ = nullptr;
     ShortcutField* field_ = nullptr;
     QList<bool> below_;
+    QList<QWidget*> indicators_;
+    // What the rows showed before, so a step that becomes finished brings its check in.
+    std::optional<std::array<OnboardingGridSteps::State, 4>> shownStates_;
 };
 
 }  // namespace wendlow

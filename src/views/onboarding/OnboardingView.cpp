@@ -6,7 +6,6 @@
 #include "views/common/QtColor.h"
 #include "views/onboarding/OnboardingControls.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -14,6 +13,37 @@
 #include <algorithm>
 
 namespace wendlow {
+
+namespace {
+
+// The window's background laid over a page coming in: the page shows through as the veil
+// lifts. It draws the fade without an effect on the page, whose own entrances use effects
+// that cannot be drawn inside another.
+class PageVeil : public QWidget {
+public:
+    explicit PageVeil(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+    void setCover(double cover) {
+        cover_ = std::clamp(cover, 0.0, 1.0);
+        setVisible(cover_ > 0);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QColor c = qColor(AppColors::background());
+        c.setAlphaF(float(cover_));
+        p.fillRect(rect(), c);
+    }
+
+private:
+    double cover_ = 0;
+};
+
+}  // namespace
 
 OnboardingView::OnboardingView(std::function<void()> onComplete, QWidget* parent, PageFactory factory)
     : QWidget(parent), onComplete_(std::move(onComplete)), factory_(factory ? std::move(factory) : makeOnboardingPage) {
@@ -23,6 +53,7 @@ OnboardingView::OnboardingView(std::function<void()> onComplete, QWidget* parent
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     newTag_->setFont(f);
     newTag_->adjustSize();
+    veil_ = new PageVeil(this);
     showPage(false);
 }
 
@@ -89,9 +120,8 @@ void OnboardingView::showPage(bool animated) {
     const bool reduce = Motion::reduceMotion();
     const MotionCurve curve =
         reduce ? MotionCurve::timed(CubicBezier::easeOut(), 0.12) : MotionCurve::springy(0.42, 0.86);
-    auto* effect = new QGraphicsOpacityEffect(current_);
-    effect->setOpacity(0);
-    current_->setGraphicsEffect(effect);
+    auto* veil = static_cast<PageVeil*>(veil_);
+    veil->setCover(1);
     slide_ = reduce ? 0 : 24.0 * (forward_ ? 1 : -1);
     placePage();
     auto* anim = new QVariantAnimation(current_);
@@ -100,16 +130,16 @@ void OnboardingView::showPage(bool animated) {
     anim->setDuration(int(curve.duration * 1000));
     const double start = slide_;
     QPointer<OnboardingPage> page = current_;
-    connect(anim, &QVariantAnimation::valueChanged, this, [this, page, effect, curve, start](const QVariant& v) {
+    connect(anim, &QVariantAnimation::valueChanged, this, [this, page, veil, curve, start](const QVariant& v) {
         if (!page || page != current_) return;
         const double t = curve.progress(v.toDouble());
         slide_ = start * (1 - t);
-        effect->setOpacity(std::clamp(v.toDouble() * 1.6, 0.0, 1.0));
+        veil->setCover(1 - std::clamp(v.toDouble() * 1.6, 0.0, 1.0));
         placePage();
     });
-    connect(anim, &QVariantAnimation::finished, this, [this, page] {
+    connect(anim, &QVariantAnimation::finished, this, [this, page, veil] {
+        veil->setCover(0);
         if (!page) return;
-        page->setGraphicsEffect(nullptr);
         slide_ = 0;
         placePage();
     });
@@ -117,6 +147,9 @@ void OnboardingView::showPage(bool animated) {
 }
 
 void OnboardingView::placePage() {
+    veil_->setGeometry(rect());
+    veil_->raise();
+    newTag_->raise();
     if (!current_) return;
     current_->setGeometry(QRect(int(slide_), 0, width(), height()));
     newTag_->move(width() - 16 - newTag_->width(), 20 - 20 + 8);

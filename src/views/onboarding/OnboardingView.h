@@ -66,6 +66,7 @@ private:
     bool forward_ = true;
     QPointer<OnboardingPage> current_;
     QLabel* newTag_;
+    QWidget* veil_;
     double slide_ = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
 #include "views/onboarding/EdgeShadowScrollView.h"
+#include "views/onboarding/EntranceEffect.h"
 #include "views/onboarding/OnboardingControls.h"
 #include "views/onboarding/OnboardingSpaceRow.h"
 #include "views/onboarding/SpacesTryOutCard.h"
@@ -289,8 +290,7 @@ void SpacesPage::back() {
         if (onBack_) onBack_();
         return;
     }
-    phase_ = OnboardingSpacesPhase::names;
-    place();
+    changePhase(OnboardingSpacesPhase::names);
 }
 
 void SpacesPage::next() {
@@ -298,8 +298,41 @@ void SpacesPage::next() {
         if (onContinue_) onContinue_();
         return;
     }
-    phase_ = OnboardingSpacesPhase::tryIt;
+    changePhase(OnboardingSpacesPhase::tryIt);
+}
+
+MotionCurve SpacesPage::pageAnimation() {
+    return Motion::reduceMotion() ? MotionCurve::timed(CubicBezier::easeOut(), 0.12) : MotionCurve::springy(0.42, 0.86);
+}
+
+void SpacesPage::changePhase(OnboardingSpacesPhase phase) {
+    // The columns are placed for the new phase at once; the animations only draw the way.
+    const QRect namesFrom = names_->geometry();
+    const bool namesShown = !names_->isHidden();
+    const bool cardShown = !card_->isHidden();
+    const bool wasDimmed = names_->graphicsEffect() != nullptr;
+    phase_ = phase;
     place();
+    const MotionCurve curve = pageAnimation();
+    const bool moving = !Motion::reduceMotion();
+    if (namesShown && !names_->isHidden()) {
+        // Beside the card on a wide page: it narrows to the leading edge and dims, or back.
+        const QRect namesTo = names_->geometry();
+        if (namesTo != namesFrom) {
+            names_->setGeometry(namesFrom);
+            namesGlide_ = Motion::animate(names_, "geometry", namesTo, curve);
+        }
+        if (auto* dim = qobject_cast<QGraphicsOpacityEffect*>(names_->graphicsEffect()); dim && !wasDimmed) {
+            const double to = dim->opacity();
+            dim->setOpacity(1);
+            Motion::animate(dim, "opacity", to, curve);
+        }
+    } else if (!namesShown && !names_->isHidden()) {
+        // Back from the left on a narrow page.
+        EntranceEffect::play(names_, 0, curve, QPointF(moving ? -40 : 0, 0));
+    }
+    // The card comes in from 24 pt further right.
+    if (!cardShown && !card_->isHidden()) EntranceEffect::play(card_, 0, curve, QPointF(moving ? 24 : 0, 0));
 }
 
 QList<OnboardingSpaceRow*> SpacesPage::rows() const { return rowsScroll_->widget()->findChildren<OnboardingSpaceRow*>(); }
@@ -351,6 +384,7 @@ void SpacesPage::resizeEvent(QResizeEvent* event) {
 }
 
 void SpacesPage::place() {
+    if (namesGlide_) namesGlide_->stop();  // placed at once from here
     const Layout l = layoutFor(contentWidth(), phase_, Motion::reduceMotion());
     const int titleHeight = title_->sizeHint().height();
     title_->setGeometry(int(l.titleX), 0, int(l.columnWidth), titleHeight);

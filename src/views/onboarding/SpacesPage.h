@@ -2,7 +2,10 @@
 
 #include "platform/Scheduler.h"
 #include "services/switcher/OnboardingGridSteps.h"
+#include "views/common/Motion.h"
 #include "views/onboarding/OnboardingView.h"
+
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -81,6 +84,8 @@ private:
     void applyMruOff();
     void rebuildRows();
     void place();
+    void changePhase(OnboardingSpacesPhase phase);
+    static MotionCurve pageAnimation();
 
     std::function<void()> onBack_;
     std::function<void()> onContinue_;
@@ -101,6 +106,7 @@ private:
     QVBoxLayout* rowsBox_;
     EdgeShadowScrollView* rowsScroll_;
     SpacesTryOutCard* card_;
+    QPointer<MotionAnimation> namesGlide_;
     QWidget* requirement_;
     OBButton* howButton_;
     OBFooter* footer_;

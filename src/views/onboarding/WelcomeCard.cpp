@@ -2,18 +2,21 @@
 
 #include "platform/Platform.h"
 #include "services/core/AppColors.h"
+#include "views/common/Motion.h"
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
+#include "views/onboarding/EntranceEffect.h"
 #include "views/onboarding/LoopingVideoView.h"
 #include "views/onboarding/OnboardingControls.h"
 #include "views/onboarding/WelcomeLogo.h"
 
 #include <QAbstractButton>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace wendlow {
 
@@ -105,8 +108,16 @@ private:
     ClipBox* box_;
 };
 
+// Drawn at its own opacity: an effect of its own would nest in the card's entrance.
 class SeeAllButton : public QAbstractButton {
+    Q_OBJECT
+    Q_PROPERTY(double presence READ presence WRITE setPresence)
 public:
+    double presence() const { return presence_; }
+    void setPresence(double v) {
+        presence_ = v;
+        update();
+    }
     explicit SeeAllButton(QWidget* parent) : QAbstractButton(parent) {
         setText(QStringLiteral("See all features →"));
         setCursor(Qt::PointingHandCursor);
@@ -126,8 +137,10 @@ protected:
         update();
     }
     void paintEvent(QPaintEvent*) override {
+        if (presence_ <= 0) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(std::clamp(presence_, 0.0, 1.0));
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(hovering ? obLabelColor(0.3) : qColor(AppColors::border()), 1));
         p.setBrush(obLabelColor(hovering ? 0.10 : 0.05));
@@ -136,16 +149,10 @@ protected:
         p.setPen(qColor(AppColors::textPrimary()));
         p.drawText(rect(), Qt::AlignCenter, text());
     }
+
+private:
+    double presence_ = 0;
 };
-
-QGraphicsOpacityEffect* hiddenUntilShown(QWidget* w) {
-    auto* effect = new QGraphicsOpacityEffect(w);
-    effect->setOpacity(0);
-    w->setGraphicsEffect(effect);
-    return effect;
-}
-
-void reveal(QWidget* w) { w->setGraphicsEffect(nullptr); }
 
 }  // namespace
 
@@ -210,10 +217,10 @@ WelcomeCard::WelcomeCard(WelcomeArea area, const QString& text, const WelcomePag
     });
     column->addWidget(seeAll);
     orbit_ = new OrbitBorder(tone, delays.orbit, this);
-    hiddenUntilShown(seeAll_);
-    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (child != orbit_ && child != seeAll_) hiddenUntilShown(child);
     orbit_->hide();
+    // Out of sight until the page shows it.
+    setGraphicsEffect(new EntranceEffect(QPointF(0, 10), this));
+
 }
 
 WelcomeCard::~WelcomeCard() {
@@ -233,19 +240,18 @@ void WelcomeCard::after(double seconds, std::function<void()> step) {
 
 void WelcomeCard::setShown(bool shown) {
     if (!shown) return;
-    after(delays_.base, [this] {
-        cardVisible_ = true;
-        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            if (child != seeAll_) reveal(child);
-        update();
-    });
+    // The card rises 10 pt into place as it fades in; the button only fades.
+    EntranceEffect::play(this, delays_.base, 0.6, QPointF(0, 10));
+    after(delays_.base, [this] { cardVisible_ = true; });
     for (int i = 0; i < rows_.size(); ++i) {
         WelcomeCheckRow* row = rows_[i];
         // Without the intro every delay is 0, the rows' steps included.
         const double delay = delays_.checks > 0 ? delays_.checks + 0.16 * i : 0;
         after(delay, [row] { row->setShown(true); });
     }
-    after(delays_.seeAll, [this] { reveal(seeAll_); });
+    after(delays_.seeAll, [this] {
+        Motion::animate(seeAll_, "presence", 1.0, MotionCurve::timed(EntranceEffect::curve, 0.4));
+    });
     orbit_->show();
     orbit_->raise();
 }
@@ -264,7 +270,6 @@ void WelcomeCard::resizeEvent(QResizeEvent* event) {
 }
 
 void WelcomeCard::paintEvent(QPaintEvent*) {
-    if (!cardVisible_) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -284,3 +289,5 @@ void WelcomeCard::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "WelcomeCard.moc"

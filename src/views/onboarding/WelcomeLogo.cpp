@@ -7,10 +7,13 @@
 #include "views/onboarding/OnboardingControls.h"
 
 #include <QConicalGradient>
+#include <QLineF>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wendlow {
@@ -19,9 +22,7 @@ namespace {
 
 platform::Scheduler& mainQueue() { return *platform::Platform::current().scheduler; }
 
-struct Pose {
-    double sx, sy, rotation, dx, dy, lift;
-};
+using Pose = WelcomeLogo::Pose;
 constexpr std::array<Pose, 4> poses{{
     {1, 1, 0, 0, 0, 0},
     {1.03, 0.94, 0, 0, 0.02, 0},
@@ -45,30 +46,76 @@ void WelcomeLogo::showEvent(QShowEvent* event) {
     entrance();
 }
 
+void WelcomeLogo::setSquircleAmount(double v) {
+    squircleAmount_ = v;
+    update();
+}
+
+void WelcomeLogo::setTileAmount(int index, double v) {
+    tileAmount_[size_t(index)] = v;
+    update();
+}
+
+void WelcomeLogo::setHopBlend(double v) {
+    hopBlend_ = v;
+    update();
+}
+
+WelcomeLogo::Pose WelcomeLogo::drawnPose() const {
+    const Pose& to = poses[size_t(hop_)];
+    const double b = hopBlend_;
+    auto mix = [b](double from, double target) { return from + (target - from) * b; };
+    return {mix(hopFrom_.sx, to.sx),         mix(hopFrom_.sy, to.sy), mix(hopFrom_.rotation, to.rotation),
+            mix(hopFrom_.dx, to.dx),         mix(hopFrom_.dy, to.dy), std::max(0.0, mix(hopFrom_.lift, to.lift))};
+}
+
+double WelcomeLogo::drawnTilt() const { return drawnPose().rotation; }
+
+void WelcomeLogo::setHop(int hop, const MotionCurve& curve) {
+    // The tile leaves the pose it is drawn in now, so a hop that is replayed mid-way joins in.
+    hopFrom_ = drawnPose();
+    hop_ = hop;
+    hopBlend_ = 0;
+    Motion::animate(this, "hopBlend", 1.0, curve);
+}
+
 void WelcomeLogo::entrance() {
     if (!animate_) {
         squircleIn_ = true;
         tilesIn_ = {true, true, true, true};
         hop_ = 3;
+        squircleAmount_ = 1;
+        tileAmount_ = {1, 1, 1, 1};
+        hopBlend_ = 1;
         update();
         return;
     }
     QPointer<WelcomeLogo> self(this);
     auto at = [&](double s, std::function<void(WelcomeLogo&)> step) {
         mainQueue().after(platform::seconds(s), [self, step] {
-            if (!self) return;
-            step(*self);
-            self->update();
+            if (self) step(*self);
         });
     };
-    at(beats[0], [](WelcomeLogo& l) { l.squircleIn_ = true; });
-    at(beats[1], [](WelcomeLogo& l) { l.tilesIn_[0] = true; });
-    at(beats[2], [](WelcomeLogo& l) { l.tilesIn_[2] = true; });
-    at(beats[3], [](WelcomeLogo& l) { l.tilesIn_[3] = true; });
-    at(beats[4], [](WelcomeLogo& l) { l.tilesIn_[1] = true; });
-    at(beats[5], [](WelcomeLogo& l) { l.hop_ = 1; });
-    at(beats[6], [](WelcomeLogo& l) { l.hop_ = 2; });
-    at(beats[7], [](WelcomeLogo& l) { l.hop_ = 3; });
+    const MotionCurve tileSpring = MotionCurve::springy(0.45, 0.6);
+    auto tileIn = [tileSpring](int index) {
+        return [index, tileSpring](WelcomeLogo& l) {
+            if (l.tilesIn_[size_t(index)]) return;
+            l.tilesIn_[size_t(index)] = true;
+            Motion::animate(&l, QByteArray("tile") + QByteArray::number(index), 1.0, tileSpring);
+        };
+    };
+    at(beats[0], [](WelcomeLogo& l) {
+        if (l.squircleIn_) return;
+        l.squircleIn_ = true;
+        Motion::animate(&l, "squircleAmount", 1.0, MotionCurve::springy(0.5, 0.65));
+    });
+    at(beats[1], tileIn(0));
+    at(beats[2], tileIn(2));
+    at(beats[3], tileIn(3));
+    at(beats[4], tileIn(1));
+    at(beats[5], [](WelcomeLogo& l) { l.setHop(1, MotionCurve::timed(CubicBezier::easeOut(), 0.13)); });
+    at(beats[6], [](WelcomeLogo& l) { l.setHop(2, MotionCurve::timed(CubicBezier{0.2, 0.8, 0.4, 1.0}, 0.26)); });
+    at(beats[7], [](WelcomeLogo& l) { l.setHop(3, MotionCurve::springy(0.32, 0.55)); });
 }
 
 void WelcomeLogo::paintEvent(QPaintEvent*) {
@@ -77,8 +124,14 @@ void WelcomeLogo::paintEvent(QPaintEvent*) {
     const double full = std::min(width(), height());
     const double s = full * scale_;
     p.translate((width() - s) / 2, (height() - s) / 2);
-    if (!squircleIn_) return;
     const QRectF box(0, 0, s, s);
+    // The squircle pops in about its centre from 0.55 of its size.
+    p.save();
+    p.setOpacity(std::clamp(squircleAmount_, 0.0, 1.0));
+    const double grow = 0.55 + 0.45 * squircleAmount_;
+    p.translate(box.center());
+    p.scale(grow, grow);
+    p.translate(-box.center());
     // Shadow, then the squircle and its violet glow from the bottom-left.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(60, 20, 110, int(0.18 * 255)));
@@ -93,6 +146,7 @@ void WelcomeLogo::paintEvent(QPaintEvent*) {
     glow.setColorAt(0, QColor(0xB6, 0xA7, 0xF5));
     glow.setColorAt(1, QColor(0xB6, 0xA7, 0xF5, 0));
     p.fillPath(squircle, glow);
+    p.restore();
 
     const double t = 0.306 * s;
     struct Place {
@@ -101,9 +155,16 @@ void WelcomeLogo::paintEvent(QPaintEvent*) {
     };
     const std::array<Place, 4> order{{{0, 0.182, 0.194}, {2, 0.182, 0.524}, {3, 0.512, 0.524}, {1, 0.512, 0.194}}};
     for (const Place& place : order) {
-        if (!tilesIn_[size_t(place.index)]) continue;
-        const Pose pose = poses[size_t(place.index == 1 ? hop_ : 0)];
+        const double amount = tileAmount_[size_t(place.index)];
+        if (amount <= 0) continue;
+        const Pose pose = place.index == 1 ? drawnPose() : poses[0];
         p.save();
+        // Each tile comes in about its centre from 0.4 of its size.
+        p.setOpacity(std::clamp(amount, 0.0, 1.0));
+        const double grow = 0.4 + 0.6 * amount;
+        p.translate(place.x * s + t / 2, place.y * s + t / 2);
+        p.scale(grow, grow);
+        p.translate(-(place.x * s + t / 2), -(place.y * s + t / 2));
         p.translate(place.x * s + pose.dx * t, place.y * s + pose.dy * t);
         p.translate(t / 2, t / 2);
         p.rotate(pose.rotation);
@@ -112,6 +173,7 @@ void WelcomeLogo::paintEvent(QPaintEvent*) {
         p.scale(pose.sx, pose.sy);
         p.translate(-t / 2, -t);
         const QRectF tile(0, 0, t, t);
+        p.setPen(Qt::NoPen);
         if (pose.lift > 0) {
             p.setBrush(QColor(120, 60, 170, int(pose.lift * 0.5 * 255)));
             p.drawRoundedRect(tile.translated(0, 0.06 * s), 0.246 * t, 0.246 * t);
@@ -158,7 +220,22 @@ WelcomeCheckRow::WelcomeCheckRow(const QString& text, const DynamicColor& tint, 
     : QWidget(parent), text_(text), tint_(tint) {}
 
 void WelcomeCheckRow::setShown(bool shown) {
+    if (shown == shown_) return;
     shown_ = shown;
+    const double end = shown ? 1.0 : 0.0;
+    // It fades in from 4 pt to the left while its check draws itself; the badge springs up.
+    Motion::animate(this, "entrance", end, MotionCurve::timed(CubicBezier{0.22, 1.0, 0.36, 1.0}, 0.35));
+    Motion::animate(this, "badge", end, MotionCurve::springy(0.4, 0.6));
+    update();
+}
+
+void WelcomeCheckRow::setEntrance(double v) {
+    entrance_ = v;
+    update();
+}
+
+void WelcomeCheckRow::setBadge(double v) {
+    badge_ = v;
     update();
 }
 
@@ -168,11 +245,19 @@ QSize WelcomeCheckRow::sizeHint() const {
 }
 
 void WelcomeCheckRow::paintEvent(QPaintEvent*) {
-    if (!shown_) return;
+    const double opacity = std::clamp(entrance_, 0.0, 1.0);
+    if (opacity <= 0) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(opacity);
+    p.translate(-4 * (1 - entrance_), 0);
     const QColor tint = qColor(tint_);
     const QRectF badge(0, (height() - 16) / 2.0, 16, 16);
+    p.save();
+    const double grow = 0.6 + 0.4 * badge_;
+    p.translate(badge.center());
+    p.scale(grow, grow);
+    p.translate(-badge.center());
     QColor fill = tint;
     fill.setAlphaF(0.16);
     QColor ring = tint;
@@ -182,7 +267,30 @@ void WelcomeCheckRow::paintEvent(QPaintEvent*) {
     p.drawEllipse(badge.adjusted(0.5, 0.5, -0.5, -0.5));
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(tint, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(checkGlyphPath(QRectF(0, 0, 16, 16)).translated(badge.topLeft()));
+    // The check draws itself from its start.
+    const QPainterPath check = checkGlyphPath(QRectF(0, 0, 16, 16)).translated(badge.topLeft());
+    const double trim = std::clamp(entrance_, 0.0, 1.0);
+    if (trim >= 1) {
+        p.drawPath(check);
+    } else if (trim > 0) {
+        QPainterPath part;
+        QPointF from(check.elementAt(0).x, check.elementAt(0).y);
+        part.moveTo(from);
+        double left = check.length() * trim;
+        for (int i = 1; i < check.elementCount() && left > 0; ++i) {
+            const QLineF segment(from, QPointF(check.elementAt(i).x, check.elementAt(i).y));
+            const double length = segment.length();
+            if (length >= left) {
+                part.lineTo(segment.pointAt(left / length));
+                break;
+            }
+            part.lineTo(segment.p2());
+            left -= length;
+            from = segment.p2();
+        }
+        p.drawPath(part);
+    }
+    p.restore();
     // One line, shrinking to no less than 0.85 of its size before it is cut.
     QFont f = obFont(12.5);
     const double room = width() - 24;
@@ -233,12 +341,38 @@ void OrbitBorder::stop() {
     }
     delete spin_;
     spin_ = nullptr;
+    delete fade_;
     visible_ = false;
+    glow_ = 0;
+}
+
+void OrbitBorder::setGlow(double glow) {
+    glow_ = glow;
+    updateBand();
+}
+
+void OrbitBorder::updateBand() {
+    // Only the ring along the border changes: the card under it is not drawn again, only the
+    // few pixels the arc runs over (the corners' curves reach further in).
+    const QRect r = rect();
+    const int edge = 3;
+    const int corner = 18;
+    QRegion band = QRegion(r).subtracted(QRegion(r.adjusted(edge, edge, -edge, -edge)));
+    for (const QPoint& at : {r.topLeft(), QPoint(r.right() - corner + 1, r.top()), QPoint(r.left(), r.bottom() - corner + 1),
+                             QPoint(r.right() - corner + 1, r.bottom() - corner + 1)})
+        band += QRect(at, QSize(corner, corner));
+    update(band);
+}
+
+void OrbitBorder::fadeTo(double glow, double seconds) {
+    delete fade_;
+    fade_ = Motion::animate(this, "glow", glow, MotionCurve::timed(CubicBezier::linear(), seconds));
 }
 
 void OrbitBorder::beginTurn() {
     angle_ = 0;
     visible_ = true;
+    fadeTo(1, fadeIn);
     delete spin_;
     spin_ = new QVariantAnimation(this);
     spin_->setStartValue(0.0);
@@ -246,23 +380,25 @@ void OrbitBorder::beginTurn() {
     spin_->setDuration(int(turn * 1000));
     connect(spin_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         angle_ = v.toDouble();
-        update();
+        updateBand();
     });
     spin_->start();
     QPointer<OrbitBorder> self(this);
-    endTimer_ = mainQueue().after(platform::seconds(turn), [self] {
+    // The fade out ends as the turn ends.
+    endTimer_ = mainQueue().after(platform::seconds(turn - fadeOut), [self] {
         if (!self) return;
         self->endTimer_ = 0;
         self->visible_ = false;
-        self->update();
+        self->fadeTo(0, fadeOut);
     });
-    update();
+    updateBand();
 }
 
 void OrbitBorder::paintEvent(QPaintEvent*) {
-    if (!visible_) return;
+    if (glow_ <= 0) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(std::clamp(glow_, 0.0, 1.0));
     const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
     QConicalGradient g(r.center(), -angle_);
     const QColor tint = qColor(tint_);

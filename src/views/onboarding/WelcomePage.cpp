@@ -5,16 +5,15 @@
 #include "services/settings/SettingsManager.h"
 #include "views/common/Motion.h"
 #include "views/common/Tone.h"
+#include "views/onboarding/EntranceEffect.h"
 #include "views/onboarding/FeatureSheet.h"
 #include "views/onboarding/LightboxView.h"
 #include "views/onboarding/OnboardingControls.h"
 #include "views/onboarding/WelcomeCard.h"
 #include "views/onboarding/WelcomeLogo.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace wendlow {
@@ -25,11 +24,8 @@ bool gIntroPlayed = false;
 
 platform::Scheduler& mainQueue() { return *platform::Platform::current().scheduler; }
 
-void hideUntilShown(QWidget* w) {
-    auto* effect = new QGraphicsOpacityEffect(w);
-    effect->setOpacity(0);
-    w->setGraphicsEffect(effect);
-}
+// Out of sight until the intro brings it in.
+void hideUntilShown(QWidget* w) { w->setGraphicsEffect(new EntranceEffect(QPointF(), w)); }
 
 }  // namespace
 
@@ -138,9 +134,11 @@ void WelcomePage::startIntro() {
         logoDocked_ = true;
     }
     shown_ = true;
-    at(Delays{}.eyebrow, [this] { eyebrow_->setGraphicsEffect(nullptr); });
-    at(Delays{}.title, [this] { title_->setGraphicsEffect(nullptr); });
-    at(Delays{}.footer, [this] { footer_->setGraphicsEffect(nullptr); });
+    // Eyebrow and title fade in rising 10 pt, the footer only fades.
+    const Delays d;
+    EntranceEffect::play(eyebrow_, playIntro_ ? d.eyebrow : 0, 0.55, QPointF(0, 10));
+    EntranceEffect::play(title_, playIntro_ ? d.title : 0, 0.55, QPointF(0, 10));
+    EntranceEffect::play(footer_, playIntro_ ? d.footer : 0, 0.5);
     for (WelcomeCard* card : cards_) card->setShown(true);
     placeLogo();
     logo_->show();
@@ -153,19 +151,13 @@ void WelcomePage::dockLogo() {
     const QRect from = logo_->geometry();
     placeLogo();
     const QRect to = logo_->geometry();
-    if (Motion::reduceMotion() || !isVisible()) return;
-    auto* glide = new QVariantAnimation(logo_);
-    glide->setStartValue(from);
-    glide->setEndValue(to);
-    glide->setDuration(750);
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.22, 1.0), QPointF(0.36, 1.0), QPointF(1, 1));
-    glide->setEasingCurve(curve);
-    connect(glide, &QVariantAnimation::valueChanged, logo_, [this](const QVariant& v) { logo_->setGeometry(v.toRect()); });
-    glide->start(QAbstractAnimation::DeleteWhenStopped);
+    if (!isVisible()) return;
+    logo_->setGeometry(from);
+    glide_ = Motion::animate(logo_, "geometry", to, MotionCurve::timed(EntranceEffect::curve, 0.75));
 }
 
 void WelcomePage::placeLogo() {
+    if (glide_) glide_->stop();  // a new layout places it at once
     if (logoDocked_) {
         const QPoint at = slot_->mapTo(this, QPoint(0, 0));
         logo_->setGeometry(QRect(at, QSize(56, 56)));
@@ -186,7 +178,7 @@ void WelcomePage::placeOverlays() {
 }
 
 void WelcomePage::openSheet(WelcomeArea area) {
-    if (sheetView_) sheetView_->deleteLater();
+    if (sheetView_) sheetView_->leave();
     sheet_ = area;
     sheetView_ = new FeatureSheet(
         area, [this] { closeSheet(); }, [this](const QString& clip, const QRectF& from) { openLightbox(clip, from); },
@@ -201,10 +193,8 @@ void WelcomePage::openSheet(WelcomeArea area) {
 
 void WelcomePage::closeSheet() {
     sheet_.reset();
-    if (sheetView_) {
-        sheetView_->hide();
-        sheetView_->deleteLater();
-    }
+    // The sheet eases out on its own and then goes.
+    if (sheetView_) sheetView_->leave();
     sheetView_ = nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/common/Motion.h"
 #include "views/onboarding/FeatureSheet.h"
 #include "views/onboarding/LightboxView.h"
 #include "views/onboarding/OnboardingView.h"
@@ -53,6 +54,9 @@ public:
     void closeLightbox();
 
     WelcomeLogo* logo() const { return logo_; }
+    QWidget* eyebrow() const { return eyebrow_; }
+    QWidget* title() const { return title_; }
+    QWidget* footer() const { return footer_; }
     QList<WelcomeCard*> cards() const { return cards_; }
     FeatureSheet* featureSheet() const { return sheetView_; }
     LightboxView* lightbox() const { return lightbox_; }
@@ -84,6 +88,7 @@ private:
     QWidget* title_;
     QWidget* footer_;
     WelcomeLogo* logo_;
+    QPointer<MotionAnimation> glide_;
     QList<WelcomeCard*> cards_;
     QPointer<FeatureSheet> sheetView_;
     QPointer<LightboxView> lightbox_;

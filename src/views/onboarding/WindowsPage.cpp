@@ -4,6 +4,7 @@
 #include "services/core/AppColors.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "views/common/Motion.h"
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
 #include "views/onboarding/GridTryOutSteps.h"
@@ -133,6 +134,9 @@ WindowsPage::WindowsPage(std::function<void()> onBack, std::function<void()> onC
         s.windowPlaced = true;
         setSignals(s);
     });
+    WindowTilingDragController& drag = WindowTilingDragController::shared();
+    editPending_ = drag.hasGridChangesToSave();
+    connect(&drag, &WindowTilingDragController::hasGridChangesToSaveChanged, this, [this] { editPendingChanged(); });
     refreshView();
 }
 
@@ -174,8 +178,12 @@ void WindowsPage::setSignals(const OnboardingGridSteps::Signals& s) {
     refreshView();
 }
 
-void WindowsPage::editPendingChanged(bool pending) {
-    if (!pending) return;
+void WindowsPage::editPendingChanged() {
+    // The controller announces every write; only a change to pending counts.
+    const bool pending = WindowTilingDragController::shared().hasGridChangesToSave();
+    const bool became = pending && !editPending_;
+    editPending_ = pending;
+    if (!became) return;
     OnboardingGridSteps::Signals s = signals_;
     s.editEntered = true;
     setSignals(s);
@@ -219,18 +227,42 @@ void WindowsPage::refreshView() {
     accessCard_->setVisible(!trusted_);
     accessLabel_->setText(accessText().trimmed());
     allow_->setVisible(offersAllow());
-    // The steps stay usable while dimmed.
-    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(steps_->graphicsEffect());
-    if (trusted_) {
-        steps_->setGraphicsEffect(nullptr);
-    } else if (!dim) {
-        dim = new QGraphicsOpacityEffect(steps_);
-        dim->setOpacity(0.55);
-        steps_->setGraphicsEffect(dim);
+    // The steps stay usable while dimmed; a change of the check dims or lights them. In full
+    // light the effect goes, so the rows' own effects are not drawn inside another.
+    const double opacity = trusted_ ? 1.0 : 0.55;
+    if (opacity != dimmedTo_) {
+        const bool animated = appeared_ && dimmedTo_ >= 0;
+        dimmedTo_ = opacity;
+        auto* dim = qobject_cast<QGraphicsOpacityEffect*>(steps_->graphicsEffect());
+        if (!dim && opacity < 1) {
+            dim = new QGraphicsOpacityEffect(steps_);
+            steps_->setGraphicsEffect(dim);
+        }
+        delete dimming_;
+        if (dim && animated) {
+            dimming_ = Motion::animate(dim, "opacity", opacity, MotionCurve::timed(CubicBezier::easeInOut(), 0.18));
+            if (dimming_ && opacity >= 1)
+                connect(dimming_, &QAbstractAnimation::finished, this, [this] { removeDimIfLit(); });
+            else if (!dimming_)
+                removeDimIfLit();
+        } else if (dim) {
+            dim->setOpacity(opacity);
+            removeDimIfLit();
+        }
     }
     status_->setText(statusText());
     status_->setDone(statusDone());
     status_->setTextColor(statusDone() ? toneColor(Tone::Windows) : AppColors::textSecondary());
+}
+
+void WindowsPage::removeDimIfLit() {
+    // Not from inside the animation's own signal: on the next turn.
+    QPointer<WindowsPage> self(this);
+    plat().scheduler->post(
+        [self] {
+            if (self && self->dimmedTo_ >= 1 && self->steps_->graphicsEffect()) self->steps_->setGraphicsEffect(nullptr);
+        },
+        this);
 }
 
 bool WindowsPage::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "platform/Scheduler.h"
 #include "services/switcher/OnboardingGridSteps.h"
+#include "views/common/Motion.h"
 #include "views/onboarding/OnboardingView.h"
 
 #include <QPointer>
@@ -48,14 +49,14 @@ public:
     QString accessText() const;
     bool offersAllow() const;
 
-    // The window-grid's editor has (or has no) changes pending.
-    void editPendingChanged(bool pending);
     // Reads the desktop check again.
     void refreshTrust();
     void requestAccess();
 
     GridTryOutSteps* steps() const { return steps_; }
     CheckRow* statusRow() const { return status_; }
+    // The opacity the step list is drawn at, or is on its way to.
+    double stepsOpacity() const { return dimmedTo_; }
     OBButton* allowButton() const { return allow_; }
 
 protected:
@@ -64,12 +65,14 @@ protected:
 
 private:
     void appear();
+    void editPendingChanged();
     void setSignals(const OnboardingGridSteps::Signals& s);
     void windowFrameChanged();
     void confirmPlacement(std::int64_t stamp);
     void restoreWindow();
     void finishRestore();
     void refreshView();
+    void removeDimIfLit();
     double nowSeconds() const;
 
     std::function<void()> onBack_;
@@ -85,6 +88,9 @@ private:
     std::optional<QRect> savedFrame_;
     std::optional<double> gridEndedAt_;
     std::optional<std::int64_t> lastWindowChange_;
+    bool editPending_ = false;
+    double dimmedTo_ = -1;
+    QPointer<MotionAnimation> dimming_;
     platform::Scheduler::TimerId tick_ = 0;
     QPointer<QWidget> watched_;
 

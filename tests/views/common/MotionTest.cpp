@@ -35,6 +35,8 @@ TEST_F(MotionTest, SpringsSettleAndScaleWithTheirResponse) {
         // Twice the response takes twice as long: the curve only stretches in time.
         const Spring slower{2 * c.spring.response, c.spring.dampingFraction};
         EXPECT_NEAR(slower.settlingTime(), 2 * settle, 0.003);
+        // An animation on the spring ends exactly on its end value.
+        EXPECT_EQ(MotionCurve::springy(c.spring.response, c.spring.dampingFraction).progress(1), 1);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "services/settings/SettingsManager.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "support/TestEnvironment.h"
+#include "views/onboarding/EntranceEffect.h"
 #include "views/onboarding/OnboardingControls.h"
 #include "views/settings/SettingsNavigator.h"
 #include "views/settings/SettingsWindowController.h"
@@ -41,6 +42,7 @@ TEST_F(DonePageTest, ChipsToggleOneDescriptionAndOpenItsSettings) {
     EXPECT_TRUE(page.descriptionCard()->isHidden());
     page.chips()[3]->click();
     EXPECT_EQ(page.selected(), MoreFeature::Setups);
+    EXPECT_TRUE(qobject_cast<EntranceEffect*>(page.descriptionCard()->graphicsEffect())) << "the card fades in";
     EXPECT_TRUE(page.chips()[3]->isSelected());
     EXPECT_EQ(page.descriptionTitle()->text(), "Saved window setups");
     page.chips()[1]->click();

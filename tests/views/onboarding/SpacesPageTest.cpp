@@ -5,6 +5,7 @@
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
 #include "support/TestEnvironment.h"
+#include "views/onboarding/EntranceEffect.h"
 #include "views/onboarding/OnboardingControls.h"
 #include "views/onboarding/OnboardingSpaceRow.h"
 #include "views/onboarding/ShortcutField.h"
@@ -132,8 +133,10 @@ TEST_F(SpacesPageTest, LayoutWidthsFollowTheContentWidth) {
     // Back and Continue switch phases inside the page first.
     int backs = 0, continues = 0;
     SpacesPage p([&] { ++backs; }, [&] { ++continues; });
+    p.setContentWidth(640);
     p.next();
     EXPECT_EQ(p.phase(), P::tryIt);
+    EXPECT_TRUE(qobject_cast<EntranceEffect*>(p.card()->graphicsEffect())) << "the card comes in";
     p.back();
     EXPECT_EQ(p.phase(), P::names);
     p.back();

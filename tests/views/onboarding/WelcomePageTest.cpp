@@ -2,16 +2,40 @@
 
 #include "services/settings/SettingsManager.h"
 #include "support/TestEnvironment.h"
+#include "views/onboarding/EntranceEffect.h"
 #include "views/onboarding/FeatureSheet.h"
 #include "views/onboarding/WelcomeCard.h"
 #include "views/onboarding/WelcomeLogo.h"
 
+#include <QAbstractAnimation>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 
 using namespace wendlow;
 
 namespace {
+
+// Runs every animation under `root` to its end, as the frames would; then the steps they
+// post run.
+void finishAnimations(QObject* root, test::TestEnvironment& env) {
+    for (QAbstractAnimation* a : root->findChildren<QAbstractAnimation*>())
+        if (a->state() == QAbstractAnimation::Running) a->setCurrentTime(a->totalDuration());
+    env.runPending();
+}
+
+bool animating(QObject* root) {
+    for (QAbstractAnimation* a : root->findChildren<QAbstractAnimation*>())
+        if (a->state() == QAbstractAnimation::Running) return true;
+    return false;
+}
+
+// How far a widget's entrance has come: 0 hidden, 1 in place (no effect left).
+double entered(QWidget* w) {
+    if (!w->graphicsEffect()) return 1;
+    auto* e = qobject_cast<EntranceEffect*>(w->graphicsEffect());
+    return e ? e->progress() : -1;
+}
 
 class WelcomePageTest : public test::WendlowTest {
 protected:
@@ -75,6 +99,53 @@ TEST_F(WelcomePageTest, TheIntroPlaysOnceOnItsBeats) {
     EXPECT_EQ(again->logo()->hop(), 3);
 }
 
+// Everything the intro brings in ends in place, drawn in full, and leaves no animation or
+// timer behind once the page goes.
+TEST_F(WelcomePageTest, TheEntrancesEndInPlace) {
+    const auto before = env().clock().pendingCount();
+    auto p = showPage();
+    WelcomeCard* spaces = p->cards()[0];
+    WelcomeLogo* logo = p->logo();
+    env().advance(1.0);
+    finishAnimations(p.get(), env());
+    EXPECT_EQ(logo->squircleAmount(), 1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(logo->tileAmount(i), 1) << i;
+    EXPECT_EQ(logo->drawnTilt(), 0);
+    env().advance(0.5);  // 1.5 s: in the air
+    finishAnimations(p.get(), env());
+    EXPECT_EQ(logo->drawnTilt(), 10);
+    for (QWidget* w : {p->eyebrow(), p->title(), p->footer(), static_cast<QWidget*>(spaces)})
+        EXPECT_EQ(entered(w), 0) << "hidden before its beat";
+    EXPECT_EQ(spaces->seeAllButton()->property("presence").toDouble(), 0);
+
+    env().advance(1.15);  // 2.65 s: the eyebrow is on its way, the title not yet
+    EXPECT_TRUE(animating(p->eyebrow()));
+    EXPECT_EQ(entered(p->title()), 0);
+    EXPECT_FALSE(animating(p->title()));
+
+    env().advance(2.6);  // 5.25 s: every beat has started
+    finishAnimations(p.get(), env());
+    EXPECT_EQ(logo->drawnTilt(), 8) << "landed";
+    EXPECT_EQ(logo->size(), QSize(56, 56)) << "docked";
+    for (WelcomeCard* card : p->cards()) {
+        EXPECT_EQ(entered(card), 1);
+        EXPECT_EQ(card->seeAllButton()->property("presence").toDouble(), 1);
+        for (WelcomeCheckRow* row : card->checkRows()) {
+            EXPECT_EQ(row->entrance(), 1);
+            EXPECT_EQ(row->badge(), 1);
+        }
+    }
+    for (QWidget* w : {p->eyebrow(), p->title(), p->footer()}) EXPECT_EQ(entered(w), 1);
+    EXPECT_EQ(p->cards()[1]->orbit()->glow(), 1);
+    env().advance(2.16);  // the arc fades out as its turn ends
+    EXPECT_FALSE(p->cards()[1]->orbit()->isArcVisible());
+    finishAnimations(p.get(), env());
+    EXPECT_EQ(p->cards()[1]->orbit()->glow(), 0);
+
+    p.reset();
+    EXPECT_EQ(env().clock().pendingCount(), before);
+}
+
 TEST_F(WelcomePageTest, ReduceMotionSkipsTheIntroButMarksItPlayed) {
     desktop().appearance.setReduceMotion(true);
     auto p = showPage();
@@ -83,6 +154,13 @@ TEST_F(WelcomePageTest, ReduceMotionSkipsTheIntroButMarksItPlayed) {
     EXPECT_TRUE(p->isLogoDocked());
     EXPECT_TRUE(p->cards()[0]->isCardVisible());
     EXPECT_FALSE(p->cards()[0]->orbit()->isRunning()) << "no border light under reduce motion";
+    // Everything is in place at once, with nothing on its way.
+    env().runPending();
+    EXPECT_FALSE(animating(p.get()));
+    for (QWidget* w : {p->eyebrow(), p->title(), p->footer(), static_cast<QWidget*>(p->cards()[1])})
+        EXPECT_EQ(entered(w), 1);
+    EXPECT_EQ(p->cards()[1]->checkRows()[3]->entrance(), 1);
+    EXPECT_EQ(p->logo()->drawnTilt(), 8);
 }
 
 TEST_F(WelcomePageTest, SheetAndLightboxCloseTheTopmostLayerFirst) {
@@ -96,6 +174,7 @@ TEST_F(WelcomePageTest, SheetAndLightboxCloseTheTopmostLayerFirst) {
     p->openSheet(WelcomeArea::Windows);
     FeatureSheet* sheet = p->featureSheet();
     ASSERT_TRUE(sheet);
+    EXPECT_TRUE(qobject_cast<EntranceEffect*>(sheet->card()->graphicsEffect())) << "the card rises into place";
     QList<bool> withClip;
     for (QWidget* w : sheet->watchButtons()) withClip << (w != nullptr);
     EXPECT_EQ(withClip, (QList<bool>{true, false, true, false, true, true, false}));
@@ -120,8 +199,15 @@ TEST_F(WelcomePageTest, SheetAndLightboxCloseTheTopmostLayerFirst) {
     env().advance(0.3);
     EXPECT_FALSE(p->lightboxClip());
     EXPECT_TRUE(sheet->cancelEnabled());
+    QPointer<FeatureSheet> leaving = sheet;
     QCoreApplication::sendEvent(sheet, &esc);
     EXPECT_FALSE(p->sheet());
+    // It eases out, taking no clicks, and then goes.
+    ASSERT_TRUE(leaving);
+    EXPECT_TRUE(leaving->testAttribute(Qt::WA_TransparentForMouseEvents));
+    env().advance(FeatureSheet::leaveSeconds);
+    QCoreApplication::sendPostedEvents(leaving, QEvent::DeferredDelete);
+    EXPECT_FALSE(leaving);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "views/onboarding/OnboardingView.h"
 #include "views/onboarding/OnboardingWindowController.h"
 
+#include <QAbstractAnimation>
+
 using namespace wendlow;
 
 namespace {
@@ -43,6 +45,8 @@ TEST_F(WindowsPageTest, TheDesktopCheckIsPolledEverySecond) {
     });
     env().advance(1);
     EXPECT_FALSE(p->trusted());
+    EXPECT_EQ(p->stepsOpacity(), 0.55) << "the steps dim";
+    EXPECT_TRUE(p->steps()->graphicsEffect());
     EXPECT_FALSE(p->offersAllow()) << "nothing can be granted here";
     EXPECT_EQ(p->accessText(), "Wendlow cannot move windows on this desktop. No window manager is running.");
 
@@ -55,17 +59,23 @@ TEST_F(WindowsPageTest, TheDesktopCheckIsPolledEverySecond) {
     env().runPending();
     env().advance(1);
     EXPECT_TRUE(p->trusted());
+    EXPECT_EQ(p->stepsOpacity(), 1.0);
+    // In full light the dimming effect goes once its animation is over.
+    for (QAbstractAnimation* a : p->steps()->findChildren<QAbstractAnimation*>()) a->setCurrentTime(a->totalDuration());
+    env().runPending();
+    EXPECT_FALSE(p->steps()->graphicsEffect());
 }
 
 TEST_F(WindowsPageTest, EachTilingSignalTicksItsStep) {
     WindowsPage* p = page();
+    EXPECT_EQ(p->steps()->indicator(0)->property("arrival").toDouble(), 1);
     openGrid(true);
     EXPECT_TRUE(p->gridSignals().gridShown);
+    EXPECT_LT(p->steps()->indicator(0)->property("arrival").toDouble(), 1) << "the check comes in as the step is done";
+    EXPECT_EQ(p->steps()->indicator(1)->property("arrival").toDouble(), 1);
     emit WindowTilingDragController::shared().windowDroppedIntoGrid();
     EXPECT_TRUE(p->gridSignals().windowPlaced);
     EXPECT_EQ(p->statusText(), "Placed");
-    p->editPendingChanged(true);
-    EXPECT_TRUE(p->gridSignals().editEntered);
 
     // Only arrangements count, and only those after the page came.
     WindowTilingManager& tiling = WindowTilingManager::shared();
@@ -73,6 +83,48 @@ TEST_F(WindowsPageTest, EachTilingSignalTicksItsStep) {
     EXPECT_FALSE(p->gridSignals().arranged);
     tiling.setRepeatAction({WindowRepeatAction::Kind::arrange, "halves"});
     EXPECT_TRUE(p->gridSignals().arranged);
+}
+
+// The split step follows the grid editor's own pending-changes flag: a live edit ticks it, and
+// saving the edit (which clears the flag) leaves it ticked.
+TEST_F(WindowsPageTest, ALiveGridEditTicksTheSplitStep) {
+    const struct {
+        const char* way;
+        void (WindowTilingDragController::*out)();
+    } waysOut[] = {{"save", &WindowTilingDragController::saveGridChanges},
+                   {"save as copy", &WindowTilingDragController::saveGridAsCopy}};
+    WindowTilingDragController& drag = WindowTilingDragController::shared();
+    const QList<QList<QRectF>> shapes{{QRectF(0, 0, 0.45, 1), QRectF(0.45, 0, 0.55, 1)},
+                                      {QRectF(0, 0, 0.35, 1), QRectF(0.35, 0, 0.65, 1)},
+                                      {QRectF(0, 0, 0.6, 1), QRectF(0.6, 0, 0.4, 1)}};
+    for (const auto& w : waysOut) {
+        SCOPED_TRACE(w.way);
+        OnboardingWindowController::shared().view()->goToPage(1);
+        env().runPending();
+        OnboardingWindowController::shared().view()->goToPage(2);
+        env().runPending();
+        WindowsPage* p = page();
+        ASSERT_TRUE(p);
+        openGrid(true);
+        drag.beginLiveGridEditing();
+        ASSERT_TRUE(drag.liveEditLayout);
+        // The first edit of a built-in grid only makes the copy; later edits are pending.
+        for (const QList<QRectF>& cells : shapes) {
+            if (drag.hasGridChangesToSave()) break;
+            EXPECT_FALSE(p->gridSignals().editEntered);
+            drag.liveGridEditBegan(drag.liveEditLayout->cells);
+            drag.liveGridEdited(cells);
+        }
+        ASSERT_TRUE(drag.hasGridChangesToSave());
+        EXPECT_TRUE(p->gridSignals().editEntered);
+        EXPECT_EQ(OnboardingGridSteps::states(p->gridSignals())[2], OnboardingGridSteps::State::finished);
+
+        (drag.*w.out)();
+        EXPECT_FALSE(drag.hasGridChangesToSave());
+        EXPECT_TRUE(p->gridSignals().editEntered) << "nothing on the page unticks a step";
+        drag.endLiveGridEditing();
+        openGrid(false);
+    }
 }
 
 TEST_F(WindowsPageTest, AGridPlacementOfTheWindowIsRecognisedAndMovedBack) {
