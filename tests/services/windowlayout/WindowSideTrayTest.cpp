@@ -95,7 +95,7 @@ TEST_F(WindowSideTrayTest, ASessionCapturesTheScreensWindowsAndShowsThem) {
     EXPECT_EQ(tray().trayCards()[1].picture.size(), QSize(1024, 768));
     EXPECT_EQ(tray().trayCards()[1].picture.pixel(500, 500), platform::sim::SimScreenCapture::colourOf(9001).rgb());
     EXPECT_EQ(surfaces.backdrop, std::optional<QRectF>(QRectF(0, 0, 1600, 1000)));
-    EXPECT_EQ(surfaces.backdropSize, QSize(1600, 1000));
+    EXPECT_EQ(surfaces.backdropSize, QSize(400, 250)) << "a quarter each way, drawn over the work area";
     EXPECT_EQ(tray().backdropMaskSignature(), QString()) << "the first update hands the empty holes over";
     ASSERT_TRUE(surfaces.panel);
     EXPECT_EQ(surfaces.panel->frame, QRectF(12, 18, 228, 964));
