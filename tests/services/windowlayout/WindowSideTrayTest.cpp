@@ -340,4 +340,22 @@ TEST_F(WindowSideTrayTest, TheJournalIsReadOnceAndKeepsWhatIsStillPending) {
     EXPECT_EQ(control().isMinimized(minimised.element), std::optional<bool>(false));
 }
 
+TEST_F(WindowSideTrayTest, TheSharperHoverPictureOnlyWhereTheScreenIsComposited) {
+    const TileWindow a = open(9001, 1, QRectF(100, 100, 400, 300));
+    openTray();
+    for (const bool composited : {true, false}) {
+        SCOPED_TRACE(composited);
+        desktop().capabilities.edit([&](platform::CapabilityValues& v) { v.hasCompositor = composited; });
+        std::optional<QImage> picture;
+        tray().detailedHoverImage(tray().records().value(a.id), [&](QImage image) { picture = image; });
+        runUntil([&] { return picture.has_value(); });
+        // Without a compositor the window lies under the backdrop, where the server keeps no
+        // picture of it: the card's own picture stands in.
+        EXPECT_EQ(picture->isNull(), !composited);
+        if (composited) {
+            EXPECT_EQ(picture->size(), QSize(400, 300));
+        }
+    }
+}
+
 }  // namespace
