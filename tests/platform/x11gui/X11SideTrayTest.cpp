@@ -62,6 +62,10 @@ TEST_F(X11SideTrayTest, AWindowIsCapturedAtItsPictureSize) {
     const QImage picture = capture().windowImage(w, size);
     ASSERT_EQ(picture.size(), size);
     EXPECT_EQ(picture.pixelColor(512, 384), QColor(255, 0, 0));
+    // Read at the window's own size the pixels come as the server sent them: opaque.
+    const QImage own = capture().windowImage(w, rootGeometry(w).size());
+    ASSERT_FALSE(own.isNull());
+    EXPECT_EQ(reinterpret_cast<const quint32*>(own.constScanLine(own.height() / 2))[own.width() / 2] >> 24, 0xffu);
     EXPECT_TRUE(capture().windowImage(0x7ffffff, size).isNull()) << "no such window";
     const auto windows = capture().capturableWindows();
     ASSERT_TRUE(windows);
