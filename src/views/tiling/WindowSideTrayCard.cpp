@@ -31,10 +31,11 @@ const MotionCurve kTiltSpring = MotionCurve::springy(2 * M_PI / std::sqrt(240.0)
 // The resting and hovered looks cross-fade while the plate springs.
 const MotionCurve kLookFade = MotionCurve::timed(CubicBezier::easeOut(), 0.15);
 
+// Both looks' colours mixed, their transparency too.
 QColor mixed(const QColor& from, const QColor& to, double t) {
-    const auto lerp = [t](double a, double b) { return a + (b - a) * t; };
-    return QColor::fromRgbF(float(lerp(from.redF(), to.redF())), float(lerp(from.greenF(), to.greenF())),
-                            float(lerp(from.blueF(), to.blueF())), float(lerp(from.alphaF(), to.alphaF())));
+    QColor c = blendColors(from, to, t);
+    c.setAlphaF(float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
+    return c;
 }
 
 // Stops the running animation in `slot` and starts the next (none under reduced motion).
