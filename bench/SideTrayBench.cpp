@@ -1,11 +1,13 @@
 // The side tray: a session from begin() to active with 10 and 30 windows on the simulated
 // desktop (virtual time stands for the mover's pauses; the pictures and the blur are real
-// work), the blur of a 2560 × 1440 screen picture at radius 6, a hole update with 0, 5 and 20
+// work), the blur of a 2560 × 1440 screen picture at radius 6 and of the quarter-size picture
+// the tray blurs instead, a hole update with 0, 5 and 20
 // placed windows (an unchanged update hands nothing to the view), and building the tray
 // panel's widgets for 50 cards.
 
 #include "services/core/Log.h"
 #include "services/windowlayout/WindowSideTray.h"
+#include "services/windowlayout/WindowSideTrayRules.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "support/TestEnvironment.h"
 #include "views/tiling/WindowSideTrayPanels.h"
@@ -65,12 +67,17 @@ void BeginToActive(benchmark::State& state) {
 }
 BENCHMARK(BeginToActive)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
 
-void BlurScreenPicture(benchmark::State& state) {
+QImage screenPicture() {
     QImage picture(2560, 1440, QImage::Format_ARGB32_Premultiplied);
     picture.fill(QColor(90, 96, 110));
     QPainter p(&picture);
     for (int i = 0; i < 40; ++i) p.fillRect(QRect(i * 60, i * 30, 400, 300), QColor::fromHsv(i * 9, 160, 220));
     p.end();
+    return picture;
+}
+
+void BlurScreenPicture(benchmark::State& state) {
+    const QImage picture = screenPicture();
     for (auto _ : state) {
         const QImage blurred = WindowSideTray::blurredBackdropImage(picture, 1);  // radius 6
         if (blurred.size() != picture.size()) return state.SkipWithError("wrong size");
@@ -78,6 +85,21 @@ void BlurScreenPicture(benchmark::State& state) {
     }
 }
 BENCHMARK(BlurScreenPicture)->Unit(benchmark::kMillisecond);
+
+// What the tray does with a 2560-pixel screen: the picture a quarter each way, blurred by a
+// quarter of the radius.
+void BlurReducedScreenPicture(benchmark::State& state) {
+    const QImage picture = screenPicture();
+    const QSize reduced = WindowSideTrayRules::reducedBackdropSize(picture.size());
+    for (auto _ : state) {
+        const QImage small = picture.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage blurred =
+            WindowSideTray::blurredBackdropImage(small, 1.0 / WindowSideTrayRules::kBackdropReduction);
+        if (blurred.size() != reduced) return state.SkipWithError("wrong size");
+        benchmark::DoNotOptimize(blurred.constBits());
+    }
+}
+BENCHMARK(BlurReducedScreenPicture)->Unit(benchmark::kMillisecond);
 
 void UpdateHoles(benchmark::State& state) {
     setLogTap({});

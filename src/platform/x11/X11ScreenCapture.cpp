@@ -85,6 +85,13 @@ QImage X11ScreenCapture::read(xcb_drawable_t drawable, QRect rect, int depth) co
     QImage image(rect.size(), format);
     const uint8_t* data = xcb_get_image_data(reply.get());
     for (int y = 0; y < rect.height(); ++y) std::memcpy(image.scanLine(y), data + y * stride, size_t(stride));
+    // The server leaves the unused top byte of a 24-bit pixel at 0, where an RGB32 image must
+    // hold 0xff: left as it is, drawing treats the picture as transparent.
+    if (format == QImage::Format_RGB32)
+        for (int y = 0; y < rect.height(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+            for (int x = 0; x < rect.width(); ++x) row[x] |= 0xff000000u;
+        }
     return image;
 }
 

@@ -40,14 +40,20 @@ void X11SurfaceHints::apply(QWindow* window, const SurfaceSpec& spec) {
 }
 
 void X11SurfaceHints::clipToShape(QWindow* window, const SurfaceSpec& spec) const {
+    // Only the corner shape set here is ours to change: a window that shapes itself (a
+    // backdrop with holes, a grid cut to its borders) keeps its own mask through every map.
     const bool composited = capabilities_ && capabilities_->hasCompositor();
     if (spec.shapeCornerRadius <= 0 || composited || window->size().isEmpty()) {
-        if (!window->mask().isEmpty()) window->setMask(QRegion());
+        if (window->property(cornerShapeProperty).toBool()) {
+            window->setProperty(cornerShapeProperty, false);
+            window->setMask(QRegion());
+        }
         return;
     }
     QPainterPath path;
     path.addRoundedRect(QRectF(QPointF(0, 0), window->size()), spec.shapeCornerRadius, spec.shapeCornerRadius);
     window->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    window->setProperty(cornerShapeProperty, true);
 }
 
 xcb_atom_t X11SurfaceHints::typeAtom(SurfaceKind kind) const {

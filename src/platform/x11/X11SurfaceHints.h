@@ -26,6 +26,8 @@ public:
     // A window of ours bound to one desktop keeps it here (a cardinal), so that it is mapped
     // there again after being hidden: window managers drop _NET_WM_DESKTOP on withdrawal.
     static constexpr const char* boundDesktopProperty = "wendlowBoundDesktop";
+    // Set on a window while it carries the rounded shape these hints gave it.
+    static constexpr const char* cornerShapeProperty = "wendlowCornerShape";
 
     // `capabilities` tells whether a compositor runs; none: never clipped.
     explicit X11SurfaceHints(X11Connection* connection, const Capabilities* capabilities = nullptr,

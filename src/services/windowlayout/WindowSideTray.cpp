@@ -146,8 +146,12 @@ Async<void> WindowSideTray::capture(platform::ScreenInfo screen, QUuid session, 
         co_return;
     }
 
-    const double scale = WindowSideTrayRules::screenPictureScale(screen.visibleFrame.width());
-    const QSize pictureSize = WindowSideTrayRules::screenPictureSize(screen.visibleFrame.size());
+    // Taken with fewer pixels and blurred by a radius as much smaller; the backdrop draws it
+    // over the whole work area.
+    const double reduction = WindowSideTrayRules::kBackdropReduction;
+    const double scale = WindowSideTrayRules::screenPictureScale(screen.visibleFrame.width()) / reduction;
+    const QSize pictureSize = WindowSideTrayRules::reducedBackdropSize(
+        WindowSideTrayRules::screenPictureSize(screen.visibleFrame.size()));
     co_await resumeOn(*captureQueue_);
     const QImage screenPicture = shooter.areaImage(screen.visibleFrame, pictureSize);
     co_await resumeOn(*blurQueue_);

@@ -62,6 +62,8 @@ public:
     bool backdropShown() const { return backdropShown_; }
     const QString& backdropMaskSignature() const { return backdropMaskSignature_; }
     const QList<QRect>& backdropHoles() const { return backdropHoles_; }
+    // The area the backdrop covers (global, top-left); its picture may have fewer pixels.
+    const QRectF& backdropFrame() const { return backdropFrame_; }
     int backdropRedraws() const { return backdropRedraws_; }
     const QImage& backdropImage() const { return backdropImage_; }
     std::optional<quint32> hoverWindowID() const { return hoverWindowID_; }
@@ -121,6 +123,8 @@ signals:
     void activeChanged();
     // Anything the panel or the grid's drop view shows changed.
     void stateChanged();
+    // The backdrop's holes changed (also when they are set for a new backdrop).
+    void backdropHolesChanged();
 
 protected:
     void setActive(bool active);

@@ -29,6 +29,7 @@ void WindowSideTray::updateBackdropHoles() {
     backdropHoles_ = holes;
     ++backdropRedraws_;
     if (surfaces_) surfaces_->setBackdropHoles(holes);
+    emit backdropHolesChanged();
 }
 
 namespace {

@@ -68,7 +68,10 @@ void WindowSideTray::reshowHoverPreview() {
 }
 
 void WindowSideTray::detailedHoverImage(const TileWindow& record, std::function<void(QImage)> done) {
-    if (!active_ || !captureSources_.contains(record.id) || !platform_.screenCapture || !captureQueue_) {
+    // Where nothing composites, a window under the backdrop cannot be read: the server keeps
+    // no picture of what is covered. The card's own picture, taken before, is shown instead.
+    const bool composited = platform_.capabilities && platform_.capabilities->hasCompositor();
+    if (!active_ || !composited || !captureSources_.contains(record.id) || !platform_.screenCapture || !captureQueue_) {
         done({});
         return;
     }

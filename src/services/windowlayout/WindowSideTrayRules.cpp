@@ -39,6 +39,11 @@ QSize WindowSideTrayRules::screenPictureSize(const QSizeF& visible) {
     return {std::max(roundHalfAway(visible.width() * f), 1), std::max(roundHalfAway(visible.height() * f), 1)};
 }
 
+QSize WindowSideTrayRules::reducedBackdropSize(const QSize& picture) {
+    return {std::max(roundHalfAway(picture.width() / double(kBackdropReduction)), 1),
+            std::max(roundHalfAway(picture.height() / double(kBackdropReduction)), 1)};
+}
+
 QRectF WindowSideTrayRules::trayGridArea(const QRectF& v) {
     return {v.x() + 256, v.y() + 16, v.width() - 272, v.height() - 182};
 }

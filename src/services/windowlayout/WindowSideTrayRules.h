@@ -33,6 +33,11 @@ public:
     static QSize screenPictureSize(const QSizeF& visible);
     // The backdrop blur's radius in pixels at that scale.
     static double blurRadius(double scale) { return 6 * scale; }
+    // The backdrop is blurred anyway: its picture is taken with this many times fewer pixels
+    // each way and blurred by a radius as many times smaller, which looks the same once
+    // drawn over the screen, for a sixteenth of the work.
+    static constexpr int kBackdropReduction = 4;
+    static QSize reducedBackdropSize(const QSize& picture);
     // The grid's area on the tray's screen: room for the tray at the left and the toolbar below.
     static QRectF trayGridArea(const QRectF& visibleFrame);
 

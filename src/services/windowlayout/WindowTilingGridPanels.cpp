@@ -93,7 +93,8 @@ void WindowTilingDragController::updateGridPanels() {
         for (GridPanel& panel : gridPanels_) {
             if (!panel.surface) continue;
             panel.surface->setAcceptsMouse(editing || panel.trayGrid);
-            if (!panel.trayGrid) panel.surface->update(*layout, editing, gap);
+            // The tray's drop grid shows the open layout's cells too: it redraws them.
+            panel.surface->update(*layout, editing, gap);
         }
     } else {
         ++gridPanelRebuilds;

@@ -1,12 +1,15 @@
 #include "views/tiling/GridPanels.h"
 
 #include "services/windowlayout/GridBadgeRules.h"
+#include "services/windowlayout/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/common/Panel.h"
 #include "views/tiling/DragOverlayPanels.h"
 #include "views/tiling/WindowLayoutCarouselPanel.h"
 #include "views/tiling/WindowLayoutGridView.h"
+#include "views/tiling/WindowSideTrayGrid.h"
+#include "views/tiling/WindowSlotArtwork.h"
 
 #include <QPointer>
 #include <QRegion>
@@ -119,32 +122,77 @@ private:
     WindowLayoutGridView* view_ = nullptr;
 };
 
-// Holds the side tray's drop grid on the tray's screen; the tray gives it its content.
+// Holds the side tray's drop grid on the tray's screen, over the blurred backdrop. Where
+// nothing composites it cannot be see-through: it paints the backdrop's picture itself and
+// leaves the backdrop's holes out of its shape, so the placed windows still show.
 class TrayGridPanel final : public GridPanelSurface {
 public:
-    TrayGridPanel(platform::Platform& platform, WindowTilingDragController* controller)
-        : owned_(platform, controller, gridStyle(GridPanels::kGridLevel, false), DragOverlayRole::GridPanel) {
+    TrayGridPanel(platform::Platform& platform, WindowTilingDragController* controller,
+                  const platform::ScreenInfo& screen)
+        : platform_(platform),
+          owned_(platform, controller, gridStyle(GridPanels::kGridLevel, false), DragOverlayRole::GridPanel) {
         owned_.panel->setAccessibleName(QStringLiteral("Window tray drop grid"));
+        grid_ = new WindowSideTrayGrid(screen, owned_.panel);
+        auto* box = new QVBoxLayout(owned_.panel);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(grid_);
+        QObject::connect(&WindowSideTray::shared(), &WindowSideTray::backdropHolesChanged, owned_.panel,
+                         [this] { followBackdrop(); });
     }
     bool isTrayGrid() const override { return true; }
-    void place(const QRectF& frame) override { owned_.panel->setGeometry(frame.toAlignedRect()); }
+    void place(const QRectF& frame) override {
+        frame_ = frame.toAlignedRect();
+        owned_.panel->resize(frame_.size());
+        grid_->resize(frame_.size());
+        followBackdrop();
+        owned_.show(frame);
+    }
     void hide() override {
         if (owned_.panel) owned_.panel->orderOut();
     }
     void setAcceptsMouse(bool accepts) override {
         if (owned_.panel) owned_.panel->setClickThrough(!accepts);
     }
+    // The tray's cells keep their own look whatever the grid style.
     void refreshStyle() override {}
+    WindowSideTrayGrid* grid() const { return grid_; }
 
 protected:
-    void layoutChanged() override {}
+    void layoutChanged() override { grid_->artwork()->update(); }
     void fadeTargets(bool, bool) override {}
     void redrawInk() override {}
     void redrawTargets() override {}
     void pointerMoved(std::optional<QPointF>, bool, bool) override {}
 
 private:
+    bool composited() const { return platform_.capabilities && platform_.capabilities->hasCompositor(); }
+
+    void followBackdrop() {
+        if (!owned_.panel || frame_.isEmpty()) return;
+        const WindowSideTray& tray = WindowSideTray::shared();
+        if (composited() || tray.backdropImage().isNull() || tray.backdropFrame().isEmpty()) {
+            grid_->setUnderlay(QImage(), QRectF());
+            owned_.panel->clearMask();
+            return;
+        }
+        const QRectF backdrop = tray.backdropFrame();
+        const QImage& picture = tray.backdropImage();
+        const double sx = picture.width() / backdrop.width(), sy = picture.height() / backdrop.height();
+        const QRectF own = QRectF(frame_).translated(-backdrop.topLeft());
+        grid_->setUnderlay(picture, QRectF(own.x() * sx, own.y() * sy, own.width() * sx, own.height() * sy));
+        QRegion shape(QRect(QPoint(0, 0), frame_.size()));
+        const QPoint offset = (backdrop.topLeft() - QPointF(frame_.topLeft())).toPoint();
+        for (const QRect& hole : tray.backdropHoles()) shape -= hole.translated(offset);
+        if (shape == QRegion(QRect(QPoint(0, 0), frame_.size())))
+            owned_.panel->clearMask();
+        else
+            owned_.panel->setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
+    }
+
+    platform::Platform& platform_;
     OwnedPanel owned_;
+    WindowSideTrayGrid* grid_ = nullptr;
+    QRect frame_;
 };
 
 // The toolbar's panel under the grid; it shows once the toolbar gives it content.
@@ -183,8 +231,13 @@ std::unique_ptr<GridPanelSurface> GridPanels::makeGridPanel(const WindowGridLayo
     return panel;
 }
 
-std::unique_ptr<GridPanelSurface> GridPanels::makeTrayGridPanel(const QRectF&) {
-    return std::make_unique<TrayGridPanel>(platform_, controller_);
+std::unique_ptr<GridPanelSurface> GridPanels::makeTrayGridPanel(const QRectF& screenFrame) {
+    platform::ScreenInfo screen;
+    screen.frame = screenFrame;
+    if (platform_.screens)
+        for (const platform::ScreenInfo& s : platform_.screens->screens())
+            if (s.frame == screenFrame) screen = s;
+    return std::make_unique<TrayGridPanel>(platform_, controller_, screen);
 }
 
 std::unique_ptr<GridToolbarSurface> GridPanels::makeToolbar(const std::optional<QString>& displayUUID) {

@@ -88,7 +88,7 @@ void GridToolbarSource::setGap(double gap) {
 
 void GridToolbarSource::setQuickPickEnabled(bool on) { tiling().setQuickPickEnabled(on); }
 void GridToolbarSource::openSideTray() { tiling().openSideTray(); }
-void GridToolbarSource::returnToGrid() { WindowSideTray::shared().finish(true); }
+void GridToolbarSource::returnToGrid() { tiling().showGridFromTray(); }
 
 void GridToolbarSource::openLayoutEditor(const WindowLayoutRequest& request) {
     tiling().closeGrid(true);

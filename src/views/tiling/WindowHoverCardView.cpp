@@ -3,7 +3,9 @@
 #include "services/core/AppColors.h"
 #include "views/common/QtColor.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <QPolygonF>
 #include <QPainterPath>
 
 #include <cmath>
@@ -69,16 +71,44 @@ QImage WindowHoverCardView::renderHoverCardImage(const QImage& picture, const QS
     return image;
 }
 
+QTransform WindowHoverCardView::cardTransform() const {
+    if (!tilt_) return {};
+    const QTransform turn(std::cos(kAngle), 0, -std::sin(kAngle) / kPerspective, 0, 1, 0, 0, 0, 1);
+    const QPointF c = cardRect().center();
+    return QTransform::fromTranslate(-c.x(), -c.y()) * turn * QTransform::fromTranslate(c.x(), c.y());
+}
+
+QRectF WindowHoverCardView::captionRect() const { return QRectF(0, height() - 72, width(), 16); }
+
+QRectF WindowHoverCardView::capRect(int index) const {
+    const int n = slotCount_;
+    const double W = width(), H = height();
+    const double s = std::min((W - 24 - (n - 1) * 10) / n, 36.0);
+    const double row = n * s + (n - 1) * 10;
+    return QRectF(index * (s + 10) + (W - row) / 2, H - 10 - s, s, s);
+}
+
+QRegion WindowHoverCardView::drawnRegion() const {
+    const QRectF card = cardRect();
+    QRegion region(cardTransform().map(QPolygonF(card.adjusted(0, 0, 0, 5))).toPolygon());
+    if (slotCount_ < 1) return region;
+    QFont caption = font();
+    caption.setPixelSize(11);
+    caption.setWeight(QFont::Medium);
+    const QRect text = QFontMetrics(caption).boundingRect(captionRect().toRect(), Qt::AlignCenter,
+                                                          QStringLiteral("Press a number to place"));
+    region += text.adjusted(-2, -2, 2, 2);
+    for (int i = 0; i < slotCount_; ++i)
+        region += QRegion(capRect(i).adjusted(-1, -1, 1, 1).toAlignedRect(), QRegion::Ellipse);
+    return region;
+}
+
 void WindowHoverCardView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     const QRectF card = cardRect();
     p.save();
-    if (tilt_) {
-        const QTransform turn(std::cos(kAngle), 0, -std::sin(kAngle) / kPerspective, 0, 1, 0, 0, 0, 1);
-        const QPointF c = card.center();
-        p.setTransform(QTransform::fromTranslate(-c.x(), -c.y()) * turn * QTransform::fromTranslate(c.x(), c.y()));
-    }
+    p.setTransform(cardTransform());
     QPainterPath shadow;
     shadow.addRoundedRect(card.translated(0, 5), 18, 18);
     p.fillPath(shadow, QColor(0, 0, 0, 70));
@@ -87,15 +117,12 @@ void WindowHoverCardView::paintEvent(QPaintEvent*) {
 
     const int n = slotCount_;
     if (n < 1) return;
-    const double W = width(), H = height();
     QFont caption = font();
     caption.setPixelSize(11);
     caption.setWeight(QFont::Medium);
     p.setFont(caption);
     p.setPen(Qt::white);
-    p.drawText(QRectF(0, H - 72, W, 16), Qt::AlignCenter, QStringLiteral("Press a number to place"));
-    const double s = std::min((W - 24 - (n - 1) * 10) / n, 36.0);
-    const double row = n * s + (n - 1) * 10;
+    p.drawText(captionRect(), Qt::AlignCenter, QStringLiteral("Press a number to place"));
     const bool dark = true;  // the caps sit on the dark preview in either appearance
     const QColor accent = qColor(AppColors::accent().resolved(dark));
     QFont digits = font();
@@ -104,12 +131,12 @@ void WindowHoverCardView::paintEvent(QPaintEvent*) {
     digits.setStyleHint(QFont::Monospace);
     p.setFont(digits);
     for (int i = 0; i < n; ++i) {
-        const QRectF circle(i * (s + 10) + (W - row) / 2, H - 10 - s, s, s);
+        const QRectF circle = capRect(i);
         p.setBrush(QColor::fromRgbF(0.1, 0.1, 0.1, 0.95));
         p.setPen(QPen(accent, 2));
         p.drawEllipse(circle);
         p.setPen(Qt::white);
-        p.drawText(QRectF(circle.x(), circle.center().y() - 10, s, 20), Qt::AlignCenter,
+        p.drawText(QRectF(circle.x(), circle.center().y() - 10, circle.width(), 20), Qt::AlignCenter,
                    i < 9 ? QString::number(i + 1) : QStringLiteral("0"));
     }
 }

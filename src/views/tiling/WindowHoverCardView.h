@@ -2,6 +2,8 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QRegion>
+#include <QTransform>
 #include <QWidget>
 
 namespace wendlow {
@@ -17,6 +19,9 @@ public:
     int slotCount() const { return slotCount_; }
     // Where the card sits: centred across, above the 76-point slot row when there is one.
     QRectF cardRect() const;
+    // What the view draws on: the card (tilted as shown, with its shadow), the caption and
+    // the key caps. Where nothing composites, the panel is cut to it so no dark box shows.
+    QRegion drawnRegion() const;
 
     // The card picture: a dark plate with the icon, title and subtitle over the window's
     // picture, `size` points at `scale` pixels per point. Null when it cannot be made.
@@ -27,6 +32,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QTransform cardTransform() const;
+    QRectF captionRect() const;
+    QRectF capRect(int index) const;
+
     QImage card_;
     QSizeF cardSize_;
     int slotCount_ = 0;

@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wendlow {
@@ -27,6 +28,22 @@ constexpr double kPerspective = 650;    // eye distance of the tilt
 constexpr double kRestScale = 0.95;
 // The spring of mass 1, stiffness 240 and damping 24, as response and damping fraction.
 const MotionCurve kTiltSpring = MotionCurve::springy(2 * M_PI / std::sqrt(240.0), 24 / (2 * std::sqrt(240.0)));
+// The resting and hovered looks cross-fade while the plate springs.
+const MotionCurve kLookFade = MotionCurve::timed(CubicBezier::easeOut(), 0.15);
+
+// Both looks' colours mixed, their transparency too.
+QColor mixed(const QColor& from, const QColor& to, double t) {
+    QColor c = blendColors(from, to, t);
+    c.setAlphaF(float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
+    return c;
+}
+
+// Stops the running animation in `slot` and starts the next (none under reduced motion).
+void replaceAnimation(QPointer<QPropertyAnimation>& slot, QObject* target, const QByteArray& property, double end,
+                      const MotionCurve& curve) {
+    if (slot) slot->stop();
+    slot = Motion::animate(target, property, end, curve);
+}
 
 QString appNameOf(platform::Platform& platform, qint64 pid) {
     if (platform.workspace)
@@ -51,6 +68,8 @@ WindowSideTrayCard::WindowSideTrayCard(platform::Platform& platform, const TileW
     closeButton_->setAccessibleName(QStringLiteral("Close ") + record.title);
     closeButton_->setAccessibleDescription(QStringLiteral("Close window"));
     closeButton_->setCursor(Qt::ArrowCursor);
+    // The card paints the button's round ground, so it can cross-fade with the card's look.
+    closeButton_->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));
     connect(closeButton_, &QToolButton::clicked, this, &WindowSideTrayCard::closeClicked);
     updateAppearance(false);
 }
@@ -84,15 +103,33 @@ QTransform WindowSideTrayCard::plateTransform(const QRectF& plate, double tilt) 
            QTransform::fromTranslate(c.x(), c.y());
 }
 
+void WindowSideTrayCard::setHighlight(double highlight) {
+    highlight_ = highlight;
+    update();
+}
+
+QColor WindowSideTrayCard::borderColour(double highlight, const QColor& accent) {
+    return mixed(QColor(255, 255, 255, 46), accent, std::clamp(highlight, 0.0, 1.0));
+}
+
+QColor WindowSideTrayCard::closeGround(double highlight) {
+    return mixed(QColor(0, 0, 0, 204), QColor(255, 59, 48), std::clamp(highlight, 0.0, 1.0));
+}
+
 void WindowSideTrayCard::updateAppearance(bool animated) {
-    const double target = (!hovered_ && !dragging_ && !reduceMotion()) ? 1.0 : 0.0;
-    if (animated && !reduceMotion())
-        Motion::animate(this, "tilt", target, kTiltSpring);
-    else
-        setTilt(target);
-    const QColor closeBackground = hovered_ ? QColor(255, 59, 48) : QColor(0, 0, 0, 204);
-    closeButton_->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 12px; }")
-                                    .arg(closeBackground.name(QColor::HexArgb)));
+    const double tilt = (!hovered_ && !dragging_ && !reduceMotion()) ? 1.0 : 0.0;
+    const double highlight = hovered_ ? 1.0 : 0.0;
+    // Drawing only: the state is set at once, the animations show the way there. Under
+    // reduced motion the card changes without animating.
+    if (animated && !reduceMotion()) {
+        replaceAnimation(tiltAnimation_, this, "tilt", tilt, kTiltSpring);
+        replaceAnimation(highlightAnimation_, this, "highlight", highlight, kLookFade);
+    } else {
+        if (tiltAnimation_) tiltAnimation_->stop();
+        if (highlightAnimation_) highlightAnimation_->stop();
+        setTilt(tilt);
+        setHighlight(highlight);
+    }
     update();
 }
 
@@ -116,18 +153,27 @@ void WindowSideTrayCard::paintEvent(QPaintEvent*) {
         p.drawPath(shape.translated(2, 5));  // the shadow
         p.fillPath(shape, QColor::fromRgbF(0.12, 0.12, 0.12));
         if (!image_.isNull()) {
-            QSizeF fitted = QSizeF(image_.size()).scaled(plate.size(), Qt::KeepAspectRatio);
+            const QSizeF fitted = QSizeF(image_.size()).scaled(plate.size(), Qt::KeepAspectRatio);
             const QRectF target(plate.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+            const double ratio = devicePixelRatioF();
+            const QSize pixels = (fitted * ratio).toSize();
+            if (plateImage_.size() != pixels && !pixels.isEmpty()) {
+                plateImage_ = QPixmap::fromImage(image_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                plateImage_.setDevicePixelRatio(ratio);
+            }
             p.save();
             p.setClipPath(shape);
-            p.drawImage(target, image_);
+            p.drawPixmap(target, plateImage_, QRectF(QPointF(0, 0), QSizeF(plateImage_.size())));
             p.restore();
         }
         p.setBrush(Qt::NoBrush);
-        p.setPen(hovered_ ? QPen(accent, 2) : QPen(QColor(255, 255, 255, 46), 1));
+        p.setPen(QPen(borderColour(highlight_, accent), borderWidth(highlight_)));
         p.drawPath(shape);
         p.restore();
     }
+    p.setPen(Qt::NoPen);
+    p.setBrush(closeGround(highlight_));
+    p.drawEllipse(QRectF(closeButton_->geometry()));
 
     // Texts, centred, cut in the middle.
     const bool tracking = WindowUsageTracker::shared().isEnabled();

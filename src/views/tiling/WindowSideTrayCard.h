@@ -4,6 +4,8 @@
 #include "services/windowlayout/TileWindow.h"
 
 #include <QImage>
+#include <QPixmap>
+#include <QPropertyAnimation>
 #include <QPointer>
 #include <QTransform>
 #include <QWidget>
@@ -18,6 +20,7 @@ namespace wendlow {
 class WindowSideTrayCard : public QWidget {
     Q_OBJECT
     Q_PROPERTY(double tilt READ tilt WRITE setTilt)
+    Q_PROPERTY(double highlight READ highlight WRITE setHighlight)
 public:
     WindowSideTrayCard(platform::Platform& platform, const TileWindow& record, const QImage& image, bool showAppName,
                        QWidget* parent = nullptr);
@@ -32,6 +35,21 @@ public:
     void setTilt(double tilt);
     // The plate's transform for a tilt, about the plate's centre.
     static QTransform plateTransform(const QRectF& plate, double tilt);
+    // 0 the resting look (thin white border, dark close button), 1 the hovered look (accent
+    // border, red close button); in between while the looks cross-fade.
+    double highlight() const { return highlight_; }
+    void setHighlight(double highlight);
+    // The plate's border and the close button's ground at a highlight.
+    static QColor borderColour(double highlight, const QColor& accent);
+    static double borderWidth(double highlight) { return 1 + highlight; }
+    static QColor closeGround(double highlight);
+    // The tilt or the look is still on its way.
+    bool animating() const {
+        const auto running = [](const QPointer<QPropertyAnimation>& a) {
+            return a && a->state() == QAbstractAnimation::Running;
+        };
+        return running(tiltAnimation_) || running(highlightAnimation_);
+    }
     // Applies the look of the current state; `animated` springs the tilt.
     void updateAppearance(bool animated);
     QRectF plateRect() const;
@@ -61,6 +79,11 @@ private:
     bool hovered_ = false;
     bool dragging_ = false;
     double tilt_ = 1;
+    double highlight_ = 0;
+    QPointer<QPropertyAnimation> tiltAnimation_;
+    QPointer<QPropertyAnimation> highlightAnimation_;
+    // The picture fitted to the plate at the screen's pixel density, made once per size.
+    QPixmap plateImage_;
     QPoint pressAt_;
     bool pressed_ = false;
     platform::Scheduler::TimerId hoverTask_ = 0;

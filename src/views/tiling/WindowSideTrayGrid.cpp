@@ -7,6 +7,7 @@
 
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QPainter>
 
 namespace wendlow {
 
@@ -25,6 +26,32 @@ WindowSideTrayGrid::WindowSideTrayGrid(const platform::ScreenInfo& screen, QWidg
     setAccessibleName(QStringLiteral("Grid cells"));
 }
 
+void WindowSideTrayGrid::setUnderlay(const QImage& picture, const QRectF& source) {
+    if (picture.cacheKey() == underlay_.cacheKey() && source == underlaySource_) return;
+    underlay_ = picture;
+    underlaySource_ = source;
+    underlayDrawn_ = QPixmap();
+    update();
+}
+
+void WindowSideTrayGrid::paintEvent(QPaintEvent*) {
+    if (underlay_.isNull()) return;
+    // The cells above repaint on every drag move: the scaled picture is made once.
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (underlayDrawn_.size() != pixels && !pixels.isEmpty()) {
+        QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
+        QPainter scale(&drawn);
+        scale.setRenderHint(QPainter::SmoothPixmapTransform);
+        scale.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels)), underlay_, underlaySource_);
+        scale.end();
+        underlayDrawn_ = QPixmap::fromImage(drawn);
+        underlayDrawn_.setDevicePixelRatio(ratio);
+    }
+    QPainter p(this);
+    p.drawPixmap(QPointF(0, 0), underlayDrawn_);
+}
+
 void WindowSideTrayGrid::resizeEvent(QResizeEvent*) {
     artwork_->setGeometry(rect());
     artwork_->update();
@@ -41,8 +68,7 @@ std::optional<int> WindowSideTrayGrid::dropCell(const QMimeData* data, const QPo
 
 void WindowSideTrayGrid::setHovered(std::optional<int> cell) {
     hovered_ = cell;
-    artwork_->setHovered(cell);
-    update();
+    artwork_->setHovered(cell);  // redraws on a change; the view's own drawing does not depend on it
 }
 
 void WindowSideTrayGrid::dragEnterEvent(QDragEnterEvent* event) {

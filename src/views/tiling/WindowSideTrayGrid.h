@@ -2,6 +2,8 @@
 
 #include "platform/Screens.h"
 
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -25,8 +27,12 @@ public:
     std::optional<int> hovered() const { return hovered_; }
     // The cell a drag with `data` at `local` would fill, if any.
     std::optional<int> dropCell(const QMimeData* data, const QPointF& local) const;
+    // Where nothing composites, the view cannot be see-through: it paints `source` of
+    // `picture` (the blurred backdrop under it) behind the cells. A null picture: nothing.
+    void setUnderlay(const QImage& picture, const QRectF& source);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -39,6 +45,9 @@ private:
     platform::ScreenInfo screen_;
     WindowSlotArtwork* artwork_ = nullptr;
     std::optional<int> hovered_;
+    QImage underlay_;
+    QRectF underlaySource_;
+    QPixmap underlayDrawn_;  // the underlay at the view's size, made once per size
 };
 
 }  // namespace wendlow

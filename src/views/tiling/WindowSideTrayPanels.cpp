@@ -115,6 +115,12 @@ void WindowSideTrayPanels::showHoverPreview(const WindowSideTrayHoverContent& co
     } else {
         hover_->orderFrontRegardless();
     }
+    // Where nothing composites the panel's clear parts would show dark: it keeps only what
+    // the card view draws on.
+    if (!platform_.capabilities || !platform_.capabilities->hasCompositor()) {
+        hoverView_->resize(hover_->size());
+        hover_->setMask(hoverView_->drawnRegion());
+    }
 }
 
 void WindowSideTrayPanels::hideHoverPreview() { dispose(hover_); }

@@ -49,6 +49,7 @@ void WindowSlotArtwork::paintEvent(QPaintEvent*) {
         QColor stroke = kIndigo;
         stroke.setAlphaF(0.9);
         p.setPen(QPen(stroke, lit ? 4 : 2));
+        p.setBrush(Qt::NoBrush);  // the number's white fill must not spill into the next cell
         p.drawPath(shape);
 
         QFont number = font();

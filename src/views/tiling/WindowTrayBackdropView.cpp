@@ -15,9 +15,14 @@ void WindowTrayBackdropView::setHoles(const QList<QRect>& holes) {
 }
 
 void WindowTrayBackdropView::paintEvent(QPaintEvent*) {
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (drawn_.size() != pixels && !image_.isNull() && !pixels.isEmpty()) {
+        drawn_ = QPixmap::fromImage(image_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        drawn_.setDevicePixelRatio(ratio);
+    }
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(rect(), image_);
+    p.drawPixmap(QPointF(0, 0), drawn_);
     p.setCompositionMode(QPainter::CompositionMode_Clear);
     for (const QRect& hole : holes_) p.fillRect(hole, Qt::transparent);
 }

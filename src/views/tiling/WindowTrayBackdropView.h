@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QRect>
 #include <QWidget>
 
@@ -24,6 +25,8 @@ protected:
 
 private:
     QImage image_;
+    // The picture drawn at the view's size, made once per size: redraws for new holes copy it.
+    QPixmap drawn_;
     QList<QRect> holes_;
 };
 

@@ -1,5 +1,8 @@
 #include "X11GuiTest.h"
 
+#include <QDeadlineTimer>
+#include <QTimer>
+
 #include "services/windowlayout/WindowSideTrayRules.h"
 #include "views/common/Panel.h"
 #include "views/tiling/WindowSideTrayPanels.h"
@@ -9,15 +12,36 @@ namespace {
 
 class X11SideTrayTest : public X11GuiTest {
 protected:
-    // Maps another app's window of one colour and waits until it shows.
+    // Maps another app's window of one colour and waits until the window manager has put it
+    // in its place (it may move it after the map) and it shows there.
     xcb_window_t colouredWindow(QRect rect, quint32 pixel) {
         const xcb_window_t w = other_->mapWindow(4242, "Painted", "_NET_WM_WINDOW_TYPE_NORMAL", rect);
         xcb_change_window_attributes(other_->c(), w, XCB_CW_BACK_PIXEL, &pixel);
         xcb_clear_area(other_->c(), 0, w, 0, 0, 0, 0);
         xcb_flush(other_->c());
-        EXPECT_TRUE(waitUntil([&] { return rootGeometry(w).isValid() && !rootGeometry(w).isEmpty(); }));
-        settle();
+        const QColor colour = QColor::fromRgb(pixel);
+        QRect last;
+        int still = 0;
+        EXPECT_TRUE(pollUntil([&] {
+            settle();
+            const QRect now = rootGeometry(w);
+            still = now == last ? still + 1 : 0;
+            last = now;
+            return now.isValid() && !now.isEmpty() && still >= 3 && rootPixel(now.center()) == colour;
+        }));
         return w;
+    }
+    // What the screen shows is read, not announced: looks again every few milliseconds.
+    static bool pollUntil(const std::function<bool()>& condition) {
+        QDeadlineTimer deadline(15000);
+        while (!condition()) {
+            if (deadline.hasExpired()) return false;
+            QTimer wake;
+            wake.setSingleShot(true);
+            wake.start(10);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        return true;
     }
     platform::ScreenCapture& capture() { return *desktop_->platform().screenCapture; }
     QColor rootPixel(QPoint at) {
@@ -38,14 +62,17 @@ TEST_F(X11SideTrayTest, AWindowIsCapturedAtItsPictureSize) {
     const QImage picture = capture().windowImage(w, size);
     ASSERT_EQ(picture.size(), size);
     EXPECT_EQ(picture.pixelColor(512, 384), QColor(255, 0, 0));
+    // Read at the window's own size the pixels come as the server sent them: opaque.
+    const QImage own = capture().windowImage(w, rootGeometry(w).size());
+    ASSERT_FALSE(own.isNull());
+    EXPECT_EQ(reinterpret_cast<const quint32*>(own.constScanLine(own.height() / 2))[own.width() / 2] >> 24, 0xffu);
     EXPECT_TRUE(capture().windowImage(0x7ffffff, size).isNull()) << "no such window";
     const auto windows = capture().capturableWindows();
     ASSERT_TRUE(windows);
 }
 
-// Disabled: on Xvfb without a compositor the backdrop turns black once its holes are set and
-// the placed window does not show through; the side tray's backdrop is not finished.
-TEST_F(X11SideTrayTest, DISABLED_TheBackdropLeavesAPlacedWindowsRectangleOpen) {
+// Without a compositor only the backdrop's shape can let the window below show.
+TEST_F(X11SideTrayTest, TheBackdropLeavesAPlacedWindowsRectangleOpen) {
     const xcb_window_t w = colouredWindow(QRect(300, 200, 300, 200), 0x00FF00);
     const QRect placed = rootGeometry(w);
     const QRect area = workArea().isValid() ? workArea() : QRect(0, 0, 1280, 800);
@@ -56,17 +83,49 @@ TEST_F(X11SideTrayTest, DISABLED_TheBackdropLeavesAPlacedWindowsRectangleOpen) {
     panels.showBackdrop(area, grey);
     ASSERT_TRUE(waitUntil([&] { return panels.backdropPanel()->windowHandle()->isExposed(); }));
     const QPoint inside = placed.center();
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(pollUntil([&] {
         settle();
         return rootPixel(inside) == QColor(128, 128, 128);
     })) << "covered while it has no hole";
 
     panels.setBackdropHoles({placed.translated(-area.topLeft())});
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(pollUntil([&] {
         settle();
         return rootPixel(inside) == QColor(0, 255, 0);
     })) << "the window shows through its hole";
-    EXPECT_EQ(rootPixel(QPoint(placed.left() - 20, placed.center().y())), QColor(128, 128, 128));
+    // Beside the hole the backdrop still covers the screen, with its picture.
+    const QPoint beside(placed.left() >= area.left() + 20 ? placed.left() - 20 : placed.right() + 20, placed.center().y());
+    EXPECT_EQ(rootPixel(beside), QColor(128, 128, 128));
+}
+
+// A panel shaped before it is first shown (the tray's drop grid over its backdrop) keeps its
+// own shape through the map: only a rounded shape the surface hints gave is theirs to reset.
+TEST_F(X11SideTrayTest, AShapeSetBeforeShowingHoldsAfterTheMap) {
+    const xcb_window_t w = colouredWindow(QRect(300, 200, 300, 200), 0x00FF00);
+    const QRect placed = rootGeometry(w);
+    const QRect area = workArea().isValid() ? workArea() : QRect(0, 0, 1280, 800);
+
+    PanelStyle style;
+    style.kind = platform::SurfaceKind::Overlay;
+    style.outsideWindowManager = true;
+    style.takesFocus = false;
+    style.level = 3;
+    Panel panel(desktop_->platform(), style);
+    panel.setAutoFillBackground(true);
+    QPalette palette = panel.palette();
+    palette.setColor(QPalette::Window, QColor(128, 128, 128));
+    panel.setPalette(palette);
+    panel.setGeometry(area);
+    panel.setMask(QRegion(QRect(QPoint(0, 0), area.size())) - placed.translated(-area.topLeft()));
+    panel.orderFrontRegardless();
+    ASSERT_TRUE(waitUntil([&] { return panel.windowHandle()->isExposed(); }));
+    const QPoint beside(placed.left() >= area.left() + 20 ? placed.left() - 20 : placed.right() + 20, placed.center().y());
+    EXPECT_TRUE(pollUntil([&] {
+        settle();
+        return rootPixel(beside) == QColor(128, 128, 128);
+    })) << "the panel shows";
+    EXPECT_EQ(rootPixel(placed.center()), QColor(0, 255, 0)) << "its cut-out stays open";
+    EXPECT_FALSE(panel.windowHandle()->mask().isEmpty());
 }
 
 }  // namespace

@@ -46,6 +46,10 @@ TEST(WindowSideTrayRulesTest, PictureSizes) {
         EXPECT_EQ(Rules::screenPictureSize(s.visible), s.picture);
         EXPECT_DOUBLE_EQ(Rules::blurRadius(Rules::screenPictureScale(s.visible.width())), s.radius);
     }
+    // The picture the backdrop is blurred from: a quarter each way, never empty.
+    EXPECT_EQ(Rules::reducedBackdropSize(QSize(2560, 1440)), QSize(640, 360));
+    EXPECT_EQ(Rules::reducedBackdropSize(QSize(1441, 875)), QSize(360, 219));
+    EXPECT_EQ(Rules::reducedBackdropSize(QSize(2, 1)), QSize(1, 1));
 }
 
 TEST(WindowSideTrayRulesTest, TheTrayGridAreaLeavesRoomForTrayAndToolbar) {

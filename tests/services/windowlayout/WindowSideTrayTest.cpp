@@ -95,7 +95,7 @@ TEST_F(WindowSideTrayTest, ASessionCapturesTheScreensWindowsAndShowsThem) {
     EXPECT_EQ(tray().trayCards()[1].picture.size(), QSize(1024, 768));
     EXPECT_EQ(tray().trayCards()[1].picture.pixel(500, 500), platform::sim::SimScreenCapture::colourOf(9001).rgb());
     EXPECT_EQ(surfaces.backdrop, std::optional<QRectF>(QRectF(0, 0, 1600, 1000)));
-    EXPECT_EQ(surfaces.backdropSize, QSize(1600, 1000));
+    EXPECT_EQ(surfaces.backdropSize, QSize(400, 250)) << "a quarter each way, drawn over the work area";
     EXPECT_EQ(tray().backdropMaskSignature(), QString()) << "the first update hands the empty holes over";
     ASSERT_TRUE(surfaces.panel);
     EXPECT_EQ(surfaces.panel->frame, QRectF(12, 18, 228, 964));
@@ -338,6 +338,24 @@ TEST_F(WindowSideTrayTest, TheJournalIsReadOnceAndKeepsWhatIsStillPending) {
         EXPECT_EQ(desktop().platform().defaults->standard().value(WindowSideTray::journalKey), c.after);
     }
     EXPECT_EQ(control().isMinimized(minimised.element), std::optional<bool>(false));
+}
+
+TEST_F(WindowSideTrayTest, TheSharperHoverPictureOnlyWhereTheScreenIsComposited) {
+    const TileWindow a = open(9001, 1, QRectF(100, 100, 400, 300));
+    openTray();
+    for (const bool composited : {true, false}) {
+        SCOPED_TRACE(composited);
+        desktop().capabilities.edit([&](platform::CapabilityValues& v) { v.hasCompositor = composited; });
+        std::optional<QImage> picture;
+        tray().detailedHoverImage(tray().records().value(a.id), [&](QImage image) { picture = image; });
+        runUntil([&] { return picture.has_value(); });
+        // Without a compositor the window lies under the backdrop, where the server keeps no
+        // picture of it: the card's own picture stands in.
+        EXPECT_EQ(picture->isNull(), !composited);
+        if (composited) {
+            EXPECT_EQ(picture->size(), QSize(400, 300));
+        }
+    }
 }
 
 }  // namespace

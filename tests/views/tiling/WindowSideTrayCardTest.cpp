@@ -1,0 +1,83 @@
+#include "views/tiling/WindowSideTrayCard.h"
+
+#include "services/core/AppColors.h"
+#include "support/TestEnvironment.h"
+#include "views/common/QtColor.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+
+namespace wendlow {
+namespace {
+
+class WindowSideTrayCardTest : public test::WendlowTest {
+protected:
+    TileWindow record() {
+        TileWindow w;
+        w.id = 9001;
+        w.pid = 101;
+        w.title = QStringLiteral("Report.txt");
+        w.frame = QRectF(100, 100, 400, 300);
+        return w;
+    }
+    static void enter(QWidget& w) {
+        QEnterEvent event(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+        QApplication::sendEvent(&w, &event);
+    }
+    static void leave(QWidget& w) {
+        QEvent event(QEvent::Leave);
+        QApplication::sendEvent(&w, &event);
+    }
+};
+
+TEST_F(WindowSideTrayCardTest, TheRestingAndHoveredLooksCrossFadeUnlessMotionIsReduced) {
+    QImage picture(400, 300, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::darkCyan);
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        desktop().appearance.setReduceMotion(reduce);
+        WindowSideTrayCard card(platform::Platform::current(), record(), picture, false);
+        card.resize(160, 146);
+        EXPECT_DOUBLE_EQ(card.highlight(), 0);
+        EXPECT_DOUBLE_EQ(card.tilt(), reduce ? 0 : 1) << "flat at rest under reduced motion";
+
+        enter(card);
+        EXPECT_TRUE(card.hovered());
+        EXPECT_EQ(card.animating(), !reduce);
+        // Animated, the look starts where it was and fades; reduced, it changes at once.
+        EXPECT_DOUBLE_EQ(card.highlight(), reduce ? 1 : 0);
+        EXPECT_DOUBLE_EQ(card.tilt(), reduce ? 0 : 1);
+
+        leave(card);
+        EXPECT_FALSE(card.hovered());
+        EXPECT_EQ(card.animating(), !reduce) << "the exit replaces the running entry";
+        EXPECT_DOUBLE_EQ(card.highlight(), 0);
+    }
+}
+
+TEST_F(WindowSideTrayCardTest, TheLookBetweenRestAndHover) {
+    const QColor accent = qColor(AppColors::accent().resolved(false));
+    struct Case {
+        double highlight;
+        QColor border;
+        double width;
+        QColor close;
+    };
+    const Case cases[] = {
+        {0, QColor(255, 255, 255, 46), 1, QColor(0, 0, 0, 204)},
+        {1, accent, 2, QColor(255, 59, 48)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.highlight);
+        EXPECT_EQ(WindowSideTrayCard::borderColour(c.highlight, accent).rgba(), c.border.rgba());
+        EXPECT_DOUBLE_EQ(WindowSideTrayCard::borderWidth(c.highlight), c.width);
+        EXPECT_EQ(WindowSideTrayCard::closeGround(c.highlight).rgba(), c.close.rgba());
+    }
+    // Half way the close button's ground is half way between its two colours.
+    const QColor half = WindowSideTrayCard::closeGround(0.5);
+    EXPECT_NEAR(half.red(), (0 + 255) / 2, 1);
+    EXPECT_NEAR(half.alpha(), (204 + 255) / 2, 1);
+}
+
+}  // namespace
+}  // namespace wendlow
