@@ -81,7 +81,11 @@ protected:
         shape();
     }
     void redrawInk() override { view_->redrawInk(); }
-    void redrawTargets() override { view_->redrawTargets(); }
+    void redrawTargets() override {
+        view_->redrawTargets();
+        // The idle-pick hint is taller than the drop hint: the cut-out grows and shrinks with it.
+        if (idlePick() != shapedIdlePick_) shape();
+    }
     void pointerMoved(std::optional<QPointF> pointer, bool hoveredChanged, bool reduceMotion) override {
         view_->pointerMoved(pointer, hoveredChanged, reduceMotion || !composited());
         // Without a compositor the badges keep still, so the cut-out stays right.
@@ -98,6 +102,7 @@ private:
             owned_.panel->clearMask();
             return;
         }
+        shapedIdlePick_ = idlePick();
         const GridStyle style = WindowTilingManager::shared().gridStyle();
         const double band = style.thickness + style.highlightStrength + (style.halo ? 3.5 * style.haloStrength : 0) + 6;
         QRegion region;
@@ -117,6 +122,7 @@ private:
     platform::Platform& platform_;
     OwnedPanel owned_;
     WindowLayoutGridView* view_ = nullptr;
+    bool shapedIdlePick_ = false;  // the hint size the cut-out was made for
 };
 
 // Holds the side tray's drop grid on the tray's screen; the tray gives it its content.
