@@ -4,6 +4,7 @@
 #include "views/common/Panel.h"
 #include "views/tiling/CellPickView.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +13,8 @@
 #include <QRegion>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace wendlow {
 
@@ -138,7 +141,40 @@ private:
         view_->backdrop = screen ? screen->grabWindow(0, r.x() - screen->geometry().x(), r.y() - screen->geometry().y(),
                                                        r.width(), r.height())
                                  : QPixmap();
+        drawOurPanelsBelow(view_->backdrop, r);
         view_->update();
+    }
+
+    // The grid panel under a launcher is often shown in the same turn and has not reached the
+    // screen yet, so the grab would hold none of its badge: our lower panels are drawn over
+    // the grab as the screen shows them, cut to their masks, over black where they are clear.
+    void drawOurPanelsBelow(QPixmap& backdrop, const QRect& r) const {
+        QList<Panel*> below;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* other = qobject_cast<Panel*>(w); other && other != panel_ && other->isVisible() &&
+                                                       other->style().level < panel_->style().level &&
+                                                       other->geometry().intersects(r))
+                below.append(other);
+        if (below.isEmpty()) return;
+        std::stable_sort(below.begin(), below.end(),
+                         [](const Panel* a, const Panel* b) { return a->style().level < b->style().level; });
+        if (backdrop.isNull()) {
+            backdrop = QPixmap(r.size());
+            backdrop.fill(Qt::black);
+        }
+        QPainter p(&backdrop);
+        for (Panel* other : std::as_const(below)) {
+            const QRect local = r.translated(-other->geometry().topLeft()) & other->rect();
+            QRegion shown = other->mask().isEmpty() ? QRegion(other->rect()) : other->mask();
+            shown &= local;
+            if (shown.isEmpty()) continue;
+            const QPoint offset = other->geometry().topLeft() - r.topLeft();
+            p.save();
+            p.setClipRegion(shown.translated(offset));
+            p.fillRect(backdrop.rect(), Qt::black);
+            p.drawPixmap(local.topLeft() + offset, other->grab(local));
+            p.restore();
+        }
     }
 
     platform::Platform& platform_;
