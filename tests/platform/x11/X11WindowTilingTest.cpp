@@ -268,17 +268,21 @@ protected:
         X11WindowTilingTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
-        // Control+Option 1, Control+Option 3, Command+Control Right arrow, Control+Option Z.
-        const QByteArray stored = R"({
+        ASSERT_TRUE(desktop_->platform().defaults->standard().setValue("tiling.shortcuts", stored()));
+        tiling().start();
+        ASSERT_EQ(tiling().registeredActions(), registered());
+    }
+    // Control+Option 1, Control+Option 3, Command+Control Right arrow, Control+Option Z.
+    virtual QByteArray stored() const {
+        return R"({
             "arrange.vertical": {"keyCode": 18, "modifiers": 6144},
             "arrange.columns": {"keyCode": 20, "modifiers": 6144},
             "window.sendToCell": {"keyCode": 124, "modifiers": 4352},
             "undo": {"keyCode": 6, "modifiers": 6144}
         })";
-        ASSERT_TRUE(desktop_->platform().defaults->standard().setValue("tiling.shortcuts", stored));
-        tiling().start();
-        ASSERT_EQ(tiling().registeredActions(),
-                  (QStringList{"window.sendToCell", "arrange.vertical", "arrange.columns", "undo"}));
+    }
+    virtual QStringList registered() const {
+        return {"window.sendToCell", "arrange.vertical", "arrange.columns", "undo"};
     }
     void press(const char* chord) { ASSERT_EQ(session_->run("xdotool", {"key", chord}), 0) << chord; }
     void bringToFront(const platform::WindowHandle& h) {
@@ -438,21 +442,17 @@ namespace {
 
 // The open grid, toggled by its chord (Control+Option G, as the shortcut settings keep it in
 // "tiling.shortcuts") pressed with xdotool.
-class X11WindowTilingGridTest : public X11WindowTilingTest {
+class X11WindowTilingGridTest : public X11WindowTilingKeysTest {
 protected:
     void SetUp() override {
-        X11WindowTilingTest::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
         // The grid tour, which takes the first grid's keys, is not what these tests are about.
+        X11WindowTilingKeysTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
         ASSERT_TRUE(desktop_->platform().defaults->standard().setValue(GridTour::seenKey, true));
-        ASSERT_TRUE(desktop_->platform().defaults->standard().setValue(
-            "tiling.shortcuts", QByteArray(R"({"layout.picker": {"keyCode": 5, "modifiers": 6144}})")));
-        tiling().start();
-        ASSERT_EQ(tiling().registeredActions(), QStringList{TilingHotkeyAction::layoutPickerID});
     }
+    QByteArray stored() const override { return R"({"layout.picker": {"keyCode": 5, "modifiers": 6144}})"; }
+    QStringList registered() const override { return {TilingHotkeyAction::layoutPickerID}; }
     WindowTilingDragController& drag() { return WindowTilingDragController::shared(); }
-    void press(const char* chord) { ASSERT_EQ(session_->run("xdotool", {"key", chord}), 0) << chord; }
     bool gridShown(bool shown) {
         return waitUntil([&] { return tilingGridIsOpen() == shown && drag().gridPanels().empty() != shown; }, 5000);
     }
