@@ -2,6 +2,7 @@
 
 #include "UncompositedGridTest.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
 
@@ -29,6 +30,14 @@ TEST_F(CellPickPanelsTest, WithoutACompositorALauncherShowsTheBadgeOfTheGridBelo
         EXPECT_NE(qRed(shown.pixel(at)), 0) << at.x() << "," << at.y();
         EXPECT_NEAR(qRed(shown.pixel(at)), qRed(expected) * qAlpha(expected) / 255, 2) << at.x() << "," << at.y();
     }
+
+    // Hovered, the badge lights up under the launcher too.
+    const QPoint plate(28, 10);
+    grid->setHovered(0, QPointF(500, 400), true);
+    QCoreApplication::processEvents();
+    const QRgb lit = gridPanel->grab(QRect(472, 372, 56, 56)).toImage().pixel(plate);
+    ASSERT_NE(lit, below.pixel(plate));
+    EXPECT_NEAR(qBlue(launcherPanel->grab().toImage().pixel(plate)), qBlue(lit) * qAlpha(lit) / 255, 2);
 }
 
 }  // namespace
