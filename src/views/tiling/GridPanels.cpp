@@ -51,6 +51,17 @@ public:
         box->setContentsMargins(0, 0, 0, 0);
         box->addWidget(view_);
         owned_.panel->setAccessibleName(QStringLiteral("Window grid"));
+        if (!composited()) {
+            // Nothing composites the panel's window, so it has no alpha and Qt would paint each
+            // redraw over the last one, thickening the translucent fills: it is painted on
+            // black instead, which is what the cut-out shows anyway.
+            owned_.panel->setAttribute(Qt::WA_TranslucentBackground, false);
+            owned_.panel->setAttribute(Qt::WA_NoSystemBackground, false);
+            QPalette black = owned_.panel->palette();
+            black.setColor(QPalette::Window, Qt::black);
+            owned_.panel->setPalette(black);
+            owned_.panel->setAutoFillBackground(true);
+        }
     }
 
     void place(const QRectF& frame) override {

@@ -24,5 +24,15 @@ TEST_F(GridPanelsTest, WithoutACompositorTheCutOutFollowsTheIdlePickHint) {
     EXPECT_FALSE(panel->mask().contains(secondLine));
 }
 
+// Without a compositor the window has no alpha: each redraw starts from black, so the
+// translucent fills of a cell hovered again and again do not thicken.
+TEST_F(GridPanelsTest, WithoutACompositorEachRedrawStartsFromBlack) {
+    Panel* panel = shownPanel(GridPanels::kGridLevel);
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(panel->autoFillBackground());
+    EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(Qt::black));
+}
+
 }  // namespace
 }  // namespace wendlow
