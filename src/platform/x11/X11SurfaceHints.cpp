@@ -5,6 +5,8 @@
 #include <QRegion>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <algorithm>
+
 namespace wendlow::platform::x11 {
 
 xcb_connection_t* qtConnectionFor(const X11Connection& ours) {
@@ -125,24 +127,43 @@ void X11SurfaceHints::changeMappedState(xcb_connection_t* c, QWindow* window, co
     }
 }
 
+xcb_window_t X11SurfaceHints::stackedWindow(xcb_connection_t* c, xcb_window_t window) const {
+    for (int depth = 0; depth < 8; ++depth) {
+        XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        if (!tree || tree->parent == XCB_NONE || tree->parent == tree->root) return window;
+        window = tree->parent;
+    }
+    return window;
+}
+
 void X11SurfaceHints::restack() {
     xcb_connection_t* c = qtConnectionFor(*x_);
     if (!c) return;
-    QList<QWindow*> overlays;
+    QList<std::pair<QWindow*, int>> overlays, managed;
     for (QWindow* window : levelOrder()) {
         const std::optional<SurfaceSpec> spec = specOf(window);
         if (!spec || !window->handle()) continue;
         if (spec->kind == SurfaceKind::Overlay || spec->outsideWindowManager) {
-            overlays.append(window);
+            overlays.append({window, spec->level});
         } else if (spec->level > WindowLevel::Normal || spec->aboveFullScreen) {
             // Each raised to the top of its layer in turn: the highest level ends on top.
             constexpr quint32 sourcePager = 2, above = 0;
             sendToRoot(c, xcb_window_t(window->winId()), restack_, {sourcePager, XCB_NONE, above});
+            managed.append({window, spec->level});
         }
     }
-    for (QWindow* window : overlays) {
-        const quint32 mode = XCB_STACK_MODE_ABOVE;
-        xcb_configure_window(c, xcb_window_t(window->winId()), XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+    // Overlays go on top, except below a managed window of ours of a higher level (the cell
+    // picker over the grid): under its frame, lowest level first, so they keep their order.
+    for (const auto& [window, level] : std::as_const(overlays)) {
+        const auto higher = std::find_if(managed.cbegin(), managed.cend(), [&](const auto& m) { return m.second > level; });
+        if (higher == managed.cend()) {
+            const quint32 mode = XCB_STACK_MODE_ABOVE;
+            xcb_configure_window(c, xcb_window_t(window->winId()), XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+            continue;
+        }
+        const quint32 values[] = {stackedWindow(c, xcb_window_t(higher->first->winId())), XCB_STACK_MODE_BELOW};
+        xcb_configure_window(c, xcb_window_t(window->winId()), XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                             values);
     }
     xcb_flush(c);
 }

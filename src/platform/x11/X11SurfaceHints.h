@@ -19,7 +19,7 @@ xcb_connection_t* qtConnectionFor(const X11Connection& ours);
 // (Qt merges its own states into that list) or asked of the window manager once mapped.
 // Our windows above the normal level are restacked in level order with
 // _NET_RESTACK_WINDOW; overlays and other windows outside the window manager are raised
-// last. Where nothing composites, a window with rounded corners is clipped to its shape.
+// last, yet below the frame of a managed window of ours of a higher level. Where nothing composites, a window with rounded corners is clipped to its shape.
 class X11SurfaceHints final : public SurfaceHints {
     Q_OBJECT
 public:
@@ -45,6 +45,8 @@ private:
     void changeMappedState(xcb_connection_t* c, QWindow* window, const SurfaceSpec& spec);
     void clipToShape(QWindow* window, const SurfaceSpec& spec) const;
     void sendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::initializer_list<quint32> data);
+    // The child of the root that holds `window`: its window manager frame, or itself.
+    xcb_window_t stackedWindow(xcb_connection_t* c, xcb_window_t window) const;
 
     X11Connection* x_;
     QPointer<const Capabilities> capabilities_;

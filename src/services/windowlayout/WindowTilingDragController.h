@@ -559,6 +559,8 @@ private:
     void refreshSideTrayHoverCard();
 
     LiveGridEditorFactory* liveEditorFactory_ = nullptr;
+    // Removes the editors whenever live editing ends; made with the first factory.
+    QMetaObject::Connection liveEditorsFollowEditing_;
     std::vector<std::unique_ptr<LiveGridEditorSurface>> liveEditors_;
 
     // --- end of the strip's and editor's private state ---

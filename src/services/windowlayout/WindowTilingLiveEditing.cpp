@@ -267,9 +267,10 @@ QString WindowTilingDragController::saveChangesHelp() const {
 void WindowTilingDragController::setLiveGridEditorFactory(LiveGridEditorFactory* factory) {
     liveEditorFactory_ = factory;
     // However editing ends (the grid closing included), the editors go with it.
-    connect(this, &WindowTilingDragController::liveGridEditingChanged, this, [this] {
+    if (liveEditorsFollowEditing_) return;
+    liveEditorsFollowEditing_ = connect(this, &WindowTilingDragController::liveGridEditingChanged, this, [this] {
         if (!liveGridEditing()) updateLiveGridEditors();
-    }, Qt::UniqueConnection);
+    });
 }
 
 void WindowTilingDragController::updateLiveGridEditors() {

@@ -4,6 +4,7 @@
 #include "views/common/Panel.h"
 #include "views/tiling/CellPickView.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +13,8 @@
 #include <QRegion>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace wendlow {
 
@@ -67,10 +70,58 @@ public:
         setToolTip(QStringLiteral("Choose a window for this cell"));
     }
     std::function<void()> action;
-    // Without a compositor nothing can be see-through: what lies below is drawn instead.
+    // Without a compositor nothing can be see-through: what lies below is drawn instead,
+    // the screen as grabbed with our lower panels drawn over it.
     QPixmap backdrop;
+    QPixmap screenGrab;
+
+    // Draws the backdrop again from the grab and our panels below `panel` at `r`.
+    void compose(const Panel* panel, const QRect& r) {
+        backdrop = screenGrab;
+        QList<Panel*> below;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* other = qobject_cast<Panel*>(w); other && other != panel && other->isVisible() &&
+                                                       other->style().level < panel->style().level &&
+                                                       other->geometry().intersects(r))
+                below.append(other);
+        for (Panel* other : std::as_const(below))
+            if (!watched_.contains(other)) {
+                watched_.append(other);
+                other->installEventFilter(this);
+            }
+        if (below.isEmpty()) return;
+        std::stable_sort(below.begin(), below.end(),
+                         [](const Panel* a, const Panel* b) { return a->style().level < b->style().level; });
+        if (backdrop.isNull()) {
+            backdrop = QPixmap(r.size());
+            backdrop.fill(Qt::black);
+        }
+        QPainter p(&backdrop);
+        for (Panel* other : std::as_const(below)) {
+            const QRect local = r.translated(-other->geometry().topLeft()) & other->rect();
+            QRegion shown = other->mask().isEmpty() ? QRegion(other->rect()) : other->mask();
+            shown &= local;
+            if (shown.isEmpty()) continue;
+            const QPoint offset = other->geometry().topLeft() - r.topLeft();
+            p.save();
+            p.setClipRegion(shown.translated(offset));
+            p.fillRect(backdrop.rect(), Qt::black);
+            p.drawPixmap(local.topLeft() + offset, other->grab(local));
+            p.restore();
+        }
+    }
 
 protected:
+    // A panel below asked to be drawn again (a badge lit by the hover): so does the launcher.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::UpdateRequest && !backdrop.isNull() && isVisible())
+            if (auto* panel = qobject_cast<Panel*>(window()))
+                if (qobject_cast<Panel*>(watched) != panel) {
+                    compose(panel, panel->geometry());
+                    update();
+                }
+        return QWidget::eventFilter(watched, event);
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         if (!backdrop.isNull()) {
@@ -91,6 +142,7 @@ protected:
 
 private:
     bool pressed_ = false;
+    QList<QPointer<Panel>> watched_;
 };
 
 class LauncherPanel final : public CellPickLauncherSurface {
@@ -130,14 +182,18 @@ public:
 private:
     void takeBackdrop() {
         if (platform_.capabilities && platform_.capabilities->hasCompositor()) {
-            view_->backdrop = QPixmap();
+            view_->backdrop = view_->screenGrab = QPixmap();
             return;
         }
         const QRect r = panel_->geometry();
         QScreen* screen = QGuiApplication::screenAt(r.center());
-        view_->backdrop = screen ? screen->grabWindow(0, r.x() - screen->geometry().x(), r.y() - screen->geometry().y(),
-                                                       r.width(), r.height())
-                                 : QPixmap();
+        view_->screenGrab = screen ? screen->grabWindow(0, r.x() - screen->geometry().x(),
+                                                        r.y() - screen->geometry().y(), r.width(), r.height())
+                                   : QPixmap();
+        // The grid panel under a launcher is often shown in the same turn and has not reached
+        // the screen yet, so the grab would hold none of its badge: our lower panels are drawn
+        // over the grab as the screen shows them, cut to their masks, over black where clear.
+        view_->compose(panel_, r);
         view_->update();
     }
 

@@ -54,6 +54,17 @@ public:
         box->setContentsMargins(0, 0, 0, 0);
         box->addWidget(view_);
         owned_.panel->setAccessibleName(QStringLiteral("Window grid"));
+        if (!composited()) {
+            // Nothing composites the panel's window, so it has no alpha and Qt would paint each
+            // redraw over the last one, thickening the translucent fills: it is painted on
+            // black instead, which is what the cut-out shows anyway.
+            owned_.panel->setAttribute(Qt::WA_TranslucentBackground, false);
+            owned_.panel->setAttribute(Qt::WA_NoSystemBackground, false);
+            QPalette black = owned_.panel->palette();
+            black.setColor(QPalette::Window, Qt::black);
+            owned_.panel->setPalette(black);
+            owned_.panel->setAutoFillBackground(true);
+        }
     }
 
     void place(const QRectF& frame) override {
@@ -84,7 +95,11 @@ protected:
         shape();
     }
     void redrawInk() override { view_->redrawInk(); }
-    void redrawTargets() override { view_->redrawTargets(); }
+    void redrawTargets() override {
+        view_->redrawTargets();
+        // The idle-pick hint is taller than the drop hint: the cut-out grows and shrinks with it.
+        if (idlePick() != shapedIdlePick_) shape();
+    }
     void pointerMoved(std::optional<QPointF> pointer, bool hoveredChanged, bool reduceMotion) override {
         view_->pointerMoved(pointer, hoveredChanged, reduceMotion || !composited());
         // Without a compositor the badges keep still, so the cut-out stays right.
@@ -101,6 +116,7 @@ private:
             owned_.panel->clearMask();
             return;
         }
+        shapedIdlePick_ = idlePick();
         const GridStyle style = WindowTilingManager::shared().gridStyle();
         const double band = style.thickness + style.highlightStrength + (style.halo ? 3.5 * style.haloStrength : 0) + 6;
         QRegion region;
@@ -120,6 +136,7 @@ private:
     platform::Platform& platform_;
     OwnedPanel owned_;
     WindowLayoutGridView* view_ = nullptr;
+    bool shapedIdlePick_ = false;  // the hint size the cut-out was made for
 };
 
 // Holds the side tray's drop grid on the tray's screen, over the blurred backdrop. Where

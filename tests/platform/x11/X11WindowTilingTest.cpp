@@ -7,18 +7,22 @@
 #include "platform/Defaults.h"
 #include "platform/DesktopEntryReader.h"
 #include "platform/KeyCodes.h"
+#include "platform/x11/X11Hotkeys.h"
 #include "services/core/Log.h"
 #include "services/core/SpaceTracker.h"
 #include "services/windowlayout/GridGeometry.h"
+#include "services/windowlayout/GridTour.h"
 #include "services/windowlayout/TraceText.h"
 #include "services/windowlayout/LayoutDisplay.h"
 #include "services/windowlayout/WindowAutoPlacer.h"
+#include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QVector>
 
 #include <gtest/gtest.h>
 
@@ -264,17 +268,21 @@ protected:
         X11WindowTilingTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
-        // Control+Option 1, Control+Option 3, Command+Control Right arrow, Control+Option Z.
-        const QByteArray stored = R"({
+        ASSERT_TRUE(desktop_->platform().defaults->standard().setValue("tiling.shortcuts", stored()));
+        tiling().start();
+        ASSERT_EQ(tiling().registeredActions(), registered());
+    }
+    // Control+Option 1, Control+Option 3, Command+Control Right arrow, Control+Option Z.
+    virtual QByteArray stored() const {
+        return R"({
             "arrange.vertical": {"keyCode": 18, "modifiers": 6144},
             "arrange.columns": {"keyCode": 20, "modifiers": 6144},
             "window.sendToCell": {"keyCode": 124, "modifiers": 4352},
             "undo": {"keyCode": 6, "modifiers": 6144}
         })";
-        ASSERT_TRUE(desktop_->platform().defaults->standard().setValue("tiling.shortcuts", stored));
-        tiling().start();
-        ASSERT_EQ(tiling().registeredActions(),
-                  (QStringList{"window.sendToCell", "arrange.vertical", "arrange.columns", "undo"}));
+    }
+    virtual QStringList registered() const {
+        return {"window.sendToCell", "arrange.vertical", "arrange.columns", "undo"};
     }
     void press(const char* chord) { ASSERT_EQ(session_->run("xdotool", {"key", chord}), 0) << chord; }
     void bringToFront(const platform::WindowHandle& h) {
@@ -424,6 +432,106 @@ TEST_F(X11WindowTilingDragTest, EscapeMidDragDisarmsAndTheReleasePlacesNothing) 
     ASSERT_EQ(xdotool({"keyup", "super"}), 0);
     EXPECT_FALSE(loggedLine("[WindowTilingDrag] drop window="));
     EXPECT_NE(frameOf(w), cell(unitFrame(WindowTile::left, false)));
+}
+
+}  // namespace
+}  // namespace wendlow::test
+
+namespace wendlow::test {
+namespace {
+
+// The open grid, toggled by its chord (Control+Option G, as the shortcut settings keep it in
+// "tiling.shortcuts") pressed with xdotool.
+class X11WindowTilingGridTest : public X11WindowTilingKeysTest {
+protected:
+    void SetUp() override {
+        // The grid tour, which takes the first grid's keys, is not what these tests are about.
+        X11WindowTilingKeysTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        ASSERT_TRUE(desktop_->platform().defaults->standard().setValue(GridTour::seenKey, true));
+    }
+    QByteArray stored() const override { return R"({"layout.picker": {"keyCode": 5, "modifiers": 6144}})"; }
+    QStringList registered() const override { return {TilingHotkeyAction::layoutPickerID}; }
+    WindowTilingDragController& drag() { return WindowTilingDragController::shared(); }
+    bool gridShown(bool shown) {
+        return waitUntil([&] { return tilingGridIsOpen() == shown && drag().gridPanels().empty() != shown; }, 5000);
+    }
+};
+
+class X11WindowTilingGridTwoMonitorsTest : public X11WindowTilingGridTest {
+protected:
+    void SetUp() override {
+        monitors_ = 2;
+        X11WindowTilingGridTest::SetUp();
+    }
+};
+
+TEST_F(X11WindowTilingGridTwoMonitorsTest, TheGridChordShowsTheGridOnBothMonitorsItsArrowsStepAndEscapeClosesIt) {
+    ASSERT_EQ(LayoutDisplay::currentDisplays().size(), 2);
+    press("ctrl+alt+g");
+    ASSERT_TRUE(gridShown(true));
+    QList<QRectF> panels;
+    for (const WindowTilingDragController::GridPanel& p : drag().gridPanels()) panels.append(p.frame);
+    std::sort(panels.begin(), panels.end(), [](const QRectF& a, const QRectF& b) { return a.x() < b.x(); });
+    EXPECT_EQ(panels, (QList<QRectF>{display(0).visibleFrame.rect(), display(1).visibleFrame.rect()}));
+    EXPECT_EQ(drag().carouselPanelCount(), 2);
+    // The arrows step along the toolbar's row (the next layout, or the new grid's tile after
+    // the last one) on both monitors, and back.
+    auto shown = [&] {
+        return drag().plusTileActive() ? QStringLiteral("+") : tiling().openGridLayout().value_or(WindowGridLayout{}).id;
+    };
+    const QString first = shown();
+    press("Right");
+    EXPECT_TRUE(waitUntil([&] { return shown() != first; }, 5000));
+    EXPECT_EQ(drag().gridPanels().size(), 2u);
+    press("Left");
+    EXPECT_TRUE(waitUntil([&] { return shown() == first; }, 5000)) << qPrintable(shown());
+
+    press("Escape");
+    EXPECT_TRUE(gridShown(false));
+    EXPECT_EQ(drag().carouselPanelCount(), 0);
+    // The same chord opens it again and closes it.
+    press("ctrl+alt+g");
+    ASSERT_TRUE(gridShown(true));
+    press("ctrl+alt+g");
+    EXPECT_TRUE(gridShown(false));
+}
+
+// Command-Return belongs to the grid only while it is open: before and after, the focused
+// window of another client gets it.
+TEST_F(X11WindowTilingGridTest, CommandReturnIsTheGridsOnlyWhileItIsOpen) {
+    const auto commandReturn = platform::x11::X11Hotkeys::xChord(36, platform::Modifier::Command);
+    ASSERT_TRUE(commandReturn);
+    const xcb_keycode_t xReturn = commandReturn->first;
+    const platform::WindowHandle w = client(QRect(300, 200, 500, 300));
+    OtherClient other(session_->display());
+    const xcb_window_t editor = other.mapWindow(4242, "Editor", "_NET_WM_WINDOW_TYPE_NORMAL", {100, 100, 300, 200});
+    ASSERT_EQ(session_->run("xdotool", {"windowfocus", "--sync", QString::number(editor)}), 0);
+    auto editorGot = [&](int returns) {
+        return waitUntil([&] { return other.keysPressed.count(xReturn) == returns; }, 5000);
+    };
+
+    press("super+Return");
+    ASSERT_TRUE(editorGot(1)) << "the grid is closed";
+
+    press("ctrl+alt+g");
+    ASSERT_TRUE(gridShown(true));
+    ASSERT_EQ(session_->run("xdotool", {"windowfocus", "--sync", QString::number(editor)}), 0);
+    press("super+Return");
+    const WindowGridLayout grid = tiling().openGridLayout().value_or(tiling().currentLayout());
+    EXPECT_TRUE(waitUntil([&] {
+        const QRectF at = frameOf(w).value_or(QRectF());
+        return std::any_of(grid.cells.cbegin(), grid.cells.cend(), [&](const QRectF& c) { return at == cell(c); });
+    }, 10000)) << qPrintable(TraceText::rect(frameOf(w).value_or(QRectF())));
+    ASSERT_TRUE(commandEnds());
+    EXPECT_EQ(other.keysPressed.count(xReturn), 1) << "the grid took it";
+
+    EXPECT_TRUE(tilingGridIsOpen()) << "arranging leaves the grid open";
+    press("Escape");
+    ASSERT_TRUE(gridShown(false));
+    ASSERT_EQ(session_->run("xdotool", {"windowfocus", "--sync", QString::number(editor)}), 0);
+    press("super+Return");
+    EXPECT_TRUE(editorGot(2)) << "released with the grid";
 }
 
 }  // namespace

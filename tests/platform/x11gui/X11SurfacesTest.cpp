@@ -91,6 +91,36 @@ TEST_F(X11SurfacesTest, OurLevelsStackInOrderAboveANormalWindow) {
         EXPECT_TRUE(state.contains(a));
 }
 
+// The position in the root's stacking order of what holds `window`: its frame, or itself.
+int stackIndex(platform::x11::X11Connection& x, quint32 window) {
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x.xcb(), xcb_query_tree(x.xcb(), x.root()), nullptr));
+    if (!tree) return -1;
+    QList<quint32> children;
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) children << xcb_query_tree_children(tree.get())[i];
+    for (int depth = 0; depth < 8 && !children.contains(window); ++depth) {
+        XcbReply<xcb_query_tree_reply_t> up(xcb_query_tree_reply(x.xcb(), xcb_query_tree(x.xcb(), window), nullptr));
+        if (!up || up->parent == XCB_NONE) return -1;
+        window = up->parent;
+    }
+    return int(children.indexOf(window));
+}
+
+TEST_F(X11SurfacesTest, AnOverlayStaysBelowAManagedWindowOfAHigherLevel) {
+    // The grid over the screen, then a picker that takes the keyboard above it, and a
+    // progress tile above both.
+    auto grid = panel(spec(SurfaceKind::Overlay, WindowLevel::Floating, true, false, true), QRect(0, 0, 1280, 800));
+    auto picker = panel(spec(SurfaceKind::Panel, WindowLevel::PopUpMenu), QRect(300, 200, 320, 400));
+    auto progress = panel(spec(SurfaceKind::Overlay, WindowLevel::ScreenSaver, true, false, true), QRect(400, 300, 160, 60));
+    int g = -1, p = -1, top = -1;
+    EXPECT_TRUE(waitUntil([&] {
+        settle();
+        g = stackIndex(x(), idOf(*grid));
+        p = stackIndex(x(), idOf(*picker));
+        top = stackIndex(x(), idOf(*progress));
+        return g >= 0 && g < p && p < top;
+    })) << "grid " << g << ", picker " << p << ", progress " << top;
+}
+
 TEST_F(X11SurfacesTest, ASurfaceOnAllDesktopsStaysVisibleAcrossADesktopSwitch) {
     auto everywhere = panel(spec(SurfaceKind::Dock, WindowLevel::Status, true, false), QRect(0, 0, 600, 30));
     auto here = panel(spec(SurfaceKind::Panel, WindowLevel::Floating, false, false), QRect(0, 100, 300, 100));

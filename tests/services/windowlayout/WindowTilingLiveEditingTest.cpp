@@ -1,5 +1,8 @@
 #include "StripDesktop.h"
+#include "services/windowlayout/LiveGridEditorFactory.h"
 #include "services/windowlayout/WindowLayoutStore.h"
+
+#include <QtGlobal>
 
 namespace wendlow::test {
 namespace {
@@ -216,6 +219,51 @@ TEST_F(LiveEditingTest, HelpTextNamesTheLayoutAndItsSpaces) {
     ASSERT_TRUE(space);
     tiling().setSpaceWindowDefaults("A", "drag", *space);
     EXPECT_EQ(drag().saveChangesHelp(), "Save the changes to \"Wide left\" · Used on 1 Space");
+}
+
+// Editors that only remember whether they are shown.
+class ShownEditors : public LiveGridEditorFactory {
+public:
+    class Editor : public LiveGridEditorSurface {
+    public:
+        void show(const QRectF&, const QList<QRectF>&, const QSizeF&, Callbacks) override { visible = true; }
+        void hide() override { visible = false; }
+        bool isVisible() const override { return visible; }
+        void followPointer(QPointF, quint32) override {}
+        bool clearRemovalChoice() override { return false; }
+        QWindow* window() const override { return nullptr; }
+        bool visible = false;
+    };
+    std::unique_ptr<LiveGridEditorSurface> makeLiveEditor() override {
+        auto editor = std::make_unique<Editor>();
+        made.append(editor.get());
+        return editor;
+    }
+    QList<Editor*> made;
+};
+
+QStringList qtWarnings;
+void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtDebugMsg && type != QtInfoMsg) qtWarnings.append(message);
+}
+
+TEST_F(LiveEditingTest, TheEditorsLeaveWithTheGridHoweverOftenTheirFactoryIsInstalled) {
+    ShownEditors editors;
+    qtWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+    drag().setLiveGridEditorFactory(&editors);
+    drag().setLiveGridEditorFactory(&editors);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(qtWarnings.isEmpty()) << qPrintable(qtWarnings.join('\n'));
+    tiling().openGrid(A);
+    drag().beginLiveGridEditing();
+    ASSERT_FALSE(editors.made.isEmpty());
+    EXPECT_TRUE(std::all_of(editors.made.cbegin(), editors.made.cend(), [](auto* e) { return e->visible; }));
+    tiling().closeGrid(false);
+    env().runPending();
+    EXPECT_FALSE(drag().liveGridEditing());
+    EXPECT_TRUE(std::none_of(editors.made.cbegin(), editors.made.cend(), [](auto* e) { return e->visible; }));
+    drag().setLiveGridEditorFactory(nullptr);
 }
 
 }  // namespace
