@@ -566,7 +566,8 @@ void SpaceNoteWindowController::refreshNubs(qint64 spaceID) {
     WLOG(QStringLiteral("nubs: refresh space %1 — %2 docked, %3 nubs live").arg(spaceID).arg(docked.size()).arg(nubs_.size()));
     for (const NoteDoc& d : docked) {
         NoteWindow* w = windows_.value(d.id);
-        if (w && w->panel()->isVisible()) {
+        // A window still sliding out after its dock is on its way to the nub, not back open.
+        if (w && w->panel()->isVisible() && !w->isAnimatingDock()) {
             undock(d.id, spaceID);
         } else if (NoteNubWindow* n = nubs_.value(d.id)) {
             if (!n->panel()->isVisible()) n->panel()->orderFrontRegardless();

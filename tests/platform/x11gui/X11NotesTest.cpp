@@ -77,10 +77,7 @@ TEST_F(X11NotesTest, ANoteIsViewableOnlyWhileItsDesktopIsCurrent) {
     EXPECT_TRUE(waitFor([&] { return viewable(note); }, 4000)) << "back on its own desktop";
 }
 
-// Disabled: on an idle machine the app's log shows the note docked within a second of its
-// first showing, its nub placed at the left edge and the window shown again by the Space
-// binding check; under load it passes. To be traced before it runs again.
-TEST_F(X11NotesTest, DISABLED_DraggedAgainstTheRightEdgeItDocksAndANubComesBackAfterARestart) {
+TEST_F(X11NotesTest, DraggedAgainstTheRightEdgeItDocksAndANubComesBackAfterARestart) {
     const quint32 note = showNote();
     ASSERT_NE(note, 0u) << output_.toStdString();
     ASSERT_TRUE(waitFor([&] { return active() == note; }));

@@ -161,6 +161,25 @@ TEST_F(NoteControllerTest, DockingLeavesANubAndQuittingKeepsTheNoteDocked) {
     EXPECT_EQ(storedText(id, 4), "keep me");
 }
 
+// The nubs' refresh (at launch, after a Space change) can land while a docked note still
+// slides out; the note stays docked and its nub goes to the edge.
+TEST_F(NoteControllerTest, ARefreshWhileANoteSlidesOutKeepsItDocked) {
+    desktop().appearance.setReduceMotion(false);
+    controller->toggleNotesForCurrentSpace();
+    env().advance(1);
+    NoteWindow* w = onlyWindow();
+    typeInto(w, "keep me");
+    const QUuid id = w->doc.id;
+    controller->toggleNotesForCurrentSpace();
+    ASSERT_TRUE(w->isAnimatingDock());
+    controller->refreshNubs(4);
+    env().advance(1);
+    EXPECT_FALSE(w->panel()->isVisible());
+    EXPECT_TRUE(notes->doc(id, 4)->docked);
+    ASSERT_TRUE(controller->nub(id));
+    EXPECT_EQ(controller->nub(id)->frame().right(), 1500);
+}
+
 TEST_F(NoteControllerTest, AToggleOnADockedNoteBringsTheSameWindowBack) {
     controller->toggleNotesForCurrentSpace();
     NoteWindow* w = onlyWindow();
