@@ -16,12 +16,7 @@ namespace {
 constexpr int kIconPoints = 14;
 const QString kDefaultIcon = QStringLiteral("bolt.fill");
 
-QFont mediumFont(double points) {
-    QFont font;
-    platform::setLayoutPointSize(font, points);
-    font.setWeight(QFont::Medium);
-    return font;
-}
+QFont mediumFont(double points) { return platform::systemFont({points, QFont::Medium}); }
 
 // Draws the symbol in a box as wide as it is high, centred on the text's first line.
 class SymbolLabel : public QWidget {

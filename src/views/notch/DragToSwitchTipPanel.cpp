@@ -30,12 +30,7 @@ PanelStyle tipStyle() {
 
 MotionCurve fade(double seconds) { return MotionCurve::timed(CubicBezier::easeInOut(), seconds); }
 
-QFont systemFont(double points, QFont::Weight weight) {
-    QFont f;
-    platform::setLayoutPointSize(f, points);
-    f.setWeight(weight);
-    return f;
-}
+QFont systemFont(double points, QFont::Weight weight) { return platform::systemFont({points, int(weight)}); }
 
 }  // namespace
 

@@ -17,7 +17,6 @@
 #include "views/settings/kit/SettingsSwitchRow.h"
 #include "views/settings/kit/ShortcutSettingRow.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,10 +41,7 @@ QColor accentColor() {
 }
 
 QFont sizedFont(double points, QFont::Weight weight = QFont::Normal) {
-    QFont f = QApplication::font();
-    platform::setLayoutPointSize(f, points);
-    f.setWeight(weight);
-    return f;
+    return platform::systemFont({points, int(weight)});
 }
 
 QFont captionFont() { return sizedFont(11); }

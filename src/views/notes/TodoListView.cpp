@@ -30,10 +30,7 @@ QColor secondaryText(const QWidget* w) {
 }
 
 QFont sized(double points, QFont::Weight weight = QFont::Normal) {
-    QFont f = QApplication::font();
-    platform::setLayoutPointSize(f, points);
-    f.setWeight(weight);
-    return f;
+    return platform::systemFont({points, int(weight)});
 }
 
 // A symbol button in `tint`, or, without one, in the secondary text colour of its palette

@@ -34,10 +34,7 @@ constexpr int kListInset = 6;
 QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, alpha); }
 
 QFont systemFont(double points, QFont::Weight weight = QFont::Normal) {
-    QFont f;
-    platform::setLayoutPointSize(f, points);
-    f.setWeight(weight);
-    return f;
+    return platform::systemFont({points, int(weight)});
 }
 
 QColor accent() { return qColor(AppColors::accent()); }

@@ -60,6 +60,12 @@ protected:
     static QString bundle(int app) { return QStringLiteral("org.example.app%1").arg(app); }
     platform::sim::SimWindowControl& control() { return desktop().windowControl; }
     WindowTilingManager& tiling() { return WindowTilingManager::shared(); }
+    // Tiling running, with cells edge to edge and windows placed without animation.
+    void startTilingWithoutGaps() {
+        tiling().start();
+        tiling().setGap(0);
+        tiling().setAnimateArrange(false);
+    }
     QList<LayoutDisplay> displays() { return LayoutDisplay::currentDisplays(); }
     QRectF workArea(int screen = 0) { return displays().value(screen).visibleFrame.rect(); }
     QRectF cellFrame(const QRectF& unit, int screen = 0) { return gridCellFrame(unit, workArea(screen), tiling().gap()); }

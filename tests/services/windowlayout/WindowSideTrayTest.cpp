@@ -43,9 +43,7 @@ class WindowSideTrayTest : public test::ArrangeTest {
 protected:
     void SetUp() override {
         ArrangeTest::SetUp();
-        tiling().start();
-        tiling().setGap(0);
-        tiling().setAnimateArrange(false);
+        startTilingWithoutGaps();
         tray().setSurfaces(&surfaces);
     }
     void TearDown() override {

@@ -15,9 +15,7 @@ class WindowTilingManagerDropsTest : public test::ArrangeTest {
 protected:
     void SetUp() override {
         ArrangeTest::SetUp();
-        tiling().start();
-        tiling().setGap(0);
-        tiling().setAnimateArrange(false);
+        startTilingWithoutGaps();
     }
     LayoutDisplay display() { return displays().first(); }
     QRectF quarter(int i) {

@@ -19,9 +19,7 @@ class GridPanelsViewTest : public test::ArrangeTest {
 protected:
     void SetUp() override {
         ArrangeTest::SetUp();
-        WindowTilingManager::shared().start();
-        WindowTilingManager::shared().setGap(0);
-        WindowTilingManager::shared().setAnimateArrange(false);
+        startTilingWithoutGaps();
         panels = std::make_unique<GridPanels>(platform::Platform::current(), &drag());
         drag().setGridPanelFactory(panels.get());
     }
