@@ -9,6 +9,9 @@ namespace {
 // A swap button's panel as the views would keep it.
 class FakeSwapButton : public GridSwapButtonSurface {
 public:
+    // A panel that went is deleted: the factory's list says which panels went, without them.
+    explicit FakeSwapButton(QList<const FakeSwapButton*>* gone) : gone_(gone) {}
+    ~FakeSwapButton() override { gone_->append(this); }
     QRectF frame() const override { return frame_; }
     void setFrame(const QRectF& frame) override {
         frame_ = frame;
@@ -24,6 +27,7 @@ public:
     void orderOut() override { orderedIn = false; }
     QWindow* window() const override { return nullptr; }
 
+    QList<const FakeSwapButton*>* gone_;
     QRectF frame_;
     int moves = 0;
     QString symbol;
@@ -36,11 +40,12 @@ public:
 class FakeSwapFactory : public GridSwapFactory {
 public:
     std::unique_ptr<GridSwapButtonSurface> makeSwapButton() override {
-        auto b = std::make_unique<FakeSwapButton>();
+        auto b = std::make_unique<FakeSwapButton>(&gone);
         made.append(b.get());
         return b;
     }
     QList<FakeSwapButton*> made;
+    QList<const FakeSwapButton*> gone;
 };
 
 const WindowGridLayout kQuarters = [] {
@@ -128,7 +133,7 @@ TEST_F(GridSwapButtonTest, AHiddenButtonWantedAgainGetsANewPanel) {
     ASSERT_TRUE(second);
     EXPECT_NE(second, first);
     env().advance(0.2);
-    EXPECT_FALSE(first->isOrderedIn());
+    EXPECT_TRUE(factory.gone.contains(first)) << "the faded panel goes";
     EXPECT_TRUE(second->isOrderedIn() && second->shown());
 }
 
