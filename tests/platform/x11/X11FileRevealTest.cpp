@@ -75,7 +75,8 @@ TEST_F(X11FileRevealTest, TheFileManagerIsAskedToShowTheExportedFile) {
 // Without a file manager the folder is opened; the answer is the opener's, so a folder that
 // does not open is never reported as shown.
 TEST_F(X11FileRevealTest, WithoutAFileManagerTheFolderIsOpened) {
-    for (const QPair<bool, QString>& opener : {QPair<bool, QString>{true, {}}, {false, "xdg-open ended with status 3"}}) {
+    const QList<QPair<bool, QString>> openers = {{true, {}}, {false, "xdg-open ended with status 3"}};
+    for (const QPair<bool, QString>& opener : openers) {
         SCOPED_TRACE(opener.second.toStdString());
         opened_.clear();
         answers_.clear();
