@@ -85,7 +85,7 @@ TEST_F(X11FileRevealTest, WithoutAFileManagerTheFolderIsOpened) {
         ASSERT_TRUE(waitUntil([&] { return !answers_.isEmpty(); }, 5000));
         EXPECT_EQ(opened_,
                   QList<QStringList>({{"xdg-open", QUrl::fromLocalFile(dir_.path()).toString(QUrl::FullyEncoded)}}));
-        EXPECT_EQ(answers_, QList<QPair<bool, QString>>{opener});
+        EXPECT_EQ(answers_, (QList<QPair<bool, QString>>{opener}));
     }
 }
 
