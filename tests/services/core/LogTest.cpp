@@ -18,7 +18,8 @@ TEST_F(LogTest, QtMessagesGoToTheLogToo) {
     QStringList before;
     static QStringList* passedOn = nullptr;
     passedOn = &before;
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { passedOn->append(text); });
+    const QtMessageHandler original =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { passedOn->append(text); });
     logQtMessages();
 
     qWarning("no system bus; sleep, wake and screen-lock signals are unavailable");
@@ -34,7 +35,7 @@ TEST_F(LogTest, QtMessagesGoToTheLogToo) {
                            "[Qt] wendlow.session: lock signal lost", "[Qt] cannot open the display",
                            "[Qt] desktop portal answered", "[Qt] a verbose detail"}));
     EXPECT_EQ(before.size(), 6) << "every message still goes on to the handler before";
-    qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(original);
 }
 
 }  // namespace
