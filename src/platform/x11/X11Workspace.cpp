@@ -3,6 +3,7 @@
 #include "platform/DesktopEntryReader.h"
 
 #include "platform/x11/X11FileReveal.h"
+#include "platform/x11/X11Opener.h"
 
 #include "platform/x11/X11WindowControl.h"
 #include "platform/x11/X11WindowServer.h"
@@ -24,6 +25,9 @@ X11Workspace::X11Workspace(X11Connection* connection, X11WindowServer* windowSer
     if (auto front = frontmostApplication()) lastActivePid_ = front->pid;
     launcher_ = [](const QString& program, const QStringList& arguments) {
         return QProcess::startDetached(program, arguments);
+    };
+    opener_ = [this](const QString& program, const QStringList& arguments, OpenDone done) {
+        runOpener(program, arguments, this, openerSettleTime, std::move(done));
     };
 }
 
@@ -138,16 +142,29 @@ std::optional<QString> X11Workspace::applicationName(const QString& bundleID) co
     return entries().name(bundleID);
 }
 
-bool X11Workspace::openURL(const QUrl& url) {
-    if (!url.isValid() || url.isEmpty()) return false;
-    // A relative URL is a file; a URL with a scheme never reads as an option of the opener.
+QString X11Workspace::openTarget(const QUrl& url) {
     const QUrl target = url.scheme().isEmpty() ? QUrl::fromLocalFile(QFileInfo(url.path()).absoluteFilePath()) : url;
-    return launcher_(QStringLiteral("xdg-open"), {target.toString(QUrl::FullyEncoded)});
+    return target.toString(QUrl::FullyEncoded);
 }
 
-void X11Workspace::revealInFileManager(const QString& path) {
-    revealFile(QDBusConnection::sessionBus(), path, launcher_, this);
+bool X11Workspace::openURL(const QUrl& url) {
+    if (!url.isValid() || url.isEmpty()) return false;
+    return launcher_(QStringLiteral("xdg-open"), {openTarget(url)});
 }
+
+void X11Workspace::openURL(const QUrl& url, OpenDone done) {
+    if (!url.isValid() || url.isEmpty()) {
+        QMetaObject::invokeMethod(this, [done] { if (done) done(false, QStringLiteral("not a valid URL")); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    opener_(QStringLiteral("xdg-open"), {openTarget(url)}, std::move(done));
+}
+
+void X11Workspace::revealInFileManager(const QString& path, OpenDone done) {
+    revealFile(QDBusConnection::sessionBus(), path, opener_, this, std::move(done));
+}
+
 
 std::optional<QString> X11Workspace::applicationURL(const QString& bundleID) const {
     if (bundleID.isEmpty()) return std::nullopt;
