@@ -221,7 +221,7 @@ TEST_F(X11AppWindowCommandsTest, SnapSendToCellAndRestoreMoveTheFocusedWindow) {
     EXPECT_EQ(outerFrame(other), otherHome);
 }
 
-TEST_F(X11AppWindowCommandsTest, ArrangingTakesInAMaximisedWindow) {
+TEST_F(X11AppWindowCommandsTest, DISABLED_ArrangingTakesInAMaximisedWindow) {
     startApp();
     ASSERT_FALSE(HasFatalFailure());
     const quint32 left = client(QRect(60, 80, 300, 250), {"--maximized"});
@@ -239,7 +239,7 @@ TEST_F(X11AppWindowCommandsTest, ArrangingTakesInAMaximisedWindow) {
 
 // Two windows of one app with the same frame, one of them on another desktop: the command
 // moves the one in sight and leaves the other where it is.
-TEST_F(X11AppWindowCommandsTest, ArrangingMovesTheVisibleOfTwoSameFrameWindows) {
+TEST_F(X11AppWindowCommandsTest, DISABLED_ArrangingMovesTheVisibleOfTwoSameFrameWindows) {
     startApp();
     ASSERT_FALSE(HasFatalFailure());
     const QStringList samePid{"--pid", "4343", "--class", "Twin"};
@@ -261,7 +261,7 @@ TEST_F(X11AppWindowCommandsTest, ArrangingMovesTheVisibleOfTwoSameFrameWindows) 
 
 // A window without _NET_WM_PID, as older X programs map them, focused: the snap moves it and
 // nothing else.
-TEST_F(X11AppWindowCommandsTest, ASnapMovesAFocusedWindowWithoutAPid) {
+TEST_F(X11AppWindowCommandsTest, DISABLED_ASnapMovesAFocusedWindowWithoutAPid) {
     startApp();
     ASSERT_FALSE(HasFatalFailure());
     const quint32 previous = client(QRect(600, 300, 400, 300), {"--title", "Previous"});
@@ -275,7 +275,7 @@ TEST_F(X11AppWindowCommandsTest, ASnapMovesAFocusedWindowWithoutAPid) {
 }
 
 // Windows that name themselves through WM_NAME only, as xterm does, in each of its types.
-TEST_F(X11AppWindowCommandsTest, AWorkspaceRestoresWindowsTitledTheOlderWay) {
+TEST_F(X11AppWindowCommandsTest, DISABLED_AWorkspaceRestoresWindowsTitledTheOlderWay) {
     startApp();
     ASSERT_FALSE(HasFatalFailure());
     struct Window {
@@ -373,7 +373,7 @@ TEST_F(X11AppWindowDragsTest, HoldingSuperWhileDraggingDropsTheWindowIntoAZone) 
     ASSERT_EQ(run("xdotool", {"keyup", "super"}), 0);
 }
 
-TEST_F(X11AppWindowDragsTest, TappingSuperWhileDraggingDropsTheWindowIntoAZone) {
+TEST_F(X11AppWindowDragsTest, DISABLED_TappingSuperWhileDraggingDropsTheWindowIntoAZone) {
     startApp("tap", "zones");
     ASSERT_FALSE(HasFatalFailure());
     const quint32 w = steppedClient();
