@@ -351,20 +351,23 @@ protected:
             ASSERT_EQ(run("xdotool", {"mousemove", n(pointer_.x()), n(pointer_.y())}), 0);
         }
     }
-    // The window's frame follows the pointer: the window manager moves it.
-    bool moving(quint32 w, const QRect& before) {
-        return waitUntil([&] { return outerFrame(w).topLeft() != before.topLeft(); }, 5000);
+    // Starts the app with the drag settings, and grabs a new window's title bar until the
+    // window manager moves the window with the pointer.
+    quint32 draggedWindow(const QString& activation, const QString& destination) {
+        startApp(activation, destination);
+        if (HasFatalFailure()) return 0;
+        const quint32 w = steppedClient();
+        const QRect before = outerFrame(w);
+        grabTitleBar(w);
+        EXPECT_TRUE(waitUntil([&] { return outerFrame(w).topLeft() != before.topLeft(); }, 5000)) << "not moved";
+        return w;
     }
     QPointF pointer_;
 };
 
 TEST_F(X11AppWindowDragsTest, HoldingSuperWhileDraggingDropsTheWindowIntoAZone) {
-    startApp("hold", "zones");
-    ASSERT_FALSE(HasFatalFailure());
-    const quint32 w = steppedClient();
-    const QRect before = outerFrame(w);
-    grabTitleBar(w);
-    ASSERT_TRUE(moving(w, before));
+    const quint32 w = draggedWindow("hold", "zones");
+    ASSERT_FALSE(HasFailure());
     ASSERT_EQ(run("xdotool", {"keydown", "super"}), 0);
     const QRectF work = display().visibleFrame.rect();
     walkTo(QPointF(work.x() + 0.2 * work.width(), work.center().y()));
@@ -374,12 +377,8 @@ TEST_F(X11AppWindowDragsTest, HoldingSuperWhileDraggingDropsTheWindowIntoAZone) 
 }
 
 TEST_F(X11AppWindowDragsTest, DISABLED_TappingSuperWhileDraggingDropsTheWindowIntoAZone) {
-    startApp("tap", "zones");
-    ASSERT_FALSE(HasFatalFailure());
-    const quint32 w = steppedClient();
-    const QRect before = outerFrame(w);
-    grabTitleBar(w);
-    ASSERT_TRUE(moving(w, before));
+    const quint32 w = draggedWindow("tap", "zones");
+    ASSERT_FALSE(HasFailure());
     ASSERT_EQ(run("xdotool", {"key", "super"}), 0);
     const QRectF work = display().visibleFrame.rect();
     walkTo(QPointF(work.x() + 0.2 * work.width(), work.center().y()));
@@ -390,12 +389,8 @@ TEST_F(X11AppWindowDragsTest, DISABLED_TappingSuperWhileDraggingDropsTheWindowIn
 // With the grid as the destination, the window dropped over a cell of the shown grid (the
 // quarters of a first start) takes that cell.
 TEST_F(X11AppWindowDragsTest, HoldingSuperWhileDraggingDropsTheWindowOntoAGridCell) {
-    startApp("hold", "grid");
-    ASSERT_FALSE(HasFatalFailure());
-    const quint32 w = steppedClient();
-    const QRect before = outerFrame(w);
-    grabTitleBar(w);
-    ASSERT_TRUE(moving(w, before));
+    const quint32 w = draggedWindow("hold", "grid");
+    ASSERT_FALSE(HasFailure());
     ASSERT_EQ(run("xdotool", {"keydown", "super"}), 0);
     const WindowGridLayout quarters = WindowGridLayout::builtin(WindowArrangement::quarters, false);
     const QRectF target = cell(quarters.cells[3]);
