@@ -92,7 +92,8 @@ protected:
         app_.setProcessChannelMode(QProcess::MergedChannels);
         app_.start(QStringLiteral(WENDLOW_APP_BINARY), QStringList{});
         ASSERT_TRUE(app_.waitForStarted());
-        ASSERT_TRUE(waitUntil([&] { return output_.count("[Hotkey] Registered") >= 5; }, 20000)) << output_.toStdString();
+        // The app's own chords are registered in the same turn as the tiling chords, just before.
+        ASSERT_TRUE(waitUntil([&] { return output_.contains("[Hotkey] Registered"); }, 20000)) << output_.toStdString();
     }
     QProcessEnvironment environment() const {
         return x11AppEnvironment(session_->display(), appHome_.path(), runtime_.path());
