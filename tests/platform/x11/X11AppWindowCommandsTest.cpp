@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,9 @@ protected:
             GTEST_SKIP() << "xdotool or wmctrl is not installed";
         ASSERT_TRUE(appHome_.isValid() && runtime_.isValid());
         QObject::connect(&app_, &QProcess::readyRead, [this] { output_ += app_.readAll(); });
+        // The app and the window manager are other processes, whose changes need not wake
+        // this one: waits look again at least every 20 ms.
+        tick_.start(20);
     }
     void prepareSession() override {
         if (monitors_ > 1) splitIntoTwoMonitors();
@@ -192,6 +196,7 @@ protected:
     QTemporaryDir runtime_;
     QProcess app_;
     QByteArray output_;
+    QTimer tick_;
     std::vector<std::unique_ptr<ClientApp>> clients_;
 };
 
