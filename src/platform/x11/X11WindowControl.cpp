@@ -32,6 +32,14 @@ quint32 side(const QList<quint32>& extents, int i) { return extents.size() == 4 
 
 bool has(const QList<quint32>& atoms, xcb_atom_t atom) { return atom != XCB_NONE && atoms.contains(atom); }
 
+// xfwm4 takes the resize action away while a window is maximised, openbox does not. A
+// maximised window the window manager lets leave that state is resized once it has left it,
+// so it counts as resizable.
+bool resizableOnceRestored(const xcb_ewmh_connection_t& e, const QList<quint32>& actions, const QList<quint32>& state) {
+    const bool maximised = has(state, e._NET_WM_STATE_MAXIMIZED_VERT) || has(state, e._NET_WM_STATE_MAXIMIZED_HORZ);
+    return maximised && (has(actions, e._NET_WM_ACTION_MAXIMIZE_VERT) || has(actions, e._NET_WM_ACTION_MAXIMIZE_HORZ));
+}
+
 }  // namespace
 
 // Holds the connection for one call and handles what the server sent meanwhile, before and
@@ -446,7 +454,9 @@ bool X11WindowControl::isSizeSettable(const WindowHandle& window) const {
     XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(
         c_, xcb_get_property(c_, 0, w, ewmh_._NET_WM_ALLOWED_ACTIONS, XCB_ATOM_ATOM, 0, 64), nullptr));
     if (!r || r->type == XCB_ATOM_NONE) return true;
-    return has(X11Connection::cardinalsOf(r.get()), ewmh_._NET_WM_ACTION_RESIZE);
+    const QList<quint32> actions = X11Connection::cardinalsOf(r.get());
+    return has(actions, ewmh_._NET_WM_ACTION_RESIZE) ||
+           resizableOnceRestored(ewmh_, actions, cardinals(w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM));
 }
 
 std::optional<bool> X11WindowControl::isCloseEnabled(const WindowHandle& window) const {
@@ -538,7 +548,19 @@ WindowStatus X11WindowControl::setSize(const WindowHandle& window, const QSizeF&
 WindowStatus X11WindowControl::raise(const WindowHandle& window) {
     const CallScope scope(this);
     if (const WindowStatus s = check(window); s != WindowStatus::Success) return s;
-    return sendClientMessage(xcb_window_t(window.key), ewmh_._NET_RESTACK_WINDOW, {kSourcePager, XCB_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+    const xcb_window_t w = xcb_window_t(window.key);
+    if (has(cardinals(screen_->root, ewmh_._NET_SUPPORTED, XCB_ATOM_ATOM), ewmh_._NET_RESTACK_WINDOW))
+        return sendClientMessage(w, ewmh_._NET_RESTACK_WINDOW, {kSourcePager, XCB_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+    return raiseByConfigureRequest(w);
+}
+
+// Without _NET_RESTACK_WINDOW (xfwm4 does not offer it) the window manager still sees the
+// stacking request the client itself would make, and restacks its frame.
+WindowStatus X11WindowControl::raiseByConfigureRequest(xcb_window_t w) const {
+    const quint32 above = XCB_STACK_MODE_ABOVE;
+    XcbReply<xcb_generic_error_t> error(
+        xcb_request_check(c_, xcb_configure_window_checked(c_, w, XCB_CONFIG_WINDOW_STACK_MODE, &above)));
+    return error ? WindowStatus::InvalidWindow : WindowStatus::Success;
 }
 
 WindowStatus X11WindowControl::activate(const WindowHandle& window) {

@@ -90,6 +90,7 @@ private:
     QByteArray bytes(xcb_window_t w, xcb_atom_t property, xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY) const;
     bool fixedSize(xcb_window_t w) const;
     WindowStatus sendClientMessage(xcb_window_t w, xcb_atom_t type, const std::array<quint32, 5>& data) const;
+    WindowStatus raiseByConfigureRequest(xcb_window_t w) const;
     xcb_timestamp_t serverTime() const;
     WindowStatus check(const WindowHandle& window) const;
     void scheduleDrain() const;

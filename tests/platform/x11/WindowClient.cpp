@@ -5,6 +5,11 @@
 //   wendlow_x11_window_client [--title T] [--class C] [--pid N] [--geometry X,Y,W,H]
 //       [--type NORMAL|DIALOG|DOCK|...] [--min W,H] [--max W,H] [--inc W,H]
 //       [--csd L,R,T,B] [--strut L,R,T,B] [--iconic] [--desktop N] [--transient-for ID]
+//       [--no-pid] [--maximized] [--title-type STRING|UTF8_STRING|COMPOUND_TEXT]
+//
+// --no-pid leaves out _NET_WM_PID, as older X programs do. --title-type sets the title as
+// WM_NAME of that type only, without _NET_WM_NAME, as xterm does: Latin-1 for STRING, the
+// bytes as given otherwise.
 
 #include <xcb/xcb.h>
 
@@ -37,6 +42,17 @@ std::vector<uint32_t> numbers(const char* text) {
     return out;
 }
 
+// UTF-8 text as Latin-1, for the characters it has.
+std::string latin1(const std::string& utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto b = uint8_t(utf8[i]);
+        if (b < 0x80) out += char(b);
+        else if ((b & 0xE0) == 0xC0 && i + 1 < utf8.size()) out += char(((b & 0x1F) << 6) | (uint8_t(utf8[++i]) & 0x3F));
+    }
+    return out;
+}
+
 void set32(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type, const std::vector<uint32_t>& v) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, type, 32, uint32_t(v.size()), v.data());
 }
@@ -47,15 +63,19 @@ int main(int argc, char** argv) {
     std::string title = "Test window", windowClass = "TestApp", type = "NORMAL";
     std::vector<uint32_t> geometry{100, 100, 400, 300}, min, max, inc, csd, strut;
     uint32_t pid = uint32_t(getpid());
-    bool iconic = false;
+    std::string titleType;
+    bool iconic = false, withPid = true, maximized = false;
     long desktop = -1;
     long transientFor = 0;
-    for (int i = 1; i + 1 < argc || (i < argc && std::string(argv[i]) == "--iconic"); ++i) {
+    for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--iconic") {
-            iconic = true;
+        if (a == "--iconic" || a == "--no-pid" || a == "--maximized") {
+            iconic = iconic || a == "--iconic";
+            withPid = withPid && a != "--no-pid";
+            maximized = maximized || a == "--maximized";
             continue;
         }
+        if (i + 1 >= argc) break;
         const char* v = argv[++i];
         if (a == "--title") title = v;
         else if (a == "--class") windowClass = v;
@@ -69,6 +89,7 @@ int main(int argc, char** argv) {
         else if (a == "--strut") strut = numbers(v);
         else if (a == "--desktop") desktop = strtol(v, nullptr, 10);
         else if (a == "--transient-for") transientFor = strtol(v, nullptr, 0);
+        else if (a == "--title-type") titleType = v;
     }
 
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -81,13 +102,18 @@ int main(int argc, char** argv) {
                       uint16_t(geometry[2]), uint16_t(geometry[3]), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
 
-    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_NAME"), utf8, 8, uint32_t(title.size()),
-                        title.data());
+    if (titleType.empty())
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 8,
+                            uint32_t(title.size()), title.data());
+    else {
+        const std::string bytes = titleType == "STRING" ? latin1(title) : title;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, atom(c, titleType.c_str()), 8,
+                            uint32_t(bytes.size()), bytes.data());
+    }
     const std::string classValue = windowClass + '\0' + windowClass + '\0';
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32_t(classValue.size()),
                         classValue.data());
-    set32(c, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, {pid});
+    if (withPid) set32(c, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, {pid});
     char host[256] = {};
     gethostname(host, sizeof host - 1);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,
@@ -118,6 +144,9 @@ int main(int argc, char** argv) {
               {strut[0], strut[1], strut[2], strut[3], y0, y1, y0, y1, x0, x1, x0, x1});
     }
     if (desktop >= 0) set32(c, w, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, {uint32_t(desktop)});
+    if (maximized)
+        set32(c, w, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM,
+              {atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ")});
     if (transientFor) set32(c, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, {uint32_t(transientFor)});
     xcb_map_window(c, w);
     xcb_flush(c);
