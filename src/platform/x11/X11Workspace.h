@@ -41,7 +41,7 @@ public:
     // arguments and started detached; never through a shell.
     bool openNewWindow(const QString& bundleID) override;
     // Reads the desktop entries again (after an app was installed).
-    void rescanEntries() { entries_.reset(); }
+    void rescanEntries() { X11DesktopEntries::forgetStandard(); }
     // Asks xdg-mime for the default handler of the scheme's x-scheme-handler type.
     void applicationForURL(const QUrl& url, std::function<void(std::optional<QString>)> done) override;
     bool relaunch() override;
@@ -70,13 +70,12 @@ private:
     RunningApp appOf(xcb_window_t window, qint64 pid) const;
     // The topmost client window of `pid` (anchors aside); on the current desktop only when asked.
     xcb_window_t topWindowOf(qint64 pid, bool currentDesktopOnly) const;
-    const X11DesktopEntries& entries() const;
+    std::shared_ptr<const X11DesktopEntries> entries() const { return X11DesktopEntries::standard(); }
 
     X11Connection* x_;
     X11WindowServer* windowServer_;
     ActivationPolicy policy_ = ActivationPolicy::Regular;
     qint64 lastActivePid_ = 0;
-    mutable std::optional<X11DesktopEntries> entries_;
     Launcher launcher_;
     Processes* processes_ = nullptr;
 };
