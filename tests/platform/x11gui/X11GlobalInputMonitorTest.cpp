@@ -107,7 +107,9 @@ TEST_F(X11GlobalInputMonitorTest, KeysArriveOnlyWhileSubscribedAndNothingAfterTh
     QList<quint32> kinds;
     for (const GlobalInputEvent& e : withModifiers) {
         kinds << e.kind;
-        if (e.kind & InputKind::Keys) EXPECT_EQ(e.keyCode, 0) << "a key event for the modifier key itself";
+        if (e.kind & InputKind::Keys) {
+            EXPECT_EQ(e.keyCode, 0) << "a key event for the modifier key itself";
+        }
     }
     EXPECT_EQ(kinds, (QList<quint32>{InputKind::ModifiersChanged, InputKind::KeyDown, InputKind::KeyUp,
                                      InputKind::ModifiersChanged}));
