@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileDefaults.h"
+#include "platform/FolderWatcher.h"
 #include "platform/LocalAnalyticsClient.h"
 #include "platform/LocalCrashReporter.h"
 #include "platform/LocalUpdater.h"
@@ -68,6 +69,7 @@ private:
 
     std::unique_ptr<X11Connection> connection_;
     std::unique_ptr<QtScheduler> scheduler_;
+    std::unique_ptr<FolderWatcher> applicationFolders_;  // after the scheduler it uses
     std::unique_ptr<FileDefaultsDatabase> defaults_;
     std::unique_ptr<X11Screens> screens_;
     std::unique_ptr<X11InputState> input_;

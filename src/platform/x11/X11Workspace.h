@@ -44,7 +44,7 @@ public:
     // arguments and started detached; never through a shell.
     bool openNewWindow(const QString& bundleID) override;
     // Reads the desktop entries again (after an app was installed).
-    void rescanEntries() { entries_.reset(); }
+    void rescanEntries() { X11DesktopEntries::forgetStandard(); }
     // Asks xdg-mime for the default handler of the scheme's x-scheme-handler type.
     void applicationForURL(const QUrl& url, std::function<void(std::optional<QString>)> done) override;
     bool relaunch() override;
@@ -78,7 +78,7 @@ private:
     RunningApp appOf(xcb_window_t window, qint64 pid) const;
     // The topmost client window of `pid` (anchors aside); on the current desktop only when asked.
     xcb_window_t topWindowOf(qint64 pid, bool currentDesktopOnly) const;
-    const X11DesktopEntries& entries() const;
+    std::shared_ptr<const X11DesktopEntries> entries() const { return X11DesktopEntries::standard(); }
     // The one argument handed to xdg-open: a relative URL is a file, and a URL with a scheme
     // never reads as an option of the opener.
     static QString openTarget(const QUrl& url);
@@ -87,7 +87,6 @@ private:
     X11WindowServer* windowServer_;
     ActivationPolicy policy_ = ActivationPolicy::Regular;
     qint64 lastActivePid_ = 0;
-    mutable std::optional<X11DesktopEntries> entries_;
     Launcher launcher_;
     Opener opener_;
     Processes* processes_ = nullptr;

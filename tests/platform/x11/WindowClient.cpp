@@ -2,20 +2,21 @@
 // id once the window is mapped and then stays until the window manager closes the window or
 // its standard input ends.
 //
-//   wendlow_x11_window_client [--title T] [--class C] [--pid N] [--geometry X,Y,W,H]
+//   wendlow_x11_window_client [--title T] [--class C] [--pid N|none] [--geometry X,Y,W,H]
 //       [--type NORMAL|DIALOG|DOCK|...] [--min W,H] [--max W,H] [--inc W,H]
 //       [--csd L,R,T,B] [--strut L,R,T,B] [--iconic] [--desktop N] [--transient-for ID]
-//       [--no-pid] [--maximized] [--title-type STRING|UTF8_STRING|COMPOUND_TEXT]
+//       [--name-type NET|STRING|UTF8_STRING|COMPOUND_TEXT] [--state ATOM,ATOM...]
 //
-// --no-pid leaves out _NET_WM_PID, as older X programs do. --title-type sets the title as
-// WM_NAME of that type only, without _NET_WM_NAME, as xterm does: Latin-1 for STRING, the
-// bytes as given otherwise.
+// --pid none sets no _NET_WM_PID, as older programs do; --name-type other than NET stores the
+// title in WM_NAME alone with that type (the title given as UTF-8, stored Latin-1 for STRING
+// and COMPOUND_TEXT); --state names _NET_WM_STATE_ atoms the window maps with.
 
 #include <xcb/xcb.h>
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,17 +43,6 @@ std::vector<uint32_t> numbers(const char* text) {
     return out;
 }
 
-// UTF-8 text as Latin-1, for the characters it has.
-std::string latin1(const std::string& utf8) {
-    std::string out;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const auto b = uint8_t(utf8[i]);
-        if (b < 0x80) out += char(b);
-        else if ((b & 0xE0) == 0xC0 && i + 1 < utf8.size()) out += char(((b & 0x1F) << 6) | (uint8_t(utf8[++i]) & 0x3F));
-    }
-    return out;
-}
-
 void set32(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type, const std::vector<uint32_t>& v) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, type, 32, uint32_t(v.size()), v.data());
 }
@@ -63,23 +53,23 @@ int main(int argc, char** argv) {
     std::string title = "Test window", windowClass = "TestApp", type = "NORMAL";
     std::vector<uint32_t> geometry{100, 100, 400, 300}, min, max, inc, csd, strut;
     uint32_t pid = uint32_t(getpid());
-    std::string titleType;
-    bool iconic = false, withPid = true, maximized = false;
+    bool setPid = true;
+    std::string nameType = "NET", states;
+    bool iconic = false;
     long desktop = -1;
     long transientFor = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i + 1 < argc || (i < argc && std::string(argv[i]) == "--iconic"); ++i) {
         const std::string a = argv[i];
-        if (a == "--iconic" || a == "--no-pid" || a == "--maximized") {
-            iconic = iconic || a == "--iconic";
-            withPid = withPid && a != "--no-pid";
-            maximized = maximized || a == "--maximized";
+        if (a == "--iconic") {
+            iconic = true;
             continue;
         }
-        if (i + 1 >= argc) break;
         const char* v = argv[++i];
         if (a == "--title") title = v;
         else if (a == "--class") windowClass = v;
-        else if (a == "--pid") pid = uint32_t(strtoul(v, nullptr, 10));
+        else if (a == "--pid") setPid = std::string(v) != "none", pid = uint32_t(strtoul(v, nullptr, 10));
+        else if (a == "--name-type") nameType = v;
+        else if (a == "--state") states = v;
         else if (a == "--geometry") geometry = numbers(v);
         else if (a == "--type") type = v;
         else if (a == "--min") min = numbers(v);
@@ -89,7 +79,6 @@ int main(int argc, char** argv) {
         else if (a == "--strut") strut = numbers(v);
         else if (a == "--desktop") desktop = strtol(v, nullptr, 10);
         else if (a == "--transient-for") transientFor = strtol(v, nullptr, 0);
-        else if (a == "--title-type") titleType = v;
     }
 
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -102,18 +91,40 @@ int main(int argc, char** argv) {
                       uint16_t(geometry[2]), uint16_t(geometry[3]), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
 
-    if (titleType.empty())
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 8,
-                            uint32_t(title.size()), title.data());
-    else {
-        const std::string bytes = titleType == "STRING" ? latin1(title) : title;
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, atom(c, titleType.c_str()), 8,
-                            uint32_t(bytes.size()), bytes.data());
+    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+    if (nameType == "NET") {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_NAME"), utf8, 8, uint32_t(title.size()),
+                            title.data());
+    } else {
+        std::string stored = title;
+        if (nameType != "UTF8_STRING") {
+            // Latin-1 from UTF-8 (two-byte sequences only, enough for the tests' titles).
+            stored.clear();
+            for (size_t i = 0; i < title.size(); ++i) {
+                const unsigned char b = static_cast<unsigned char>(title[i]);
+                if ((b & 0xE0) == 0xC0 && i + 1 < title.size())
+                    stored += char(((b & 0x1F) << 6) | (static_cast<unsigned char>(title[++i]) & 0x3F));
+                else
+                    stored += char(b);
+            }
+        }
+        const xcb_atom_t type = nameType == "STRING" ? xcb_atom_t(XCB_ATOM_STRING) : atom(c, nameType.c_str());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, type, 8, uint32_t(stored.size()),
+                            stored.data());
     }
     const std::string classValue = windowClass + '\0' + windowClass + '\0';
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32_t(classValue.size()),
                         classValue.data());
-    if (withPid) set32(c, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, {pid});
+    if (setPid) set32(c, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, {pid});
+    if (!states.empty()) {
+        std::vector<uint32_t> stateAtoms;
+        for (size_t start = 0; start <= states.size();) {
+            const size_t end = std::min(states.find(',', start), states.size());
+            stateAtoms.push_back(atom(c, ("_NET_WM_STATE_" + states.substr(start, end - start)).c_str()));
+            start = end + 1;
+        }
+        set32(c, w, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, stateAtoms);
+    }
     char host[256] = {};
     gethostname(host, sizeof host - 1);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,
@@ -144,9 +155,6 @@ int main(int argc, char** argv) {
               {strut[0], strut[1], strut[2], strut[3], y0, y1, y0, y1, x0, x1, x0, x1});
     }
     if (desktop >= 0) set32(c, w, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, {uint32_t(desktop)});
-    if (maximized)
-        set32(c, w, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM,
-              {atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ")});
     if (transientFor) set32(c, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, {uint32_t(transientFor)});
     xcb_map_window(c, w);
     xcb_flush(c);

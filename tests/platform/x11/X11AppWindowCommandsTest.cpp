@@ -227,10 +227,10 @@ TEST_F(X11AppWindowCommandsTest, SnapSendToCellAndRestoreMoveTheFocusedWindow) {
     EXPECT_EQ(outerFrame(other), otherHome);
 }
 
-TEST_F(X11AppWindowCommandsTest, DISABLED_ArrangingTakesInAMaximisedWindow) {
+TEST_F(X11AppWindowCommandsTest, ArrangingTakesInAMaximisedWindow) {
     startApp();
     ASSERT_FALSE(HasFatalFailure());
-    const quint32 left = client(QRect(60, 80, 300, 250), {"--maximized"});
+    const quint32 left = client(QRect(60, 80, 300, 250), {"--state", "MAXIMIZED_VERT,MAXIMIZED_HORZ"});
     ASSERT_TRUE(waitUntil([&] { return maximised(left); }));
     const quint32 right = client(QRect(800, 300, 300, 250));
     focus(right);
@@ -245,7 +245,7 @@ TEST_F(X11AppWindowCommandsTest, DISABLED_ArrangingTakesInAMaximisedWindow) {
 
 // Two windows of one app with the same frame, one of them on another desktop: the command
 // moves the one in sight and leaves the other where it is.
-TEST_F(X11AppWindowCommandsTest, DISABLED_ArrangingMovesTheVisibleOfTwoSameFrameWindows) {
+TEST_F(X11AppWindowCommandsTest, ArrangingMovesTheVisibleOfTwoSameFrameWindows) {
     startApp();
     ASSERT_FALSE(HasFatalFailure());
     const QStringList samePid{"--pid", "4343", "--class", "Twin"};
@@ -267,12 +267,12 @@ TEST_F(X11AppWindowCommandsTest, DISABLED_ArrangingMovesTheVisibleOfTwoSameFrame
 
 // A window without _NET_WM_PID, as older X programs map them, focused: the snap moves it and
 // nothing else.
-TEST_F(X11AppWindowCommandsTest, DISABLED_ASnapMovesAFocusedWindowWithoutAPid) {
+TEST_F(X11AppWindowCommandsTest, ASnapMovesAFocusedWindowWithoutAPid) {
     startApp();
     ASSERT_FALSE(HasFatalFailure());
     const quint32 previous = client(QRect(600, 300, 400, 300), {"--title", "Previous"});
     focus(previous);
-    const quint32 old = client(QRect(200, 150, 360, 280), {"--no-pid", "--title", "xlogo", "--class", "XLogo"});
+    const quint32 old = client(QRect(200, 150, 360, 280), {"--pid", "none", "--title", "xlogo", "--class", "XLogo"});
     const QRect previousAt = outerFrame(previous);
     focus(old);
     press(kSnapLeft);
@@ -281,7 +281,7 @@ TEST_F(X11AppWindowCommandsTest, DISABLED_ASnapMovesAFocusedWindowWithoutAPid) {
 }
 
 // Windows that name themselves through WM_NAME only, as xterm does, in each of its types.
-TEST_F(X11AppWindowCommandsTest, DISABLED_AWorkspaceRestoresWindowsTitledTheOlderWay) {
+TEST_F(X11AppWindowCommandsTest, AWorkspaceRestoresWindowsTitledTheOlderWay) {
     startApp();
     ASSERT_FALSE(HasFatalFailure());
     struct Window {
@@ -289,8 +289,8 @@ TEST_F(X11AppWindowCommandsTest, DISABLED_AWorkspaceRestoresWindowsTitledTheOlde
         QRect at;
     };
     const Window windows[] = {
-        {{"--title", "Café Docs", "--title-type", "STRING"}, QRect(40, 60, 400, 300)},
-        {{"--title", "Shell ✓", "--title-type", "UTF8_STRING"}, QRect(600, 300, 350, 250)},
+        {{"--title", "Café Docs", "--name-type", "STRING"}, QRect(40, 60, 400, 300)},
+        {{"--title", "Shell ✓", "--name-type", "UTF8_STRING"}, QRect(600, 300, 350, 250)},
         {{"--title", "Plain"}, QRect(300, 420, 320, 220)},
     };
     QList<quint32> ids;
@@ -382,7 +382,7 @@ TEST_F(X11AppWindowDragsTest, HoldingSuperWhileDraggingDropsTheWindowIntoAZone) 
     ASSERT_EQ(run("xdotool", {"keyup", "super"}), 0);
 }
 
-TEST_F(X11AppWindowDragsTest, DISABLED_TappingSuperWhileDraggingDropsTheWindowIntoAZone) {
+TEST_F(X11AppWindowDragsTest, TappingSuperWhileDraggingDropsTheWindowIntoAZone) {
     const quint32 w = draggedWindow("tap", "zones");
     ASSERT_FALSE(HasFailure());
     ASSERT_EQ(run("xdotool", {"key", "super"}), 0);
