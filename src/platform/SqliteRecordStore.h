@@ -3,6 +3,7 @@
 #include "platform/RecordStore.h"
 #include "platform/UserFolders.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 
 #include <functional>

@@ -15,6 +15,9 @@ const QString kAppKind = QStringLiteral("usage.appTime");
 const QString kDailyKind = QStringLiteral("usage.daily");
 const QString kSessionKind = QStringLiteral("usage.session");
 
+// A day with no cells is kept as one row under this key, so that it reads back as it was.
+const QString kEmptyDay;
+
 void skipped(const QString& kind, const platform::RecordStore::Row& row, const QString& error) {
     WLOG(QStringLiteral("[UsageTracker] Skipped a stored %1 row (%2 %3) that did not decode: %4")
              .arg(kind, row.group, row.key, error));
@@ -23,6 +26,10 @@ void skipped(const QString& kind, const platform::RecordStore::Row& row, const Q
 SpaceTimeTable spaceTable(const QList<platform::RecordStore::Row>& rows) {
     SpaceTimeTable table;
     for (const platform::RecordStore::Row& row : rows) {
+        if (row.key == kEmptyDay) {
+            table[row.group];
+            continue;
+        }
         QString error;
         const std::optional<SpaceTimeEntry> e = SpaceTimeEntry::fromJson(parseJson(row.value), &error);
         if (e) table[row.group].insert(row.key, *e);
@@ -86,6 +93,7 @@ SpaceTimeTable UsageRecords::spaceTimes(const QString& firstDay, const QString& 
 
 bool UsageRecords::putSpaceTimes(const QString& day, const QMap<QString, SpaceTimeEntry>& entries) {
     return transaction([&] {
+        if (entries.isEmpty()) return store_.put(kSpaceKind, day, kEmptyDay, QByteArray());
         for (auto it = entries.cbegin(); it != entries.cend(); ++it)
             if (!store_.put(kSpaceKind, day, it.key(), compact(it.value().toJson()))) return false;
         return true;
@@ -123,6 +131,10 @@ bool UsageRecords::putAppDay(const QString& day, const QMap<QString, AppTimes>& 
 DailyCounterTable UsageRecords::dailyCounters() const {
     DailyCounterTable table;
     for (const platform::RecordStore::Row& row : store_.rows(kDailyKind)) {
+        if (row.key == kEmptyDay) {
+            table[row.group];
+            continue;
+        }
         bool ok = false;
         const qint64 n = row.value.toLongLong(&ok);
         if (ok) table[row.group].insert(row.key, n);
@@ -134,6 +146,7 @@ DailyCounterTable UsageRecords::dailyCounters() const {
 QMap<QString, qint64> UsageRecords::dailyCounters(const QString& day) const {
     QMap<QString, qint64> counters;
     for (const platform::RecordStore::Row& row : store_.rowsBetween(kDailyKind, day, day)) {
+        if (row.key == kEmptyDay) continue;
         bool ok = false;
         const qint64 n = row.value.toLongLong(&ok);
         if (ok) counters.insert(row.key, n);
@@ -143,6 +156,7 @@ QMap<QString, qint64> UsageRecords::dailyCounters(const QString& day) const {
 
 bool UsageRecords::putDailyCounters(const QString& day, const QMap<QString, qint64>& counters) {
     return transaction([&] {
+        if (counters.isEmpty()) return store_.put(kDailyKind, day, kEmptyDay, QByteArray());
         for (auto it = counters.cbegin(); it != counters.cend(); ++it)
             if (!store_.put(kDailyKind, day, it.key(), QByteArray::number(it.value()))) return false;
         return true;
@@ -218,9 +232,11 @@ bool UsageRecords::migrateFrom(platform::Defaults& defaults, StoredValueBackup& 
         if (l.kind == kSpaceKind) {
             if (const std::optional<SpaceTimeTable> t = spaceTimeTableFromJson(json, &error)) {
                 decoded = true;
-                for (auto day = t->cbegin(); day != t->cend(); ++day)
+                for (auto day = t->cbegin(); day != t->cend(); ++day) {
+                    if (day->isEmpty()) add(l.kind, day.key(), kEmptyDay, QByteArray());
                     for (auto e = day->cbegin(); e != day->cend(); ++e)
                         add(l.kind, day.key(), e.key(), compact(e.value().toJson()));
+                }
             }
         } else if (l.kind == kAppKind) {
             if (const std::optional<AppTimeTable> t = appTimeTableFromJson(json, &error)) {
@@ -231,9 +247,11 @@ bool UsageRecords::migrateFrom(platform::Defaults& defaults, StoredValueBackup& 
         } else if (l.kind == kDailyKind) {
             if (const std::optional<DailyCounterTable> t = dailyCounterTableFromJson(json, &error)) {
                 decoded = true;
-                for (auto day = t->cbegin(); day != t->cend(); ++day)
+                for (auto day = t->cbegin(); day != t->cend(); ++day) {
+                    if (day->isEmpty()) add(l.kind, day.key(), kEmptyDay, QByteArray());
                     for (auto e = day->cbegin(); e != day->cend(); ++e)
                         add(l.kind, day.key(), e.key(), QByteArray::number(e.value()));
+                }
             }
         } else if (const std::optional<QList<TrackingSession>> t =
                        sessionsFromJson(json, JsonDateForm::ReferenceSeconds, &error)) {

@@ -120,7 +120,7 @@ TEST_F(UsageRecordsTest, AFailedMoveLeavesBothAsTheyWereAndIsTriedAgain) {
 
     UsageTracker tracker(oldPlatform());
     EXPECT_EQ(tracker.todayTimeBySpace().value(4), (wendlow::SpaceTimeEntry{100, 20}));
-    for (const QString& key : kMovedKeys) EXPECT_FALSE(oldPlatform().defaults->standard().contains(key)) << key;
+    for (const QString& key : kMovedKeys) EXPECT_FALSE(oldPlatform().defaults->standard().contains(key)) << key.toStdString();
 }
 
 // Rows booked meanwhile (after a failed move) are newer than the file's and stay.
