@@ -67,6 +67,28 @@ QByteArray sessionValue(const TrackingSession& session) {
     return compact(session.toJson(JsonDateForm::ReferenceSeconds));
 }
 
+QByteArray entryValue(const SpaceTimeEntry& entry) { return compact(entry.toJson()); }
+QByteArray counterValue(qint64 count) { return QByteArray::number(count); }
+
+// One day's cells as rows (an empty day as its marker row).
+template <class Cell, class Encode>
+bool putDayRows(platform::RecordStore& store, const QString& kind, const QString& day, const QMap<QString, Cell>& cells,
+                Encode encode) {
+    if (cells.isEmpty()) return store.put(kind, day, kEmptyDay, QByteArray());
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        if (!store.put(kind, day, it.key(), encode(it.value()))) return false;
+    return true;
+}
+
+template <class Cell, class Encode>
+bool replaceDayRows(platform::RecordStore& store, const QString& kind, const QMap<QString, QMap<QString, Cell>>& table,
+                    Encode encode) {
+    if (!store.removeKind(kind)) return false;
+    for (auto day = table.cbegin(); day != table.cend(); ++day)
+        if (!putDayRows(store, kind, day.key(), day.value(), encode)) return false;
+    return true;
+}
+
 QString sessionKey(const TrackingSession& session) { return session.id.toString(QUuid::WithoutBraces); }
 
 }  // namespace
@@ -92,21 +114,11 @@ SpaceTimeTable UsageRecords::spaceTimes(const QString& firstDay, const QString& 
 }
 
 bool UsageRecords::putSpaceTimes(const QString& day, const QMap<QString, SpaceTimeEntry>& entries) {
-    return transaction([&] {
-        if (entries.isEmpty()) return store_.put(kSpaceKind, day, kEmptyDay, QByteArray());
-        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-            if (!store_.put(kSpaceKind, day, it.key(), compact(it.value().toJson()))) return false;
-        return true;
-    });
+    return transaction([&] { return putDayRows(store_, kSpaceKind, day, entries, entryValue); });
 }
 
 bool UsageRecords::replaceSpaceTimes(const SpaceTimeTable& table) {
-    return transaction([&] {
-        if (!store_.removeKind(kSpaceKind)) return false;
-        for (auto day = table.cbegin(); day != table.cend(); ++day)
-            if (!putSpaceTimes(day.key(), day.value())) return false;
-        return true;
-    });
+    return transaction([&] { return replaceDayRows(store_, kSpaceKind, table, entryValue); });
 }
 
 AppTimeTable UsageRecords::appTimes() const { return appTable(store_.rows(kAppKind)); }
@@ -155,21 +167,11 @@ QMap<QString, qint64> UsageRecords::dailyCounters(const QString& day) const {
 }
 
 bool UsageRecords::putDailyCounters(const QString& day, const QMap<QString, qint64>& counters) {
-    return transaction([&] {
-        if (counters.isEmpty()) return store_.put(kDailyKind, day, kEmptyDay, QByteArray());
-        for (auto it = counters.cbegin(); it != counters.cend(); ++it)
-            if (!store_.put(kDailyKind, day, it.key(), QByteArray::number(it.value()))) return false;
-        return true;
-    });
+    return transaction([&] { return putDayRows(store_, kDailyKind, day, counters, counterValue); });
 }
 
 bool UsageRecords::replaceDailyCounters(const DailyCounterTable& table) {
-    return transaction([&] {
-        if (!store_.removeKind(kDailyKind)) return false;
-        for (auto day = table.cbegin(); day != table.cend(); ++day)
-            if (!putDailyCounters(day.key(), day.value())) return false;
-        return true;
-    });
+    return transaction([&] { return replaceDayRows(store_, kDailyKind, table, counterValue); });
 }
 
 QList<TrackingSession> UsageRecords::sessions() const {
@@ -235,7 +237,7 @@ bool UsageRecords::migrateFrom(platform::Defaults& defaults, StoredValueBackup& 
                 for (auto day = t->cbegin(); day != t->cend(); ++day) {
                     if (day->isEmpty()) add(l.kind, day.key(), kEmptyDay, QByteArray());
                     for (auto e = day->cbegin(); e != day->cend(); ++e)
-                        add(l.kind, day.key(), e.key(), compact(e.value().toJson()));
+                        add(l.kind, day.key(), e.key(), entryValue(e.value()));
                 }
             }
         } else if (l.kind == kAppKind) {
@@ -250,7 +252,7 @@ bool UsageRecords::migrateFrom(platform::Defaults& defaults, StoredValueBackup& 
                 for (auto day = t->cbegin(); day != t->cend(); ++day) {
                     if (day->isEmpty()) add(l.kind, day.key(), kEmptyDay, QByteArray());
                     for (auto e = day->cbegin(); e != day->cend(); ++e)
-                        add(l.kind, day.key(), e.key(), QByteArray::number(e.value()));
+                        add(l.kind, day.key(), e.key(), counterValue(e.value()));
                 }
             }
         } else if (const std::optional<QList<TrackingSession>> t =
