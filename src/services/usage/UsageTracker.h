@@ -64,6 +64,9 @@ public:
         QByteArray appData;
         AppTimeBySpace todayApps;
         QDateTime now;
+        // The tables already read from the store; when set, the stored forms above are not used.
+        std::optional<SpaceTimeTable> spaces;
+        std::optional<AppTimeTable> apps;
     };
     // Totals over a date range: seconds per Space, and each Space's apps in app order.
     struct RangeData {

@@ -68,20 +68,20 @@ QString UsageTracker::minuteKey(const QDateTime& date) {
 }
 
 UsageTracker::RangeSnapshot UsageTracker::rangeSnapshot() const {
-    return RangeSnapshot{compact(spaceTimeTableToJson(records_.spaceTimes())),
-                         compact(appTimeTableToJson(records_.appTimes())), todayAppTimeBySpace_, now()};
+    return RangeSnapshot{{}, {}, todayAppTimeBySpace_, now(), records_.spaceTimes(), records_.appTimes()};
 }
 
 UsageTracker::RangeSnapshot UsageTracker::rangeSnapshot(const QDateTime& from, const QDateTime& to) const {
     const QString first = dayKey(from), last = dayKey(to);
-    return RangeSnapshot{compact(spaceTimeTableToJson(records_.spaceTimes(first, last))),
-                         compact(appTimeTableToJson(records_.appTimes(first, last))), todayAppTimeBySpace_, now()};
+    return RangeSnapshot{{}, {}, todayAppTimeBySpace_, now(), records_.spaceTimes(first, last), records_.appTimes(first, last)};
 }
 
 UsageTracker::RangeData UsageTracker::rangeData(const RangeSnapshot& snapshot, const QDateTime& from,
                                                 const QDateTime& to) {
-    const SpaceTimeTable spaces = spaceTimeTableFromJson(parseJson(snapshot.timeData)).value_or(SpaceTimeTable());
-    const AppTimeTable apps = appTimeTableFromJson(parseJson(snapshot.appData)).value_or(AppTimeTable());
+    const SpaceTimeTable spaces = snapshot.spaces ? *snapshot.spaces
+                                                  : spaceTimeTableFromJson(parseJson(snapshot.timeData)).value_or(SpaceTimeTable());
+    const AppTimeTable apps =
+        snapshot.apps ? *snapshot.apps : appTimeTableFromJson(parseJson(snapshot.appData)).value_or(AppTimeTable());
     const QString startDay = dayKey(from), endDay = dayKey(to);
     const QString startMinute = minuteKey(from), endMinute = minuteKey(to);
     RangeData result;
