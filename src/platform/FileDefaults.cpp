@@ -1,6 +1,7 @@
 #include "platform/FileDefaults.h"
 
 #include "platform/AtomicFileWriter.h"
+#include "platform/KeptAside.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -201,21 +202,6 @@ FileDefaults::~FileDefaults() {
     writePending();
 }
 
-namespace {
-
-// "<folder>/<name>.unreadable-<date>.json" beside `path`, not yet taken.
-QString asidePath(const QString& path, const QDateTime& when) {
-    const QFileInfo info(path);
-    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral(".unreadable-") +
-                                             when.toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
-    QString candidate = stem + QStringLiteral(".json");
-    for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
-        candidate = stem + QStringLiteral("-%1.json").arg(n);
-    return candidate;
-}
-
-}  // namespace
-
 void FileDefaults::load() {
     QFile file(path_);
     if (!file.exists()) return;
@@ -236,7 +222,7 @@ void FileDefaults::load() {
     error_ = readError;
     // The unreadable file is kept whole under a dated name, and the domain starts afresh so
     // that what the user does from now on is saved.
-    const QString aside = asidePath(path_, scheduler_ ? scheduler_->now().toLocalTime() : QDateTime::currentDateTime());
+    const QString aside = keptAsidePathFor(path_, scheduler_ ? scheduler_->now().toLocalTime() : QDateTime::currentDateTime());
     if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(aside).constData()) == 0) {
         keptAside_ = aside;
         std::fprintf(stderr, "[Defaults] %s; kept it as %s and starting on defaults\n", qPrintable(error_),

@@ -35,6 +35,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     d->scheduler_ = std::make_unique<QtScheduler>();
     d->defaults_ = std::make_unique<FileDefaultsDatabase>(folders.preferences, QStringLiteral("com.corvalen.wendlow"),
                                                          d->scheduler_.get());
+    d->records_ = std::make_unique<SqliteRecordStore>(SqliteRecordStore::fileIn(folders));
     d->screens_ = std::make_unique<X11Screens>(x);
     d->input_ = std::make_unique<X11InputState>(x);
     d->windowServer_ = std::make_unique<X11WindowServer>(x, d->screens_.get(), identitiesFile(folders));
@@ -74,6 +75,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     p.backendName = QStringLiteral("x11");
     p.scheduler = d->scheduler_.get();
     p.defaults = d->defaults_.get();
+    p.records = d->records_.get();
     p.folders = std::move(folders);
     p.screens = d->screens_.get();
     p.input = d->input_.get();

@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "platform/QtAlerts.h"
 #include "platform/QtScheduler.h"
+#include "platform/SqliteRecordStore.h"
 #include "platform/x11/X11Capabilities.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Focus.h"
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<QtScheduler> scheduler_;
     std::unique_ptr<FolderWatcher> applicationFolders_;  // after the scheduler it uses
     std::unique_ptr<FileDefaultsDatabase> defaults_;
+    std::unique_ptr<SqliteRecordStore> records_;
     std::unique_ptr<X11Screens> screens_;
     std::unique_ptr<X11InputState> input_;
     std::unique_ptr<X11WindowServer> windowServer_;

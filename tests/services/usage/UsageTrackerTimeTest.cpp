@@ -3,6 +3,7 @@
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
 #include "services/core/Shared.h"
+#include "support/StoredUsage.h"
 #include "support/TestEnvironment.h"
 
 #include <QJsonDocument>
@@ -25,7 +26,7 @@ const QString kAppKey = QStringLiteral("usage_appTimeBySpaceDaily");
 class UsageTrackerTimeTest : public WendlowTest {
 protected:
     UsageTracker& usage() { return UsageTracker::shared(); }
-    QJsonObject stored(const QString& key) { return QJsonDocument::fromJson(env().defaults().dataValue(key)).object(); }
+    QJsonObject stored(const QString& key) { return wendlow::test::storedUsageJson(env().platform(), key).toObject(); }
     // A stored day's Space seconds as "id:active/inactive", in key order.
     QStringList storedDay(const QString& day) {
         QStringList out;
@@ -95,7 +96,7 @@ TEST_F(UsageTrackerTimeTest, BookingsFollowIdleFlipsCapsAndClockJumps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         wendlow::SharedRegistry::resetAll();
-        env().defaults().remove(kTimeKey);
+        wendlow::test::removeStoredUsage(env().platform(), kTimeKey);
         setClock(9, 0);
         desktop().input.markInput();
         usage().initializeTracking(4);
@@ -267,8 +268,8 @@ TEST_F(UsageTrackerTimeTest, ResetAndDeleteRemoveAppTimeToo) {
     usage().clearTimeTrackingData();
     EXPECT_TRUE(usage().todayTimeBySpace().isEmpty());
     EXPECT_TRUE(usage().todayAppTimeBySpace().isEmpty());
-    EXPECT_FALSE(env().defaults().contains(kTimeKey));
-    EXPECT_FALSE(env().defaults().contains(kAppKey));
+    EXPECT_TRUE(stored(kTimeKey).isEmpty());
+    EXPECT_TRUE(stored(kAppKey).isEmpty());
     EXPECT_EQ(usage().sessionTimeBySpace().value(5).activeSeconds, 15);  // sessions are deleted in their own view
 }
 
