@@ -125,13 +125,14 @@ protected:
     }
     quint32 currentDesktop() { return x().cardinal(x().root(), ewmh()->_NET_CURRENT_DESKTOP).value_or(99); }
 
+    QString settingsPath() const { return configFolder() + "/com.corvalen.wendlow.json"; }
+
     QProcess app_;
     QByteArray output_;
     QTemporaryDir runtime_;
 
 private:
     QString configFolder() const { return home_.path() + "/config/Wendlow"; }
-    QString settingsPath() const { return configFolder() + "/com.corvalen.wendlow.json"; }
 };
 
 }  // namespace wendlow::test
