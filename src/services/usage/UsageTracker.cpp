@@ -255,14 +255,11 @@ void UsageTracker::saveRecentSpaces() { defaults().setValue(kRecentSpaces, compa
 
 SpaceTimeTable UsageTracker::loadTimeData() {
     const QByteArray data = defaults().dataValue(kTimeBySpaceDaily);
-    QString error;
-    std::optional<SpaceTimeTable> decoded = spaceTimeTableFromJson(parseJson(data), &error);
-    if (!decoded) {
-        if (!data.isEmpty() && !backup_.isMarked(kTimeBySpaceDaily)) backup_.markUndecodable(kTimeBySpaceDaily, error);
-        return {};
-    }
+    QStringList skipped;
+    SpaceTimeTable decoded = readableSpaceTimeTable(parseJson(data), &skipped);
+    markPartlyUndecodable(kTimeBySpaceDaily, data, skipped);
     bool repaired = false;
-    for (auto day = decoded->begin(); day != decoded->end(); ++day) {
+    for (auto day = decoded.begin(); day != decoded.end(); ++day) {
         for (auto e = day->begin(); e != day->end(); ++e) {
             const SpaceTimeEntry& entry = e.value();
             const auto outOfBounds = [](qint64 s) { return s < 0 || s > kMaxSecondsPerDayEntry; };
@@ -275,8 +272,8 @@ SpaceTimeTable UsageTracker::loadTimeData() {
             repaired = true;
         }
     }
-    if (repaired) saveTimeData(*decoded);
-    return *decoded;
+    if (repaired) saveTimeData(decoded);
+    return decoded;
 }
 
 void UsageTracker::saveTimeData(const SpaceTimeTable& table) {
@@ -286,11 +283,10 @@ void UsageTracker::saveTimeData(const SpaceTimeTable& table) {
 
 AppTimeTable UsageTracker::loadAppTimeData() {
     const QByteArray data = defaults().dataValue(kAppTimeBySpaceDaily);
-    QString error;
-    std::optional<AppTimeTable> decoded = appTimeTableFromJson(parseJson(data), &error);
-    if (!decoded && !data.isEmpty() && !backup_.isMarked(kAppTimeBySpaceDaily))
-        backup_.markUndecodable(kAppTimeBySpaceDaily, error);
-    return decoded.value_or(AppTimeTable());
+    QStringList skipped;
+    AppTimeTable table = readableAppTimeTable(parseJson(data), &skipped);
+    markPartlyUndecodable(kAppTimeBySpaceDaily, data, skipped);
+    return table;
 }
 
 void UsageTracker::saveAppTimeData(const AppTimeTable& table) {
@@ -298,11 +294,23 @@ void UsageTracker::saveAppTimeData(const AppTimeTable& table) {
     defaults().setValue(kAppTimeBySpaceDaily, compact(appTimeTableToJson(table)));
 }
 
-DailyCounterTable UsageTracker::loadDailyUsage() const {
-    return dailyCounterTableFromJson(parseJson(defaults().dataValue(kDailyUsage))).value_or(DailyCounterTable());
+DailyCounterTable UsageTracker::loadDailyUsage() {
+    const QByteArray data = defaults().dataValue(kDailyUsage);
+    QStringList skipped;
+    DailyCounterTable table = readableDailyCounterTable(parseJson(data), &skipped);
+    markPartlyUndecodable(kDailyUsage, data, skipped);
+    return table;
+}
+
+void UsageTracker::markPartlyUndecodable(const QString& key, const QByteArray& stored, const QStringList& skipped) {
+    // The parts that decode are used and written back; the stored form is copied aside once
+    // before that first write, so what was left out can still be recovered by hand.
+    if (skipped.isEmpty() || stored.isEmpty() || backup_.isMarked(key)) return;
+    backup_.markUndecodable(key, QStringLiteral("left out: ") + skipped.join(QStringLiteral("; ")));
 }
 
 void UsageTracker::saveDailyUsage(const DailyCounterTable& table) {
+    backup_.beforeWrite(kDailyUsage);
     defaults().setValue(kDailyUsage, compact(dailyCounterTableToJson(table)));
 }
 

@@ -221,7 +221,9 @@ private:
     void saveTimeData(const SpaceTimeTable& table);
     AppTimeTable loadAppTimeData();
     void saveAppTimeData(const AppTimeTable& table);
-    DailyCounterTable loadDailyUsage() const;
+    DailyCounterTable loadDailyUsage();
+    // Marks `key` for a copy aside before its next write when parts of `stored` were left out.
+    void markPartlyUndecodable(const QString& key, const QByteArray& stored, const QStringList& skipped);
     void saveDailyUsage(const DailyCounterTable& table);
     void saveRecentSpaces();
     void loadSessions();

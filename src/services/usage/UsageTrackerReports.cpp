@@ -10,6 +10,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <charconv>
 
 namespace wendlow {
 
@@ -17,8 +18,14 @@ using namespace usage_detail;
 
 namespace {
 
-// Minutes with one decimal and a point, whatever the locale.
-QString minutes(qint64 seconds) { return QString::number(double(seconds) / 60.0, 'f', 1); }
+// Minutes with one decimal: "%.1f" of the binary value, with a point whatever the locale: an exact half goes to the even
+// digit (15 s is 0.25 min, written 0.2), which Qt's own formatting would round up.
+QString minutes(qint64 seconds) {
+    char buffer[64];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, double(seconds) / 60.0, std::chars_format::fixed, 1).ptr;
+    return QString::fromLatin1(buffer, end - buffer);
+}
 
 bool withinDayBounds(const SpaceTimeEntry& e) {
     return e.activeSeconds >= 0 && e.activeSeconds <= kMaxSecondsPerDayEntry && e.inactiveSeconds >= 0 &&
@@ -74,8 +81,8 @@ UsageTracker::RangeSnapshot UsageTracker::rangeSnapshot() const {
 
 UsageTracker::RangeData UsageTracker::rangeData(const RangeSnapshot& snapshot, const QDateTime& from,
                                                 const QDateTime& to) {
-    const SpaceTimeTable spaces = spaceTimeTableFromJson(parseJson(snapshot.timeData)).value_or(SpaceTimeTable());
-    const AppTimeTable apps = appTimeTableFromJson(parseJson(snapshot.appData)).value_or(AppTimeTable());
+    const SpaceTimeTable spaces = readableSpaceTimeTable(parseJson(snapshot.timeData), nullptr);
+    const AppTimeTable apps = readableAppTimeTable(parseJson(snapshot.appData), nullptr);
     const QString startDay = dayKey(from), endDay = dayKey(to);
     const QString startMinute = minuteKey(from), endMinute = minuteKey(to);
     RangeData result;
@@ -132,10 +139,9 @@ QString UsageTracker::weekLabel(const QDate& date, const platform::WeekRules& ru
 
 QString UsageTracker::generateTimeCSV(bool includeApps, ExportAggregation aggregation) const {
     // Read as stored, without the repair (an export never writes).
-    const SpaceTimeTable spaces = spaceTimeTableFromJson(parseJson(defaults().dataValue(kTimeBySpaceDaily))).value_or(SpaceTimeTable());
-    const AppTimeTable apps = includeApps ? appTimeTableFromJson(parseJson(defaults().dataValue(kAppTimeBySpaceDaily)))
-                                                .value_or(AppTimeTable())
-                                          : AppTimeTable();
+    const SpaceTimeTable spaces = readableSpaceTimeTable(parseJson(defaults().dataValue(kTimeBySpaceDaily)), nullptr);
+    const AppTimeTable apps =
+        includeApps ? readableAppTimeTable(parseJson(defaults().dataValue(kAppTimeBySpaceDaily)), nullptr) : AppTimeTable();
     const bool weekly = aggregation == ExportAggregation::weekly;
     QString csv = QString(weekly ? QStringLiteral("Week") : QStringLiteral("Date")) +
                   (includeApps ? QStringLiteral(",Space ID,Space Name,App,Active (min),Idle (min),Total (min)\n")
