@@ -253,11 +253,21 @@ void UsageTracker::saveRecentSpaces() { defaults().setValue(kRecentSpaces, compa
 
 // --- stored tables ---
 
-SpaceTimeTable UsageTracker::loadTimeData() {
-    const QByteArray data = defaults().dataValue(kTimeBySpaceDaily);
+template <class Table, class Read>
+Table UsageTracker::loadStoredTable(const QString& key, Read read) {
+    const QByteArray data = defaults().dataValue(key);
     QStringList skipped;
-    SpaceTimeTable decoded = readableSpaceTimeTable(parseJson(data), &skipped);
-    markPartlyUndecodable(kTimeBySpaceDaily, data, skipped);
+    Table table = read(parseJson(data), &skipped);
+    // The parts that decode are used and written back; the stored form is copied aside once
+    // before that first write, so what was left out can still be recovered by hand.
+    if (!skipped.isEmpty() && !data.isEmpty() && !backup_.isMarked(key))
+        backup_.markUndecodable(key, QStringLiteral("left out: ") + skipped.join(QStringLiteral("; ")));
+    return table;
+}
+
+SpaceTimeTable UsageTracker::loadTimeData() {
+    SpaceTimeTable decoded = loadStoredTable<SpaceTimeTable>(
+        kTimeBySpaceDaily, [](const QJsonValue& v, QStringList* skipped) { return readableSpaceTimeTable(v, skipped); });
     bool repaired = false;
     for (auto day = decoded.begin(); day != decoded.end(); ++day) {
         for (auto e = day->begin(); e != day->end(); ++e) {
@@ -282,11 +292,8 @@ void UsageTracker::saveTimeData(const SpaceTimeTable& table) {
 }
 
 AppTimeTable UsageTracker::loadAppTimeData() {
-    const QByteArray data = defaults().dataValue(kAppTimeBySpaceDaily);
-    QStringList skipped;
-    AppTimeTable table = readableAppTimeTable(parseJson(data), &skipped);
-    markPartlyUndecodable(kAppTimeBySpaceDaily, data, skipped);
-    return table;
+    return loadStoredTable<AppTimeTable>(
+        kAppTimeBySpaceDaily, [](const QJsonValue& v, QStringList* skipped) { return readableAppTimeTable(v, skipped); });
 }
 
 void UsageTracker::saveAppTimeData(const AppTimeTable& table) {
@@ -295,18 +302,8 @@ void UsageTracker::saveAppTimeData(const AppTimeTable& table) {
 }
 
 DailyCounterTable UsageTracker::loadDailyUsage() {
-    const QByteArray data = defaults().dataValue(kDailyUsage);
-    QStringList skipped;
-    DailyCounterTable table = readableDailyCounterTable(parseJson(data), &skipped);
-    markPartlyUndecodable(kDailyUsage, data, skipped);
-    return table;
-}
-
-void UsageTracker::markPartlyUndecodable(const QString& key, const QByteArray& stored, const QStringList& skipped) {
-    // The parts that decode are used and written back; the stored form is copied aside once
-    // before that first write, so what was left out can still be recovered by hand.
-    if (skipped.isEmpty() || stored.isEmpty() || backup_.isMarked(key)) return;
-    backup_.markUndecodable(key, QStringLiteral("left out: ") + skipped.join(QStringLiteral("; ")));
+    return loadStoredTable<DailyCounterTable>(
+        kDailyUsage, [](const QJsonValue& v, QStringList* skipped) { return readableDailyCounterTable(v, skipped); });
 }
 
 void UsageTracker::saveDailyUsage(const DailyCounterTable& table) {

@@ -222,8 +222,10 @@ private:
     AppTimeTable loadAppTimeData();
     void saveAppTimeData(const AppTimeTable& table);
     DailyCounterTable loadDailyUsage();
-    // Marks `key` for a copy aside before its next write when parts of `stored` were left out.
-    void markPartlyUndecodable(const QString& key, const QByteArray& stored, const QStringList& skipped);
+    // What `read` (a `readable…Table`) keeps of the table stored under `key`; parts left out
+    // are logged and the stored form is copied aside before the next write of `key`.
+    template <class Table, class Read>
+    Table loadStoredTable(const QString& key, Read read);
     void saveDailyUsage(const DailyCounterTable& table);
     void saveRecentSpaces();
     void loadSessions();

@@ -224,13 +224,13 @@ TEST_F(SpaceNotesManagerTest, OneBadRecordHidesNoOtherRecord) {
     trashed.deletedAt = now().addSecs(-60);
     trashed.doc = withText("trashed");
     const auto json = [](const auto& value) { return QJsonDocument(value).toJson(QJsonDocument::Compact); };
+    const QJsonObject badDoc{{"tabs", QJsonArray{QJsonObject{{"kind", "sketch"}}}}};
     const struct {
         const QString& key;
         QByteArray stored;
     } collections[] = {
         {SpaceNotesManager::docsKey,
-         json(QJsonObject{{kK4, QJsonArray{NotesJson::encode(first), QJsonObject{{"tabs", QJsonArray{QJsonObject{{"kind", "sketch"}}}}}},
-                                           NotesJson::encode(second)}},
+         json(QJsonObject{{kK4, QJsonArray{NotesJson::encode(first), badDoc, NotesJson::encode(second)}},
                           {kK5, "not a list"}})},
         {SpaceNotesManager::trashKey, json(QJsonArray{QJsonObject{{"id", "nope"}}, NotesJson::encode(trashed)})},
         {SpaceNotesManager::historyKey,
