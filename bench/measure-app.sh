@@ -3,10 +3,10 @@
 #  - the time from process start to "Application launch complete" (median of RUNS starts),
 #    taken from the log line's own time stamp against the moment the process was started;
 #  - the CPU time the app uses while idle over IDLE_SECONDS (after a 2 s settle).
-# Usage: bench/measure-app.sh [path/to/wendlow]   (default: build/src/app/wendlow)
+# Usage: bench/measure-app.sh [path/to/wendlow]   (default: the optimised build-bench/src/app/wendlow)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BIN=${1:-build/src/app/wendlow}
+BIN=${1:-build-bench/src/app/wendlow}
 RUNS=${RUNS:-7}
 IDLE_SECONDS=${IDLE_SECONDS:-60}
 

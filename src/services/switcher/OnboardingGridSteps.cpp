@@ -2,8 +2,8 @@
 
 namespace wendlow {
 
-std::array<OnboardingGridSteps::State, 4> OnboardingGridSteps::states(const Signals& signals) {
-    const std::array<bool, 4> flags{signals.gridShown, signals.windowPlaced, signals.editEntered, signals.arranged};
+std::array<OnboardingGridSteps::State, 4> OnboardingGridSteps::states(const Signals& seen) {
+    const std::array<bool, 4> flags{seen.gridShown, seen.windowPlaced, seen.editEntered, seen.arranged};
     std::array<bool, 4> done{};
     bool later = false;
     for (int i = 3; i >= 0; --i) {

@@ -8,7 +8,7 @@ TEST(OnboardingGridStepsTest, StatesForSignals) {
     using S = OnboardingGridSteps::State;
     constexpr S F = S::finished, C = S::current, U = S::upcoming;
     struct Case {
-        OnboardingGridSteps::Signals signals;
+        OnboardingGridSteps::Signals seen;
         std::array<S, 4> states;
     };
     const Case cases[] = {
@@ -21,8 +21,8 @@ TEST(OnboardingGridStepsTest, StatesForSignals) {
         {{false, false, true, false}, {F, F, F, C}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(OnboardingGridSteps::states(c.signals), c.states);
+        EXPECT_EQ(OnboardingGridSteps::states(c.seen), c.states);
         EXPECT_LE(std::count(c.states.begin(), c.states.end(), C), 1);
-        EXPECT_EQ(std::count(c.states.begin(), c.states.end(), C) == 0, c.signals.arranged);
+        EXPECT_EQ(std::count(c.states.begin(), c.states.end(), C) == 0, c.seen.arranged);
     }
 }
