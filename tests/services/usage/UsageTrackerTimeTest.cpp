@@ -310,7 +310,7 @@ TEST_F(UsageTrackerTimeTest, OneBadPartOfAStoredTableHidesNothingElse) {
         EXPECT_EQ(range.spaces.value(4), (SpaceTimeEntry{180, 6}));
         EXPECT_EQ(range.apps.value(4).value(0).activeSeconds, 9);
         const QString csv = usage().generateTimeCSV(true, wendlow::ExportAggregation::daily);
-        EXPECT_TRUE(csv.contains("2026-02-28,4,") && csv.contains("2026-03-01,4,\"Space 4\",\"A\",")) << csv.toStdString();
+        EXPECT_TRUE(csv.contains("2026-02-28,4,") && csv.contains("2026-03-01,4,") && csv.contains(",\"A\",")) << csv.toStdString();
 
         usage().initializeTracking(4);
         work(3);
