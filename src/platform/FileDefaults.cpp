@@ -234,8 +234,7 @@ void FileDefaults::load() {
         // aside, and the next write leaves the unreadable values out.
         QStringList quoted;
         for (const QString& key : std::as_const(skipped)) quoted.append(QLatin1Char('"') + key + QLatin1Char('"'));
-        error_ = QStringLiteral("cannot read %1 of the values in %2: %3")
-                     .arg(QString::number(skipped.size()), path_, quoted.join(QStringLiteral(", ")));
+        error_ = QStringLiteral("values in %1 that cannot be read: %2").arg(path_, quoted.join(QStringLiteral(", ")));
         const QString aside = asidePath(path_, now);
         AtomicFileWriter::Options options;
         options.links = AtomicFileWriter::Links::Replace;
@@ -245,7 +244,7 @@ void FileDefaults::load() {
             keptAside_ = aside;
             dirty_ = true;
             scheduleWrite();
-            std::fprintf(stderr, "[Defaults] %s; left them out, kept the file as it was as %s\n", qPrintable(error_),
+            std::fprintf(stderr, "[Defaults] %s; they were left out and the file as it was is kept as %s\n", qPrintable(error_),
                          qPrintable(aside));
             return;
         }
