@@ -232,8 +232,12 @@ bool UsageRecords::migrateFrom(platform::Defaults& defaults, StoredValueBackup& 
         QString error;
         bool decoded = false;
         if (l.kind == kSpaceKind) {
-            if (const std::optional<SpaceTimeTable> t = spaceTimeTableFromJson(json, &error)) {
-                decoded = true;
+            // One bad day or row hides nothing else: the rest moves, and the stored form is
+            // kept under its backup key with what was left out.
+            QStringList skipped;
+            if (const std::optional<SpaceTimeTable> t = readableSpaceTimeTable(json, &skipped)) {
+                decoded = skipped.isEmpty();
+                if (!decoded) error = QStringLiteral("left out: ") + skipped.join(QStringLiteral("; "));
                 for (auto day = t->cbegin(); day != t->cend(); ++day) {
                     if (day->isEmpty()) add(l.kind, day.key(), kEmptyDay, QByteArray());
                     for (auto e = day->cbegin(); e != day->cend(); ++e)
@@ -241,14 +245,18 @@ bool UsageRecords::migrateFrom(platform::Defaults& defaults, StoredValueBackup& 
                 }
             }
         } else if (l.kind == kAppKind) {
-            if (const std::optional<AppTimeTable> t = appTimeTableFromJson(json, &error)) {
-                decoded = true;
+            QStringList skipped;
+            if (const std::optional<AppTimeTable> t = readableAppTimeTable(json, &skipped)) {
+                decoded = skipped.isEmpty();
+                if (!decoded) error = QStringLiteral("left out: ") + skipped.join(QStringLiteral("; "));
                 for (auto day = t->cbegin(); day != t->cend(); ++day)
                     for (auto e = day->cbegin(); e != day->cend(); ++e) add(l.kind, day.key(), e.key(), appsValue(e.value()));
             }
         } else if (l.kind == kDailyKind) {
-            if (const std::optional<DailyCounterTable> t = dailyCounterTableFromJson(json, &error)) {
-                decoded = true;
+            QStringList skipped;
+            if (const std::optional<DailyCounterTable> t = readableDailyCounterTable(json, &skipped)) {
+                decoded = skipped.isEmpty();
+                if (!decoded) error = QStringLiteral("left out: ") + skipped.join(QStringLiteral("; "));
                 for (auto day = t->cbegin(); day != t->cend(); ++day) {
                     if (day->isEmpty()) add(l.kind, day.key(), kEmptyDay, QByteArray());
                     for (auto e = day->cbegin(); e != day->cend(); ++e)
