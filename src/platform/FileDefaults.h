@@ -53,7 +53,7 @@ public:
     static QByteArray encode(const QVariantMap& values);
     // False only when `bytes` is not a JSON object; values that do not decode are left out
     // and their keys listed in `skipped`.
-    static bool decode(const QByteArray& bytes, QVariantMap* values, QString* error, QStringList* skipped);
+    static bool decode(const QByteArray& bytes, QVariantMap* values, QString* error, QStringList* skipped = nullptr);
 
 private:
     void load();

@@ -28,7 +28,9 @@ QByteArray bytesOf(const QString& path) {
 QVariantMap decodedFile(const QString& path) {
     QVariantMap values;
     QString error;
-    EXPECT_TRUE(FileDefaults::decode(bytesOf(path), &values, &error)) << error.toStdString();
+    QStringList skipped;
+    EXPECT_TRUE(FileDefaults::decode(bytesOf(path), &values, &error, &skipped)) << error.toStdString();
+    EXPECT_TRUE(skipped.isEmpty()) << skipped.join(", ").toStdString();
     return values;
 }
 
