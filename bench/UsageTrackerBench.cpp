@@ -1,11 +1,17 @@
-// The usage tracker's costs with three years of twenty Spaces: one idle tick, one 30 s
-// booking with its persist (the whole settings file is rewritten), the range totals over
-// three years, the daily and weekly CSVs with apps, and a whole day of ticks in virtual time.
+// The usage tracker's costs with three years of twenty Spaces (ten apps each over the 30 days
+// the app table keeps) in the SQLite record store the app uses: one idle tick, one 30 s
+// booking (a few rows in one transaction), the start-up with that history, the range totals
+// of a week, a month, a year and three years, the daily and weekly CSVs with apps, and a whole
+// day of ticks in virtual time. Bytes written are counted through /proc/self/io.
 #include "services/usage/UsageTracker.h"
 
+#include "platform/SqliteRecordStore.h"
 #include "services/core/Shared.h"
+#include "services/usage/UsageRecords.h"
 #include "services/usage/UsageTrackerInternal.h"
 #include "support/TestEnvironment.h"
+
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -15,34 +21,59 @@ namespace {
 
 constexpr int kDays = 3 * 365;
 constexpr int kSpaces = 20;
+constexpr int kApps = 10;
+
+// Bytes this process has handed to write() so far (the store's file and its log included).
+qint64 bytesWritten() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:")) return line.mid(6).trimmed().toLongLong();
+    return 0;
+}
 
 // Three years of Space time and the last 30 days of app time, stored before the tracker starts.
-void seedHistory(wendlow::platform::Defaults& defaults) {
-    wendlow::SpaceTimeTable spaces;
-    wendlow::AppTimeTable apps;
+void seedHistory(wendlow::platform::RecordStore& store) {
+    wendlow::UsageRecords records(store);
     const QDate today(2026, 3, 2);
-    for (int d = 1; d <= kDays; ++d) {
-        const QString day = UsageTracker::dayKey(QDateTime(today.addDays(-d), QTime(12, 0)));
-        for (int s = 1; s <= kSpaces; ++s) {
-            spaces[day][QString::number(s)] = {600 + s, 60 + d % 7};
-            if (d <= 30)
-                for (int a = 0; a < 5; ++a) {
-                    const QString id = QStringLiteral("org.example.app%1").arg(a);
-                    apps[day][QString::number(s)][id] = {id, QStringLiteral("App %1").arg(a), 100 + a};
-                }
+    records.transaction([&] {
+        for (int d = 1; d <= kDays; ++d) {
+            const QString day = UsageTracker::dayKey(QDateTime(today.addDays(-d), QTime(12, 0)));
+            QMap<QString, wendlow::SpaceTimeEntry> spaces;
+            QMap<QString, wendlow::AppTimes> apps;
+            for (int s = 1; s <= kSpaces; ++s) {
+                spaces[QString::number(s)] = {600 + s, 60 + d % 7};
+                if (d <= 30)
+                    for (int a = 0; a < kApps; ++a) {
+                        const QString id = QStringLiteral("org.example.app%1").arg(a);
+                        apps[QString::number(s)][id] = {id, QStringLiteral("App %1").arg(a), 100 + a};
+                    }
+            }
+            records.putSpaceTimes(day, spaces);
+            if (d <= 30) records.putAppDay(day, apps, UsageTracker::kAppDaysKept);
         }
-    }
-    defaults.setValue(wendlow::usage_detail::kTimeBySpaceDaily, wendlow::usage_detail::compact(wendlow::spaceTimeTableToJson(spaces)));
-    defaults.setValue(wendlow::usage_detail::kAppTimeBySpaceDaily, wendlow::usage_detail::compact(wendlow::appTimeTableToJson(apps)));
+        return true;
+    });
 }
 
 struct World {
     wendlow::test::TestEnvironment env;
-    World() {
-        seedHistory(env.defaults());
+    std::unique_ptr<wendlow::platform::SqliteRecordStore> store;
+    explicit World(bool start = true) {
+        store = std::make_unique<wendlow::platform::SqliteRecordStore>(
+            wendlow::platform::SqliteRecordStore::fileIn(env.platform().folders));
+        env.platform().records = store.get();
+        seedHistory(*store);
+        if (!start) return;
         UsageTracker::shared().setIdleThreshold(1e9);
         UsageTracker::shared().initializeTracking(1);
+        // Every Space has time and apps today, as after a busy day.
+        for (int s = 2; s <= kSpaces; ++s) {
+            UsageTracker::shared().onSpaceChanged(s - 1, s);
+            env.advance(2);
+        }
     }
+    ~World() { wendlow::SharedRegistry::resetAll(); }
 };
 
 void BM_IdleTick(benchmark::State& state) {
@@ -52,30 +83,45 @@ void BM_IdleTick(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleTick)->Unit(benchmark::kMicrosecond)->Iterations(29);
 
-// The booking sets the stored tables; the settings file follows 0.5 s later as one coalesced
-// write, which is timed too, since that is where a persist costs.
+// One booking: 30 s closed into today's rows, the apps and the running session, stored in
+// one transaction; the 0.6 s after it cover any coalesced settings write (there is none).
 void BM_BookingWithPersist(benchmark::State& state) {
     World w;
+    qint64 written = 0;
     for (auto _ : state) {
+        const qint64 before = bytesWritten();
         w.env.clock().setWallClock(w.env.clock().now().addSecs(30));
         UsageTracker::shared().flushCurrentTimeTracking();  // close 30 s and persist
-        w.env.advance(0.6);  // the coalesced write of the whole settings file
+        w.env.advance(0.6);
+        written += bytesWritten() - before;
         state.PauseTiming();
         UsageTracker::shared().initializeTracking(1);
         UsageTracker::shared().onSpaceChanged(std::nullopt, 1);
         w.env.advance(0.2);
         state.ResumeTiming();
     }
+    state.counters["bytes_written"] = benchmark::Counter(double(written), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BookingWithPersist)->Unit(benchmark::kMillisecond);
 
-void BM_RangeOverThreeYears(benchmark::State& state) {
-    World w;
-    const UsageTracker::RangeSnapshot snapshot = UsageTracker::shared().rangeSnapshot();
-    const QDateTime to = w.env.clock().now(), from = to.addDays(-kDays);
-    for (auto _ : state) benchmark::DoNotOptimize(UsageTracker::rangeData(snapshot, from, to));
+// The tracker's start with the whole history in the store.
+void BM_StartWithHistory(benchmark::State& state) {
+    World w(false);
+    for (auto _ : state) {
+        wendlow::SharedRegistry::resetAll();
+        benchmark::DoNotOptimize(UsageTracker::shared().todayTimeBySpace());
+    }
 }
-BENCHMARK(BM_RangeOverThreeYears)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartWithHistory)->Unit(benchmark::kMillisecond);
+
+// What the usage views ask for: the snapshot of the range's days and its totals.
+void BM_Range(benchmark::State& state) {
+    World w;
+    const QDateTime to = w.env.clock().now(), from = to.addDays(-state.range(0) + 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(UsageTracker::rangeData(UsageTracker::shared().rangeSnapshot(from, to), from, to));
+}
+BENCHMARK(BM_Range)->Arg(7)->Arg(31)->Arg(365)->Arg(kDays)->Unit(benchmark::kMillisecond);
 
 void BM_TimeCSV(benchmark::State& state) {
     World w;
@@ -88,8 +134,10 @@ void BM_DayOfTicks(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         World w;
+        const qint64 before = bytesWritten();
         state.ResumeTiming();
         w.env.advance(24 * 3600);  // 86,400 ticks, a close and persist every 30 s
+        state.counters["bytes_written"] = double(bytesWritten() - before);
     }
 }
 BENCHMARK(BM_DayOfTicks)->Unit(benchmark::kSecond)->Iterations(1);

@@ -19,7 +19,7 @@ struct X11BenchDesktop {
 
     X11BenchDesktop() {
         if (!test::TestXSession::toolsInstalled()) {
-            error = "Xvfb or openbox is not installed";
+            error = "Xvfb or the window manager is not installed";
             return;
         }
         session = test::TestXSession::start(&error);

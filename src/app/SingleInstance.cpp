@@ -54,6 +54,13 @@ bool holderNeverWroteItsName(const QLockFile& lock, const QString& path) {
     return modified.isValid() && modified.msecsTo(QDateTime::currentDateTime()) > 2000;
 }
 
+// " (pid N)" of the lock's holder, empty when it cannot be read.
+QString holderText(const QLockFile& lock) {
+    qint64 pid = 0;
+    QString host, app;
+    return lock.getLockInfo(&pid, &host, &app) ? QStringLiteral(" (pid %1)").arg(pid) : QString();
+}
+
 int remainingMs(const QDeadlineTimer& deadline) { return int(qMax<qint64>(0, deadline.remainingTime())); }
 
 }  // namespace
@@ -149,8 +156,8 @@ SingleInstance::Handover SingleInstance::forward(const QStringList& urls, int ti
     // Waits for the running instance to acknowledge, so the caller exits only once it's handled.
     QByteArray reply;
     switch (exchange(message, timeoutMs, &reply, error)) {
-    case Exchange::NotSent:
-    case Exchange::Unanswered: return Handover::NoAnswer;
+    case Exchange::NotSent: return Handover::NoAnswer;
+    case Exchange::Unanswered: return Handover::Unconfirmed;
     case Exchange::Refused: return Handover::Refused;
     case Exchange::Answered: break;
     }
@@ -177,18 +184,21 @@ SingleInstance::Role SingleInstance::acquire(const QStringList& urls, QString* e
             return Role::Forwarded;
         case Handover::Refused:
             return Role::Failed;
+        case Handover::Unconfirmed:
+            *error = QStringLiteral("Wendlow is already running%1 and was handed this request, but did not confirm it "
+                                    "within %2 s; it may still run, so do not repeat it")
+                         .arg(holderText(*lock_))
+                         .arg(double(timeoutMs) / 1000.0);
+            return Role::Unconfirmed;
         case Handover::NoAnswer:
             break;
         }
         // The holder may be starting and not listen yet, or it may have just quit.
         if (lock_->tryLock(std::chrono::milliseconds(qMin(100, remainingMs(deadline))))) return Role::Primary;
         if (deadline.hasExpired()) {
-            qint64 pid = 0;
-            QString host, app;
-            const QString holder = lock_->getLockInfo(&pid, &host, &app) ? QStringLiteral(" (pid %1)").arg(pid) : QString();
-            *error = QStringLiteral("Wendlow is already running%1 but did not answer within %2 s; "
+            *error = QStringLiteral("Wendlow is already running%1 but could not be reached within %2 s; "
                                     "this start does nothing")
-                         .arg(holder)
+                         .arg(holderText(*lock_))
                          .arg(double(timeoutMs) / 1000.0);
             return Role::Failed;
         }
@@ -253,8 +263,8 @@ SingleInstance::Handover SingleInstance::askWorkspace(const QStringList& argumen
     case Exchange::Refused: return Handover::Refused;
     case Exchange::Unanswered:
         // The request was handed over: asking again would run the command twice.
-        *error = QStringLiteral("Wendlow did not answer in time");
-        return Handover::Refused;
+        *error = QStringLiteral("Wendlow was handed the command but did not answer in time; it may still run it.");
+        return Handover::Unconfirmed;
     case Exchange::Answered: break;
     }
     if (reply.startsWith("result ")) {

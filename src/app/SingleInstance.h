@@ -23,8 +23,11 @@ class SingleInstance : public QObject {
 public:
     enum class Role {
         Primary,    // this start holds the lock: it runs, and should listen() once Qt is up
-        Forwarded,  // the running instance took the request: exit successfully
-        Failed,     // neither (see the error): exit with a failure, never run beside it
+        Forwarded,    // the running instance took the request: exit successfully
+        Unconfirmed,  // the request was handed over but not acknowledged in time: it may still
+                      // run, so it must not be sent again (see the error)
+        Failed,       // nothing was handed over (see the error): exit with a failure, never run
+                      // beside it
     };
 
     // `runtimeFolder` holds the lock and the socket; it must be the user's own, mode 0700.
@@ -40,12 +43,13 @@ public:
 
     // Tries once to hand `urls` to whoever listens on the socket. Used by acquire() and by
     // tests that play a later start.
-    enum class Handover { Done, NoAnswer, Refused };
+    // Unconfirmed: handed over, but no answer came in time; asking again could run it twice.
+    enum class Handover { Done, NoAnswer, Refused, Unconfirmed };
     Handover forward(const QStringList& urls, int timeoutMs, QString* error) const;
 
     // Sends one "workspace <JSON array of arguments>" request to the running instance and
     // waits for its one-line answer, "result <JSON>" (the line after "result "). NoAnswer when
-    // nobody listens; Refused when the answer does not come in time.
+    // nobody listens; Unconfirmed when the answer does not come in time.
     Handover askWorkspace(const QStringList& arguments, int timeoutMs, QByteArray* result, QString* error) const;
 
     QString socketPath() const;
@@ -61,6 +65,9 @@ public:
     // by "result <JSON>" once the command has run.
     static constexpr qint64 kMaxMessageBytes = 256 * 1024;
     static constexpr int kDefaultTimeoutMs = 5000;
+    // The exit status of a start (or workspace command) whose request was handed over but not
+    // confirmed; 1 means nothing was handed over.
+    static constexpr int kUnconfirmedStatus = 3;
 
 signals:
     void urlsReceived(const QStringList& urls);

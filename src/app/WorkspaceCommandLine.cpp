@@ -68,6 +68,9 @@ int WorkspaceCommandLine::run(const QStringList& arguments, const QString& runti
         case SingleInstance::Handover::Refused:
             printError(QStringLiteral("Wendlow.CommandLine"), 1, error);
             return 1;
+        case SingleInstance::Handover::Unconfirmed:
+            printError(QStringLiteral("Wendlow.CommandLine"), SingleInstance::kUnconfirmedStatus, error);
+            return SingleInstance::kUnconfirmedStatus;
         case SingleInstance::Handover::NoAnswer:
             break;
         }

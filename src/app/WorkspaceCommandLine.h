@@ -10,7 +10,8 @@ namespace wendlow::app {
 // standard output, or the error {"domain", "code", "message"} on standard error.
 class WorkspaceCommandLine {
 public:
-    // Exit statuses: 0 done, 1 the command failed or the app could not be reached, 2 usage.
+    // Exit statuses: 0 done, 1 the command failed or the app could not be reached, 2 usage,
+    // 3 the command was handed to the app but it did not answer in time (it may still run).
     static int run(const QStringList& arguments, const QString& runtimeFolder, const QString& executable);
     static QString usage();
     static constexpr int startTimeoutMs = 20000;

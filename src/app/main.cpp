@@ -82,10 +82,15 @@ int main(int argc, char* argv[]) {
     case app::SingleInstance::Role::Failed:
         std::fprintf(stderr, "wendlow: %s\n", qPrintable(instanceError));
         return 1;
+    case app::SingleInstance::Role::Unconfirmed:
+        std::fprintf(stderr, "wendlow: %s\n", qPrintable(instanceError));
+        return app::SingleInstance::kUnconfirmedStatus;
     case app::SingleInstance::Role::Primary:
         break;
     }
 
+    // From here on this process owns the log: Qt's warnings reach it too, not only standard error.
+    logQtMessages();
     chooseHeadlessWhenThereIsNoDisplay();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

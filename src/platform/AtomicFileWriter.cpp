@@ -1,5 +1,6 @@
 #include "platform/AtomicFileWriter.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,21 +28,39 @@ QString resolvedTarget(const QString& path, AtomicFileWriter::Links links) {
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;  // a dangling link names its new file
 }
 
+const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int kRandomLetters = 6;
+// "<target>.wendlow-tmp-XXXXXX": a name no file of the user's is likely to have, so that the
+// leftovers of a killed writer can be told apart and removed.
+const QByteArray kTemporaryInfix = QByteArrayLiteral(".wendlow-tmp-");
+
 // A new file beside `target` that nobody else can have opened: created exclusively under a
-// random name, never through a link.
+// random name, never through a link, and locked until it is renamed or removed so that no
+// clean-up takes it from a running writer.
 int createTemporary(const QByteArray& target, QByteArray* name, mode_t mode) {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray candidate = target + '.';
-        for (int i = 0; i < 6; ++i) candidate += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+        QByteArray candidate = target + kTemporaryInfix;
+        for (int i = 0; i < kRandomLetters; ++i)
+            candidate += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
         const int fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) {
+            if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
             *name = candidate;
             return fd;
         }
     }
     errno = EEXIST;
     return -1;
+}
+
+bool isTemporaryName(const QString& name, const QString& targetName) {
+    const QString prefix = targetName + QString::fromLatin1(kTemporaryInfix);
+    if (name.size() != prefix.size() + kRandomLetters || !name.startsWith(prefix)) return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))) return false;
+    }
+    return true;
 }
 
 bool writeAll(int fd, const QByteArray& bytes) {
@@ -115,6 +135,30 @@ bool AtomicFileWriter::write(const QString& path, const QByteArray& bytes, const
         ::close(dir);
     }
     return true;
+}
+
+int AtomicFileWriter::removeStaleTemporaries(const QString& path, std::chrono::seconds olderThan) {
+    const QFileInfo target(resolvedTarget(path, Links::Follow));
+    const QDir folder = target.absoluteDir();
+    const qint64 cutoff = QDateTime::currentSecsSinceEpoch() - olderThan.count();
+    int removed = 0;
+    const QStringList candidates =
+        folder.entryList({target.fileName() + QString::fromLatin1(kTemporaryInfix) + QLatin1Char('*')},
+                         QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : candidates) {
+        if (!isTemporaryName(name, target.fileName())) continue;
+        const QByteArray file = QFile::encodeName(folder.filePath(name));
+        const int fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat info {};
+        // A running writer holds its lock until the rename; a file changed lately may be one
+        // whose writer has only just begun.
+        const bool stale = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+                           info.st_mtime <= cutoff && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (stale && ::unlink(file.constData()) == 0) ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 }  // namespace wendlow::platform

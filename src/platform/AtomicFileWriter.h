@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace wendlow::platform {
@@ -44,6 +45,12 @@ public:
     // `error` is given, says what failed in words.
     static bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
     static bool write(const QString& path, const QByteArray& bytes, const Options& options, QString* error = nullptr);
+
+    // Removes what writes of `path` left behind when the process was killed between creating
+    // their new file and renaming it: only files named as this writer names them, regular,
+    // ours, unchanged for `olderThan` and not held by a writer still running (each holds a
+    // lock on its new file until the rename). Returns how many were removed.
+    static int removeStaleTemporaries(const QString& path, std::chrono::seconds olderThan = std::chrono::minutes(10));
 };
 
 }  // namespace wendlow::platform

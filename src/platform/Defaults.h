@@ -38,8 +38,9 @@ public:
     virtual bool isReadable() const = 0;
     // The last read or write error in words, empty when there was none.
     virtual QString lastError() const = 0;
-    // Where an unreadable file was moved at start (the store then began empty), empty
-    // when that did not happen.
+    // Where the stored file was kept at start because it could not be read in full: moved
+    // there when it could not be read at all (the store then began empty), copied there when
+    // only some values were left out. Empty when neither happened.
     virtual QString keptAsidePath() const = 0;
 
     // Changes made between begin and commit are visible at once and written together by

@@ -1,6 +1,8 @@
 #include "platform/FileDefaults.h"
 
 #include "platform/AtomicFileWriter.h"
+#include "platform/KeptAside.h"
+#include "platform/RegularFileReader.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -166,7 +168,7 @@ QByteArray FileDefaults::encode(const QVariantMap& values) {
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-bool FileDefaults::decode(const QByteArray& bytes, QVariantMap* values, QString* error) {
+bool FileDefaults::decode(const QByteArray& bytes, QVariantMap* values, QString* error, QStringList* skipped) {
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
@@ -178,11 +180,8 @@ bool FileDefaults::decode(const QByteArray& bytes, QVariantMap* values, QString*
     const QJsonObject root = doc.object();
     for (auto it = root.begin(); it != root.end(); ++it) {
         QVariant v;
-        if (!decodeValue(it.value(), &v)) {
-            if (error) *error = QStringLiteral("unreadable value for key \"%1\"").arg(it.key());
-            return false;
-        }
-        result.insert(it.key(), v);
+        if (decodeValue(it.value(), &v)) result.insert(it.key(), v);
+        else if (skipped) skipped->append(it.key());
     }
     *values = result;
     return true;
@@ -201,42 +200,52 @@ FileDefaults::~FileDefaults() {
     writePending();
 }
 
-namespace {
-
-// "<folder>/<name>.unreadable-<date>.json" beside `path`, not yet taken.
-QString asidePath(const QString& path, const QDateTime& when) {
-    const QFileInfo info(path);
-    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral(".unreadable-") +
-                                             when.toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
-    QString candidate = stem + QStringLiteral(".json");
-    for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
-        candidate = stem + QStringLiteral("-%1.json").arg(n);
-    return candidate;
-}
-
-}  // namespace
-
 void FileDefaults::load() {
-    QFile file(path_);
-    if (!file.exists()) return;
+    // Our own leftovers of writes cut short by a kill; a store is read at start, before any write.
+    AtomicFileWriter::removeStaleTemporaries(path_);
+    if (!QFileInfo::exists(path_)) return;
     QString readError;
-    if (!file.open(QIODevice::ReadOnly)) {
-        readError = QStringLiteral("cannot open %1: %2").arg(path_, file.errorString());
-    } else {
-        const QByteArray bytes = file.readAll();
-        QString err;
-        if (file.error() != QFileDevice::NoError)
-            readError = QStringLiteral("cannot read %1: %2").arg(path_, file.errorString());
-        else if (!decode(bytes, &values_, &err))
-            readError = QStringLiteral("cannot read %1: %2").arg(path_, err);
+    QStringList skipped;
+    QString why;
+    const std::optional<QByteArray> bytes = RegularFileReader::read(path_, &why);
+    if (!bytes)
+        readError = QStringLiteral("cannot read %1: %2").arg(path_, why);
+    else if (!decode(*bytes, &values_, &why, &skipped))
+        readError = QStringLiteral("cannot read %1: %2").arg(path_, why);
+    const QDateTime now = scheduler_ ? scheduler_->now().toLocalTime() : QDateTime::currentDateTime();
+    if (readError.isEmpty() && skipped.isEmpty()) return;
+
+    if (readError.isEmpty()) {
+        // One bad value hides nothing else: the rest is used, the file as it was is copied
+        // aside, and the next write leaves the unreadable values out.
+        QStringList quoted;
+        for (const QString& key : std::as_const(skipped)) quoted.append(QLatin1Char('"') + key + QLatin1Char('"'));
+        error_ = QStringLiteral("values in %1 that cannot be read: %2").arg(path_, quoted.join(QStringLiteral(", ")));
+        const QString aside = keptAsidePathFor(path_, now);
+        AtomicFileWriter::Options options;
+        options.links = AtomicFileWriter::Links::Replace;
+        options.mode = 0600u;
+        QString copyError;
+        if (AtomicFileWriter::write(aside, *bytes, options, &copyError)) {
+            keptAside_ = aside;
+            dirty_ = true;
+            scheduleWrite();
+            std::fprintf(stderr, "[Defaults] %s; they were left out and the file as it was is kept as %s\n", qPrintable(error_),
+                         qPrintable(aside));
+            return;
+        }
+        // Without the copy, writing back would lose the values left out.
+        readable_ = false;
+        error_ += QStringLiteral(" (could not copy it aside: %1)").arg(copyError);
+        std::fprintf(stderr, "[Defaults] %s; the file is left untouched\n", qPrintable(error_));
+        return;
     }
-    if (readError.isEmpty()) return;
 
     values_.clear();
     error_ = readError;
     // The unreadable file is kept whole under a dated name, and the domain starts afresh so
     // that what the user does from now on is saved.
-    const QString aside = asidePath(path_, scheduler_ ? scheduler_->now().toLocalTime() : QDateTime::currentDateTime());
+    const QString aside = keptAsidePathFor(path_, now);
     if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(aside).constData()) == 0) {
         keptAside_ = aside;
         std::fprintf(stderr, "[Defaults] %s; kept it as %s and starting on defaults\n", qPrintable(error_),
@@ -281,19 +290,21 @@ void FileDefaults::remove(const QString& key) {
 }
 
 void FileDefaults::changed(const QString& key) {
-    if (!transaction_) {
-        if (!scheduler_)
-            writePending();
-        else if (!pendingWrite_)
-            pendingWrite_ = scheduler_->after(
-                writeDelay,
-                [this] {
-                    pendingWrite_ = 0;
-                    writePending();
-                },
-                this);
-    }
+    if (!transaction_) scheduleWrite();
     emit valueChanged(key);
+}
+
+void FileDefaults::scheduleWrite() {
+    if (!scheduler_)
+        writePending();
+    else if (!pendingWrite_)
+        pendingWrite_ = scheduler_->after(
+            writeDelay,
+            [this] {
+                pendingWrite_ = 0;
+                writePending();
+            },
+            this);
 }
 
 bool FileDefaults::failingOrUnreadable() const {

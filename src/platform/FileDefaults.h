@@ -19,8 +19,10 @@ namespace wendlow::platform {
 // one, a burst of changes becomes one write `writeDelay` after the first of them. Every
 // write replaces the file atomically; a failed one leaves the file as it was, keeps the
 // changes pending and is tried again on the next change. A file that exists but cannot be
-// read is moved aside to a dated copy next to it and the domain starts empty; when even
-// that fails the domain runs on memory only and never touches the file.
+// read (not JSON, not a regular file, too large) is moved aside to a dated copy next to it
+// and the domain starts empty; when even that fails the domain runs on memory only and never
+// touches the file. A value that cannot be decoded is left out alone: the file is copied
+// aside as it was, everything else is used, and the next write drops that value.
 class FileDefaults final : public Defaults {
     Q_OBJECT
 public:
@@ -49,11 +51,14 @@ public:
 
     // The typed JSON form, shared with tests and tools that inspect the file.
     static QByteArray encode(const QVariantMap& values);
-    static bool decode(const QByteArray& bytes, QVariantMap* values, QString* error);
+    // False only when `bytes` is not a JSON object; values that do not decode are left out
+    // and their keys listed in `skipped`.
+    static bool decode(const QByteArray& bytes, QVariantMap* values, QString* error, QStringList* skipped = nullptr);
 
 private:
     void load();
     void changed(const QString& key);
+    void scheduleWrite();
     bool writePending();
     bool failingOrUnreadable() const;
     void restore(const QVariantMap& values, bool dirty);

@@ -40,4 +40,6 @@ std::optional<quint16> virtualKeyCodeForEvdev(quint16 evdevCode) {
     return std::nullopt;
 }
 
+bool isModifierKey(quint16 virtualKeyCode) { return virtualKeyCode >= 54 && virtualKeyCode <= 63; }
+
 }  // namespace wendlow::platform

@@ -20,6 +20,9 @@ struct KeyPosition {
 const KeyPosition* keyPosition(quint16 virtualKeyCode);
 // The virtual key code of an evdev code, none when unknown.
 std::optional<quint16> virtualKeyCodeForEvdev(quint16 evdevCode);
+// Whether the code names a modifier key (Command, Shift, Caps Lock, Option, Control, Fn, left
+// or right): pressing one is a change of the modifiers, never a key-down of its own.
+bool isModifierKey(quint16 virtualKeyCode);
 
 // Modifier masks as stored.
 namespace Modifier {

@@ -17,6 +17,7 @@
 #include "platform/OverviewEvents.h"
 #include "platform/PrivateSpace.h"
 #include "platform/Processes.h"
+#include "platform/RecordStore.h"
 #include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/ScreenCapture.h"
@@ -39,6 +40,8 @@ struct Platform {
     QString backendName;
     Scheduler* scheduler = nullptr;
     DefaultsDatabase* defaults = nullptr;
+    // Time tracking's growing records, kept apart from the settings file.
+    RecordStore* records = nullptr;
     UserFolders folders;
     Screens* screens = nullptr;
     InputState* input = nullptr;

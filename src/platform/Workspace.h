@@ -58,6 +58,11 @@ public:
     virtual ActivationPolicy activationPolicy() const = 0;
     // Opens a URL or file in its handler. False when nothing could open it.
     virtual bool openURL(const QUrl& url) = 0;
+    // How an open that reports its outcome answers: once, on the main queue (never inside
+    // the call), true, or false and the reason in words.
+    using OpenDone = std::function<void(bool ok, const QString& error)>;
+    // Opens a URL or file in its handler and answers whether a handler took it.
+    virtual void openURL(const QUrl& url, OpenDone done) = 0;
     // Asks which application opens URLs of `url`'s scheme; `done` gets its name (on Linux the
     // desktop entry), none when no application handles them. `done` runs on the main queue,
     // possibly before this returns.
@@ -66,8 +71,9 @@ public:
     virtual bool relaunch() = 0;
     // The Dock's "mru-spaces" preference; none on a platform that has no such setting.
     virtual std::optional<bool> dockMruSpaces() const = 0;
-    // Shows the file at `path` selected in the file manager, else opens its folder.
-    virtual void revealInFileManager(const QString& path) = 0;
+    // Shows the file at `path` selected in the file manager, else opens its folder; `done`
+    // answers whether either worked.
+    virtual void revealInFileManager(const QString& path, OpenDone done) = 0;
     // Whether this desktop can tell which folder the file manager's front window shows.
     virtual bool canAskFileManagerFolder() const = 0;
     // The folder the file manager's front window shows (an absolute path); none when it has

@@ -59,14 +59,25 @@ TEST(SingleInstance, ALaterStartHandsOverUrlsAndReopenAndNeverRunsBeside) {
     EXPECT_TRUE(forwardFromThread(dir.path(), {}));
     EXPECT_EQ(reopens, 1);
 
-    // Not listening yet (still starting up) or busy: the later start waits for it, then says so.
+    // Busy: the request is handed over but not acknowledged in time. The later start says so
+    // rather than that it did nothing, since the request runs once the instance answers again.
     SingleInstance busy(dir.path());
     QElapsedTimer waited;
     waited.start();
-    EXPECT_EQ(busy.acquire({"wendlow://list"}, &error, 300), Role::Failed);  // nobody answers on this thread
+    EXPECT_EQ(busy.acquire({"wendlow://list"}, &error, 300), Role::Unconfirmed);  // nobody answers on this thread
     EXPECT_GE(waited.elapsed(), 250);
-    EXPECT_TRUE(error.contains("did not answer")) << qPrintable(error);
+    EXPECT_TRUE(error.contains("was handed this request, but did not confirm it within 0.3 s")) << qPrintable(error);
+    received.clear();
     EXPECT_TRUE(forwardFromThread(dir.path(), {"wendlow://after"})) << "the running one stays reachable";
+    EXPECT_EQ(received, (QStringList{"wendlow://list", "wendlow://after"})) << "the unconfirmed request ran once";
+
+    // Not listening yet (still starting up): nothing is handed over, and the start says so.
+    QTemporaryDir starting;
+    SingleInstance holder(starting.path());
+    ASSERT_EQ(holder.acquire({}, &error), Role::Primary);
+    SingleInstance later(starting.path());
+    EXPECT_EQ(later.acquire({"wendlow://list"}, &error, 300), Role::Failed);
+    EXPECT_TRUE(error.contains("could not be reached within 0.3 s; this start does nothing")) << qPrintable(error);
 }
 
 TEST(SingleInstance, OversizedRequestsAreRefusedAndTheInstanceStaysReachable) {
@@ -229,8 +240,8 @@ TEST_F(AppInstances, AStoppedInstanceIsNeitherJoinedNorReplaced) {
     ASSERT_EQ(::kill(pid_t(first->processId()), SIGSTOP), 0);
     QProcess* later = start({"wendlow://switch?space=2"});
     ASSERT_TRUE(later->waitForFinished(SingleInstance::kDefaultTimeoutMs + 10000));
-    EXPECT_EQ(later->exitCode(), 1);
-    EXPECT_TRUE(later->readAllStandardError().contains("did not answer"));
+    EXPECT_EQ(later->exitCode(), SingleInstance::kUnconfirmedStatus);
+    EXPECT_TRUE(later->readAllStandardError().contains("was handed this request, but did not confirm it"));
     ASSERT_EQ(::kill(pid_t(first->processId()), SIGCONT), 0);
     EXPECT_TRUE(running(first));
     EXPECT_TRUE(reachable(first));

@@ -3,6 +3,9 @@
 #include "app/WorkspaceCommandLine.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -106,6 +109,32 @@ TEST_F(WorkspaceCommandLineTest, SaveListAndRestoreThroughTheRunningApp) {
         EXPECT_EQ(error["code"].toInt(), f.code) << run.err.toStdString();
         EXPECT_FALSE(error["message"].toString().isEmpty());
     }
+}
+
+// A workspaces file that cannot be read is reported by every command, never shown as no
+// workspaces, and kept as it is.
+TEST_F(WorkspaceCommandLineTest, AnUnreadableWorkspacesFileIsReportedAndKept) {
+    const QString path = home_.filePath(".local/share/Wendlow/WindowLayout/workspaces.json");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    const QByteArray broken = R"({"id": "not a list"})";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(broken);
+    file.close();
+
+    for (const QStringList& arguments : QList<QStringList>{
+             {"list"}, {"list", "--compatible"}, {"restore", "5E1B2B7C-7F62-4C43-9C7E-1A2B3C4D5E6F"}, {"save", "Work"}}) {
+        const Outcome run = workspace(arguments);
+        EXPECT_EQ(run.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        const QJsonObject error = QJsonDocument::fromJson(run.err).object();
+        EXPECT_EQ(error["domain"].toString(), "Wendlow.Files") << run.err.toStdString();
+        EXPECT_EQ(error["code"].toInt(), 259) << run.err.toStdString();
+        EXPECT_TRUE(error["message"].toString().startsWith("Saved workspaces could not be read.")) << run.err.toStdString();
+    }
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), broken);
 }
 
 }  // namespace

@@ -14,7 +14,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace wendlow;
 using platform::AtomicFileWriter;
@@ -145,3 +150,67 @@ TEST_F(AtomicFileWriterTest, EveryWriterReportsAFullDiskAndKeepsTheOldFile) {
 }
 
 }  // namespace
+
+// What writes killed before their rename left beside a store goes at its start: only files
+// named as the writer names them, regular, unchanged for a while and not held by a writer.
+TEST_F(AtomicFileWriterTest, AStoreRemovesOnlyItsOwnStaleTemporariesAtStart) {
+    const QString folder = home() + "/prefs";
+    const QString store = folder + "/domain.json";
+    put(store, platform::FileDefaults::encode({{"kept", true}}));
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> make;
+        bool removed;
+    } cases[] = {
+        {"domain.json.wendlow-tmp-a1B2c3", [&](const QString& p) { put(p, "{\"half"); }, true},
+        {"domain.json.wendlow-tmp-empty0", [&](const QString& p) { put(p, ""); }, true},
+        {"domain.json.wendlow-tmp-young1", [&](const QString& p) { put(p, "x"); }, false},
+        {"domain.json.wendlow-tmp-held01", [&](const QString& p) { put(p, "x"); }, false},
+        {"domain.json.wendlow-tmp-short", [&](const QString& p) { put(p, "x"); }, false},
+        {"domain.json.wendlow-tmp-a1B2c3.json", [&](const QString& p) { put(p, "x"); }, false},
+        {"domain.json.wendlow-tmp-a-b_c3", [&](const QString& p) { put(p, "x"); }, false},
+        {"domain.json.backup", [&](const QString& p) { put(p, "x"); }, false},
+        {"domain.json.abcdef", [&](const QString& p) { put(p, "x"); }, false},
+        {"other.json.wendlow-tmp-a1B2c3", [&](const QString& p) { put(p, "x"); }, false},
+        {"domain.json.wendlow-tmp-link01", [&](const QString& p) { QFile::link(home() + "/elsewhere", p); }, false},
+    };
+    put(home() + "/elsewhere", "not ours to remove");
+    for (const auto& c : cases) {
+        const QString path = folder + "/" + c.name;
+        c.make(path);
+        if (!QString(c.name).contains("young")) {
+            QFile f(path);
+            if (!QFileInfo(path).isSymLink() && f.open(QIODevice::ReadWrite))
+                f.setFileTime(old, QFileDevice::FileModificationTime);
+        }
+    }
+    // A writer still running holds a lock on its new file.
+    const int held = ::open(QFile::encodeName(folder + "/domain.json.wendlow-tmp-held01").constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const platform::FileDefaults defaults(store);
+    EXPECT_TRUE(defaults.boolValue("kept"));
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo(folder + "/" + c.name).exists() || QFileInfo(folder + "/" + c.name).isSymLink(), !c.removed)
+            << c.name;
+    EXPECT_EQ(bytesOf(home() + "/elsewhere"), "not ours to remove");
+
+    // A writer killed in the middle leaves its new file, which the next start removes once it is old.
+    const QStringList before = entries(folder);
+    ASSERT_TRUE(test::killedAtFileSizeLimit(4, [&] { return AtomicFileWriter::write(store, "more than four bytes"); }));
+    QStringList left = entries(folder);
+    for (const QString& name : before) left.removeOne(name);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(left[0].startsWith("domain.json.wendlow-tmp-"));
+    EXPECT_EQ(platform::AtomicFileWriter::removeStaleTemporaries(store), 0);  // still young
+    {
+        QFile f(folder + "/" + left[0]);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(old, QFileDevice::FileModificationTime);
+    }
+    EXPECT_EQ(platform::AtomicFileWriter::removeStaleTemporaries(store), 1);
+    EXPECT_EQ(entries(folder), before);
+    ::close(held);
+}

@@ -2,6 +2,7 @@
 
 #include "platform/sim/VirtualScheduler.h"
 #include "support/FileSizeLimit.h"
+#include "support/UnreadableStoreFiles.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -107,6 +108,84 @@ TEST_F(FileDefaultsTest, UnreadableFileIsKeptAsideAndTheDomainStartsAfresh) {
         EXPECT_TRUE(d.synchronize());
         EXPECT_TRUE(FileDefaults(path()).boolValue("k"));
         EXPECT_EQ(bytesOf(aside), c.bytes);
+    }
+}
+
+// One value that does not decode leaves out only itself: every other setting loads, the file
+// as it was is copied aside once, and the next write leaves the bad value out.
+TEST_F(FileDefaultsTest, OneUndecodableValueOfAnyKindLeavesOutOnlyItself) {
+    const QByteArray good = R"("b": {"t": "bool", "v": true}, "i": {"t": "int", "v": "-12"},
+        "d": {"t": "double", "v": 2.5}, "s": {"t": "string", "v": "x"}, "data": {"t": "data", "v": "AAE="},
+        "date": {"t": "date", "v": "2026-01-02T03:04:05.006Z"},
+        "list": {"t": "array", "v": [{"t": "int", "v": "1"}]}, "map": {"t": "dict", "v": {"k": {"t": "bool", "v": false}}})";
+    const struct {
+        const char* name;
+        QByteArray bad;
+    } cases[] = {
+        {"bool as text", R"({"t": "bool", "v": "yes"})"},
+        {"int with a letter", R"({"t": "int", "v": "12x"})"},
+        {"int as a JSON number", R"({"t": "int", "v": 12})"},
+        {"int beyond 64 bits", R"({"t": "int", "v": "9223372036854775808"})"},
+        {"double as other text", R"({"t": "double", "v": "many"})"},
+        {"string as a number", R"({"t": "string", "v": 5})"},
+        {"data as a list", R"({"t": "data", "v": []})"},
+        {"date that is no date", R"({"t": "date", "v": "tomorrow"})"},
+        {"date beyond the year 9999", R"({"t": "date", "v": "9999-12-31T23:59:59-14:00"})"},
+        {"array with one bad element", R"({"t": "array", "v": [{"t": "int", "v": "1"}, {"t": "bool", "v": 0}]})"},
+        {"dict with one bad entry", R"({"t": "dict", "v": {"a": {"t": "string", "v": null}}})"},
+        {"unknown kind", R"({"t": "colour", "v": "red"})"},
+        {"no type tag", R"(7)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.filePath("prefs")).removeRecursively();
+        const QByteArray bytes = "{" + good + ", \"zz.unknown\": " + c.bad + "}";
+        put(bytes);
+
+        wendlow::platform::sim::VirtualScheduler clock;
+        clock.setWallClock(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+        {
+            FileDefaults d(path(), &clock);
+            EXPECT_TRUE(d.isReadable());
+            EXPECT_EQ(d.keys(), (QStringList{"b", "d", "data", "date", "i", "list", "map", "s"}));
+            EXPECT_TRUE(d.boolValue("b"));
+            EXPECT_EQ(d.integerValue("i"), -12);
+            EXPECT_EQ(d.doubleValue("d"), 2.5);
+            EXPECT_EQ(d.stringValue("s"), "x");
+            EXPECT_EQ(d.dataValue("data"), QByteArray("\x00\x01", 2));
+            EXPECT_EQ(d.value("date").toDateTime(), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6), Qt::UTC));
+            EXPECT_EQ(d.value("list").toList().size(), 1);
+            EXPECT_FALSE(d.value("map").toMap().value("k").toBool());
+            EXPECT_TRUE(d.lastError().contains("\"zz.unknown\"")) << qPrintable(d.lastError());
+            const QString aside = dir.filePath("prefs/domain.unreadable-2026-03-04-050607.json");
+            EXPECT_EQ(d.keptAsidePath(), aside);
+            EXPECT_EQ(bytesOf(aside), bytes);
+            EXPECT_EQ(bytesOf(path()), bytes);  // nothing is written before the usual delay
+            clock.advance(FileDefaults::writeDelay);
+        }
+        EXPECT_FALSE(bytesOf(path()).contains("zz.unknown"));
+        const FileDefaults reread(path());
+        EXPECT_TRUE(reread.keptAsidePath().isEmpty());
+        EXPECT_EQ(reread.keys().size(), 8);
+        EXPECT_EQ(QDir(dir.filePath("prefs")).entryList(QDir::Files).size(), 2);  // the file and one copy
+    }
+}
+
+// A store path that holds no regular file of a sane size is never read into memory: the
+// start neither hangs nor exhausts memory, the domain starts empty and says why.
+TEST_F(FileDefaultsTest, WhatIsNoRegularFileOfASaneSizeIsNotRead) {
+    for (const wendlow::test::UnreadableStoreFile& c : wendlow::test::unreadableStoreFiles()) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.filePath("prefs")).removeRecursively();
+        QDir().mkpath(dir.filePath("prefs"));
+        ASSERT_TRUE(c.make(path()));
+        FileDefaults d(path());
+        EXPECT_TRUE(d.keys().isEmpty());
+        EXPECT_TRUE(d.lastError().contains(c.why)) << qPrintable(d.lastError());
+        // Whatever was there is kept aside, never written through; the domain then saves anew.
+        EXPECT_FALSE(d.keptAsidePath().isEmpty());
+        EXPECT_TRUE(d.setValue("k", true));
+        EXPECT_TRUE(FileDefaults(path()).boolValue("k"));
     }
 }
 

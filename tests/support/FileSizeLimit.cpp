@@ -8,11 +8,14 @@
 
 namespace wendlow::test {
 
-std::optional<bool> runWithFileSizeLimit(long long limitBytes, const std::function<bool()>& write) {
+namespace {
+
+// The wait status of a child that ran `write` under the limit; none when it could not start.
+std::optional<int> runChild(long long limitBytes, bool killedAtLimit, const std::function<bool()>& write) {
     const pid_t child = ::fork();
     if (child < 0) return std::nullopt;
     if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
+        ::signal(SIGXFSZ, killedAtLimit ? SIG_DFL : SIG_IGN);
         const rlimit limit{rlim_t(limitBytes), rlim_t(limitBytes)};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
         ::_exit(write() ? 1 : 0);
@@ -20,8 +23,20 @@ std::optional<bool> runWithFileSizeLimit(long long limitBytes, const std::functi
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) return std::nullopt;
-    return WEXITSTATUS(status) == 1;
+    return status;
+}
+
+}  // namespace
+
+std::optional<bool> runWithFileSizeLimit(long long limitBytes, const std::function<bool()>& write) {
+    const std::optional<int> status = runChild(limitBytes, false, write);
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) > 1) return std::nullopt;
+    return WEXITSTATUS(*status) == 1;
+}
+
+bool killedAtFileSizeLimit(long long limitBytes, const std::function<bool()>& write) {
+    const std::optional<int> status = runChild(limitBytes, true, write);
+    return status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGXFSZ;
 }
 
 }  // namespace wendlow::test

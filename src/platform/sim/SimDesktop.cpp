@@ -1,5 +1,8 @@
 #include "platform/sim/SimDesktop.h"
 
+#include "platform/SqliteRecordStore.h"
+#include "platform/sim/MemoryRecordStore.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,6 +74,10 @@ SimDesktop::SimDesktop(Clock clock, UserFolders folders) {
                                                       platform_.scheduler);
     platform_.backendName = QStringLiteral("sim");
     platform_.defaults = defaults_.get();
+    if (virtual_) records_ = std::make_unique<MemoryRecordStore>();
+    else records_ = std::make_unique<SqliteRecordStore>(
+        SqliteRecordStore::fileIn(folders), [s = platform_.scheduler] { return s->now(); });
+    platform_.records = records_.get();
     platform_.folders = std::move(folders);
     platform_.screens = &screens;
     platform_.input = &input;

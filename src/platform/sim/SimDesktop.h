@@ -3,6 +3,7 @@
 #include "platform/FileDefaults.h"
 #include "platform/Platform.h"
 #include "platform/QtScheduler.h"
+#include "platform/RecordStore.h"
 #include "platform/sim/SimAlerts.h"
 #include "platform/sim/SimAppCatalog.h"
 #include "platform/sim/SimCapabilities.h"
@@ -36,7 +37,8 @@ public:
 
     // Builds the default desktop (two displays side by side with three and two Spaces, a
     // few apps and windows) on the given clock. The defaults database lives in
-    // `folders.preferences`.
+    // `folders.preferences`; the records are kept in memory on the virtual clock (tests) and
+    // in the data folder's store on the real one (the app running on the sim).
     explicit SimDesktop(Clock clock = Clock::Virtual, UserFolders folders = UserFolders::fromEnvironment());
     ~SimDesktop();
 
@@ -86,6 +88,7 @@ private:
     std::unique_ptr<VirtualScheduler> virtual_;
     std::unique_ptr<QtScheduler> real_;
     std::unique_ptr<FileDefaultsDatabase> defaults_;
+    std::unique_ptr<RecordStore> records_;
     Platform platform_;
 };
 

@@ -59,9 +59,29 @@ std::optional<QString> SimWorkspace::applicationName(const QString& bundleID) co
 }
 
 bool SimWorkspace::openURL(const QUrl& url) {
-    if (!url.isValid()) return false;
+    if (!url.isValid() || !openFailure_.isEmpty()) return false;
     opened_.append(url);
     return true;
+}
+
+void SimWorkspace::answerOpen(const OpenDone& done) const {
+    if (!done) return;
+    const QString error = openFailure_;
+    queue_->post([done, error] { done(error.isEmpty(), error); });
+}
+
+void SimWorkspace::openURL(const QUrl& url, OpenDone done) {
+    if (!url.isValid()) {
+        if (done) queue_->post([done] { done(false, QStringLiteral("not a valid URL")); });
+        return;
+    }
+    if (openFailure_.isEmpty()) opened_.append(url);
+    answerOpen(done);
+}
+
+void SimWorkspace::revealInFileManager(const QString& path, OpenDone done) {
+    if (openFailure_.isEmpty()) revealed_.append(path);
+    answerOpen(done);
 }
 
 namespace {

@@ -29,6 +29,8 @@ public:
     void setActivationPolicy(ActivationPolicy policy) override { policy_ = policy; }
     ActivationPolicy activationPolicy() const override { return policy_; }
     bool openURL(const QUrl& url) override;
+    // Recorded and answered on the next turn of `queue`; fails while an open failure is set.
+    void openURL(const QUrl& url, OpenDone done) override;
     // Installed apps and running ones live at "/usr/share/applications/<id>.desktop".
     std::optional<QString> applicationURL(const QString& bundleID) const override;
     // A running app with the entry's id is activated; else a new one starts (frontmost),
@@ -43,7 +45,8 @@ public:
     void applicationForURL(const QUrl& url, std::function<void(std::optional<QString>)> done) override;
     bool relaunch() override;
     std::optional<bool> dockMruSpaces() const override { return mruSpaces_; }
-    void revealInFileManager(const QString& path) override { revealed_.append(path); }
+    // Recorded and answered like openURL.
+    void revealInFileManager(const QString& path, OpenDone done) override;
     bool canAskFileManagerFolder() const override { return true; }
     std::optional<QString> frontFileManagerFolder() const override { return fileManagerFolder_; }
 
@@ -59,6 +62,9 @@ public:
     void setFrontFileManagerFolder(std::optional<QString> folder) { fileManagerFolder_ = std::move(folder); }
     void setScheduler(Scheduler* queue) { queue_ = queue; }
     void setLaunchFailure(const QString& bundleID, const QString& error) { launchFailures_.insert(bundleID, error); }
+    // While not empty, nothing opens URLs or reveals files: every open fails with this reason
+    // and is not recorded.
+    void setOpenFailure(const QString& error) { openFailure_ = error; }
     // Whether the app's entry has an action that opens another window.
     void setOpensNewWindows(const QString& bundleID, bool opens) {
         opens ? void(newWindowApps_.insert(bundleID)) : void(newWindowApps_.remove(bundleID));
@@ -95,6 +101,8 @@ private:
     std::optional<bool> mruSpaces_ = false;
     QList<QUrl> opened_;
     QStringList revealed_;
+    QString openFailure_;
+    void answerOpen(const OpenDone& done) const;
     Scheduler* queue_ = nullptr;
     QHash<QString, QString> launchFailures_;
     QStringList openedApplications_;

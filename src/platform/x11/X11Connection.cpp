@@ -38,6 +38,7 @@ std::unique_ptr<X11Connection> X11Connection::open(const QString& displayName, Q
     self->atoms_.gtkApplicationId = self->intern("_GTK_APPLICATION_ID");
     self->atoms_.timestamp = self->intern("_WENDLOW_TIMESTAMP");
     self->atoms_.edid = self->intern("EDID");
+    self->atoms_.compoundText = self->intern("COMPOUND_TEXT");
 
     // The root's property changes carry the desktops, the active window and the work area.
     const quint32 rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE;

@@ -44,7 +44,7 @@ public:
 
     // Atoms that EWMH does not define.
     struct Atoms {
-        xcb_atom_t wmState, wmDeleteWindow, motifHints, gtkApplicationId, timestamp, edid;
+        xcb_atom_t wmState, wmDeleteWindow, motifHints, gtkApplicationId, timestamp, edid, compoundText;
     };
     const Atoms& atoms() const { return atoms_; }
     xcb_atom_t intern(const char* name);

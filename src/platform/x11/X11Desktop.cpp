@@ -35,10 +35,16 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     d->scheduler_ = std::make_unique<QtScheduler>();
     d->defaults_ = std::make_unique<FileDefaultsDatabase>(folders.preferences, QStringLiteral("com.corvalen.wendlow"),
                                                          d->scheduler_.get());
+    d->records_ = std::make_unique<SqliteRecordStore>(SqliteRecordStore::fileIn(folders));
     d->screens_ = std::make_unique<X11Screens>(x);
     d->input_ = std::make_unique<X11InputState>(x);
     d->windowServer_ = std::make_unique<X11WindowServer>(x, d->screens_.get(), identitiesFile(folders));
     d->workspace_ = std::make_unique<X11Workspace>(x, d->windowServer_.get());
+    // An app installed or removed while we run is known from then on (its entry names its
+    // windows' app); a burst of file changes is read once.
+    d->applicationFolders_ = std::make_unique<FolderWatcher>(d->scheduler_.get(), X11DesktopEntries::standardFolders(),
+                                                             std::chrono::milliseconds(500));
+    QObject::connect(d->applicationFolders_.get(), &FolderWatcher::changed, [] { X11DesktopEntries::forgetStandard(); });
     d->processes_ = std::make_unique<X11Processes>();
     d->workspace_->setProcesses(d->processes_.get());
     d->hotkeys_ = std::make_unique<X11Hotkeys>(x);
@@ -69,6 +75,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     p.backendName = QStringLiteral("x11");
     p.scheduler = d->scheduler_.get();
     p.defaults = d->defaults_.get();
+    p.records = d->records_.get();
     p.folders = std::move(folders);
     p.screens = d->screens_.get();
     p.input = d->input_.get();

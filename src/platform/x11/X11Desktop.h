@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/FileDefaults.h"
+#include "platform/FolderWatcher.h"
 #include "platform/LocalAnalyticsClient.h"
 #include "platform/LocalCrashReporter.h"
 #include "platform/LocalUpdater.h"
 #include "platform/Platform.h"
 #include "platform/QtAlerts.h"
 #include "platform/QtScheduler.h"
+#include "platform/SqliteRecordStore.h"
 #include "platform/x11/X11Capabilities.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Focus.h"
@@ -68,7 +70,9 @@ private:
 
     std::unique_ptr<X11Connection> connection_;
     std::unique_ptr<QtScheduler> scheduler_;
+    std::unique_ptr<FolderWatcher> applicationFolders_;  // after the scheduler it uses
     std::unique_ptr<FileDefaultsDatabase> defaults_;
+    std::unique_ptr<SqliteRecordStore> records_;
     std::unique_ptr<X11Screens> screens_;
     std::unique_ptr<X11InputState> input_;
     std::unique_ptr<X11WindowServer> windowServer_;

@@ -2,9 +2,27 @@
 
 #include "platform/DesktopEntryReader.h"
 
+#include <QMutex>
+
 namespace wendlow::platform::x11 {
 
 QStringList X11DesktopEntries::standardFolders() { return DesktopEntryReader::standardFolders(); }
+
+namespace {
+QMutex standardLock;
+std::shared_ptr<const X11DesktopEntries> standardEntries;
+}  // namespace
+
+std::shared_ptr<const X11DesktopEntries> X11DesktopEntries::standard() {
+    const QMutexLocker lock(&standardLock);
+    if (!standardEntries) standardEntries = std::make_shared<const X11DesktopEntries>(scan(standardFolders()));
+    return standardEntries;
+}
+
+void X11DesktopEntries::forgetStandard() {
+    const QMutexLocker lock(&standardLock);
+    standardEntries.reset();
+}
 
 X11DesktopEntries X11DesktopEntries::scan(const QStringList& folders) {
     X11DesktopEntries result;

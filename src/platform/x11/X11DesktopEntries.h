@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace wendlow::platform::x11 {
@@ -16,6 +17,10 @@ public:
     static QStringList standardFolders();
     // Reads every entry under the folders; an id found in an earlier folder wins.
     static X11DesktopEntries scan(const QStringList& folders);
+    // The entries of the standard folders, read on first use and again after `forgetStandard`
+    // (an app installed or removed meanwhile); safe from any thread.
+    static std::shared_ptr<const X11DesktopEntries> standard();
+    static void forgetStandard();
 
     // The desktop-file id of a window's app: its GTK application id when that names an
     // entry, else the entry whose StartupWMClass is the window's class or instance, else the

@@ -9,13 +9,13 @@
 
 namespace wendlow::platform::x11 {
 
-void revealFile(QDBusConnection bus, const QString& path,
-                std::function<bool(const QString& program, const QStringList& arguments)> open, QObject* context) {
+void revealFile(QDBusConnection bus, const QString& path, RevealOpener open, QObject* context, RevealDone done) {
     const QFileInfo info(path);
     const QString file = info.absoluteFilePath();
-    auto openFolder = [open, folder = info.absolutePath()] {
+    auto openFolder = [open, done, folder = info.absolutePath()] {
         // A file URL can never read as an option of the opener.
-        if (open) open(QStringLiteral("xdg-open"), {QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded)});
+        if (open) open(QStringLiteral("xdg-open"), {QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded)}, done);
+        else if (done) done(false, QStringLiteral("no file manager answered"));
     };
     if (!bus.isConnected()) {
         openFolder();
@@ -26,9 +26,10 @@ void revealFile(QDBusConnection bus, const QString& path,
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)} << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [openFolder](QDBusPendingCallWatcher* w) {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [openFolder, done](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         if (w->isError()) openFolder();
+        else if (done) done(true, {});
     });
 }
 

@@ -293,12 +293,14 @@ void X11GlobalInputMonitor::onBatch() {
         case XCB_INPUT_RAW_KEY_PRESS:
         case XCB_INPUT_RAW_KEY_RELEASE: {
             const bool down = r.type == XCB_INPUT_RAW_KEY_PRESS;
-            if (down) sinceKeyDown_.start();
             const bool wasDown = keysDown_.contains(r.detail);
             if (down) keysDown_.insert(r.detail);
             else keysDown_.remove(r.detail);
             const std::optional<quint16> vk =
                 r.detail >= 8 ? virtualKeyCodeForEvdev(quint16(r.detail - 8)) : std::nullopt;
+            // A modifier key reaches subscribers as the modifier change alone.
+            if (vk && isModifierKey(*vk)) continue;
+            if (down) sinceKeyDown_.start();
             if (!vk) continue;
             ev.kind = down ? InputKind::KeyDown : InputKind::KeyUp;
             ev.keyCode = *vk;

@@ -1,7 +1,9 @@
 #include "platform/x11/X11WindowControl.h"
 
+#include "platform/x11/X11ClientPid.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11DesktopEntries.h"
+#include "platform/x11/X11WindowTitle.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -31,6 +33,14 @@ constexpr quint32 kSourcePager = 2;
 quint32 side(const QList<quint32>& extents, int i) { return extents.size() == 4 ? extents[i] : 0; }
 
 bool has(const QList<quint32>& atoms, xcb_atom_t atom) { return atom != XCB_NONE && atoms.contains(atom); }
+
+// xfwm4 takes the resize action away while a window is maximised, openbox does not. A
+// maximised window the window manager lets leave that state is resized once it has left it,
+// so it counts as resizable.
+bool resizableOnceRestored(const xcb_ewmh_connection_t& e, const QList<quint32>& actions, const QList<quint32>& state) {
+    const bool maximised = has(state, e._NET_WM_STATE_MAXIMIZED_VERT) || has(state, e._NET_WM_STATE_MAXIMIZED_HORZ);
+    return maximised && (has(actions, e._NET_WM_ACTION_MAXIMIZE_VERT) || has(actions, e._NET_WM_ACTION_MAXIMIZE_HORZ));
+}
 
 }  // namespace
 
@@ -77,6 +87,7 @@ std::unique_ptr<X11WindowControl> X11WindowControl::open(const QString& displayN
     d->wmChangeState_ = intern("WM_CHANGE_STATE");
     d->wmState_ = intern("WM_STATE");
     d->gtkApplicationId_ = intern("_GTK_APPLICATION_ID");
+    d->textTypes_ = {d->ewmh_.UTF8_STRING, intern("COMPOUND_TEXT")};
     d->capabilities_ = capabilities;
 
     // A private window whose property changes give real server timestamps.
@@ -194,13 +205,13 @@ void X11WindowControl::readClients(bool announce) const {
     }
     for (int i = 0; i < added.size(); ++i) {
         XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(c_, cookies[i], nullptr));
-        const QList<quint32> pid = X11Connection::cardinalsOf(r.get());
-        pids_.insert(added[i], pid.value(0, 0));
+        pids_.insert(added[i], X11ClientPid::resolve(c_, added[i], X11Connection::cardinalsOf(r.get())));
     }
     QHash<qint64, xcb_window_t> gone;
     for (xcb_window_t w : removed) {
         gone.insert(pids_.value(w), w);
         cache_.remove(w);
+        maximized_.remove(w);
     }
     if (!announce) {
         for (xcb_window_t w : removed) pids_.remove(w);
@@ -248,9 +259,13 @@ QByteArray X11WindowControl::bytes(xcb_window_t w, xcb_atom_t property, xcb_atom
 }
 
 std::optional<qint64> X11WindowControl::pidOf(xcb_window_t w) const {
-    const QList<quint32> pid = cardinals(w, ewmh_._NET_WM_PID, XCB_ATOM_CARDINAL);
-    if (pid.isEmpty()) return std::nullopt;
-    return qint64(pid.first());
+    if (clients_.contains(w)) return pids_.value(w);
+    // Not a client (or gone): only an owner the server names counts.
+    const QList<quint32> property = cardinals(w, ewmh_._NET_WM_PID, XCB_ATOM_CARDINAL);
+    const std::optional<quint32> server =
+        property.value(0, 0) != 0 ? std::nullopt : X11ClientPid::fromServer(c_, w);
+    if (property.value(0, 0) == 0 && server.value_or(0) == 0) return std::nullopt;
+    return X11ClientPid::choose(property, server, w);
 }
 
 bool X11WindowControl::owns(const WindowHandle& window) const {
@@ -314,9 +329,7 @@ std::optional<RunningApp> X11WindowControl::application(qint64 pid) const {
     if (first == XCB_NONE) return std::nullopt;
     const QList<QByteArray> wmClass = bytes(first, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
     const QString gtkId = QString::fromUtf8(bytes(first, gtkApplicationId_, ewmh_.UTF8_STRING));
-    static const X11DesktopEntries entries = X11DesktopEntries::scan(X11DesktopEntries::standardFolders());
-    const X11DesktopEntries::Identity identity =
-        entries.identify(gtkId, QString::fromUtf8(wmClass.value(0)), QString::fromUtf8(wmClass.value(1)));
+    const X11DesktopEntries::Identity identity = X11DesktopEntries::standard()->identify(gtkId, QString::fromUtf8(wmClass.value(0)), QString::fromUtf8(wmClass.value(1)));
     RunningApp app;
     app.pid = pid;
     app.bundleID = identity.bundleID;
@@ -388,15 +401,7 @@ std::optional<WindowSubrole> X11WindowControl::subrole(const WindowHandle& windo
 std::optional<QString> X11WindowControl::title(const WindowHandle& window) const {
     const CallScope scope(this);
     if (check(window) != WindowStatus::Success) return std::nullopt;
-    const xcb_window_t w = xcb_window_t(window.key);
-    XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(
-        c_, xcb_get_property(c_, 0, w, ewmh_._NET_WM_NAME, ewmh_.UTF8_STRING, 0, 65536), nullptr));
-    if (name && name->type == ewmh_.UTF8_STRING && name->format == 8) return QString::fromUtf8(X11Connection::bytesOf(name.get()));
-    XcbReply<xcb_get_property_reply_t> legacy(xcb_get_property_reply(
-        c_, xcb_get_property(c_, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 65536), nullptr));
-    if (legacy && legacy->type != XCB_ATOM_NONE && legacy->format == 8)
-        return QString::fromLocal8Bit(X11Connection::bytesOf(legacy.get()));
-    return std::nullopt;
+    return X11WindowTitle::read(c_, xcb_window_t(window.key), ewmh_._NET_WM_NAME, textTypes_);
 }
 
 std::optional<QRectF> X11WindowControl::frame(const WindowHandle& window) const {
@@ -446,7 +451,9 @@ bool X11WindowControl::isSizeSettable(const WindowHandle& window) const {
     XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(
         c_, xcb_get_property(c_, 0, w, ewmh_._NET_WM_ALLOWED_ACTIONS, XCB_ATOM_ATOM, 0, 64), nullptr));
     if (!r || r->type == XCB_ATOM_NONE) return true;
-    return has(X11Connection::cardinalsOf(r.get()), ewmh_._NET_WM_ACTION_RESIZE);
+    const QList<quint32> actions = X11Connection::cardinalsOf(r.get());
+    return has(actions, ewmh_._NET_WM_ACTION_RESIZE) ||
+           resizableOnceRestored(ewmh_, actions, cardinals(w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM));
 }
 
 std::optional<bool> X11WindowControl::isCloseEnabled(const WindowHandle& window) const {
@@ -498,18 +505,25 @@ WindowStatus X11WindowControl::setPosition(const WindowHandle& window, const QPo
     const std::optional<Geometry> g = cachedGeometry(w);
     if (!g) return WindowStatus::InvalidWindow;
     const QPoint p = topLeft.toPoint();
+    releaseStates(w);
     // NorthWest gravity places the window manager's frame at the point; a client that draws
     // its own margin has its visible edge that far inside.
     const qint32 x = p.x() - qint32(side(g->gtkExtents, 0));
     const qint32 y = p.y() - qint32(side(g->gtkExtents, 2));
     const QList<quint32> supported = cardinals(screen_->root, ewmh_._NET_SUPPORTED, XCB_ATOM_ATOM);
-    if (has(supported, ewmh_._NET_MOVERESIZE_WINDOW))
-        return sendClientMessage(w, ewmh_._NET_MOVERESIZE_WINDOW,
-                                 {kGravityNorthWest | kMoveX | kMoveY | (kSourcePager << 12), quint32(x), quint32(y), 0, 0});
-    const quint32 values[] = {quint32(x + qint32(side(g->frameExtents, 0))), quint32(y + qint32(side(g->frameExtents, 2)))};
-    XcbReply<xcb_generic_error_t> error(
-        xcb_request_check(c_, xcb_configure_window_checked(c_, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values)));
-    return error ? WindowStatus::InvalidWindow : WindowStatus::Success;
+    WindowStatus status = WindowStatus::Success;
+    if (has(supported, ewmh_._NET_MOVERESIZE_WINDOW)) {
+        status = sendClientMessage(w, ewmh_._NET_MOVERESIZE_WINDOW,
+                                   {kGravityNorthWest | kMoveX | kMoveY | (kSourcePager << 12), quint32(x), quint32(y), 0, 0});
+    } else {
+        const quint32 values[] = {quint32(x + qint32(side(g->frameExtents, 0))),
+                                  quint32(y + qint32(side(g->frameExtents, 2)))};
+        XcbReply<xcb_generic_error_t> error(xcb_request_check(
+            c_, xcb_configure_window_checked(c_, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values)));
+        status = error ? WindowStatus::InvalidWindow : WindowStatus::Success;
+    }
+    if (status == WindowStatus::Success) noteAsked(w, p, std::nullopt);
+    return status;
 }
 
 WindowStatus X11WindowControl::setSize(const WindowHandle& window, const QSizeF& size) {
@@ -524,21 +538,72 @@ WindowStatus X11WindowControl::setSize(const WindowHandle& window, const QSizeF&
     const qint32 width = g->client.width() + wanted.width() - outer.width();
     const qint32 height = g->client.height() + wanted.height() - outer.height();
     if (width <= 0 || height <= 0) return WindowStatus::Failure;
+    releaseStates(w);
     const QList<quint32> supported = cardinals(screen_->root, ewmh_._NET_SUPPORTED, XCB_ATOM_ATOM);
-    if (has(supported, ewmh_._NET_MOVERESIZE_WINDOW))
-        return sendClientMessage(w, ewmh_._NET_MOVERESIZE_WINDOW,
-                                 {kGravityNorthWest | kSizeW | kSizeH | (kSourcePager << 12), 0, 0, quint32(width),
-                                  quint32(height)});
-    const quint32 values[] = {quint32(width), quint32(height)};
-    XcbReply<xcb_generic_error_t> error(xcb_request_check(
-        c_, xcb_configure_window_checked(c_, w, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values)));
-    return error ? WindowStatus::InvalidWindow : WindowStatus::Success;
+    WindowStatus status = WindowStatus::Success;
+    if (has(supported, ewmh_._NET_MOVERESIZE_WINDOW)) {
+        status = sendClientMessage(w, ewmh_._NET_MOVERESIZE_WINDOW,
+                                   {kGravityNorthWest | kSizeW | kSizeH | (kSourcePager << 12), 0, 0, quint32(width),
+                                    quint32(height)});
+    } else {
+        const quint32 values[] = {quint32(width), quint32(height)};
+        XcbReply<xcb_generic_error_t> error(xcb_request_check(
+            c_, xcb_configure_window_checked(c_, w, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values)));
+        status = error ? WindowStatus::InvalidWindow : WindowStatus::Success;
+    }
+    if (status == WindowStatus::Success) noteAsked(w, std::nullopt, wanted);
+    return status;
+}
+
+void X11WindowControl::releaseStates(xcb_window_t w) const {
+    const QList<quint32> states = cardinals(w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM);
+    const bool vertical = has(states, ewmh_._NET_WM_STATE_MAXIMIZED_VERT);
+    const bool horizontal = has(states, ewmh_._NET_WM_STATE_MAXIMIZED_HORZ);
+    constexpr quint32 kRemove = 0;
+    if (vertical || horizontal) {
+        if (const std::optional<Geometry> g = cachedGeometry(w))
+            maximized_.insert(w, {outerFrame(g->client, g->frameExtents, g->gtkExtents), vertical, horizontal, {}, {}});
+        sendClientMessage(w, ewmh_._NET_WM_STATE,
+                          {kRemove, ewmh_._NET_WM_STATE_MAXIMIZED_VERT, ewmh_._NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager, 0});
+        cache_.remove(w);
+    }
+    if (has(states, ewmh_._NET_WM_STATE_SHADED)) {
+        sendClientMessage(w, ewmh_._NET_WM_STATE, {kRemove, ewmh_._NET_WM_STATE_SHADED, 0, kSourcePager, 0});
+        cache_.remove(w);
+    }
+}
+
+void X11WindowControl::noteAsked(xcb_window_t w, std::optional<QPoint> topLeft, std::optional<QSize> size) const {
+    auto it = maximized_.find(w);
+    if (it == maximized_.end()) return;
+    if (topLeft) it->askedTopLeft = topLeft;
+    if (size) it->askedSize = size;
+    if (it->askedTopLeft != it->frame.topLeft() || it->askedSize != it->frame.size()) return;
+    // Its maximised frame asked for again: the window goes back to the state it had.
+    constexpr quint32 kAdd = 1;
+    sendClientMessage(w, ewmh_._NET_WM_STATE,
+                      {kAdd, it->vertical ? ewmh_._NET_WM_STATE_MAXIMIZED_VERT : xcb_atom_t(XCB_NONE),
+                       it->horizontal ? ewmh_._NET_WM_STATE_MAXIMIZED_HORZ : xcb_atom_t(XCB_NONE), kSourcePager, 0});
+    maximized_.erase(it);
+    cache_.remove(w);
 }
 
 WindowStatus X11WindowControl::raise(const WindowHandle& window) {
     const CallScope scope(this);
     if (const WindowStatus s = check(window); s != WindowStatus::Success) return s;
-    return sendClientMessage(xcb_window_t(window.key), ewmh_._NET_RESTACK_WINDOW, {kSourcePager, XCB_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+    const xcb_window_t w = xcb_window_t(window.key);
+    if (has(cardinals(screen_->root, ewmh_._NET_SUPPORTED, XCB_ATOM_ATOM), ewmh_._NET_RESTACK_WINDOW))
+        return sendClientMessage(w, ewmh_._NET_RESTACK_WINDOW, {kSourcePager, XCB_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+    return raiseByConfigureRequest(w);
+}
+
+// Without _NET_RESTACK_WINDOW (xfwm4 does not offer it) the window manager still sees the
+// stacking request the client itself would make, and restacks its frame.
+WindowStatus X11WindowControl::raiseByConfigureRequest(xcb_window_t w) const {
+    const quint32 above = XCB_STACK_MODE_ABOVE;
+    XcbReply<xcb_generic_error_t> error(
+        xcb_request_check(c_, xcb_configure_window_checked(c_, w, XCB_CONFIG_WINDOW_STACK_MODE, &above)));
+    return error ? WindowStatus::InvalidWindow : WindowStatus::Success;
 }
 
 WindowStatus X11WindowControl::activate(const WindowHandle& window) {
@@ -589,7 +654,8 @@ QList<ServerWindow> X11WindowControl::serverWindowList() const {
     std::reverse(stack.begin(), stack.end());
     const QList<quint32> current = cardinals(screen_->root, ewmh_._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL);
     struct Cookies {
-        xcb_get_property_cookie_t pid, desktop, type, state, name;
+        xcb_get_property_cookie_t pid, desktop, type, state;
+        X11WindowTitle::Cookies title;
         xcb_get_window_attributes_cookie_t attributes;
     };
     QList<Cookies> cookies;
@@ -598,7 +664,7 @@ QList<ServerWindow> X11WindowControl::serverWindowList() const {
                         xcb_get_property(c_, 0, w, ewmh_._NET_WM_DESKTOP, XCB_ATOM_CARDINAL, 0, 1),
                         xcb_get_property(c_, 0, w, ewmh_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 0, 32),
                         xcb_get_property(c_, 0, w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM, 0, 32),
-                        xcb_get_property(c_, 0, w, ewmh_._NET_WM_NAME, ewmh_.UTF8_STRING, 0, 4096),
+                        X11WindowTitle::request(c_, w, ewmh_._NET_WM_NAME, textTypes_),
                         xcb_get_window_attributes(c_, w)});
     QList<ServerWindow> list;
     for (int i = 0; i < stack.size(); ++i) {
@@ -607,7 +673,7 @@ QList<ServerWindow> X11WindowControl::serverWindowList() const {
         const QList<quint32> desktop = X11Connection::cardinalsOf(XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(c_, k.desktop, nullptr)).get());
         const QList<quint32> types = X11Connection::cardinalsOf(XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(c_, k.type, nullptr)).get());
         const QList<quint32> states = X11Connection::cardinalsOf(XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(c_, k.state, nullptr)).get());
-        const QByteArray name = X11Connection::bytesOf(XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(c_, k.name, nullptr)).get());
+        const std::optional<QString> title = X11WindowTitle::reply(c_, k.title, textTypes_);
         XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c_, k.attributes, nullptr));
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
         if (has(types, ewmh_._NET_WM_WINDOW_TYPE_DESKTOP) || has(states, ewmh_._NET_WM_STATE_HIDDEN)) continue;
@@ -618,12 +684,12 @@ QList<ServerWindow> X11WindowControl::serverWindowList() const {
         if (!g) continue;
         ServerWindow s;
         s.number = stack[i];
-        s.pid = pid.value(0, 0);
+        s.pid = pids_.contains(stack[i]) ? pids_.value(stack[i]) : X11ClientPid::resolve(c_, stack[i], pid);
         s.layer = has(types, ewmh_._NET_WM_WINDOW_TYPE_DOCK)  ? kDockLayer
                   : has(states, ewmh_._NET_WM_STATE_ABOVE) ? kFloatingLayer
                                                             : 0;
         s.bounds = QRectF(outerFrame(g->client, g->frameExtents, g->gtkExtents));
-        s.title = QString::fromUtf8(name);
+        s.title = title.value_or(QString());
         list.append(s);
     }
     return list;
@@ -651,6 +717,7 @@ quint32 X11WindowControl::pressedMouseButtons() const {
 
 QDateTime X11WindowControl::launchDate(qint64 pid, const QByteArray& clientMachine) {
     static const QString host = QHostInfo::localHostName();
+    if (X11ClientPid::isStandIn(pid)) return {};  // no process known here
     if (!clientMachine.isEmpty() && QString::fromLocal8Bit(clientMachine) != host) return {};
     return processStartDate(pid);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Capabilities.h"
 #include "platform/WindowControl.h"
+#include "platform/x11/X11WindowTitle.h"
 
 #include <QHash>
 #include <QRecursiveMutex>
@@ -90,8 +91,14 @@ private:
     QByteArray bytes(xcb_window_t w, xcb_atom_t property, xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY) const;
     bool fixedSize(xcb_window_t w) const;
     WindowStatus sendClientMessage(xcb_window_t w, xcb_atom_t type, const std::array<quint32, 5>& data) const;
+    WindowStatus raiseByConfigureRequest(xcb_window_t w) const;
     xcb_timestamp_t serverTime() const;
     WindowStatus check(const WindowHandle& window) const;
+    // Window managers ignore moves and resizes of a maximised or shaded window: those states
+    // go first, and the maximised frame is remembered so that asking for it again puts the
+    // window back maximised.
+    void releaseStates(xcb_window_t w) const;
+    void noteAsked(xcb_window_t w, std::optional<QPoint> topLeft, std::optional<QSize> size) const;
     void scheduleDrain() const;
 
     mutable QRecursiveMutex mutex_;
@@ -99,6 +106,7 @@ private:
     xcb_screen_t* screen_ = nullptr;
     mutable xcb_ewmh_connection_t ewmh_{};
     xcb_atom_t gtkFrameExtents_ = XCB_NONE, wmChangeState_ = XCB_NONE, wmState_ = XCB_NONE, gtkApplicationId_ = XCB_NONE;
+    X11WindowTitle::Types textTypes_;
     xcb_window_t timeWindow_ = XCB_NONE;
     const Capabilities* capabilities_ = nullptr;
     QSocketNotifier* notifier_ = nullptr;
@@ -106,6 +114,13 @@ private:
     mutable QList<xcb_window_t> clients_;
     mutable QHash<xcb_window_t, qint64> pids_;
     mutable QHash<qint64, xcb_window_t> lastActive_;
+    struct Maximized {
+        QRect frame;  // the outer frame while maximised
+        bool vertical = false, horizontal = false;
+        std::optional<QPoint> askedTopLeft;  // what was asked for since
+        std::optional<QSize> askedSize;
+    };
+    mutable QHash<xcb_window_t, Maximized> maximized_;
     mutable xcb_window_t active_ = XCB_NONE;
     mutable xcb_timestamp_t noticedTime_ = XCB_CURRENT_TIME;
     mutable bool drainPosted_ = false;

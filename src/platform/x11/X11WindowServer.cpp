@@ -1,7 +1,9 @@
 #include "platform/x11/X11WindowServer.h"
 
+#include "platform/x11/X11ClientPid.h"
 #include "platform/x11/X11Screens.h"
 #include "platform/x11/X11SurfaceHints.h"
+#include "platform/x11/X11WindowTitle.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -224,6 +226,7 @@ void X11WindowServer::moveWindow(xcb_window_t window, quint32 desktop) {
 QVariant X11WindowServer::copyWindowList(quint32 options) const {
     xcb_connection_t* c = x_->xcb();
     xcb_ewmh_connection_t* e = x_->ewmh();
+    const X11WindowTitle::Types textTypes{e->UTF8_STRING, x_->atoms().compoundText};
     auto stackCookie = x_->requestProperty(x_->root(), e->_NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW);
     auto currentCookie = x_->requestProperty(x_->root(), e->_NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL);
     auto stackReply = x_->reply(stackCookie);
@@ -237,7 +240,9 @@ QVariant X11WindowServer::copyWindowList(quint32 options) const {
     const std::optional<quint32> count = numberOfDesktops();
 
     struct Cookies {
-        xcb_get_property_cookie_t pid, desktop, type, state, extents, name, legacyName, wmClass;
+        xcb_get_property_cookie_t pid, desktop, type, state, extents;
+        X11WindowTitle::Cookies title;
+        xcb_get_property_cookie_t wmClass;
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t origin;
         xcb_get_window_attributes_cookie_t attributes;
@@ -249,8 +254,7 @@ QVariant X11WindowServer::copyWindowList(quint32 options) const {
                         x_->requestProperty(w, e->_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM),
                         x_->requestProperty(w, e->_NET_WM_STATE, XCB_ATOM_ATOM),
                         x_->requestProperty(w, e->_NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL),
-                        x_->requestProperty(w, e->_NET_WM_NAME, e->UTF8_STRING),
-                        x_->requestProperty(w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY),
+                        X11WindowTitle::request(c, w, e->_NET_WM_NAME, textTypes),
                         x_->requestProperty(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING),
                         xcb_get_geometry(c, w),
                         xcb_translate_coordinates(c, w, x_->root(), 0, 0),
@@ -265,8 +269,7 @@ QVariant X11WindowServer::copyWindowList(quint32 options) const {
         const QList<quint32> types = X11Connection::cardinalsOf(x_->reply(k.type).get());
         const QList<quint32> states = X11Connection::cardinalsOf(x_->reply(k.state).get());
         const QList<quint32> extents = X11Connection::cardinalsOf(x_->reply(k.extents).get());
-        QByteArray name = X11Connection::bytesOf(x_->reply(k.name).get());
-        const QByteArray legacyName = X11Connection::bytesOf(x_->reply(k.legacyName).get());
+        const QString title = X11WindowTitle::reply(c, k.title, textTypes).value_or(QString());
         const QByteArray wmClass = X11Connection::bytesOf(x_->reply(k.wmClass).get());
         XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, k.geometry, nullptr));
         XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c, k.origin, nullptr));
@@ -297,17 +300,16 @@ QVariant X11WindowServer::copyWindowList(quint32 options) const {
                                  {"Y", double(origin->dst_y - top)},
                                  {"Width", double(geometry->width + left + right)},
                                  {"Height", double(geometry->height + top + bottom)}};
-        if (name.isEmpty()) name = legacyName;
         // WM_CLASS is "instance\0class\0"; the class names the app.
         const QList<QByteArray> classParts = wmClass.split('\0');
         QVariantMap entry{{WindowKeys::Number, qint64(stack[i])},
                           {WindowKeys::Layer, layer},
                           {WindowKeys::Bounds, bounds},
-                          {WindowKeys::Name, QString::fromUtf8(name)},
+                          {WindowKeys::Name, title},
                           {WindowKeys::OwnerName, QString::fromUtf8(classParts.value(1))},
                           {WindowKeys::Alpha, 1.0},
                           {kOnscreenKey, onScreen}};
-        if (!pid.isEmpty()) entry.insert(WindowKeys::OwnerPID, qint64(pid.first()));
+        entry.insert(WindowKeys::OwnerPID, X11ClientPid::resolve(c, stack[i], pid));
         if (!desktop.isEmpty() && !sticky && count && desktop.first() < *count)
             entry.insert(kWorkspaceKey, spaceIDOfDesktop(desktop.first()));
         list.append(entry);

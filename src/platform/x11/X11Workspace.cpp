@@ -2,7 +2,9 @@
 
 #include "platform/DesktopEntryReader.h"
 
+#include "platform/x11/X11ClientPid.h"
 #include "platform/x11/X11FileReveal.h"
+#include "platform/x11/X11Opener.h"
 
 #include "platform/x11/X11WindowControl.h"
 #include "platform/x11/X11WindowServer.h"
@@ -25,14 +27,13 @@ X11Workspace::X11Workspace(X11Connection* connection, X11WindowServer* windowSer
     launcher_ = [](const QString& program, const QStringList& arguments) {
         return QProcess::startDetached(program, arguments);
     };
+    opener_ = [this](const QString& program, const QStringList& arguments, OpenDone done) {
+        runOpener(program, arguments, this, openerSettleTime, std::move(done));
+    };
 }
 
 qint64 X11Workspace::ownPid() const { return QCoreApplication::applicationPid(); }
 
-const X11DesktopEntries& X11Workspace::entries() const {
-    if (!entries_) entries_ = X11DesktopEntries::scan(X11DesktopEntries::standardFolders());
-    return *entries_;
-}
 
 RunningApp X11Workspace::appOf(xcb_window_t window, qint64 pid) const {
     auto classCookie = x_->requestProperty(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
@@ -53,10 +54,10 @@ RunningApp X11Workspace::appOf(xcb_window_t window, qint64 pid) const {
         app.localizedName = QCoreApplication::applicationName();
         return app;
     }
-    const X11DesktopEntries::Identity identity = entries().identify(gtkId, instance, windowClass);
+    const X11DesktopEntries::Identity identity = entries()->identify(gtkId, instance, windowClass);
     app.bundleID = identity.bundleID;
     app.localizedName = identity.name;
-    if (app.localizedName.isEmpty() && pid > 0) {
+    if (app.localizedName.isEmpty() && pid > 0 && !X11ClientPid::isStandIn(pid)) {
         QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
         if (comm.open(QIODevice::ReadOnly)) app.localizedName = QString::fromUtf8(comm.readAll().trimmed());
     }
@@ -71,10 +72,11 @@ QList<RunningApp> X11Workspace::runningApplications() const {
     QList<WindowFacts> firstWindows;
     QSet<qint64> seen;
     for (int i = 0; i < clients.size(); ++i) {
-        const QList<quint32> pid = X11Connection::cardinalsOf(x_->reply(cookies[i]).get());
-        if (pid.isEmpty() || pid.first() == 0 || seen.contains(pid.first())) continue;
-        seen.insert(pid.first());
-        firstWindows.append({clients[i], qint64(pid.first())});
+        const qint64 pid =
+            X11ClientPid::resolve(x_->xcb(), clients[i], X11Connection::cardinalsOf(x_->reply(cookies[i]).get()));
+        if (seen.contains(pid)) continue;
+        seen.insert(pid);
+        firstWindows.append({clients[i], pid});
     }
     QList<RunningApp> apps;
     for (const WindowFacts& f : firstWindows) apps.append(appOf(f.window, f.pid));
@@ -84,9 +86,8 @@ QList<RunningApp> X11Workspace::runningApplications() const {
 std::optional<RunningApp> X11Workspace::frontmostApplication() const {
     const std::optional<quint32> active = x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW);
     if (!active || *active == XCB_NONE) return std::nullopt;
-    const std::optional<quint32> pid = x_->cardinal(*active, x_->ewmh()->_NET_WM_PID);
-    if (!pid || *pid == 0) return std::nullopt;
-    return appOf(*active, qint64(*pid));
+    return appOf(*active,
+                 X11ClientPid::resolve(x_->xcb(), *active, x_->cardinals(*active, x_->ewmh()->_NET_WM_PID, XCB_ATOM_CARDINAL)));
 }
 
 xcb_window_t X11Workspace::topWindowOf(qint64 pid, bool currentDesktopOnly) const {
@@ -102,8 +103,8 @@ xcb_window_t X11Workspace::topWindowOf(qint64 pid, bool currentDesktopOnly) cons
     for (int i = 0; i < stack.size(); ++i) {
         const QList<quint32> p = X11Connection::cardinalsOf(x_->reply(pids[i]).get());
         const QList<quint32> d = X11Connection::cardinalsOf(x_->reply(desktops[i]).get());
-        if (found != XCB_NONE || p.isEmpty() || qint64(p.first()) != pid || windowServer_->isAnchor(stack[i]))
-            continue;
+        if (found != XCB_NONE || windowServer_->isAnchor(stack[i])) continue;
+        if (X11ClientPid::resolve(x_->xcb(), stack[i], p) != pid) continue;
         if (currentDesktopOnly && !d.isEmpty() && d.first() != X11WindowServer::kAllDesktops && d.first() != current)
             continue;
         found = stack[i];
@@ -135,23 +136,36 @@ void X11Workspace::activateSelf() {
 
 std::optional<QString> X11Workspace::applicationName(const QString& bundleID) const {
     if (bundleID.isEmpty()) return std::nullopt;
-    return entries().name(bundleID);
+    return entries()->name(bundleID);
+}
+
+QString X11Workspace::openTarget(const QUrl& url) {
+    const QUrl target = url.scheme().isEmpty() ? QUrl::fromLocalFile(QFileInfo(url.path()).absoluteFilePath()) : url;
+    return target.toString(QUrl::FullyEncoded);
 }
 
 bool X11Workspace::openURL(const QUrl& url) {
     if (!url.isValid() || url.isEmpty()) return false;
-    // A relative URL is a file; a URL with a scheme never reads as an option of the opener.
-    const QUrl target = url.scheme().isEmpty() ? QUrl::fromLocalFile(QFileInfo(url.path()).absoluteFilePath()) : url;
-    return launcher_(QStringLiteral("xdg-open"), {target.toString(QUrl::FullyEncoded)});
+    return launcher_(QStringLiteral("xdg-open"), {openTarget(url)});
 }
 
-void X11Workspace::revealInFileManager(const QString& path) {
-    revealFile(QDBusConnection::sessionBus(), path, launcher_, this);
+void X11Workspace::openURL(const QUrl& url, OpenDone done) {
+    if (!url.isValid() || url.isEmpty()) {
+        QMetaObject::invokeMethod(this, [done] { if (done) done(false, QStringLiteral("not a valid URL")); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    opener_(QStringLiteral("xdg-open"), {openTarget(url)}, std::move(done));
 }
+
+void X11Workspace::revealInFileManager(const QString& path, OpenDone done) {
+    revealFile(QDBusConnection::sessionBus(), path, opener_, this, std::move(done));
+}
+
 
 std::optional<QString> X11Workspace::applicationURL(const QString& bundleID) const {
     if (bundleID.isEmpty()) return std::nullopt;
-    return entries().path(bundleID);
+    return entries()->path(bundleID);
 }
 
 void X11Workspace::openApplication(const QString& path, std::function<void(bool ok, const QString& error)> done) {
@@ -159,7 +173,7 @@ void X11Workspace::openApplication(const QString& path, std::function<void(bool 
         if (!done) return;
         QMetaObject::invokeMethod(this, [done, ok, error] { done(ok, error); }, Qt::QueuedConnection);
     };
-    if (const std::optional<QString> id = entries().idForPath(path)) {
+    if (const std::optional<QString> id = entries()->idForPath(path)) {
         for (const RunningApp& app : runningApplications()) {
             if (app.bundleID == *id && activate(app.pid)) {
                 answer(true, {});

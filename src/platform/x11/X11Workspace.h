@@ -5,6 +5,7 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11DesktopEntries.h"
 
+#include <chrono>
 #include <functional>
 
 namespace wendlow::platform::x11 {
@@ -29,6 +30,8 @@ public:
     void setActivationPolicy(ActivationPolicy policy) override { policy_ = policy; }
     ActivationPolicy activationPolicy() const override { return policy_; }
     bool openURL(const QUrl& url) override;
+    // xdg-open on the URL through the opener.
+    void openURL(const QUrl& url, OpenDone done) override;
     // The desktop entry of that desktop-file id.
     std::optional<QString> applicationURL(const QString& bundleID) const override;
     // Activates a running app of the entry's id, else starts "gio launch <entry>" (the
@@ -41,7 +44,7 @@ public:
     // arguments and started detached; never through a shell.
     bool openNewWindow(const QString& bundleID) override;
     // Reads the desktop entries again (after an app was installed).
-    void rescanEntries() { entries_.reset(); }
+    void rescanEntries() { X11DesktopEntries::forgetStandard(); }
     // Asks xdg-mime for the default handler of the scheme's x-scheme-handler type.
     void applicationForURL(const QUrl& url, std::function<void(std::optional<QString>)> done) override;
     bool relaunch() override;
@@ -49,8 +52,8 @@ public:
     void setProcesses(Processes* processes) { processes_ = processes; }
     // Window managers never reorder desktops by use.
     std::optional<bool> dockMruSpaces() const override { return false; }
-    // FileManager1 on the session bus, else xdg-open on the folder.
-    void revealInFileManager(const QString& path) override;
+    // FileManager1 on the session bus, else xdg-open on the folder through the opener.
+    void revealInFileManager(const QString& path, OpenDone done) override;
     // No file manager here answers which folder its front window shows.
     bool canAskFileManagerFolder() const override { return false; }
     std::optional<QString> frontFileManagerFolder() const override { return std::nullopt; }
@@ -58,6 +61,11 @@ public:
     // Replaces how programs are started (tests record instead of launching).
     using Launcher = std::function<bool(const QString& program, const QStringList& arguments)>;
     void setLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
+    // Starts an opener program (xdg-open) and answers whether it opened; by default
+    // runOpener with `openerSettleTime`. Tests replace it.
+    using Opener = std::function<void(const QString& program, const QStringList& arguments, OpenDone done)>;
+    void setOpener(Opener opener) { opener_ = std::move(opener); }
+    static constexpr std::chrono::milliseconds openerSettleTime{2000};
 
 private:
     struct WindowFacts {
@@ -70,14 +78,17 @@ private:
     RunningApp appOf(xcb_window_t window, qint64 pid) const;
     // The topmost client window of `pid` (anchors aside); on the current desktop only when asked.
     xcb_window_t topWindowOf(qint64 pid, bool currentDesktopOnly) const;
-    const X11DesktopEntries& entries() const;
+    std::shared_ptr<const X11DesktopEntries> entries() const { return X11DesktopEntries::standard(); }
+    // The one argument handed to xdg-open: a relative URL is a file, and a URL with a scheme
+    // never reads as an option of the opener.
+    static QString openTarget(const QUrl& url);
 
     X11Connection* x_;
     X11WindowServer* windowServer_;
     ActivationPolicy policy_ = ActivationPolicy::Regular;
     qint64 lastActivePid_ = 0;
-    mutable std::optional<X11DesktopEntries> entries_;
     Launcher launcher_;
+    Opener opener_;
     Processes* processes_ = nullptr;
 };
 

@@ -22,7 +22,14 @@ namespace {
 
 const QString kPrefix = QStringLiteral("[AutomationRunner] ");
 
-void say(const QString& text) { printLine(kPrefix + text); }
+// Every line goes to standard output and to the log file, so an app started at login keeps
+// them too. The caller's function and line are filled in where `say` is called.
+void say(const QString& text, const char* function = __builtin_FUNCTION(), int line = __builtin_LINE()) {
+    printLine(kPrefix + text);
+    logMessage(kPrefix + text, __FILE__, function, line);
+}
+
+const QString kFailureIcon = QStringLiteral("exclamationmark.triangle.fill");
 
 constexpr double kToastWidth = 260;
 constexpr double kToastSeconds = 2;
@@ -66,6 +73,12 @@ void AutomationRunner::changeRunningCount(int delta) {
 
 void AutomationRunner::postToast(const QString& message, const QString& icon) {
     ToastManager::shared().post(message, icon, kToastWidth, kToastSeconds);
+}
+
+void AutomationRunner::fail(AutomationRunner* runner, const QString& text, const QString& toast, const char* function,
+                            int line) {
+    say(text, function, line);
+    if (runner) runner->postToast(toast.isEmpty() ? text : toast, kFailureIcon);
 }
 
 // --- Running ---------------------------------------------------------------------------
@@ -126,12 +139,17 @@ void AutomationRunner::execute(const SpaceAutomation& automation) {
 void AutomationRunner::launchApp(const QString& bundleID) {
     const std::optional<QString> path = platform_.workspace->applicationURL(bundleID);
     if (!path) {
-        say(QStringLiteral("App not found: ") + bundleID);
+        fail(this, QStringLiteral("App not found: ") + bundleID,
+             bundleID.isEmpty() ? QStringLiteral("App not found") : QString());
         return;
     }
-    platform_.workspace->openApplication(*path, [bundleID](bool ok, const QString& error) {
-        if (ok) say(QStringLiteral("Launched app: ") + bundleID);
-        else say(QStringLiteral("Failed to launch app %1: %2").arg(bundleID, error));
+    QPointer<AutomationRunner> self(this);
+    platform_.workspace->openApplication(*path, [self, bundleID](bool ok, const QString& error) {
+        if (ok) {
+            say(QStringLiteral("Launched app: ") + bundleID);
+            return;
+        }
+        fail(self, QStringLiteral("Failed to launch app %1: %2").arg(bundleID, error));
     });
 }
 
@@ -141,8 +159,14 @@ void AutomationRunner::openFolder(const QString& path) {
         expanded.replace(0, 1, platform_.folders.home);
     // Only a folder is opened: a file handed to the desktop's opener could start a program.
     if (QFileInfo(expanded).isDir()) {
-        platform_.workspace->openURL(QUrl::fromLocalFile(expanded));
-        say(QStringLiteral("Opened folder: ") + expanded);
+        QPointer<AutomationRunner> self(this);
+        platform_.workspace->openURL(QUrl::fromLocalFile(expanded), [self, expanded](bool ok, const QString& error) {
+            if (ok) {
+                say(QStringLiteral("Opened folder: ") + expanded);
+                return;
+            }
+            fail(self, QStringLiteral("Failed to open folder %1: %2").arg(expanded, error));
+        });
         return;
     }
     say(QStringLiteral("Folder not found: ") + expanded);
@@ -179,12 +203,13 @@ void AutomationRunner::runShortcut(const QString& name) {
     QPointer<AutomationRunner> self(this);
     platform_.processes->start(shortcutsTool, {QStringLiteral("run"), name}, options,
                                [self, name](const platform::ProcessResult& result) {
-        if (!result.started)
-            say(QStringLiteral("Failed to run shortcut '%1': %2").arg(name, result.error));
-        else if (result.exitCode == 0)
+        if (result.started && result.exitCode == 0) {
             say(QStringLiteral("Shortcut '%1' completed successfully").arg(name));
-        else
-            say(QStringLiteral("Shortcut '%1' failed with status: %2").arg(name, QString::number(result.exitCode)));
+        } else if (!result.started) {
+            fail(self, QStringLiteral("Failed to run shortcut '%1': %2").arg(name, result.error));
+        } else {
+            fail(self, QStringLiteral("Shortcut '%1' failed with status: %2").arg(name, QString::number(result.exitCode)));
+        }
         if (self) self->changeRunningCount(-1);
     });
 }
@@ -235,8 +260,11 @@ void AutomationRunner::runCustomScript(const QString& trimmedText, const QString
     QPointer<AutomationRunner> self(this);
     platform_.processes->start(shell, {QStringLiteral("-c"), asStored}, options,
                                [self](const platform::ProcessResult& result) {
-        if (!result.started) say(QStringLiteral("Failed to run script: ") + result.error);
-        else if (result.exitCode != 0) say(QStringLiteral("Script completed with status: %1").arg(result.exitCode));
+        if (!result.started)
+            fail(self, QStringLiteral("Failed to run script: ") + result.error);
+        else if (result.exitCode != 0)
+            fail(self, QStringLiteral("Script completed with status: %1").arg(result.exitCode),
+                 QStringLiteral("Script failed with status: %1").arg(result.exitCode));
         if (self) self->changeRunningCount(-1);
     });
 }
@@ -246,7 +274,9 @@ void AutomationRunner::runAppleScript(const QString& source) {
     if (!outcome.created) return;
     if (!outcome.succeeded) {
         const qint64 number = outcome.errorNumber.value_or(0);
-        say(QStringLiteral("AppleScript error (%1): %2").arg(number).arg(outcome.errorMessage.value_or(QStringLiteral("Unknown error"))));
+        const QString message = outcome.errorMessage.value_or(QStringLiteral("Unknown error"));
+        fail(this, QStringLiteral("AppleScript error (%1): %2").arg(number).arg(message),
+             QStringLiteral("Script failed (%1): %2").arg(number).arg(message));
         // -600: the app is not running; -1743: the user has not allowed controlling it.
         if (number == -600 || number == -1743)
             platform_.scheduler->post([this] { showAutomationPermissionAlert(); }, this);

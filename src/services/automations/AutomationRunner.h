@@ -15,7 +15,8 @@ namespace wendlow {
 // Runs the automations of a Space: its On Exit ones when it is left, its On Enter ones when
 // it becomes current, and an On Click group from the menu. Each automation writes its line,
 // shows its toast and starts its action at once, without waiting for the one before.
-// Diagnostic lines go to standard output, each beginning "[AutomationRunner] ".
+// Diagnostic lines go to standard output and to the log file, each beginning
+// "[AutomationRunner] "; an action that fails also shows a toast that says so.
 class AutomationRunner : public QObject {
     Q_OBJECT
 public:
@@ -98,6 +99,10 @@ private:
     void openFolder(const QString& path);
     void arrangeWindows(const std::optional<QString>& layoutID);
     void postToast(const QString& message, const QString& icon);
+    // A failed action: its line, then a second toast after the automation's own that says so
+    // (`toast`, else the line's text). Without the runner (gone meanwhile) only the line.
+    static void fail(AutomationRunner* runner, const QString& text, const QString& toast = {},
+                     const char* function = __builtin_FUNCTION(), int line = __builtin_LINE());
     // Raises or lowers runningCount on a later turn of the main queue.
     void changeRunningCount(int delta);
 

@@ -70,7 +70,11 @@ void PomodoroManager::tick() {
         return;
     }
     const PomodoroMilliseconds leftMs = *endTimeMs_ - PomodoroMilliseconds(platform_.scheduler->now().toMSecsSinceEpoch());
-    const PomodoroMilliseconds left = leftMs / 1000;  // truncated towards zero
+    // The timer is scheduled a moment after the end was fixed, so each tick finds a little less
+    // than a whole number of seconds left: 1498 at the first tick of a 25-minute period, and the
+    // period ends at the tick about 1499 s in. A tick that the clock places exactly on a whole
+    // second is counted as that moment past it; the rest is truncated towards zero.
+    const PomodoroMilliseconds left = leftMs > 0 ? (leftMs - 1) / 1000 : leftMs / 1000;
     if (left <= 0) {
         printLine(QStringLiteral("[Pomodoro] Timer complete!"));
         ToastManager::shared().post(breakMessage, breakIcon, 260, 2);

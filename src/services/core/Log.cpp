@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QMutex>
+#include <QtGlobal>
 
 #include <cstdio>
 
@@ -14,6 +15,32 @@ namespace {
 QMutex g_tapMutex;
 std::function<void(const QString&)> g_logTap;
 std::function<void(const QString&)> g_printTap;
+QtMessageHandler g_previousQtHandler = nullptr;
+
+// The log keeps the pointers it is given until the line is written: literals only.
+const char* qtFunctionName(QtMsgType type) {
+    switch (type) {
+    case QtDebugMsg: return "qDebug";
+    case QtInfoMsg: return "qInfo";
+    case QtWarningMsg: return "qWarning";
+    case QtCriticalMsg: return "qCritical";
+    case QtFatalMsg: return "qFatal";
+    }
+    return "qWarning";
+}
+
+void forwardQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtDebugMsg || verboseLogging()) {
+        const QString category = context.category ? QString::fromUtf8(context.category) : QString();
+        const QString origin = category.isEmpty() || category == QLatin1String("default")
+                                   ? QString()
+                                   : category + QStringLiteral(": ");
+        logMessage(QStringLiteral("[Qt] ") + origin + text, "Qt", qtFunctionName(type), context.line);
+        // A fatal message ends the process inside the next handler: the line must be on disk.
+        if (type == QtFatalMsg) FileLogger::drain();
+    }
+    if (g_previousQtHandler) g_previousQtHandler(type, context, text);
+}
 }  // namespace
 
 void logMessage(const QString& message, const char* file, const char* function, int line) {
@@ -38,6 +65,11 @@ void printLine(const QString& line) {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+void logQtMessages() {
+    if (g_previousQtHandler) return;
+    g_previousQtHandler = qInstallMessageHandler(forwardQtMessage);
 }
 
 void setLogTap(std::function<void(const QString&)> tap) {

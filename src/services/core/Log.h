@@ -16,6 +16,12 @@ bool verboseLogging();
 // Lines that go to standard output instead of the log file ("[Hotkey] …").
 void printLine(const QString& line);
 
+// Sends what Qt and the app print through Qt's message functions (qInfo, qWarning,
+// qCritical, qFatal) to the log file as well as on to the handler installed before, so an
+// app started at login keeps them. Debug messages only while verbose logging is on. Call
+// once, in the process that owns the log.
+void logQtMessages();
+
 // Tests: observe every logged message and printed line on the calling thread. Pass an
 // empty function to stop.
 void setLogTap(std::function<void(const QString& message)> tap);

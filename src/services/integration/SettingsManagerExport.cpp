@@ -9,48 +9,13 @@
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include "platform/AtomicFileWriter.h"
-
-#include <QFile>
-
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/RegularFileReader.h"
 
 namespace wendlow {
 
 namespace {
 
 const QStringList kJSONFiles{QStringLiteral("json")};
-
-// Far beyond any real backup; a larger file is not one of ours.
-constexpr qint64 kMaxImportBytes = 64LL * 1024 * 1024;
-
-// The file the user picked, read only when it is a regular file (links followed) of a sane
-// size: a link to a device, a pipe or an endless file must not hang the app or exhaust memory.
-std::optional<QByteArray> readImportFile(const QString& path) {
-    // Opening never blocks (a pipe would wait for a writer); for a regular file it changes nothing.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    struct stat info {};
-    QByteArray bytes;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxImportBytes;
-    while (ok) {
-        char buffer[65536];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        bytes.append(buffer, n);
-        ok = bytes.size() <= kMaxImportBytes;  // the file may grow while it is read
-    }
-    ::close(fd);
-    if (!ok) return std::nullopt;
-    return bytes;
-}
 
 // Fields 3 to 27 of a backup from the store's current values (without usage data and layouts).
 SettingsExport currentSettings(const SettingsManager& s, const QDateTime& now) {
@@ -166,7 +131,7 @@ void SettingsManagerExport::importSettings(const std::function<void(bool)>& comp
 }
 
 bool SettingsManagerExport::importSettings(const QString& path) {
-    const std::optional<QByteArray> bytes = readImportFile(path);
+    const std::optional<QByteArray> bytes = platform::RegularFileReader::read(path);
     if (!bytes) {
         printLine(QStringLiteral("[Settings] Failed to read import file"));
         return false;

@@ -146,6 +146,22 @@ void WendlowState::startObserving() {
     connect(&tracker, &SpaceTracker::allSpacesChanged, this, &WendlowState::queueWrite);
     queueWrite();
     connect(&tracker, &SpaceTracker::currentSpaceIDChanged, this, &WendlowState::queueWrite);
+    // Names, icons and colours change only in the settings store, whichever page, list or
+    // command changes them: the file follows each change, not only the next Space change.
+    SettingsManager& settings = SettingsManager::shared();
+    for (void (SettingsManager::*changed)() :
+         {&SettingsManager::spaceNamesChanged, &SettingsManager::spaceIconsChanged, &SettingsManager::spaceColorsChanged})
+        connect(&settings, changed, this, &WendlowState::queueSettingsWrite);
+}
+
+void WendlowState::queueSettingsWrite() {
+    // One rename can store under several keys; the file is rewritten once after them.
+    if (settingsWritePending_) return;
+    settingsWritePending_ = true;
+    platform_.scheduler->post([this] {
+        settingsWritePending_ = false;
+        writeStateJSON();
+    }, this);
 }
 
 }  // namespace wendlow

@@ -15,7 +15,8 @@ namespace wendlow {
 // Keeps "wendlow-state.json" in the temporary folder: every Space with its name, icon,
 // colour and whether it is current, so outside tools can read them without talking to the
 // app. Rewritten 2 s after start, on every active-Space signal, on every publish of the
-// tracker's Spaces and current Space, and after the URL commands that change something.
+// tracker's Spaces and current Space, after every change of the stored names, icons and
+// colours, and after the URL commands that change something.
 // Nothing in the app reads it back. Main thread only.
 class WendlowState : public QObject {
     Q_OBJECT
@@ -61,9 +62,11 @@ public:
 
 private:
     void queueWrite();
+    void queueSettingsWrite();
 
     platform::Platform& platform_;
     bool observing_ = false;
+    bool settingsWritePending_ = false;
 };
 
 }  // namespace wendlow

@@ -398,7 +398,22 @@ QByteArray encodeStringMap(const QHash<QString, QString>& map) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-std::optional<SpaceNotesManager::Store> decodeStore(const QByteArray& data, QString* error) {
+namespace {
+
+// A record that did not decode: with `skipped` it is named there ("<where>: <why>") and left
+// out; without, `why` ends the read.
+bool leaveOut(QStringList* skipped, QString* error, const QString& where, const QString& why) {
+    if (skipped) {
+        skipped->append(where + QStringLiteral(": ") + why);
+        return true;
+    }
+    if (error) *error = why;
+    return false;
+}
+
+}  // namespace
+
+std::optional<SpaceNotesManager::Store> decodeStore(const QByteArray& data, QString* error, QStringList* skipped) {
     auto doc = parse(data, error);
     if (!doc) return std::nullopt;
     if (!doc->isObject()) {
@@ -408,22 +423,26 @@ std::optional<SpaceNotesManager::Store> decodeStore(const QByteArray& data, QStr
     SpaceNotesManager::Store store;
     const QJsonObject o = doc->object();
     for (auto it = o.begin(); it != o.end(); ++it) {
+        const QString where = QStringLiteral("\"%1\"").arg(it.key());
         if (!it.value().isArray()) {
-            if (error) *error = QStringLiteral("\"%1\" is not a list of notes").arg(it.key());
-            return std::nullopt;
+            if (!leaveOut(skipped, error, where, QStringLiteral("\"%1\" is not a list of notes").arg(it.key())))
+                return std::nullopt;
+            continue;
         }
         QList<NoteDoc> docs;
-        for (const QJsonValue& v : it.value().toArray()) {
-            auto note = decodeDoc(v, error);
-            if (!note) return std::nullopt;
-            docs.append(*note);
+        const QJsonArray list = it.value().toArray();
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            QString why;
+            auto note = decodeDoc(list[i], &why);
+            if (note) docs.append(*note);
+            else if (!leaveOut(skipped, error, QStringLiteral("%1[%2]").arg(where).arg(i), why)) return std::nullopt;
         }
         store.insert(it.key(), docs);
     }
     return store;
 }
 
-std::optional<QList<TrashedItem>> decodeTrash(const QByteArray& data, QString* error) {
+std::optional<QList<TrashedItem>> decodeTrash(const QByteArray& data, QString* error, QStringList* skipped) {
     auto doc = parse(data, error);
     if (!doc) return std::nullopt;
     if (!doc->isArray()) {
@@ -431,15 +450,18 @@ std::optional<QList<TrashedItem>> decodeTrash(const QByteArray& data, QString* e
         return std::nullopt;
     }
     QList<TrashedItem> items;
-    for (const QJsonValue& v : doc->array()) {
-        auto item = decodeTrashedItem(v, error);
-        if (!item) return std::nullopt;
-        items.append(*item);
+    const QJsonArray list = doc->array();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        QString why;
+        auto item = decodeTrashedItem(list[i], &why);
+        if (item) items.append(*item);
+        else if (!leaveOut(skipped, error, QStringLiteral("[%1]").arg(i), why)) return std::nullopt;
     }
     return items;
 }
 
-std::optional<SpaceNotesManager::SpaceHistory> decodeHistory(const QByteArray& data, QString* error) {
+std::optional<SpaceNotesManager::SpaceHistory> decodeHistory(const QByteArray& data, QString* error,
+                                                             QStringList* skipped) {
     auto doc = parse(data, error);
     if (!doc) return std::nullopt;
     if (!doc->isObject()) {
@@ -449,12 +471,13 @@ std::optional<SpaceNotesManager::SpaceHistory> decodeHistory(const QByteArray& d
     SpaceNotesManager::SpaceHistory history;
     const QJsonObject o = doc->object();
     for (auto it = o.begin(); it != o.end(); ++it) {
-        Reader r(it.value(), "snapshot", error);
+        QString why;
+        Reader r(it.value(), "snapshot", &why);
         SpaceNotesManager::SpaceSnapshot s;
         if (auto v = r.string("name", true)) s.name = *v;
         if (auto v = r.string("display", true)) s.display = *v;
-        if (!r.ok()) return std::nullopt;
-        history.insert(it.key(), s);
+        if (r.ok()) history.insert(it.key(), s);
+        else if (!leaveOut(skipped, error, QStringLiteral("\"%1\"").arg(it.key()), why)) return std::nullopt;
     }
     return history;
 }

@@ -9,15 +9,18 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace wendlow::NotesJson {
 
 // The notes' stored JSON: dates as seconds since 2001-01-01 UTC, bytes as Base64, UUIDs in
-// upper case, absent optionals left out. A collection decodes as a whole or not at all:
-// one bad record (a missing required key, a value of the wrong type, a malformed UUID, an
-// unknown tab kind) fails it, and `error` says where.
+// upper case, absent optionals left out. A bad record is a missing required key, a value of
+// the wrong type, a malformed UUID or an unknown tab kind. Given `skipped`, a collection
+// keeps every record that decodes and names each one left out there, so one bad record
+// never hides the others; without it the collection decodes as a whole or not at all and
+// `error` says what failed. Text that is not JSON of the collection's shape fails either way.
 
 QJsonObject encode(const TodoItem& item);
 QJsonObject encode(const NoteTab& tab);
@@ -35,9 +38,12 @@ QByteArray encodeTrash(const QList<TrashedItem>& trash);
 QByteArray encodeHistory(const SpaceNotesManager::SpaceHistory& history);
 QByteArray encodeStringMap(const QHash<QString, QString>& map);
 
-std::optional<SpaceNotesManager::Store> decodeStore(const QByteArray& data, QString* error = nullptr);
-std::optional<QList<TrashedItem>> decodeTrash(const QByteArray& data, QString* error = nullptr);
-std::optional<SpaceNotesManager::SpaceHistory> decodeHistory(const QByteArray& data, QString* error = nullptr);
+std::optional<SpaceNotesManager::Store> decodeStore(const QByteArray& data, QString* error = nullptr,
+                                                  QStringList* skipped = nullptr);
+std::optional<QList<TrashedItem>> decodeTrash(const QByteArray& data, QString* error = nullptr,
+                                              QStringList* skipped = nullptr);
+std::optional<SpaceNotesManager::SpaceHistory> decodeHistory(const QByteArray& data, QString* error = nullptr,
+                                                             QStringList* skipped = nullptr);
 std::optional<QHash<QString, QString>> decodeStringMap(const QByteArray& data);
 
 // The older one-note-per-Space form: key to (rtfData, frameString).

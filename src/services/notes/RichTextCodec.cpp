@@ -22,8 +22,13 @@ namespace wendlow {
 namespace {
 
 constexpr char16_t kPicture = 0xFFFC;
-// Pictures are sized in twips; 15 twips make one pixel of the text layout.
+// Pictures and paragraph spacing are sized in twips; 15 twips make one pixel of the text layout.
 constexpr double kTwipsPerPixel = 15.0;
+// RTF knows no pixel sizes: text sized in pixels also gets the size in points it has at
+// 96 pixels per inch, for readers that do not know our word for pixels.
+constexpr double kHalfPointsPerPixel = 1.5;
+constexpr qsizetype kMaxLinks = 4096;
+constexpr qsizetype kMaxFieldInstruction = 4096;
 
 // ---------------------------------------------------------------- writer
 
@@ -85,17 +90,30 @@ struct CharState {
     bool strike = false;
     int font = -1;      // -1: the document's own font
     int halfPoints = 0; // 0: the document's own size
+    int pixels = 0;     // a size in pixels, which wins over `halfPoints`
+    int sizeAdjust = 0; // the relative size of headings
+    int weight = 0;     // 0: normal or bold as `bold` says
     int color = 0;      // 0: the text colour
+    int background = 0; // 0: none
+    int script = 0;     // 1 superscript, 2 subscript
+    int link = -1;      // index of the link target
     int ucSkip = 1;
     bool operator==(const CharState&) const = default;
 };
 
-enum class Destination { text, skip, fontTable, colorTable, picture };
+struct ParaState {
+    Qt::Alignment alignment = Qt::AlignLeft;
+    int heading = 0;  // 0: body text
+    int before = 0, after = 0, left = 0, right = 0, firstIndent = 0;  // twips
+};
+
+enum class Destination { text, skip, fontTable, colorTable, picture, fieldInstruction };
 
 struct GroupState {
     CharState chars;
     Destination destination = Destination::text;
-    Qt::Alignment alignment = Qt::AlignLeft;
+    ParaState para;
+    int fieldLink = -1;  // the link of the field this group is part of
 };
 
 // Where the reader puts what it finds: plain text, or a text document.
@@ -103,7 +121,7 @@ class Sink {
 public:
     virtual ~Sink() = default;
     virtual void text(const QString& run, const CharState& state) = 0;
-    virtual void paragraph(Qt::Alignment alignment) = 0;
+    virtual void paragraph(const ParaState& para) = 0;
     virtual void picture(const QByteArray& data, QSize goal) = 0;
     virtual bool wantsPictureData() const = 0;
     virtual qsizetype length() const = 0;
@@ -171,9 +189,12 @@ private:
         flushIfText();
         if (state_.destination == Destination::picture && depth_ == pictureDepth_) endPicture();
         if (state_.destination == Destination::fontTable) fontEntryEnd();
+        const int link = state_.destination == Destination::fieldInstruction && depth_ == fieldDepth_ ? endField() : -2;
         state_ = stack_.back();
         stack_.pop_back();
         --depth_;
+        // The link belongs to the field around the instruction.
+        if (link != -2) state_.fieldLink = link;
         skipPending_ = 0;
         if (depth_ == 0) finished_ = true;  // the end of the document's own group
     }
@@ -241,7 +262,7 @@ private:
                 return;
             }
             if (state_.destination == Destination::fontTable) fontBytes_ += char(byte);
-            else if (!skipping() && state_.destination == Destination::text) character(codepage_[byte]);
+            else if (!skipping()) character(codepage_[byte]);
             return;
         }
         case '*':
@@ -267,6 +288,7 @@ private:
         // A destination marked ignorable that we do not know is skipped whole.
         if (pendingStar_) {
             pendingStar_ = false;
+            if (w == "fldinst") return beginField();
             if (w != "shppict") {
                 state_.destination = Destination::skip;
                 return;
@@ -279,6 +301,7 @@ private:
         if (w == "fonttbl") { state_.destination = Destination::fontTable; return; }
         if (w == "colortbl") { state_.destination = Destination::colorTable; colorSet_ = false; return; }
         if (w == "pict") { beginPicture(); return; }
+        if (w == "fldinst") return beginField();
         if (isSkippedDestination(w)) { state_.destination = Destination::skip; return; }
         if (skipping()) return;
 
@@ -308,7 +331,9 @@ private:
         }
 
         CharState& s = state_.chars;
+        ParaState& para = state_.para;
         const bool on = !hasParam || p != 0;
+        const auto twips = [&] { return std::clamp(p, -1'000'000, 1'000'000); };
         if (w == "par" || w == "sect") paragraph();
         else if (w == "line") character(QChar::LineSeparator);
         else if (w == "tab") character('\t');
@@ -319,18 +344,35 @@ private:
         else if (w == "strike") s.strike = on;
         else if (w == "f" && hasParam) s.font = p;
         else if (w == "fs" && hasParam) s.halfPoints = std::clamp(p, 0, 3000);
+        else if (w == "wlpx" && hasParam) s.pixels = std::clamp(p, 0, 2000);
+        else if (w == "wlfsadj" && hasParam) s.sizeAdjust = std::clamp(p, -10, 10);
+        else if (w == "wlfw" && hasParam) s.weight = std::clamp(p, 0, 1000);
         else if (w == "cf" && hasParam) s.color = std::max(0, p);
+        else if ((w == "cb" || w == "highlight" || w == "chcbpat") && hasParam) s.background = std::max(0, p);
+        else if (w == "super") s.script = 1;
+        else if (w == "sub") s.script = 2;
+        else if (w == "nosupersub") s.script = 0;
         else if (w == "uc" && hasParam) s.ucSkip = std::clamp(p, 0, 10);
         else if (w == "plain") {
             const int uc = s.ucSkip;
+            const int link = s.link;
             s = CharState{};
             s.ucSkip = uc;
+            s.link = link;
         }
-        else if (w == "pard") state_.alignment = Qt::AlignLeft;
-        else if (w == "ql") state_.alignment = Qt::AlignLeft;
-        else if (w == "qc") state_.alignment = Qt::AlignHCenter;
-        else if (w == "qr") state_.alignment = Qt::AlignRight;
-        else if (w == "qj") state_.alignment = Qt::AlignJustify;
+        else if (w == "field") state_.fieldLink = -1;
+        else if (w == "fldrslt") s.link = state_.fieldLink;
+        else if (w == "pard") para = ParaState{};
+        else if (w == "ql") para.alignment = Qt::AlignLeft;
+        else if (w == "qc") para.alignment = Qt::AlignHCenter;
+        else if (w == "qr") para.alignment = Qt::AlignRight;
+        else if (w == "qj") para.alignment = Qt::AlignJustify;
+        else if (w == "outlinelevel" && hasParam) para.heading = std::clamp(p, 0, 8) + 1;
+        else if (w == "sb" && hasParam) para.before = twips();
+        else if (w == "sa" && hasParam) para.after = twips();
+        else if (w == "li" && hasParam) para.left = twips();
+        else if (w == "ri" && hasParam) para.right = twips();
+        else if (w == "fi" && hasParam) para.firstIndent = twips();
         else if (w == "ansicpg" && hasParam) setCodepage(p);
         else if (w == "mac") setCodepage(10000);
         else if (w == "u" && hasParam) {
@@ -344,13 +386,20 @@ private:
         else if (w == "rquote") character(0x2019);
         else if (w == "ldblquote") character(0x201C);
         else if (w == "rdblquote") character(0x201D);
+        // An empty last paragraph has no text to carry its properties to the end.
+        if (isParagraphWord(w)) lastPara_ = para;
+    }
+
+    static bool isParagraphWord(const QByteArray& w) {
+        static const QList<QByteArray> words = {"pard", "ql", "qc", "qr", "qj", "outlinelevel", "sb", "sa", "li", "ri", "fi"};
+        return words.contains(w);
     }
 
     static bool isSkippedDestination(const QByteArray& w) {
         static const QList<QByteArray> words = {
             "stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
             "footerf", "footnote", "listtable", "listoverridetable", "revtbl", "rsidtbl", "xmlnstbl", "filetbl",
-            "generator", "pntext", "pntxta", "pntxtb", "listtext", "fldinst", "themedata", "colorschememapping",
+            "generator", "pntext", "pntxta", "pntxtb", "listtext", "themedata", "colorschememapping",
             "latentstyles", "datastore", "nonshppict", "object", "objdata", "NeXTGraphic", "bkmkstart", "bkmkend",
             "xe", "tc", "txe", "private", "userprops", "docvar", "template", "pgdsctbl", "mmathPr"};
         return words.contains(w);
@@ -376,6 +425,7 @@ private:
             return;
         case Destination::skip:
             return;
+        case Destination::fieldInstruction:
         case Destination::text:
             if (skipPending_ > 0) {
                 --skipPending_;
@@ -388,22 +438,27 @@ private:
     }
 
     void character(char16_t c) {
-        if (skipping() || state_.destination != Destination::text) return;
+        if (skipping()) return;
+        if (state_.destination == Destination::fieldInstruction) {
+            if (instruction_.size() < kMaxFieldInstruction) instruction_ += QChar(c);
+            return;
+        }
+        if (state_.destination != Destination::text) return;
         if (sink_.length() + run_.size() >= RichTextCodec::maxTextCharacters) return;
         if (!(runState_ == state_.chars)) {
             flush();
             runState_ = state_.chars;
         }
         run_ += QChar(c);
-        textAlignment_ = state_.alignment;
+        lastPara_ = state_.para;
     }
 
     void paragraph() {
         if (skipping() || state_.destination != Destination::text) return;
         if (sink_.length() + run_.size() >= RichTextCodec::maxTextCharacters) return;
         flush();
-        sink_.paragraph(state_.alignment);
-        textAlignment_ = Qt::AlignLeft;
+        sink_.paragraph(state_.para);
+        lastPara_ = ParaState{};
     }
 
     void flushIfText() {
@@ -469,12 +524,39 @@ private:
                 QSize goal(pictureGoal_.width() > 0 ? int(std::lround(pictureGoal_.width() / kTwipsPerPixel)) : 0,
                            pictureGoal_.height() > 0 ? int(std::lround(pictureGoal_.height() / kTwipsPerPixel)) : 0);
                 if (goal.width() <= 0 || goal.height() <= 0) goal = pictureSize_;
-                textAlignment_ = state_.alignment;
+                lastPara_ = state_.para;
                 // Text cannot follow a picture that lies inside a destination we skip.
                 sink_.picture(pictureBytes_, goal);
             }
         }
         pictureBytes_.clear();
+    }
+
+    // -- fields: of their instructions only links are kept
+
+    void beginField() {
+        state_.destination = Destination::fieldInstruction;
+        fieldDepth_ = depth_;
+        instruction_.clear();
+    }
+
+    // The link a finished field instruction names (HYPERLINK "target"), or -1.
+    int endField() {
+        const QString instruction = instruction_.trimmed();
+        instruction_.clear();
+        if (!instruction.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive) || links_.size() >= kMaxLinks)
+            return -1;
+        QString target;
+        const qsizetype open = instruction.indexOf(u'"');
+        if (open >= 0) {
+            const qsizetype close = instruction.indexOf(u'"', open + 1);
+            target = instruction.mid(open + 1, close < 0 ? -1 : close - open - 1);
+        } else {
+            target = instruction.mid(9).trimmed().section(u' ', 0, 0);
+        }
+        if (target.isEmpty()) return -1;
+        links_.append(target);
+        return int(links_.size() - 1);
     }
 
     // -- tables
@@ -489,8 +571,10 @@ private:
 
 public:
     const QHash<int, QString>& fonts() const { return fonts_; }
-    Qt::Alignment lastAlignment() const { return textAlignment_; }
+    // The paragraph properties of the text after the last paragraph mark.
+    const ParaState& lastPara() const { return lastPara_; }
     const QList<QColor>& colors() const { return colors_; }
+    const QStringList& links() const { return links_; }
 
 private:
     void setCodepage(int cp) { codepage_ = codepageTable(cp); }
@@ -536,7 +620,10 @@ private:
     std::vector<GroupState> stack_;
     QString run_;
     CharState runState_;
-    Qt::Alignment textAlignment_ = Qt::AlignLeft;
+    ParaState lastPara_;
+    QStringList links_;
+    QString instruction_;
+    int fieldDepth_ = -1;
     std::array<char16_t, 256> codepage_{};
 
     QHash<int, QString> fonts_;
@@ -559,7 +646,7 @@ private:
 class PlainSink : public Sink {
 public:
     void text(const QString& run, const CharState&) override { out += run; }
-    void paragraph(Qt::Alignment) override { out += u'\n'; }
+    void paragraph(const ParaState&) override { out += u'\n'; }
     void picture(const QByteArray&, QSize) override { out += QChar(kPicture); }
     bool wantsPictureData() const override { return false; }
     qsizetype length() const override { return out.size(); }
@@ -573,11 +660,22 @@ public:
 
     void text(const QString& run, const CharState& s) override {
         QTextCharFormat f;
-        if (s.bold) f.setFontWeight(QFont::Bold);
+        if (s.weight > 0) f.setFontWeight(s.weight);
+        else if (s.bold) f.setFontWeight(QFont::Bold);
         if (s.italic) f.setFontItalic(true);
         if (s.underline) f.setFontUnderline(true);
         if (s.strike) f.setFontStrikeOut(true);
-        if (s.halfPoints > 0) f.setFontPointSize(s.halfPoints / 2.0);
+        if (s.pixels > 0) f.setProperty(QTextFormat::FontPixelSize, s.pixels);
+        else if (s.halfPoints > 0) f.setFontPointSize(s.halfPoints / 2.0);
+        if (s.sizeAdjust != 0) f.setProperty(QTextFormat::FontSizeAdjustment, s.sizeAdjust);
+        if (s.script == 1) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        if (s.script == 2) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        if (s.background > 0 && s.background < parser_->colors().size() && parser_->colors()[s.background].isValid())
+            f.setBackground(parser_->colors()[s.background]);
+        if (s.link >= 0 && s.link < parser_->links().size()) {
+            f.setAnchor(true);
+            f.setAnchorHref(parser_->links()[s.link]);
+        }
         if (s.font >= 0) {
             auto it = parser_->fonts().constFind(s.font);
             if (it != parser_->fonts().cend()) f.setFontFamilies({*it});
@@ -587,9 +685,8 @@ public:
         cursor_.insertText(run, f);
         length_ += run.size();
     }
-    void paragraph(Qt::Alignment alignment) override {
-        alignment_ = alignment;
-        applyAlignment();
+    void paragraph(const ParaState& para) override {
+        applyBlock(para);
         cursor_.insertBlock();
         ++length_;
     }
@@ -609,16 +706,20 @@ public:
     }
     bool wantsPictureData() const override { return true; }
     qsizetype length() const override { return length_; }
-    void finish(Qt::Alignment alignment) {
-        alignment_ = alignment;
-        applyAlignment();
-    }
+    void finish(const ParaState& para) { applyBlock(para); }
 
 private:
-    void applyAlignment() {
-        if (alignment_ == Qt::AlignLeft) return;
-        QTextBlockFormat bf = cursor_.blockFormat();
-        bf.setAlignment(alignment_);
+    // The block gets exactly what the paragraph says: nothing carries over from the block
+    // before it, which a new block copies.
+    void applyBlock(const ParaState& para) {
+        QTextBlockFormat bf;
+        if (para.alignment != Qt::AlignLeft) bf.setAlignment(para.alignment);
+        if (para.heading > 0) bf.setHeadingLevel(para.heading);
+        if (para.before) bf.setTopMargin(para.before / kTwipsPerPixel);
+        if (para.after) bf.setBottomMargin(para.after / kTwipsPerPixel);
+        if (para.left) bf.setLeftMargin(para.left / kTwipsPerPixel);
+        if (para.right) bf.setRightMargin(para.right / kTwipsPerPixel);
+        if (para.firstIndent) bf.setTextIndent(para.firstIndent / kTwipsPerPixel);
         cursor_.setBlockFormat(bf);
     }
 
@@ -626,7 +727,6 @@ private:
     QTextCursor cursor_;
     const Parser* parser_ = nullptr;
     qsizetype length_ = 0;
-    Qt::Alignment alignment_ = Qt::AlignLeft;
 };
 
 }  // namespace
@@ -666,10 +766,19 @@ QByteArray RichTextCodec::write(const QTextDocument& document) {
         if (!firstBlock) body += "\\par\n";
         firstBlock = false;
         body += "\\pard";
-        const Qt::Alignment a = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        const QTextBlockFormat bf = block.blockFormat();
+        const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
         if (a & Qt::AlignHCenter) body += "\\qc";
         else if (a & Qt::AlignRight) body += "\\qr";
         else if (a & Qt::AlignJustify) body += "\\qj";
+        if (bf.headingLevel() > 0) body += "\\outlinelevel" + QByteArray::number(std::min(bf.headingLevel(), 9) - 1);
+        const std::pair<QTextFormat::Property, const char*> spacing[] = {
+            {QTextFormat::BlockTopMargin, "\\sb"},   {QTextFormat::BlockBottomMargin, "\\sa"},
+            {QTextFormat::BlockLeftMargin, "\\li"},  {QTextFormat::BlockRightMargin, "\\ri"},
+            {QTextFormat::TextIndent, "\\fi"}};
+        for (const auto& [property, word] : spacing)
+            if (const qint64 twips = std::llround(bf.doubleProperty(property) * kTwipsPerPixel); twips != 0)
+                body += word + QByteArray::number(twips);
         body += ' ';
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -694,22 +803,44 @@ QByteArray RichTextCodec::write(const QTextDocument& document) {
                 }
                 continue;
             }
+            // A link is a field whose result is the linked text.
+            const QString href = f.anchorHref();
+            if (!href.isEmpty()) {
+                body += "{\\field{\\*\\fldinst{HYPERLINK \"";
+                appendEscaped(body, QString(href).replace(u'"', QLatin1String("%22")));
+                body += "\"}}{\\fldrslt ";
+            }
             body += '{';
             const qsizetype start = body.size();
             const QStringList families = f.fontFamilies().toStringList();
             if (!families.isEmpty() && !families.first().isEmpty())
                 body += "\\f" + QByteArray::number(fontIndex(families.first()));
-            if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0)
+            if (f.hasProperty(QTextFormat::FontPixelSize) && f.intProperty(QTextFormat::FontPixelSize) > 0) {
+                const int pixels = f.intProperty(QTextFormat::FontPixelSize);
+                body += "\\fs" + QByteArray::number(qint64(std::lround(pixels * kHalfPointsPerPixel))) + "\\wlpx" +
+                        QByteArray::number(pixels);
+            } else if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0) {
                 body += "\\fs" + QByteArray::number(qint64(std::lround(f.fontPointSize() * 2)));
-            if (f.fontWeight() >= QFont::DemiBold) body += "\\b";
+            }
+            if (const int adjust = f.intProperty(QTextFormat::FontSizeAdjustment); adjust != 0)
+                body += "\\wlfsadj" + QByteArray::number(adjust);
+            const int weight = f.fontWeight();
+            if (weight >= QFont::DemiBold) body += "\\b";
+            if (f.hasProperty(QTextFormat::FontWeight) && weight != QFont::Normal && weight != QFont::Bold)
+                body += "\\wlfw" + QByteArray::number(weight);
             if (f.fontItalic()) body += "\\i";
             if (f.fontUnderline()) body += "\\ul";
             if (f.fontStrikeOut()) body += "\\strike";
+            if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) body += "\\super";
+            if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) body += "\\sub";
             if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
                 body += "\\cf" + QByteArray::number(colorIndex(f.foreground().color()));
+            if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+                body += "\\cb" + QByteArray::number(colorIndex(f.background().color()));
             if (body.size() > start) body += ' ';
             appendEscaped(body, fragment.text());
             body += '}';
+            if (!href.isEmpty()) body += "}}";
         }
     }
 
@@ -740,7 +871,7 @@ bool RichTextCodec::read(const QByteArray& data, QTextDocument& document) {
     Parser parser(data, sink);
     sink.setParser(&parser);
     parser.run();
-    sink.finish(parser.lastAlignment());
+    sink.finish(parser.lastPara());
     return true;
 }
 

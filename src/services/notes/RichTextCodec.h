@@ -9,10 +9,12 @@ class QTextDocument;
 
 namespace wendlow {
 
-// The rich text of a note tab, stored as RTF. We write fonts, sizes, bold, italic,
-// underline, strike-through, colours and pictures (PNG at their shown size); we read that
-// back and the common RTF of other writers, skipping what we do not know. Reading is
-// bounded: hostile or damaged data never crashes and never grows without limit.
+// The rich text of a note tab, stored as RTF. We write fonts, sizes (in points or pixels),
+// weights, italic, underline, strike-through, super- and subscript, text and highlight
+// colours, links, headings, paragraph alignment and spacing, and pictures (PNG at their shown
+// size); we read that back and the common RTF of other writers, skipping what we do not
+// know. What RTF has no word for goes in words of our own, which other readers skip. Reading
+// is bounded: hostile or damaged data never crashes and never grows without limit.
 class RichTextCodec {
 public:
     // Limits of the reader (group depth, bytes of one picture, characters of text).

@@ -68,9 +68,17 @@ SpaceNotesManager::SpaceNotesManager(platform::Platform& platform, QObject* pare
 
     bool present = false;
     QString error;
+    QStringList skipped;
+    // Records that do not decode are left out and the rest load; the stored form is copied
+    // aside once before the first write drops them.
+    const auto markLeftOut = [&](const QString& key) {
+        if (!skipped.isEmpty()) backup.markUndecodable(key, QStringLiteral("left out: ") + skipped.join(QStringLiteral("; ")));
+        skipped.clear();
+    };
     std::optional<Store> loaded;
-    if (auto data = storedData(defaults, docsKey, &present)) loaded = NotesJson::decodeStore(*data, &error);
+    if (auto data = storedData(defaults, docsKey, &present)) loaded = NotesJson::decodeStore(*data, &error, &skipped);
     else if (present) error = QStringLiteral("not a data value");
+    markLeftOut(docsKey);
     if (loaded) {
         for (auto it = loaded->begin(); it != loaded->end();) {
             QList<NoteDoc> kept;
@@ -106,8 +114,9 @@ SpaceNotesManager::SpaceNotesManager(platform::Platform& platform, QObject* pare
 
     error.clear();
     std::optional<QList<TrashedItem>> trash;
-    if (auto data = storedData(defaults, trashKey, &present)) trash = NotesJson::decodeTrash(*data, &error);
+    if (auto data = storedData(defaults, trashKey, &present)) trash = NotesJson::decodeTrash(*data, &error, &skipped);
     else if (present) error = QStringLiteral("not a data value");
+    markLeftOut(trashKey);
     if (trash) {
         const QDateTime cutoff = now.addSecs(-trashWindowSeconds);
         for (const TrashedItem& item : *trash)
@@ -118,8 +127,10 @@ SpaceNotesManager::SpaceNotesManager(platform::Platform& platform, QObject* pare
 
     error.clear();
     std::optional<SpaceHistory> history;
-    if (auto data = storedData(defaults, historyKey, &present)) history = NotesJson::decodeHistory(*data, &error);
+    if (auto data = storedData(defaults, historyKey, &present))
+        history = NotesJson::decodeHistory(*data, &error, &skipped);
     else if (present) error = QStringLiteral("not a data value");
+    markLeftOut(historyKey);
     if (history) spaceHistory_ = *history;
     else if (present) backup.markUndecodable(historyKey, error);
 

@@ -242,8 +242,8 @@ void SettingsManager::load() {
     const bool readable = stored.isReadable() && keptAside.isEmpty();
     if (!keptAside.isEmpty()) {
         storageError_ = stored.lastError();
-        WLOG(QStringLiteral("[Settings] Could not read the settings file (%1); it was kept as %2 and the app "
-                            "starts on defaults")
+        WLOG(QStringLiteral("[Settings] Could not read the settings file in full (%1); it was kept as %2, and what "
+                            "could not be read starts on defaults")
                  .arg(storageError_, keptAside));
     } else if (!readable) {
         storageError_ = stored.lastError();

@@ -47,9 +47,11 @@ QJsonObject appTimeTableToJson(const AppTimeTable& table) {
     });
 }
 
-std::optional<AppTimeTable> appTimeTableFromJson(const QJsonValue& value, QString* error, const QString& context) {
-    return usage_detail::dayTableFromJson<AppTimes>(
-        value, error, context, [](const QJsonValue& v, QString* err, const QString& ctx) -> std::optional<AppTimes> {
+AppTimeTable readableAppTimeTable(const QJsonValue& value, QStringList* skipped, const QString& context) {
+    // A cell is one Space's apps: an app entry that does not decode is left out on its own.
+    return usage_detail::readableDayTable<AppTimes>(
+        value, context,
+        [skipped](const QJsonValue& v, QString* err, const QString& ctx) -> std::optional<AppTimes> {
             if (!v.isObject()) {
                 UsageJson::fail(err, ctx + QStringLiteral(": not an object"));
                 return std::nullopt;
@@ -57,12 +59,20 @@ std::optional<AppTimeTable> appTimeTableFromJson(const QJsonValue& value, QStrin
             AppTimes apps;
             const QJsonObject o = v.toObject();
             for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
-                const std::optional<AppTimeEntry> e = AppTimeEntry::fromJson(it.value(), err, ctx + QLatin1Char('.') + it.key());
-                if (!e) return std::nullopt;
-                apps.insert(it.key(), *e);
+                QString error;
+                const std::optional<AppTimeEntry> e =
+                    AppTimeEntry::fromJson(it.value(), &error, ctx + QLatin1Char('.') + it.key());
+                if (e) apps.insert(it.key(), *e);
+                else if (skipped) skipped->append(error);
             }
             return apps;
-        });
+        },
+        skipped);
+}
+
+std::optional<AppTimeTable> appTimeTableFromJson(const QJsonValue& value, QString* error, const QString& context) {
+    QStringList skipped;
+    return usage_detail::wholeTable(readableAppTimeTable(value, &skipped, context), skipped, error);
 }
 
 void sortAppEntries(QList<AppTimeEntry>& entries) {

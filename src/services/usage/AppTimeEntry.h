@@ -3,6 +3,7 @@
 #include "services/usage/UsageJson.h"
 
 #include <QMap>
+#include <QStringList>
 
 namespace wendlow {
 
@@ -27,6 +28,10 @@ using AppTimeBySpace = QMap<qint64, AppTimes>;
 using AppTimeTable = QMap<QString, QMap<QString, AppTimes>>;
 
 QJsonObject appTimeTableToJson(const AppTimeTable& table);
+// What decodes of a stored table; every day, Space row or app entry left out is named in
+// `skipped`. `appTimeTableFromJson` takes a table whole or not at all.
+AppTimeTable readableAppTimeTable(const QJsonValue& value, QStringList* skipped,
+                                  const QString& context = QStringLiteral("appTimeBySpaceDaily"));
 std::optional<AppTimeTable> appTimeTableFromJson(const QJsonValue& value, QString* error = nullptr,
                                                  const QString& context = QStringLiteral("appTimeBySpaceDaily"));
 

@@ -35,22 +35,34 @@ QJsonObject spaceTimeTableToJson(const SpaceTimeTable& table) {
     return usage_detail::dayTableToJson(table, [](const SpaceTimeEntry& e) { return QJsonValue(e.toJson()); });
 }
 
+SpaceTimeTable readableSpaceTimeTable(const QJsonValue& value, QStringList* skipped, const QString& context) {
+    return usage_detail::readableDayTable<SpaceTimeEntry>(value, context, &SpaceTimeEntry::fromJson, skipped);
+}
+
 std::optional<SpaceTimeTable> spaceTimeTableFromJson(const QJsonValue& value, QString* error, const QString& context) {
-    return usage_detail::dayTableFromJson<SpaceTimeEntry>(value, error, context, &SpaceTimeEntry::fromJson);
+    QStringList skipped;
+    return usage_detail::wholeTable(readableSpaceTimeTable(value, &skipped, context), skipped, error);
 }
 
 QJsonObject dailyCounterTableToJson(const DailyCounterTable& table) {
     return usage_detail::dayTableToJson(table, [](qint64 n) { return QJsonValue(n); });
 }
 
+DailyCounterTable readableDailyCounterTable(const QJsonValue& value, QStringList* skipped, const QString& context) {
+    return usage_detail::readableDayTable<qint64>(
+        value, context,
+        [](const QJsonValue& v, QString* err, const QString& ctx) -> std::optional<qint64> {
+            const std::optional<qint64> n = UsageJson::decodeInteger(v);
+            if (!n) UsageJson::fail(err, ctx + QStringLiteral(": not an integer"));
+            return n;
+        },
+        skipped);
+}
+
 std::optional<DailyCounterTable> dailyCounterTableFromJson(const QJsonValue& value, QString* error,
                                                            const QString& context) {
-    return usage_detail::dayTableFromJson<qint64>(value, error, context,
-                                    [](const QJsonValue& v, QString* err, const QString& ctx) -> std::optional<qint64> {
-                                        const std::optional<qint64> n = UsageJson::decodeInteger(v);
-                                        if (!n) UsageJson::fail(err, ctx + QStringLiteral(": not an integer"));
-                                        return n;
-                                    });
+    QStringList skipped;
+    return usage_detail::wholeTable(readableDailyCounterTable(value, &skipped, context), skipped, error);
 }
 
 }  // namespace wendlow

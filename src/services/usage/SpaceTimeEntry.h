@@ -3,6 +3,7 @@
 #include "services/usage/UsageJson.h"
 
 #include <QMap>
+#include <QStringList>
 
 namespace wendlow {
 
@@ -23,10 +24,16 @@ using SpaceTimeTable = QMap<QString, QMap<QString, SpaceTimeEntry>>;
 // Day key to counter name ("shortcut", "switch") to count.
 using DailyCounterTable = QMap<QString, QMap<QString, qint64>>;
 
+// The stored tables are read with `readable…`: what decodes is kept, and every day or cell
+// left out is named in `skipped`. `…FromJson` takes a table whole or not at all.
 QJsonObject spaceTimeTableToJson(const SpaceTimeTable& table);
+SpaceTimeTable readableSpaceTimeTable(const QJsonValue& value, QStringList* skipped,
+                                      const QString& context = QStringLiteral("timeBySpaceDaily"));
 std::optional<SpaceTimeTable> spaceTimeTableFromJson(const QJsonValue& value, QString* error = nullptr,
                                                      const QString& context = QStringLiteral("timeBySpaceDaily"));
 QJsonObject dailyCounterTableToJson(const DailyCounterTable& table);
+DailyCounterTable readableDailyCounterTable(const QJsonValue& value, QStringList* skipped,
+                                            const QString& context = QStringLiteral("dailyUsage"));
 std::optional<DailyCounterTable> dailyCounterTableFromJson(const QJsonValue& value, QString* error = nullptr,
                                                            const QString& context = QStringLiteral("dailyUsage"));
 

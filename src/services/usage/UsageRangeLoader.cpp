@@ -15,7 +15,7 @@ UsageRangeLoader::~UsageRangeLoader() { ++*generation_; }
 void UsageRangeLoader::load(const QDateTime& from, const QDateTime& to, Done done) {
     const quint64 generation = ++*generation_;
     loading_ = true;
-    const UsageTracker::RangeSnapshot snapshot = UsageTracker::shared().rangeSnapshot();
+    const UsageTracker::RangeSnapshot snapshot = UsageTracker::shared().rangeSnapshot(from, to);
     platform::Scheduler* main = platform_.scheduler;
     QPointer<UsageRangeLoader> self(this);
     auto current = generation_;

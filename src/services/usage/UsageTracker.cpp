@@ -88,8 +88,13 @@ qint64 saturatingAdd(qint64 a, qint64 b) {
 }  // namespace
 
 UsageTracker::UsageTracker(platform::Platform& platform, QObject* parent)
-    : QObject(parent), platform_(platform), backup_(platform.defaults->standard()) {
+    : QObject(parent), platform_(platform), backup_(platform.defaults->standard()), records_(*platform.records) {
     platform::Defaults& d = defaults();
+    if (const QString aside = platform.records->keptAsidePath(); !aside.isEmpty())
+        WLOG(QStringLiteral("[UsageTracker] Could not read the record store (%1); it was kept as %2 and tracking goes "
+                            "on in a new one")
+                 .arg(platform.records->lastError(), aside));
+    records_.migrateFrom(d, backup_);
     lastSaveTime_ = now();
     lastPeriodicFinalize_ = now();
     shortcutOpenedCount_ = d.integerValue(kShortcutOpened, 0);
@@ -186,11 +191,11 @@ void UsageTracker::resetMonthIfNeeded() {
 }
 
 void UsageTracker::incrementDailyUsage(const QString& counter) {
-    DailyCounterTable table = loadDailyUsage();
     const QString day = todayKey();
-    if (!table.contains(day)) table.insert(day, {{kShortcutCounter, 0}, {kSwitchCounter, 0}});
-    table[day][counter] = saturatingAdd(table[day][counter], 1);
-    saveDailyUsage(table);
+    QMap<QString, qint64> counters = records_.dailyCounters(day);
+    if (counters.isEmpty()) counters = {{kShortcutCounter, 0}, {kSwitchCounter, 0}};
+    counters[counter] = saturatingAdd(counters[counter], 1);
+    records_.putDailyCounters(day, counters);
 }
 
 void UsageTracker::recordSpaceSwitch() {
@@ -253,16 +258,11 @@ void UsageTracker::saveRecentSpaces() { defaults().setValue(kRecentSpaces, compa
 
 // --- stored tables ---
 
-SpaceTimeTable UsageTracker::loadTimeData() {
-    const QByteArray data = defaults().dataValue(kTimeBySpaceDaily);
-    QString error;
-    std::optional<SpaceTimeTable> decoded = spaceTimeTableFromJson(parseJson(data), &error);
-    if (!decoded) {
-        if (!data.isEmpty() && !backup_.isMarked(kTimeBySpaceDaily)) backup_.markUndecodable(kTimeBySpaceDaily, error);
-        return {};
-    }
-    bool repaired = false;
-    for (auto day = decoded->begin(); day != decoded->end(); ++day) {
+SpaceTimeTable UsageTracker::loadTimeData() { return sanitized(records_.spaceTimes()); }
+
+SpaceTimeTable UsageTracker::sanitized(SpaceTimeTable table) {
+    QMap<QString, QMap<QString, SpaceTimeEntry>> repaired;
+    for (auto day = table.begin(); day != table.end(); ++day) {
         for (auto e = day->begin(); e != day->end(); ++e) {
             const SpaceTimeEntry& entry = e.value();
             const auto outOfBounds = [](qint64 s) { return s < 0 || s > kMaxSecondsPerDayEntry; };
@@ -272,39 +272,18 @@ SpaceTimeTable UsageTracker::loadTimeData() {
                      .arg(entry.activeSeconds)
                      .arg(entry.inactiveSeconds));
             e.value() = SpaceTimeEntry{};
-            repaired = true;
+            repaired[day.key()].insert(e.key(), e.value());
         }
     }
-    if (repaired) saveTimeData(*decoded);
-    return *decoded;
+    for (auto day = repaired.cbegin(); day != repaired.cend(); ++day) records_.putSpaceTimes(day.key(), day.value());
+    return table;
 }
 
-void UsageTracker::saveTimeData(const SpaceTimeTable& table) {
-    backup_.beforeWrite(kTimeBySpaceDaily);
-    defaults().setValue(kTimeBySpaceDaily, compact(spaceTimeTableToJson(table)));
-}
+void UsageTracker::saveTimeData(const SpaceTimeTable& table) { records_.replaceSpaceTimes(table); }
 
-AppTimeTable UsageTracker::loadAppTimeData() {
-    const QByteArray data = defaults().dataValue(kAppTimeBySpaceDaily);
-    QString error;
-    std::optional<AppTimeTable> decoded = appTimeTableFromJson(parseJson(data), &error);
-    if (!decoded && !data.isEmpty() && !backup_.isMarked(kAppTimeBySpaceDaily))
-        backup_.markUndecodable(kAppTimeBySpaceDaily, error);
-    return decoded.value_or(AppTimeTable());
-}
+DailyCounterTable UsageTracker::loadDailyUsage() const { return records_.dailyCounters(); }
 
-void UsageTracker::saveAppTimeData(const AppTimeTable& table) {
-    backup_.beforeWrite(kAppTimeBySpaceDaily);
-    defaults().setValue(kAppTimeBySpaceDaily, compact(appTimeTableToJson(table)));
-}
-
-DailyCounterTable UsageTracker::loadDailyUsage() const {
-    return dailyCounterTableFromJson(parseJson(defaults().dataValue(kDailyUsage))).value_or(DailyCounterTable());
-}
-
-void UsageTracker::saveDailyUsage(const DailyCounterTable& table) {
-    defaults().setValue(kDailyUsage, compact(dailyCounterTableToJson(table)));
-}
+void UsageTracker::saveDailyUsage(const DailyCounterTable& table) { records_.replaceDailyCounters(table); }
 
 // --- export, import, clear and delete ---
 
@@ -366,10 +345,9 @@ void UsageTracker::importUsageData(const UsageExport& snapshot) {
 void UsageTracker::clearTimeTrackingData() {
     todayTimeBySpace_.clear();
     currentPeriodStartTime_.reset();
-    defaults().remove(kTimeBySpaceDaily);
     // "All time data" includes the per-app split, which would otherwise still show.
     todayAppTimeBySpace_.clear();
-    defaults().remove(kAppTimeBySpaceDaily);
+    records_.removeTimeTables();
     if (currentAppStartTime_) currentAppStartTime_ = now();
     pendingTimeChanges_ = false;
     emit todayTimeBySpaceChanged();
@@ -384,15 +362,9 @@ void UsageTracker::deleteSpaceData(qint64 spaceID) {
     const QString key = QString::number(spaceID);
     todayTimeBySpace_.remove(spaceID);
     emit todayTimeBySpaceChanged();
-    SpaceTimeTable table = loadTimeData();
-    for (auto day = table.begin(); day != table.end(); ++day) day->remove(key);
-    saveTimeData(table);
     // Its apps go with it; its seconds inside sessions stay with the sessions.
     if (todayAppTimeBySpace_.remove(spaceID) > 0) emit todayAppTimeBySpaceChanged();
-    AppTimeTable apps = loadAppTimeData();
-    bool appsChanged = false;
-    for (auto day = apps.begin(); day != apps.end(); ++day) appsChanged = day->remove(key) > 0 || appsChanged;
-    if (appsChanged) saveAppTimeData(apps);
+    records_.removeSpace(key);
     SettingsManager::shared().resetName(spaceID);
     WLOG(QStringLiteral("[UsageTracker] Deleted all data for space %1").arg(spaceID));
 }

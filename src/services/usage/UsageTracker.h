@@ -5,6 +5,7 @@
 #include "services/usage/AppTimeEntry.h"
 #include "services/usage/SpaceTimeEntry.h"
 #include "services/usage/TrackingSession.h"
+#include "services/usage/UsageRecords.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -19,8 +20,10 @@ namespace wendlow {
 enum class ExportAggregation { daily, weekly };
 
 // Usage counters, the recent Spaces, the time spent in each Space and with each app per day,
-// and the named work sessions, kept in the standard defaults under "usage_" keys. Main
-// thread only, except the static range query.
+// and the named work sessions. The counters and the user's choices are kept in the standard
+// defaults under "usage_" keys; the day tables and the sessions, which grow with every day
+// tracked, in the record store (moved there from the defaults at the first start that finds
+// them). Main thread only, except the static range query.
 class UsageTracker : public QObject {
     Q_OBJECT
     Q_PROPERTY(qint64 shortcutOpenedCount READ shortcutOpenedCount NOTIFY shortcutOpenedCountChanged)
@@ -61,6 +64,9 @@ public:
         QByteArray appData;
         AppTimeBySpace todayApps;
         QDateTime now;
+        // The tables already read from the store; when set, the stored forms above are not used.
+        std::optional<SpaceTimeTable> spaces;
+        std::optional<AppTimeTable> apps;
     };
     // Totals over a date range: seconds per Space, and each Space's apps in app order.
     struct RangeData {
@@ -113,6 +119,8 @@ public:
 
     // --- range queries ---
     RangeSnapshot rangeSnapshot() const;
+    // Only the stored days the range from `from` to `to` can reach.
+    RangeSnapshot rangeSnapshot(const QDateTime& from, const QDateTime& to) const;
     // Totals of the days from `from` to `to` (both included, local dates); any thread.
     static RangeData rangeData(const RangeSnapshot& snapshot, const QDateTime& from, const QDateTime& to);
     // "yyyy-MM-dd" and "yyyy-MM-dd-HH-mm" of a moment in local time, Western digits.
@@ -214,13 +222,13 @@ private:
     void handleAppActivation(const platform::RunningApp& app);
     void finalizeAppPeriod();
     void accumulateAppTime(qint64 seconds, const QString& bundleID, const QString& appName, qint64 spaceID);
-    void persistAppTimeData();
+    bool persistAppTimeData();
     void loadTodayAppTimeData();
 
     SpaceTimeTable loadTimeData();
+    // The table with every out-of-bounds entry reset to zero, and those rows stored so.
+    SpaceTimeTable sanitized(SpaceTimeTable table);
     void saveTimeData(const SpaceTimeTable& table);
-    AppTimeTable loadAppTimeData();
-    void saveAppTimeData(const AppTimeTable& table);
     DailyCounterTable loadDailyUsage() const;
     void saveDailyUsage(const DailyCounterTable& table);
     void saveRecentSpaces();
@@ -267,6 +275,7 @@ private:
     QString currentDayPrefix_;
     // Stored tables that did not decode are copied aside before they are first replaced.
     StoredValueBackup backup_;
+    UsageRecords records_;
 };
 
 }  // namespace wendlow

@@ -68,14 +68,20 @@ QString UsageTracker::minuteKey(const QDateTime& date) {
 }
 
 UsageTracker::RangeSnapshot UsageTracker::rangeSnapshot() const {
-    return RangeSnapshot{defaults().dataValue(kTimeBySpaceDaily), defaults().dataValue(kAppTimeBySpaceDaily),
-                         todayAppTimeBySpace_, now()};
+    return RangeSnapshot{{}, {}, todayAppTimeBySpace_, now(), records_.spaceTimes(), records_.appTimes()};
+}
+
+UsageTracker::RangeSnapshot UsageTracker::rangeSnapshot(const QDateTime& from, const QDateTime& to) const {
+    const QString first = dayKey(from), last = dayKey(to);
+    return RangeSnapshot{{}, {}, todayAppTimeBySpace_, now(), records_.spaceTimes(first, last), records_.appTimes(first, last)};
 }
 
 UsageTracker::RangeData UsageTracker::rangeData(const RangeSnapshot& snapshot, const QDateTime& from,
                                                 const QDateTime& to) {
-    const SpaceTimeTable spaces = spaceTimeTableFromJson(parseJson(snapshot.timeData)).value_or(SpaceTimeTable());
-    const AppTimeTable apps = appTimeTableFromJson(parseJson(snapshot.appData)).value_or(AppTimeTable());
+    const SpaceTimeTable spaces = snapshot.spaces ? *snapshot.spaces
+                                                  : spaceTimeTableFromJson(parseJson(snapshot.timeData)).value_or(SpaceTimeTable());
+    const AppTimeTable apps =
+        snapshot.apps ? *snapshot.apps : appTimeTableFromJson(parseJson(snapshot.appData)).value_or(AppTimeTable());
     const QString startDay = dayKey(from), endDay = dayKey(to);
     const QString startMinute = minuteKey(from), endMinute = minuteKey(to);
     RangeData result;
@@ -132,10 +138,8 @@ QString UsageTracker::weekLabel(const QDate& date, const platform::WeekRules& ru
 
 QString UsageTracker::generateTimeCSV(bool includeApps, ExportAggregation aggregation) const {
     // Read as stored, without the repair (an export never writes).
-    const SpaceTimeTable spaces = spaceTimeTableFromJson(parseJson(defaults().dataValue(kTimeBySpaceDaily))).value_or(SpaceTimeTable());
-    const AppTimeTable apps = includeApps ? appTimeTableFromJson(parseJson(defaults().dataValue(kAppTimeBySpaceDaily)))
-                                                .value_or(AppTimeTable())
-                                          : AppTimeTable();
+    const SpaceTimeTable spaces = records_.spaceTimes();
+    const AppTimeTable apps = includeApps ? records_.appTimes() : AppTimeTable();
     const bool weekly = aggregation == ExportAggregation::weekly;
     QString csv = QString(weekly ? QStringLiteral("Week") : QStringLiteral("Date")) +
                   (includeApps ? QStringLiteral(",Space ID,Space Name,App,Active (min),Idle (min),Total (min)\n")

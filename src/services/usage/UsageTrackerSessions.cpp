@@ -60,17 +60,7 @@ void UsageTracker::setSessionTimeBySpace(QMap<qint64, SpaceTimeEntry> times) {
 }
 
 void UsageTracker::loadSessions() {
-    const QByteArray data = defaults().dataValue(kSessions);
-    QString error;
-    std::optional<QList<TrackingSession>> decoded =
-        sessionsFromJson(parseJson(data), JsonDateForm::ReferenceSeconds, &error);
-    if (!decoded) {
-        if (!data.isEmpty()) backup_.markUndecodable(kSessions, error);
-        sessions_.clear();
-        emit sessionsChanged();
-        return;
-    }
-    sessions_ = std::move(*decoded);
+    sessions_ = records_.sessions();
     std::stable_sort(sessions_.begin(), sessions_.end(),
                      [](const TrackingSession& a, const TrackingSession& b) { return a.startTime > b.startTime; });
     emit sessionsChanged();
@@ -84,17 +74,15 @@ void UsageTracker::loadSessions() {
              .arg(open->spaceTimeData.size()));
 }
 
-void UsageTracker::saveSessions() {
-    backup_.beforeWrite(kSessions);
-    defaults().setValue(kSessions, compact(sessionsToJson(sessions_, JsonDateForm::ReferenceSeconds)));
-}
+void UsageTracker::saveSessions() { records_.replaceSessions(sessions_); }
 
 void UsageTracker::syncActiveSessionTime() {
     if (!activeSession_) return;
     for (TrackingSession& s : sessions_) {
         if (s.id != activeSession_->id) continue;
         s.spaceTimeData = sessionTimeBySpace_;
-        saveSessions();
+        // Only the running session's row changes.
+        records_.putSession(s);
         emit sessionsChanged();
         return;
     }

@@ -140,13 +140,17 @@ void UsageTracker::accumulateTime(qint64 active, qint64 inactive, qint64 spaceID
 
 void UsageTracker::persistTimeData() {
     if (!pendingTimeChanges_) return;
-    SpaceTimeTable table = loadTimeData();
-    QMap<QString, SpaceTimeEntry>& day = table[currentDayPrefix_];
+    QMap<QString, SpaceTimeEntry> day;
     for (auto it = todayTimeBySpace_.cbegin(); it != todayTimeBySpace_.cend(); ++it)
         day.insert(QString::number(it.key()), it.value());
-    saveTimeData(table);
-    if (activeSession_) syncActiveSessionTime();
-    persistAppTimeData();
+    // One booking is one transaction: today's rows, the running session and today's apps.
+    const bool stored = records_.transaction([&] {
+        const bool written = records_.putSpaceTimes(currentDayPrefix_, day);
+        if (activeSession_) syncActiveSessionTime();
+        return written && persistAppTimeData();
+    });
+    if (!stored)
+        WLOG(QStringLiteral("[UsageTracker] Could not store the time data: ") + records_.store().lastError());
     pendingTimeChanges_ = false;
     lastSaveTime_ = now();
     verbose(QStringLiteral("[UsageTracker] Persisted time data for %1").arg(currentDayPrefix_));
@@ -169,7 +173,7 @@ void UsageTracker::flushCurrentTimeTracking() {
 
 void UsageTracker::loadTodayTimeData() {
     const QString day = todayKey();
-    const SpaceTimeTable table = loadTimeData();
+    const SpaceTimeTable table = sanitized(records_.spaceTimes(day, day));
     verbose(QStringLiteral("[UsageTracker] loadTodayTimeData: loading for key '%1', found %2 date keys")
                 .arg(day)
                 .arg(table.size()));
@@ -381,20 +385,17 @@ void UsageTracker::accumulateAppTime(qint64 seconds, const QString& bundleID, co
     pendingTimeChanges_ = true;
 }
 
-void UsageTracker::persistAppTimeData() {
-    AppTimeTable table = loadAppTimeData();
+bool UsageTracker::persistAppTimeData() {
     QMap<QString, AppTimes> day;
     for (auto it = todayAppTimeBySpace_.cbegin(); it != todayAppTimeBySpace_.cend(); ++it)
         day.insert(QString::number(it.key()), it.value());
-    table.insert(currentDayPrefix_, day);
-    // Day keys sort by date as text; the 30 most recent days stay.
-    while (table.size() > kAppDaysKept) table.erase(table.begin());
-    saveAppTimeData(table);
+    return records_.putAppDay(currentDayPrefix_, day, kAppDaysKept);
 }
 
 void UsageTracker::loadTodayAppTimeData() {
-    const AppTimeTable table = loadAppTimeData();
-    const auto day = table.constFind(todayKey());
+    const QString today = todayKey();
+    const AppTimeTable table = records_.appTimes(today, today);
+    const auto day = table.constFind(today);
     if (day == table.cend()) return;
     AppTimeBySpace loaded;
     for (auto it = day->cbegin(); it != day->cend(); ++it)

@@ -21,6 +21,8 @@ struct WindowCommandError {
     static WindowCommandError stillRunning() {
         return {windowsDomain, 2, QStringLiteral("Another window action is still running.")};
     }
+    // A restore that could put none of the workspace's windows back; `summary` says why.
+    static WindowCommandError nothingRestored(const QString& summary) { return {windowsDomain, 3, summary}; }
     static WindowCommandError tooMany() {
         return {windowsDomain, 5, QStringLiteral("Five workspaces are already saved. Remove one before saving another.")};
     }

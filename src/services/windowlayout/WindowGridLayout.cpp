@@ -124,11 +124,14 @@ QMap<int, QStringList> WindowGridLayout::validApps() const {
 }
 
 bool WindowGridLayout::hasSameCells(const QList<QRectF>& other) const {
+    // 0.005 itself must pass at every coordinate: 0.505 - 0.5 is a little more than 0.005 in
+    // binary, so the bound carries a margin far below any difference that matters (0.006).
+    constexpr double kSameCellTolerance = 0.005 + 1e-9;
     if (other.size() != cells.size()) return false;
     QList<QRectF> unpaired = other;
     for (const QRectF& cell : cells) {
         const auto match = std::find_if(unpaired.begin(), unpaired.end(),
-                                        [&](const QRectF& r) { return sameRect(cell, r, 0.005); });
+                                        [&](const QRectF& r) { return sameRect(cell, r, kSameCellTolerance); });
         if (match == unpaired.end()) return false;
         unpaired.erase(match);
     }

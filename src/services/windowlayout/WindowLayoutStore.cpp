@@ -1,6 +1,7 @@
 #include "services/windowlayout/WindowLayoutStore.h"
 
 #include "platform/AtomicFileWriter.h"
+#include "platform/RegularFileReader.h"
 #include "services/core/TextCharacters.h"
 
 #include "services/core/Log.h"
@@ -103,11 +104,11 @@ std::pair<QList<WindowGridLayout>, QMap<QString, QString>> WindowLayoutStore::mi
 
 // --- Reading and writing --------------------------------------------------------------------
 
-std::optional<QList<WindowGridLayout>> WindowLayoutStore::readLayouts(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+std::optional<QList<WindowGridLayout>> WindowLayoutStore::readLayouts(const QString& path, QString* error) {
+    const std::optional<QByteArray> bytes = platform::RegularFileReader::read(path, error);
+    if (!bytes) return std::nullopt;
     QJsonParseError parseError{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isArray()) return std::nullopt;
     QList<WindowGridLayout> list;
     for (const QJsonValue& v : doc.array()) {
@@ -123,12 +124,15 @@ std::optional<QList<WindowGridLayout>> WindowLayoutStore::readLayouts(const QStr
 void WindowLayoutStore::loadLayouts() {
     const QDir dir(folder());
     QList<WindowGridLayout> userLayouts;
+    platform::AtomicFileWriter::removeStaleTemporaries(layoutsPath());
     if (QFile::exists(layoutsPath())) {
-        std::optional<QList<WindowGridLayout>> list = readLayouts(layoutsPath());
+        QString why;
+        std::optional<QList<WindowGridLayout>> list = readLayouts(layoutsPath(), &why);
         if (!list) {
             // Never written while the app runs: the user may repair it, the next start reads it again.
             layoutStorageError_ = layoutsUnreadableMessage;
-            WLOG(QStringLiteral("[WindowTiling] ") + layoutsUnreadableMessage);
+            WLOG(QStringLiteral("[WindowTiling] ") + layoutsUnreadableMessage +
+                 (why.isEmpty() ? QString() : QStringLiteral(" (%1: %2)").arg(layoutsPath(), why)));
             return;
         }
         for (WindowGridLayout& l : *list) l.apps = l.validApps();
@@ -138,13 +142,15 @@ void WindowLayoutStore::loadLayouts() {
     }
     const QString legacyPath = dir.filePath(legacyLayoutsFileName);
     if (QFile::exists(legacyPath)) {
-        const std::optional<QList<WindowGridLayout>> legacy = readLayouts(legacyPath);
+        QString why;
+        const std::optional<QList<WindowGridLayout>> legacy = readLayouts(legacyPath, &why);
         const bool ownOnly = legacy && std::none_of(legacy->cbegin(), legacy->cend(), [](const WindowGridLayout& l) {
                                  return l.id.startsWith(kBuiltInPrefix);
                              });
         if (!ownOnly) {
             layoutStorageError_ = customLayoutsUnreadableMessage;
-            WLOG(QStringLiteral("[WindowTiling] ") + customLayoutsUnreadableMessage);
+            WLOG(QStringLiteral("[WindowTiling] ") + customLayoutsUnreadableMessage +
+                 (why.isEmpty() ? QString() : QStringLiteral(" (%1: %2)").arg(legacyPath, why)));
             return;
         }
         const QString backup = dir.filePath(legacyBackupFileName);
@@ -201,13 +207,10 @@ void WindowLayoutStore::migrateSetupsIfNeeded() {
 }
 
 std::optional<QList<WindowSetup>> WindowLayoutStore::readSetups(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = file.errorString();
-        return std::nullopt;
-    }
+    const std::optional<QByteArray> bytes = platform::RegularFileReader::read(path, error);
+    if (!bytes) return std::nullopt;
     QJsonParseError parseError{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isArray()) {
         if (error) *error = corruptFileMessage;
         return std::nullopt;

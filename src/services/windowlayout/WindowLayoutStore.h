@@ -112,7 +112,8 @@ signals:
     void spaceWindowDefaultsChanged();
 
 private:
-    static std::optional<QList<WindowGridLayout>> readLayouts(const QString& path);
+    // None when the file cannot be read (`error` says why) or is not a valid list of layouts.
+    static std::optional<QList<WindowGridLayout>> readLayouts(const QString& path, QString* error = nullptr);
     static std::optional<QList<WindowSetup>> readSetups(const QString& path, QString* error);
     void storeAliases();
     QString layoutsPath() const;

@@ -90,6 +90,12 @@ void WindowTilingManager::start() {
     WindowTilingDragController::shared().start();
     WindowAutoPlacer::shared().start();
     WindowSideTray::shared().recoverFromJournal();
+    // An unreadable saved-workspace file lists as no workspaces and refuses every save: say
+    // so once, or the user only sees them gone.
+    if (const std::optional<QString>& unreadable = storageError()) {
+        setNextMessageLifetime(8);
+        setMessage(*unreadable);
+    }
 }
 
 // ---- end of start-up and tiling hotkeys ----

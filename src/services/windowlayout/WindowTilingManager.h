@@ -117,6 +117,9 @@ private:
     QStringList registeredActions_;
     bool handlerInstalled_ = false;
     std::optional<QString> hotkeyMessage_;
+    // The chords the last registration found refused or doubled: registering again (at start
+    // and on every suspension change) announces only what is new.
+    QSet<QString> announcedChordProblems_;
     // ---- end of start-up and tiling hotkeys ----
 
 public:
@@ -764,7 +767,8 @@ public:
     // outcome is left in `message`. Does nothing while another window command runs.
     Async<void> restoreWorkspace(SavedWindowWorkspace workspace);
     // The restore of a workspace command: code 2 while a command runs, the capture error when
-    // windows cannot be controlled, "no such file" for an unknown id; else the summary.
+    // windows cannot be controlled, "no such file" for an unknown id, the summary as an error
+    // (code 3) when no window could be moved back; else the summary.
     Async<std::variant<QString, WindowCommandError>> restoreWorkspaceCommand(QString id);
     static QString savedWorkspaceMessage(int windowCount, const QString& name);
     static QString restoredWorkspaceMessage(int restored, int skipped);
@@ -775,6 +779,8 @@ signals:
 private:
     void loadWorkspaces();
     std::unique_ptr<WindowWorkspaceStore> workspaceStore_;
+    // What the last restore did: windows moved back, windows it could not.
+    std::pair<int, int> lastRestore_{0, 0};
     // ---- end of saved workspaces ----
 
 public:

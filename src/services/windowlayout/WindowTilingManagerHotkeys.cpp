@@ -18,6 +18,7 @@ void WindowTilingManager::registerHotkeys() {
     hotkeyRefs_.clear();
     registeredActions_.clear();
     if (!started_ || !shortcutsEnabled_ || suspended_) return;
+    QSet<QString> problems;
     if (!handlerInstalled_) {
         handlerInstalled_ =
             platform_.hotkeys->installHandler(tilingHotkeySignature, [this](const platform::HotkeyEvent& event) {
@@ -26,9 +27,10 @@ void WindowTilingManager::registerHotkeys() {
     }
 
     std::optional<QString> problem;
-    auto report = [&](const QString& text) {
+    auto report = [&](const QString& text, const QString& chordID) {
         problem = text;
-        setMessage(text);
+        problems.insert(chordID);
+        if (!announcedChordProblems_.contains(chordID)) setMessage(text);
     };
     QSet<QString> seen;
     for (const HotkeyAction& action : hotkeyActions()) {
@@ -40,7 +42,7 @@ void WindowTilingManager::registerHotkeys() {
         // A global chord without Command or Control would swallow ordinary typing.
         if (!(chord.modifiers & (Command | Control))) continue;
         if (seen.contains(chord.id())) {
-            report(duplicateShortcutMessage);
+            report(duplicateShortcutMessage, chord.id());
             continue;
         }
         seen.insert(chord.id());
@@ -51,8 +53,9 @@ void WindowTilingManager::registerHotkeys() {
             hotkeyRefs_.append(ref);
             registeredActions_.append(action.id);
         } else
-            report(refusedShortcutMessage(chord.displayString()));
+            report(refusedShortcutMessage(chord.displayString()), chord.id());
     }
+    announcedChordProblems_ = problems;
     setHotkeyMessage(problem);
 }
 

@@ -123,6 +123,7 @@ Async<void> WindowTilingManager::restoreWorkspace(SavedWindowWorkspace workspace
             if (app.pid != own && !app.bundleID.isEmpty() && !layoutApps.contains(app.bundleID))
                 platform_.windowControl->hideApp(app.pid);
     }
+    lastRestore_ = {restored, skipped};
     setMessage(restoredWorkspaceMessage(restored, skipped));
     setBusy(false);
 }
@@ -137,7 +138,10 @@ Async<std::variant<QString, WindowCommandError>> WindowTilingManager::restoreWor
             break;
         }
     if (!found) co_return WindowCommandError::noSuchWorkspace();
+    lastRestore_ = {0, 0};
     co_await restoreWorkspace(*found);
+    // A restore that put nothing back failed, and the command says so with its summary.
+    if (lastRestore_.first == 0 && lastRestore_.second > 0) co_return WindowCommandError::nothingRestored(message_);
     co_return message_;
 }
 

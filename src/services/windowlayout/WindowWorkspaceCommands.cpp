@@ -38,6 +38,10 @@ QJsonObject WindowWorkspaceCommands::errorAnswer(const WindowCommandError& error
 Async<QJsonObject> WindowWorkspaceCommands::perform(WindowTilingManager& tiling, QStringList arguments) {
     if (!isValid(arguments))
         co_return errorAnswer({QStringLiteral("Wendlow.CommandLine"), 2, QStringLiteral("Unknown workspace command.")});
+    // A file that cannot be read is no empty list and no missing workspace: every command
+    // says so (and saving is refused, as the file is kept).
+    if (const std::optional<QString>& unreadable = tiling.storageError())
+        co_return errorAnswer({WindowCommandError::fileDomain, WindowCommandError::unreadableStore().code, *unreadable});
     const QString command = arguments[0];
     if (command == kList) {
         const bool compatibleOnly = arguments.size() == 2;

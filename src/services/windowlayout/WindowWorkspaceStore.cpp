@@ -1,9 +1,9 @@
 #include "services/windowlayout/WindowWorkspaceStore.h"
 
 #include "platform/AtomicFileWriter.h"
+#include "platform/RegularFileReader.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,14 +13,16 @@ namespace wendlow {
 void WindowWorkspaceStore::load() {
     workspaces_.clear();
     storageError_.reset();
+    platform::AtomicFileWriter::removeStaleTemporaries(path_);
     if (!QFileInfo::exists(path_)) return;
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) {
-        storageError_ = unreadablePrefix + file.errorString();
+    QString why;
+    const std::optional<QByteArray> bytes = platform::RegularFileReader::read(path_, &why);
+    if (!bytes) {
+        storageError_ = unreadablePrefix + why;
         return;
     }
     QJsonParseError parseError{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &parseError);
     const QString corrupt = WindowCommandError::unreadableStore().message;
     if (parseError.error != QJsonParseError::NoError || !doc.isArray()) {
         storageError_ = unreadablePrefix + corrupt;

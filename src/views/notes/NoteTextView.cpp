@@ -1,6 +1,7 @@
 #include "views/notes/NoteTextView.h"
 
 #include "platform/SystemFont.h"
+#include "services/notes/RichTextCodec.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
@@ -12,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QTextList>
 #include <QUrl>
 #include <QUuid>
 
@@ -42,6 +44,30 @@ QString listMarker(const QString& rest) {
 }
 
 bool isListLine(const QString& line) { return !listMarker(line.mid(indentLength(line))).isEmpty(); }
+
+// Lists of pasted rich text become the editor's own: each item a line that starts with a tab
+// per level below the first and its marker, a bullet or the item's number.
+void listsToLines(QTextDocument& doc) {
+    QList<std::pair<QTextBlock, QString>> items;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        if (const QTextList* list = b.textList()) {
+            const QString number = list->itemText(b);
+            items.append({b, QString(std::max(0, list->format().indent() - 1), u'\t') +
+                                 (number.isEmpty() ? kBullet : number + u' ')});
+        }
+    for (const auto& [block, marker] : items) {
+        QTextBlockFormat bf = block.blockFormat();
+        bf.clearProperty(QTextFormat::ObjectIndex);
+        QTextCursor at(block);
+        at.setBlockFormat(bf);
+        // The marker takes the look of the item's text, but is no part of a link.
+        QTextCharFormat f = block.begin().atEnd() ? block.charFormat() : block.begin().fragment().charFormat();
+        f.clearProperty(QTextFormat::IsAnchor);
+        f.clearProperty(QTextFormat::AnchorHref);
+        f.clearProperty(QTextFormat::AnchorName);
+        at.insertText(marker, f);
+    }
+}
 
 QFont fontOf(const QTextCharFormat& format) {
     if (!format.hasProperty(QTextFormat::FontFamilies) && !format.hasProperty(QTextFormat::FontPointSize) &&
@@ -455,7 +481,32 @@ bool NoteTextView::canInsertFromMimeData(const QMimeData* source) const {
 
 void NoteTextView::insertFromMimeData(const QMimeData* source) {
     if (source->hasImage()) return insertImage(qvariant_cast<QImage>(source->imageData()));
-    QTextEdit::insertFromMimeData(source);
+    const QString richText = QStringLiteral("application/x-qrichtext");
+    QString html;
+    if (acceptRichText() && source->hasFormat(richText)) html = QString::fromUtf8(source->data(richText));
+    else if (acceptRichText() && source->hasHtml()) html = source->html();
+    if (html.isEmpty()) return QTextEdit::insertFromMimeData(source);
+    // Rich text goes in as the note stores it, so what the editor shows now is what it shows
+    // after the next start: what storage cannot keep is converted here, in sight of the user.
+    // Gives `to` the pictures that `names` shows, from `from`.
+    const auto copyPictures = [](const QTextDocument& names, QTextDocument& from, QTextDocument& to) {
+        for (QTextBlock b = names.begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (const QTextCharFormat f = it.fragment().charFormat(); f.isImageFormat()) {
+                    const QUrl name(f.toImageFormat().name());
+                    if (!to.resource(QTextDocument::ImageResource, name).isValid())
+                        to.addResource(QTextDocument::ImageResource, name, from.resource(QTextDocument::ImageResource, name));
+                }
+    };
+    QTextDocument pasted;
+    QTextCursor(&pasted).insertFragment(QTextDocumentFragment::fromHtml(html, document()));
+    copyPictures(pasted, *document(), pasted);  // pictures copied within the notes
+    listsToLines(pasted);
+    QTextDocument kept;
+    if (!RichTextCodec::read(RichTextCodec::write(pasted), kept)) return;
+    copyPictures(kept, kept, *document());
+    textCursor().insertFragment(QTextDocumentFragment(&kept));
+    ensureCursorVisible();
 }
 
 QList<NoteTextView::ImageHit> NoteTextView::imageRects() const {

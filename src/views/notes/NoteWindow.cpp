@@ -344,8 +344,15 @@ void NoteWindow::saveActiveTabContent() {
 }
 
 void NoteWindow::scheduleSave() {
-    if (saveTimer_) platform_.scheduler->cancel(saveTimer_);
-    saveTimer_ = platform_.scheduler->after(platform::seconds(saveDelay), [this] {
+    const std::int64_t now = platform_.scheduler->monotonicMs();
+    if (saveTimer_)
+        platform_.scheduler->cancel(saveTimer_);
+    else
+        firstUnsavedMs_ = now;
+    // Each change restarts the wait, but never past the first unsaved change's deadline.
+    const std::int64_t left = firstUnsavedMs_ + platform::seconds(maxSaveDelay).count() - now;
+    const auto delay = std::chrono::milliseconds(std::clamp<std::int64_t>(left, 0, platform::seconds(saveDelay).count()));
+    saveTimer_ = platform_.scheduler->after(delay, [this] {
         saveTimer_ = 0;
         saveActiveTabContent();
         changed();
@@ -360,9 +367,13 @@ void NoteWindow::flushPendingSave() {
 }
 
 void NoteWindow::showAndFocus(quint32 timestamp) {
+    // The editor is the panel's focus widget before the panel asks for the keyboard: keys
+    // reach a window's focus widget even before the window manager's focus does, and Qt
+    // gives the focus widget the keyboard when the window turns active. Set afterwards, it
+    // may land between the two and be dropped.
+    if (doc.tabs.isEmpty() || doc.tabs[activeIndex()].kind == NoteTab::Kind::text) textView_->setFocus();
     panel_->makeKey(timestamp);
     panel_->orderFrontRegardless();
-    if (doc.tabs.isEmpty() || doc.tabs[activeIndex()].kind == NoteTab::Kind::text) textView_->setFocus();
 }
 
 // --- frames --------------------------------------------------------------------------------

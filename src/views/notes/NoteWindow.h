@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -52,6 +53,10 @@ class NoteWindow : public QObject {
     Q_OBJECT
 public:
     static constexpr double saveDelay = 0.4;
+    // However steady the typing, the note reaches the store this long after its first
+    // unsaved change; the store's file follows within its own half second, so nothing typed
+    // is more than 2 s from the disk.
+    static constexpr double maxSaveDelay = 1.5;
     static constexpr double edgeSnapDistance = 34;
     static constexpr double dockShift = 44;
 
@@ -162,6 +167,7 @@ private:
     std::optional<int> dragOriginalIndex_;
     double dragOffsetX_ = 0;
     platform::Scheduler::TimerId saveTimer_ = 0;
+    std::int64_t firstUnsavedMs_ = 0;  // when the pending save's first change came
     platform::Scheduler::TimerId dragWatch_ = 0;
     std::optional<QRectF> dragFrame_;
     bool edgeSnapArmed_ = false;

@@ -326,8 +326,8 @@ NoteWindow* SpaceNoteWindowController::showNotes(qint64 spaceID) {
             w->applySavedFrame({}, true, screenForSpace(spaceID));
             registerWindow(w);
         }
-        w->panel()->makeKey(0);
-        w->panel()->orderFrontRegardless();
+        // Keys typed right after the hotkey go to the note's text.
+        w->showAndFocus();
         if (!first) first = w;
     }
     return first;

@@ -6,6 +6,7 @@
 #include "views/onboarding/OnboardingControls.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -85,6 +86,7 @@ OnboardingSpaceRow::OnboardingSpaceRow(const SpaceTracker::SpaceInfo& space, int
     field_->setFont(obFont(14, 500));
     field_->setTextMargins(10, 6, 10, 6);
     field_->installEventFilter(this);
+    clicks_ = new ClickWatcher(field_, this);
     field_->setAttribute(Qt::WA_MacShowFocusRect, false);
     QPalette fp = field_->palette();
     fp.setColor(QPalette::Base, Qt::transparent);
@@ -104,6 +106,11 @@ OnboardingSpaceRow::OnboardingSpaceRow(const SpaceTracker::SpaceInfo& space, int
         if (palette_) palette_->update();
     });
     refreshHere();
+}
+
+OnboardingSpaceRow::~OnboardingSpaceRow() {
+    // The page can go while the field still has the focus; its focus-out would come too late.
+    if (field_->hasFocus()) saveName();
 }
 
 void OnboardingSpaceRow::refreshHere() { here_->setVisible(space_.id == SpaceTracker::shared().currentSpaceID()); }
@@ -160,10 +167,25 @@ void OnboardingSpaceRow::saveName() {
 
 bool OnboardingSpaceRow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == field_) {
-        if (event->type() == QEvent::FocusOut) saveName();
+        // While the field has the focus, every click in the app is seen.
+        if (event->type() == QEvent::FocusIn) qApp->installEventFilter(clicks_);
+        if (event->type() == QEvent::FocusOut) {
+            qApp->removeEventFilter(clicks_);
+            saveName();
+        }
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool OnboardingSpaceRow::ClickWatcher::eventFilter(QObject* watched, QEvent* event) {
+    // A click elsewhere leaves the field as Tab does, also on the page's background and its
+    // buttons, which take no focus from a click.
+    if (event->type() == QEvent::MouseButtonPress && field->hasFocus()) {
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (target && target != field && !field->isAncestorOf(target)) field->clearFocus();
+    }
+    return false;
 }
 
 void OnboardingSpaceRow::paintEvent(QPaintEvent*) {

@@ -16,12 +16,13 @@ namespace wendlow {
 
 // One Space on the Spaces page: its number on a tile in its colour (a click opens the
 // palette), a field that names it, and "you are here" on the current one. A typed name is
-// stored on Return or when the field loses the focus, unless it is still the name shown
-// when the row appeared.
+// stored on Return or when the field is left (Tab, a click anywhere else, the row going away),
+// unless it is still the name shown when the row appeared.
 class OnboardingSpaceRow : public QWidget {
     Q_OBJECT
 public:
     OnboardingSpaceRow(const SpaceTracker::SpaceInfo& space, int myIndex, QWidget* parent = nullptr);
+    ~OnboardingSpaceRow() override;
 
     const SpaceTracker::SpaceInfo& space() const { return space_; }
     int myIndex() const { return myIndex_; }
@@ -48,6 +49,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Sees the app's mouse presses while the field has the focus.
+    class ClickWatcher : public QObject {
+    public:
+        ClickWatcher(QLineEdit* field, QObject* parent) : QObject(parent), field(field) {}
+        bool eventFilter(QObject* watched, QEvent* event) override;
+        QLineEdit* field;
+    };
+
     void refreshHere();
 
     SpaceTracker::SpaceInfo space_;
@@ -55,6 +64,7 @@ private:
     QString loadedName_;
     QAbstractButton* tile_;
     QLineEdit* field_;
+    ClickWatcher* clicks_ = nullptr;
     QLabel* here_;
     QPointer<QWidget> palette_;
 };

@@ -10,6 +10,7 @@
 #include "views/settings/kit/SettingsEnvironment.h"
 #include "views/usage/SessionHistoryView.h"
 #include "views/usage/SessionRow.h"
+#include "views/usage/ExportedFileReveal.h"
 #include "views/usage/UsageViewParts.h"
 
 #include <QCheckBox>
@@ -118,7 +119,7 @@ void SessionsTrackingContent::start() {
 
 void SessionsTrackingContent::exportSessions() {
     if (const std::optional<QString> path = UsageTracker::shared().exportSessionsToFile())
-        platform::Platform::current().workspace->revealInFileManager(*path);
+        ExportedFileReveal::reveal(*path);
 }
 
 void SessionsTrackingContent::refreshLive() {

@@ -1,5 +1,7 @@
 #include "views/usage/UnifiedUsageContent.h"
 
+#include "views/usage/ExportedFileReveal.h"
+
 #include "platform/AtomicFileWriter.h"
 #include "services/core/AppColors.h"
 #include "services/core/Log.h"
@@ -471,7 +473,7 @@ void UnifiedUsageContent::exportChosen() {
     const QString path = platformNow().filePanels->runSavePanel(QStringLiteral("Export Time Tracking"), exportFileName(),
                                                                 {QStringLiteral("csv")});
     if (path.isEmpty()) return;
-    if (exportData(path, exportIncludeApps_, exportAggregation_)) platformNow().workspace->revealInFileManager(path);
+    if (exportData(path, exportIncludeApps_, exportAggregation_)) ExportedFileReveal::reveal(path);
 }
 
 }  // namespace wendlow

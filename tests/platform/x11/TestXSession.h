@@ -1,10 +1,12 @@
 #pragma once
 
-// A private X session for tests and benchmarks: Xvfb on a free display and openbox with four
-// desktops, both torn down with the session. Every wait is on a file descriptor or an X
+// A private X session for tests and benchmarks: Xvfb on a free display and a window manager
+// with four desktops, all torn down with the session. The window manager is openbox, or the
+// one WENDLOW_TEST_WM names (openbox or xfwm4). Every wait is on a file descriptor or an X
 // event with a time-out.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -21,6 +23,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -34,10 +37,19 @@ public:
     static constexpr int kStartTimeoutMs = 15000;
     static constexpr int kDesktops = 4;
 
-    // True when Xvfb and openbox are installed.
+    // The window manager the sessions run: WENDLOW_TEST_WM, openbox when unset.
+    static QString windowManager() {
+        const QString named = qEnvironmentVariable("WENDLOW_TEST_WM");
+        return named.isEmpty() ? QStringLiteral("openbox") : named;
+    }
+
+    // True when Xvfb and the window manager (with the session bus xfwm4 keeps its settings
+    // through) are installed.
     static bool toolsInstalled() {
-        return !QStandardPaths::findExecutable("Xvfb").isEmpty() &&
-               !QStandardPaths::findExecutable("openbox").isEmpty();
+        QStringList programs{"Xvfb", windowManager()};
+        if (windowManager() == "xfwm4") programs << "dbus-daemon";
+        return std::all_of(programs.cbegin(), programs.cend(),
+                           [](const QString& p) { return !QStandardPaths::findExecutable(p).isEmpty(); });
     }
 
     // Starts the session, with its window manager unless asked not to; null with `*error`
@@ -50,7 +62,7 @@ public:
     }
 
     ~TestXSession() {
-        for (QProcess* p : {&wm_, &server_}) {
+        for (QProcess* p : {&wm_, &bus_, &server_}) {
             if (p->state() == QProcess::NotRunning) continue;
             p->terminate();
             if (!p->waitForFinished(5000)) {
@@ -81,8 +93,18 @@ public:
         return env;
     }
 
-    // Starts openbox (a session started without it); ready once it takes on new windows.
+    // Starts the window manager (on a session started without it); ready once it takes on
+    // new windows.
     bool startWindowManager(QString* error) {
+        if (windowManager() == "openbox") return startOpenbox(error);
+        if (windowManager() == "xfwm4") return startXfwm4(error);
+        return fail(error, "unknown window manager " + windowManager()), false;
+    }
+
+private:
+    TestXSession() = default;
+
+    bool startOpenbox(QString* error) {
         const QString rc = dir_.filePath("rc.xml");
         QFile file(rc);
         if (!file.open(QIODevice::WriteOnly)) return fail(error, "cannot write rc.xml"), false;
@@ -98,11 +120,44 @@ public:
             "  </context></mouse>\n"
             "</openbox_config>\n"));
         file.close();
-        return launchWindowManager(rc, error);
+        return launchWindowManager("openbox", {"--sm-disable", "--config-file", rc}, environment(), error);
     }
 
-private:
-    TestXSession() = default;
+    // xfwm4 reads its settings through xfconf, which it reaches on a session bus: a private
+    // bus for the session, with the settings channel written beforehand. Moving a window
+    // past the screen's edge would switch desktops; that is turned off.
+    bool startXfwm4(QString* error) {
+        const QString channels = dir_.filePath("xfce4/xfconf/xfce-perchannel-xml");
+        if (!QDir().mkpath(channels)) return fail(error, "cannot make the xfconf folder"), false;
+        QFile file(channels + "/xfwm4.xml");
+        if (!file.open(QIODevice::WriteOnly)) return fail(error, "cannot write xfwm4.xml"), false;
+        file.write(QByteArrayLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<channel name=\"xfwm4\" version=\"1.0\">\n"
+            "  <property name=\"general\" type=\"empty\">\n"
+            "    <property name=\"workspace_count\" type=\"int\" value=\"4\"/>\n"
+            "    <property name=\"wrap_windows\" type=\"bool\" value=\"false\"/>\n"
+            "    <property name=\"wrap_workspaces\" type=\"bool\" value=\"false\"/>\n"
+            "  </property>\n"
+            "</channel>\n"));
+        file.close();
+
+        const pid_t parent = getpid();
+        bus_.setChildProcessModifier([parent] { dieWithParent(parent); });
+        bus_.setProcessEnvironment(environment());
+        bus_.setStandardErrorFile(QProcess::nullDevice());  // its warnings about fd limits are noise here
+        bus_.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+        QByteArray address;
+        QDeadlineTimer deadline(kStartTimeoutMs);
+        while (!address.endsWith('\n') && bus_.waitForReadyRead(int(deadline.remainingTime())))
+            address += bus_.readAllStandardOutput();
+        if (!address.endsWith('\n')) return fail(error, "dbus-daemon did not report its address"), false;
+
+        QProcessEnvironment env = environment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromLatin1(address.trimmed()));
+        env.insert("NO_AT_BRIDGE", "1");  // no accessibility bus to start
+        return launchWindowManager("xfwm4", {"--compositor=off", "--sm-client-disable"}, env, error);
+    }
 
     // In the forked child before exec: a test program that crashes or is killed runs no
     // destructor, and a server left behind would keep ctest waiting on its output pipe.
@@ -148,7 +203,8 @@ private:
         return true;
     }
 
-    bool launchWindowManager(const QString& rc, QString* error) {
+    bool launchWindowManager(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                             QString* error) {
         // Watch the root before starting the window manager so no announcement is missed.
         const QByteArray name = display_.toLatin1();
         xcb_connection_t* c = xcb_connect(name.constData(), nullptr);
@@ -163,9 +219,9 @@ private:
 
         const pid_t parent = getpid();
         wm_.setChildProcessModifier([parent] { dieWithParent(parent); });
-        wm_.setProgram("openbox");
-        wm_.setArguments({"--sm-disable", "--config-file", rc});
-        wm_.setProcessEnvironment(environment());
+        wm_.setProgram(program);
+        wm_.setArguments(arguments);
+        wm_.setProcessEnvironment(env);
         wm_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         wm_.setStandardOutputFile(QProcess::nullDevice());
         wm_.start();
@@ -176,7 +232,7 @@ private:
                    rootCardinal(c, root, "_NET_CURRENT_DESKTOP") == 0;
         });
         // And once it takes on new windows: a probe window gets reparented into a frame. A
-        // window mapped while openbox is still starting can be passed over, so each probe
+        // window mapped while the window manager is still starting can be passed over, so each probe
         // gets a second and then a fresh probe is mapped.
         QDeadlineTimer deadline(kStartTimeoutMs);
         bool reparented = false;
@@ -200,7 +256,7 @@ private:
             xcb_flush(c);
         }
         xcb_disconnect(c);
-        if (!ready) return fail(error, "openbox did not announce four desktops"), false;
+        if (!ready) return fail(error, program + " did not announce four desktops"), false;
         return true;
     }
 
@@ -244,6 +300,7 @@ private:
 
     QTemporaryDir dir_;
     QProcess server_;
+    QProcess bus_;  // the session bus, for a window manager that needs one
     QProcess wm_;
     QString display_;
 };

@@ -2,15 +2,21 @@
 // id once the window is mapped and then stays until the window manager closes the window or
 // its standard input ends.
 //
-//   wendlow_x11_window_client [--title T] [--class C] [--pid N] [--geometry X,Y,W,H]
+//   wendlow_x11_window_client [--title T] [--class C] [--pid N|none] [--geometry X,Y,W,H]
 //       [--type NORMAL|DIALOG|DOCK|...] [--min W,H] [--max W,H] [--inc W,H]
 //       [--csd L,R,T,B] [--strut L,R,T,B] [--iconic] [--desktop N] [--transient-for ID]
+//       [--name-type NET|STRING|UTF8_STRING|COMPOUND_TEXT] [--state ATOM,ATOM...]
+//
+// --pid none sets no _NET_WM_PID, as older programs do; --name-type other than NET stores the
+// title in WM_NAME alone with that type (the title given as UTF-8, stored Latin-1 for STRING
+// and COMPOUND_TEXT); --state names _NET_WM_STATE_ atoms the window maps with.
 
 #include <xcb/xcb.h>
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +53,8 @@ int main(int argc, char** argv) {
     std::string title = "Test window", windowClass = "TestApp", type = "NORMAL";
     std::vector<uint32_t> geometry{100, 100, 400, 300}, min, max, inc, csd, strut;
     uint32_t pid = uint32_t(getpid());
+    bool setPid = true;
+    std::string nameType = "NET", states;
     bool iconic = false;
     long desktop = -1;
     long transientFor = 0;
@@ -59,7 +67,9 @@ int main(int argc, char** argv) {
         const char* v = argv[++i];
         if (a == "--title") title = v;
         else if (a == "--class") windowClass = v;
-        else if (a == "--pid") pid = uint32_t(strtoul(v, nullptr, 10));
+        else if (a == "--pid") setPid = std::string(v) != "none", pid = uint32_t(strtoul(v, nullptr, 10));
+        else if (a == "--name-type") nameType = v;
+        else if (a == "--state") states = v;
         else if (a == "--geometry") geometry = numbers(v);
         else if (a == "--type") type = v;
         else if (a == "--min") min = numbers(v);
@@ -82,12 +92,39 @@ int main(int argc, char** argv) {
                       screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
 
     const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_NAME"), utf8, 8, uint32_t(title.size()),
-                        title.data());
+    if (nameType == "NET") {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_NAME"), utf8, 8, uint32_t(title.size()),
+                            title.data());
+    } else {
+        std::string stored = title;
+        if (nameType != "UTF8_STRING") {
+            // Latin-1 from UTF-8 (two-byte sequences only, enough for the tests' titles).
+            stored.clear();
+            for (size_t i = 0; i < title.size(); ++i) {
+                const unsigned char b = static_cast<unsigned char>(title[i]);
+                if ((b & 0xE0) == 0xC0 && i + 1 < title.size())
+                    stored += char(((b & 0x1F) << 6) | (static_cast<unsigned char>(title[++i]) & 0x3F));
+                else
+                    stored += char(b);
+            }
+        }
+        const xcb_atom_t type = nameType == "STRING" ? xcb_atom_t(XCB_ATOM_STRING) : atom(c, nameType.c_str());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, type, 8, uint32_t(stored.size()),
+                            stored.data());
+    }
     const std::string classValue = windowClass + '\0' + windowClass + '\0';
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32_t(classValue.size()),
                         classValue.data());
-    set32(c, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, {pid});
+    if (setPid) set32(c, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, {pid});
+    if (!states.empty()) {
+        std::vector<uint32_t> stateAtoms;
+        for (size_t start = 0; start <= states.size();) {
+            const size_t end = std::min(states.find(',', start), states.size());
+            stateAtoms.push_back(atom(c, ("_NET_WM_STATE_" + states.substr(start, end - start)).c_str()));
+            start = end + 1;
+        }
+        set32(c, w, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, stateAtoms);
+    }
     char host[256] = {};
     gethostname(host, sizeof host - 1);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,

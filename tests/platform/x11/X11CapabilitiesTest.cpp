@@ -12,7 +12,7 @@ namespace wendlow::test {
 namespace {
 
 TEST(X11CapabilitiesTest, WindowControlFollowsTheWindowManagerAndTheRestIsFixed) {
-    if (!TestXSession::toolsInstalled()) GTEST_SKIP() << "Xvfb or openbox is not installed";
+    if (!TestXSession::toolsInstalled()) GTEST_SKIP() << "Xvfb or the window manager is not installed";
     QString error;
     auto session = TestXSession::start(&error, /*withWindowManager=*/false);
     ASSERT_TRUE(session) << error.toStdString();

@@ -39,11 +39,15 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         file_ = dir_.filePath(QStringLiteral("Wendlow-Time Tracking-2026-12-16.csv"));
     }
+    // The opener records what it was asked and answers with `openerAnswer`.
     void reveal() {
-        platform::x11::revealFile(bus_.app(), file_, [this](const QString& program, const QStringList& arguments) {
-            opened_.append(QStringList{program} + arguments);
-            return true;
-        }, &context_);
+        platform::x11::revealFile(
+            bus_.app(), file_,
+            [this](const QString& program, const QStringList& arguments, platform::x11::RevealDone done) {
+                opened_.append(QStringList{program} + arguments);
+                done(openerAnswer.first, openerAnswer.second);
+            },
+            &context_, [this](bool ok, const QString& error) { answers_.append({ok, error}); });
     }
 
     TestMessageBus bus_;
@@ -51,6 +55,8 @@ protected:
     QString file_;
     QObject context_;
     QList<QStringList> opened_;
+    QPair<bool, QString> openerAnswer{true, {}};
+    QList<QPair<bool, QString>> answers_;
 };
 
 TEST_F(X11FileRevealTest, TheFileManagerIsAskedToShowTheExportedFile) {
@@ -63,12 +69,24 @@ TEST_F(X11FileRevealTest, TheFileManagerIsAskedToShowTheExportedFile) {
     EXPECT_EQ(manager.shown, QList<QStringList>({{QUrl::fromLocalFile(file_).toString(QUrl::FullyEncoded)}}));
     waitUntil([] { return false; }, 100);  // a failed call would open the folder by now
     EXPECT_TRUE(opened_.isEmpty());
+    EXPECT_EQ(answers_, (QList<QPair<bool, QString>>{{true, {}}}));
 }
 
+// Without a file manager the folder is opened; the answer is the opener's, so a folder that
+// does not open is never reported as shown.
 TEST_F(X11FileRevealTest, WithoutAFileManagerTheFolderIsOpened) {
-    reveal();
-    ASSERT_TRUE(waitUntil([&] { return !opened_.isEmpty(); }, 5000));
-    EXPECT_EQ(opened_, QList<QStringList>({{"xdg-open", QUrl::fromLocalFile(dir_.path()).toString(QUrl::FullyEncoded)}}));
+    const QList<QPair<bool, QString>> openers = {{true, {}}, {false, "xdg-open ended with status 3"}};
+    for (const QPair<bool, QString>& opener : openers) {
+        SCOPED_TRACE(opener.second.toStdString());
+        opened_.clear();
+        answers_.clear();
+        openerAnswer = opener;
+        reveal();
+        ASSERT_TRUE(waitUntil([&] { return !answers_.isEmpty(); }, 5000));
+        EXPECT_EQ(opened_,
+                  QList<QStringList>({{"xdg-open", QUrl::fromLocalFile(dir_.path()).toString(QUrl::FullyEncoded)}}));
+        EXPECT_EQ(answers_, (QList<QPair<bool, QString>>{opener}));
+    }
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace wendlow::test {
 namespace {
 
 TEST(X11LayoutEditorFillTest, UseWhatsOnScreenFillsEachCellWithTheAppOverIt) {
-    if (!TestXSession::toolsInstalled()) GTEST_SKIP() << "Xvfb or openbox is not installed";
+    if (!TestXSession::toolsInstalled()) GTEST_SKIP() << "Xvfb or the window manager is not installed";
     QString error;
     std::unique_ptr<TestXSession> session = TestXSession::start(&error);
     ASSERT_TRUE(session) << error.toStdString();

@@ -22,7 +22,7 @@ namespace wendlow::test {
 class X11LiveDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!TestXSession::toolsInstalled()) GTEST_SKIP() << "Xvfb or openbox is not installed";
+        if (!TestXSession::toolsInstalled()) GTEST_SKIP() << "Xvfb or the window manager is not installed";
         QString error;
         session_ = TestXSession::start(&error);
         ASSERT_TRUE(session_) << error.toStdString();

@@ -71,6 +71,11 @@ protected:
         return TileWindow{quint32(h.key), h.pid, h, control().frame(h).value_or(QRectF()), "Test window", "TestApp"};
     }
     std::optional<QRectF> frameOf(const platform::WindowHandle& h) { return control().frame(h); }
+    // The window manager's _NET_WM_STATE of a window.
+    QList<quint32> states(const platform::WindowHandle& h) {
+        return desktop_->connection().cardinals(xcb_window_t(h.key), ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM);
+    }
+    xcb_ewmh_connection_t* ewmh() { return desktop_->connection().ewmh(); }
     // The i-th display from the left.
     LayoutDisplay display(int i = 0) {
         const QList<LayoutDisplay> all = LayoutDisplay::currentDisplays();
@@ -260,6 +265,96 @@ TEST_F(X11WindowTilingTest, ASavedWorkspacePutsMovedWindowsBack) {
     EXPECT_TRUE(landsOn(two, twoAt));
 }
 
+TEST_F(X11WindowTilingTest, ArrangingMovesTheVisibleWindowsMaximisedOnesToo) {
+    // Two windows of one app with one frame, the second on another desktop; a third maximised.
+    const QRect same(100, 120, 420, 300);
+    const platform::WindowHandle here = client(same);
+    const platform::WindowHandle elsewhere = client(same, {"--desktop", "1"}, here.pid);
+    const platform::WindowHandle maximised = client(QRect(300, 200, 400, 300), {"--state", "MAXIMIZED_VERT,MAXIMIZED_HORZ"});
+    ASSERT_TRUE(waitUntil([&] { return states(maximised).contains(ewmh()->_NET_WM_STATE_MAXIMIZED_VERT); }));
+    const QRectF elsewhereAt = *frameOf(elsewhere);
+
+    const WindowGridLayout halves = WindowGridLayout::builtin(WindowArrangement::vertical, false);
+    tiling().arrange(halves, std::nullopt, false, false, false);
+    ASSERT_TRUE(commandEnds());
+    EXPECT_EQ(tiling().message(), "");
+    QList<QRectF> cells{cell(halves.cells[0]), cell(halves.cells[1])};
+    ASSERT_TRUE(waitUntil([&] { return cells.contains(frameOf(here).value_or(QRectF())) &&
+                                       cells.contains(frameOf(maximised).value_or(QRectF())); }, 10000))
+        << qPrintable(TraceText::rect(frameOf(here).value_or(QRectF()))) << " "
+        << qPrintable(TraceText::rect(frameOf(maximised).value_or(QRectF())));
+    EXPECT_NE(frameOf(here), frameOf(maximised));
+    EXPECT_FALSE(states(maximised).contains(ewmh()->_NET_WM_STATE_MAXIMIZED_VERT));
+    EXPECT_EQ(frameOf(elsewhere), elsewhereAt) << "the window on the other desktop moved";
+}
+
+TEST_F(X11WindowTilingTest, AMaximisedWindowPutBackByUndoIsMaximisedAgain) {
+    const platform::WindowHandle w = client(QRect(300, 200, 400, 300), {"--state", "MAXIMIZED_VERT,MAXIMIZED_HORZ"});
+    ASSERT_TRUE(waitUntil([&] { return states(w).contains(ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ); }));
+    ASSERT_EQ(control().activate(w), platform::WindowStatus::Success);
+    ASSERT_TRUE(waitUntil([&] { return desktop_->platform().workspace->frontmostApplication().value_or(
+                                           platform::RunningApp{}).pid == w.pid; }));
+    const QRectF maximisedAt = *frameOf(w);
+    tiling().snap(WindowTile::left, false);
+    ASSERT_TRUE(commandEnds());
+    ASSERT_TRUE(landsOn(w, cell(QRectF(0, 0, 0.5, 1)))) << qPrintable(tiling().message());
+    EXPECT_FALSE(states(w).contains(ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ));
+
+    bool undone = false;
+    tiling().restoreOriginalFrame().start([&] { undone = true; });
+    ASSERT_TRUE(waitUntil([&] { return undone; }, 30000));
+    EXPECT_TRUE(waitUntil([&] {
+        const QList<quint32> now = states(w);
+        return now.contains(ewmh()->_NET_WM_STATE_MAXIMIZED_VERT) && now.contains(ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ);
+    })) << "put back unmaximised";
+    EXPECT_TRUE(landsOn(w, maximisedAt));
+}
+
+TEST_F(X11WindowTilingTest, AWindowWithoutAPidPropertyIsTheTargetWhenFocused) {
+    // The previous app's window stays where it is; the focused older program moves.
+    const platform::WindowHandle previous = client(QRect(600, 300, 400, 300));
+    ASSERT_EQ(control().activate(previous), platform::WindowStatus::Success);
+    const platform::WindowHandle old = client(QRect(200, 150, 400, 300), {"--pid", "none", "--title", "xlogo"});
+    ASSERT_EQ(control().activate(old), platform::WindowStatus::Success);
+    ASSERT_TRUE(waitUntil([&] { return desktop_->platform().workspace->frontmostApplication().value_or(
+                                           platform::RunningApp{}).pid == old.pid; }));
+    const QRectF previousAt = *frameOf(previous);
+    tiling().snap(WindowTile::left, false);
+    ASSERT_TRUE(commandEnds());
+    EXPECT_TRUE(landsOn(old, cell(QRectF(0, 0, 0.5, 1)))) << qPrintable(tiling().message());
+    EXPECT_EQ(frameOf(previous), previousAt);
+}
+
+TEST_F(X11WindowTilingTest, WorkspacesBringBackWindowsNamedOnlyTheOlderWayAndARestoreOfNothingFails) {
+    // xterm names its window in WM_NAME alone; the saved title and the one read back agree.
+    const platform::WindowHandle latin = client(QRect(40, 60, 400, 300), {"--title", "Caf\u00e9 Docs", "--name-type", "STRING"});
+    const platform::WindowHandle compound =
+        client(QRect(600, 300, 350, 250), {"--title", "na\u00efve", "--name-type", "COMPOUND_TEXT"});
+    EXPECT_EQ(control().title(latin), QStringLiteral("Caf\u00e9 Docs"));
+    EXPECT_EQ(control().title(compound), QStringLiteral("na\u00efve"));
+    const QRectF latinAt = *frameOf(latin), compoundAt = *frameOf(compound);
+    const auto saved = await(tiling().saveWorkspace("Terminals", "T"));
+    ASSERT_TRUE(saved && std::holds_alternative<SavedWindowWorkspace>(*saved));
+    const SavedWindowWorkspace work = std::get<SavedWindowWorkspace>(*saved);
+
+    ASSERT_EQ(control().setPosition(latin, QPointF(300, 400)), platform::WindowStatus::Success);
+    ASSERT_EQ(control().setPosition(compound, QPointF(100, 100)), platform::WindowStatus::Success);
+    ASSERT_TRUE(waitUntil([&] { return frameOf(compound)->topLeft() == QPointF(100, 100); }));
+    const auto restored = await(tiling().restoreWorkspaceCommand(work.id));
+    ASSERT_TRUE(restored && std::holds_alternative<QString>(*restored));
+    EXPECT_EQ(std::get<QString>(*restored), WindowTilingManager::restoredWorkspaceMessage(2, 0));
+    EXPECT_TRUE(landsOn(latin, latinAt));
+    EXPECT_TRUE(landsOn(compound, compoundAt));
+
+    // Both closed: nothing can be put back, and the command fails with the summary.
+    clients_.clear();
+    ASSERT_TRUE(waitUntil([&] { return !frameOf(latin) && !frameOf(compound); }));
+    const auto nothing = await(tiling().restoreWorkspaceCommand(work.id));
+    ASSERT_TRUE(nothing && std::holds_alternative<WindowCommandError>(*nothing));
+    EXPECT_EQ(std::get<WindowCommandError>(*nothing),
+              WindowCommandError::nothingRestored(WindowTilingManager::restoredWorkspaceMessage(0, 2)));
+}
+
 // The bindings as the shortcut settings keep them in "tiling.shortcuts", read when the
 // tiling manager is made, and each chord pressed with xdotool as a user would.
 class X11WindowTilingKeysTest : public X11WindowTilingTest {
@@ -419,6 +514,19 @@ TEST_F(X11WindowTilingDragTest, ATitleBarDragWithTheHoldKeySnapsTheWindowIntoAZo
     EXPECT_TRUE(landsOn(w, cell(unitFrame(WindowTile::left, false)))) << qPrintable(TraceText::rect(*frameOf(w)));
     ASSERT_EQ(xdotool({"keyup", "super"}), 0);
     EXPECT_TRUE(loggedLine(QStringLiteral("[WindowTilingDrag] drop window=%1 tile=left").arg(w.key)));
+}
+
+TEST_F(X11WindowTilingDragTest, ATapOfTheSuperKeyMidDragArmsTheZones) {
+    // The key itself reaches the app as a modifier change only, so the tap is not undone.
+    tiling().setDragActivation(QStringLiteral("tap"));
+    const platform::WindowHandle w = client(QRect(500, 250, 400, 300));
+    grabTitleBar(w);
+    ASSERT_EQ(xdotool({"key", "super"}), 0);
+    const QRectF work = display().visibleFrame.rect();
+    walkTo(QPointF(work.x() + 0.2 * work.width(), work.center().y()));
+    EXPECT_TRUE(waitUntil([&] { return loggedLine("[WindowTilingDrag] preview tile=left"); }, 5000));
+    ASSERT_EQ(xdotool({"mouseup", "1"}), 0);
+    EXPECT_TRUE(landsOn(w, cell(unitFrame(WindowTile::left, false)))) << qPrintable(TraceText::rect(*frameOf(w)));
 }
 
 TEST_F(X11WindowTilingDragTest, EscapeMidDragDisarmsAndTheReleasePlacesNothing) {

@@ -14,7 +14,7 @@ namespace {
 
 // A shipped clip through the real media backend, on the program's X session.
 TEST(X11ClipPlaybackTest, AShippedClipLoadsPlaysPastItsEndWrapsAndYieldsAThumbnail) {
-    if (!guiSession()) GTEST_SKIP() << "no X session (Xvfb or openbox is not installed)";
+    if (!guiSession()) GTEST_SKIP() << "no X session (Xvfb or the window manager is not installed)";
     const std::optional<QUrl> file = onboardingVideoURL(QStringLiteral("1-switch-spaces"));
     ASSERT_TRUE(file) << "the clip is copied into the build tree";
     platform::QtScheduler scheduler;

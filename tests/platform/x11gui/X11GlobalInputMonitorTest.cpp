@@ -1,5 +1,7 @@
 #include "X11GuiTest.h"
 
+#include "platform/KeyCodes.h"
+
 namespace wendlow::test {
 namespace {
 
@@ -92,6 +94,29 @@ TEST_F(X11GlobalInputMonitorTest, KeysArriveOnlyWhileSubscribedAndNothingAfterTh
     EXPECT_EQ(keys[1].kind, InputKind::KeyUp);
     EXPECT_LT(desktop_->input().secondsSinceLastKeyDown(), 60.0);
 
+    // A modifier key is a modifier change only: Super held and let go around "a" gives the
+    // change, the key of "a", and the change back, with no key event of its own.
+    QList<GlobalInputEvent> withModifiers;
+    const auto m = monitor().subscribe(InputKind::Keys | InputKind::ModifiersChanged,
+                                       [&](const GlobalInputEvent& e) { withModifiers << e; });
+    ASSERT_EQ(xdotool({"keydown", "Super_L", "key", "a", "keyup", "Super_L"}), 0);
+    ASSERT_TRUE(waitUntil([&] {
+        return !withModifiers.isEmpty() && withModifiers.last().kind == InputKind::ModifiersChanged &&
+               withModifiers.last().modifiers == 0;
+    }));
+    QList<quint32> kinds;
+    for (const GlobalInputEvent& e : withModifiers) {
+        kinds << e.kind;
+        if (e.kind & InputKind::Keys) {
+            EXPECT_EQ(e.keyCode, 0) << "a key event for the modifier key itself";
+        }
+    }
+    EXPECT_EQ(kinds, (QList<quint32>{InputKind::ModifiersChanged, InputKind::KeyDown, InputKind::KeyUp,
+                                     InputKind::ModifiersChanged}));
+    EXPECT_EQ(withModifiers.first().modifiers, platform::Modifier::Command);
+    monitor().unsubscribe(m);
+    const qsizetype keysSeen = keys.size();
+
     monitor().unsubscribe(k);
     EXPECT_FALSE(monitor().watchingKeys());
     ASSERT_EQ(xdotool({"mousemove", "700", "500", "click", "1", "key", "a"}), 0);
@@ -102,7 +127,7 @@ TEST_F(X11GlobalInputMonitorTest, KeysArriveOnlyWhileSubscribedAndNothingAfterTh
     EXPECT_EQ(monitor().activeKinds(), 0u);
     ASSERT_EQ(xdotool({"click", "1", "key", "a"}), 0);
     settle();
-    EXPECT_EQ(keys.size(), 2);
+    EXPECT_EQ(keys.size(), keysSeen);
     EXPECT_EQ(clicks.size(), 1);
 }
 

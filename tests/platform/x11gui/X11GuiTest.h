@@ -18,7 +18,7 @@ namespace wendlow::test {
 class X11GuiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!guiSession()) GTEST_SKIP() << "no X session (Xvfb or openbox is not installed)";
+        if (!guiSession()) GTEST_SKIP() << "no X session (Xvfb or the window manager is not installed)";
         ASSERT_TRUE(home_.isValid());
         QString error;
         desktop_ = platform::x11::X11Desktop::open(foldersIn(home_.path()), guiSession()->display(), &error);

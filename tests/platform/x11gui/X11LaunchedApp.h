@@ -3,6 +3,7 @@
 // The built app started as a child process on this X session, with its own folders, as a
 // user past the first-run window, and driven with xdotool as a user would.
 
+#include "X11AppEnvironment.h"
 #include "X11GuiTest.h"
 
 #include <QDir>
@@ -59,16 +60,8 @@ protected:
             ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
             settings.write(R"({"hasCompletedOnboarding": {"t": "bool", "v": true}})");
         }
-        QProcessEnvironment env = environment();
-        env.insert("HOME", home_.path());
-        env.insert("XDG_CONFIG_HOME", home_.path() + "/config");
-        env.insert("XDG_DATA_HOME", home_.path() + "/data");
-        env.insert("XDG_STATE_HOME", home_.path() + "/state");
-        env.insert("XDG_RUNTIME_DIR", runtime_.path());
-        env.insert("WENDLOW_PLATFORM", "x11");
-        env.insert("QT_QPA_PLATFORM", "xcb");
         output_.clear();
-        app_.setProcessEnvironment(env);
+        app_.setProcessEnvironment(x11AppEnvironment(guiSession()->display(), home_.path(), runtime_.path()));
         app_.setProgram(WENDLOW_APP_BINARY);
         app_.setProcessChannelMode(QProcess::MergedChannels);
         app_.start();
@@ -132,13 +125,14 @@ protected:
     }
     quint32 currentDesktop() { return x().cardinal(x().root(), ewmh()->_NET_CURRENT_DESKTOP).value_or(99); }
 
+    QString settingsPath() const { return configFolder() + "/com.corvalen.wendlow.json"; }
+
     QProcess app_;
     QByteArray output_;
     QTemporaryDir runtime_;
 
 private:
     QString configFolder() const { return home_.path() + "/config/Wendlow"; }
-    QString settingsPath() const { return configFolder() + "/com.corvalen.wendlow.json"; }
 };
 
 }  // namespace wendlow::test

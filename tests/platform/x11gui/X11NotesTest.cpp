@@ -3,7 +3,11 @@
 
 #include "X11LaunchedApp.h"
 
+#include "platform/FileDefaults.h"
 #include "platform/x11/X11WindowServer.h"
+#include "services/notes/NotesJson.h"
+#include "services/notes/RichTextCodec.h"
+#include "services/notes/SpaceNotesManager.h"
 
 #include <QElapsedTimer>
 
@@ -44,6 +48,19 @@ protected:
         return found;
     }
     QString windowName(quint32 w) { return xdotool({"getwindowname", QString::number(w)}).trimmed(); }
+    // The text of every text tab the app has stored so far.
+    QStringList storedNoteTexts() {
+        QFile file(settingsPath());
+        QVariantMap values;
+        QString error;
+        if (!file.open(QIODevice::ReadOnly) || !platform::FileDefaults::decode(file.readAll(), &values, &error)) return {};
+        QStringList texts;
+        const auto store = NotesJson::decodeStore(values.value(SpaceNotesManager::docsKey).toByteArray());
+        for (const QList<NoteDoc>& docs : store.value_or(SpaceNotesManager::Store{}))
+            for (const NoteDoc& doc : docs)
+                for (const NoteTab& tab : doc.tabs) texts << RichTextCodec::plainText(tab.rtfData).value_or(QString());
+        return texts;
+    }
     // Shows the current desktop's note (the default chord is Ctrl+Alt+N) and waits for it.
     quint32 showNote() {
         quint32 note = 0;
@@ -75,6 +92,15 @@ TEST_F(X11NotesTest, ANoteIsViewableOnlyWhileItsDesktopIsCurrent) {
     EXPECT_TRUE(waitFor([&] { return !viewable(note); }, 4000)) << "hidden on another desktop";
     tool("wmctrl", {"-s", "0"});
     EXPECT_TRUE(waitFor([&] { return viewable(note); }, 4000)) << "back on its own desktop";
+}
+
+TEST_F(X11NotesTest, KeysTypedAsSoonAsTheNoteIsActiveAreStored) {
+    const quint32 note = showNote();
+    ASSERT_NE(note, 0u) << output_.toStdString();
+    ASSERT_TRUE(waitFor([&] { return active() == note; }));
+    tool("xdotool", {"type", "--delay", "20", "typed at once"});
+    EXPECT_TRUE(waitFor([&] { return storedNoteTexts().contains("typed at once"); }))
+        << storedNoteTexts().join(" | ").toStdString();
 }
 
 TEST_F(X11NotesTest, DraggedAgainstTheRightEdgeItDocksAndANubComesBackAfterARestart) {

@@ -13,6 +13,8 @@ using platform::ProcessResult;
 
 namespace {
 
+const QString kFailureIcon = QStringLiteral("exclamationmark.triangle.fill");
+
 SpaceAutomation automation(AutomationType type, AutomationTrigger trigger, QMap<QString, QString> config,
                            bool enabled = true) {
     SpaceAutomation a;
@@ -28,6 +30,7 @@ class AutomationRunnerTest : public test::WendlowTest {
 protected:
     AutomationRunner& runner() { return AutomationRunner::shared(); }
     QStringList lines() { return env().printedLines().filter("[AutomationRunner]"); }
+    QStringList logged() { return env().logLines().filter("[AutomationRunner]"); }
     QStringList toasts() {
         QStringList out;
         for (const ToastManager::Toast& t : ToastManager::shared().toastWindows())
@@ -203,24 +206,33 @@ TEST_F(AutomationRunnerTest, ProcessOutcomesAreWrittenWordForWord) {
         Q_UNUSED(program);
         return r;
     });
+    // Each line goes to the log file too; a failure also shows a toast that says so.
     const struct {
         bool shortcut;
         const char* text;
         QStringList lines;
+        QStringList toasts;
     } cases[] = {
-        {false, "exit 0", {}},
-        {false, "exit 3", {"[AutomationRunner] Script completed with status: 3"}},
-        {false, "missing", {"[AutomationRunner] Failed to run script: execve: No such file or directory"}},
-        {true, "Fine", {"[AutomationRunner] Shortcut 'Fine' completed successfully"}},
-        {true, "Broken", {"[AutomationRunner] Shortcut 'Broken' failed with status: 3"}},
-        {true, "missing", {"[AutomationRunner] Failed to run shortcut 'missing': execve: No such file or directory"}},
+        {false, "exit 0", {}, {}},
+        {false, "exit 3", {"[AutomationRunner] Script completed with status: 3"},
+         {"Script failed with status: 3 | " + kFailureIcon}},
+        {false, "missing", {"[AutomationRunner] Failed to run script: execve: No such file or directory"},
+         {"Failed to run script: execve: No such file or directory | " + kFailureIcon}},
+        {true, "Fine", {"[AutomationRunner] Shortcut 'Fine' completed successfully"}, {}},
+        {true, "Broken", {"[AutomationRunner] Shortcut 'Broken' failed with status: 3"},
+         {"Shortcut 'Broken' failed with status: 3 | " + kFailureIcon}},
+        {true, "missing", {"[AutomationRunner] Failed to run shortcut 'missing': execve: No such file or directory"},
+         {"Failed to run shortcut 'missing': execve: No such file or directory | " + kFailureIcon}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
+        env().advance(5);  // earlier toasts are gone
         env().clearCaptured();
         c.shortcut ? runner().runShortcut(c.text) : runner().runScript(c.text);
         env().runPending();
         EXPECT_EQ(lines(), c.lines);
+        EXPECT_EQ(logged(), c.lines);
+        EXPECT_EQ(toasts(), c.toasts);
         EXPECT_EQ(runner().runningCount(), 0);
     }
     EXPECT_FALSE(countTrail.contains(-1));
@@ -248,24 +260,31 @@ TEST_F(AutomationRunnerTest, ScriptHostErrorsAndResults) {
         ScriptOutcome outcome;
         QStringList lines;
         bool alert;
+        QStringList toasts;
     } cases[] = {
-        {"not allowed", failure(-1743, "Not authorized."), {"[AutomationRunner] AppleScript error (-1743): Not authorized."}, true},
-        {"not running", failure(-600, std::nullopt), {"[AutomationRunner] AppleScript error (-600): Unknown error"}, true},
+        {"not allowed", failure(-1743, "Not authorized."), {"[AutomationRunner] AppleScript error (-1743): Not authorized."},
+         true, {"Script failed (-1743): Not authorized. | " + kFailureIcon}},
+        {"not running", failure(-600, std::nullopt), {"[AutomationRunner] AppleScript error (-600): Unknown error"}, true,
+         {"Script failed (-600): Unknown error | " + kFailureIcon}},
         {"no number", failure(std::nullopt, "not available on this system"),
-         {"[AutomationRunner] AppleScript error (0): not available on this system"}, false},
-        {"text", success(true, "42"), {"[AutomationRunner] AppleScript result: 42"}, false},
-        {"no text", success(true, std::nullopt), {"[AutomationRunner] AppleScript result: OK"}, false},
-        {"no result", success(false, std::nullopt), {}, false},
-        {"not made", notMade, {}, false},
+         {"[AutomationRunner] AppleScript error (0): not available on this system"}, false,
+         {"Script failed (0): not available on this system | " + kFailureIcon}},
+        {"text", success(true, "42"), {"[AutomationRunner] AppleScript result: 42"}, false, {}},
+        {"no text", success(true, std::nullopt), {"[AutomationRunner] AppleScript result: OK"}, false, {}},
+        {"no result", success(false, std::nullopt), {}, false, {}},
+        {"not made", notMade, {}, false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        env().advance(5);  // earlier toasts are gone
         env().clearCaptured();
         desktop().alerts.clearShown();
         desktop().scriptHost.setResponder([&](const QString&) { return c.outcome; });
         runner().runScript("tell application \"Music\" to play");
         env().runPending();
         EXPECT_EQ(lines(), c.lines);
+        EXPECT_EQ(logged(), c.lines);
+        EXPECT_EQ(toasts(), c.toasts);
         EXPECT_EQ(desktop().alerts.shown().size(), c.alert ? 1 : 0);
         EXPECT_EQ(runner().runningCount(), 0);
     }
@@ -303,21 +322,32 @@ TEST_F(AutomationRunnerTest, AppsAndFolders) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
 
+    // Every failure shows a second toast that says it failed; every line goes to the log too.
     const struct {
         SpaceAutomation automation;
         QStringList lines;  // after the "Executing" line
         QStringList toasts;
+        QString openFailure = {};  // why the desktop opens nothing
     } cases[] = {
         {automation(AutomationType::launchApp, AutomationTrigger::onEnter, {{"bundleID", ""}}),
-         {"[AutomationRunner] App not found: "}, {"Launch App | app.badge"}},
+         {"[AutomationRunner] App not found: "}, {"Launch App | app.badge", "App not found | " + kFailureIcon}},
+        {automation(AutomationType::launchApp, AutomationTrigger::onEnter, {{"bundleID", "nothing"}, {"appName", "Nothing"}}),
+         {"[AutomationRunner] App not found: nothing"},
+         {"Launch Nothing | app.badge", "App not found: nothing | " + kFailureIcon}},
         {automation(AutomationType::launchApp, AutomationTrigger::onEnter, {{"bundleID", "org.gnome.Calculator"}}),
          {"[AutomationRunner] Launched app: org.gnome.Calculator"}, {"Launch App | app.badge"}},
         {automation(AutomationType::launchApp, AutomationTrigger::onEnter, {{"bundleID", "org.broken.App"}}),
          {"[AutomationRunner] Failed to launch app org.broken.App: gio launch ended with status 2"},
-         {"Launch App | app.badge"}},
+         {"Launch App | app.badge", "Failed to launch app org.broken.App: gio launch ended with status 2 | " + kFailureIcon}},
         {automation(AutomationType::launchApp, AutomationTrigger::onEnter, {}), {}, {"Launch App | app.badge"}},
         {automation(AutomationType::openFolder, AutomationTrigger::onEnter, {{"path", "~/Projects"}}),
          {"[AutomationRunner] Opened folder: " + home + "/Projects"}, {"Open ~/Projects | folder"}},
+        // The folder exists but nothing opens it: never "Opened folder".
+        {automation(AutomationType::openFolder, AutomationTrigger::onEnter, {{"path", "~/Projects"}}),
+         {"[AutomationRunner] Failed to open folder " + home + "/Projects: xdg-open ended with status 3"},
+         {"Open ~/Projects | folder",
+          "Failed to open folder " + home + "/Projects: xdg-open ended with status 3 | " + kFailureIcon},
+         "xdg-open ended with status 3"},
         {automation(AutomationType::openFolder, AutomationTrigger::onEnter, {{"path", "~/Gone"}, {"folderName", "Gone"}}),
          {"[AutomationRunner] Folder not found: " + home + "/Gone"},
          {"Open Gone | folder", "Folder not found | exclamationmark.triangle.fill"}},
@@ -331,9 +361,11 @@ TEST_F(AutomationRunnerTest, AppsAndFolders) {
         SCOPED_TRACE(c.automation.displayName().toStdString());
         env().clearCaptured();
         env().advance(5);  // earlier toasts are gone
+        desktop().workspace.setOpenFailure(c.openFailure);
         runner().execute(c.automation);
         env().runPending();
         EXPECT_EQ(lines().mid(1), c.lines);
+        EXPECT_EQ(logged(), lines());
         EXPECT_EQ(toasts(), c.toasts);
     }
     EXPECT_EQ(desktop().workspace.openedURLs(), QList<QUrl>{QUrl::fromLocalFile(home + "/Projects")});

@@ -130,6 +130,11 @@ TEST_F(RichTextCodecTest, ReadsCommonRtfOfOtherWriters) {
         QTextDocument doc;
         ASSERT_TRUE(RichTextCodec::read(c.rtf, doc));
     }
+    // A field's link reaches the text it shows.
+    QTextDocument linked;
+    ASSERT_TRUE(RichTextCodec::read(cases[1].rtf, linked));
+    EXPECT_EQ(formatOf(linked, QStringLiteral("link")).anchorHref(), QStringLiteral("x"));
+    EXPECT_TRUE(formatOf(linked, QStringLiteral("Hello")).anchorHref().isEmpty());
 
     // Bold from the font table's run and colour from the table reach the document.
     QTextDocument doc;
@@ -141,6 +146,32 @@ TEST_F(RichTextCodecTest, ReadsCommonRtfOfOtherWriters) {
     EXPECT_EQ(formatOf(doc, QStringLiteral("bold")).foreground().color(), QColor(0, 128, 0));
     EXPECT_EQ(formatOf(doc, QStringLiteral("bold")).fontFamilies().toStringList().value(0), QStringLiteral("Courier"));
     EXPECT_NE(formatOf(doc, QStringLiteral("thin")).fontWeight(), QFont::Bold);
+}
+
+TEST_F(RichTextCodecTest, ParagraphPropertiesStayWithTheirOwnParagraph) {
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextBlockFormat heading;
+    heading.setAlignment(Qt::AlignHCenter);
+    heading.setHeadingLevel(2);
+    heading.setTopMargin(16);
+    heading.setBottomMargin(12);
+    heading.setLeftMargin(40);
+    heading.setTextIndent(-8);
+    c.setBlockFormat(heading);
+    c.insertText(QStringLiteral("Heading"));
+    c.insertBlock(QTextBlockFormat());
+    c.insertText(QStringLiteral("body"));
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    c.insertBlock(right);  // an empty last paragraph keeps its own properties too
+
+    QTextDocument back;
+    ASSERT_TRUE(RichTextCodec::read(RichTextCodec::write(doc), back));
+    ASSERT_EQ(back.blockCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(back.findBlockByNumber(i).blockFormat().properties(), doc.findBlockByNumber(i).blockFormat().properties())
+            << i;
 }
 
 TEST_F(RichTextCodecTest, DataThatIsNotRtfIsUndecodableAndLeavesTheDocumentAlone) {

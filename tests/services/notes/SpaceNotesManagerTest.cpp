@@ -6,6 +6,7 @@
 #include "support/SpacesOnDesktop.h"
 #include "support/TestEnvironment.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -212,6 +213,53 @@ TEST_F(SpaceNotesManagerTest, AnUndecodableCollectionIsBackedUpBeforeItIsReplace
     EXPECT_EQ(env().defaults().dataValue(SpaceNotesManager::historyKey + ".backup"), badHistory);
     EXPECT_TRUE(NotesJson::decodeStore(stored(SpaceNotesManager::docsKey)));
     EXPECT_TRUE(env().logContains(SpaceNotesManager::docsKey));
+}
+
+// One bad record leaves out only itself: the other notes, trash entries and Space names load,
+// and the stored form is copied aside once before the first write drops the bad record.
+TEST_F(SpaceNotesManagerTest, OneBadRecordHidesNoOtherRecord) {
+    const NoteDoc first = withText("first"), second = withText("second");
+    TrashedItem trashed;
+    trashed.spaceKey = kK5;
+    trashed.deletedAt = now().addSecs(-60);
+    trashed.doc = withText("trashed");
+    const auto json = [](const auto& value) { return QJsonDocument(value).toJson(QJsonDocument::Compact); };
+    const QJsonObject badDoc{{"tabs", QJsonArray{QJsonObject{{"kind", "sketch"}}}}};
+    const struct {
+        const QString& key;
+        QByteArray stored;
+    } collections[] = {
+        {SpaceNotesManager::docsKey,
+         json(QJsonObject{{kK4, QJsonArray{NotesJson::encode(first), badDoc, NotesJson::encode(second)}},
+                          {kK5, "not a list"}})},
+        {SpaceNotesManager::trashKey, json(QJsonArray{QJsonObject{{"id", "nope"}}, NotesJson::encode(trashed)})},
+        {SpaceNotesManager::historyKey,
+         json(QJsonObject{{"bad", 1}, {kK4, QJsonObject{{"name", "Mail"}, {"display", "Built-in"}}}})},
+    };
+    for (const auto& c : collections) store(c.key, c.stored);
+
+    SpaceNotesManager& m = notes();
+    ASSERT_EQ(m.store().keys(), QStringList{kK4});
+    ASSERT_EQ(m.store().value(kK4).size(), 2);
+    EXPECT_EQ(m.store().value(kK4)[0].id, first.id);
+    EXPECT_EQ(m.store().value(kK4)[1].id, second.id);
+    ASSERT_EQ(m.trash().size(), 1);
+    EXPECT_EQ(m.trash()[0].id, trashed.id);
+    EXPECT_EQ(m.spaceHistory().value(kK4).name, "Mail");
+    EXPECT_FALSE(m.spaceHistory().contains("bad"));
+    for (const auto& c : collections) {
+        EXPECT_TRUE(env().logContains("Could not decode " + c.key)) << c.key.toStdString();
+        EXPECT_EQ(stored(c.key), c.stored) << "loading writes nothing";
+    }
+
+    const NoteDoc added = m.createDoc(6, NoteTab::Kind::text);
+    m.trashDoc(added.id, 6);  // writes the store, the trash and the history
+    for (const auto& c : collections)
+        EXPECT_EQ(env().defaults().dataValue(c.key + ".backup"), c.stored) << c.key.toStdString();
+    const std::optional<SpaceNotesManager::Store> written = NotesJson::decodeStore(stored(SpaceNotesManager::docsKey));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->value(kK4).size(), 2);
+    EXPECT_EQ(NotesJson::decodeTrash(stored(SpaceNotesManager::trashKey))->size(), 2);
 }
 
 TEST_F(SpaceNotesManagerTest, CreateUpdateOpenDockAndClose) {

@@ -100,6 +100,18 @@ TEST_F(UsageTrackerReportsTest, TimeCSVByDayAndByWeek) {
     QLocale::setDefault(QLocale::c());
 }
 
+// Minutes as "%.1f" prints the quotient: an exact half of a tenth goes to the even digit, and
+// a quotient just off a half goes the way its binary value lies.
+TEST_F(UsageTrackerReportsTest, CSVMinutesRoundAsPrintfDoes) {
+    for (const auto& [seconds, text] : {std::pair{15, "0.2"}, {45, "0.8"}, {75, "1.2"}, {135, "2.2"}, {3, "0.1"},
+                                        {9, "0.1"}, {27, "0.5"}, {33, "0.6"}, {90, "1.5"}}) {
+        store("usage_timeBySpaceDailyV2", qPrintable(QStringLiteral(R"({"2024-12-29":{"9":%1}})").arg(entry(seconds, 0))));
+        EXPECT_TRUE(usage().generateTimeCSV(false, ExportAggregation::daily)
+                        .endsWith(QStringLiteral(",%1,0.0,%1\n").arg(text)))
+            << seconds << " s: " << usage().generateTimeCSV(false, ExportAggregation::daily).toStdString();
+    }
+}
+
 TEST_F(UsageTrackerReportsTest, WeekLabelsFollowTheWeekRules) {
     struct Case {
         QDate date;

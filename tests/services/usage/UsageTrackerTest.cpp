@@ -1,5 +1,6 @@
 #include "services/usage/UsageTracker.h"
 
+#include "support/StoredUsage.h"
 #include "support/TestEnvironment.h"
 
 #include <QJsonArray>
@@ -30,10 +31,7 @@ protected:
         env().defaults().setValue("usage_idleThreshold", 1e6);
     }
     UsageTracker& usage() { return UsageTracker::shared(); }
-    QJsonValue storedJson(const QString& key) {
-        const QJsonDocument doc = QJsonDocument::fromJson(env().defaults().dataValue(key));
-        return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-    }
+    QJsonValue storedJson(const QString& key) { return wendlow::test::storedUsageJson(env().platform(), key); }
     // Today's stored seconds per Space, as "id:active/inactive".
     QStringList storedToday() {
         QStringList out;

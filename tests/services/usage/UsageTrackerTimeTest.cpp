@@ -3,8 +3,10 @@
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
 #include "services/core/Shared.h"
+#include "support/StoredUsage.h"
 #include "support/TestEnvironment.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -25,7 +27,7 @@ const QString kAppKey = QStringLiteral("usage_appTimeBySpaceDaily");
 class UsageTrackerTimeTest : public WendlowTest {
 protected:
     UsageTracker& usage() { return UsageTracker::shared(); }
-    QJsonObject stored(const QString& key) { return QJsonDocument::fromJson(env().defaults().dataValue(key)).object(); }
+    QJsonObject stored(const QString& key) { return wendlow::test::storedUsageJson(env().platform(), key).toObject(); }
     // A stored day's Space seconds as "id:active/inactive", in key order.
     QStringList storedDay(const QString& day) {
         QStringList out;
@@ -95,7 +97,7 @@ TEST_F(UsageTrackerTimeTest, BookingsFollowIdleFlipsCapsAndClockJumps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         wendlow::SharedRegistry::resetAll();
-        env().defaults().remove(kTimeKey);
+        wendlow::test::removeStoredUsage(env().platform(), kTimeKey);
         setClock(9, 0);
         desktop().input.markInput();
         usage().initializeTracking(4);
@@ -249,6 +251,81 @@ TEST_F(UsageTrackerTimeTest, UndecodableTablesAreCopiedAsideBeforeTheFirstSave) 
     }
 }
 
+// One bad cell, Space row or day of a stored table leaves out only itself: the rest shows in
+// the range totals and the CSV, survives the next booking, and the stored form is copied
+// aside once before that booking replaces it.
+TEST_F(UsageTrackerTimeTest, OneBadPartOfAStoredTableHidesNothingElse) {
+    const QJsonObject time{{"2026-02-28", QJsonObject{{"4", QJsonObject{{"activeSeconds", 60}, {"inactiveSeconds", 0}}}}},
+                           {"2026-03-01", QJsonObject{{"4", QJsonObject{{"activeSeconds", 120}, {"inactiveSeconds", 6}}}}}};
+    const QJsonObject app{{"bundleID", "a"}, {"appName", "A"}, {"activeSeconds", 9}};
+    const QJsonObject apps{{"2026-03-01", QJsonObject{{"4", QJsonObject{{"a", app}}}}}};
+    const QJsonObject daily{{"2026-03-01", QJsonObject{{"shortcut", 2}, {"switch", 5}}}};
+    // `at` is "day" or "day/key": the bad value is put there.
+    auto damaged = [](QJsonObject table, const QString& at, const QJsonValue& bad) {
+        const QStringList path = at.split('/');
+        if (path.size() == 1) {
+            table.insert(at, bad);
+        } else {
+            QJsonObject day = table.value(path[0]).toObject();
+            if (path.size() == 2) {
+                day.insert(path[1], bad);
+            } else {
+                QJsonObject row = day.value(path[1]).toObject();
+                row.insert(path[2], bad);
+                day.insert(path[1], row);
+            }
+            table.insert(path[0], day);
+        }
+        return QJsonDocument(table).toJson(QJsonDocument::Compact);
+    };
+    const struct {
+        const char* name;
+        QString key;
+        QByteArray stored;
+    } cases[] = {
+        {"time: a cell of the wrong kind", kTimeKey,
+         damaged(time, "2026-03-01/5", QJsonObject{{"activeSeconds", "many"}, {"inactiveSeconds", 0}})},
+        {"time: a Space row that is no object", kTimeKey, damaged(time, "2026-03-01/5", QJsonArray{1})},
+        {"time: a day that is no object", kTimeKey, damaged(time, "2026-02-27", 7)},
+        {"apps: an app entry of the wrong kind", kAppKey,
+         damaged(apps, "2026-03-01/4/b", QJsonObject{{"bundleID", "b"}, {"appName", "B"}, {"activeSeconds", "x"}})},
+        {"apps: a Space row that is no object", kAppKey, damaged(apps, "2026-03-01/5", "x")},
+        {"apps: a day that is no object", kAppKey, damaged(apps, "2026-02-27", QJsonArray{})},
+        {"counters: a count of the wrong kind", "usage_daily", damaged(daily, "2026-03-01/zoom", "many")},
+        {"counters: a day that is no object", "usage_daily", damaged(daily, "2026-02-27", "x")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wendlow::SharedRegistry::resetAll();
+        for (const QString& key : {kTimeKey, kAppKey, QStringLiteral("usage_daily")}) {
+            env().defaults().remove(key);
+            env().defaults().remove(key + ".backup");
+        }
+        env().defaults().setValue(kTimeKey, QJsonDocument(time).toJson());
+        env().defaults().setValue(kAppKey, QJsonDocument(apps).toJson());
+        env().defaults().setValue("usage_daily", QJsonDocument(daily).toJson());
+        env().defaults().setValue(c.key, c.stored);
+
+        const UsageTracker::RangeData range = UsageTracker::rangeData(
+            usage().rangeSnapshot(), QDateTime(QDate(2026, 2, 27), QTime(0, 0)), QDateTime(QDate(2026, 3, 1), QTime(23, 0)));
+        EXPECT_EQ(range.spaces.value(4), (SpaceTimeEntry{180, 6}));
+        EXPECT_EQ(range.apps.value(4).value(0).activeSeconds, 9);
+        const QString csv = usage().generateTimeCSV(true, wendlow::ExportAggregation::daily);
+        EXPECT_TRUE(csv.contains("2026-02-28,4,") && csv.contains("2026-03-01,4,") && csv.contains(",\"A\",")) << csv.toStdString();
+
+        usage().initializeTracking(4);
+        work(3);
+        usage().flushCurrentTimeTracking();
+        usage().recordSpaceSwitch();
+        EXPECT_EQ(storedDay("2026-02-28"), QStringList{"4:60/0"});
+        EXPECT_EQ(storedDay("2026-03-01"), QStringList{"4:120/6"});
+        EXPECT_EQ(stored(kAppKey).value("2026-03-01").toObject().value("4").toObject(), (QJsonObject{{"a", app}}));
+        EXPECT_EQ(stored("usage_daily").value("2026-03-01").toObject(), daily.value("2026-03-01").toObject());
+        EXPECT_EQ(env().defaults().dataValue(c.key + ".backup"), c.stored);
+        EXPECT_TRUE(env().logContains(c.key + " did not decode"));
+    }
+}
+
 TEST_F(UsageTrackerTimeTest, ResetAndDeleteRemoveAppTimeToo) {
     usage().initializeTracking(4);
     work(10);
@@ -267,8 +344,8 @@ TEST_F(UsageTrackerTimeTest, ResetAndDeleteRemoveAppTimeToo) {
     usage().clearTimeTrackingData();
     EXPECT_TRUE(usage().todayTimeBySpace().isEmpty());
     EXPECT_TRUE(usage().todayAppTimeBySpace().isEmpty());
-    EXPECT_FALSE(env().defaults().contains(kTimeKey));
-    EXPECT_FALSE(env().defaults().contains(kAppKey));
+    EXPECT_TRUE(stored(kTimeKey).isEmpty());
+    EXPECT_TRUE(stored(kAppKey).isEmpty());
     EXPECT_EQ(usage().sessionTimeBySpace().value(5).activeSeconds, 15);  // sessions are deleted in their own view
 }
 

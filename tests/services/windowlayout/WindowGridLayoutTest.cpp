@@ -127,6 +127,32 @@ TEST(WindowGridLayout, Validity) {
     EXPECT_FALSE(quarters.hasSameCells(kQuarters.mid(1)));
 }
 
+// Each of left edge, top edge, width and height may differ by up to 0.005, wherever the cell
+// lies: a difference that is 0.005 in decimal is not exactly 0.005 in binary.
+TEST(WindowGridLayout, SameCellsToleranceHoldsAtEveryCoordinate) {
+    const struct {
+        const char* name;
+        QRectF cell;
+        QRectF other;
+        bool same;
+    } cases[] = {
+        {"left edge at 0", {0, 0, 1, 1}, {0.005, 0, 1, 1}, true},
+        {"left edge at 0.5", {0.5, 0, 0.5, 1}, {0.505, 0, 0.5, 1}, true},
+        {"left edge below 0.5", {0.5, 0, 0.5, 1}, {0.495, 0, 0.5, 1}, true},
+        {"top edge at 0.7", {0, 0.7, 1, 0.3}, {0, 0.705, 1, 0.3}, true},
+        {"top edge at 0.33", {0, 0.33, 1, 0.67}, {0, 0.325, 1, 0.67}, true},
+        {"width 0.25", {0, 0, 0.25, 1}, {0, 0, 0.255, 1}, true},
+        {"height 0.75", {0, 0, 1, 0.75}, {0, 0, 1, 0.745}, true},
+        {"left edge 0.006 off at 0.5", {0.5, 0, 0.5, 1}, {0.506, 0, 0.5, 1}, false},
+        {"width 0.006 off", {0, 0, 0.25, 1}, {0, 0, 0.256, 1}, false},
+        {"height 0.0051 off", {0, 0, 1, 0.75}, {0, 0, 1, 0.7551}, false},
+    };
+    for (const auto& c : cases) {
+        const WindowGridLayout layout{"x", "Grid", {c.cell}, {}, {}};
+        EXPECT_EQ(layout.hasSameCells({c.other}), c.same) << c.name;
+    }
+}
+
 TEST(WindowGridLayout, MergingAndMirroring) {
     const WindowGridLayout columns = builtin(WindowArrangement::vertical);
     EXPECT_EQ(columns.cellsMerging(1, GridMergeSide::left), (QList<QRectF>{{0, 0, 1, 1}}));

@@ -1,10 +1,13 @@
 #include "services/windowlayout/WindowLayoutStore.h"
 
+#include "services/core/Shared.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "support/TestEnvironment.h"
+#include "support/UnreadableStoreFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -120,6 +123,29 @@ TEST_F(WindowLayoutStoreTest, UnreadableStoresRefuseImports) {
     EXPECT_TRUE(store().restoreWindowBackup(std::nullopt, std::nullopt, &error));
     EXPECT_FALSE(store().restoreWindowBackup(QList{grid("a", kQuarters)}, std::nullopt, &error));
     EXPECT_EQ(fileBytes(), QByteArray("[{\"id\": \"a\"}]"));
+}
+
+// A layouts path that holds no regular file of a sane size is not read (the start does not
+// hang): the store reports it unreadable, logs why, and leaves the path as it was.
+TEST_F(WindowLayoutStoreTest, WhatIsNoRegularFileOfASaneSizeIsNeitherReadNorReplaced) {
+    const QString folder = env().platform().folders.applicationSupport + "/WindowLayout";
+    for (const test::UnreadableStoreFile& c : test::unreadableStoreFiles()) {
+        SCOPED_TRACE(c.name);
+        SharedRegistry::resetAll();
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        ASSERT_TRUE(c.make(folder + "/layouts-v2.json"));
+        const QFileInfo before(folder + "/layouts-v2.json");
+        const bool wasLink = before.isSymLink(), wasFile = before.isFile();
+        EXPECT_EQ(store().layoutStorageError(), WindowLayoutStore::layoutsUnreadableMessage);
+        EXPECT_TRUE(env().logContains(c.why));
+        EXPECT_EQ(store().layouts().size(), 10);  // the built-ins stand in
+        QString error;
+        EXPECT_FALSE(store().restoreWindowBackup(QList{grid("a", kQuarters)}, std::nullopt, &error));
+        const QFileInfo after(folder + "/layouts-v2.json");
+        EXPECT_EQ(after.isSymLink(), wasLink);
+        EXPECT_EQ(after.isFile(), wasFile);
+    }
 }
 
 TEST_F(WindowLayoutStoreTest, SetupsFoldIntoLayoutsAndSpaceDefaults) {

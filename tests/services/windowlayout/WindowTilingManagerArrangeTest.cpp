@@ -53,6 +53,26 @@ TEST_F(WindowTilingManagerArrangeTest, PlainArrangeUsesPositionAndSmartTakesTheF
     EXPECT_EQ(calls_.calls.count("drag.hidePlacementIndicator"), 1);
 }
 
+TEST_F(WindowTilingManagerArrangeTest, AWindowOnAnotherSpaceWithTheSameFrameIsNeverTakenForTheVisibleOne) {
+    // One app, two windows with one frame; the one in front of it in the app's list is on
+    // another Space. The window number, not the frame, tells them apart.
+    const QRectF frame(200, 150, 600, 400);
+    const TileWindow visible = open(9002, 1, frame);
+    platform::sim::SimWindow elsewhere;
+    elsewhere.number = 9001;
+    elsewhere.pid = visible.pid;
+    elsewhere.bounds = frame;
+    elsewhere.title = QStringLiteral("Window 9001");
+    elsewhere.spaces = {99};
+    const platform::WindowHandle hidden = control().openWindow(elsewhere, {});
+    ASSERT_EQ(control().windows(visible.pid).first(), hidden);
+
+    arrange(halves(), std::nullopt, false);
+    EXPECT_FALSE(untouched(visible));
+    EXPECT_EQ(control().frame(hidden), frame);
+    EXPECT_EQ(tiling().message(), "");
+}
+
 TEST_F(WindowTilingManagerArrangeTest, SmartArrangeTakesTheFrontmostPinsNamedAppsAndLogs) {
     QList<TileWindow> w = sixWindows();
     // App 6's only window is the back-most; the layout names it for the third cell.

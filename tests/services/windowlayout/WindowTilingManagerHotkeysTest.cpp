@@ -85,6 +85,34 @@ TEST_F(WindowTilingManagerHotkeysTest, RegistrationRules) {
     EXPECT_EQ(tiling().dragEnabled(), drag);
 }
 
+TEST_F(WindowTilingManagerHotkeysTest, EachRefusedChordIsAnnouncedOnceHoweverOftenItIsRegistered) {
+    QStringList toasts;
+    QObject::connect(&tiling(), &WindowTilingManager::messageToastRequested, &tiling(),
+                     [&](const QString& text) { toasts << text; });
+    hotkeys().reserveChord(40, kCmd);
+    hotkeys().reserveChord(41, kCmd);
+    const QString first = WindowTilingManager::refusedShortcutMessage(KeyboardShortcut{40, kCmd}.displayString());
+    const QString second = WindowTilingManager::refusedShortcutMessage(KeyboardShortcut{41, kCmd}.displayString());
+    tiling().setShortcuts({{"snap.top", {40, kCmd}}, {"snap.bottom", {41, kCmd}}});
+    // Start-up registers, and so does every later pass (a suspension ending, for one).
+    tiling().start();
+    tiling().registerHotkeys();
+    tiling().setSuspended(true);
+    tiling().registerHotkeys();
+    tiling().setSuspended(false);
+    tiling().registerHotkeys();
+    env().runPending();
+    EXPECT_EQ(toasts, (QStringList{first, second}));
+    EXPECT_EQ(tiling().hotkeyMessage().value_or(QString()), second);
+
+    // A chord newly refused is announced; one that registers again and is later refused again, too.
+    toasts.clear();
+    tiling().setShortcuts({{"snap.top", {40, kCmd}}, {"snap.bottom", {42, kCmd}}});
+    tiling().setShortcuts({{"snap.top", {40, kCmd}}, {"snap.bottom", {41, kCmd}}});
+    env().runPending();
+    EXPECT_EQ(toasts, (QStringList{second}));
+}
+
 TEST_F(WindowTilingManagerHotkeysTest, APressRunsTheActionRegisteredWhenItWasPressed) {
     tiling().start();
     tiling().setShortcuts({{"drag", {11, kCmd}}, {"layout.picker", {12, kCmd}}});

@@ -181,6 +181,20 @@ TEST_F(WindowTilingManagerWorkspacesTest, AFileThatCannotBeReadIsNeverOverwritte
     EXPECT_EQ(errorOf(save("Work")), WindowCommandError::unreadableStore());
     EXPECT_FALSE(tiling().busy());
     EXPECT_EQ(fileBytes(), object);
+    // Every command says the file cannot be read: no empty list, no missing workspace.
+    const QJsonObject unreadable = WindowWorkspaceCommands::errorAnswer(
+        {WindowCommandError::fileDomain, 259, *tiling().storageError()});
+    for (const QStringList& arguments : QList<QStringList>{
+             {"list"}, {"list", "--compatible"}, {"restore", "5E1B2B7C-7F62-4C43-9C7E-1A2B3C4D5E6F"}, {"save", "Work"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        EXPECT_EQ(command(arguments), unreadable);
+    }
+    EXPECT_EQ(fileBytes(), object);
+    // Starting tells the user once, as a toast for 8 s.
+    tiling().start();
+    EXPECT_EQ(tiling().message(), *tiling().storageError());
+    env().advance(8.1);
+    EXPECT_TRUE(tiling().message().isEmpty());
     SharedRegistry::resetAll();
 
     // One element without its icon spoils the whole file.
@@ -322,6 +336,10 @@ TEST_F(WindowTilingManagerWorkspacesTest, CommandsAnswerEntitiesSummariesAndErro
         {"unknown id", {"restore", "5E1B2B7C-7F62-4C43-9C7E-1A2B3C4D5E6F"}, {}, {"Wendlow.Files", 4, "The workspace doesn\u2019t exist."}},
         {"blank name", {"save", " "}, {}, {"Wendlow.Windows", 1, "Give this workspace a name."}},
         {"not a command", {"remove", id}, {}, {"Wendlow.CommandLine", 2, "Unknown workspace command."}},
+        {"nothing put back: the summary as the error",
+         {"restore", id},
+         [this] { control().closeWindow(8001); },
+         {"Wendlow.Windows", 3, WindowTilingManager::restoredWorkspaceMessage(0, 1)}},
         {"no window control",
          {"restore", id},
          [this] { desktop().capabilities.edit([](auto& v) { v.canMoveOtherWindows = false; }); },

@@ -1,7 +1,11 @@
+#include "services/notes/RichTextCodec.h"
 #include "support/TestEnvironment.h"
 #include "views/notes/NoteTextView.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -185,6 +189,95 @@ TEST_F(NoteTextViewTest, PicturesAreShownAtMostTheTextWidthInProportion) {
     const QTextImageFormat f = c.charFormat().toImageFormat();
     EXPECT_DOUBLE_EQ(f.width(), view->maxImageWidth());
     EXPECT_DOUBLE_EQ(f.height(), std::round(500 * view->maxImageWidth() / 1000));
+}
+
+// Each block's text and format, and each run of text with its format; pictures by size, as
+// their names change with every read.
+QStringList describe(const QTextDocument& doc) {
+    const auto props = [](QTextFormat f) {
+        f.clearProperty(QTextFormat::ImageName);
+        QStringList out;
+        const auto all = f.properties();
+        for (auto it = all.cbegin(); it != all.cend(); ++it) {
+            const QVariant& v = it.value();
+            const QString value = v.typeId() == QMetaType::QBrush ? v.value<QBrush>().color().name(QColor::HexArgb)
+                                                                  : v.toString();
+            out << QString::number(it.key()) + u'=' + value;
+        }
+        return out.join(u',');
+    };
+    QStringList out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        out << QStringLiteral("block %1 [%2] list=%3").arg(b.text(), props(b.blockFormat())).arg(b.textList() != nullptr);
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            out << QStringLiteral("  %1 [%2]").arg(it.fragment().text(), props(it.fragment().charFormat()));
+    }
+    return out;
+}
+
+TEST_F(NoteTextViewTest, PastedRichTextLooksTheSameAfterItIsStoredAndReadBack) {
+    struct Case {
+        const char* html;
+        QString text;  // as pasted
+        std::function<void(const QTextDocument&)> check;
+    };
+    const auto charAt = [](const QTextDocument& d, int position) {
+        QTextCursor c(const_cast<QTextDocument*>(&d));
+        c.setPosition(position + 1);
+        return c.charFormat();
+    };
+    const QList<Case> cases = {
+        {"<ul><li>milk</li><li>eggs<ul><li>brown</li></ul></li></ul>", "\u2022 milk\n\u2022 eggs\n\t\u2022 brown", {}},
+        {"<ol><li>one</li><li>two</li></ol><ol type=\"a\"><li>x</li></ol>", "1. one\n2. two\na. x", {}},
+        {"see <a href=\"https://example.com/p?q=1&amp;r=\u00e9\">this page</a> now", "see this page now",
+         [&](const QTextDocument& d) {
+             EXPECT_EQ(charAt(d, 4).anchorHref(), "https://example.com/p?q=1&r=\u00e9");
+             EXPECT_TRUE(charAt(d, 4).isAnchor());
+             EXPECT_TRUE(charAt(d, 14).anchorHref().isEmpty());
+         }},
+        {"<span style=\"background-color:#ffee00\">marked</span>", "marked",
+         [&](const QTextDocument& d) { EXPECT_EQ(charAt(d, 0).background().color(), QColor(0xff, 0xee, 0x00)); }},
+        {"<span style=\"font-size:13px\">small</span> <span style=\"font-size:19pt\">big</span>", "small big",
+         [&](const QTextDocument& d) {
+             EXPECT_EQ(charAt(d, 0).intProperty(QTextFormat::FontPixelSize), 13);
+             EXPECT_EQ(charAt(d, 6).fontPointSize(), 19);
+         }},
+        {"<h1>Title</h1><h3>Part</h3><p>body</p>", "Title\nPart\nbody",
+         [&](const QTextDocument& d) {
+             EXPECT_EQ(d.findBlockByNumber(0).blockFormat().headingLevel(), 1);
+             EXPECT_EQ(d.findBlockByNumber(1).blockFormat().headingLevel(), 3);
+             EXPECT_EQ(d.findBlockByNumber(2).blockFormat().headingLevel(), 0);
+             EXPECT_EQ(charAt(d, 0).intProperty(QTextFormat::FontSizeAdjustment), 3);
+             EXPECT_EQ(charAt(d, 0).fontWeight(), QFont::Bold);
+         }},
+        {"E=mc<sup>2</sup>, H<sub>2</sub>O, <span style=\"font-weight:600\">semi</span>", "E=mc2, H2O, semi",
+         [&](const QTextDocument& d) {
+             EXPECT_EQ(charAt(d, 4).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+             EXPECT_EQ(charAt(d, 8).verticalAlignment(), QTextCharFormat::AlignSubScript);
+             EXPECT_EQ(charAt(d, 12).fontWeight(), 600);
+         }},
+        // Tables are not kept: their cells become lines at once.
+        {"<table><tr><td>a</td><td>b</td></tr></table>", "a\nb", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        view->clear();
+        auto* mime = new QMimeData;
+        mime->setHtml(QString::fromUtf8(c.html));
+        QApplication::clipboard()->setMimeData(mime);
+        view->paste();
+        const QTextDocument& pasted = *view->document();
+        EXPECT_EQ(pasted.toPlainText(), c.text);
+        for (QTextBlock b = pasted.begin(); b.isValid(); b = b.next()) EXPECT_FALSE(b.textList()) << b.text().toStdString();
+        if (c.check) c.check(pasted);
+
+        const QByteArray stored = RichTextCodec::write(pasted);
+        QTextDocument reloaded;
+        ASSERT_TRUE(RichTextCodec::read(stored, reloaded));
+        EXPECT_EQ(describe(reloaded), describe(pasted));
+        if (c.check) c.check(reloaded);
+        EXPECT_EQ(RichTextCodec::write(reloaded), stored);
+    }
 }
 
 }  // namespace

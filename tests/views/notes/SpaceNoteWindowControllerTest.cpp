@@ -139,6 +139,36 @@ TEST_F(NoteControllerTest, TypingIsStoredOnceAfterTheLastKeystroke) {
     EXPECT_EQ(storedText(w->doc.id, 4), "hello");
 }
 
+TEST_F(NoteControllerTest, SteadyTypingIsStoredWithinItsLongestWait) {
+    controller->toggleNotesForCurrentSpace();
+    NoteWindow* w = onlyWindow();
+    ASSERT_TRUE(w);
+    // Keys every 0.3 s never leave the 0.4 s pause: each save comes by the longest wait
+    // after the first key it holds, with everything typed until then.
+    QList<std::pair<double, QString>> saves;  // time since the first key, stored text
+    double t = 0;
+    QObject::connect(notes, &SpaceNotesManager::storeChanged, [&] { saves.append({t, storedText(w->doc.id, 4)}); });
+    QString typed;
+    for (int i = 0; i < 20; ++i) {
+        const QChar c(u'a' + i);
+        typeInto(w, c);
+        typed += c;
+        for (int step = 0; step < 3; ++step) {
+            env().advance(0.1);
+            t += 0.1;
+        }
+    }
+    ASSERT_GE(saves.size(), 3);
+    EXPECT_NEAR(saves[0].first, NoteWindow::maxSaveDelay, 0.11);
+    EXPECT_EQ(saves[0].second, typed.left(5));  // the keys at 0, 0.3 … 1.2
+    for (qsizetype i = 1; i < saves.size(); ++i)
+        EXPECT_LE(saves[i].first - saves[i - 1].first, NoteWindow::maxSaveDelay + 0.31) << i;
+    // A pause still saves 0.4 s after the last key, with all of it.
+    env().advance(NoteWindow::saveDelay);
+    EXPECT_EQ(storedText(w->doc.id, 4), typed);
+    EXPECT_FALSE(w->hasPendingSave());
+}
+
 TEST_F(NoteControllerTest, DockingLeavesANubAndQuittingKeepsTheNoteDocked) {
     controller->toggleNotesForCurrentSpace();
     NoteWindow* w = onlyWindow();

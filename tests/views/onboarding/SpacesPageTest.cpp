@@ -12,7 +12,11 @@
 #include "views/onboarding/SpacesTryOutCard.h"
 #include "views/switcher/SpacePickerWindowController.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
+
+#include <functional>
 
 using namespace wendlow;
 
@@ -202,6 +206,40 @@ TEST_F(SpacesPageTest, LeavingANameUnchangedStoresNothing) {
     row->pickColor(4);
     EXPECT_EQ(settings.colorIndex(id), 4);
     EXPECT_EQ(row->ringedSwatch(), 4);
+}
+
+// A typed name is stored the same however the field is left: Return, Tab, a click on the page
+// or on one of its buttons (which take no focus from a click), or the page going away.
+TEST_F(SpacesPageTest, ATypedNameIsKeptHoweverTheFieldIsLeft) {
+    using Leave = std::function<void(std::unique_ptr<SpacesPage>&, QLineEdit*)>;
+    const struct {
+        const char* how;
+        Leave leave;
+    } ways[] = {
+        {"Return", [](auto&, QLineEdit* field) { QTest::keyClick(field, Qt::Key_Return); }},
+        {"Tab", [](auto&, QLineEdit* field) { QTest::keyClick(field, Qt::Key_Tab); }},
+        {"a click on the page", [](auto& p, QLineEdit*) { QTest::mouseClick(p.get(), Qt::LeftButton, {}, QPoint(4, 4)); }},
+        {"a click on Continue", [](auto& p, QLineEdit*) { QTest::mouseClick(p->continueButton(), Qt::LeftButton); }},
+        {"the page going away", [](auto& p, QLineEdit*) { p.reset(); }},
+    };
+    SettingsManager& settings = SettingsManager::shared();
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        std::unique_ptr<SpacesPage> p = page();
+        QApplication::setActiveWindow(p.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(p.get()));
+        OnboardingSpaceRow* row = p->rows().at(1);
+        const qint64 id = row->space().id;
+        settings.setName(QString(), id);
+        QLineEdit* field = row->nameField();
+        field->setFocus();
+        ASSERT_TRUE(field->hasFocus());
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral(" Deep Work"));
+        way.leave(p, field);
+        env().runPending();
+        EXPECT_EQ(settings.customName(id), QStringLiteral("Deep Work"));
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "views/usage/UnifiedUsageContent.h"
 
 #include "UsageViewFixture.h"
+#include "services/automations/ToastManager.h"
 #include "services/settings/SettingsManager.h"
 #include "views/usage/AppIconView.h"
+#include "views/usage/ExportedFileReveal.h"
 #include "views/usage/SpaceTimeRowExpandable.h"
 
 #include <QFile>
@@ -123,6 +125,19 @@ TEST_F(UnifiedUsageContentTest, PresetsSetTheRangeAndTheExportIsNamedAfterIt) {
     view.exportChosen();
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_EQ(desktop().workspace.revealedPaths(), QStringList({path}));
+    env().runPending();
+    EXPECT_TRUE(wendlow::ToastManager::shared().toastWindows().isEmpty()) << "a file shown needs no word";
+
+    // Written but not shown (nothing opens the folder): the log and a toast say where it is.
+    desktop().workspace.setOpenFailure("xdg-open ended with status 3");
+    desktop().filePanels.scriptAnswers({path});
+    view.exportChosen();
+    env().runPending();
+    const QString failure = wendlow::ExportedFileReveal::failureMessage(path, "xdg-open ended with status 3");
+    EXPECT_EQ(failure, "Exported to " + path + ", but it could not be shown: xdg-open ended with status 3");
+    ASSERT_EQ(wendlow::ToastManager::shared().toastWindows().size(), 1);
+    EXPECT_EQ(wendlow::ToastManager::shared().toastWindows().first().message, failure);
+    EXPECT_TRUE(env().logContains("[Export] Failed to reveal " + path + ": xdg-open ended with status 3"));
     QLocale::setDefault(QLocale::c());
 }
 

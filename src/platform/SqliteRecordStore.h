@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/RecordStore.h"
+#include "platform/UserFolders.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+
+#include <functional>
+
+namespace wendlow::platform {
+
+// The record store in one SQLite file (Qt SQL's SQLite driver) with write-ahead logging:
+// one row per group and key, so a change costs a few rows however much history there is.
+// A file that cannot be opened, is locked by another process past a short wait, or fails
+// its integrity check is moved aside to a dated copy beside it and a new store is begun;
+// when even that cannot be created the store runs in memory for this run.
+class SqliteRecordStore final : public RecordStore {
+public:
+    // `now` dates a copy kept aside (the clock of the desktop that owns the store).
+    explicit SqliteRecordStore(QString filePath, std::function<QDateTime()> now = {});
+    ~SqliteRecordStore() override;
+    SqliteRecordStore(const SqliteRecordStore&) = delete;
+    SqliteRecordStore& operator=(const SqliteRecordStore&) = delete;
+
+    QList<Row> rows(const QString& kind) const override;
+    QList<Row> rowsBetween(const QString& kind, const QString& firstGroup, const QString& lastGroup) const override;
+    std::optional<QByteArray> value(const QString& kind, const QString& group, const QString& key) const override;
+    QStringList groups(const QString& kind) const override;
+    bool put(const QString& kind, const QString& group, const QString& key, const QByteArray& value) override;
+    bool remove(const QString& kind, const QString& group, const QString& key) override;
+    bool removeGroup(const QString& kind, const QString& group) override;
+    bool removeKey(const QString& kind, const QString& key) override;
+    bool removeKind(const QString& kind) override;
+    bool beginTransaction() override;
+    bool commitTransaction() override;
+    void rollbackTransaction() override;
+    QString lastError() const override { return error_; }
+    QString keptAsidePath() const override { return keptAside_; }
+
+    // The app's store: "records.sqlite" in its data folder.
+    static QString fileIn(const UserFolders& folders);
+
+    QString filePath() const { return path_; }
+    // False when the store runs in memory because no file could be opened.
+    bool isOnDisk() const { return onDisk_; }
+
+private:
+    bool open(const QString& databaseName, QString* error);
+    void close();
+    bool run(const QString& sql, const QVariantList& values, QList<Row>* out = nullptr, int columns = 0) const;
+
+    QString path_;
+    QString connection_;
+    QSqlDatabase db_;
+    bool onDisk_ = false;
+    bool inTransaction_ = false;
+    mutable QString error_;
+    QString keptAside_;
+};
+
+}  // namespace wendlow::platform

@@ -1,0 +1,304 @@
+#include "services/usage/UsageRecords.h"
+
+#include "services/core/Log.h"
+#include "services/settings/StoredValueBackup.h"
+#include "services/usage/UsageTrackerInternal.h"
+
+namespace wendlow {
+
+using namespace usage_detail;
+
+namespace {
+
+const QString kSpaceKind = QStringLiteral("usage.spaceTime");
+const QString kAppKind = QStringLiteral("usage.appTime");
+const QString kDailyKind = QStringLiteral("usage.daily");
+const QString kSessionKind = QStringLiteral("usage.session");
+
+// A day with no cells is kept as one row under this key, so that it reads back as it was.
+const QString kEmptyDay;
+
+void skipped(const QString& kind, const platform::RecordStore::Row& row, const QString& error) {
+    WLOG(QStringLiteral("[UsageTracker] Skipped a stored %1 row (%2 %3) that did not decode: %4")
+             .arg(kind, row.group, row.key, error));
+}
+
+SpaceTimeTable spaceTable(const QList<platform::RecordStore::Row>& rows) {
+    SpaceTimeTable table;
+    for (const platform::RecordStore::Row& row : rows) {
+        if (row.key == kEmptyDay) {
+            table[row.group];
+            continue;
+        }
+        QString error;
+        const std::optional<SpaceTimeEntry> e = SpaceTimeEntry::fromJson(parseJson(row.value), &error);
+        if (e) table[row.group].insert(row.key, *e);
+        else skipped(kSpaceKind, row, error);
+    }
+    return table;
+}
+
+AppTimeTable appTable(const QList<platform::RecordStore::Row>& rows) {
+    AppTimeTable table;
+    for (const platform::RecordStore::Row& row : rows) {
+        const QJsonValue value = parseJson(row.value);
+        if (!value.isObject()) {
+            skipped(kAppKind, row, QStringLiteral("not an object"));
+            continue;
+        }
+        AppTimes apps;
+        const QJsonObject object = value.toObject();
+        QString error;
+        for (auto it = object.constBegin(); it != object.constEnd() && error.isEmpty(); ++it)
+            if (const std::optional<AppTimeEntry> e = AppTimeEntry::fromJson(it.value(), &error)) apps.insert(it.key(), *e);
+        if (error.isEmpty()) table[row.group].insert(row.key, apps);
+        else skipped(kAppKind, row, error);
+    }
+    return table;
+}
+
+QByteArray appsValue(const AppTimes& apps) {
+    QJsonObject object;
+    for (auto it = apps.cbegin(); it != apps.cend(); ++it) object.insert(it.key(), it.value().toJson());
+    return compact(object);
+}
+
+QByteArray sessionValue(const TrackingSession& session) {
+    return compact(session.toJson(JsonDateForm::ReferenceSeconds));
+}
+
+QByteArray entryValue(const SpaceTimeEntry& entry) { return compact(entry.toJson()); }
+QByteArray counterValue(qint64 count) { return QByteArray::number(count); }
+
+// One day's cells as rows (an empty day as its marker row).
+template <class Cell, class Encode>
+bool putDayRows(platform::RecordStore& store, const QString& kind, const QString& day, const QMap<QString, Cell>& cells,
+                Encode encode) {
+    if (cells.isEmpty()) return store.put(kind, day, kEmptyDay, QByteArray());
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        if (!store.put(kind, day, it.key(), encode(it.value()))) return false;
+    return true;
+}
+
+template <class Cell, class Encode>
+bool replaceDayRows(platform::RecordStore& store, const QString& kind, const QMap<QString, QMap<QString, Cell>>& table,
+                    Encode encode) {
+    if (!store.removeKind(kind)) return false;
+    for (auto day = table.cbegin(); day != table.cend(); ++day)
+        if (!putDayRows(store, kind, day.key(), day.value(), encode)) return false;
+    return true;
+}
+
+QString sessionKey(const TrackingSession& session) { return session.id.toString(QUuid::WithoutBraces); }
+
+}  // namespace
+
+bool UsageRecords::transaction(const std::function<bool()>& writes) {
+    if (depth_ > 0) return writes();
+    if (!store_.beginTransaction()) return false;
+    ++depth_;
+    const bool written = writes();
+    --depth_;
+    if (!written) {
+        store_.rollbackTransaction();
+        return false;
+    }
+    return store_.commitTransaction();
+}
+
+SpaceTimeTable UsageRecords::spaceTimes() const { return spaceTable(store_.rows(kSpaceKind)); }
+
+SpaceTimeTable UsageRecords::spaceTimes(const QString& firstDay, const QString& lastDay) const {
+    // "-~" sorts after every minute key of the last day.
+    return spaceTable(store_.rowsBetween(kSpaceKind, firstDay, lastDay + QStringLiteral("-~")));
+}
+
+bool UsageRecords::putSpaceTimes(const QString& day, const QMap<QString, SpaceTimeEntry>& entries) {
+    return transaction([&] { return putDayRows(store_, kSpaceKind, day, entries, entryValue); });
+}
+
+bool UsageRecords::replaceSpaceTimes(const SpaceTimeTable& table) {
+    return transaction([&] { return replaceDayRows(store_, kSpaceKind, table, entryValue); });
+}
+
+AppTimeTable UsageRecords::appTimes() const { return appTable(store_.rows(kAppKind)); }
+
+AppTimeTable UsageRecords::appTimes(const QString& firstDay, const QString& lastDay) const {
+    return appTable(store_.rowsBetween(kAppKind, firstDay, lastDay));
+}
+
+bool UsageRecords::putAppDay(const QString& day, const QMap<QString, AppTimes>& spaces, int daysKept) {
+    return transaction([&] {
+        if (!store_.removeGroup(kAppKind, day)) return false;
+        for (auto it = spaces.cbegin(); it != spaces.cend(); ++it)
+            if (!store_.put(kAppKind, day, it.key(), appsValue(it.value()))) return false;
+        // Day keys sort by date as text; the most recent days stay.
+        const QStringList days = store_.groups(kAppKind);
+        for (qsizetype i = 0; i + daysKept < days.size(); ++i)
+            if (!store_.removeGroup(kAppKind, days[i])) return false;
+        return true;
+    });
+}
+
+DailyCounterTable UsageRecords::dailyCounters() const {
+    DailyCounterTable table;
+    for (const platform::RecordStore::Row& row : store_.rows(kDailyKind)) {
+        if (row.key == kEmptyDay) {
+            table[row.group];
+            continue;
+        }
+        bool ok = false;
+        const qint64 n = row.value.toLongLong(&ok);
+        if (ok) table[row.group].insert(row.key, n);
+        else skipped(kDailyKind, row, QStringLiteral("not an integer"));
+    }
+    return table;
+}
+
+QMap<QString, qint64> UsageRecords::dailyCounters(const QString& day) const {
+    QMap<QString, qint64> counters;
+    for (const platform::RecordStore::Row& row : store_.rowsBetween(kDailyKind, day, day)) {
+        if (row.key == kEmptyDay) continue;
+        bool ok = false;
+        const qint64 n = row.value.toLongLong(&ok);
+        if (ok) counters.insert(row.key, n);
+    }
+    return counters;
+}
+
+bool UsageRecords::putDailyCounters(const QString& day, const QMap<QString, qint64>& counters) {
+    return transaction([&] { return putDayRows(store_, kDailyKind, day, counters, counterValue); });
+}
+
+bool UsageRecords::replaceDailyCounters(const DailyCounterTable& table) {
+    return transaction([&] { return replaceDayRows(store_, kDailyKind, table, counterValue); });
+}
+
+QList<TrackingSession> UsageRecords::sessions() const {
+    QList<TrackingSession> sessions;
+    for (const platform::RecordStore::Row& row : store_.rows(kSessionKind)) {
+        QString error;
+        std::optional<TrackingSession> s =
+            TrackingSession::fromJson(parseJson(row.value), JsonDateForm::ReferenceSeconds, &error);
+        if (s) sessions.append(std::move(*s));
+        else skipped(kSessionKind, row, error);
+    }
+    return sessions;
+}
+
+bool UsageRecords::putSession(const TrackingSession& session) {
+    return store_.put(kSessionKind, QString(), sessionKey(session), sessionValue(session));
+}
+
+bool UsageRecords::replaceSessions(const QList<TrackingSession>& sessions) {
+    return transaction([&] {
+        if (!store_.removeKind(kSessionKind)) return false;
+        for (const TrackingSession& s : sessions)
+            if (!putSession(s)) return false;
+        return true;
+    });
+}
+
+bool UsageRecords::removeSpace(const QString& spaceKey) {
+    return transaction([&] { return store_.removeKey(kSpaceKind, spaceKey) && store_.removeKey(kAppKind, spaceKey); });
+}
+
+bool UsageRecords::removeTimeTables() {
+    return transaction([&] { return store_.removeKind(kSpaceKind) && store_.removeKind(kAppKind); });
+}
+
+bool UsageRecords::migrateFrom(platform::Defaults& defaults, StoredValueBackup& backup) {
+    struct Legacy {
+        QString key;
+        QString kind;
+    };
+    const Legacy legacy[] = {{kTimeBySpaceDaily, kSpaceKind},
+                             {kAppTimeBySpaceDaily, kAppKind},
+                             {kDailyUsage, kDailyKind},
+                             {kSessions, kSessionKind}};
+    QList<Legacy> present;
+    for (const Legacy& l : legacy)
+        if (defaults.contains(l.key)) present.append(l);
+    if (present.isEmpty()) return true;
+
+    // Every table is read through its own decoder, as the settings file's reader did.
+    QList<std::pair<QString, QString>> undecodable;  // key, error
+    QList<std::tuple<QString, QString, QString, QByteArray>> rows;  // kind, group, key, value
+    const auto add = [&](const QString& kind, const QString& group, const QString& key, const QByteArray& value) {
+        rows.append({kind, group, key, value});
+    };
+    for (const Legacy& l : std::as_const(present)) {
+        const QJsonValue json = parseJson(defaults.dataValue(l.key));
+        QString error;
+        bool decoded = false;
+        if (l.kind == kSpaceKind) {
+            // One bad day or row hides nothing else: the rest moves, and the stored form is
+            // kept under its backup key with what was left out.
+            QStringList skipped;
+            if (const std::optional<SpaceTimeTable> t = readableSpaceTimeTable(json, &skipped)) {
+                decoded = skipped.isEmpty();
+                if (!decoded) error = QStringLiteral("left out: ") + skipped.join(QStringLiteral("; "));
+                for (auto day = t->cbegin(); day != t->cend(); ++day) {
+                    if (day->isEmpty()) add(l.kind, day.key(), kEmptyDay, QByteArray());
+                    for (auto e = day->cbegin(); e != day->cend(); ++e)
+                        add(l.kind, day.key(), e.key(), entryValue(e.value()));
+                }
+            }
+        } else if (l.kind == kAppKind) {
+            QStringList skipped;
+            if (const std::optional<AppTimeTable> t = readableAppTimeTable(json, &skipped)) {
+                decoded = skipped.isEmpty();
+                if (!decoded) error = QStringLiteral("left out: ") + skipped.join(QStringLiteral("; "));
+                for (auto day = t->cbegin(); day != t->cend(); ++day)
+                    for (auto e = day->cbegin(); e != day->cend(); ++e) add(l.kind, day.key(), e.key(), appsValue(e.value()));
+            }
+        } else if (l.kind == kDailyKind) {
+            QStringList skipped;
+            if (const std::optional<DailyCounterTable> t = readableDailyCounterTable(json, &skipped)) {
+                decoded = skipped.isEmpty();
+                if (!decoded) error = QStringLiteral("left out: ") + skipped.join(QStringLiteral("; "));
+                for (auto day = t->cbegin(); day != t->cend(); ++day) {
+                    if (day->isEmpty()) add(l.kind, day.key(), kEmptyDay, QByteArray());
+                    for (auto e = day->cbegin(); e != day->cend(); ++e)
+                        add(l.kind, day.key(), e.key(), counterValue(e.value()));
+                }
+            }
+        } else if (const std::optional<QList<TrackingSession>> t =
+                       sessionsFromJson(json, JsonDateForm::ReferenceSeconds, &error)) {
+            decoded = true;
+            for (const TrackingSession& s : *t) add(l.kind, QString(), sessionKey(s), sessionValue(s));
+        }
+        if (!decoded) undecodable.append({l.key, error});
+    }
+
+    const bool stored = transaction([&] {
+        for (const auto& [kind, group, key, value] : std::as_const(rows))
+            if (!store_.value(kind, group, key) && !store_.put(kind, group, key, value)) return false;
+        return true;
+    });
+    if (!stored) {
+        WLOG(QStringLiteral("[UsageTracker] Could not move the time records from the settings file into the record "
+                            "store (%1); both are left as they were and the move is tried again at the next start")
+                 .arg(store_.lastError()));
+        return false;
+    }
+    // What did not decode stays in the settings file under a backup key, as before.
+    QStringList kept;
+    for (const auto& [key, error] : std::as_const(undecodable)) {
+        backup.markUndecodable(key, error);
+        if (!backup.beforeWrite(key)) kept.append(key);
+    }
+    QStringList moved;
+    for (const Legacy& l : std::as_const(present)) {
+        if (kept.contains(l.key)) continue;
+        defaults.remove(l.key);
+        moved.append(l.key);
+    }
+    defaults.synchronize();
+    WLOG(QStringLiteral("[UsageTracker] Moved %1 from the settings file into the record store (%2 rows)")
+             .arg(moved.join(QStringLiteral(", ")))
+             .arg(rows.size()));
+    return true;
+}
+
+}  // namespace wendlow

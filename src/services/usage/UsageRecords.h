@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/Defaults.h"
+#include "platform/RecordStore.h"
+#include "services/usage/AppTimeEntry.h"
+#include "services/usage/SpaceTimeEntry.h"
+#include "services/usage/TrackingSession.h"
+
+#include <functional>
+
+namespace wendlow {
+
+class StoredValueBackup;
+
+// Time tracking's growing data as rows of the record store: a row per day and Space (its
+// seconds), per day and Space (its apps), per day and counter, and per session, each value
+// in the stored JSON form of its cell. A booking rewrites today's rows only. A row that does
+// not decode is skipped and logged; the others are kept.
+class UsageRecords {
+public:
+    explicit UsageRecords(platform::RecordStore& store) : store_(store) {}
+
+    platform::RecordStore& store() const { return store_; }
+
+    SpaceTimeTable spaceTimes() const;
+    // The days from `firstDay` to `lastDay` ("yyyy-MM-dd"), both included, with the minute
+    // keys ("yyyy-MM-dd-HH-mm") an older build wrote within them.
+    SpaceTimeTable spaceTimes(const QString& firstDay, const QString& lastDay) const;
+    // Writes (or replaces) the given Spaces' rows of one day; the day's other rows stay.
+    bool putSpaceTimes(const QString& day, const QMap<QString, SpaceTimeEntry>& entries);
+    bool replaceSpaceTimes(const SpaceTimeTable& table);
+
+    AppTimeTable appTimes() const;
+    AppTimeTable appTimes(const QString& firstDay, const QString& lastDay) const;
+    // Replaces one day's app rows, then drops the oldest days beyond `daysKept`.
+    bool putAppDay(const QString& day, const QMap<QString, AppTimes>& spaces, int daysKept);
+
+    DailyCounterTable dailyCounters() const;
+    QMap<QString, qint64> dailyCounters(const QString& day) const;
+    bool putDailyCounters(const QString& day, const QMap<QString, qint64>& counters);
+    bool replaceDailyCounters(const DailyCounterTable& table);
+
+    QList<TrackingSession> sessions() const;
+    bool putSession(const TrackingSession& session);
+    bool replaceSessions(const QList<TrackingSession>& sessions);
+
+    // Erases one Space's seconds and apps on every day.
+    bool removeSpace(const QString& spaceKey);
+    bool removeTimeTables();
+
+    // Moves the tables an older build kept in the settings file into the store, in one
+    // transaction, each read through its decoder; the keys leave the file only once the
+    // store has committed them. A table that does not decode is copied aside in the file
+    // (`backup`) and left out. Rows the store already holds are newer and stay. On failure
+    // nothing changes in either, the failure is logged, and false is returned.
+    bool migrateFrom(platform::Defaults& defaults, StoredValueBackup& backup);
+
+    // Runs `writes` in one store transaction (or inside the one already open): all of them
+    // are stored or, when one fails, none.
+    bool transaction(const std::function<bool()>& writes);
+
+private:
+    platform::RecordStore& store_;
+    int depth_ = 0;
+};
+
+}  // namespace wendlow

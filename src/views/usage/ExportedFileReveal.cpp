@@ -1,0 +1,22 @@
+#include "views/usage/ExportedFileReveal.h"
+
+#include "platform/Platform.h"
+#include "services/automations/ToastManager.h"
+#include "services/core/Log.h"
+
+namespace wendlow {
+
+QString ExportedFileReveal::failureMessage(const QString& path, const QString& error) {
+    return QStringLiteral("Exported to %1, but it could not be shown: %2").arg(path, error);
+}
+
+void ExportedFileReveal::reveal(const QString& path) {
+    platform::Platform::current().workspace->revealInFileManager(path, [path](bool ok, const QString& error) {
+        if (ok) return;
+        WLOG(QStringLiteral("[Export] Failed to reveal %1: %2").arg(path, error));
+        ToastManager::shared().post(failureMessage(path, error), QStringLiteral("exclamationmark.triangle.fill"), 400,
+                                    4.5);
+    });
+}
+
+}  // namespace wendlow

@@ -1,0 +1,94 @@
+#include "platform/SqliteRecordStore.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using wendlow::platform::SqliteRecordStore;
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QDateTime fixedNow() { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); }
+
+TEST(SqliteRecordStoreTest, RowsOutliveTheStoreInAWriteAheadLoggedFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("data/records.sqlite");
+    {
+        SqliteRecordStore store(path);
+        ASSERT_TRUE(store.isOnDisk()) << store.lastError().toStdString();
+        ASSERT_TRUE(store.put("t", "2026-03-01", "4", "a"));
+        EXPECT_TRUE(QFileInfo::exists(path + "-wal"));
+    }
+    SqliteRecordStore again(path);
+    EXPECT_EQ(again.value("t", "2026-03-01", "4"), QByteArray("a"));
+    EXPECT_TRUE(again.keptAsidePath().isEmpty());
+}
+
+// A file the store cannot use is kept whole beside it, and a new store takes its place.
+TEST(SqliteRecordStoreTest, AnUnusableFileIsKeptAsideAndANewStoreBegins) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> make;
+    };
+    const Case cases[] = {
+        {"not a database",
+         [](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(8192, 'x'));
+         }},
+        {"written by a newer version",
+         [](const QString& path) {
+             {
+                 QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "newer");
+                 db.setDatabaseName(path);
+                 ASSERT_TRUE(db.open());
+                 QSqlQuery q(db);
+                 ASSERT_TRUE(q.exec("CREATE TABLE future (x)"));
+                 ASSERT_TRUE(q.exec("PRAGMA user_version=99"));
+                 db.close();
+             }
+             QSqlDatabase::removeDatabase("newer");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("records.sqlite");
+        c.make(path);
+        const QByteArray before = bytesOf(path);
+        SqliteRecordStore store(path, fixedNow);
+        EXPECT_EQ(store.keptAsidePath(), dir.filePath("records.unreadable-2026-03-04-050607.sqlite"));
+        EXPECT_EQ(bytesOf(store.keptAsidePath()), before);
+        EXPECT_FALSE(store.lastError().isEmpty());
+        EXPECT_TRUE(store.isOnDisk());
+        ASSERT_TRUE(store.put("t", "g", "k", "v"));
+        EXPECT_EQ(SqliteRecordStore(path).value("t", "g", "k"), QByteArray("v"));
+    }
+}
+
+TEST(SqliteRecordStoreTest, AFolderThatCannotHoldTheStoreLeavesItInMemory) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SqliteRecordStore store(dir.filePath("file/records.sqlite"));
+    EXPECT_FALSE(store.isOnDisk());
+    EXPECT_FALSE(store.lastError().isEmpty());
+    ASSERT_TRUE(store.put("t", "g", "k", "v"));
+    EXPECT_EQ(store.value("t", "g", "k"), QByteArray("v"));
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QProcessEnvironment>
+
+namespace wendlow::test {
+
+// The environment of the built app started by a test on an X session: its own HOME and
+// folders under `home`, the X11 backend on `display`, no Wayland and no session bus (so no
+// StatusNotifierItem host either: the menu-bar item docks through XEmbed).
+inline QProcessEnvironment x11AppEnvironment(const QString& display, const QString& home, const QString& runtime) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "DBUS_SESSION_BUS_ADDRESS"}) env.remove(name);
+    env.insert("DISPLAY", display);
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_DATA_HOME", home + "/data");
+    env.insert("XDG_STATE_HOME", home + "/state");
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("WENDLOW_PLATFORM", "x11");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    return env;
+}
+
+}  // namespace wendlow::test

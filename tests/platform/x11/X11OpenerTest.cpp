@@ -1,0 +1,49 @@
+#include "TestXSession.h"
+
+#include "platform/x11/X11Opener.h"
+
+#include <QElapsedTimer>
+
+#include <optional>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace wendlow::test {
+namespace {
+
+// The opener's answer comes from the program's end, or from its still running after the
+// settle time (xdg-open waits for some handlers until they quit).
+TEST(X11Opener, AnswersByTheOpenersEndOrItsStillRunning) {
+    const struct {
+        const char* name;
+        QString program;
+        QStringList arguments;
+        bool ok;
+        QString error;  // what the reason begins with
+    } cases[] = {
+        {"status 0", "/bin/sh", {"-c", "exit 0"}, true, ""},
+        {"says why", "/bin/sh", {"-c", "echo 'no method available' >&2; exit 3"}, false, "no method available"},
+        {"silent failure", "/bin/sh", {"-c", "exit 4"}, false, "/bin/sh ended with status 4"},
+        {"handler in the foreground", "/bin/sh", {"-c", "sleep 5"}, true, ""},
+        {"missing opener", "/nonexistent/xdg-open", {}, false, "/nonexistent/xdg-open could not be started"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QObject context;
+        std::optional<QPair<bool, QString>> answer;
+        QElapsedTimer waited;
+        waited.start();
+        platform::x11::runOpener(c.program, c.arguments, &context, 300ms,
+                                 [&](bool ok, const QString& error) { answer = QPair<bool, QString>{ok, error}; });
+        EXPECT_FALSE(answer) << "never answered inside the call";
+        ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, 4000));
+        EXPECT_EQ(answer->first, c.ok);
+        EXPECT_TRUE(answer->second.startsWith(c.error)) << answer->second.toStdString();
+        EXPECT_LT(waited.elapsed(), 4000) << "a handler still running is not waited for";
+    }
+}
+
+}  // namespace
+}  // namespace wendlow::test
