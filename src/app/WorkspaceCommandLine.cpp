@@ -76,7 +76,14 @@ int WorkspaceCommandLine::run(const QStringList& arguments, const QString& runti
         }
         if (!started) {
             // Nobody listens: start the app (it runs on after this command) and ask it.
-            started = QProcess::startDetached(executable, {});
+            // Its output belongs in its own log, not in this command's answer, which
+            // scripts read as JSON.
+            QProcess app;
+            app.setProgram(executable);
+            app.setStandardInputFile(QProcess::nullDevice());
+            app.setStandardOutputFile(QProcess::nullDevice());
+            app.setStandardErrorFile(QProcess::nullDevice());
+            started = app.startDetached();
             if (!started) {
                 printError(QStringLiteral("Wendlow.CommandLine"), 1, QStringLiteral("Wendlow could not be started."));
                 return 1;

@@ -72,7 +72,8 @@ TEST_F(WorkspaceCommandLineTest, SaveListAndRestoreThroughTheRunningApp) {
     // Nobody runs yet: the first command starts the app and then asks it.
     Outcome run = workspace({"list"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(QJsonDocument::fromJson(run.out).array(), QJsonArray());
+    EXPECT_EQ(run.out.trimmed(), "[\n]") << "the started app's own output is not in the answer";
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
 
     run = workspace({"save", "Work & <play>", "W"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();

@@ -7,6 +7,7 @@
 #include "services/settings/SettingsManager.h"
 #include "services/usage/UsageTrackerInternal.h"
 
+#include <charconv>
 #include <QDir>
 
 #include <algorithm>
@@ -18,7 +19,14 @@ using namespace usage_detail;
 namespace {
 
 // Minutes with one decimal and a point, whatever the locale.
-QString minutes(qint64 seconds) { return QString::number(double(seconds) / 60.0, 'f', 1); }
+// Minutes with one decimal: "%.1f" of the binary value, with a point whatever the locale: an exact half goes to the even
+// digit (15 s is 0.25 min, written 0.2), which Qt's own formatting would round up.
+QString minutes(qint64 seconds) {
+    char buffer[64];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, double(seconds) / 60.0, std::chars_format::fixed, 1).ptr;
+    return QString::fromLatin1(buffer, end - buffer);
+}
 
 bool withinDayBounds(const SpaceTimeEntry& e) {
     return e.activeSeconds >= 0 && e.activeSeconds <= kMaxSecondsPerDayEntry && e.inactiveSeconds >= 0 &&

@@ -51,9 +51,11 @@ void listsToLines(QTextDocument& doc) {
     QList<std::pair<QTextBlock, QString>> items;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         if (const QTextList* list = b.textList()) {
-            const QString number = list->itemText(b);
+            // Qt gives a bullet list's items their suffix alone ("."), so the style decides.
+            const QTextListFormat::Style style = list->format().style();
+            const bool numbered = style <= QTextListFormat::ListDecimal;
             items.append({b, QString(std::max(0, list->format().indent() - 1), u'\t') +
-                                 (number.isEmpty() ? kBullet : number + u' ')});
+                                 (numbered ? list->itemText(b) + u' ' : kBullet)});
         }
     for (const auto& [block, marker] : items) {
         QTextBlockFormat bf = block.blockFormat();

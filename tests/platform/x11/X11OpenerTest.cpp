@@ -40,7 +40,8 @@ TEST(X11Opener, AnswersByTheOpenersEndOrItsStillRunning) {
         EXPECT_FALSE(answer) << "never answered inside the call";
         ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, 4000));
         EXPECT_EQ(answer->first, c.ok);
-        EXPECT_TRUE(answer->second.startsWith(c.error)) << answer->second.toStdString();
+        if (c.error.isEmpty()) EXPECT_TRUE(answer->second.isEmpty()) << answer->second.toStdString();
+        else EXPECT_TRUE(answer->second.startsWith(c.error)) << answer->second.toStdString();
         EXPECT_LT(waited.elapsed(), 4000) << "a handler still running is not waited for";
     }
 }

@@ -355,6 +355,8 @@ TEST_F(SettingsExportTest, EdgeDatesThroughDecodeImportReloadAndExport) {
         ASSERT_TRUE(env().platform().defaults->flush());
         platform::sim::SimDesktop restarted(platform::sim::SimDesktop::Clock::Virtual, env().platform().folders);
         EXPECT_TRUE(restarted.platform().defaults->standard().keptAsidePath().isEmpty());
+        // The sessions live in the record store, which outlives a restart as its file does.
+        restarted.platform().records = env().platform().records;
         const UsageTracker reloaded(restarted.platform());
         EXPECT_EQ(reloaded.firstLaunchDate(), date);
         EXPECT_EQ(reloaded.sessions().size(), sessions.size());

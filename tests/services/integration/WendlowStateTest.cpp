@@ -161,17 +161,19 @@ TEST_F(WendlowStateTest, RewritesOnEveryTrigger) {
     EXPECT_TRUE(states[1].isCurrent);
     EXPECT_FALSE(states[0].isCurrent);
 
-    // A rename elsewhere reaches the file only with the next trigger.
+    // A rename reaches the file at once, one write for it; a check that finds nothing changed
+    // writes nothing.
     removeFile();
     settings().setName("Later", 4);
     env().runPending();
-    EXPECT_FALSE(QFile::exists(state().statePath()));
-    SpaceTracker::shared().updateCurrentSpace();  // nothing changed: no publish
+    EXPECT_EQ(fileStates().value(0).name, "Later");
+    removeFile();
+    SpaceTracker::shared().updateCurrentSpace();
     env().runPending();
     EXPECT_FALSE(QFile::exists(state().statePath()));
     desktop().windowServer.setCurrentSpace(4);
     env().runPending();
-    EXPECT_EQ(fileStates().value(0).name, "Later");
+    EXPECT_TRUE(fileStates().value(0).isCurrent);
 }
 
 }  // namespace

@@ -103,13 +103,19 @@ TEST_F(UsageTrackerReportsTest, TimeCSVByDayAndByWeek) {
 // Minutes as "%.1f" prints the quotient: an exact half of a tenth goes to the even digit, and
 // a quotient just off a half goes the way its binary value lies.
 TEST_F(UsageTrackerReportsTest, CSVMinutesRoundAsPrintfDoes) {
-    for (const auto& [seconds, text] : {std::pair{15, "0.2"}, {45, "0.8"}, {75, "1.2"}, {135, "2.2"}, {3, "0.1"},
-                                        {9, "0.1"}, {27, "0.5"}, {33, "0.6"}, {90, "1.5"}}) {
-        store("usage_timeBySpaceDailyV2", qPrintable(QStringLiteral(R"({"2024-12-29":{"9":%1}})").arg(entry(seconds, 0))));
-        EXPECT_TRUE(usage().generateTimeCSV(false, ExportAggregation::daily)
-                        .endsWith(QStringLiteral(",%1,0.0,%1\n").arg(text)))
-            << seconds << " s: " << usage().generateTimeCSV(false, ExportAggregation::daily).toStdString();
-    }
+    const std::pair<int, const char*> cases[] = {{15, "0.2"}, {45, "0.8"}, {75, "1.2"}, {135, "2.2"}, {3, "0.1"},
+                                                 {9, "0.1"},  {27, "0.5"}, {33, "0.6"}, {90, "1.5"}};
+    // One day a case: the stored tables are read once, when the records are first asked for.
+    QStringList days;
+    for (int day = 1; const auto& [seconds, text] : cases)
+        days << QStringLiteral(R"("2024-12-%1":{"9":%2})").arg(day++, 2, 10, QLatin1Char('0')).arg(entry(seconds, 0));
+    store("usage_timeBySpaceDailyV2", qPrintable(u'{' + days.join(u',') + u'}'));
+    const QString csv = usage().generateTimeCSV(false, ExportAggregation::daily);
+    for (int day = 1; const auto& [seconds, text] : cases)
+        EXPECT_TRUE(csv.contains(QStringLiteral("2024-12-%1,9,\"Space 9\",%2,0.0,%2\n")
+                                     .arg(day++, 2, 10, QLatin1Char('0'))
+                                     .arg(text)))
+            << seconds << " s: " << csv.toStdString();
 }
 
 TEST_F(UsageTrackerReportsTest, WeekLabelsFollowTheWeekRules) {

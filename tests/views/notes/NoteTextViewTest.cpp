@@ -256,8 +256,9 @@ TEST_F(NoteTextViewTest, PastedRichTextLooksTheSameAfterItIsStoredAndReadBack) {
              EXPECT_EQ(charAt(d, 8).verticalAlignment(), QTextCharFormat::AlignSubScript);
              EXPECT_EQ(charAt(d, 12).fontWeight(), 600);
          }},
-        // Tables are not kept: their cells become lines at once.
-        {"<table><tr><td>a</td><td>b</td></tr></table>", "a\nb", {}},
+        // Tables are not kept: their cells become lines at once, between the table's empty
+        // lines before and after.
+        {"<table><tr><td>a</td><td>b</td></tr></table>", "\na\nb\n", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.html);
