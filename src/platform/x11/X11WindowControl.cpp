@@ -4,6 +4,7 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11DesktopEntries.h"
 #include "platform/x11/X11WindowTitle.h"
+#include "platform/x11/X11WindowLayers.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,8 +24,6 @@ namespace wendlow::platform::x11 {
 namespace {
 
 constexpr quint32 kAllDesktops = 0xFFFFFFFF;
-constexpr int kDockLayer = 20;
-constexpr int kFloatingLayer = 3;
 // _NET_MOVERESIZE_WINDOW flags: NorthWest gravity, x, y, width, height, and "from a pager".
 constexpr quint32 kGravityNorthWest = 1;
 constexpr quint32 kMoveX = 1u << 8, kMoveY = 1u << 9, kSizeW = 1u << 10, kSizeH = 1u << 11;
@@ -685,8 +684,8 @@ QList<ServerWindow> X11WindowControl::serverWindowList() const {
         ServerWindow s;
         s.number = stack[i];
         s.pid = pids_.contains(stack[i]) ? pids_.value(stack[i]) : X11ClientPid::resolve(c_, stack[i], pid);
-        s.layer = has(types, ewmh_._NET_WM_WINDOW_TYPE_DOCK)  ? kDockLayer
-                  : has(states, ewmh_._NET_WM_STATE_ABOVE) ? kFloatingLayer
+        s.layer = has(types, ewmh_._NET_WM_WINDOW_TYPE_DOCK)  ? X11WindowLayers::dock
+                  : has(states, ewmh_._NET_WM_STATE_ABOVE) ? X11WindowLayers::floating
                                                             : 0;
         s.bounds = QRectF(outerFrame(g->client, g->frameExtents, g->gtkExtents));
         s.title = title.value_or(QString());

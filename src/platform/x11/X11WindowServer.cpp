@@ -4,6 +4,7 @@
 #include "platform/x11/X11Screens.h"
 #include "platform/x11/X11SurfaceHints.h"
 #include "platform/x11/X11WindowTitle.h"
+#include "platform/x11/X11WindowLayers.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -24,8 +25,6 @@ namespace {
 
 // Layers as the window list reports them: normal windows 0, like the system they mimic.
 constexpr int kDesktopLayer = INT_MIN + 25;
-constexpr int kDockLayer = 20;
-constexpr int kFloatingLayer = 3;
 
 // Extra keys of the window list entries.
 constexpr const char* kOnscreenKey = "kCGWindowIsOnscreen";
@@ -288,9 +287,9 @@ QVariant X11WindowServer::copyWindowList(quint32 options) const {
         if (isDesktop)
             layer = kDesktopLayer;
         else if (containsAtom(types, e->_NET_WM_WINDOW_TYPE_DOCK))
-            layer = kDockLayer;
+            layer = X11WindowLayers::dock;
         else if (containsAtom(states, e->_NET_WM_STATE_ABOVE))
-            layer = kFloatingLayer;
+            layer = X11WindowLayers::floating;
 
         const int left = extents.size() == 4 ? int(extents[0]) : 0;
         const int right = extents.size() == 4 ? int(extents[1]) : 0;

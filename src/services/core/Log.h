@@ -27,6 +27,9 @@ void logQtMessages();
 void setLogTap(std::function<void(const QString& message)> tap);
 void setPrintTap(std::function<void(const QString& line)> tap);
 
+// How log lines write a flag.
+inline const char* boolText(bool b) { return b ? "true" : "false"; }
+
 }  // namespace wendlow
 
 #define WLOG(message) ::wendlow::logMessage((message), __FILE__, __func__, __LINE__)

@@ -101,7 +101,6 @@ bool sameScreen(const platform::ScreenInfo& a, const platform::ScreenInfo& b) {
     return a.displayNumber == b.displayNumber && a.uuid == b.uuid && a.frame == b.frame && a.name == b.name;
 }
 
-QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
 }  // namespace
 

@@ -24,7 +24,6 @@ WENDLOW_DEFINE_SHARED(WendlowState)
 
 namespace {
 
-std::optional<qint64> integerOf(const QJsonValue& v) { return UsageJson::decodeInteger(v); }
 
 int component(double value) {
     // Cut toward zero like an integer conversion; the palette keeps every value in 0…1.
@@ -50,9 +49,9 @@ std::optional<WendlowState::SpaceState> WendlowState::SpaceState::fromJson(const
     if (!value.isObject()) return std::nullopt;
     const QJsonObject o = value.toObject();
     SpaceState s;
-    const auto id = integerOf(o.value(QStringLiteral("id")));
-    const auto index = integerOf(o.value(QStringLiteral("index")));
-    const auto displayIndex = integerOf(o.value(QStringLiteral("displayIndex")));
+    const auto id = UsageJson::decodeInteger(o.value(QStringLiteral("id")));
+    const auto index = UsageJson::decodeInteger(o.value(QStringLiteral("index")));
+    const auto displayIndex = UsageJson::decodeInteger(o.value(QStringLiteral("displayIndex")));
     const QJsonValue name = o.value(QStringLiteral("name"));
     const QJsonValue current = o.value(QStringLiteral("isCurrent"));
     const QJsonValue display = o.value(QStringLiteral("displayUUID"));
@@ -72,7 +71,7 @@ std::optional<WendlowState::SpaceState> WendlowState::SpaceState::fromJson(const
     else if (!icon.isUndefined() && !icon.isNull()) return std::nullopt;
     const QJsonValue color = o.value(QStringLiteral("colorIndex"));
     if (!color.isUndefined() && !color.isNull()) {
-        s.colorIndex = integerOf(color);
+        s.colorIndex = UsageJson::decodeInteger(color);
         if (!s.colorIndex) return std::nullopt;
     }
     return s;

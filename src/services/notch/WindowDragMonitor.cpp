@@ -19,7 +19,6 @@ WENDLOW_DEFINE_SHARED(WindowDragMonitor)
 
 namespace {
 
-const char* boolText(bool b) { return b ? "true" : "false"; }
 
 std::optional<double> number(const QVariant& v) {
     bool ok = false;

@@ -14,7 +14,6 @@ using namespace usage_detail;
 namespace {
 
 QString optionalID(std::optional<qint64> id) { return id ? QString::number(*id) : QStringLiteral("nil"); }
-QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 constexpr std::int64_t kDuplicateChangeWindowMs = 100;
 
 }  // namespace

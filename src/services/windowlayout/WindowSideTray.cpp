@@ -20,7 +20,6 @@ WENDLOW_DEFINE_SHARED(WindowSideTray)
 
 namespace {
 
-const char* boolText(bool b) { return b ? "true" : "false"; }
 
 }  // namespace
 

@@ -14,7 +14,6 @@ WENDLOW_DEFINE_SHARED(WindowTilingDragController)
 
 namespace {
 
-const char* boolText(bool b) { return b ? "true" : "false"; }
 
 QString freshRunLabel() { return QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper(); }
 

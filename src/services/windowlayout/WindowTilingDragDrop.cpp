@@ -15,7 +15,6 @@ namespace wendlow {
 namespace {
 
 using platform::Modifier::Shift;
-const char* boolText(bool b) { return b ? "true" : "false"; }
 QLatin1String text(bool b) { return QLatin1String(boolText(b)); }
 
 }  // namespace

@@ -28,10 +28,9 @@ constexpr quint32 kOtherModifiers = Shift | Control | Option;
 constexpr quint16 kEscapeKey = 53;
 constexpr double kPointerThreshold = 10;
 constexpr double kWindowThreshold = 5;
-constexpr double kTitleBandHeight = 28;
+constexpr double kGestureTitleBand = 28;
 constexpr std::int64_t kSnapshotMaxAgeMs = 100;
 
-const char* boolText(bool b) { return b ? "true" : "false"; }
 
 bool isTapActivation() { return WindowTilingManager::shared().dragActivation() == QLatin1String("tap"); }
 
@@ -271,7 +270,7 @@ void WindowTilingDragController::confirmMovement() {
     if (rightDrag) {
         // A right drag counts only when it started on the window's title band.
         const double y = origin.y();
-        moved = candidate->frame.top() <= y && y <= candidate->frame.top() + kTitleBandHeight;
+        moved = candidate->frame.top() <= y && y <= candidate->frame.top() + kGestureTitleBand;
         return;
     }
     // A left drag counts only when the window itself moved (never a text selection).

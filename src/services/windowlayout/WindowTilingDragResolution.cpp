@@ -9,8 +9,7 @@
 namespace wendlow {
 
 namespace {
-constexpr double kTitleBandHeight = 28;
-const char* boolText(bool b) { return b ? "true" : "false"; }
+constexpr double kResolutionTitleBand = 28;
 }  // namespace
 
 void WindowTilingDragController::requestWindowResolution() {
@@ -19,7 +18,7 @@ void WindowTilingDragController::requestWindowResolution() {
         // A right drag that did not start on the window's title band is cancelled as soon as
         // targets are asked for.
         const double y = origin.y();
-        if (!(candidate->frame.top() <= y && y <= candidate->frame.top() + kTitleBandHeight)) {
+        if (!(candidate->frame.top() <= y && y <= candidate->frame.top() + kResolutionTitleBand)) {
             cancel();
             return;
         }

@@ -47,7 +47,6 @@ void trace(const TileWindow& window, const QString& message) {
                "trace(_:)", __LINE__);
 }
 
-QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 QString rectText(const QRectF& r) { return TraceText::rect(r); }
 QString optionalRect(const std::optional<QRectF>& r) { return TraceText::optional(r, TraceText::rect); }
 QString elapsed(std::int64_t sinceMs, std::int64_t nowMs) { return QString::number(nowMs - sinceMs); }

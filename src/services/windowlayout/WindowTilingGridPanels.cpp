@@ -16,7 +16,6 @@ namespace wendlow {
 
 namespace {
 
-const char* boolText(bool b) { return b ? "true" : "false"; }
 
 // The side tray leaves a band on the left and at the bottom of its screen's work area.
 constexpr double kTrayLeft = 256;

@@ -10,7 +10,7 @@ namespace {
 // Every message of these commands stays for 8 s.
 constexpr double kLifetime = 8;
 const QString kArrange = QStringLiteral("arrange");
-const QString kDrag = QStringLiteral("drag");
+const QString kArrangeDragSource = QStringLiteral("drag");
 
 void say(WindowTilingManager& manager, const QString& text) {
     manager.setNextMessageLifetime(kLifetime);
@@ -81,7 +81,7 @@ void WindowTilingManager::applySpaceWindowDefaults(const SpaceTracker::SpaceInfo
                                   "Windows tab."));
         return;
     }
-    if (defaults.mode != kDrag) {
+    if (defaults.mode != kArrangeDragSource) {
         closeGrid(true);
         startArrange(*this, *found, space.displayUUID, false);
         return;

@@ -22,7 +22,7 @@ namespace {
 const QString kLastGridKey = QStringLiteral("tiling.lastGridBySpace");
 const QString kRecentBySpaceKey = QStringLiteral("tiling.recentLayoutsBySpace");
 const QString kRecentOverallKey = QStringLiteral("tiling.recentLayoutsOverall");
-const QString kDrag = QStringLiteral("drag");
+const QString kDragSource = QStringLiteral("drag");
 constexpr double kCommandMessageLifetime = 8;
 constexpr int kRecentLimit = 5;
 
@@ -170,7 +170,7 @@ void WindowTilingManager::openGrid(const WindowGridLayout& layout) {
     if (busy_ || !canControlWindows()) return;
     const auto kind = WindowSideTray::shared().active() ? WindowRepeatAction::Kind::tray : WindowRepeatAction::Kind::manual;
     setRepeatAction({kind, layout.id});
-    setArrangementMode(kDrag);
+    setArrangementMode(kDragSource);
     selectLayout(layout, std::nullopt);
     dropLayout_ = layout;
     emit dropLayoutChanged();

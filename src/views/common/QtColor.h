@@ -15,4 +15,11 @@ QColor qColor(const DynamicColor& color);
 // is not valid counts as the system grey; t is not clamped.
 QColor blendColors(const QColor& a, const QColor& b, double fraction);
 
+// White, black and grey levels with an alpha, as the drawings use them.
+inline QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
+inline QColor black(double alpha) { return QColor::fromRgbF(0, 0, 0, float(alpha)); }
+inline QColor grey(double level, double alpha = 1) {
+    return QColor::fromRgbF(float(level), float(level), float(level), float(alpha));
+}
+
 }  // namespace wendlow

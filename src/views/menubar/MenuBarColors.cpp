@@ -1,9 +1,9 @@
 #include "views/menubar/MenuBarColors.h"
+#include "views/common/QtColor.h"
 
 namespace wendlow {
 
 namespace {
-QColor grey(double g, double opacity) { return QColor::fromRgbF(float(g), float(g), float(g), float(opacity)); }
 }  // namespace
 
 MenuBarColors MenuBarColors::forDarkMode(bool dark) {

@@ -14,7 +14,6 @@ namespace wendlow {
 
 namespace {
 
-const char* boolText(bool b) { return b ? "true" : "false"; }
 
 QRectF bottomLeftFrame(const QWidget& w) { return ScreenCoordinates::current().toBottomLeft(QRectF(w.geometry())); }
 

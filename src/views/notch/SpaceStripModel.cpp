@@ -14,7 +14,6 @@ namespace wendlow {
 
 namespace {
 constexpr auto trackInterval = std::chrono::milliseconds(33);
-const char* boolText(bool b) { return b ? "true" : "false"; }
 }  // namespace
 
 int stripHighlightIndex(double x, double minX, double width, int count) {

@@ -14,7 +14,7 @@ namespace wendlow {
 
 namespace {
 constexpr double kSymbolPoints = 14;
-constexpr double kGap = 4;
+constexpr double kLabelGap = 4;
 }  // namespace
 
 ClipWatchButton::ClipWatchButton(const QString& clip, QWidget* parent) : QAbstractButton(parent), clip_(clip) {
@@ -31,7 +31,7 @@ QRectF ClipWatchButton::frameInHost() const { return ClipLightboxOverlay::frameI
 
 QSize ClipWatchButton::sizeHint() const {
     const QFontMetricsF fm(font());
-    return QSize(static_cast<int>(std::ceil(kSymbolPoints + kGap + fm.horizontalAdvance(text()))) + 2,
+    return QSize(static_cast<int>(std::ceil(kSymbolPoints + kLabelGap + fm.horizontalAdvance(text()))) + 2,
                  static_cast<int>(std::ceil(std::max(fm.height(), kSymbolPoints))) + 4);
 }
 
@@ -44,7 +44,7 @@ void ClipWatchButton::paintEvent(QPaintEvent*) {
     SymbolImages::draw(p, symbolBox, QStringLiteral("play.circle"), kSymbolPoints, 500, color);
     p.setPen(color);
     p.setFont(font());
-    p.drawText(QRectF(symbolBox.right() + kGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    p.drawText(QRectF(symbolBox.right() + kLabelGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 }  // namespace wendlow

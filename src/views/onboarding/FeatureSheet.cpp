@@ -79,9 +79,9 @@ private:
     WelcomeArea area_;
 };
 
-class CloseButton : public QAbstractButton {
+class FeatureCloseButton : public QAbstractButton {
 public:
-    explicit CloseButton(QWidget* parent) : QAbstractButton(parent) {
+    explicit FeatureCloseButton(QWidget* parent) : QAbstractButton(parent) {
         setFixedSize(26, 26);
         setCursor(Qt::PointingHandCursor);
     }
@@ -152,7 +152,7 @@ FeatureSheet::FeatureSheet(WelcomeArea area, std::function<void()> onClose,
     auto* header = new QHBoxLayout;
     header->addWidget(obLabel(WelcomeAreas::sheetTitle(area), 16, 700, toneColor(WelcomeAreas::tone(area)), false, card_));
     header->addStretch(1);
-    auto* close = new CloseButton(card_);
+    auto* close = new FeatureCloseButton(card_);
     close_ = close;
     connect(close, &QAbstractButton::clicked, this, [this] {
         if (onClose_) onClose_();

@@ -20,9 +20,9 @@ namespace {
 
 constexpr double kVideoRadius = 12;
 
-class CloseButton : public QAbstractButton {
+class LightboxCloseButton : public QAbstractButton {
 public:
-    CloseButton() {
+    LightboxCloseButton() {
         setFixedSize(26, 26);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
@@ -56,7 +56,7 @@ LightboxView::LightboxView(const QString& clip, QWidget* parent, double controls
         video_->setAttribute(Qt::WA_TransparentForMouseEvents);
         controls_ = new ClipControls(model_, clipTint(clip), this);
     }
-    auto* close = new CloseButton;
+    auto* close = new LightboxCloseButton;
     close->setParent(this);
     closeButton_ = close;
     connect(close, &QAbstractButton::clicked, this, &LightboxView::requestClose);

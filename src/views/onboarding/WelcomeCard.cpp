@@ -22,7 +22,6 @@ namespace wendlow {
 
 namespace {
 
-platform::Scheduler& mainQueue() { return *platform::Platform::current().scheduler; }
 
 class AreaIcon : public QWidget {
 public:
@@ -224,7 +223,7 @@ WelcomeCard::WelcomeCard(WelcomeArea area, const QString& text, const WelcomePag
 }
 
 WelcomeCard::~WelcomeCard() {
-    for (std::uint64_t id : timers_) mainQueue().cancel(id);
+    for (std::uint64_t id : timers_) platform::Platform::current().scheduler->cancel(id);
 }
 
 void WelcomeCard::setText(const QString& text) { description_->setText(text); }
@@ -235,7 +234,7 @@ void WelcomeCard::after(double seconds, std::function<void()> step) {
         step();
         return;
     }
-    timers_ << mainQueue().after(platform::seconds(seconds), std::move(step), this);
+    timers_ << platform::Platform::current().scheduler->after(platform::seconds(seconds), std::move(step), this);
 }
 
 void WelcomeCard::setShown(bool shown) {

@@ -20,7 +20,6 @@ namespace wendlow {
 
 namespace {
 
-platform::Scheduler& mainQueue() { return *platform::Platform::current().scheduler; }
 
 using Pose = WelcomeLogo::Pose;
 constexpr std::array<Pose, 4> poses{{
@@ -92,7 +91,7 @@ void WelcomeLogo::entrance() {
     }
     QPointer<WelcomeLogo> self(this);
     auto at = [&](double s, std::function<void(WelcomeLogo&)> step) {
-        mainQueue().after(platform::seconds(s), [self, step] {
+        platform::Platform::current().scheduler->after(platform::seconds(s), [self, step] {
             if (self) step(*self);
         });
     };
@@ -318,11 +317,11 @@ void OrbitBorder::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (Motion::reduceMotion() || isRunning()) return;
     QPointer<OrbitBorder> self(this);
-    startTimer_ = mainQueue().after(platform::seconds(startDelay_), [self] {
+    startTimer_ = platform::Platform::current().scheduler->after(platform::seconds(startDelay_), [self] {
         if (!self) return;
         self->startTimer_ = 0;
         self->beginTurn();
-        self->cycleTimer_ = mainQueue().every(platform::seconds(cycle), [self] {
+        self->cycleTimer_ = platform::Platform::current().scheduler->every(platform::seconds(cycle), [self] {
             if (self) self->beginTurn();
         });
     });
@@ -334,7 +333,7 @@ void OrbitBorder::hideEvent(QHideEvent* event) {
 }
 
 void OrbitBorder::stop() {
-    platform::Scheduler& q = mainQueue();
+    platform::Scheduler& q = *platform::Platform::current().scheduler;
     for (platform::Scheduler::TimerId* id : {&startTimer_, &cycleTimer_, &endTimer_}) {
         if (*id) q.cancel(*id);
         *id = 0;
@@ -385,7 +384,7 @@ void OrbitBorder::beginTurn() {
     spin_->start();
     QPointer<OrbitBorder> self(this);
     // The fade out ends as the turn ends.
-    endTimer_ = mainQueue().after(platform::seconds(turn - fadeOut), [self] {
+    endTimer_ = platform::Platform::current().scheduler->after(platform::seconds(turn - fadeOut), [self] {
         if (!self) return;
         self->endTimer_ = 0;
         self->visible_ = false;

@@ -22,7 +22,6 @@ namespace {
 
 bool gIntroPlayed = false;
 
-platform::Scheduler& mainQueue() { return *platform::Platform::current().scheduler; }
 
 // Out of sight until the intro brings it in.
 void hideUntilShown(QWidget* w) { w->setGraphicsEffect(new EntranceEffect(QPointF(), w)); }
@@ -124,7 +123,7 @@ void WelcomePage::startIntro() {
             step();
             return;
         }
-        mainQueue().after(platform::seconds(seconds), [self, step] {
+        platform::Platform::current().scheduler->after(platform::seconds(seconds), [self, step] {
             if (self) step();
         });
     };
@@ -209,7 +208,7 @@ void WelcomePage::openLightbox(const QString& clip, const QRectF& from) {
     lightboxOpen_ = false;
     if (sheetView_) sheetView_->setCancelEnabled(false);
     QPointer<WelcomePage> self(this);
-    mainQueue().post([self] {
+    platform::Platform::current().scheduler->post([self] {
         if (!self || !self->lightbox_) return;
         self->lightboxOpen_ = true;
         const MotionCurve curve = Motion::reduceMotion() ? MotionCurve::timed(CubicBezier::easeOut(), 0.15)
@@ -225,7 +224,7 @@ void WelcomePage::closeLightbox() {
     lightbox_->setOpen(false, MotionCurve::timed(CubicBezier{0.4, 0.0, 0.2, 1.0}, 0.3));
     QPointer<WelcomePage> self(this);
     QPointer<LightboxView> closing = lightbox_;
-    mainQueue().after(platform::seconds(0.3), [self, closing] {
+    platform::Platform::current().scheduler->after(platform::seconds(0.3), [self, closing] {
         // A lightbox opened again in the meantime stays.
         if (!self || self->lightboxOpen_ || !closing || self->lightbox_ != closing) return;
         closing->deleteLater();

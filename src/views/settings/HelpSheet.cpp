@@ -135,9 +135,9 @@ private:
 };
 
 // The round close button of the header.
-class CloseButton : public QAbstractButton {
+class HelpCloseButton : public QAbstractButton {
 public:
-    CloseButton() {
+    HelpCloseButton() {
         setFixedSize(24, 24);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
@@ -260,7 +260,7 @@ HelpSheet::HelpSheet(SettingsSection section, QWidget* parent) : QDialog(parent)
     }));
     headerLine->addWidget(textLabel(headerTitle(), 15, 600, AppColors::textPrimary()));
     headerLine->addStretch(1);
-    auto* close = new CloseButton;
+    auto* close = new HelpCloseButton;
     close_ = close;
     connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
     headerLine->addWidget(close);

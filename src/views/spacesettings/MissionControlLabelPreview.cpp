@@ -16,7 +16,6 @@ namespace wendlow {
 
 namespace {
 
-SettingsManager& store() { return SettingsManager::shared(); }
 
 bool newOverview() {
     platform::Capabilities* caps = platform::Platform::current().capabilities;
@@ -28,7 +27,7 @@ QColor currentSpaceColor() {
     qint64 index = 1;
     for (const SpaceTracker::SpaceInfo& space : tracker.allSpaces())
         if (space.id == tracker.currentSpaceID()) index = space.indexOnDisplay;
-    return qColor(store().color(tracker.currentSpaceID(), index).color());
+    return qColor(SettingsManager::shared().color(tracker.currentSpaceID(), index).color());
 }
 
 }  // namespace
@@ -38,19 +37,19 @@ MissionControlLabelPreview::MissionControlLabelPreview(QWidget* parent) : QWidge
     setMinimumHeight(100 + 4 + 16);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Every setting of the store redraws it.
-    const QMetaObject* meta = store().metaObject();
+    const QMetaObject* meta = SettingsManager::shared().metaObject();
     const int slot = metaObject()->indexOfSlot("update()");
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
         if (meta->method(i).methodType() == QMetaMethod::Signal && meta->method(i).parameterCount() == 0)
-            QMetaObject::connect(&store(), i, this, slot);
+            QMetaObject::connect(&SettingsManager::shared(), i, this, slot);
     connect(&SpaceTracker::shared(), &SpaceTracker::currentSpaceIDChanged, this, qOverload<>(&QWidget::update));
 }
 
 QSize MissionControlLabelPreview::sizeHint() const { return {260, 120}; }
 
 QString MissionControlLabelPreview::sampleText() {
-    QString text = store().mcLabelsShowIndex() ? QStringLiteral("(1) ") : QString();
-    switch (store().mcLabelsIconStyle()) {
+    QString text = SettingsManager::shared().mcLabelsShowIndex() ? QStringLiteral("(1) ") : QString();
+    switch (SettingsManager::shared().mcLabelsIconStyle()) {
     case MCLabelIconStyle::off: return text + QStringLiteral("Work");
     case MCLabelIconStyle::iconOnly: return text + QStringLiteral("🎯");
     case MCLabelIconStyle::iconAndName: return text + QStringLiteral("🎯 Work");
@@ -59,16 +58,16 @@ QString MissionControlLabelPreview::sampleText() {
 }
 
 double MissionControlLabelPreview::sampleFontSize(bool hasDesktopOverview) {
-    const bool fills = store().mcLabelsFullScreen() && (!hasDesktopOverview || !store().mcLabelsCoverDesktopNames());
-    if (store().mcLabelsIconStyle() == MCLabelIconStyle::iconOnly && fills) return 48;
-    return store().mcLabelsFontScale() * 11;
+    const bool fills = SettingsManager::shared().mcLabelsFullScreen() && (!hasDesktopOverview || !SettingsManager::shared().mcLabelsCoverDesktopNames());
+    if (SettingsManager::shared().mcLabelsIconStyle() == MCLabelIconStyle::iconOnly && fills) return 48;
+    return SettingsManager::shared().mcLabelsFontScale() * 11;
 }
 
 void MissionControlLabelPreview::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool isNew = newOverview();
-    SettingsManager& s = store();
+    SettingsManager& s = SettingsManager::shared();
     const bool fills = s.mcLabelsFullScreen() && (!isNew || !s.mcLabelsCoverDesktopNames());
     const bool below = isNew && s.mcLabelsCoverDesktopNames();
     const bool borders = isNew && s.mcPreviewBordersEnabled();

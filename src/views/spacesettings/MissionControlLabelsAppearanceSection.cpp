@@ -32,7 +32,6 @@ using tilingmenu::uiFont;
 
 namespace {
 
-SettingsManager& store() { return SettingsManager::shared(); }
 using Signal = void (SettingsManager::*)();
 
 SettingsRowOptions dependent(std::optional<QString> info = std::nullopt) {
@@ -75,12 +74,12 @@ PaintedButton* colorWell(const QString& title, RGBColor (SettingsManager::*get)(
     well->setAccessibleName(title);
     well->painter = [get](QPainter& p, const QRectF& r, const PaintedButton&) {
         p.setPen(QPen(qColor(AppColors::border()), 1));
-        p.setBrush(qColor((store().*get)()));
+        p.setBrush(qColor((SettingsManager::shared().*get)()));
         p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
     };
     QObject::connect(well, &QAbstractButton::clicked, well, [well, title, get, set] {
-        const QColor chosen = QColorDialog::getColor(qColor((store().*get)()), well->window(), title);
-        if (chosen.isValid()) (store().*set)(RGBColor{chosen.redF(), chosen.greenF(), chosen.blueF(), 1.0});
+        const QColor chosen = QColorDialog::getColor(qColor((SettingsManager::shared().*get)()), well->window(), title);
+        if (chosen.isValid()) (SettingsManager::shared().*set)(RGBColor{chosen.redF(), chosen.greenF(), chosen.blueF(), 1.0});
     });
     return well;
 }
@@ -93,17 +92,17 @@ bool MissionControlLabelsAppearanceSection::hasDesktopOverview() {
 }
 
 int MissionControlLabelsAppearanceSection::labelStyle() {
-    if (hasDesktopOverview() && store().mcLabelsCoverDesktopNames()) return 1;
-    return store().mcLabelsFullScreen() ? 2 : 0;
+    if (hasDesktopOverview() && SettingsManager::shared().mcLabelsCoverDesktopNames()) return 1;
+    return SettingsManager::shared().mcLabelsFullScreen() ? 2 : 0;
 }
 
 void MissionControlLabelsAppearanceSection::setLabelStyle(int style) {
-    store().setMcLabelsCoverDesktopNames(style == 1);
-    store().setMcLabelsFullScreen(style == 2);
+    SettingsManager::shared().setMcLabelsCoverDesktopNames(style == 1);
+    SettingsManager::shared().setMcLabelsFullScreen(style == 2);
 }
 
 QString MissionControlLabelsAppearanceSection::presetRowLabel() {
-    return store().currentMCLabelPreset() ? QStringLiteral("All options") : QStringLiteral("Custom look");
+    return SettingsManager::shared().currentMCLabelPreset() ? QStringLiteral("All options") : QStringLiteral("Custom look");
 }
 
 QString MissionControlLabelsAppearanceSection::opacityText(double value) {
@@ -141,7 +140,7 @@ MissionControlLabelsAppearanceSection::MissionControlLabelsAppearanceSection(QWi
             const MCLabelPreset preset = spec.preset;
             const QString subtitle = QString::fromUtf8(spec.subtitle);
             card->painter = [preset, subtitle](QPainter& p, const QRectF& r, const PaintedButton& b) {
-                const bool selected = store().currentMCLabelPreset() == preset;
+                const bool selected = SettingsManager::shared().currentMCLabelPreset() == preset;
                 const QRectF box = r.adjusted(1, 1, -1, -1);
                 if (selected) {
                     p.setBrush(qColor(AppColors::mutedFill()));
@@ -160,7 +159,7 @@ MissionControlLabelsAppearanceSection::MissionControlLabelsAppearanceSection(QWi
                 p.setPen(qColor(AppColors::textSecondary()));
                 p.drawText(text.adjusted(0, 19, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, subtitle);
             };
-            connect(card, &QAbstractButton::clicked, this, [preset] { store().applyMCLabelPreset(preset); });
+            connect(card, &QAbstractButton::clicked, this, [preset] { SettingsManager::shared().applyMCLabelPreset(preset); });
             presetCards_.append(card);
             cardLine->addWidget(card, 1);
         }
@@ -190,11 +189,11 @@ MissionControlLabelsAppearanceSection::MissionControlLabelsAppearanceSection(QWi
     };
     auto boolRow = [&](const QString& label, bool (SettingsManager::*get)() const, void (SettingsManager::*set)(bool),
                        Signal changed, std::optional<QString> info, bool inverted = false) {
-        auto* row = new SettingsSwitchRow(label, (store().*get)() != inverted, dependent(std::move(info)));
+        auto* row = new SettingsSwitchRow(label, (SettingsManager::shared().*get)() != inverted, dependent(std::move(info)));
         connect(row, &SettingsSwitchRow::toggled, this, [get, set, inverted](bool on) {
-            if (((store().*get)() != inverted) != on) (store().*set)(on != inverted);
+            if (((SettingsManager::shared().*get)() != inverted) != on) (SettingsManager::shared().*set)(on != inverted);
         });
-        connect(&store(), changed, row, [row, get, inverted] { row->setOn((store().*get)() != inverted); });
+        connect(&SettingsManager::shared(), changed, row, [row, get, inverted] { row->setOn((SettingsManager::shared().*get)() != inverted); });
         return row;
     };
 
@@ -210,27 +209,27 @@ MissionControlLabelsAppearanceSection::MissionControlLabelsAppearanceSection(QWi
     connect(labelStyleMenu_, &QComboBox::activated, this,
             [this](int index) { setLabelStyle(overview_ ? index : (index == 1 ? 2 : 0)); });
     for (Signal s : {&SettingsManager::mcLabelsCoverDesktopNamesChanged, &SettingsManager::mcLabelsFullScreenChanged})
-        connect(&store(), s, labelStyleMenu_, [this, styleIndex] { setMenuIndex(labelStyleMenu_, styleIndex()); });
+        connect(&SettingsManager::shared(), s, labelStyleMenu_, [this, styleIndex] { setMenuIndex(labelStyleMenu_, styleIndex()); });
     add(new SettingsRow(QStringLiteral("Label style"), labelStyleMenu_, dependent()));
 
     if (overview_) {
         add(boolRow(QStringLiteral("Colored preview borders"), &SettingsManager::mcPreviewBordersEnabled,
                     &SettingsManager::setMcPreviewBordersEnabled, &SettingsManager::mcPreviewBordersEnabledChanged,
                     QStringLiteral("Outline each preview image using its Space color. Labels remain visible.")));
-        auto* width = new SettingsSliderRow(QStringLiteral("Border thickness"), store().mcPreviewBorderWidth(), 1, 8, 0.5,
+        auto* width = new SettingsSliderRow(QStringLiteral("Border thickness"), SettingsManager::shared().mcPreviewBorderWidth(), 1, 8, 0.5,
                                             &MissionControlLabelsAppearanceSection::borderWidthText, dependent());
         connect(width, &SettingsSliderRow::valueChanged, this, [](double v) {
-            if (store().mcPreviewBorderWidth() != v) store().setMcPreviewBorderWidth(v);
+            if (SettingsManager::shared().mcPreviewBorderWidth() != v) SettingsManager::shared().setMcPreviewBorderWidth(v);
         });
-        connect(&store(), &SettingsManager::mcPreviewBorderWidthChanged, width,
-                [width] { width->setValue(store().mcPreviewBorderWidth()); });
+        connect(&SettingsManager::shared(), &SettingsManager::mcPreviewBorderWidthChanged, width,
+                [width] { width->setValue(SettingsManager::shared().mcPreviewBorderWidth()); });
         add(width);
         auto* marker = smallMenu({QStringLiteral("White ring"), QStringLiteral("“Current” label"),
                                   QStringLiteral("Ring and label"), QStringLiteral("None")});
-        setMenuIndex(marker, int(store().mcCurrentMarker()));
-        connect(marker, &QComboBox::activated, this, [](int i) { store().setMcCurrentMarker(MCCurrentMarker(i)); });
-        connect(&store(), &SettingsManager::mcCurrentMarkerChanged, marker,
-                [marker] { setMenuIndex(marker, int(store().mcCurrentMarker())); });
+        setMenuIndex(marker, int(SettingsManager::shared().mcCurrentMarker()));
+        connect(marker, &QComboBox::activated, this, [](int i) { SettingsManager::shared().setMcCurrentMarker(MCCurrentMarker(i)); });
+        connect(&SettingsManager::shared(), &SettingsManager::mcCurrentMarkerChanged, marker,
+                [marker] { setMenuIndex(marker, int(SettingsManager::shared().mcCurrentMarker())); });
         add(new SettingsRow(QStringLiteral("Mark the current Space"), marker,
                             dependent(QStringLiteral(
                                 "The colored borders cover the overview's own marker. A white ring outside the border, a "
@@ -242,10 +241,10 @@ MissionControlLabelsAppearanceSection::MissionControlLabelsAppearanceSection(QWi
     }
 
     auto* icon = smallMenu({QStringLiteral("Off"), QStringLiteral("Icon only"), QStringLiteral("Icon next to text")});
-    setMenuIndex(icon, int(store().mcLabelsIconStyle()));
-    connect(icon, &QComboBox::activated, this, [](int i) { store().setMcLabelsIconStyle(MCLabelIconStyle(i)); });
-    connect(&store(), &SettingsManager::mcLabelsIconStyleChanged, icon,
-            [icon] { setMenuIndex(icon, int(store().mcLabelsIconStyle())); });
+    setMenuIndex(icon, int(SettingsManager::shared().mcLabelsIconStyle()));
+    connect(icon, &QComboBox::activated, this, [](int i) { SettingsManager::shared().setMcLabelsIconStyle(MCLabelIconStyle(i)); });
+    connect(&SettingsManager::shared(), &SettingsManager::mcLabelsIconStyleChanged, icon,
+            [icon] { setMenuIndex(icon, int(SettingsManager::shared().mcLabelsIconStyle())); });
     add(new SettingsRow(QStringLiteral("Show icon"), icon,
                         dependent(QStringLiteral("Show the assigned icon alone or next to the name. Spaces without an "
                                                  "available icon keep their name."))));
@@ -253,19 +252,19 @@ MissionControlLabelsAppearanceSection::MissionControlLabelsAppearanceSection(QWi
                 &SettingsManager::setMcLabelsUseSpaceColor, &SettingsManager::mcLabelsUseSpaceColorChanged, std::nullopt));
     auto* background = colorWell(QStringLiteral("Background"), &SettingsManager::mcLabelsBgColor,
                                  &SettingsManager::setMcLabelsBgColor);
-    connect(&store(), &SettingsManager::mcLabelsBgColorChanged, background, qOverload<>(&QWidget::update));
+    connect(&SettingsManager::shared(), &SettingsManager::mcLabelsBgColorChanged, background, qOverload<>(&QWidget::update));
     add(new SettingsRow(QStringLiteral("Background"), background, dependent()));
     auto* textColor = colorWell(QStringLiteral("Text"), &SettingsManager::mcLabelsFontColor,
                                 &SettingsManager::setMcLabelsFontColor);
-    connect(&store(), &SettingsManager::mcLabelsFontColorChanged, textColor, qOverload<>(&QWidget::update));
+    connect(&SettingsManager::shared(), &SettingsManager::mcLabelsFontColorChanged, textColor, qOverload<>(&QWidget::update));
     add(new SettingsRow(QStringLiteral("Text color"), textColor, dependent()));
-    auto* opacity = new SettingsSliderRow(QStringLiteral("Label opacity"), store().mcLabelsBgOpacity(), 0, 1, 0.01,
+    auto* opacity = new SettingsSliderRow(QStringLiteral("Label opacity"), SettingsManager::shared().mcLabelsBgOpacity(), 0, 1, 0.01,
                                           &MissionControlLabelsAppearanceSection::opacityText, dependent());
     connect(opacity, &SettingsSliderRow::valueChanged, this, [](double v) {
-        if (store().mcLabelsBgOpacity() != v) store().setMcLabelsBgOpacity(v);
+        if (SettingsManager::shared().mcLabelsBgOpacity() != v) SettingsManager::shared().setMcLabelsBgOpacity(v);
     });
-    connect(&store(), &SettingsManager::mcLabelsBgOpacityChanged, opacity,
-            [opacity] { opacity->setValue(store().mcLabelsBgOpacity()); });
+    connect(&SettingsManager::shared(), &SettingsManager::mcLabelsBgOpacityChanged, opacity,
+            [opacity] { opacity->setValue(SettingsManager::shared().mcLabelsBgOpacity()); });
     add(opacity);
     if (!overview_) {
         preview_ = new MissionControlLabelPreview;
@@ -274,20 +273,20 @@ MissionControlLabelsAppearanceSection::MissionControlLabelsAppearanceSection(QWi
 
     auto* more = new SettingsMoreOptions(QStringLiteral("More options"));
     auto* position = new SettingsSegmentedControl({QStringLiteral("Top"), QStringLiteral("Center"), QStringLiteral("Bottom")},
-                                                  int(store().mcLabelsPosition()));
+                                                  int(SettingsManager::shared().mcLabelsPosition()));
     connect(position, &SettingsSegmentedControl::selectedIndexChanged, this, [](int i) {
-        if (int(store().mcLabelsPosition()) != i) store().setMcLabelsPosition(MCLabelPosition(i));
+        if (int(SettingsManager::shared().mcLabelsPosition()) != i) SettingsManager::shared().setMcLabelsPosition(MCLabelPosition(i));
     });
-    connect(&store(), &SettingsManager::mcLabelsPositionChanged, position,
-            [position] { position->setSelectedIndex(int(store().mcLabelsPosition())); });
+    connect(&SettingsManager::shared(), &SettingsManager::mcLabelsPositionChanged, position,
+            [position] { position->setSelectedIndex(int(SettingsManager::shared().mcLabelsPosition())); });
     add(new SettingsRow(QStringLiteral("Label position"), position, dependent()), more);
-    auto* scale = new SettingsSliderRow(QStringLiteral("Text size"), store().mcLabelsFontScale(), 0.4, 2.0, 0.1,
+    auto* scale = new SettingsSliderRow(QStringLiteral("Text size"), SettingsManager::shared().mcLabelsFontScale(), 0.4, 2.0, 0.1,
                                         &MissionControlLabelsAppearanceSection::fontScaleText, dependent());
     connect(scale, &SettingsSliderRow::valueChanged, this, [](double v) {
-        if (store().mcLabelsFontScale() != v) store().setMcLabelsFontScale(v);
+        if (SettingsManager::shared().mcLabelsFontScale() != v) SettingsManager::shared().setMcLabelsFontScale(v);
     });
-    connect(&store(), &SettingsManager::mcLabelsFontScaleChanged, scale,
-            [scale] { scale->setValue(store().mcLabelsFontScale()); });
+    connect(&SettingsManager::shared(), &SettingsManager::mcLabelsFontScaleChanged, scale,
+            [scale] { scale->setValue(SettingsManager::shared().mcLabelsFontScale()); });
     add(scale, more);
     add(boolRow(QStringLiteral("Space numbers"), &SettingsManager::mcLabelsShowIndex, &SettingsManager::setMcLabelsShowIndex,
                 &SettingsManager::mcLabelsShowIndexChanged, std::nullopt),
@@ -303,7 +302,7 @@ MissionControlLabelsAppearanceSection::MissionControlLabelsAppearanceSection(QWi
     for (Signal s : {&SettingsManager::mcLabelsCoverDesktopNamesChanged, &SettingsManager::mcLabelsFullScreenChanged,
                      &SettingsManager::mcPreviewBordersEnabledChanged, &SettingsManager::mcCurrentMarkerChanged,
                      &SettingsManager::mcLabelsUseSpaceColorChanged})
-        connect(&store(), s, this, &MissionControlLabelsAppearanceSection::refresh);
+        connect(&SettingsManager::shared(), s, this, &MissionControlLabelsAppearanceSection::refresh);
     refresh();
 }
 
@@ -358,9 +357,9 @@ void MissionControlLabelsAppearanceSection::refresh() {
         presetRow_->setLabel(presetRowLabel());
         customize_->setText(showAllOptions_ ? QStringLiteral("Hide options") : QStringLiteral("Customize"));
         for (QWidget* card : std::as_const(presetCards_)) card->update();
-        show(QStringLiteral("Border thickness"), store().mcPreviewBordersEnabled());
+        show(QStringLiteral("Border thickness"), SettingsManager::shared().mcPreviewBordersEnabled());
     }
-    const bool spaceColor = store().mcLabelsUseSpaceColor();
+    const bool spaceColor = SettingsManager::shared().mcLabelsUseSpaceColor();
     show(QStringLiteral("Background"), !spaceColor);
     show(QStringLiteral("Text color"), !spaceColor);
     show(QStringLiteral("Label position"), labelStyle() == 0);

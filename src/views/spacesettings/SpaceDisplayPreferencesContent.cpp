@@ -17,7 +17,6 @@ namespace wendlow {
 
 namespace {
 
-SettingsManager& store() { return SettingsManager::shared(); }
 
 using Getter = bool (SettingsManager::*)() const;
 using Setter = void (SettingsManager::*)(bool);
@@ -42,11 +41,11 @@ SettingsGroupOptions groupOptions(const QString& summary) {
 // shows every change of the setting.
 SettingsSwitchRow* bound(QObject* owner, const QString& label, Getter get, Setter set, Signal changed,
                          const SettingsRowOptions& rowOptions) {
-    auto* row = new SettingsSwitchRow(label, (store().*get)(), rowOptions);
+    auto* row = new SettingsSwitchRow(label, (SettingsManager::shared().*get)(), rowOptions);
     QObject::connect(row, &SettingsSwitchRow::toggled, owner, [get, set](bool on) {
-        if ((store().*get)() != on) (store().*set)(on);
+        if ((SettingsManager::shared().*get)() != on) (SettingsManager::shared().*set)(on);
     });
-    QObject::connect(&store(), changed, row, [row, get] { row->setOn((store().*get)()); });
+    QObject::connect(&SettingsManager::shared(), changed, row, [row, get] { row->setOn((SettingsManager::shared().*get)()); });
     return row;
 }
 
@@ -58,15 +57,15 @@ QComboBox* valueMenu(QObject* owner, const QList<std::pair<QString, qint64>>& ch
     menu->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const auto& [text, value] : choices) menu->addItem(text, QVariant::fromValue(value));
     auto show = [menu, get] {
-        const int index = menu->findData(QVariant::fromValue((store().*get)()));
+        const int index = menu->findData(QVariant::fromValue((SettingsManager::shared().*get)()));
         QSignalBlocker block(menu);
         menu->setCurrentIndex(index);
     };
     show();
     QObject::connect(menu, &QComboBox::activated, owner, [menu, set](int index) {
-        (store().*set)(menu->itemData(index).toLongLong());
+        (SettingsManager::shared().*set)(menu->itemData(index).toLongLong());
     });
-    QObject::connect(&store(), changed, menu, show);
+    QObject::connect(&SettingsManager::shared(), changed, menu, show);
     return menu;
 }
 
@@ -84,7 +83,7 @@ SpaceDisplayPreferencesContent::SpaceDisplayPreferencesContent(SpaceSettingsPage
     for (Signal s : {&SettingsManager::showAllSpacesInMenuBarChanged, &SettingsManager::allSpacesMenuBarShapeChanged,
                      &SettingsManager::minimalMenuBarIconChanged, &SettingsManager::notchSpacesEnabledChanged,
                      &SettingsManager::missionControlLabelsEnabledChanged})
-        connect(&store(), s, this, &SpaceDisplayPreferencesContent::refresh);
+        connect(&SettingsManager::shared(), s, this, &SpaceDisplayPreferencesContent::refresh);
     connect(&SpaceTracker::shared(), &SpaceTracker::allDisplaysChanged, this, &SpaceDisplayPreferencesContent::refresh);
     refresh();
 }
@@ -173,13 +172,13 @@ void SpaceDisplayPreferencesContent::buildMenuBar() {
                                               "highlighted, so you always know where you are and how many Spaces you "
                                               "have."))));
     shape_ = new SettingsSegmentedControl({QStringLiteral("Circles"), QStringLiteral("Rectangles"), QStringLiteral("None")},
-                                          int(store().allSpacesMenuBarShape()));
+                                          int(SettingsManager::shared().allSpacesMenuBarShape()));
     connect(shape_, &SettingsSegmentedControl::selectedIndexChanged, this, [](int index) {
         const auto shape = AllSpacesShape(index);
-        if (store().allSpacesMenuBarShape() != shape) store().setAllSpacesMenuBarShape(shape);
+        if (SettingsManager::shared().allSpacesMenuBarShape() != shape) SettingsManager::shared().setAllSpacesMenuBarShape(shape);
     });
-    connect(&store(), &SettingsManager::allSpacesMenuBarShapeChanged, shape_,
-            [this] { shape_->setSelectedIndex(int(store().allSpacesMenuBarShape())); });
+    connect(&SettingsManager::shared(), &SettingsManager::allSpacesMenuBarShapeChanged, shape_,
+            [this] { shape_->setSelectedIndex(int(SettingsManager::shared().allSpacesMenuBarShape())); });
     add(menuBar, new SettingsRow(QStringLiteral("Shape"), shape_, options(std::nullopt, std::nullopt, true)));
     add(menuBar, bound(this, QStringLiteral("Show numbers"), &SettingsManager::allSpacesShowNumbers,
                        &SettingsManager::setAllSpacesShowNumbers, &SettingsManager::allSpacesShowNumbersChanged,
@@ -269,16 +268,16 @@ void SpaceDisplayPreferencesContent::refresh() {
         show(QStringLiteral("Only this display"), SpaceTracker::shared().allDisplays().size() >= 2);
         return;
     }
-    const bool indicators = store().showAllSpacesInMenuBar();
-    const bool noShape = store().allSpacesMenuBarShape() == AllSpacesShape::none;
+    const bool indicators = SettingsManager::shared().showAllSpacesInMenuBar();
+    const bool noShape = SettingsManager::shared().allSpacesMenuBarShape() == AllSpacesShape::none;
     show(QStringLiteral("Shape"), indicators);
     show(QStringLiteral("Show numbers"), indicators);
     show(QStringLiteral("Name letters"), indicators && noShape);
     show(QStringLiteral("Max width"), indicators);
     if (SettingsSwitchRow* numbers = switchRow(QStringLiteral("Show numbers"))) numbers->setSwitchDisabled(noShape);
-    show(QStringLiteral("Only with several screens"), store().minimalMenuBarIcon());
-    show(QStringLiteral("List below the menu bar"), store().notchSpacesEnabled());
-    const bool labelsOn = store().missionControlLabelsEnabled();
+    show(QStringLiteral("Only with several screens"), SettingsManager::shared().minimalMenuBarIcon());
+    show(QStringLiteral("List below the menu bar"), SettingsManager::shared().notchSpacesEnabled());
+    const bool labelsOn = SettingsManager::shared().missionControlLabelsEnabled();
     if (labelsOn && !labels_) {
         labels_ = new MissionControlLabelsAppearanceSection;
         missionControl_->addRow(labels_);

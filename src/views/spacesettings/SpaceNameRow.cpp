@@ -33,10 +33,9 @@ using tilingmenu::uiFont;
 
 namespace {
 
-SettingsManager& store() { return SettingsManager::shared(); }
 
 QColor spaceColor(const SpaceTracker::SpaceInfo& space) {
-    return qColor(store().color(space.id, space.indexOnDisplay).color());
+    return qColor(SettingsManager::shared().color(space.id, space.indexOnDisplay).color());
 }
 
 PaintedButton* symbolButton(const QString& help, QSize size, std::function<void(QPainter&, const QRectF&)> draw) {
@@ -84,7 +83,7 @@ SpaceNameRow::SpaceNameRow(const SpaceTracker::SpaceInfo& space, std::function<v
         const bool current = space_.id == SpaceTracker::shared().currentSpaceID();
         QColor fill = spaceColor(space_);
         QColor ink = Qt::white;
-        if (!store().colorBadgesEnabled()) {
+        if (!SettingsManager::shared().colorBadgesEnabled()) {
             fill = current ? tilingmenu::controlTint() : qColor(AppColors::border());
             ink = current ? QColor(Qt::white) : qColor(AppColors::textSecondary());
         }
@@ -100,7 +99,7 @@ SpaceNameRow::SpaceNameRow(const SpaceTracker::SpaceInfo& space, std::function<v
     line->addWidget(badge);
 
     icon_ = symbolButton(QStringLiteral("Set icon"), QSize(24, 24), [this](QPainter& p, const QRectF& r) {
-        const std::optional<QString> icon = store().icon(space_.id);
+        const std::optional<QString> icon = SettingsManager::shared().icon(space_.id);
         const QColor muted = qColor(AppColors::textTertiary());
         if (!icon) {
             SymbolImages::draw(p, r, QStringLiteral("plus.circle.dashed"), 14, 400, muted);
@@ -150,22 +149,22 @@ SpaceNameRow::SpaceNameRow(const SpaceTracker::SpaceInfo& space, std::function<v
         SymbolImages::draw(p, r, QStringLiteral("arrow.counterclockwise"), 12, 400, qColor(AppColors::textTertiary()));
     });
     connect(reset_, &QAbstractButton::clicked, this, [this] {
-        store().resetName(space_.id);
-        store().setNamesVersion(store().namesVersion() + 1);
+        SettingsManager::shared().resetName(space_.id);
+        SettingsManager::shared().setNamesVersion(SettingsManager::shared().namesVersion() + 1);
     });
     line->addWidget(reset_);
 
     moon_ = symbolButton(QStringLiteral("Mark this space inactive (dimmed in lists)"), QSize(18, 18),
                          [this](QPainter& p, const QRectF& r) {
-                             const bool inactive = store().isInactive(space_.id);
+                             const bool inactive = SettingsManager::shared().isInactive(space_.id);
                              SymbolImages::draw(p, r, inactive ? QStringLiteral("moon.fill") : QStringLiteral("moon"), 12,
                                                 400, inactive ? tilingmenu::controlTint() : qColor(AppColors::textTertiary()));
                          });
-    connect(moon_, &QAbstractButton::clicked, this, [this] { store().setInactive(!store().isInactive(space_.id), space_.id); });
+    connect(moon_, &QAbstractButton::clicked, this, [this] { SettingsManager::shared().setInactive(!SettingsManager::shared().isInactive(space_.id), space_.id); });
     line->addWidget(moon_);
 
     automations_ = symbolButton(QStringLiteral("Configure automations"), QSize(22, 18), [this](QPainter& p, const QRectF& r) {
-        const qint64 count = store().enabledAutomationCount(space_.id);
+        const qint64 count = SettingsManager::shared().enabledAutomationCount(space_.id);
         const QColor ink = count > 0 ? spaceColor(space_) : qColor(AppColors::textTertiary());
         if (count > 0) {
             QColor fill = spaceColor(space_);
@@ -209,7 +208,7 @@ SpaceNameRow::SpaceNameRow(const SpaceTracker::SpaceInfo& space, std::function<v
     currentMarker_ = marker;
     line->addWidget(marker);
 
-    SettingsManager& settings = store();
+    SettingsManager& settings = SettingsManager::shared();
     for (auto signal : {&SettingsManager::spaceColorsChanged, &SettingsManager::spaceIconsChanged,
                         &SettingsManager::spaceInactiveChanged, &SettingsManager::spaceAutomationsChanged,
                         &SettingsManager::colorBadgesEnabledChanged, &SettingsManager::spaceNamesChanged})
@@ -227,9 +226,9 @@ void SpaceNameRow::setSpace(const SpaceTracker::SpaceInfo& space) {
     refresh();
 }
 
-void SpaceNameRow::commitName() { store().setName(field_->text(), space_.id); }
+void SpaceNameRow::commitName() { SettingsManager::shared().setName(field_->text(), space_.id); }
 
-void SpaceNameRow::reloadName() { field_->setText(store().name(space_.id, space_.indexOnDisplay)); }
+void SpaceNameRow::reloadName() { field_->setText(SettingsManager::shared().name(space_.id, space_.indexOnDisplay)); }
 
 bool SpaceNameRow::showsFullscreenIcon() const {
     if (!space_.isFullscreen || !space_.fullscreenAppBundleID) return false;
@@ -239,7 +238,7 @@ bool SpaceNameRow::showsFullscreenIcon() const {
 
 bool SpaceNameRow::showsJumpButton() const { return space_.id != SpaceTracker::shared().currentSpaceID(); }
 
-bool SpaceNameRow::showsResetButton() const { return hovered_ && store().customName(space_.id).has_value(); }
+bool SpaceNameRow::showsResetButton() const { return hovered_ && SettingsManager::shared().customName(space_.id).has_value(); }
 
 QWidget* SpaceNameRow::iconButton() const { return icon_; }
 QWidget* SpaceNameRow::resetButton() const { return reset_; }
@@ -249,7 +248,7 @@ QWidget* SpaceNameRow::settingsButton() const { return settings_; }
 QWidget* SpaceNameRow::jumpButton() const { return jump_; }
 
 QString SpaceNameRow::glyphKind() const {
-    const std::optional<QString> icon = store().icon(space_.id);
+    const std::optional<QString> icon = SettingsManager::shared().icon(space_.id);
     if (!icon) return QStringLiteral("plus.circle.dashed");
     if (icon->startsWith(QLatin1String("emoji:"))) return *icon;
     if (icon->startsWith(QLatin1String("custom:")))
@@ -338,7 +337,7 @@ void SpaceNameRow::openColorPicker() {
 
 void SpaceNameRow::openIconPicker() {
     QPointer<SpaceNameRow> self(this);
-    auto* picker = new IconPickerView(space_.id, store().icon(space_.id), space_.indexOnDisplay, false, [self] {
+    auto* picker = new IconPickerView(space_.id, SettingsManager::shared().icon(space_.id), space_.indexOnDisplay, false, [self] {
         if (self && self->popover_) self->popover_->close();
     });
     showPopover(picker, icon_);

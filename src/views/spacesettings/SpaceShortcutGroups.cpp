@@ -16,7 +16,6 @@ namespace wendlow {
 
 namespace {
 
-SettingsManager& store() { return SettingsManager::shared(); }
 
 const KeyboardShortcut defaultPickerShortcut{29, 0x100};
 
@@ -51,8 +50,8 @@ SpaceShortcutGroups::SpaceShortcutGroups(QWidget* parent) : QWidget(parent) {
     pickerLayout->setSpacing(8);
     controlColumn->addWidget(pickerColumn_, 0, Qt::AlignRight);
     addButton_ = new AddShortcutButton(
-        [](const KeyboardShortcut& chord) { return store().shortcutConflict(chord, std::nullopt, std::nullopt); },
-        [](const KeyboardShortcut& chord) { store().addPickerShortcut(chord); });
+        [](const KeyboardShortcut& chord) { return SettingsManager::shared().shortcutConflict(chord, std::nullopt, std::nullopt); },
+        [](const KeyboardShortcut& chord) { SettingsManager::shared().addPickerShortcut(chord); });
     controlColumn->addWidget(addButton_, 0, Qt::AlignRight);
     SettingsRowOptions openOptions;
     openOptions.info = QStringLiteral("Press the shortcut anywhere, then type to search or press 1 to 9 to jump to a "
@@ -69,13 +68,13 @@ SpaceShortcutGroups::SpaceShortcutGroups(QWidget* parent) : QWidget(parent) {
     SettingsRowOptions toggleOptions;
     toggleOptions.detail = QStringLiteral("Or press 0 in the Quick Switcher");
     toggleRow_ = new ShortcutSettingRow(
-        QStringLiteral("Toggle last two Spaces"), toggleOptions, store().toggleShortcut(), QStringLiteral("Record"),
+        QStringLiteral("Toggle last two Spaces"), toggleOptions, SettingsManager::shared().toggleShortcut(), QStringLiteral("Record"),
         [](const KeyboardShortcut& chord) {
-            const std::optional<KeyboardShortcut>& toggle = store().toggleShortcut();
-            return store().shortcutConflict(chord, std::nullopt, toggle ? std::optional(toggle->id()) : std::nullopt);
+            const std::optional<KeyboardShortcut>& toggle = SettingsManager::shared().toggleShortcut();
+            return SettingsManager::shared().shortcutConflict(chord, std::nullopt, toggle ? std::optional(toggle->id()) : std::nullopt);
         },
-        [](const KeyboardShortcut& chord) { store().setToggleShortcut(chord); },
-        [] { store().setToggleShortcut(std::nullopt); });
+        [](const KeyboardShortcut& chord) { SettingsManager::shared().setToggleShortcut(chord); },
+        [] { SettingsManager::shared().setToggleShortcut(std::nullopt); });
     spaces->addRow(toggleRow_);
 
     auto* yourSpaces = smallButton(QStringLiteral("Your Spaces"));
@@ -94,9 +93,9 @@ SpaceShortcutGroups::SpaceShortcutGroups(QWidget* parent) : QWidget(parent) {
     groups_.append(keys);
     layout->addWidget(keys);
 
-    connect(&store(), &SettingsManager::shortcutsChanged, this, &SpaceShortcutGroups::rebuildPickerRecorders);
-    connect(&store(), &SettingsManager::toggleShortcutChanged, this,
-            [this] { toggleRow_->recorder()->setShortcut(store().toggleShortcut()); });
+    connect(&SettingsManager::shared(), &SettingsManager::shortcutsChanged, this, &SpaceShortcutGroups::rebuildPickerRecorders);
+    connect(&SettingsManager::shared(), &SettingsManager::toggleShortcutChanged, this,
+            [this] { toggleRow_->recorder()->setShortcut(SettingsManager::shared().toggleShortcut()); });
     rebuildPickerRecorders();
 }
 
@@ -106,17 +105,17 @@ void SpaceShortcutGroups::rebuildPickerRecorders() {
         recorder->deleteLater();
     }
     pickerRecorders_.clear();
-    const QList<KeyboardShortcut> chords = store().shortcuts();
+    const QList<KeyboardShortcut> chords = SettingsManager::shared().shortcuts();
     for (const KeyboardShortcut& chord : chords) {
         ShortcutRecorderSetup setup;
         setup.shortcut = chord;
         setup.placeholder = QStringLiteral("Record");
         setup.validate = [id = chord.id()](const KeyboardShortcut& candidate) {
-            return store().shortcutConflict(candidate, std::nullopt, id);
+            return SettingsManager::shared().shortcutConflict(candidate, std::nullopt, id);
         };
-        setup.onSet = [chord](const KeyboardShortcut& replacement) { store().replacePickerShortcut(chord, replacement); };
+        setup.onSet = [chord](const KeyboardShortcut& replacement) { SettingsManager::shared().replacePickerShortcut(chord, replacement); };
         // The last chord cannot be removed.
-        if (chords.size() >= 2) setup.onRemove = [chord] { store().removePickerShortcut(chord); };
+        if (chords.size() >= 2) setup.onRemove = [chord] { SettingsManager::shared().removePickerShortcut(chord); };
         auto* recorder = new ShortcutRecorder(setup);
         pickerRecorders_.append(recorder);
         pickerColumn_->layout()->addWidget(recorder);
@@ -126,12 +125,12 @@ void SpaceShortcutGroups::rebuildPickerRecorders() {
 }
 
 bool SpaceShortcutGroups::pickerShortcutsChanged() {
-    const QList<KeyboardShortcut>& chords = store().shortcuts();
+    const QList<KeyboardShortcut>& chords = SettingsManager::shared().shortcuts();
     return !(chords.size() == 1 && chords.front().keyCode == defaultPickerShortcut.keyCode &&
              chords.front().modifiers == defaultPickerShortcut.modifiers);
 }
 
-void SpaceShortcutGroups::resetPickerShortcuts() { store().setShortcuts({defaultPickerShortcut}); }
+void SpaceShortcutGroups::resetPickerShortcuts() { SettingsManager::shared().setShortcuts({defaultPickerShortcut}); }
 
 void SpaceShortcutGroups::openYourSpaces() {
     SettingsRequest request;

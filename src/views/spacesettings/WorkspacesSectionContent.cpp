@@ -41,7 +41,6 @@ using tilingmenu::uiFont;
 
 namespace {
 
-SettingsManager& store() { return SettingsManager::shared(); }
 
 QLabel* symbolLabel(const QString& symbol, double points, const DynamicColor& color, int width = 14) {
     auto* label = new QLabel;
@@ -146,7 +145,7 @@ WorkspacesSectionContent::WorkspacesSectionContent(QWidget* parent) : SettingsPa
     group_->addRow(new SettingsBlock(intro));
     addGroup(group_);
 
-    SettingsManager& settings = store();
+    SettingsManager& settings = SettingsManager::shared();
     for (auto signal : {&SettingsManager::spaceNamesChanged, &SettingsManager::spaceIconsChanged,
                         &SettingsManager::spaceColorsChanged, &SettingsManager::spaceAutomationsChanged,
                         &SettingsManager::namesVersionChanged})
@@ -236,7 +235,7 @@ QWidget* WorkspacesSectionContent::buildCard(const SpaceTracker::SpaceInfo& spac
     WindowTilingManager& manager = WindowTilingManager::shared();
     const WorkspaceSummary summary = WorkspaceSummary::of(space);
     const WorkspaceLayoutChoice choice = WorkspaceLayoutChoice::of(space);
-    const QColor color = qColor(store().color(space.id, space.indexOnDisplay).color());
+    const QColor color = qColor(SettingsManager::shared().color(space.id, space.indexOnDisplay).color());
 
     auto* card = new HairlineBox;
     card->setObjectName(QStringLiteral("space-%1").arg(space.id));
@@ -259,7 +258,7 @@ QWidget* WorkspacesSectionContent::buildCard(const SpaceTracker::SpaceInfo& spac
     };
     header->addWidget(number);
     header->addWidget(identityIconFactory()(space, color));
-    auto* name = new SpaceSettingsLabel(store().name(space.id, space.indexOnDisplay), 12, QFont::DemiBold, AppColors::textPrimary());
+    auto* name = new SpaceSettingsLabel(SettingsManager::shared().name(space.id, space.indexOnDisplay), 12, QFont::DemiBold, AppColors::textPrimary());
     name->setObjectName(QStringLiteral("name"));
     header->addWidget(name);
     header->addStretch(1);
@@ -376,7 +375,7 @@ QWidget* WorkspacesSectionContent::buildCard(const SpaceTracker::SpaceInfo& spac
     facts->addWidget(arrange, 0, Qt::AlignLeft);
 
     // Automations fact.
-    const QList<SpaceAutomation> automations = store().automations(space.id);
+    const QList<SpaceAutomation> automations = SettingsManager::shared().automations(space.id);
     SettingsRequest automationsRequest;
     automationsRequest.section = SettingsSection::Automations;
     automationsRequest.automationSpaceID = space.id;

@@ -13,7 +13,7 @@
 namespace wendlow {
 
 namespace {
-constexpr double kPadV = 6, kPadH = 8, kGap = 10, kBadge = 24, kGlyph = 13;
+constexpr double kPadV = 6, kPadH = 8, kLastRowGap = 10, kBadge = 24, kGlyph = 13;
 QFont nameFont() { return SwitcherPalette::font(14); }
 QFont lastFont() { return SwitcherPalette::font(11); }
 }  // namespace
@@ -31,9 +31,9 @@ LastSpaceRow::LastSpaceRow(const Fields& fields, QWidget* parent) : QWidget(pare
 }
 
 double LastSpaceRow::nameWidth(int rowWidth) const {
-    double used = kPadH * 2 + kBadge + kGap + kGap + QFontMetricsF(lastFont()).horizontalAdvance("last") + kGap + 8;
-    if (fields_.icon) used += kGlyph + kGap;
-    if (auto* badge = findChild<KeyBadge*>()) used += badge->sizeHint().width() + kGap;
+    double used = kPadH * 2 + kBadge + kLastRowGap + kLastRowGap + QFontMetricsF(lastFont()).horizontalAdvance("last") + kLastRowGap + 8;
+    if (fields_.icon) used += kGlyph + kLastRowGap;
+    if (auto* badge = findChild<KeyBadge*>()) used += badge->sizeHint().width() + kLastRowGap;
     return std::max(20.0, rowWidth - used);
 }
 
@@ -53,11 +53,11 @@ void LastSpaceRow::paintEvent(QPaintEvent*) {
     const QRectF r = QRectF(rect()).adjusted(kPadH, kPadV, -kPadH, -kPadV);
     const QRectF badge(r.left(), r.center().y() - kBadge / 2, kBadge, kBadge);
     paintNumberBadge(p, badge, QStringLiteral("0"), fields_.badgeColor, palette);
-    double x = badge.right() + kGap;
+    double x = badge.right() + kLastRowGap;
     if (fields_.icon) {
         SpaceGlyph::paint(p, QRectF(x, r.center().y() - kGlyph / 2, kGlyph, kGlyph), *fields_.icon, kGlyph,
                           fields_.badgeColor.value_or(SwitcherPalette::accent()));
-        x += kGlyph + kGap;
+        x += kGlyph + kLastRowGap;
     }
     const QFontMetricsF m(nameFont());
     const double width = nameWidth(this->width());
@@ -75,7 +75,7 @@ void LastSpaceRow::paintEvent(QPaintEvent*) {
     }
     p.setFont(lastFont());
     p.setPen(palette.secondary());
-    p.drawText(QRectF(x + used + kGap, r.top(), 40, r.height()), Qt::AlignVCenter, QStringLiteral("last"));
+    p.drawText(QRectF(x + used + kLastRowGap, r.top(), 40, r.height()), Qt::AlignVCenter, QStringLiteral("last"));
 }
 
 void LastSpaceRow::resizeEvent(QResizeEvent* event) {

@@ -29,7 +29,6 @@ QColor withAlpha(QColor c, double alpha) {
     return c;
 }
 
-QColor grey(double white, double alpha = 1.0) { return QColor::fromRgbF(float(white), float(white), float(white), float(alpha)); }
 
 }  // namespace
 

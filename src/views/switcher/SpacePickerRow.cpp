@@ -14,7 +14,7 @@ namespace wendlow {
 
 namespace {
 
-constexpr double kPadV = 7, kPadH = 8, kGap = 10, kBadge = 24, kNameGap = 6, kGlyph = 13;
+constexpr double kPadV = 7, kPadH = 8, kPickerRowGap = 10, kBadge = 24, kNameGap = 6, kGlyph = 13;
 
 QFont nameFont(bool current) { return SwitcherPalette::font(14, current ? 600 : 400); }
 QFont smallFont() { return SwitcherPalette::font(11); }
@@ -53,13 +53,13 @@ QString SpacePickerRow::todoText(int openTodos) {
 }
 
 double SpacePickerRow::nameWidth(int rowWidth) const {
-    double used = kPadH * 2 + kBadge + kGap + kGap + 8;  // badge, stack gap, flexible space
+    double used = kPadH * 2 + kBadge + kPickerRowGap + kPickerRowGap + 8;  // badge, stack gap, flexible space
     if (fields_.customIcon) used += kGlyph + kNameGap;
     if (fields_.isCurrent) used += kNameGap + textWidth(smallFont(), QStringLiteral("current"));
     if (fields_.hasNote) used += kNameGap + 9;
-    if (fields_.openTodos > 0) used += kGap + textWidth(SwitcherPalette::font(10), todoText(fields_.openTodos)) + 12;
-    if (fields_.isCurrent) used += kGap + 8;
-    if (fields_.isSelected || fields_.fullSpaceNames) used += kGap + textWidth(SwitcherPalette::font(13), "↩");
+    if (fields_.openTodos > 0) used += kPickerRowGap + textWidth(SwitcherPalette::font(10), todoText(fields_.openTodos)) + 12;
+    if (fields_.isCurrent) used += kPickerRowGap + 8;
+    if (fields_.isSelected || fields_.fullSpaceNames) used += kPickerRowGap + textWidth(SwitcherPalette::font(13), "↩");
     return std::max(20.0, rowWidth - used);
 }
 
@@ -105,13 +105,13 @@ void SpacePickerRow::paintEvent(QPaintEvent*) {
             p.setPen(c);
             p.drawText(QRectF(right - w, r.top(), w, r.height()), Qt::AlignVCenter | Qt::AlignRight, "↩");
         }
-        right -= w + kGap;
+        right -= w + kPickerRowGap;
     }
     if (fields_.isCurrent) {
         p.setPen(Qt::NoPen);
         p.setBrush(fields_.badgeColor.value_or(palette.currentGreen()));
         p.drawEllipse(QRectF(right - 8, r.center().y() - 4, 8, 8));
-        right -= 8 + kGap;
+        right -= 8 + kPickerRowGap;
     }
     if (fields_.openTodos > 0) {
         const QFont f = SwitcherPalette::font(10);
@@ -132,7 +132,7 @@ void SpacePickerRow::paintEvent(QPaintEvent*) {
     }
 
     // Name line and the last-visit line.
-    double x = badge.right() + kGap;
+    double x = badge.right() + kPickerRowGap;
     const QFont nf = nameFont(fields_.isCurrent);
     const QFontMetricsF nm(nf);
     const double width = nameWidth(this->width());
@@ -174,7 +174,7 @@ void SpacePickerRow::paintEvent(QPaintEvent*) {
         else
             c = palette.secondary();
         p.setPen(c);
-        const QRectF sub(badge.right() + kGap, top + nameBox.height() + 1, width + kGlyph, subHeight - 1);
+        const QRectF sub(badge.right() + kPickerRowGap, top + nameBox.height() + 1, width + kGlyph, subHeight - 1);
         p.drawText(sub, Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetricsF(smallFont()).elidedText(*fields_.subline, Qt::ElideRight, sub.width()));
     }

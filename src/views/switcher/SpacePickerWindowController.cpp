@@ -31,7 +31,6 @@ WENDLOW_DEFINE_SHARED(SpacePickerWindowController)
 
 namespace {
 
-QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
 // The panel's key status lasts through a Space switch only when it was the switcher's own.
 constexpr double kSwitchWindow = 1.0;

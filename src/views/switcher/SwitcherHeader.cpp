@@ -15,19 +15,19 @@ namespace wendlow {
 
 namespace {
 
-constexpr double kPadL = 14, kPadR = 10, kPadV = 10, kGap = 8;
+constexpr double kPadL = 14, kPadR = 10, kPadV = 10, kHeaderGap = 8;
 QFont searchFont() { return SwitcherPalette::font(14); }
-QFont pillFont() { return SwitcherPalette::font(12, 500); }
+QFont headerPillFont() { return SwitcherPalette::font(12, 500); }
 
 QString badgeText(PickerViewMode mode) { return QStringLiteral("⌘%1").arg(shortcutNumber(mode)); }
 QFont badgeFont() { return SwitcherPalette::font(10, 500); }
 
 double pillWidth(PickerViewMode mode) {
-    return 7 + QFontMetricsF(pillFont()).horizontalAdvance(rawValue(mode)) + 5 +
+    return 7 + QFontMetricsF(headerPillFont()).horizontalAdvance(rawValue(mode)) + 5 +
            QFontMetricsF(badgeFont()).horizontalAdvance(badgeText(mode)) + 7;
 }
 
-double pillHeight() { return QFontMetricsF(pillFont()).height() + 8; }
+double pillHeight() { return QFontMetricsF(headerPillFont()).height() + 8; }
 
 }  // namespace
 
@@ -64,7 +64,7 @@ QList<std::pair<PickerViewMode, QRectF>> SwitcherHeader::pillRects() const {
 
 QRectF SwitcherHeader::clearRect() const {
     const double s = 14;
-    return {groupRect().left() - kGap - s, (height() - s) / 2, s, s};
+    return {groupRect().left() - kHeaderGap - s, (height() - s) / 2, s, s};
 }
 
 void SwitcherHeader::paintEvent(QPaintEvent*) {
@@ -75,9 +75,9 @@ void SwitcherHeader::paintEvent(QPaintEvent*) {
 
     SymbolImages::draw(p, QRectF(kPadL, mid - 6, 12, 12), QStringLiteral("magnifyingglass"), 12, 500,
                        palette.secondary());
-    const double x = kPadL + 12 + kGap;
+    const double x = kPadL + 12 + kHeaderGap;
     // The invisible clear button leaves its place to the placeholder.
-    const double w = (searchText_.isEmpty() ? groupRect().left() : clearRect().left()) - kGap - x;
+    const double w = (searchText_.isEmpty() ? groupRect().left() : clearRect().left()) - kHeaderGap - x;
     p.setFont(searchFont());
     const QFontMetricsF m(searchFont());
     if (searchText_.isEmpty()) {
@@ -106,9 +106,9 @@ void SwitcherHeader::paintEvent(QPaintEvent*) {
             pill.addRoundedRect(box, 6, 6);
             p.fillPath(pill, dark_ ? QColor::fromRgbF(0.23, 0.227, 0.32) : QColor(Qt::white));
         }
-        p.setFont(pillFont());
+        p.setFont(headerPillFont());
         p.setPen(on ? palette.primary() : palette.secondary());
-        const double tw = QFontMetricsF(pillFont()).horizontalAdvance(rawValue(mode));
+        const double tw = QFontMetricsF(headerPillFont()).horizontalAdvance(rawValue(mode));
         p.drawText(QRectF(box.left() + 7, box.top(), tw + 1, box.height()), Qt::AlignVCenter, rawValue(mode));
         KeyBadge badge(badgeText(mode), dark_);
         p.setFont(badgeFont());

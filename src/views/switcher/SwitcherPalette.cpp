@@ -9,9 +9,6 @@
 namespace wendlow {
 
 namespace {
-QColor grey(double level, double alpha = 1) { return QColor::fromRgbF(level, level, level, alpha); }
-QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, alpha); }
-QColor black(double alpha) { return QColor::fromRgbF(0, 0, 0, alpha); }
 }  // namespace
 
 QColor SwitcherPalette::panelBackground() const {

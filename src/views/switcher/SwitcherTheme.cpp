@@ -2,6 +2,7 @@
 
 #include "services/core/AppearanceManager.h"
 #include "services/core/SpaceColorPalette.h"
+#include "views/common/QtColor.h"
 
 #include <cstdlib>
 
@@ -9,9 +10,6 @@ namespace wendlow {
 
 namespace {
 
-QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
-QColor black(double alpha) { return QColor::fromRgbF(0, 0, 0, float(alpha)); }
-QColor grey(double level) { return QColor::fromRgbF(float(level), float(level), float(level)); }
 
 }  // namespace
 

@@ -15,15 +15,15 @@ namespace wendlow {
 
 namespace {
 
-constexpr double kGap = 10, kPadH = 8, kPreviewW = 60, kPreviewH = 34, kIconW = 34, kIconH = 22;
+constexpr double kTabGap = 10, kPadH = 8, kPreviewW = 60, kPreviewH = 34, kIconW = 34, kIconH = 22;
 
 const QString kSmart = QStringLiteral("Smart ↩");
 const QString kManual = QStringLiteral("Manual ⇧↩");
 
-QFont pillFont() { return SwitcherPalette::font(10, 500); }
+QFont tabPillFont() { return SwitcherPalette::font(10, 500); }
 
 QSizeF pillSize(const QString& text) {
-    const QFontMetricsF m(pillFont());
+    const QFontMetricsF m(tabPillFont());
     return {m.horizontalAdvance(text) + 14, m.height() + 6};
 }
 
@@ -35,7 +35,7 @@ void paintPill(QPainter& p, const QRectF& box, const QString& text, const Switch
     p.setBrush(Qt::NoBrush);
     const QRectF inner = box.adjusted(0.5, 0.5, -0.5, -0.5);
     p.drawRoundedRect(inner, inner.height() / 2, inner.height() / 2);
-    p.setFont(pillFont());
+    p.setFont(tabPillFont());
     p.setPen(palette.primary());
     p.drawText(box, Qt::AlignCenter, text);
 }
@@ -73,7 +73,7 @@ QRectF WindowTabRowView::manualPillRect() const {
 
 QRectF WindowTabRowView::smartPillRect() const {
     const QSizeF s = pillSize(kSmart);
-    return {manualPillRect().left() - kGap - s.width(), (height() - s.height()) / 2, s.width(), s.height()};
+    return {manualPillRect().left() - kTabGap - s.width(), (height() - s.height()) / 2, s.width(), s.height()};
 }
 
 void WindowTabRowView::paintEvent(QPaintEvent*) {
@@ -95,7 +95,7 @@ void WindowTabRowView::paintEvent(QPaintEvent*) {
         if (fields_.isSelected) {
             paintPill(p, smartPillRect(), kSmart, palette);
             paintPill(p, manualPillRect(), kManual, palette);
-            right = smartPillRect().left() - kGap;
+            right = smartPillRect().left() - kTabGap;
         } else if (fields_.digit) {
             const QRectF badge(right - 20, mid - 10, 20, 20);
             QPainterPath path;
@@ -104,13 +104,13 @@ void WindowTabRowView::paintEvent(QPaintEvent*) {
             p.setFont(SwitcherPalette::font(11, 600, true));
             p.setPen(palette.secondary());
             p.drawText(badge, Qt::AlignCenter, QString::number(*fields_.digit));
-            right -= 20 + kGap;
+            right -= 20 + kTabGap;
         }
         const double subW = QFontMetricsF(small).horizontalAdvance(fields_.subtitle);
         p.setFont(small);
         p.setPen(palette.secondary());
         p.drawText(QRectF(right - subW, r.top(), subW + 1, r.height()), Qt::AlignVCenter, fields_.subtitle);
-        const double x = r.left() + kPreviewW + kGap;
+        const double x = r.left() + kPreviewW + kTabGap;
         const double titleW = std::max(0.0, right - subW - 4 - x);
         p.setFont(title);
         p.setPen(palette.primary());
@@ -134,7 +134,7 @@ void WindowTabRowView::paintEvent(QPaintEvent*) {
         p.drawText(QRectF(right - w, r.top(), w + 1, r.height()), Qt::AlignVCenter, "↩");
         right -= w + 8;
     }
-    const double x = r.left() + kIconW + kGap;
+    const double x = r.left() + kIconW + kTabGap;
     const double w = right - x;
     const QFontMetricsF tm(title);
     const double sub = fields_.subtitle.isEmpty() ? 0 : 1 + QFontMetricsF(small).height();

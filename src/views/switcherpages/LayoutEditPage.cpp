@@ -22,10 +22,6 @@ namespace wendlow {
 
 namespace {
 
-QFont sysFont(double points, int weight = 400, bool rounded = false) {
-    return SwitcherPalette::font(points, weight, rounded);
-}
-
 QColor deleteRed(const SwitcherTheme& theme) {
     return theme.isDark ? QColor::fromRgbF(0.88f, 0.54f, 0.54f) : QColor::fromRgbF(0.75f, 0.22f, 0.22f);
 }
@@ -43,7 +39,7 @@ QPushButton* plainButton(const QString& text, const QColor& color, int weight, Q
     b->setFlat(true);
     b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFont(sysFont(12, weight));
+    b->setFont(SwitcherPalette::font(12, weight));
     b->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; background: transparent; }")
                          .arg(color.name(QColor::HexArgb)));
     return b;
@@ -320,7 +316,7 @@ void LayoutEditPage::rebuildChips() {
     }
     const QList<SpaceTracker::SpaceInfo> spaces = eligibleSpaces();
     SettingsManager& settings = SettingsManager::shared();
-    const QFont nameFont = sysFont(12);
+    const QFont nameFont = SwitcherPalette::font(12);
     for (int i = 0; i < spaces.size(); ++i) {
         const SpaceTracker::SpaceInfo space = spaces[i];
         const QString spaceName = settings.name(space.id, space.indexOnDisplay);
@@ -338,7 +334,7 @@ void LayoutEditPage::rebuildChips() {
                              on ? blendColors(theme_.background(), color, 0.25) : theme_.fieldFill(), outline, 1);
             const QRectF badge(r.left() + 5, r.center().y() - badgeSize / 2, badgeSize, badgeSize);
             paintRoundedRect(p, badge, 5, color, {}, 0);
-            p.setFont(sysFont(10, 700, true));
+            p.setFont(SwitcherPalette::font(10, 700, true));
             p.setPen(Qt::white);
             p.drawText(badge, Qt::AlignCenter, QString::number(space.indexOnDisplay));
             p.setFont(nameFont);

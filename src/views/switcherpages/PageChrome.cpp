@@ -22,7 +22,6 @@ namespace wendlow {
 
 namespace {
 
-QFont sysFont(double points, int weight = 400) { return SwitcherPalette::font(points, weight); }
 
 void hairline(QPainter& p, const QWidget* w, bool top, const QColor& color) {
     const double y = top ? 0.5 : w->height() - 0.5;
@@ -85,7 +84,7 @@ SwitcherPageHeader::SwitcherPageHeader(const QString& parent, const QString& tit
     back->setFlat(true);
     back->setFocusPolicy(Qt::NoFocus);
     back->setCursor(Qt::PointingHandCursor);
-    back->setFont(sysFont(13));
+    back->setFont(SwitcherPalette::font(13));
     back->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; background: transparent; }")
                             .arg(theme.textSecondary().name(QColor::HexArgb)));
     connect(back, &QPushButton::clicked, this, [onBack] {
@@ -94,7 +93,7 @@ SwitcherPageHeader::SwitcherPageHeader(const QString& parent, const QString& tit
     back_ = back;
     row->addWidget(back);
     row->addWidget(pageLabel(QStringLiteral("/"), 13, 400, theme.textTertiary(), this));
-    row->addWidget(new ElidedLabel(title, sysFont(13, 600), theme.textPrimary(), Qt::ElideRight, this), 1);
+    row->addWidget(new ElidedLabel(title, SwitcherPalette::font(13, 600), theme.textPrimary(), Qt::ElideRight, this), 1);
     row->addSpacing(8);
     row->addWidget(pageLabel(QStringLiteral("esc back"), 11, 400, theme.textTertiary(), this));
 }
@@ -108,7 +107,7 @@ void SwitcherPageHeader::paintEvent(QPaintEvent*) {
 
 PageSectionLabel::PageSectionLabel(const QString& text, const SwitcherTheme& theme, QWidget* parent)
     : QLabel(text, parent) {
-    setFont(sysFont(11, 600));
+    setFont(SwitcherPalette::font(11, 600));
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, theme.textSecondary());
     setPalette(pal);
@@ -136,8 +135,8 @@ void PageListRow::setSelected(bool selected) {
 }
 
 QSize PageListRow::sizeHint() const {
-    double text = QFontMetricsF(sysFont(14)).height();
-    if (subtitle_) text += 1 + QFontMetricsF(sysFont(11)).height();
+    double text = QFontMetricsF(SwitcherPalette::font(14)).height();
+    if (subtitle_) text += 1 + QFontMetricsF(SwitcherPalette::font(11)).height();
     return {200, int(std::ceil(std::max(text, leadingSize_.height()) + 14))};
 }
 
@@ -159,7 +158,7 @@ void PageListRow::paintEvent(QPaintEvent*) {
 
     double right = inner.right();
     if (selected_) {
-        p.setFont(sysFont(13));
+        p.setFont(SwitcherPalette::font(13));
         p.setPen(theme_.textPrimary());
         const double w = QFontMetricsF(p.font()).horizontalAdvance(QStringLiteral("↩"));
         p.drawText(QRectF(right - w, inner.top(), w, inner.height()), Qt::AlignVCenter | Qt::AlignRight,
@@ -167,7 +166,7 @@ void PageListRow::paintEvent(QPaintEvent*) {
         right -= w + 10;
     }
     if (trailing_) {
-        p.setFont(sysFont(11));
+        p.setFont(SwitcherPalette::font(11));
         p.setPen(theme_.textSecondary());
         const double w = QFontMetricsF(p.font()).horizontalAdvance(*trailing_);
         p.drawText(QRectF(right - w, inner.top(), w, inner.height()), Qt::AlignVCenter | Qt::AlignRight,
@@ -176,20 +175,20 @@ void PageListRow::paintEvent(QPaintEvent*) {
     }
     right -= 8;  // the flexible space's minimum
     const double width = std::max(0.0, right - x);
-    const QFontMetricsF titleM(sysFont(14));
+    const QFontMetricsF titleM(SwitcherPalette::font(14));
     const double titleH = titleM.height();
-    const double subH = subtitle_ ? 1 + QFontMetricsF(sysFont(11)).height() : 0;
+    const double subH = subtitle_ ? 1 + QFontMetricsF(SwitcherPalette::font(11)).height() : 0;
     double y = inner.center().y() - (titleH + subH) / 2;
-    p.setFont(sysFont(14));
+    p.setFont(SwitcherPalette::font(14));
     p.setPen(theme_.textPrimary());
     p.drawText(QRectF(x, y, width, titleH), Qt::AlignLeft | Qt::AlignVCenter,
                titleM.elidedText(title_, Qt::ElideRight, width));
     if (subtitle_) {
         y += titleH + 1;
-        p.setFont(sysFont(11));
+        p.setFont(SwitcherPalette::font(11));
         p.setPen(theme_.textSecondary());
         p.drawText(QRectF(x, y, width, subH - 1), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(sysFont(11)).elidedText(*subtitle_, Qt::ElideRight, width));
+                   QFontMetricsF(SwitcherPalette::font(11)).elidedText(*subtitle_, Qt::ElideRight, width));
     }
 }
 
@@ -209,7 +208,7 @@ void PageSearchRow::setQuery(const QString& query) {
 
 QSize PageSearchRow::sizeHint() const {
     // 8 on top outside the field, 7 above and below the 13 pt line inside it.
-    return {200, int(std::ceil(8 + 7 + QFontMetricsF(sysFont(13)).height() + 7))};
+    return {200, int(std::ceil(8 + 7 + QFontMetricsF(SwitcherPalette::font(13)).height() + 7))};
 }
 
 QRectF PageSearchRow::field() const { return QRectF(8, 8, width() - 16, height() - 8); }
@@ -230,7 +229,7 @@ void PageSearchRow::paintEvent(QPaintEvent*) {
     SymbolImages::draw(p, glass, QStringLiteral("magnifyingglass"), 12, 500, theme_.textSecondary());
     const QRectF clear = clearButtonRect();
     const QRectF text(glass.right() + 8, f.top(), clear.left() - 8 - glass.right() - 8, f.height());
-    p.setFont(sysFont(13));
+    p.setFont(SwitcherPalette::font(13));
     const bool empty = query_.isEmpty();
     p.setPen(empty ? theme_.textSecondary() : theme_.textPrimary());
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
@@ -254,14 +253,14 @@ PageFooter::PageFooter(Hints hints, const SwitcherTheme& theme, QWidget* parent)
 }
 
 QSize PageFooter::sizeHint() const {
-    const QFontMetricsF m(sysFont(11));
+    const QFontMetricsF m(SwitcherPalette::font(11));
     double w = 28;
     for (const auto& h : hints_) w += m.horizontalAdvance(h.first) + 4 + m.horizontalAdvance(h.second) + 6;
     return {int(std::ceil(w)), int(std::ceil(8 + m.height() + 8))};
 }
 
 QList<QRectF> PageFooter::hintRects() const {
-    const QFontMetricsF m(sysFont(11));
+    const QFontMetricsF m(SwitcherPalette::font(11));
     QList<double> widths;
     double total = 0;
     for (const auto& h : hints_) {
@@ -289,7 +288,7 @@ QList<QRectF> PageFooter::hintRects() const {
 void PageFooter::paintEvent(QPaintEvent*) {
     QPainter p(this);
     hairline(p, this, true, theme_.divider());
-    p.setFont(sysFont(11));
+    p.setFont(SwitcherPalette::font(11));
     const QFontMetricsF m(p.font());
     const QList<QRectF> rects = hintRects();
     for (int i = 0; i < rects.size(); ++i) {

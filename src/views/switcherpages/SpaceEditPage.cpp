@@ -28,10 +28,6 @@ namespace wendlow {
 
 namespace {
 
-QFont sysFont(double points, int weight = 400, bool rounded = false) {
-    return SwitcherPalette::font(points, weight, rounded);
-}
-
 QString tabTitle(SpaceEditPage::IconType type) {
     switch (type) {
     case SpaceEditPage::IconType::emoji: return QStringLiteral("Emoji");
@@ -110,7 +106,7 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
             if (icon_) {
                 SpaceGlyph::paint(p, r, *icon_, 16, Qt::white);
             } else {
-                p.setFont(sysFont(14, 700, true));
+                p.setFont(SwitcherPalette::font(14, 700, true));
                 p.setPen(Qt::white);
                 p.drawText(r, Qt::AlignCenter, QString::number(space_.indexOnDisplay));
             }
@@ -197,7 +193,7 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
             SymbolImages::draw(p, glass, QStringLiteral("magnifyingglass"), 11, 500, theme_.textTertiary());
             const QRectF clear = clearRect(r);
             const QRectF text(glass.right() + 6, r.top(), clear.left() - 6 - glass.right() - 6, r.height());
-            p.setFont(sysFont(13));
+            p.setFont(SwitcherPalette::font(13));
             const QFontMetricsF m(p.font());
             const bool empty = iconQuery_.isEmpty();
             p.setPen(empty ? theme_.textTertiary() : theme_.textPrimary());
@@ -221,7 +217,7 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
 
     auto pillRects = [] {
         QList<QRectF> rects;
-        const QFontMetricsF m(sysFont(12, 500));
+        const QFontMetricsF m(SwitcherPalette::font(12, 500));
         double x = 2;
         for (IconType t : iconTypes) {
             const double w = m.horizontalAdvance(tabTitle(t)) + 16;
@@ -243,7 +239,7 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
                     paintRoundedRect(p, pills[i], 6,
                                 theme_.isDark ? QColor::fromRgbF(0.23f, 0.227f, 0.32f) : QColor(Qt::white), {}, 0);
                 }
-                p.setFont(sysFont(12, 500));
+                p.setFont(SwitcherPalette::font(12, 500));
                 p.setPen(selected ? theme_.textPrimary() : theme_.textSecondary());
                 p.drawText(pills[i], Qt::AlignCenter, tabTitle(iconTypes[i]));
             }
@@ -262,7 +258,7 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
     iconSection->addLayout(searchRow);
 
     noMatch_ = new QLabel(QStringLiteral("No icons match"), this);
-    noMatch_->setFont(sysFont(12));
+    noMatch_->setFont(SwitcherPalette::font(12));
     noMatch_->setContentsMargins(0, 2, 0, 0);
     QPalette pal = noMatch_->palette();
     pal.setColor(QPalette::WindowText, theme.textTertiary());
@@ -299,7 +295,7 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
                     p.setPen(pen);
                     p.setBrush(Qt::NoBrush);
                     p.drawPath(path);
-                    p.setFont(sysFont(11, 500));
+                    p.setFont(SwitcherPalette::font(11, 500));
                     const QFontMetricsF m(p.font());
                     const double w = 10 + 3 + m.horizontalAdvance(QStringLiteral("Add…"));
                     const QRectF plus(c.center().x() - w / 2, c.center().y() - 5, 10, 10);
@@ -344,14 +340,14 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
     link->setFlat(true);
     link->setFocusPolicy(Qt::NoFocus);
     link->setCursor(Qt::PointingHandCursor);
-    link->setFont(sysFont(12));
+    link->setFont(SwitcherPalette::font(12));
     link->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; background: transparent; }")
                             .arg(theme.textSecondary().name(QColor::HexArgb)));
     connect(link, &QPushButton::clicked, this, [this] { leave(SettingsSection::Automations); });
     footerRow->addWidget(link);
     footerRow->addStretch();
     auto* hint = new QLabel(QStringLiteral("tab next · ↩ save"), footer);
-    hint->setFont(sysFont(12));
+    hint->setFont(SwitcherPalette::font(12));
     pal = hint->palette();
     pal.setColor(QPalette::WindowText, theme.textTertiary());
     hint->setPalette(pal);

@@ -16,7 +16,6 @@ namespace wendlow {
 
 namespace {
 
-QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
 
 QString rgba(const QColor& c) {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());

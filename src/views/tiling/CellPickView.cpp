@@ -28,10 +28,9 @@ namespace {
 constexpr int kHeader = 48;
 constexpr int kListZone = 262;
 constexpr int kFooter = 28;
-constexpr int kRowSpacing = 2;
+constexpr int kPickRowSpacing = 2;
 constexpr int kListInset = 6;
 
-QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, alpha); }
 
 QFont systemFont(double points, QFont::Weight weight = QFont::Normal) {
     return platform::systemFont({points, int(weight)});
@@ -83,7 +82,7 @@ public:
     }
     void refresh() {
         rows_ = model_ ? model_->filtered() : QList<CellPickRow>();
-        const int h = rows_.isEmpty() ? 0 : int(2 * kListInset + rows_.size() * rowHeight_ + (rows_.size() - 1) * kRowSpacing);
+        const int h = rows_.isEmpty() ? 0 : int(2 * kListInset + rows_.size() * rowHeight_ + (rows_.size() - 1) * kPickRowSpacing);
         setFixedHeight(h);
         // One highlight slides from row to row.
         slideHighlight(MotionCurve::springy(0.26, 0.78), MotionCurve::timed(CubicBezier::easeOut(), 0.08));
@@ -92,7 +91,7 @@ public:
     // Where the highlight is drawn now; none without a highlighted row.
     std::optional<QRectF> highlight() const { return highlight_->rect(); }
     QRectF rowRect(qsizetype i) const {
-        return QRectF(kListInset, kListInset + i * (rowHeight_ + kRowSpacing), width() - 2 * kListInset, rowHeight_);
+        return QRectF(kListInset, kListInset + i * (rowHeight_ + kPickRowSpacing), width() - 2 * kListInset, rowHeight_);
     }
     qsizetype count() const { return rows_.size(); }
 

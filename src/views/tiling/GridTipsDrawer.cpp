@@ -18,7 +18,7 @@ using P = ToolbarPalette;
 
 constexpr double kTipLine = 22;
 constexpr double kTipSpacing = 8;
-constexpr double kRowSpacing = 12;
+constexpr double kTipsRowSpacing = 12;
 constexpr double kHeadingSpacing = 10;
 
 double lineHeight(const QFont& font) { return std::ceil(QFontMetricsF(font).height()); }
@@ -69,9 +69,9 @@ void paintTip(QPainter& p, const QRectF& area, const GridTipsDrawer::Tip& tip) {
 
 void paintTipRow(QPainter& p, const QRectF& area, const QList<GridTipsDrawer::Tip>& tips) {
     if (tips.isEmpty()) return;
-    const double share = (area.width() - kRowSpacing * (tips.size() - 1)) / tips.size();
+    const double share = (area.width() - kTipsRowSpacing * (tips.size() - 1)) / tips.size();
     for (int i = 0; i < tips.size(); ++i)
-        paintTip(p, QRectF(area.left() + i * (share + kRowSpacing), area.top(), share, tipHeight()), tips[i]);
+        paintTip(p, QRectF(area.left() + i * (share + kTipsRowSpacing), area.top(), share, tipHeight()), tips[i]);
 }
 
 constexpr double kOrWidth = 24;
@@ -321,7 +321,7 @@ void GridTipsDrawer::paintTips(QPainter& p, const QRectF& area) const {
         return;
     }
     const int n = int(sections.size());
-    const double separators = (n - 1) * (kOrWidth + 2 * kRowSpacing);
+    const double separators = (n - 1) * (kOrWidth + 2 * kTipsRowSpacing);
     const double share = (area.width() - separators) / n;
     double x = area.left();
     for (int i = 0; i < n; ++i) {
@@ -334,12 +334,12 @@ void GridTipsDrawer::paintTips(QPainter& p, const QRectF& area) const {
             // "or" between two lines, centred on the sections' height.
             const double orHeight = lineHeight(headingFont());
             const double total = 18 + 6 + orHeight + 6 + 18;
-            const double cx = x + kRowSpacing + kOrWidth / 2;
+            const double cx = x + kTipsRowSpacing + kOrWidth / 2;
             const double top = area.top() + (headingHeight + kHeadingSpacing + tipHeight() - total) / 2;
             p.fillRect(QRectF(cx - 0.5, top, 1, 18), P::white(0.12));
             P::text(p, QRectF(cx - kOrWidth / 2, top + 24, kOrWidth, orHeight), QStringLiteral("or"), headingFont(), P::white(0.5));
             p.fillRect(QRectF(cx - 0.5, top + 24 + orHeight + 6, 1, 18), P::white(0.12));
-            x += kOrWidth + 2 * kRowSpacing;
+            x += kOrWidth + 2 * kTipsRowSpacing;
         }
     }
 }

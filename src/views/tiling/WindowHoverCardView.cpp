@@ -16,7 +16,7 @@ namespace {
 
 constexpr double kSlotRow = 76;
 constexpr double kAngle = -0.28;       // radians about the vertical axis
-constexpr double kPerspective = 1400;  // eye distance of the tilt
+constexpr double kHoverPerspective = 1400;  // eye distance of the tilt
 
 }  // namespace
 
@@ -73,7 +73,7 @@ QImage WindowHoverCardView::renderHoverCardImage(const QImage& picture, const QS
 
 QTransform WindowHoverCardView::cardTransform() const {
     if (!tilt_) return {};
-    const QTransform turn(std::cos(kAngle), 0, -std::sin(kAngle) / kPerspective, 0, 1, 0, 0, 0, 1);
+    const QTransform turn(std::cos(kAngle), 0, -std::sin(kAngle) / kHoverPerspective, 0, 1, 0, 0, 0, 1);
     const QPointF c = cardRect().center();
     return QTransform::fromTranslate(-c.x(), -c.y()) * turn * QTransform::fromTranslate(c.x(), c.y());
 }

@@ -24,7 +24,7 @@ namespace wendlow {
 namespace {
 
 constexpr double kRestAngle = -0.22;    // radians about the vertical axis
-constexpr double kPerspective = 650;    // eye distance of the tilt
+constexpr double kTrayPerspective = 650;    // eye distance of the tilt
 constexpr double kRestScale = 0.95;
 // The spring of mass 1, stiffness 240 and damping 24, as response and damping fraction.
 const MotionCurve kTiltSpring = MotionCurve::springy(2 * M_PI / std::sqrt(240.0), 24 / (2 * std::sqrt(240.0)));
@@ -95,9 +95,9 @@ QTransform WindowSideTrayCard::plateTransform(const QRectF& plate, double tilt) 
     if (tilt <= 0) return {};
     const double angle = kRestAngle * tilt;
     const double scale = 1 - (1 - kRestScale) * tilt;
-    // A turn about the vertical axis seen from kPerspective away: x shrinks by the cosine and
+    // A turn about the vertical axis seen from kTrayPerspective away: x shrinks by the cosine and
     // the far side shrinks towards the centre.
-    const QTransform turn(std::cos(angle), 0, -std::sin(angle) / kPerspective, 0, 1, 0, 0, 0, 1);
+    const QTransform turn(std::cos(angle), 0, -std::sin(angle) / kTrayPerspective, 0, 1, 0, 0, 0, 1);
     const QPointF c = plate.center();
     return QTransform::fromTranslate(-c.x(), -c.y()) * QTransform::fromScale(scale, scale) * turn *
            QTransform::fromTranslate(c.x(), c.y());

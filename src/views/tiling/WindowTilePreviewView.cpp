@@ -20,7 +20,7 @@ constexpr double kBadgePaddingX = 16;
 constexpr double kBadgePaddingY = 11;
 constexpr double kIconSize = 16;
 constexpr double kIconSpacing = 7;
-constexpr double kRowSpacing = 5;
+constexpr double kPreviewRowSpacing = 5;
 
 QFont titleFont() {
     QFont f;
@@ -55,7 +55,7 @@ QRectF WindowTilePreviewView::badgeFrame() const {
     const double rowHeight = std::max(kIconSize, titleMetrics.height());
     const double contentWidth = std::max(rowWidth, hintMetrics.horizontalAdvance(hint_));
     const double width = std::min(contentWidth + 2 * kBadgePaddingX, std::max(0.0, double(this->width()) - 16));
-    const double height = rowHeight + kRowSpacing + hintMetrics.height() + 2 * kBadgePaddingY;
+    const double height = rowHeight + kPreviewRowSpacing + hintMetrics.height() + 2 * kBadgePaddingY;
     return {(this->width() - width) / 2, kBadgeTop, width, height};
 }
 
@@ -107,7 +107,7 @@ void WindowTilePreviewView::paintEvent(QPaintEvent*) {
                titleMetrics.elidedText(title_, Qt::ElideRight, titleBox.width()));
     p.setFont(hintFont());
     p.setPen(QColor(255, 255, 255, int(0.65 * 255)));
-    p.drawText(QRectF(content.left(), content.top() + rowHeight + kRowSpacing, content.width(), hintMetrics.height()),
+    p.drawText(QRectF(content.left(), content.top() + rowHeight + kPreviewRowSpacing, content.width(), hintMetrics.height()),
                Qt::AlignHCenter | Qt::AlignVCenter, hintMetrics.elidedText(hint_, Qt::ElideRight, content.width()));
     p.restore();
 }

@@ -14,13 +14,6 @@ namespace wendlow {
 
 namespace {
 
-SettingsGroup* group(const QString& title, const QString& summary, QWidget* parent) {
-    SettingsGroupOptions options;
-    options.summary = summary;
-    options.framed = true;
-    return new SettingsGroup(title, options, parent);
-}
-
 SettingsRowOptions info(const QString& text) {
     SettingsRowOptions options;
     options.info = text;
@@ -51,7 +44,7 @@ WindowArrangePage::WindowArrangePage(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    SettingsGroup* tiling = group(QStringLiteral("Window tiling"), QStringLiteral("Snap, arrange and tile windows."), this);
+    SettingsGroup* tiling = SettingsGroup::framed(QStringLiteral("Window tiling"), QStringLiteral("Snap, arrange and tile windows."), this);
     tilingHolder_ = new QWidget;
     auto* holder = new QVBoxLayout(tilingHolder_);
     holder->setContentsMargins(0, 0, 0, 0);
@@ -59,7 +52,7 @@ WindowArrangePage::WindowArrangePage(QWidget* parent) : QWidget(parent) {
     buildTilingRow();
 
     SettingsGroup* spacing =
-        group(QStringLiteral("Spacing"), QStringLiteral("Gap between windows and column widths."), this);
+        SettingsGroup::framed(QStringLiteral("Spacing"), QStringLiteral("Gap between windows and column widths."), this);
     gap_ = new SettingsSliderRow(
         QStringLiteral("Gap"), manager.gap(), 0, 32, 1, [](double value) { return QStringLiteral("%1 pt").arg(int(value)); },
         info(QStringLiteral("The gap sits between windows. Outer edges reach the usable screen edge.")));
@@ -72,7 +65,7 @@ WindowArrangePage::WindowArrangePage(QWidget* parent) : QWidget(parent) {
     spacing->addRow(new SettingsRow(QStringLiteral("Three columns"), columns_,
                                     info(QStringLiteral("Widths of the left, middle and right column."))));
 
-    SettingsGroup* smart = group(QStringLiteral("Smart arrange"), QStringLiteral("Fits all windows into a layout."), this);
+    SettingsGroup* smart = SettingsGroup::framed(QStringLiteral("Smart arrange"), QStringLiteral("Fits all windows into a layout."), this);
     learn_ = new SettingsSwitchRow(
         QStringLiteral("Learn app positions"), manager.learnsWindowPlacement(),
         detailAndInfo(QStringLiteral("From where you place apps"),
@@ -96,7 +89,7 @@ WindowArrangePage::WindowArrangePage(QWidget* parent) : QWidget(parent) {
     smart->addRow(new SettingsRow(QStringLiteral("Learned positions"), forget_));
 
     SettingsGroup* placing =
-        group(QStringLiteral("New windows"), QStringLiteral("Put new windows where your layout says."), this);
+        SettingsGroup::framed(QStringLiteral("New windows"), QStringLiteral("Put new windows where your layout says."), this);
     place_ = new SettingsSwitchRow(
         QStringLiteral("Place new windows"), manager.autoPlaceEnabled(),
         detailAndInfo(QStringLiteral("Into the cell the layout gives that app"),

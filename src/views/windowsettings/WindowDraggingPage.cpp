@@ -25,13 +25,6 @@ const QList<DragSwitchModifier> kModifiers = {DragSwitchModifier::command, DragS
                                               DragSwitchModifier::control, DragSwitchModifier::shift};
 const QList<double> kUnusedHours = {1, 2, 4, 8, 24};
 
-SettingsGroup* group(const QString& title, const QString& summary, QWidget* parent) {
-    SettingsGroupOptions options;
-    options.summary = summary;
-    options.framed = true;
-    return new SettingsGroup(title, options, parent);
-}
-
 SettingsRowOptions options(std::optional<QString> detail, std::optional<QString> info, bool dependent = false) {
     SettingsRowOptions result;
     result.detail = std::move(detail);
@@ -83,7 +76,7 @@ WindowDraggingPage::WindowDraggingPage(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    SettingsGroup* dragging = group(QStringLiteral("Drag to tile"),
+    SettingsGroup* dragging = SettingsGroup::framed(QStringLiteral("Drag to tile"),
                                     QStringLiteral("Drag any window by its title bar. Drop targets appear, and the "
                                                    "window snaps into the one you drop it on. Esc cancels."),
                                     this);
@@ -150,12 +143,12 @@ WindowDraggingPage::WindowDraggingPage(QWidget* parent) : QWidget(parent) {
     connect(quickPick_, &SettingsSwitchRow::toggled, &manager, &WindowTilingManager::setQuickPickEnabled);
     dragging->addRow(quickPick_);
 
-    SettingsGroup* design = group(QStringLiteral("Grid design"),
+    SettingsGroup* design = SettingsGroup::framed(QStringLiteral("Grid design"),
                                   QStringLiteral("How the grid lines and numbers look over your screen."), this);
     gridDesign_ = new GridDesignSection;
     design->addRow(gridDesign_);
 
-    SettingsGroup* spaces = group(QStringLiteral("Move windows to another Space"),
+    SettingsGroup* spaces = SettingsGroup::framed(QStringLiteral("Move windows to another Space"),
                                   QStringLiteral("Drag a window and pick a Space from the bar at the top."), this);
     spaceMoveHolder_ = new QWidget;
     auto* holder = new QVBoxLayout(spaceMoveHolder_);
@@ -163,7 +156,7 @@ WindowDraggingPage::WindowDraggingPage(QWidget* parent) : QWidget(parent) {
     holder->setSpacing(0);
     spaces->addRow(spaceMoveHolder_);
 
-    SettingsGroup* windows = group(QStringLiteral("Window usage"),
+    SettingsGroup* windows = SettingsGroup::framed(QStringLiteral("Window usage"),
                                    QStringLiteral("Know which windows you haven't used in a while."), this);
     usage_ = new SettingsSwitchRow(
         QStringLiteral("Track window usage"), usage.isEnabled(),

@@ -112,4 +112,11 @@ void SettingsGroup::paintEvent(QPaintEvent*) {
     paintHairline(this, p, qColor(AppColors::border()));
 }
 
+SettingsGroup* SettingsGroup::framed(const QString& title, const QString& summary, QWidget* parent) {
+    SettingsGroupOptions options;
+    options.summary = summary;
+    options.framed = true;
+    return new SettingsGroup(title, options, parent);
+}
+
 }  // namespace wendlow

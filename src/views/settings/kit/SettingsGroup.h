@@ -27,6 +27,8 @@ public:
     static constexpr int headerWidth = 230;
 
     explicit SettingsGroup(const QString& title, const SettingsGroupOptions& options = {}, QWidget* parent = nullptr);
+    // A framed group with a summary under its title.
+    static SettingsGroup* framed(const QString& title, const QString& summary, QWidget* parent);
 
     // Appends a row, block, notice row or more-options section to the body.
     void addRow(QWidget* row);

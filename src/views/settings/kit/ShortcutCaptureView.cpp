@@ -10,7 +10,6 @@ namespace wendlow {
 
 namespace {
 
-platform::Scheduler& mainQueue() { return *platform::Platform::current().scheduler; }
 
 // Keys that only modify others (both sides of ⌘ ⇧ ⌥ ⌃, caps lock, fn): pressed alone they
 // are no chord.
@@ -21,7 +20,7 @@ bool isModifierKey(quint16 keyCode) { return keyCode >= 54 && keyCode <= 63; }
 void ShortcutCaptureView::Coordinator::capture(quint32 keyCode, quint32 modifiers) {
     const KeyboardShortcut chord{keyCode, modifiers};
     QPointer<Coordinator> self(this);
-    mainQueue().post([self, chord] {
+    platform::Platform::current().scheduler->post([self, chord] {
         if (self) {
             // A copy: stopping the recorder releases this view and its coordinator.
             const Recorder recorder = self->parent;
@@ -63,7 +62,7 @@ void ShortcutCaptureView::refresh(const Recorder& recorder) {
 
 void ShortcutCaptureView::requestFocus() {
     QPointer<ShortcutCaptureView> self(this);
-    mainQueue().post([self] {
+    platform::Platform::current().scheduler->post([self] {
         if (self && self->isVisible()) self->setFocus(Qt::OtherFocusReason);
     });
 }
@@ -72,7 +71,7 @@ void ShortcutCaptureView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!recording()) return;
     QPointer<ShortcutCaptureView> self(this);
-    mainQueue().post([self] {
+    platform::Platform::current().scheduler->post([self] {
         if (self && self->recording() && self->isVisible()) self->setFocus(Qt::OtherFocusReason);
     });
 }
