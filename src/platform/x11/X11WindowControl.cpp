@@ -354,8 +354,7 @@ QList<WindowHandle> X11WindowControl::windows(qint64 pid) const {
     const CallScope scope(this);
     QList<WindowHandle> list;
     if (!isTrusted() || pid == 0) return list;
-    QList<quint32> stack = cardinals(screen_->root, ewmh_._NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW);
-    if (stack.isEmpty()) stack = clients_;
+    QList<quint32> stack = X11Connection::clientStacking(c_, &ewmh_, screen_->root);
     std::reverse(stack.begin(), stack.end());  // the property lists bottom to top
     for (quint32 w : stack)
         if (pids_.value(w) == pid && clients_.contains(w)) list.append(WindowHandle{pid, w});
@@ -650,7 +649,7 @@ WindowStatus X11WindowControl::hideApp(qint64 pid) {
 
 QList<ServerWindow> X11WindowControl::serverWindowList() const {
     const CallScope scope(this);
-    QList<quint32> stack = cardinals(screen_->root, ewmh_._NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW);
+    QList<quint32> stack = X11Connection::clientStacking(c_, &ewmh_, screen_->root);
     std::reverse(stack.begin(), stack.end());
     const QList<quint32> current = cardinals(screen_->root, ewmh_._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL);
     struct Cookies {
