@@ -123,8 +123,13 @@ QList<quint32> X11Connection::clientStacking(xcb_connection_t* c, xcb_ewmh_conne
     const xcb_get_property_cookie_t clients = xcb_get_property(c, 0, root, ewmh->_NET_CLIENT_LIST, XCB_ATOM_WINDOW, 0, 1 << 16);
     XcbReply<xcb_get_property_reply_t> s(xcb_get_property_reply(c, stacking, nullptr));
     XcbReply<xcb_get_property_reply_t> l(xcb_get_property_reply(c, clients, nullptr));
-    if (s && s->type != XCB_ATOM_NONE) return cardinalsOf(s.get());
-    return cardinalsOf(l.get());
+    const QList<quint32> managed = cardinalsOf(l.get());
+    QList<quint32> stack;
+    for (quint32 w : cardinalsOf(s.get()))
+        if (managed.contains(w)) stack.append(w);
+    for (quint32 w : managed)
+        if (!stack.contains(w)) stack.append(w);
+    return stack;
 }
 
 QByteArray X11Connection::bytes(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {

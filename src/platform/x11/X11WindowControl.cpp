@@ -178,16 +178,22 @@ void X11WindowControl::handle(const xcb_generic_event_t* e) const {
         else cache_.erase(it);
         break;
     }
-    case XCB_DESTROY_NOTIFY:
-        cache_.remove(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window);
+    case XCB_DESTROY_NOTIFY: {
+        const xcb_window_t w = reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window;
+        cache_.remove(w);
+        if (clients_.contains(w)) readClients(true, w);
         break;
+    }
     default:
         break;
     }
 }
 
-void X11WindowControl::readClients(bool announce) const {
-    const QList<quint32> now = cardinals(screen_->root, ewmh_._NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+void X11WindowControl::readClients(bool announce, xcb_window_t destroyed) const {
+    QList<quint32> now = cardinals(screen_->root, ewmh_._NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+    // A destroyed window is gone before the window manager's list says so: X hands its id to
+    // the next window made, which the list may then name without ever leaving the id out.
+    now.removeAll(destroyed);
     QList<xcb_window_t> added, removed;
     for (quint32 w : now)
         if (!clients_.contains(w)) added.append(w);
@@ -205,6 +211,12 @@ void X11WindowControl::readClients(bool announce) const {
     }
     for (int i = 0; i < added.size(); ++i) {
         XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(c_, cookies[i], nullptr));
+        if (!r) {  // destroyed already, still in a list not yet rewritten
+            clients_.removeAll(added[i]);
+            added.removeAt(i);
+            cookies.removeAt(i--);
+            continue;
+        }
         pids_.insert(added[i], X11ClientPid::resolve(c_, added[i], X11Connection::cardinalsOf(r.get())));
     }
     QHash<qint64, xcb_window_t> gone;
