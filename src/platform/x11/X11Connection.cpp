@@ -117,6 +117,21 @@ QList<quint32> X11Connection::cardinals(xcb_window_t window, xcb_atom_t property
     return cardinalsOf(r.get());
 }
 
+QList<quint32> X11Connection::clientStacking(xcb_connection_t* c, xcb_ewmh_connection_t* ewmh, xcb_window_t root) {
+    const xcb_get_property_cookie_t stacking =
+        xcb_get_property(c, 0, root, ewmh->_NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW, 0, 1 << 16);
+    const xcb_get_property_cookie_t clients = xcb_get_property(c, 0, root, ewmh->_NET_CLIENT_LIST, XCB_ATOM_WINDOW, 0, 1 << 16);
+    XcbReply<xcb_get_property_reply_t> s(xcb_get_property_reply(c, stacking, nullptr));
+    XcbReply<xcb_get_property_reply_t> l(xcb_get_property_reply(c, clients, nullptr));
+    const QList<quint32> managed = cardinalsOf(l.get());
+    QList<quint32> stack;
+    for (quint32 w : cardinalsOf(s.get()))
+        if (managed.contains(w)) stack.append(w);
+    for (quint32 w : managed)
+        if (!stack.contains(w)) stack.append(w);
+    return stack;
+}
+
 QByteArray X11Connection::bytes(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
     auto r = reply(requestProperty(window, property, type, 1 << 16));
     return bytesOf(r.get());

@@ -54,6 +54,11 @@ public:
     std::optional<quint32> cardinal(xcb_window_t window, xcb_atom_t property);
     QList<quint32> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY);
     QByteArray bytes(xcb_window_t window, xcb_atom_t property, xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY);
+    // The managed windows bottom to top: _NET_CLIENT_LIST_STACKING, with the windows of
+    // _NET_CLIENT_LIST it does not hold yet on top in mapping order. xfwm4 writes the stacking
+    // only when it restacks: a first window, or one mapped since, is missing from it.
+    QList<quint32> clientStacking() { return clientStacking(c_, &ewmh_, root()); }
+    static QList<quint32> clientStacking(xcb_connection_t* c, xcb_ewmh_connection_t* ewmh, xcb_window_t root);
     // Replies of a pipelined property request.
     static QList<quint32> cardinalsOf(const xcb_get_property_reply_t* reply);
     static QByteArray bytesOf(const xcb_get_property_reply_t* reply);

@@ -64,8 +64,7 @@ bool X11Focus::deactivate(quint32 timestamp) {
     if (!active || *active == XCB_NONE || !isOurs(*active)) return false;
     const std::optional<quint32> desktop = x_->cardinal(x_->root(), x_->ewmh()->_NET_CURRENT_DESKTOP);
     // Bottom to top: the frontmost other app's window on this desktop is the last one found.
-    const QList<quint32> stacking =
-        x_->cardinals(x_->root(), x_->ewmh()->_NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW);
+    const QList<quint32> stacking = x_->clientStacking();
     for (auto it = stacking.crbegin(); it != stacking.crend(); ++it) {
         if (isOurs(*it)) continue;
         const std::optional<quint32> on = x_->cardinal(*it, x_->ewmh()->_NET_WM_DESKTOP);

@@ -164,16 +164,7 @@ void X11GlobalInputMonitor::onEvent(const xcb_generic_event_t* e) {
     if (watchingModifiers_ && hasXkb_ && type == xkbEventBase_) {
         const auto* any = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(e);
         if (any->xkbType != XCB_XKB_STATE_NOTIFY) return;
-        const quint32 m = X11InputState::modifiersFromState(any->mods);
-        if (m == modifiers_) return;
-        modifiers_ = m;
-        GlobalInputEvent ev;
-        ev.kind = InputKind::ModifiersChanged;
-        ev.location = location_;
-        ev.buttons = buttons_;
-        ev.modifiers = m;
-        ev.time = any->time;
-        deliver(ev);
+        pending_.push_back({kModifiersChanged, X11InputState::modifiersFromState(any->mods), any->time, {}});
         return;
     }
     if (watchingFrames_) {
@@ -276,7 +267,10 @@ void X11GlobalInputMonitor::onBatch() {
     XcbReply<xcb_query_pointer_reply_t> p(xcb_query_pointer_reply(c, xcb_query_pointer(c, x_->root()), nullptr));
     if (p) {
         location_ = QPointF(p->root_x, p->root_y);
-        modifiers_ = X11InputState::modifiersFromState(p->mask);
+        // The pointer's state is the state after the whole batch; with the XKB changes
+        // watched, each event carries the modifiers of its own moment instead, and a change
+        // is never lost for having been seen early here.
+        if (!watchingModifiers_) modifiers_ = X11InputState::modifiersFromState(p->mask);
     }
     // Several motions in one batch are one move to where the pointer is now.
     int lastMotion = -1;
@@ -326,6 +320,12 @@ void X11GlobalInputMonitor::onBatch() {
         case kFrameMoved:
             onFrame(r.detail, r.frame);
             continue;
+        case kModifiersChanged:
+            if (r.detail == modifiers_) continue;
+            modifiers_ = r.detail;
+            ev.kind = InputKind::ModifiersChanged;
+            ev.modifiers = modifiers_;
+            break;
         case XCB_INPUT_RAW_MOTION:
             if (i != lastMotion) continue;
             ev.kind = buttons_ ? InputKind::DragMotion : InputKind::Motion;

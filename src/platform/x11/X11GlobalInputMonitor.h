@@ -36,11 +36,13 @@ protected:
 
 private:
     static constexpr quint32 kKeyMask = (1u << 13) | (1u << 14);  // raw key press and release
-    // Raw input and frame moves of one batch, handled in order once the batch is read.
+    // Raw input, modifier changes and frame moves of one batch, handled in the server's order
+    // once the batch is read, so a modifier change never overtakes the keys around it.
     static constexpr int kFrameMoved = -1;
+    static constexpr int kModifiersChanged = -2;
     struct Raw {
         int type;
-        quint32 detail;  // key code or button; the frame for kFrameMoved
+        quint32 detail;  // key code or button; the frame for kFrameMoved; the modifiers for kModifiersChanged
         quint32 time;
         QRect frame;
     };

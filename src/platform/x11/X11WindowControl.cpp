@@ -177,16 +177,22 @@ void X11WindowControl::handle(const xcb_generic_event_t* e) const {
         else cache_.erase(it);
         break;
     }
-    case XCB_DESTROY_NOTIFY:
-        cache_.remove(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window);
+    case XCB_DESTROY_NOTIFY: {
+        const xcb_window_t w = reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window;
+        cache_.remove(w);
+        if (clients_.contains(w)) readClients(true, w);
         break;
+    }
     default:
         break;
     }
 }
 
-void X11WindowControl::readClients(bool announce) const {
-    const QList<quint32> now = cardinals(screen_->root, ewmh_._NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+void X11WindowControl::readClients(bool announce, xcb_window_t destroyed) const {
+    QList<quint32> now = cardinals(screen_->root, ewmh_._NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+    // A destroyed window is gone before the window manager's list says so: X hands its id to
+    // the next window made, which the list may then name without ever leaving the id out.
+    now.removeAll(destroyed);
     QList<xcb_window_t> added, removed;
     for (quint32 w : now)
         if (!clients_.contains(w)) added.append(w);
@@ -204,6 +210,12 @@ void X11WindowControl::readClients(bool announce) const {
     }
     for (int i = 0; i < added.size(); ++i) {
         XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(c_, cookies[i], nullptr));
+        if (!r) {  // destroyed already, still in a list not yet rewritten
+            clients_.removeAll(added[i]);
+            added.removeAt(i);
+            cookies.removeAt(i--);
+            continue;
+        }
         pids_.insert(added[i], X11ClientPid::resolve(c_, added[i], X11Connection::cardinalsOf(r.get())));
     }
     QHash<qint64, xcb_window_t> gone;
@@ -353,8 +365,7 @@ QList<WindowHandle> X11WindowControl::windows(qint64 pid) const {
     const CallScope scope(this);
     QList<WindowHandle> list;
     if (!isTrusted() || pid == 0) return list;
-    QList<quint32> stack = cardinals(screen_->root, ewmh_._NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW);
-    if (stack.isEmpty()) stack = clients_;
+    QList<quint32> stack = X11Connection::clientStacking(c_, &ewmh_, screen_->root);
     std::reverse(stack.begin(), stack.end());  // the property lists bottom to top
     for (quint32 w : stack)
         if (pids_.value(w) == pid && clients_.contains(w)) list.append(WindowHandle{pid, w});
@@ -649,7 +660,7 @@ WindowStatus X11WindowControl::hideApp(qint64 pid) {
 
 QList<ServerWindow> X11WindowControl::serverWindowList() const {
     const CallScope scope(this);
-    QList<quint32> stack = cardinals(screen_->root, ewmh_._NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW);
+    QList<quint32> stack = X11Connection::clientStacking(c_, &ewmh_, screen_->root);
     std::reverse(stack.begin(), stack.end());
     const QList<quint32> current = cardinals(screen_->root, ewmh_._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL);
     struct Cookies {

@@ -82,7 +82,7 @@ private:
     // Each of these is called with the lock held.
     void drain() const;
     void handle(const xcb_generic_event_t* e) const;
-    void readClients(bool announce) const;
+    void readClients(bool announce, xcb_window_t destroyed = XCB_NONE) const;
     std::optional<Geometry> readGeometry(xcb_window_t w) const;
     std::optional<Geometry> cachedGeometry(xcb_window_t w) const;
     std::optional<qint64> pidOf(xcb_window_t w) const;

@@ -226,14 +226,8 @@ QVariant X11WindowServer::copyWindowList(quint32 options) const {
     xcb_connection_t* c = x_->xcb();
     xcb_ewmh_connection_t* e = x_->ewmh();
     const X11WindowTitle::Types textTypes{e->UTF8_STRING, x_->atoms().compoundText};
-    auto stackCookie = x_->requestProperty(x_->root(), e->_NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW);
     auto currentCookie = x_->requestProperty(x_->root(), e->_NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL);
-    auto stackReply = x_->reply(stackCookie);
-    if (!stackReply || stackReply->type == XCB_ATOM_NONE) {
-        x_->reply(currentCookie);
-        return {};
-    }
-    QList<quint32> stack = X11Connection::cardinalsOf(stackReply.get());
+    QList<quint32> stack = x_->clientStacking();
     std::reverse(stack.begin(), stack.end());  // the property lists bottom to top
     const QList<quint32> current = X11Connection::cardinalsOf(x_->reply(currentCookie).get());
     const std::optional<quint32> count = numberOfDesktops();

@@ -91,7 +91,7 @@ std::optional<RunningApp> X11Workspace::frontmostApplication() const {
 }
 
 xcb_window_t X11Workspace::topWindowOf(qint64 pid, bool currentDesktopOnly) const {
-    QList<quint32> stack = x_->cardinals(x_->root(), x_->ewmh()->_NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW);
+    QList<quint32> stack = x_->clientStacking();
     std::reverse(stack.begin(), stack.end());
     const std::optional<quint32> current = windowServer_->currentDesktop();
     QList<xcb_get_property_cookie_t> pids, desktops;

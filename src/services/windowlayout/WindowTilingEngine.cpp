@@ -488,12 +488,12 @@ Async<void> WindowTilingEngine::reconcileHere(TileWindow window, QRectF target) 
 // ---------------------------------------------------------------------------------------------
 // Discovery
 
-bool WindowTilingEngine::isPlaceableWindow(const WindowHandle& element, const QRectF& bounds, bool matchFrame) const {
+bool WindowTilingEngine::isPlaceableWindow(const WindowHandle& element, const QRectF& bounds) const {
     if (control_->subrole(element) != std::optional(platform::WindowSubrole::Standard)) return false;
     if (control_->isMinimized(element) == std::optional(true)) return false;
     if (control_->isFullScreen(element) == std::optional(true)) return false;
     const std::optional<QRectF> frame = readFrame(element);
-    if (!frame || (matchFrame && !frameMatches(*frame, bounds))) return false;
+    if (!frame || !frameMatches(*frame, bounds)) return false;
     return control_->isPositionSettable(element) && control_->isSizeSettable(element);
 }
 
@@ -517,10 +517,11 @@ QList<TileWindow> WindowTilingEngine::visibleWindowsHere() const {
         for (const WindowHandle& candidate : std::as_const(*cached)) {
             if (claimed.contains(candidate)) continue;
             // Where the backend numbers its windows the number is the window; two windows of
-            // one app with equal frames (one on another desktop) are then never mixed up.
+            // one app with equal frames (one on another desktop) are then never mixed up. The
+            // frame must still agree: a window whose two frames disagree is not placed.
             const std::optional<quint32> number = windowID(candidate);
             if (number && *number != record.number) continue;
-            if (isPlaceableWindow(candidate, record.bounds, !number)) {
+            if (isPlaceableWindow(candidate, record.bounds)) {
                 element = candidate;
                 break;
             }

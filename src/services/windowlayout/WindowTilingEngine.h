@@ -116,8 +116,7 @@ private:
     void endFastAdjustmentHere(qint64 pid);
     QList<TileWindow> visibleWindowsHere() const;
     std::optional<TileWindow> resolveWindowHere(quint32 id, qint64 pid, bool includeMinimized) const;
-    // `matchFrame`: the window is recognised by its frame, where the backend gives no numbers.
-    bool isPlaceableWindow(const platform::WindowHandle& element, const QRectF& bounds, bool matchFrame) const;
+    bool isPlaceableWindow(const platform::WindowHandle& element, const QRectF& bounds) const;
     platform::WindowStatus setTraced(const TileWindow& window, const QString& label, const QString& sample,
                                      std::optional<QSizeF> size, std::optional<QPointF> position);
     void traceAfterFailure(TileWindow window, QString sample, std::int64_t startedMs);
