@@ -4,9 +4,9 @@ namespace wendlow {
 
 namespace {
 
-const QString kSnap = QStringLiteral("snap.");
-const QString kArrange = QStringLiteral("arrange.");
-const QString kWorkspace = QStringLiteral("workspace.");
+constexpr QLatin1String kSnap("snap.");
+constexpr QLatin1String kArrange("arrange.");
+constexpr QLatin1String kWorkspace("workspace.");
 
 }  // namespace
 

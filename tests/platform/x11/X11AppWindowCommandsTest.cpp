@@ -43,7 +43,8 @@ struct Chord {
 const Chord kArrangeHalves{"arrange.vertical", 18, 6144, "ctrl+alt+1"};
 const Chord kSendToCell{TilingHotkeyAction::sendToCellID, 124, 4352, "super+ctrl+Right"};
 const Chord kUndo{TilingHotkeyAction::undoID, 6, 6144, "ctrl+alt+z"};
-const Chord kNextDisplay{TilingHotkeyAction::screenNextID, 45, 6144, "ctrl+alt+n"};
+// Not Control+Option N: the app keeps that for a new note.
+const Chord kNextDisplay{TilingHotkeyAction::screenNextID, 38, 6144, "ctrl+alt+j"};
 const Chord kSnapLeft{TilingHotkeyAction::snapID(WindowTile::left), 4, 6144, "ctrl+alt+h"};
 
 class X11AppWindowCommandsTest : public X11LiveDesktopTest {
