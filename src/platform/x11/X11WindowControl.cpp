@@ -6,6 +6,7 @@
 #include "platform/x11/X11WindowTitle.h"
 #include "platform/x11/X11WindowLayers.h"
 
+#include <QDeadlineTimer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostInfo>
@@ -24,6 +25,9 @@ namespace wendlow::platform::x11 {
 namespace {
 
 constexpr quint32 kAllDesktops = 0xFFFFFFFF;
+// How long a placement waits for the window manager to take a window out of its maximised or
+// shaded state, or to put it back.
+constexpr int kStateReleaseWaitMs = 500;
 // _NET_MOVERESIZE_WINDOW flags: NorthWest gravity, x, y, width, height, and "from a pager".
 constexpr quint32 kGravityNorthWest = 1;
 constexpr quint32 kMoveX = 1u << 8, kMoveY = 1u << 9, kSizeW = 1u << 10, kSizeH = 1u << 11;
@@ -512,10 +516,11 @@ WindowStatus X11WindowControl::setPosition(const WindowHandle& window, const QPo
     const CallScope scope(this);
     if (const WindowStatus s = check(window); s != WindowStatus::Success) return s;
     const xcb_window_t w = xcb_window_t(window.key);
+    const QPoint p = topLeft.toPoint();
+    if (staysMaximised(w, p)) return WindowStatus::Success;
+    releaseStates(w);
     const std::optional<Geometry> g = cachedGeometry(w);
     if (!g) return WindowStatus::InvalidWindow;
-    const QPoint p = topLeft.toPoint();
-    releaseStates(w);
     // NorthWest gravity places the window manager's frame at the point; a client that draws
     // its own margin has its visible edge that far inside.
     const qint32 x = p.x() - qint32(side(g->gtkExtents, 0));
@@ -541,20 +546,28 @@ WindowStatus X11WindowControl::setSize(const WindowHandle& window, const QSizeF&
     if (const WindowStatus s = check(window); s != WindowStatus::Success) return s;
     const xcb_window_t w = xcb_window_t(window.key);
     if (fixedSize(w)) return WindowStatus::NotAllowed;
+    // The size is worked out from the restored frame: a window manager draws a maximised
+    // window with other borders.
+    const QSize wanted = size.toSize();
+    if (staysMaximised(w, wanted)) return WindowStatus::Success;
+    // Resized out of its maximised state, a window keeps the top-left it showed, not the one
+    // the window manager restores.
+    const std::optional<QPoint> keep = releaseStates(w);
     const std::optional<Geometry> g = cachedGeometry(w);
     if (!g) return WindowStatus::InvalidWindow;
     const QRect outer = outerFrame(g->client, g->frameExtents, g->gtkExtents);
-    const QSize wanted = size.toSize();
     const qint32 width = g->client.width() + wanted.width() - outer.width();
     const qint32 height = g->client.height() + wanted.height() - outer.height();
     if (width <= 0 || height <= 0) return WindowStatus::Failure;
-    releaseStates(w);
     const QList<quint32> supported = cardinals(screen_->root, ewmh_._NET_SUPPORTED, XCB_ATOM_ATOM);
     WindowStatus status = WindowStatus::Success;
     if (has(supported, ewmh_._NET_MOVERESIZE_WINDOW)) {
+        const quint32 move = keep ? kMoveX | kMoveY : 0;
+        const qint32 x = keep ? keep->x() - qint32(side(g->gtkExtents, 0)) : 0;
+        const qint32 y = keep ? keep->y() - qint32(side(g->gtkExtents, 2)) : 0;
         status = sendClientMessage(w, ewmh_._NET_MOVERESIZE_WINDOW,
-                                   {kGravityNorthWest | kSizeW | kSizeH | (kSourcePager << 12), 0, 0, quint32(width),
-                                    quint32(height)});
+                                   {kGravityNorthWest | move | kSizeW | kSizeH | (kSourcePager << 12), quint32(x),
+                                    quint32(y), quint32(width), quint32(height)});
     } else {
         const quint32 values[] = {quint32(width), quint32(height)};
         XcbReply<xcb_generic_error_t> error(xcb_request_check(
@@ -565,14 +578,39 @@ WindowStatus X11WindowControl::setSize(const WindowHandle& window, const QSizeF&
     return status;
 }
 
-void X11WindowControl::releaseStates(xcb_window_t w) const {
+// A maximised window asked for the point or size it already shows (as a move that puts it back
+// asks again) stays maximised rather than being taken out of that state for nothing.
+bool X11WindowControl::staysMaximised(xcb_window_t w, const QPoint& topLeft) const {
+    const std::optional<QRect> frame = maximisedFrame(w);
+    return frame && std::abs(topLeft.x() - frame->x()) <= 2 && std::abs(topLeft.y() - frame->y()) <= 2;
+}
+
+std::optional<QRect> X11WindowControl::maximisedFrame(xcb_window_t w) const {
+    const QList<quint32> states = cardinals(w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM);
+    if (!has(states, ewmh_._NET_WM_STATE_MAXIMIZED_VERT) && !has(states, ewmh_._NET_WM_STATE_MAXIMIZED_HORZ))
+        return std::nullopt;
+    const std::optional<Geometry> g = cachedGeometry(w);
+    if (!g) return std::nullopt;
+    return outerFrame(g->client, g->frameExtents, g->gtkExtents);
+}
+
+bool X11WindowControl::staysMaximised(xcb_window_t w, const QSize& size) const {
+    const std::optional<QRect> frame = maximisedFrame(w);
+    return frame && std::abs(size.width() - frame->width()) <= 2 && std::abs(size.height() - frame->height()) <= 2;
+}
+
+std::optional<QPoint> X11WindowControl::releaseStates(xcb_window_t w) const {
     const QList<quint32> states = cardinals(w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM);
     const bool vertical = has(states, ewmh_._NET_WM_STATE_MAXIMIZED_VERT);
     const bool horizontal = has(states, ewmh_._NET_WM_STATE_MAXIMIZED_HORZ);
     constexpr quint32 kRemove = 0;
+    std::optional<QPoint> maximisedAt;
     if (vertical || horizontal) {
-        if (const std::optional<Geometry> g = cachedGeometry(w))
-            maximized_.insert(w, {outerFrame(g->client, g->frameExtents, g->gtkExtents), vertical, horizontal, {}, {}});
+        if (const std::optional<Geometry> g = cachedGeometry(w)) {
+            const QRect frame = outerFrame(g->client, g->frameExtents, g->gtkExtents);
+            maximized_.insert(w, {frame, vertical, horizontal, {}, {}});
+            maximisedAt = frame.topLeft();
+        }
         sendClientMessage(w, ewmh_._NET_WM_STATE,
                           {kRemove, ewmh_._NET_WM_STATE_MAXIMIZED_VERT, ewmh_._NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager, 0});
         cache_.remove(w);
@@ -581,6 +619,21 @@ void X11WindowControl::releaseStates(xcb_window_t w) const {
         sendClientMessage(w, ewmh_._NET_WM_STATE, {kRemove, ewmh_._NET_WM_STATE_SHADED, 0, kSourcePager, 0});
         cache_.remove(w);
     }
+    if (!vertical && !horizontal && !has(states, ewmh_._NET_WM_STATE_SHADED)) return maximisedAt;
+    // The window manager restores the frame it had before, on its own time: a move asked before
+    // it has would be undone by that restore, or sized from the maximised borders. Bounded, as
+    // a window manager may refuse.
+    xcb_flush(c_);
+    QDeadlineTimer deadline(kStateReleaseWaitMs);
+    while (!deadline.hasExpired()) {
+        const QList<quint32> now = cardinals(w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM);
+        if (!has(now, ewmh_._NET_WM_STATE_MAXIMIZED_VERT) && !has(now, ewmh_._NET_WM_STATE_MAXIMIZED_HORZ) &&
+            !has(now, ewmh_._NET_WM_STATE_SHADED))
+            break;
+        QThread::msleep(5);
+    }
+    cache_.remove(w);
+    return maximisedAt;
 }
 
 void X11WindowControl::noteAsked(xcb_window_t w, std::optional<QPoint> topLeft, std::optional<QSize> size) const {
@@ -588,13 +641,24 @@ void X11WindowControl::noteAsked(xcb_window_t w, std::optional<QPoint> topLeft, 
     if (it == maximized_.end()) return;
     if (topLeft) it->askedTopLeft = topLeft;
     if (size) it->askedSize = size;
-    if (it->askedTopLeft != it->frame.topLeft() || it->askedSize != it->frame.size()) return;
+    // Within the 2 points a frame read back may differ by from the frame asked for.
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
+    if (!it->askedTopLeft || !it->askedSize || !near(it->askedTopLeft->x(), it->frame.x()) ||
+        !near(it->askedTopLeft->y(), it->frame.y()) || !near(it->askedSize->width(), it->frame.width()) ||
+        !near(it->askedSize->height(), it->frame.height()))
+        return;
+
     // Its maximised frame asked for again: the window goes back to the state it had.
     constexpr quint32 kAdd = 1;
     sendClientMessage(w, ewmh_._NET_WM_STATE,
                       {kAdd, it->vertical ? ewmh_._NET_WM_STATE_MAXIMIZED_VERT : xcb_atom_t(XCB_NONE),
                        it->horizontal ? ewmh_._NET_WM_STATE_MAXIMIZED_HORZ : xcb_atom_t(XCB_NONE), kSourcePager, 0});
+    const xcb_atom_t shows = it->vertical ? ewmh_._NET_WM_STATE_MAXIMIZED_VERT : ewmh_._NET_WM_STATE_MAXIMIZED_HORZ;
     maximized_.erase(it);
+    // Until the window manager shows the state, a further move or resize would take it out again.
+    xcb_flush(c_);
+    QDeadlineTimer deadline(kStateReleaseWaitMs);
+    while (!deadline.hasExpired() && !has(cardinals(w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM), shows)) QThread::msleep(5);
     cache_.remove(w);
 }
 

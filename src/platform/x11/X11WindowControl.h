@@ -97,7 +97,12 @@ private:
     // Window managers ignore moves and resizes of a maximised or shaded window: those states
     // go first, and the maximised frame is remembered so that asking for it again puts the
     // window back maximised.
-    void releaseStates(xcb_window_t w) const;
+    bool staysMaximised(xcb_window_t w, const QPoint& topLeft) const;
+    bool staysMaximised(xcb_window_t w, const QSize& size) const;
+    std::optional<QRect> maximisedFrame(xcb_window_t w) const;
+    // Takes the window out of its maximised and shaded states; the top-left its maximised frame
+    // had, when it was maximised.
+    std::optional<QPoint> releaseStates(xcb_window_t w) const;
     void noteAsked(xcb_window_t w, std::optional<QPoint> topLeft, std::optional<QSize> size) const;
     void scheduleDrain() const;
 
