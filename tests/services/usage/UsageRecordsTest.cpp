@@ -5,6 +5,7 @@
 #include "platform/sim/MemoryRecordStore.h"
 #include "services/usage/UsageTracker.h"
 #include "services/usage/UsageTrackerInternal.h"
+#include "support/CountingRecordStore.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -161,40 +162,6 @@ TEST_F(UsageRecordStoreTest, ADamagedStoreIsKeptAsideAndTrackingGoesOnInANewOne)
     EXPECT_EQ(wendlow::UsageRecords(store).spaceTimes().value("2026-03-02").value("4").activeSeconds, 10);
 }
 
-// Counts the changes that reach the store underneath.
-class CountingRecordStore final : public wendlow::platform::RecordStore {
-public:
-    wendlow::platform::sim::MemoryRecordStore inner;
-    int puts = 0, removes = 0;
-
-    QList<Row> rows(const QString& kind) const override { return inner.rows(kind); }
-    QList<Row> rowsBetween(const QString& kind, const QString& first, const QString& last) const override {
-        return inner.rowsBetween(kind, first, last);
-    }
-    std::optional<QByteArray> value(const QString& kind, const QString& group, const QString& key) const override {
-        return inner.value(kind, group, key);
-    }
-    QStringList groups(const QString& kind) const override { return inner.groups(kind); }
-    bool put(const QString& kind, const QString& group, const QString& key, const QByteArray& value) override {
-        ++puts;
-        return inner.put(kind, group, key, value);
-    }
-    bool remove(const QString& kind, const QString& group, const QString& key) override {
-        ++removes;
-        return inner.remove(kind, group, key);
-    }
-    bool removeGroup(const QString& kind, const QString& group) override {
-        ++removes;
-        return inner.removeGroup(kind, group);
-    }
-    bool removeKey(const QString& kind, const QString& key) override { return inner.removeKey(kind, key); }
-    bool removeKind(const QString& kind) override { return inner.removeKind(kind); }
-    bool beginTransaction() override { return inner.beginTransaction(); }
-    bool commitTransaction() override { return inner.commitTransaction(); }
-    void rollbackTransaction() override { inner.rollbackTransaction(); }
-    QString lastError() const override { return inner.lastError(); }
-};
-
 QMap<QString, wendlow::SpaceTimeEntry> spacesWithSeconds(qint64 first) {
     QMap<QString, wendlow::SpaceTimeEntry> spaces;
     for (int s = 1; s <= 20; ++s) spaces.insert(QString::number(s), {s == 1 ? first : 60, 0});
@@ -211,7 +178,7 @@ class UsageRecordsWritesTest : public WendlowTest {};
 
 // A booking writes the rows that changed since the last one, whatever else the day holds.
 TEST_F(UsageRecordsWritesTest, ABookingWritesOnlyTheRowsThatChanged) {
-    CountingRecordStore store;
+    wendlow::test::CountingRecordStore store;
     wendlow::UsageRecords records(store);
     for (int d = 1; d <= 3; ++d) ASSERT_TRUE(records.putAppDay(QString("2026-02-0%1").arg(d), appsWithSeconds(1), 3));
     ASSERT_TRUE(records.putSpaceTimes("2026-03-02", spacesWithSeconds(30)));
