@@ -2,7 +2,8 @@
 // the app table keeps) in the SQLite record store the app uses: one idle tick, one 30 s
 // booking (a few rows in one transaction), the start-up with that history, the range totals
 // of a week, a month, a year and three years, the daily and weekly CSVs with apps, and a whole
-// day of ticks in virtual time. Bytes written are counted through /proc/self/io.
+// day of ticks in virtual time (which must leave the settings file as it was). Bytes written
+// are counted through /proc/self/io.
 #include "services/usage/UsageTracker.h"
 
 #include "platform/SqliteRecordStore.h"
@@ -130,14 +131,24 @@ void BM_TimeCSV(benchmark::State& state) {
 }
 BENCHMARK(BM_TimeCSV)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+QByteArray settingsFileBytes(wendlow::test::TestEnvironment& env) {
+    env.platform().defaults->flush();
+    QFile f(env.platform().folders.preferences + QStringLiteral("/com.corvalen.wendlow.json"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 void BM_DayOfTicks(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         World w;
+        const QByteArray settings = settingsFileBytes(w.env);
         const qint64 before = bytesWritten();
         state.ResumeTiming();
         w.env.advance(24 * 3600);  // 86,400 ticks, a close and persist every 30 s
         state.counters["bytes_written"] = double(bytesWritten() - before);
+        state.PauseTiming();
+        state.counters["settings_file_unchanged"] = settingsFileBytes(w.env) == settings ? 1 : 0;
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_DayOfTicks)->Unit(benchmark::kSecond)->Iterations(1);

@@ -111,37 +111,47 @@ bool SqliteRecordStore::open(const QString& databaseName, QString* error) {
 }
 
 void SqliteRecordStore::close() {
+    statements_.clear();
     if (db_.isValid()) db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(connection_);
 }
 
+QSqlQuery* SqliteRecordStore::statement(const QString& sql) const {
+    if (const auto it = statements_.find(sql); it != statements_.end()) return it->second.get();
+    auto q = std::make_unique<QSqlQuery>(db_);
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+        error_ = q->lastError().text();
+        return nullptr;
+    }
+    return statements_.emplace(sql, std::move(q)).first->second.get();
+}
+
 bool SqliteRecordStore::run(const QString& sql, const QVariantList& values, QList<Row>* out, int columns) const {
-    QSqlQuery q(db_);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        error_ = q.lastError().text();
-        return false;
-    }
-    for (const QVariant& v : values) q.addBindValue(v);
-    if (!q.exec()) {
-        error_ = q.lastError().text();
-        return false;
-    }
-    if (!out) return true;
-    while (q.next()) {
-        Row row;
-        if (columns == 3) {
-            row.group = q.value(0).toString();
-            row.key = q.value(1).toString();
-            row.value = q.value(2).toByteArray();
-        } else {
-            row.value = q.value(0).toByteArray();
-            if (columns == 0) row.group = q.value(0).toString();
+    QSqlQuery* q = statement(sql);
+    if (!q) return false;
+    for (qsizetype i = 0; i < values.size(); ++i) q->bindValue(int(i), values[i]);
+    const bool ran = q->exec();
+    if (!ran) error_ = q->lastError().text();
+    if (ran && out) {
+        while (q->next()) {
+            Row row;
+            if (columns == 3) {
+                row.group = q->value(0).toString();
+                row.key = q->value(1).toString();
+                row.value = q->value(2).toByteArray();
+            } else {
+                row.value = q->value(0).toByteArray();
+                if (columns == 0) row.group = q->value(0).toString();
+            }
+            out->append(std::move(row));
         }
-        out->append(std::move(row));
     }
-    return true;
+    // A kept statement left open would hold its read snapshot, and the log could not be
+    // checkpointed past it.
+    q->finish();
+    return ran;
 }
 
 QList<RecordStore::Row> SqliteRecordStore::rows(const QString& kind) const {

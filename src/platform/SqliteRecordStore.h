@@ -5,8 +5,11 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <functional>
+#include <memory>
+#include <unordered_map>
 
 namespace wendlow::platform {
 
@@ -49,10 +52,14 @@ private:
     bool open(const QString& databaseName, QString* error);
     void close();
     bool run(const QString& sql, const QVariantList& values, QList<Row>* out = nullptr, int columns = 0) const;
+    QSqlQuery* statement(const QString& sql) const;
 
     QString path_;
     QString connection_;
     QSqlDatabase db_;
+    // Each statement is prepared once per connection and kept: a booking runs the same few
+    // statements every time, and preparing them again cost more than running them.
+    mutable std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements_;
     bool onDisk_ = false;
     bool inTransaction_ = false;
     mutable QString error_;

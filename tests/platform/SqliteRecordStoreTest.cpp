@@ -36,6 +36,36 @@ TEST(SqliteRecordStoreTest, RowsOutliveTheStoreInAWriteAheadLoggedFile) {
     EXPECT_TRUE(again.keptAsidePath().isEmpty());
 }
 
+// Statements are kept between calls; a read must still see what another connection committed
+// since, and must not hold the log back from being checkpointed.
+TEST(SqliteRecordStoreTest, KeptStatementsReadWhatWasCommittedSince) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("records.sqlite");
+    SqliteRecordStore reader(path), writer(path);
+    ASSERT_TRUE(writer.put("t", "2026-03-01", "4", "a"));
+    ASSERT_TRUE(writer.put("t", "2026-03-01", "5", "b"));
+    EXPECT_EQ(reader.rows("t").size(), 2);
+    EXPECT_EQ(reader.value("t", "2026-03-01", "4"), QByteArray("a"));
+    ASSERT_TRUE(writer.put("t", "2026-03-01", "4", "c"));
+    ASSERT_TRUE(writer.put("t", "2026-03-02", "4", "d"));
+    EXPECT_EQ(reader.rows("t").size(), 3);
+    EXPECT_EQ(reader.value("t", "2026-03-01", "4"), QByteArray("c"));
+    EXPECT_EQ(reader.groups("t"), (QStringList{"2026-03-01", "2026-03-02"}));
+
+    // No reader holds a snapshot, so the whole log goes back into the file.
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "checkpoint");
+    db.setDatabaseName(path);
+    ASSERT_TRUE(db.open());
+    {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("PRAGMA wal_checkpoint(TRUNCATE)") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0) << "the checkpoint was blocked";
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("checkpoint");
+}
+
 // A file the store cannot use is kept whole beside it, and a new store takes its place.
 TEST(SqliteRecordStoreTest, AnUnusableFileIsKeptAsideAndANewStoreBegins) {
     struct Case {

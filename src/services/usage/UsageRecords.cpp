@@ -4,6 +4,9 @@
 #include "services/settings/StoredValueBackup.h"
 #include "services/usage/UsageTrackerInternal.h"
 
+#include <charconv>
+#include <string_view>
+
 namespace wendlow {
 
 using namespace usage_detail;
@@ -23,18 +26,53 @@ void skipped(const QString& kind, const platform::RecordStore::Row& row, const Q
              .arg(kind, row.group, row.key, error));
 }
 
+// The JSON integer at `at` up to `end`, which must follow it.
+bool integerBefore(const char*& at, const char* last, char end, qint64* out) {
+    const char* digits = at != last && *at == '-' ? at + 1 : at;
+    if (last - digits > 1 && digits[0] == '0' && digits[1] != end) return false;  // JSON has no leading zeros
+    const auto [next, ec] = std::from_chars(at, last, *out);
+    if (ec != std::errc() || next == last || *next != end) return false;
+    at = next + 1;
+    return true;
+}
+
+// The form this class writes a Space's seconds in, read without a JSON parser: a range of a
+// year holds thousands of them. Anything else goes through the JSON decoder.
+std::optional<SpaceTimeEntry> writtenEntry(const QByteArray& value) {
+    static constexpr std::string_view active = R"({"activeSeconds":)", inactive = R"("inactiveSeconds":)";
+    const char* at = value.constData();
+    const char* last = at + value.size();
+    SpaceTimeEntry e;
+    if (!std::string_view(at, last).starts_with(active)) return std::nullopt;
+    at += active.size();
+    if (!integerBefore(at, last, ',', &e.activeSeconds)) return std::nullopt;
+    if (!std::string_view(at, last).starts_with(inactive)) return std::nullopt;
+    at += inactive.size();
+    if (!integerBefore(at, last, '}', &e.inactiveSeconds) || at != last) return std::nullopt;
+    return e;
+}
+
 SpaceTimeTable spaceTable(const QList<platform::RecordStore::Row>& rows) {
     SpaceTimeTable table;
+    // Rows come by day: each day's cells are gathered, then stored once.
+    QString day;
+    QMap<QString, SpaceTimeEntry> cells;
+    bool open = false;
     for (const platform::RecordStore::Row& row : rows) {
-        if (row.key == kEmptyDay) {
-            table[row.group];
-            continue;
+        if (!open || row.group != day) {
+            if (open) table.insert(day, cells);
+            day = row.group;
+            cells = table.value(day);
+            open = true;
         }
+        if (row.key == kEmptyDay) continue;
+        std::optional<SpaceTimeEntry> e = writtenEntry(row.value);
         QString error;
-        const std::optional<SpaceTimeEntry> e = SpaceTimeEntry::fromJson(parseJson(row.value), &error);
-        if (e) table[row.group].insert(row.key, *e);
+        if (!e) e = SpaceTimeEntry::fromJson(parseJson(row.value), &error);
+        if (e) cells.insert(row.key, *e);
         else skipped(kSpaceKind, row, error);
     }
+    if (open) table.insert(day, cells);
     return table;
 }
 
@@ -101,9 +139,20 @@ bool UsageRecords::transaction(const std::function<bool()>& writes) {
     --depth_;
     if (!written) {
         store_.rollbackTransaction();
+        forgetWritten();
         return false;
     }
-    return store_.commitTransaction();
+    if (store_.commitTransaction()) return true;
+    forgetWritten();
+    return false;
+}
+
+void UsageRecords::forgetWritten() {
+    spaceDay_.clear();
+    spacesWritten_.clear();
+    appDay_.clear();
+    appsWritten_.clear();
+    appDays_.reset();
 }
 
 SpaceTimeTable UsageRecords::spaceTimes() const { return spaceTable(store_.rows(kSpaceKind)); }
@@ -114,30 +163,78 @@ SpaceTimeTable UsageRecords::spaceTimes(const QString& firstDay, const QString& 
 }
 
 bool UsageRecords::putSpaceTimes(const QString& day, const QMap<QString, SpaceTimeEntry>& entries) {
-    return transaction([&] { return putDayRows(store_, kSpaceKind, day, entries, entryValue); });
+    return transaction([&] {
+        if (day != spaceDay_) {
+            spacesWritten_.clear();
+            spaceDay_ = day;
+        }
+        if (entries.isEmpty()) return store_.put(kSpaceKind, day, kEmptyDay, QByteArray());
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+            const auto held = spacesWritten_.constFind(it.key());
+            if (held != spacesWritten_.cend() && *held == it.value()) continue;
+            if (!store_.put(kSpaceKind, day, it.key(), entryValue(it.value()))) return false;
+            spacesWritten_.insert(it.key(), it.value());
+        }
+        return true;
+    });
 }
 
 bool UsageRecords::replaceSpaceTimes(const SpaceTimeTable& table) {
+    forgetWritten();
     return transaction([&] { return replaceDayRows(store_, kSpaceKind, table, entryValue); });
 }
 
-AppTimeTable UsageRecords::appTimes() const { return appTable(store_.rows(kAppKind)); }
+AppTimeTable UsageRecords::appTimes() const {
+    if (!appDays_) appDays_ = appTable(store_.rows(kAppKind));
+    return *appDays_;
+}
 
 AppTimeTable UsageRecords::appTimes(const QString& firstDay, const QString& lastDay) const {
-    return appTable(store_.rowsBetween(kAppKind, firstDay, lastDay));
+    if (!appDays_) appDays_ = appTable(store_.rows(kAppKind));
+    AppTimeTable range;
+    for (auto day = appDays_->lowerBound(firstDay); day != appDays_->cend() && day.key() <= lastDay; ++day)
+        range.insert(day.key(), day.value());
+    return range;
 }
 
 bool UsageRecords::putAppDay(const QString& day, const QMap<QString, AppTimes>& spaces, int daysKept) {
     return transaction([&] {
+        if (day == appDay_) {
+            // The day is stored as `appsWritten_` holds it, and the older days were trimmed
+            // when it was first written.
+            for (auto it = spaces.cbegin(); it != spaces.cend(); ++it) {
+                const auto held = appsWritten_.constFind(it.key());
+                if (held != appsWritten_.cend() && *held == it.value()) continue;
+                if (!store_.put(kAppKind, day, it.key(), appsValue(it.value()))) return false;
+            }
+            for (auto it = appsWritten_.cbegin(); it != appsWritten_.cend(); ++it)
+                if (!spaces.contains(it.key()) && !store_.remove(kAppKind, day, it.key())) return false;
+            appsWritten_ = spaces;
+            keepAppDay(day, spaces, {});
+            return true;
+        }
+        appDay_.clear();
         if (!store_.removeGroup(kAppKind, day)) return false;
         for (auto it = spaces.cbegin(); it != spaces.cend(); ++it)
             if (!store_.put(kAppKind, day, it.key(), appsValue(it.value()))) return false;
         // Day keys sort by date as text; the most recent days stay.
         const QStringList days = store_.groups(kAppKind);
-        for (qsizetype i = 0; i + daysKept < days.size(); ++i)
-            if (!store_.removeGroup(kAppKind, days[i])) return false;
+        const QStringList dropped = days.mid(0, std::max<qsizetype>(0, days.size() - daysKept));
+        for (const QString& old : dropped)
+            if (!store_.removeGroup(kAppKind, old)) return false;
+        appDay_ = day;
+        appsWritten_ = spaces;
+        keepAppDay(day, spaces, dropped);
         return true;
     });
+}
+
+void UsageRecords::keepAppDay(const QString& day, const QMap<QString, AppTimes>& spaces, const QStringList& dropped) {
+    if (!appDays_) return;
+    // A day without apps has no rows, and so no day in the table read back.
+    if (spaces.isEmpty()) appDays_->remove(day);
+    else appDays_->insert(day, spaces);
+    for (const QString& old : dropped) appDays_->remove(old);
 }
 
 DailyCounterTable UsageRecords::dailyCounters() const {
@@ -200,10 +297,12 @@ bool UsageRecords::replaceSessions(const QList<TrackingSession>& sessions) {
 }
 
 bool UsageRecords::removeSpace(const QString& spaceKey) {
+    forgetWritten();
     return transaction([&] { return store_.removeKey(kSpaceKind, spaceKey) && store_.removeKey(kAppKind, spaceKey); });
 }
 
 bool UsageRecords::removeTimeTables() {
+    forgetWritten();
     return transaction([&] { return store_.removeKind(kSpaceKind) && store_.removeKind(kAppKind); });
 }
 
@@ -271,6 +370,7 @@ bool UsageRecords::migrateFrom(platform::Defaults& defaults, StoredValueBackup& 
         if (!decoded) undecodable.append({l.key, error});
     }
 
+    forgetWritten();
     const bool stored = transaction([&] {
         for (const auto& [kind, group, key, value] : std::as_const(rows))
             if (!store_.value(kind, group, key) && !store_.put(kind, group, key, value)) return false;

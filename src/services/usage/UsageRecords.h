@@ -14,8 +14,9 @@ class StoredValueBackup;
 
 // Time tracking's growing data as rows of the record store: a row per day and Space (its
 // seconds), per day and Space (its apps), per day and counter, and per session, each value
-// in the stored JSON form of its cell. A booking rewrites today's rows only. A row that does
-// not decode is skipped and logged; the others are kept.
+// in the stored JSON form of its cell. A booking writes only those of today's rows that changed
+// since this object last stored them. A row that does not decode is skipped and logged; the
+// others are kept. While it lives, the usage rows of its store are changed through it only.
 class UsageRecords {
 public:
     explicit UsageRecords(platform::RecordStore& store) : store_(store) {}
@@ -60,8 +61,21 @@ public:
     bool transaction(const std::function<bool()>& writes);
 
 private:
+    // Forgets what was last stored, so that the next write of a day writes it whole.
+    void forgetWritten();
+    // Brings the app rows read before in step with a day just stored.
+    void keepAppDay(const QString& day, const QMap<QString, AppTimes>& spaces, const QStringList& dropped);
+
     platform::RecordStore& store_;
     int depth_ = 0;
+    // The rows of the day last written through this object, as they are in the store.
+    QString spaceDay_;
+    QMap<QString, SpaceTimeEntry> spacesWritten_;
+    QString appDay_;
+    QMap<QString, AppTimes> appsWritten_;
+    // The app rows as stored, read once: they are at most the days kept, and the usage views
+    // ask for them at every change of range.
+    mutable std::optional<AppTimeTable> appDays_;
 };
 
 }  // namespace wendlow

@@ -5,6 +5,7 @@
 #include "platform/sim/MemoryRecordStore.h"
 #include "services/usage/UsageTracker.h"
 #include "services/usage/UsageTrackerInternal.h"
+#include "support/CountingRecordStore.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -159,6 +160,128 @@ TEST_F(UsageRecordStoreTest, ADamagedStoreIsKeptAsideAndTrackingGoesOnInANewOne)
     }
     EXPECT_EQ(bytesOf(store.keptAsidePath()), QByteArray(4096, '\x5a'));
     EXPECT_EQ(wendlow::UsageRecords(store).spaceTimes().value("2026-03-02").value("4").activeSeconds, 10);
+}
+
+QMap<QString, wendlow::SpaceTimeEntry> spacesWithSeconds(qint64 first) {
+    QMap<QString, wendlow::SpaceTimeEntry> spaces;
+    for (int s = 1; s <= 20; ++s) spaces.insert(QString::number(s), {s == 1 ? first : 60, 0});
+    return spaces;
+}
+
+QMap<QString, wendlow::AppTimes> appsWithSeconds(qint64 first) {
+    QMap<QString, wendlow::AppTimes> apps;
+    for (int s = 1; s <= 20; ++s) apps[QString::number(s)]["firefox"] = {"firefox", "Firefox", s == 1 ? first : 60};
+    return apps;
+}
+
+class UsageRecordsWritesTest : public WendlowTest {};
+
+// A booking writes the rows that changed since the last one, whatever else the day holds.
+TEST_F(UsageRecordsWritesTest, ABookingWritesOnlyTheRowsThatChanged) {
+    wendlow::test::CountingRecordStore store;
+    wendlow::UsageRecords records(store);
+    for (int d = 1; d <= 3; ++d) ASSERT_TRUE(records.putAppDay(QString("2026-02-0%1").arg(d), appsWithSeconds(1), 3));
+    ASSERT_TRUE(records.putSpaceTimes("2026-03-02", spacesWithSeconds(30)));
+    ASSERT_TRUE(records.putAppDay("2026-03-02", appsWithSeconds(30), 3));
+    EXPECT_EQ(store.groups("usage.appTime"), (QStringList{"2026-02-02", "2026-02-03", "2026-03-02"}));
+
+    store.puts = store.removes = 0;
+    ASSERT_TRUE(records.transaction([&] {
+        return records.putSpaceTimes("2026-03-02", spacesWithSeconds(60)) &&
+               records.putAppDay("2026-03-02", appsWithSeconds(60), 3);
+    }));
+    EXPECT_EQ(store.puts, 2);
+    EXPECT_EQ(store.removes, 0);
+
+    // A Space whose apps were dropped loses its row.
+    QMap<QString, wendlow::AppTimes> fewer = appsWithSeconds(60);
+    fewer.remove("7");
+    store.puts = store.removes = 0;
+    ASSERT_TRUE(records.putAppDay("2026-03-02", fewer, 3));
+    EXPECT_EQ(store.puts, 0);
+    EXPECT_EQ(store.removes, 1);
+
+    // The store holds the day as booked, and the apps read before are kept in step with it.
+    const wendlow::UsageRecords fresh(store);
+    EXPECT_EQ(fresh.spaceTimes("2026-03-02", "2026-03-02").value("2026-03-02"), spacesWithSeconds(60));
+    EXPECT_EQ(fresh.appTimes("2026-03-02", "2026-03-02").value("2026-03-02"), fewer);
+    EXPECT_EQ(records.appTimes(), fresh.appTimes());
+    ASSERT_TRUE(records.putAppDay("2026-03-03", {}, 2));
+    ASSERT_TRUE(records.putAppDay("2026-03-04", appsWithSeconds(5), 2));
+    EXPECT_EQ(records.appTimes().keys(), (QStringList{"2026-03-02", "2026-03-04"}));
+    EXPECT_EQ(records.appTimes(), wendlow::UsageRecords(store).appTimes());
+    EXPECT_EQ(records.appTimes("2026-03-03", "2026-03-09").keys(), QStringList{"2026-03-04"});
+}
+
+// Space rows in the form they are written are read without the JSON parser; every other form
+// reads as the JSON decoder reads it.
+TEST_F(UsageRecordsWritesTest, SpaceRowsReadAsTheJsonDecoderReadsThem) {
+    const QByteArray values[] = {
+        R"({"activeSeconds":601,"inactiveSeconds":62})", R"({"activeSeconds":0,"inactiveSeconds":0})",
+        R"({"activeSeconds":-5,"inactiveSeconds":9223372036854775807})", R"({"activeSeconds": 5,"inactiveSeconds":1})",
+        R"({"inactiveSeconds":1,"activeSeconds":5})", R"({"activeSeconds":5.0,"inactiveSeconds":1})",
+        R"({"activeSeconds":007,"inactiveSeconds":1})", R"({"activeSeconds":5,"inactiveSeconds":1}x)",
+        R"({"activeSeconds":5,"inactiveSeconds":1,"x":2})", R"({"activeSeconds":5})",
+        R"({"activeSeconds":99999999999999999999,"inactiveSeconds":1})", R"({"activeSeconds":-0,"inactiveSeconds":1})",
+        R"({"activeSeconds":"5","inactiveSeconds":1})", "", "[]"};
+    for (const QByteArray& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        wendlow::platform::sim::MemoryRecordStore store;
+        ASSERT_TRUE(store.put("usage.spaceTime", "2026-03-02", "4", value));
+        const std::optional<wendlow::SpaceTimeEntry> expected =
+            wendlow::SpaceTimeEntry::fromJson(wendlow::usage_detail::parseJson(value));
+        const QMap<QString, wendlow::SpaceTimeEntry> day = wendlow::UsageRecords(store).spaceTimes().value("2026-03-02");
+        EXPECT_EQ(day.contains("4"), expected.has_value());
+        if (expected) {
+            EXPECT_EQ(day.value("4"), *expected);
+        }
+    }
+}
+
+// What the store no longer holds as last written (a rolled-back booking, rows erased by
+// another change) is written again by the next booking, even with the same values.
+TEST_F(UsageRecordsWritesTest, RowsTheStoreLostAreWrittenAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(wendlow::UsageRecords&, wendlow::platform::sim::MemoryRecordStore&)> loseRows;
+    };
+    const Case cases[] = {
+        {"a booking rolled back after its Space rows were written",
+         [](wendlow::UsageRecords& records, wendlow::platform::sim::MemoryRecordStore& store) {
+             EXPECT_FALSE(records.transaction([&] {
+                 const bool written = records.putSpaceTimes("2026-03-02", spacesWithSeconds(90));
+                 store.setFailing(true);
+                 return written && records.putAppDay("2026-03-02", appsWithSeconds(90), 30);
+             }));
+             store.setFailing(false);
+         }},
+        {"the time tables erased",
+         [](wendlow::UsageRecords& records, wendlow::platform::sim::MemoryRecordStore&) {
+             ASSERT_TRUE(records.putSpaceTimes("2026-03-02", spacesWithSeconds(90)));
+             ASSERT_TRUE(records.putAppDay("2026-03-02", appsWithSeconds(90), 30));
+             ASSERT_TRUE(records.removeTimeTables());
+         }},
+        {"one Space erased",
+         [](wendlow::UsageRecords& records, wendlow::platform::sim::MemoryRecordStore&) {
+             ASSERT_TRUE(records.putSpaceTimes("2026-03-02", spacesWithSeconds(90)));
+             ASSERT_TRUE(records.putAppDay("2026-03-02", appsWithSeconds(90), 30));
+             ASSERT_TRUE(records.removeSpace("1"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wendlow::platform::sim::MemoryRecordStore store;
+        wendlow::UsageRecords records(store);
+        ASSERT_TRUE(records.putSpaceTimes("2026-03-02", spacesWithSeconds(30)));
+        ASSERT_TRUE(records.putAppDay("2026-03-02", appsWithSeconds(30), 30));
+        c.loseRows(records, store);
+        ASSERT_TRUE(records.putSpaceTimes("2026-03-02", spacesWithSeconds(90)));
+        ASSERT_TRUE(records.putAppDay("2026-03-02", appsWithSeconds(90), 30));
+        const wendlow::UsageRecords fresh(store);
+        EXPECT_EQ(fresh.spaceTimes().value("2026-03-02"), spacesWithSeconds(90));
+        EXPECT_EQ(fresh.appTimes().value("2026-03-02"), appsWithSeconds(90));
+        EXPECT_EQ(records.appTimes(), fresh.appTimes());
+    }
 }
 
 }  // namespace

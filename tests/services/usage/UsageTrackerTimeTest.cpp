@@ -6,6 +6,7 @@
 #include "support/StoredUsage.h"
 #include "support/TestEnvironment.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -399,6 +400,38 @@ TEST_F(UsageTrackerTimeTest, ASimulatedDayGivesTheExpectedTotals) {
     EXPECT_EQ(storedDay("2026-03-03"), QStringList{"5:60/0"});
     // The app stretch open at midnight is booked whole to the new day.
     EXPECT_EQ(usage().appEntries(5).value(0).activeSeconds, 89);
+}
+
+// Bookings go to the record store only: the settings file, which holds the user's settings,
+// is not written by a day of tracking (idle, lock, sleep, app changes and midnight included).
+TEST_F(UsageTrackerTimeTest, BookingsLeaveTheSettingsFileAsItWas) {
+    setClock(23, 0);
+    wendlow::SettingsManager::shared();  // its first start writes its own first-run keys
+    usage().initializeTracking(4);
+    env().platform().defaults->flush();
+    QFile file(env().platform().folders.preferences + "/com.corvalen.wendlow.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    work(65);
+    desktop().workspace.userActivates(300);
+    work(40);
+    env().advance(120);  // idle
+    emit desktop().workspace.screenLocked();
+    env().advance(300);
+    emit desktop().workspace.screenUnlocked();
+    emit desktop().workspace.willSleep();
+    setClock(23, 59, 30);
+    emit desktop().workspace.didWake();
+    work(90);  // across midnight
+    usage().flushCurrentTimeTracking();
+    env().advance(5);  // past any coalesced settings write
+    env().platform().defaults->flush();
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).toStdString(), QString::fromUtf8(before).toStdString());
+    EXPECT_EQ(storedDay("2026-03-03"), QStringList{"4:60/0"});
 }
 
 }  // namespace
