@@ -127,6 +127,12 @@ protected:
     int run(const QString& program, const QStringList& args) { return session_->run(program, args); }
     static QString hex(quint32 w) { return "0x" + QString::number(w, 16); }
     void press(const Chord& chord) { ASSERT_EQ(run("xdotool", {"key", chord.keys}), 0) << chord.keys; }
+    // The app takes no window command while one still runs, and a command goes on a little
+    // after its window has landed (it reads the frame back): the next chord waits that out.
+    void pressAfterTheLastCommand(const Chord& chord) {
+        (void)waitUntil([] { return false; }, 600);
+        press(chord);
+    }
     void focus(quint32 w) {
         ASSERT_EQ(run("wmctrl", {"-i", "-a", hex(w)}), 0);
         ASSERT_TRUE(waitUntil([&] { return x().cardinal(x().root(), x().ewmh()->_NET_ACTIVE_WINDOW) == w; }));
@@ -217,13 +223,13 @@ TEST_F(X11AppWindowCommandsTest, SnapSendToCellAndRestoreMoveTheFocusedWindow) {
     press(kSnapLeft);
     EXPECT_TRUE(landsOn(w, cell(unitFrame(WindowTile::left, false)))) << framed(w);
     // The default grid is the quarters; from the left half the next cell is a quarter.
-    press(kSendToCell);
+    pressAfterTheLastCommand(kSendToCell);
     const WindowGridLayout quarters = WindowGridLayout::builtin(WindowArrangement::quarters, false);
     EXPECT_TRUE(waitUntil([&] {
         return std::any_of(quarters.cells.cbegin(), quarters.cells.cend(),
                            [&](const QRectF& c) { return outerFrame(w) == cell(c).toRect(); });
     })) << framed(w);
-    press(kUndo);
+    pressAfterTheLastCommand(kUndo);
     EXPECT_TRUE(landsOn(w, home)) << framed(w);
     EXPECT_EQ(outerFrame(other), otherHome);
 }
@@ -329,7 +335,7 @@ TEST_F(X11AppWindowCommandsTwoMonitorsTest, NextDisplayMovesTheSnappedWindowToTh
     focus(w);
     press(kSnapLeft);
     ASSERT_TRUE(landsOn(w, cell(unitFrame(WindowTile::left, false), 0))) << framed(w);
-    press(kNextDisplay);
+    pressAfterTheLastCommand(kNextDisplay);
     EXPECT_TRUE(landsOn(w, cell(unitFrame(WindowTile::left, false), 1))) << framed(w);
 }
 
