@@ -623,16 +623,10 @@ std::optional<QPoint> X11WindowControl::releaseStates(xcb_window_t w) const {
     // The window manager restores the frame it had before, on its own time: a move asked before
     // it has would be undone by that restore, or sized from the maximised borders. Bounded, as
     // a window manager may refuse.
-    xcb_flush(c_);
-    QDeadlineTimer deadline(kStateReleaseWaitMs);
-    while (!deadline.hasExpired()) {
-        const QList<quint32> now = cardinals(w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM);
-        if (!has(now, ewmh_._NET_WM_STATE_MAXIMIZED_VERT) && !has(now, ewmh_._NET_WM_STATE_MAXIMIZED_HORZ) &&
-            !has(now, ewmh_._NET_WM_STATE_SHADED))
-            break;
-        QThread::msleep(5);
-    }
-    cache_.remove(w);
+    awaitStates(w, [this](const QList<quint32>& now) {
+        return !has(now, ewmh_._NET_WM_STATE_MAXIMIZED_VERT) && !has(now, ewmh_._NET_WM_STATE_MAXIMIZED_HORZ) &&
+               !has(now, ewmh_._NET_WM_STATE_SHADED);
+    });
     return maximisedAt;
 }
 
@@ -656,9 +650,13 @@ void X11WindowControl::noteAsked(xcb_window_t w, std::optional<QPoint> topLeft, 
     const xcb_atom_t shows = it->vertical ? ewmh_._NET_WM_STATE_MAXIMIZED_VERT : ewmh_._NET_WM_STATE_MAXIMIZED_HORZ;
     maximized_.erase(it);
     // Until the window manager shows the state, a further move or resize would take it out again.
+    awaitStates(w, [shows](const QList<quint32>& now) { return has(now, shows); });
+}
+
+void X11WindowControl::awaitStates(xcb_window_t w, const std::function<bool(const QList<quint32>&)>& done) const {
     xcb_flush(c_);
-    QDeadlineTimer deadline(kStateReleaseWaitMs);
-    while (!deadline.hasExpired() && !has(cardinals(w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM), shows)) QThread::msleep(5);
+    const QDeadlineTimer deadline(kStateReleaseWaitMs);
+    while (!deadline.hasExpired() && !done(cardinals(w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM))) QThread::msleep(5);
     cache_.remove(w);
 }
 

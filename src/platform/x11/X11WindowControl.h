@@ -4,6 +4,7 @@
 #include "platform/WindowControl.h"
 #include "platform/x11/X11WindowTitle.h"
 
+#include <functional>
 #include <QHash>
 #include <QRecursiveMutex>
 #include <QRect>
@@ -103,6 +104,8 @@ private:
     // Takes the window out of its maximised and shaded states; the top-left its maximised frame
     // had, when it was maximised.
     std::optional<QPoint> releaseStates(xcb_window_t w) const;
+    // Waits, bounded, until the window manager shows states of `w` that `done` accepts.
+    void awaitStates(xcb_window_t w, const std::function<bool(const QList<quint32>&)>& done) const;
     void noteAsked(xcb_window_t w, std::optional<QPoint> topLeft, std::optional<QSize> size) const;
     void scheduleDrain() const;
 
