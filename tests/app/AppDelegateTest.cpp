@@ -10,7 +10,7 @@ using namespace wendlow::test;
 using app::AppDelegate;
 using app::HotkeyCoordinator;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class AppDelegateTest : public LaunchedAppTest {};
 

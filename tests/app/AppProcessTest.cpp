@@ -17,7 +17,7 @@ using app::AppDelegate;
 using app::AppProcess;
 using app::SingleInstance;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class AppProcessTest : public test::WendlowTest {
 protected:

@@ -5,7 +5,7 @@
 using wendlow::app::BackendPick;
 using wendlow::app::decideBackend;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 TEST(Backend, TheEnvironmentDecidesWhichDesktopToUse) {
     struct Case {

@@ -16,7 +16,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 using namespace std::chrono_literals;
 

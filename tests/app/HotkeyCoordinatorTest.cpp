@@ -5,7 +5,7 @@ using namespace wendlow::test;
 using app::AppDelegate;
 using app::HotkeyCoordinator;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class HotkeyCoordinatorTest : public LaunchedAppTest {};
 

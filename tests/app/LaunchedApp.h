@@ -27,11 +27,9 @@
 #include "views/onboarding/OnboardingWindowController.h"
 #include "views/settings/SettingsWindowController.h"
 #include "views/switcher/SpacePickerWindowController.h"
+#include "support/Printers.h"
 
 #include <QFile>
-
-// Readable values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace wendlow::test {
 

@@ -15,7 +15,7 @@
 #include <QFile>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class MenuBarTest : public test::WendlowTest {
 protected:

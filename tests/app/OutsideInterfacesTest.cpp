@@ -27,7 +27,7 @@
 using namespace wendlow;
 using app::AppDelegate;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class OutsideInterfacesTest : public test::WendlowTest {
 protected:

@@ -13,16 +13,15 @@
 #include "views/common/Panel.h"
 #include "views/switcher/SpacePickerView.h"
 #include "views/switcher/SpacePickerWindowController.h"
+#include "support/Printers.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 // The default desktop: display A (main, left) with Spaces 4 5 6, display B with 8 9.
 class QuickSwitcherTest : public test::WendlowTest {

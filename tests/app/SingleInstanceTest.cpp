@@ -1,6 +1,7 @@
 #include "app/SingleInstance.h"
 #include "HeadlessAppEnvironment.h"
 #include "ForwardFromThread.h"
+#include "TestPaths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,7 +25,7 @@ using wendlow::test::forwardFromThread;
 using wendlow::test::startFromThread;
 using Role = SingleInstance::Role;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 mode_t modeOf(const QString& path) {
     struct stat st {};

@@ -24,6 +24,7 @@
 #include "views/spacesettings/SpaceShortcutRow.h"
 #include "views/switcher/SpacePickerView.h"
 #include "views/switcher/SpacePickerWindowController.h"
+#include "support/Printers.h"
 
 #include <QDialog>
 #include <QFile>
@@ -35,10 +36,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 // The default desktop: display A (main) with Spaces 4 (current) 5 6, display B with 8 9.
 class SpaceSettingsTest : public test::WendlowTest {

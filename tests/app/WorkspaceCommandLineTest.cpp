@@ -1,6 +1,7 @@
 #include "app/SingleInstance.h"
 #include "HeadlessAppEnvironment.h"
 #include "app/WorkspaceCommandLine.h"
+#include "TestPaths.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -18,7 +19,7 @@
 
 #include <csignal>
 
-namespace {
+namespace WENDLOW_UNIT {
 
 struct Outcome {
     int exitCode = -1;

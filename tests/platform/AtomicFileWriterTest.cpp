@@ -24,7 +24,7 @@
 using namespace wendlow;
 using platform::AtomicFileWriter;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 QByteArray bytesOf(const QString& path) {
     QFile f(path);
@@ -149,8 +149,6 @@ TEST_F(AtomicFileWriterTest, EveryWriterReportsAFullDiskAndKeepsTheOldFile) {
     }
 }
 
-}  // namespace
-
 // What writes killed before their rename left beside a store goes at its start: only files
 // named as the writer names them, regular, unchanged for a while and not held by a writer.
 TEST_F(AtomicFileWriterTest, AStoreRemovesOnlyItsOwnStaleTemporariesAtStart) {
@@ -214,3 +212,5 @@ TEST_F(AtomicFileWriterTest, AStoreRemovesOnlyItsOwnStaleTemporariesAtStart) {
     EXPECT_EQ(entries(folder), before);
     ::close(held);
 }
+
+}  // namespace

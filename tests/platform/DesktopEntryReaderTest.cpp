@@ -7,7 +7,7 @@
 
 using wendlow::platform::DesktopEntryReader;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 TEST(DesktopEntryReaderTest, ExecLinesSplitByTheDesktopEntryRules) {
     const struct {

@@ -18,7 +18,7 @@
 
 using wendlow::platform::FileDefaults;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 QByteArray bytesOf(const QString& path) {
     QFile f(path);

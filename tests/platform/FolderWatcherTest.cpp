@@ -10,7 +10,7 @@
 using namespace std::chrono_literals;
 
 namespace wendlow::platform {
-namespace {
+namespace WENDLOW_UNIT {
 
 class FolderWatcherTest : public test::WendlowTest {
 protected:

@@ -10,7 +10,7 @@
 using namespace wendlow;
 using namespace wendlow::platform;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class GlobalInputMonitorTest : public test::WendlowTest {
 protected:

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace wendlow::platform {
-namespace {
+namespace WENDLOW_UNIT {
 
 // The keys as the X server reports them (evdev codes): a modifier key is never a key of its own.
 TEST(KeyCodesTest, ModifierKeysAreToldApartFromOtherKeys) {

@@ -3,18 +3,13 @@
 #include "platform/KeyCodes.h"
 
 #include "support/TestEnvironment.h"
+#include "support/Printers.h"
 
 #include <QKeyEvent>
 
 namespace wendlow::platform {
 
-// Readable failures.
-inline void PrintTo(const KeyEventInfo& k, std::ostream* os) {
-    *os << "{" << k.keyCode << ", 0x" << std::hex << k.flags << std::dec << ", \"" << k.characters.toUtf8().toHex().constData()
-        << "\", \"" << k.charactersIgnoringModifiers.toStdString() << "\"}";
-}
-
-namespace {
+namespace WENDLOW_UNIT {
 
 using namespace KeyFlag;
 

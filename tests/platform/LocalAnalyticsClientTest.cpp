@@ -7,12 +7,11 @@
 
 using wendlow::platform::LocalAnalyticsClient;
 
-namespace {
+namespace WENDLOW_UNIT {
 struct Sent {
     QUrl url;
     QJsonObject body;
 };
-}  // namespace
 
 TEST(LocalAnalyticsClient, KeepsEventsInMemoryUnlessAKeyAndAnHttpsEndpointAreSet) {
     struct Case {
@@ -64,3 +63,5 @@ TEST(LocalAnalyticsClient, KeepsOnlyTheMostRecentEvents) {
     EXPECT_EQ(client.keptEvents().first().name, "1");
     EXPECT_EQ(client.keptEvents().last().name, QString::number(LocalAnalyticsClient::keptEventLimit));
 }
+
+}  // namespace

@@ -9,7 +9,7 @@
 
 using namespace wendlow::platform;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 TEST(LooseValueTest, EachReaderAcceptsOnlyItsKinds) {
     const double nan = std::nan("");

@@ -12,7 +12,7 @@
 
 using wendlow::platform::RecordStore;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 using Rows = QList<RecordStore::Row>;
 

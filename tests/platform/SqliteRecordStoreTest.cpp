@@ -13,7 +13,7 @@
 
 using wendlow::platform::SqliteRecordStore;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 QByteArray bytesOf(const QString& path) {
     QFile f(path);

@@ -4,7 +4,7 @@
 
 using namespace wendlow::platform;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 QImage filled(int w, int h, QColor color) {
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -20,8 +20,6 @@ QRect inked(const QImage& image) {
             if (qAlpha(image.pixel(x, y)) > 0) r |= QRect(x, y, 1, 1);
     return r;
 }
-
-}  // namespace
 
 TEST(StatusItemTest, TheTrayIconFitsTheImageOrTheTitlesLead) {
     StatusItemContent content;
@@ -60,3 +58,5 @@ TEST(StatusItemTest, APulseFrameScalesTheIconAboutItsCentre) {
     EXPECT_EQ(inked(rest), QRect(0, 0, 32, 32));
     EXPECT_EQ(inked(grown), QRect(8, 8, 16, 16));
 }
+
+}  // namespace

@@ -11,7 +11,7 @@
 using namespace wendlow;
 using namespace wendlow::platform;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class SurfaceHintsTest : public test::WendlowTest {
 protected:

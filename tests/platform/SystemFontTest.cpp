@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace wendlow::platform {
-namespace {
+namespace WENDLOW_UNIT {
 
 TEST(SystemFontTest, APointOfTextIsOnePixel) {
     struct Case {

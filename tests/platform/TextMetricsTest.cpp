@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace wendlow::platform {
-namespace {
+namespace WENDLOW_UNIT {
 
 TEST(SimTextMetricsTest, MeasuresUserVisibleCharacters) {
     const sim::SimTextMetrics m;

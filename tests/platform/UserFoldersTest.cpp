@@ -8,7 +8,7 @@
 using wendlow::platform::UserFolders;
 using wendlow::test::WendlowTest;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class UserFoldersTest : public WendlowTest {};
 

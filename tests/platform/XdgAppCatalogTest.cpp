@@ -11,7 +11,7 @@ using namespace wendlow;
 using platform::CatalogApp;
 using platform::XdgAppCatalog;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class XdgAppCatalogTest : public test::WendlowTest {
 protected:
@@ -31,8 +31,6 @@ protected:
 
     QTemporaryDir root;
 };
-
-}  // namespace
 
 TEST_F(XdgAppCatalogTest, ScansTwoLevelsInPrecedenceOrder)
 {
@@ -91,3 +89,5 @@ TEST_F(XdgAppCatalogTest, RunningAppsNeedANormalWindow)
     EXPECT_FALSE(ids.contains("org.example.Daemon"));
     EXPECT_EQ(ids.size(), 4);
 }
+
+}  // namespace

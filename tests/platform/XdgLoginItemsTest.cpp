@@ -9,7 +9,7 @@
 using wendlow::platform::LoginItems;
 using wendlow::platform::XdgLoginItems;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class XdgLoginItemsTest : public ::testing::Test {
 protected:

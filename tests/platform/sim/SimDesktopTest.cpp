@@ -6,7 +6,7 @@
 
 using wendlow::test::WendlowTest;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 using SimDesktopTest = WendlowTest;
 

@@ -7,7 +7,7 @@
 using namespace wendlow;
 using namespace wendlow::platform;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class SimFocusTest : public test::WendlowTest {
 protected:

@@ -8,7 +8,7 @@ using wendlow::test::WendlowTest;
 using namespace wendlow::platform;
 using namespace wendlow::platform::sim;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class SimWindowControlTest : public WendlowTest {
 protected:

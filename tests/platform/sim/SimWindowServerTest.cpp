@@ -5,7 +5,7 @@
 
 using wendlow::test::WendlowTest;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 using SimWindowServerTest = WendlowTest;
 

@@ -5,6 +5,7 @@
 #include "TestXSession.h"
 
 #include "platform/WindowControl.h"
+#include "TestPaths.h"
 
 #include <QProcess>
 #include <QStringList>

@@ -13,6 +13,7 @@
 #include "services/windowlayout/TilingHotkeyAction.h"
 #include "services/windowlayout/WindowGridLayout.h"
 #include "services/windowlayout/WindowLayout.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@
 #include <numeric>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 constexpr double kGap = 4;
 

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 using platform::x11::X11Appearance;
 

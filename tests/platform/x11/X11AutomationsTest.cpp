@@ -9,7 +9,7 @@
 #include <xcb/xcb_keysyms.h>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 using X11AutomationsTest = X11LiveDesktopTest;
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 TEST(X11CapabilitiesTest, WindowControlFollowsTheWindowManagerAndTheRestIsFixed) {
     if (!TestXSession::toolsInstalled()) GTEST_SKIP() << "Xvfb or the window manager is not installed";

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace wendlow::platform::x11 {
-namespace {
+namespace WENDLOW_UNIT {
 
 TEST(X11ClientPidTest, ThePropertyWinsElseTheServersAnswerElseTheWindowStandsForItsApp) {
     constexpr xcb_window_t kWindow = 0x1c00007;

@@ -18,7 +18,7 @@
 #include <xcb/randr.h>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 using platform::HotkeyStatus::HotKeyExists;
 using platform::HotkeyStatus::NoError;
@@ -388,7 +388,7 @@ TEST_F(X11DesktopTest, KeysAreNamedByTheCurrentLayout) {
 #include "services/core/SpaceTracker.h"
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 TEST_F(X11DesktopTest, TheTrackerSeesTheDesktopsAndASwitchThroughTheSwitcherLands) {
     platform::Platform& p = desktop_->platform();
@@ -411,7 +411,7 @@ TEST_F(X11DesktopTest, TheTrackerSeesTheDesktopsAndASwitchThroughTheSwitcherLand
 }  // namespace wendlow::test
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 // The idle clock the time tracker reads: it ages without input and starts again at the
 // next pointer move.

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 // A file manager as far as the reveal asks it: records what ShowItems was given.
 class FakeFileManager : public QDBusVirtualObject {

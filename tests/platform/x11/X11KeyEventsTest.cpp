@@ -1,21 +1,15 @@
 #include "TestXSession.h"
 
 #include "platform/KeyEvents.h"
+#include "support/Printers.h"
+#include "TestPaths.h"
 
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
-namespace wendlow::platform {
-// Readable failures.
-inline void PrintTo(const KeyEventInfo& k, std::ostream* os) {
-    *os << "{" << k.keyCode << ", 0x" << std::hex << k.flags << std::dec << ", \"" << k.characters.toUtf8().toHex().constData()
-        << "\", \"" << k.charactersIgnoringModifiers.toStdString() << "\"}";
-}
-}  // namespace wendlow::platform
-
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 using namespace platform::KeyFlag;
 

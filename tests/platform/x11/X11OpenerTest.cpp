@@ -11,7 +11,7 @@
 using namespace std::chrono_literals;
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 // The opener's answer comes from the program's end, or from its still running after the
 // settle time (xdg-open waits for some handlers until they quit).

@@ -2,7 +2,7 @@
 #include "X11LiveDesktopTest.h"
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 using platform::ScreenInfo;
 using platform::x11::X11Screens;

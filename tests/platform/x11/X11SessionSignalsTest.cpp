@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 const QString kSessionPath = QStringLiteral("/org/freedesktop/login1/session/_31");
 

@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 using platform::ServerWindow;
 using platform::WindowHandle;

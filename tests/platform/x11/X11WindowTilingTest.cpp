@@ -30,7 +30,7 @@
 #include <numeric>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 class X11WindowTilingTest : public X11LiveDesktopTest {
 protected:
@@ -451,7 +451,7 @@ TEST_F(X11WindowTilingKeysTest, SendToCellPassesTheTakenCellWalksOnAndUndoPutsTh
 }  // namespace wendlow::test
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 // Window drags by the title bar, which the window manager moves while the button is held;
 // the hold key (Command, the Super key here) is pressed once the move has begun.
@@ -546,7 +546,7 @@ TEST_F(X11WindowTilingDragTest, EscapeMidDragDisarmsAndTheReleasePlacesNothing) 
 }  // namespace wendlow::test
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 // The open grid, toggled by its chord (Control+Option G, as the shortcut settings keep it in
 // "tiling.shortcuts") pressed with xdotool.

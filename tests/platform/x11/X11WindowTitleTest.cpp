@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace wendlow::platform::x11 {
-namespace {
+namespace WENDLOW_UNIT {
 
 constexpr xcb_atom_t kUtf8 = 300, kCompound = 301, kOther = 302;
 const X11WindowTitle::Types kTypes{kUtf8, kCompound};

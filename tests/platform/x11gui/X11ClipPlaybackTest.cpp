@@ -10,7 +10,7 @@
 
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 // A shipped clip through the real media backend, on the program's X session.
 TEST(X11ClipPlaybackTest, AShippedClipLoadsPlaysPastItsEndWrapsAndYieldsAThumbnail) {

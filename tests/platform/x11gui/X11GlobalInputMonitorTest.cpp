@@ -3,7 +3,7 @@
 #include "platform/KeyCodes.h"
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 using platform::DragPhase;
 using platform::GlobalInputEvent;

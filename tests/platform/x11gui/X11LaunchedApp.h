@@ -5,6 +5,7 @@
 
 #include "X11AppEnvironment.h"
 #include "X11GuiTest.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>

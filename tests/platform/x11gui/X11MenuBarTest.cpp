@@ -7,7 +7,7 @@
 #include <xcb/xcb.h>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 class X11MenuBarTest : public X11AppTest {
 protected:

@@ -14,7 +14,7 @@
 #include <xcb/xcb.h>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 class X11NotesTest : public X11AppTest {
 protected:

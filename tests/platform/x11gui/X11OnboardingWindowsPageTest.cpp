@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 // The onboarding window on its Windows page, on a real window manager: the desktop check
 // passes, and a move of the window by another program while the grid is open is taken as the

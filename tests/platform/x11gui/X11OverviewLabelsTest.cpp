@@ -7,7 +7,7 @@
 #include <QSet>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 class X11OverviewLabelsTest : public X11AppTest {
 protected:

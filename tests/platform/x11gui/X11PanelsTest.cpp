@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 using X11PanelsTest = X11GuiTest;
 

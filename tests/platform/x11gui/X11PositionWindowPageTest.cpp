@@ -11,7 +11,7 @@
 #include <QStandardPaths>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 // The quick switcher's position page on this X session names the window that was active when
 // the switcher opened: its app's window, by `_NET_WM_PID`, and its `_NET_WM_NAME`.

@@ -6,7 +6,7 @@
 #include <xcb/xcb.h>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 class X11QuickSwitcherTest : public X11AppTest {
 protected:

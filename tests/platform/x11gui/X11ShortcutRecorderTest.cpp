@@ -11,7 +11,7 @@
 #include <QTest>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 // The app's hotkeys on this X session, with the settings store and the delegate's suspension.
 class X11ShortcutRecorderTest : public X11GuiTest {

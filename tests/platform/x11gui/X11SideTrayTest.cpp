@@ -8,7 +8,7 @@
 #include "views/tiling/WindowSideTrayPanels.h"
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 class X11SideTrayTest : public X11GuiTest {
 protected:

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 // "Your Spaces" on this X session: a name typed with the real keyboard and committed with
 // Return is stored for the window manager's desktop and reaches the state file.

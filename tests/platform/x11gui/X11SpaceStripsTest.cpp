@@ -8,7 +8,7 @@
 #include "views/notch/SpaceStripModel.h"
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 constexpr int kScreenWidth = 1280;  // the test session's screen
 

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 using platform::SurfaceKind;
 using platform::SurfaceSpec;

@@ -4,7 +4,7 @@
 #include "views/automations/ToastPanels.h"
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 using X11ToastsTest = X11GuiTest;
 

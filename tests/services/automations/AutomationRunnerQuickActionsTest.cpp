@@ -5,7 +5,7 @@
 using namespace wendlow;
 using platform::ProcessResult;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class QuickActionsTest : public test::WendlowTest {
 protected:

@@ -11,7 +11,7 @@
 using namespace wendlow;
 using platform::ProcessResult;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 const QString kFailureIcon = QStringLiteral("exclamationmark.triangle.fill");
 
@@ -431,7 +431,7 @@ TEST_F(ArrangeTest, ArrangesWithTheNamedLayoutElseTheSpacesOwn) {
 
 }  // namespace
 
-namespace {
+namespace WENDLOW_UNIT {
 
 TEST_F(AutomationRunnerTest, PomodoroCallbackHasOneConsumer) {
     int first = 0, second = 0;

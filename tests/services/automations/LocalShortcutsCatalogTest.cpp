@@ -7,7 +7,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 using Names = std::optional<QStringList>;
 

@@ -7,7 +7,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class PomodoroManagerTest : public test::WendlowTest {
 protected:

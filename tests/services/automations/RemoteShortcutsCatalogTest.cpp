@@ -9,7 +9,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 QByteArray entry(const QString& id, const QString& category, const QString& personas, const QString& extra = {}) {
     return QStringLiteral(R"({"id": "%1", "name": "Name %1", "description": "d", "icon": "star", "category": "%2",

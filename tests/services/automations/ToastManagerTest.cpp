@@ -4,7 +4,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 // Records what the views would draw; a message holding "\n" needs two lines.
 struct RecordingPresenter final : ToastPresenter {

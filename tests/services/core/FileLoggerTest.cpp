@@ -13,7 +13,7 @@
 
 using wendlow::FileLogger;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 QByteArray readFile(const QString& path) {
     QFile f(path);

@@ -8,7 +8,7 @@
 
 using wendlow::HotkeySuspension;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class HotkeySuspensionTest : public wendlow::test::WendlowTest {};
 

@@ -6,7 +6,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 Q_LOGGING_CATEGORY(sessionCategory, "wendlow.session")
 

@@ -3,18 +3,16 @@
 #include "services/usage/UsageTracker.h"
 #include "support/TestEnvironment.h"
 #include "support/fakes/FakeMissionControlLabelsManager.h"
+#include "support/Printers.h"
 
 #include <QJsonDocument>
-
-// Readable failures for QString comparisons (internal: other test files may define their own).
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using wendlow::SpaceSwitcher;
 using wendlow::SpaceTracker;
 using wendlow::UsageTracker;
 using wendlow::test::WendlowTest;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 // The default desktop: display A with Spaces 4 5 6 (4 current), display B with 8 9 (8 current).
 class SpaceSwitcherTest : public WendlowTest {

@@ -1,19 +1,17 @@
 #include "services/core/SpaceTracker.h"
 
 #include "support/TestEnvironment.h"
+#include "support/Printers.h"
 
 #include <QJsonDocument>
 
 #include <cmath>
 
-// Readable failures for QString comparisons (internal: other test files may define their own).
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 using wendlow::SpaceTracker;
 using wendlow::platform::ScreenInfo;
 using wendlow::test::WendlowTest;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 QVariant layout(const char* json) {
     QJsonParseError error{};

@@ -11,7 +11,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 // The default simulated desktop: Spaces 4, 5, 6 on display 1 and 8, 9 on display 2. Space 5
 // is named "Mail" before each case.

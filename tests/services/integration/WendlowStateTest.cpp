@@ -14,7 +14,7 @@
 using namespace wendlow;
 using State = WendlowState::SpaceState;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 QVariantMap space(qint64 id, const QString& uuid) {
     return {{"ManagedSpaceID", id}, {"id64", id}, {"type", 0}, {"uuid", uuid}};

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 using namespace SpaceLabelGeometry;
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 constexpr quint32 shift = 0x200;
 constexpr quint32 command = 0x100;

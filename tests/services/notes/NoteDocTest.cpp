@@ -9,7 +9,7 @@
 #include <QJsonObject>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 using test::WendlowTest;
 

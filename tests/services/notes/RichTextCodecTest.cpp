@@ -10,7 +10,7 @@
 #include <QUrl>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 using test::WendlowTest;
 

@@ -11,7 +11,7 @@
 #include <QJsonObject>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 using test::WendlowTest;
 

@@ -12,7 +12,7 @@
 #endif
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class CustomIconStoreTest : public test::WendlowTest {
 protected:

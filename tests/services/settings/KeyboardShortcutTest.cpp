@@ -6,7 +6,7 @@
 
 using wendlow::KeyboardShortcut;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class KeyboardShortcutTest : public wendlow::test::WendlowTest {};
 

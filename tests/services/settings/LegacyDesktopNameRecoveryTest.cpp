@@ -7,7 +7,7 @@ using namespace wendlow;
 using Item = SettingsManager::LegacyDesktopNameRecoveryItem;
 using Source = Item::Source;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 // The default simulated desktop: display 1 holds Spaces 4, 5, 6, display 2 holds 8, 9.
 QString uuidOf(qint64 id) { return QStringLiteral("B1F3C2D4-0001-4A5B-9C7D-00000000000%1").arg(id); }

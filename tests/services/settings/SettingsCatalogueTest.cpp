@@ -7,7 +7,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 template <class E>
 void expectRoundTrip(int count) {

@@ -4,7 +4,7 @@ using wendlow::AutomationTrigger;
 using wendlow::AutomationType;
 using wendlow::SpaceAutomation;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class SettingsManagerAutomationsTest : public wendlow::test::SpaceSettingsTest {
 protected:

@@ -3,7 +3,7 @@
 using wendlow::KeyboardShortcut;
 using wendlow::SettingsManager;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class SettingsManagerShortcutsTest : public wendlow::test::SpaceSettingsTest {
 protected:

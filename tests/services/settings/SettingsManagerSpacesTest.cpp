@@ -8,7 +8,7 @@
 using wendlow::KeyboardShortcut;
 using wendlow::SettingsManager;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class SettingsManagerSpacesTest : public wendlow::test::SpaceSettingsTest {
 protected:

@@ -8,7 +8,7 @@ using wendlow::AutomationType;
 using wendlow::SpaceAutomation;
 using wendlow::SpaceTemplate;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class SettingsManagerTemplatesTest : public wendlow::test::SpaceSettingsTest {
 protected:

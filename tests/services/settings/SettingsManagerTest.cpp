@@ -19,7 +19,7 @@ using namespace wendlow;
 using platform::LoginItems;
 using platform::sim::SimDesktop;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 using Read = std::function<QVariant(const SettingsManager&)>;
 

@@ -5,7 +5,7 @@
 using wendlow::KeyboardShortcut;
 using wendlow::ShortcutConflict;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 TEST(ShortcutConflictTest, FirstStoredChordInOrderWithExclusions) {
     const KeyboardShortcut a{0, 0x100}, b{11, 0x100}, toggle{50, 0x1000}, note{45, 0x1800}, dim{2, 0x1800};

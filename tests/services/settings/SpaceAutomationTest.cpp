@@ -6,7 +6,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 QJsonObject parse(const char* json) { return QJsonDocument::fromJson(json).object(); }
 

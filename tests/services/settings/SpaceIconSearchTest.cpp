@@ -6,7 +6,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 QStringList categoryNames(const QList<EmojiCategory>& list) {
     QStringList names;
@@ -29,8 +29,6 @@ const EmojiCategory* find(const QList<EmojiCategory>& list, const QString& name)
 bool hasRepeats(const QStringList& list) { return QSet<QString>(list.begin(), list.end()).size() != list.size(); }
 
 QString emoji(char32_t scalar) { return QString::fromUcs4(&scalar, 1); }
-
-}  // namespace
 
 TEST(SpaceIconSearchTest, CatalogueHoldsFifteenCategoriesOfSixteen) {
     const auto& catalogue = emojiCatalogue();
@@ -144,3 +142,5 @@ TEST(SpaceIconSearchTest, KeywordExpansionAndCategoryNames) {
     EXPECT_FALSE(hasRepeats(symbolNames("computer")));
     EXPECT_EQ(emojiIcons("home"), emojiIcons("home  "));
 }
+
+}  // namespace

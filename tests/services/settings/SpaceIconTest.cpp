@@ -6,7 +6,7 @@
 
 using wendlow::SpaceIcon;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 QStringList tagsOf(const QString& category, const QString& symbol) {
     for (const auto& [name, icons] : SpaceIcon::categories())

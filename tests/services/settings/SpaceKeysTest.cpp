@@ -7,7 +7,7 @@
 using wendlow::SpaceKeys;
 using Space = wendlow::SpaceTracker::SpaceInfo;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 Space space(qint64 id, const char* display, int index, bool fullscreen, std::optional<QString> uuid) {
     Space s;

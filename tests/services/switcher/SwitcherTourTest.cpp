@@ -12,7 +12,7 @@ using Kind = SwitcherTourKind;
 using Action = SwitcherTour::Action;
 namespace KeyFlag = platform::KeyFlag;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class FakeCardPanel : public SwitcherTourCardPanel {
 public:
@@ -82,8 +82,6 @@ protected:
     int panelsFaded = 0;
     QList<Action> actions;
 };
-
-}  // namespace
 
 TEST_F(SwitcherTourTest, StartDecision) {
     struct Case {
@@ -313,3 +311,5 @@ TEST_F(SwitcherTourTest, CardFollowsTheHoleOnlyBeyondHalfAPoint) {
     EXPECT_EQ(tour->nubY(), nub);
     EXPECT_EQ(panelsMade, 1);
 }
+
+}  // namespace

@@ -7,19 +7,19 @@
 #include "services/usage/UsageTrackerInternal.h"
 #include "support/CountingRecordStore.h"
 #include "support/TestEnvironment.h"
+#include "support/Printers.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using wendlow::AppTimeEntry;
 using wendlow::UsageTracker;
 using wendlow::platform::FileDefaults;
 using wendlow::test::WendlowTest;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 QByteArray bytesOf(const QString& path) {
     QFile f(path);

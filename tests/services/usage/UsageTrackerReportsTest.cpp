@@ -3,18 +3,17 @@
 #include "services/settings/SettingsManager.h"
 #include "services/core/Shared.h"
 #include "support/TestEnvironment.h"
+#include "support/Printers.h"
 
 #include <QJsonDocument>
 #include <QLocale>
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using wendlow::AppTimeEntry;
 using wendlow::ExportAggregation;
 using wendlow::UsageTracker;
 using wendlow::test::WendlowTest;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class UsageTrackerReportsTest : public WendlowTest {
 protected:

@@ -3,11 +3,10 @@
 #include "services/settings/SettingsManager.h"
 #include "services/core/Shared.h"
 #include "support/TestEnvironment.h"
+#include "support/Printers.h"
 
 #include <QFile>
 #include <QLocale>
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using wendlow::SpaceTimeEntry;
 using wendlow::TrackingSession;
@@ -16,7 +15,7 @@ using wendlow::test::WendlowTest;
 
 using namespace std::string_literals;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class UsageTrackerSessionsTest : public WendlowTest {
 protected:

@@ -2,14 +2,12 @@
 
 #include "support/StoredUsage.h"
 #include "support/TestEnvironment.h"
+#include "support/Printers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <limits>
-
-// Readable failures for QString comparisons (internal: other test files may define their own).
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using wendlow::JsonDateForm;
 using wendlow::SpaceTimeEntry;
@@ -17,7 +15,7 @@ using wendlow::TrackingSession;
 using wendlow::UsageTracker;
 using wendlow::test::WendlowTest;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
 constexpr qint64 kMin = std::numeric_limits<qint64>::min();

@@ -5,6 +5,7 @@
 #include "services/core/Shared.h"
 #include "support/StoredUsage.h"
 #include "support/TestEnvironment.h"
+#include "support/Printers.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -14,13 +15,11 @@
 #include <cmath>
 #include <limits>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 using wendlow::SpaceTimeEntry;
 using wendlow::UsageTracker;
 using wendlow::test::WendlowTest;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 const QString kTimeKey = QStringLiteral("usage_timeBySpaceDailyV2");
 const QString kAppKey = QStringLiteral("usage_appTimeBySpaceDaily");

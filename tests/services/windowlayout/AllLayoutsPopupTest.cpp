@@ -3,7 +3,7 @@
 #include "ArrangeDesktop.h"
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 struct PanelLog {
     QList<QRectF> frames;

@@ -6,10 +6,9 @@ using namespace wendlow;
 using W = ArrangementCheck::RepairWindow;
 using Plan = ArrangementCheck::Plan;
 
-namespace {
+namespace WENDLOW_UNIT {
 const QRectF kArea(0, 0, 2000, 1200);
 const QList<QRectF> kThree{{0, 0, 1000, 1200}, {1000, 0, 1000, 600}, {1000, 600, 1000, 600}};
-}  // namespace
 
 TEST(ArrangementCheck, AssignWindows) {
     const struct {
@@ -78,3 +77,5 @@ TEST(ArrangementCheck, NextVariant) {
     EXPECT_EQ(ArrangementCheck::nextVariant({a}, 0, atA, {1}), (Choice{V{{0, 3}, {1, 2}, {2, 1}}, {}, true, true}));
     EXPECT_EQ(ArrangementCheck::nextVariant({a}, 0, atA, {0, 1}), (Choice{a, {}, true, false}));
 }
+
+}  // namespace

@@ -14,7 +14,7 @@ using wendlow::pause;
 using wendlow::resumeOn;
 using wendlow::platform::Scheduler;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 // Goes to the queue, pauses there and comes back to the main queue with the times it saw.
 Async<QList<qint64>> roundTrip(Scheduler& main, Scheduler& queue, std::chrono::milliseconds delay) {
@@ -32,8 +32,6 @@ Async<int> twoRoundTrips(Scheduler& main, Scheduler& queue) {
     const QList<qint64> second = co_await roundTrip(main, queue, 80ms);
     co_return int(first.size() + second.size());
 }
-
-}  // namespace
 
 TEST(Async, StepsThroughQueuesAndPausesOnVirtualTime) {
     wendlow::platform::sim::VirtualScheduler main;
@@ -87,3 +85,5 @@ TEST(Async, RealSerialQueueRunsOnAThreadOfItsOwn) {
     EXPECT_NE(worker, QThread::currentThread());
     EXPECT_EQ(callbackThread, worker) << "the callback runs where the work finished";
 }
+
+}  // namespace

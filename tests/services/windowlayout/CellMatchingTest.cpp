@@ -12,7 +12,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 const QRectF kArea(0, 0, 2000, 1200);
 const QList<QRectF> kTwoColumns{{0, 0, 1000, 1200}, {1000, 0, 1000, 1200}};
@@ -57,8 +57,6 @@ double bruteForceMinimum(const QList<QRectF>& frames, const QList<QRectF>& cells
     walk();
     return best;
 }
-
-}  // namespace
 
 TEST(CellMatching, MatchingAndOccupancy) {
     const QList<QRectF> square{{100, 100, 100, 100}};
@@ -151,3 +149,5 @@ TEST(CellMatching, AssignmentIsOptimalOnRandomInstances) {
             << "round " << round;
     }
 }
+
+}  // namespace

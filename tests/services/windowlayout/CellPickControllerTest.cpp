@@ -5,7 +5,7 @@
 #include <QPointer>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 class FakePickPanel : public CellPickPanelSurface {
 public:

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 CellPickRow row(quint32 id, const QString& app, const QString& title) {
     CellPickRow r;

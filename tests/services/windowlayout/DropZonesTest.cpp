@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 const QRectF kWork(0, 0, 1600, 1000);
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 using namespace GridBadgeRules;
 

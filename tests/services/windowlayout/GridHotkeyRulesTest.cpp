@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 using namespace GridHotkeys;
 using platform::Modifier::Command;

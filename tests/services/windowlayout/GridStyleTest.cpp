@@ -10,7 +10,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 QByteArray withChange(const std::function<void(QJsonObject&)>& change)
 {
@@ -18,8 +18,6 @@ QByteArray withChange(const std::function<void(QJsonObject&)>& change)
     change(json);
     return QJsonDocument(json).toJson(QJsonDocument::Compact);
 }
-
-}  // namespace
 
 TEST(GridStyle, DecodeStoredFallsBackOrClamps)
 {
@@ -136,3 +134,5 @@ TEST(GridStyle, HashFollowsEquality)
     b.badgeShape = GridStyle::BadgeShape::circle;
     EXPECT_NE(qHash(a), qHash(b));
 }
+
+}  // namespace

@@ -4,7 +4,7 @@
 #include "services/windowlayout/WindowTilingDragController.h"
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 // A swap button's panel as the views would keep it.
 class FakeSwapButton : public GridSwapButtonSurface {

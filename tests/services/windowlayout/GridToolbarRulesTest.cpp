@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 WindowGridLayout layout(const QString& id, int cells, QMap<int, QStringList> apps = {}) {
     WindowGridLayout l;

@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 // Records what became of each overlay the tour made.
 struct OverlayLog {

@@ -9,7 +9,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 LayoutDisplay display(const QString& name, QRectF frame, std::optional<QString> uuid = {}, bool main = false,
                       quint32 vendor = 0, quint32 model = 0, quint32 serial = 0) {
@@ -18,8 +18,6 @@ LayoutDisplay display(const QString& name, QRectF frame, std::optional<QString> 
 }
 
 const QRectF kLeft(0, 25, 1440, 875), kRight(1440, 0, 1920, 1080);
-
-}  // namespace
 
 TEST(LayoutDisplay, ConvertsClampsAndNormalizes) {
     // The main screen (0, 0, 1440, 900) with a 70-point dock and a 25-point menu bar, a second one above it.
@@ -115,3 +113,5 @@ TEST_F(CurrentDisplaysTest, ReadsTheSeededScreens) {
                                           LayoutWindowFrame{0, 30, 1920, 1050}, false}));
     EXPECT_EQ(displays[1], (LayoutDisplay{{}, {}, {}, {}, "HDMI-1", LayoutWindowFrame{1920, 0, 1280, 1024}, true}));
 }
+
+}  // namespace

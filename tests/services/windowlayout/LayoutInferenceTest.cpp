@@ -4,7 +4,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 const QRectF kArea(0, 25, 1000, 1000);
 // A window from unit coordinates of kArea.
 WindowSnapshot window(double x, double y, double w, double h, const QString& app = "app") {
@@ -12,7 +12,6 @@ WindowSnapshot window(double x, double y, double w, double h, const QString& app
 }
 using Cells = QList<QRectF>;
 using Apps = QMap<int, QStringList>;
-}  // namespace
 
 TEST(LayoutInference, Cases) {
     const struct {
@@ -68,3 +67,5 @@ TEST(LayoutInference, CoverageAndClustering) {
     EXPECT_EQ(ends.value(0.98), 1);
     EXPECT_EQ(ends.value(0.5), 0.5);
 }
+
+}  // namespace

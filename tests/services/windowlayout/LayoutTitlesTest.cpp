@@ -6,11 +6,10 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 QString nameOf(const QString& id) { return id.toUpper(); }
 const QString kE = QString::fromUtf8("Caf\u00E9");       // é as one code point
 const QString kE2 = QString::fromUtf8("Cafe\u0301");     // e and a combining accent
-}  // namespace
 
 TEST(LayoutTitles, SummariesAndTitles) {
     EXPECT_EQ(layoutAppsSummary(3, {{0, {"a"}}, {1, {"a"}}, {2, {"", "b"}}}, nameOf), "A + B");
@@ -123,3 +122,5 @@ TEST_F(AppDisplayNameTest, InstalledNameElseTheLastPartOfTheID) {
     EXPECT_EQ(appDisplayName(""), "");
     EXPECT_EQ(layoutAppsSummary(2, {{0, {"com.example.editor"}}, {1, {"org.x.Viewer"}}}), "Editor + Viewer");
 }
+
+}  // namespace

@@ -4,7 +4,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 using Missing = QList<QPair<QString, int>>;
 

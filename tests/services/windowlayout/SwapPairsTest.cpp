@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 TEST(SwapPairs, AWindowClaimsTheLowestFreeCellItFills) {
     const QList<QRectF> cells{QRectF(0, 0, 500, 500), QRectF(500, 0, 500, 500), QRectF(0, 500, 1000, 500)};

@@ -6,7 +6,7 @@
 using namespace wendlow;
 using namespace std::chrono_literals;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 TEST(WindowAutoPlacerChooseCellTest, TheFirstFreeCellOfTheAppThenTheLeastOccupied) {
     const QList<QRectF> cells{QRectF(0, 0, 500, 500), QRectF(500, 0, 500, 500), QRectF(0, 500, 500, 500),

@@ -11,11 +11,10 @@
 
 using wendlow::WindowGridLayout;
 
-namespace {
+namespace WENDLOW_UNIT {
 std::optional<WindowGridLayout> read(const char* json) {
     return WindowGridLayout::fromJson(QJsonDocument::fromJson(json).object());
 }
-}  // namespace
 
 TEST(WindowGridLayout, WritesAndReadsTheStoredForm) {
     WindowGridLayout layout{"builtin.twoColumns", "Two columns", {QRectF(0, 0, 0.5, 1), QRectF(0.5, 0, 0.5, 1)},
@@ -60,7 +59,6 @@ TEST(WindowGridLayout, ReadingRules) {
     }
 }
 
-namespace {
 
 using wendlow::GridMergeSide;
 using wendlow::WindowArrangement;
@@ -74,8 +72,6 @@ QList<QRectF> strips(int n) {
 }
 
 WindowGridLayout builtin(WindowArrangement a) { return WindowGridLayout::builtin(a, false); }
-
-}  // namespace
 
 TEST(WindowGridLayout, Validity) {
     const struct {
@@ -210,3 +206,5 @@ TEST(WindowGridLayout, RawValuesAndSpaceDefaults) {
     EXPECT_FALSE(wendlow::SpaceWindowDefaults::fromJson(QJsonObject{{"layoutID", "a"}}));
     EXPECT_FALSE(wendlow::SpaceWindowDefaults::fromJson(QJsonObject{{"layoutID", 1}, {"mode", "drag"}}));
 }
+
+}  // namespace

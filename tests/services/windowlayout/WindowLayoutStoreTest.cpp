@@ -13,7 +13,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 WindowGridLayout grid(const QString& id, QList<QRectF> cells, QMap<int, QStringList> apps = {}) {
     return WindowGridLayout{id, "Layout " + id, std::move(cells), std::move(apps), std::nullopt};

@@ -7,7 +7,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 const char* kCapture = R"({
   "apps": [{"bundleIdentifier": "com.example.editor", "displayName": "Editor", "windows": [
@@ -37,8 +37,6 @@ QJsonObject edited(const std::function<void(QJsonObject& window)>& edit) {
     doc["apps"] = apps;
     return doc;
 }
-
-}  // namespace
 
 TEST(WindowLayout, RoundTripsTheStoredForm) {
     const std::optional<WindowLayout> layout = WindowLayout::fromJson(capture());
@@ -100,3 +98,5 @@ TEST(WindowLayout, ReadingRules) {
     EXPECT_FALSE(WindowLayout::fromJson(doc));
     EXPECT_FALSE(WindowLayout::fromJson(QJsonValue(QJsonArray())));
 }
+
+}  // namespace

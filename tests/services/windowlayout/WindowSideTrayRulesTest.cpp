@@ -8,7 +8,7 @@
 using namespace wendlow;
 using Rules = WindowSideTrayRules;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 TEST(WindowSideTrayRulesTest, ScreensLargeEnoughForTheTray) {
     struct Case {

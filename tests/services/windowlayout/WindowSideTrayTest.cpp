@@ -8,7 +8,7 @@
 using namespace std::chrono_literals;
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 // Records what the tray shows and answers the card under the pointer.
 class RecordingSurfaces : public WindowSideTraySurfaces {

@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 using platform::GlobalInputEvent;
 using platform::MouseButton;

@@ -20,13 +20,11 @@ using wendlow::platform::sim::SimWindowCall;
 using wendlow::platform::sim::SimWindowTraits;
 using Kind = SimWindowCall::Kind;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 constexpr qint64 kApp = 700;  // a regular app of the tests' own
 const QRectF kStart(100, 100, 600, 400);
 const QRectF kTarget(300, 200, 800, 500);
-
-}  // namespace
 
 class WindowTilingEngineTest : public wendlow::test::WendlowTest {
 protected:
@@ -451,3 +449,5 @@ TEST_F(WindowTilingEngineTest, NoTraceLinesWithoutVerboseLogging) {
     await(engine().resolveDragWindow(7001, kApp));
     for (const QString& line : env().logLines()) EXPECT_FALSE(line.contains("[WindowAXTrace]")) << line.toStdString();
 }
+
+}  // namespace

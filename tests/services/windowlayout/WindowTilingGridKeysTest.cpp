@@ -7,7 +7,7 @@
 #include <QSet>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 using platform::GlobalInputEvent;
 namespace Kind = platform::InputKind;

@@ -6,7 +6,7 @@
 #include "platform/KeyCodes.h"
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 constexpr quint16 kEscape = 53;
 

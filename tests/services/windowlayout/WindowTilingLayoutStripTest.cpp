@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 class LayoutStripTest : public StripTest {
 protected:

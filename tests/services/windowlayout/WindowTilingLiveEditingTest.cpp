@@ -5,7 +5,7 @@
 #include <QtGlobal>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 // Shapes none of the built-in layouts has.
 const QList<QRectF> kHalves{QRectF(0, 0, 0.45, 1), QRectF(0.45, 0, 0.55, 1)};

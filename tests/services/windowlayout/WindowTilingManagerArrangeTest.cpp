@@ -7,7 +7,7 @@
 using namespace wendlow;
 using test::with;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 const QRectF kUpperLeft(0, 0, 0.5, 0.5), kUpperRight(0.5, 0, 0.5, 0.5), kLowerLeft(0, 0.5, 0.5, 0.5),
     kLowerRight(0.5, 0.5, 0.5, 0.5);

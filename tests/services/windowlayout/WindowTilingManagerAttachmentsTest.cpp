@@ -3,7 +3,7 @@
 using namespace std::chrono_literals;
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 QList<QRectF> columns(double divider) { return {QRectF(0, 0, divider, 1), QRectF(divider, 0, 1 - divider, 1)}; }
 

@@ -9,7 +9,7 @@ using namespace wendlow;
 using platform::sim::SimWindow;
 using platform::sim::SimWindowTraits;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 constexpr qint64 kApp = 700, kOther = 701;
 

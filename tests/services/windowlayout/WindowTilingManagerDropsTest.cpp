@@ -6,7 +6,7 @@ using namespace wendlow;
 using platform::sim::SimWindowTraits;
 using test::with;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 // A narrow left column and a wide right one, without gaps.
 const QRectF kNarrow(0, 0, 0.3, 1), kWide(0.3, 0, 0.7, 1);

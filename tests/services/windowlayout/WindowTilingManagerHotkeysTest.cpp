@@ -8,7 +8,7 @@
 using namespace wendlow;
 using namespace std::chrono_literals;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 constexpr quint32 kCmd = platform::Modifier::Command, kCtrl = platform::Modifier::Control,
                   kShift = platform::Modifier::Shift, kAlt = platform::Modifier::Option;

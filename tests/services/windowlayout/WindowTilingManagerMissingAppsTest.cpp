@@ -4,7 +4,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 const QString kTerminal = QStringLiteral("org.example.terminal");
 

@@ -13,7 +13,7 @@ using platform::sim::SimWindow;
 using platform::sim::SimWindowTraits;
 using test::with;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 constexpr qint64 kApp = 700;
 const QRectF kStart(100, 100, 900, 400);

@@ -6,7 +6,7 @@
 using namespace wendlow;
 using test::with;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class WindowTilingManagerRotationTest : public test::ArrangeTest {
 protected:

@@ -11,7 +11,7 @@ using platform::sim::SimWindow;
 using platform::sim::SimWindowTraits;
 using Choice = WindowTilingManager::CellChoice;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 TEST(SendToCellTargetIndexTest, ChoosesTheCell) {
     const QString app = QStringLiteral("org.example.app");

@@ -7,7 +7,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class WindowTilingManagerSettingsTest : public test::WendlowTest {
 protected:

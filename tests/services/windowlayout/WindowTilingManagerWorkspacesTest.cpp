@@ -19,7 +19,7 @@ using namespace wendlow;
 using platform::sim::SimWindow;
 using platform::sim::SimWindowTraits;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 constexpr qint64 kEditor = 700, kViewer = 701, kMail = 702;
 const QString kEditorID = QStringLiteral("org.example.editor"), kViewerID = QStringLiteral("org.example.viewer");

@@ -6,7 +6,7 @@
 #include "services/windowlayout/WindowTilingDragController.h"
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 class RecordingTray : public WindowSideTray {
 public:

@@ -14,11 +14,10 @@ using wendlow::TileWindow;
 using wendlow::WindowUsageTracker;
 using wendlow::platform::sim::SimWindow;
 
-namespace {
+namespace WENDLOW_UNIT {
 constexpr qint64 kEditor = 700;
 constexpr qint64 kViewer = 800;
 const QDateTime kLaunch(QDate(2026, 3, 2), QTime(8, 0), QTimeZone::utc());
-}  // namespace
 
 class WindowUsageTrackerTest : public wendlow::test::WendlowTest {
 protected:
@@ -240,3 +239,5 @@ TEST_F(WindowUsageTrackerTest, SettingTheSameEnabledValueChangesNothing) {
     EXPECT_TRUE(tracker().isStarted());
     EXPECT_FALSE(env().defaults().contains("windowUsage.enabled"));
 }
+
+}  // namespace

@@ -14,7 +14,7 @@
 using namespace wendlow;
 using T = AutomationTrigger;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class AddAutomationSheetTest : public test::AutomationViewTest {
 protected:

@@ -7,7 +7,7 @@
 using namespace wendlow;
 using T = AutomationTrigger;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 // Fields with one member set.
 AutomationActionFields only(QString AutomationActionFields::*member, const QString& value) {

@@ -7,7 +7,7 @@
 using namespace wendlow;
 using T = AutomationTrigger;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 TEST(AutomationGroupsTest, GroupNamesAndTheNextDefaultName) {
     auto inGroup = [](int n, std::optional<QString> group) {

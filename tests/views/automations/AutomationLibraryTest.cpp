@@ -8,7 +8,7 @@ using namespace wendlow;
 using Space = SpaceTracker::SpaceInfo;
 using T = AutomationTrigger;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 Space space(qint64 id, int index, const QString& display = "D1") {
     Space s;

@@ -16,7 +16,7 @@
 using namespace wendlow;
 using T = AutomationTrigger;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class AutomationPlacementRowsTest : public test::AutomationViewTest {
 protected:

@@ -16,7 +16,7 @@
 using namespace wendlow;
 using T = AutomationTrigger;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class AutomationsSectionContentTest : public test::AutomationViewTest {
 protected:

@@ -4,7 +4,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 TEST(DuplicateTargetsTest, DuplicateTargetTitlesAndThePopoverHeight) {
     auto group = [](int spaces) {

@@ -10,7 +10,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 // 1000 rows, every third 40 high and the others 20, in a 300 × 200 scroll area below a
 // heading, as a settings page holds its list.

@@ -11,7 +11,7 @@
 using namespace wendlow;
 using T = AutomationTrigger;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class SpaceAutomationEditorTest : public test::AutomationViewTest {
 protected:

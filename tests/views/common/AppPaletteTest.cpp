@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class AppPaletteTest : public test::WendlowTest {
 protected:

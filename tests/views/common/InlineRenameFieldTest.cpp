@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class InlineRenameFieldTest : public test::WendlowTest {
 protected:

@@ -8,7 +8,7 @@
 #include <cmath>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class MotionTest : public test::WendlowTest {};
 

@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class PanelTest : public test::WendlowTest {
 protected:

@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class PopoverTest : public test::WendlowTest {};
 

@@ -10,7 +10,7 @@
 #include <QPainter>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class SpaceGlyphTest : public test::WendlowTest {
 protected:

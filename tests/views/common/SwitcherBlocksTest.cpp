@@ -6,7 +6,7 @@
 #include "support/TestEnvironment.h"
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class SwitcherBlocksTest : public test::WendlowTest {};
 

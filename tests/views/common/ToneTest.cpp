@@ -3,7 +3,7 @@
 #include "support/TestEnvironment.h"
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class ToneTest : public test::WendlowTest {};
 

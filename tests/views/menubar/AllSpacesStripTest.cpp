@@ -8,7 +8,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 const platform::sim::SimTextMetrics kMetrics;
 
@@ -38,8 +38,6 @@ QList<int> numbers(const AllSpacesStrip& strip) {
     for (const auto& item : strip.items()) out << item.number;
     return out;
 }
-
-}  // namespace
 
 TEST(AllSpacesStripTest, GroupsByDisplayWithSeparators) {
     const AllSpacesStrip strip(spaces({3, 3}, {2, 6}), kMetrics);
@@ -145,3 +143,5 @@ TEST(AllSpacesStripTest, TheWindowStartsOneBeforeTheCurrentSpace) {
         EXPECT_DOUBLE_EQ(strip.width(), std::max(16.0, expected)) << c.maxWidth << " " << c.current;
     }
 }
+
+}  // namespace

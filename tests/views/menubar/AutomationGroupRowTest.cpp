@@ -10,7 +10,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 SpaceAutomation manual(const std::optional<QString>& group, const QString& name, bool enabled = true) {
     SpaceAutomation a;
@@ -21,8 +21,6 @@ SpaceAutomation manual(const std::optional<QString>& group, const QString& name,
     if (group) a.config["group"] = *group;
     return a;
 }
-
-}  // namespace
 
 class AutomationGroupRowTest : public wendlow::test::WendlowTest {};
 
@@ -110,3 +108,5 @@ TEST_F(AutomationGroupRowTest, TheInfoPanelSitsAboveTheButtonInsideTheScreen) {
                                                         std::nullopt),
               QPoint(1293, -46));
 }
+
+}  // namespace

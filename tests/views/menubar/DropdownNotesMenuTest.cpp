@@ -7,15 +7,13 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 QStringList titles(const QList<DropdownNotesMenu::Entry>& entries) {
     QStringList out;
     for (const auto& e : entries) out << (e.title.isEmpty() ? QStringLiteral("—") : e.title);
     return out;
 }
-
-}  // namespace
 
 TEST(DropdownNotesMenuTest, EntriesFollowTheSpacesNotesAndTrash) {
     QStringList calls;
@@ -49,3 +47,5 @@ TEST(DropdownNotesMenuTest, EntriesFollowTheSpacesNotesAndTrash) {
     ASSERT_EQ(menu.actions().size(), 2);
     EXPECT_FALSE(menu.actions()[0]->isEnabled());
 }
+
+}  // namespace

@@ -15,10 +15,9 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 const QString kA = QStringLiteral("37D8832A-2D66-02CA-B9F7-8F30A301B230");
 const QString kB = QStringLiteral("9C1E5F7A-3B2D-4E6F-8A9B-0C1D2E3F4A5B");
-}  // namespace
 
 // The default desktop: display A with Spaces 4 (current), 5, 6; display B with 8 (current), 9.
 class MenuBarViewTest : public wendlow::test::WendlowTest {
@@ -153,3 +152,5 @@ TEST_F(MenuBarViewTest, FooterAndRowsRequestCloseAndQuit) {
     view.rows()[1]->activate();
     EXPECT_EQ(close.size(), 1);
 }
+
+}  // namespace

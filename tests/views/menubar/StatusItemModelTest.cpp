@@ -6,7 +6,7 @@ using namespace wendlow;
 using Image = StatusItemChoice::Image;
 using Pos = platform::StatusImagePosition;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 const RGBColor kRed{1, 0, 0, 1};
 const RGBColor kBlue{0, 0, 1, 1};
@@ -28,8 +28,6 @@ StatusItemInputs twoDisplays(QList<StatusDisplayEntry> entries = {{4, 1, "A", kR
     in.color = kRed;
     return in;
 }
-
-}  // namespace
 
 TEST(StatusItemModelTest, ChoosesImagePositionAndTitle) {
     struct Case {
@@ -113,3 +111,5 @@ TEST(StatusItemModelTest, NamesAreCutByVisibleCharacters) {
     EXPECT_EQ(none.name, "");
     EXPECT_TRUE(none.entries.isEmpty());
 }
+
+}  // namespace

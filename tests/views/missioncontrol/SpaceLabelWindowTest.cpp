@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 using platform::ScreenInfo;
 

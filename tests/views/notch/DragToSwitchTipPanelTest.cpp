@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class DragToSwitchTipPanelTest : public test::WendlowTest {
 protected:

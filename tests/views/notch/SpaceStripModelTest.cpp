@@ -14,7 +14,7 @@
 #include <limits>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 using Kind = SpaceStripModel::Kind;
 

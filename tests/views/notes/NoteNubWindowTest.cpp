@@ -2,7 +2,7 @@
 #include "views/notes/NoteNubWindow.h"
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 class NoteNubWindowTest : public WendlowTest {
 protected:

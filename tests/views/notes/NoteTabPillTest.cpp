@@ -2,7 +2,7 @@
 #include "views/notes/NoteTabPill.h"
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 class NoteTabPillTest : public WendlowTest {};
 

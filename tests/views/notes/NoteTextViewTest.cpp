@@ -11,7 +11,7 @@
 #include <QTextCursor>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 using platform::KeyEventInfo;
 namespace Flag = platform::KeyFlag;

@@ -15,7 +15,7 @@
 #include <QTextDocument>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 QByteArray rtf(const QString& text, const QColor& color = {}) {
     QTextDocument doc;

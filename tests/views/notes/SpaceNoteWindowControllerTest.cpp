@@ -22,7 +22,7 @@
 #include <QTextCursor>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 const char* kTwoDisplays = R"({
   "managedDisplaySpaces": [

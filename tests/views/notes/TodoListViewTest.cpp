@@ -5,7 +5,7 @@
 #include <QLineEdit>
 
 namespace wendlow::test {
-namespace {
+namespace WENDLOW_UNIT {
 
 using platform::KeyEventInfo;
 namespace Flag = platform::KeyFlag;

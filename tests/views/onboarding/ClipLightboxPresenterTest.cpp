@@ -4,7 +4,7 @@
 
 using wendlow::ClipLightboxPresenter;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class ClipLightboxPresenterTest : public wendlow::test::WendlowTest {};
 

@@ -11,7 +11,7 @@
 using wendlow::ClipPlayerModel;
 using wendlow::platform::sim::SimMediaPlayer;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class ClipPlayerModelTest : public wendlow::test::WendlowTest {
 protected:

@@ -12,7 +12,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class LightboxViewTest : public test::WendlowTest {};
 

@@ -5,7 +5,7 @@
 using wendlow::OnboardingPage;
 using wendlow::OnboardingView;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class OnboardingViewTest : public wendlow::test::WendlowTest {
 protected:

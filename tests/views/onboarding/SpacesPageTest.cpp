@@ -20,7 +20,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class SpacesPageTest : public test::WendlowTest {
 protected:

@@ -14,7 +14,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 // Runs every animation under `root` to its end, as the frames would; then the steps they
 // post run.

@@ -12,7 +12,7 @@ using Controller = LegacyDesktopNameRecoveryWindowController;
 using Item = SettingsManager::LegacyDesktopNameRecoveryItem;
 using Source = Item::Source;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class LegacyDesktopNameRecoveryWindowTest : public test::WendlowTest {
 protected:

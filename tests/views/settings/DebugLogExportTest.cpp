@@ -14,7 +14,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class DebugLogExportTest : public test::WendlowTest {
 protected:

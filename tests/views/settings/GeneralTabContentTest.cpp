@@ -11,7 +11,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class GeneralTabContentTest : public test::WendlowTest {
 protected:

@@ -9,7 +9,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class HelpSheetTest : public test::WendlowTest {};
 

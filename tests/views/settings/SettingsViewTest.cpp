@@ -12,7 +12,7 @@
 #include <QScrollArea>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class SettingsViewTest : public test::WendlowTest {
 protected:

@@ -9,7 +9,7 @@
 #include <QPointer>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 using platform::ActivationPolicy;
 

@@ -10,7 +10,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class ColorPickerViewTest : public test::WendlowTest {
 protected:

@@ -11,7 +11,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class IconPickerViewTest : public test::WendlowTest {
 protected:

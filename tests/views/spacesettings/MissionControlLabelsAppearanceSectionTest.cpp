@@ -14,7 +14,7 @@
 using namespace wendlow;
 using Section = MissionControlLabelsAppearanceSection;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class MissionControlLabelsAppearanceSectionTest : public test::WendlowTest {
 protected:

@@ -14,7 +14,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class SpaceDisplayPreferencesContentTest : public test::WendlowTest {
 protected:

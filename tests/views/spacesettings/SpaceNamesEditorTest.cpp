@@ -12,7 +12,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 // The default sim desktop: display 1 holds Spaces 4, 5, 6 (4 current), display 2 holds 8, 9.
 class SpaceNamesEditorTest : public test::WendlowTest {

@@ -14,7 +14,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 const KeyboardShortcut cmd0{29, 0x100};
 const KeyboardShortcut ctrlGrave{50, 0x1000};

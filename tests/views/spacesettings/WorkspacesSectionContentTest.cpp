@@ -20,7 +20,7 @@
 using namespace wendlow;
 using namespace wendlow::workspacetext;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class WorkspacesSectionContentTest : public test::WendlowTest {
 protected:

@@ -6,7 +6,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 struct Case {
     const char* name;
@@ -15,8 +15,6 @@ struct Case {
     QSize size;
     QList<QPoint> positions;
 };
-
-}  // namespace
 
 TEST(FlowLayoutTest, RowBreaking) {
     const Case cases[] = {
@@ -57,3 +55,5 @@ TEST(FlowLayoutTest, PlacesWidgetsAndAnswersHeightForWidth) {
     layout->setGeometry(QRect(0, 0, 70, 100));
     EXPECT_EQ(children[2]->geometry().topLeft(), QPoint(36, 0));
 }
+
+}  // namespace

@@ -9,7 +9,7 @@ using namespace wendlow;
 using platform::KeyEventInfo;
 namespace F = platform::KeyFlag;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 // A handling whose every closure records its name (and argument).
 KeyEventHandling recording(QStringList& log) {
@@ -47,8 +47,6 @@ KeyEventInfo key(quint16 code, quint64 flags = 0, const char* chars = "", const 
 }
 
 class KeyViewTest : public wendlow::test::WendlowTest {};
-
-}  // namespace
 
 TEST_F(KeyViewTest, EventsReachTheirClosures) {
     constexpr quint64 Cmd = F::Command, Sh = F::Shift, Opt = F::Option, Ctl = F::Control, Caps = F::CapsLock,
@@ -172,3 +170,5 @@ TEST_F(KeyViewTest, QtKeyPressesAreTranslatedAndUnhandledOnesPropagate) {
     EXPECT_FALSE(slash.isAccepted());
     EXPECT_EQ(log, (QStringList{"down", "tab:1"}));
 }
+
+}  // namespace

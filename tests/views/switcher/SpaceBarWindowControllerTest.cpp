@@ -11,7 +11,7 @@
 #include <QTest>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 // The default desktop: display A (1512 wide) with Spaces 4 5 6, display B (1920 wide) with 8 9.
 class SpaceBarWindowControllerTest : public test::WendlowTest {

@@ -17,7 +17,7 @@
 using namespace wendlow;
 using wendlow::test::SwitcherTest;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class SpacePickerViewTest : public SwitcherTest {
 protected:
@@ -35,8 +35,6 @@ protected:
         return out;
     }
 };
-
-}  // namespace
 
 TEST_F(SpacePickerViewTest, DrawsTheModelsRowsAndFollowsItsChanges) {
     links->tiling = false;
@@ -137,3 +135,5 @@ TEST_F(SpacePickerViewTest, TheListScrollsTheSelectionIntoView) {
     env().runPending();
     EXPECT_TRUE(inView(29));
 }
+
+}  // namespace

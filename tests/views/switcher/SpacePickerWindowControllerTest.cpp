@@ -6,14 +6,13 @@
 #include "support/SpacesOnDesktop.h"
 #include "views/common/Panel.h"
 #include "views/switcher/KeyView.h"
+#include "support/Printers.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 // The default desktop: display A (main, left) with Spaces 4 5 6, display B with 8 9. Safari's
 // window 5001 has the keyboard when the switcher opens.

@@ -13,14 +13,13 @@
 #include "views/switcher/SpacePickerWindowController.h"
 #include "views/switcher/SwitcherTourActions.h"
 #include "views/switcherpages/PositionWindowPage.h"
+#include "support/Printers.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 // The switcher on the default desktop (Spaces 4 5 6 on display A, 8 9 on B), opened on A.
 class SwitcherPageHostTest : public test::WendlowTest {

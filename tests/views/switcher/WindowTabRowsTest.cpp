@@ -5,7 +5,7 @@
 using namespace wendlow;
 using wendlow::test::SwitcherTest;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 WindowGridLayout layout(const QString& id, const QString& title, int cells = 2, QMap<int, QStringList> apps = {}) {
     WindowGridLayout l;
@@ -45,8 +45,6 @@ protected:
         return out;
     }
 };
-
-}  // namespace
 
 TEST_F(WindowTabTest, OwnAndRecentLayoutsMakeTheRowsAndTheInitialSelection) {
     const struct {
@@ -198,3 +196,5 @@ TEST_F(WindowTabTest, SavingTakesTheWindowsOnThePanelsDisplayButNotOurs) {
     env().advance(0.45);
     EXPECT_FALSE(links->lastRequest->snapshot) << "a display that is gone: no snapshot";
 }
+
+}  // namespace

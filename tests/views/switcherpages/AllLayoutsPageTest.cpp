@@ -7,11 +7,10 @@
 #include "views/switcher/SpacePickerView.h"
 #include "views/switcher/SpacePickerWindowController.h"
 #include "views/switcher/SwitcherPageHost.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/Printers.h"
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 namespace Flag = platform::KeyFlag;
 platform::KeyEventInfo key(quint16 code, const QString& chars = {}, quint64 flags = 0) {

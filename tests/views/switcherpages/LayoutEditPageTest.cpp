@@ -8,13 +8,12 @@
 #include "views/switcher/SpacePickerView.h"
 #include "views/switcher/SpacePickerWindowController.h"
 #include "views/switcher/SwitcherPageHost.h"
+#include "support/Printers.h"
 
 #include <QTest>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 using Focus = LayoutEditPage::Focus;
 using SpaceInfo = SpaceTracker::SpaceInfo;

@@ -8,11 +8,10 @@
 #include "views/switcher/SpacePickerView.h"
 #include "views/switcher/SpacePickerWindowController.h"
 #include "views/switcher/SwitcherPageHost.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/Printers.h"
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 platform::KeyEventInfo key(quint16 code, const QString& chars = {}) { return {code, 0, chars, chars}; }
 constexpr quint16 kReturn = 36, kSpace = 49, kBackspace = 51, kEscape = 53, kLeft = 123, kDown = 125, kUp = 126;

@@ -11,6 +11,7 @@
 #include "views/switcher/SwitcherPageHost.h"
 
 #include "views/common/Panel.h"
+#include "support/Printers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,10 +22,8 @@
 #include <QFile>
 #include <QImage>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 using Focus = SpaceEditPage::Focus;
 using IconType = SpaceEditPage::IconType;

@@ -12,7 +12,7 @@
 #include <QPushButton>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class SwitcherTourViewsTest : public test::WendlowTest {
 protected:

@@ -5,7 +5,7 @@
 #include "views/tiling/ToolbarControl.h"
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class AllLayoutsListTest : public test::WendlowTest {};
 

@@ -7,7 +7,7 @@
 #include <QPixmap>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 using CellPickPanelsTest = test::UncompositedGridTest;
 

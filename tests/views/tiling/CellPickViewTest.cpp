@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 CellPickRow row(quint32 id, const QString& app, const QString& title) {
     CellPickRow r;

@@ -11,7 +11,7 @@
 #include <QPainter>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class DragOverlayPanelsTest : public test::WendlowTest {
 protected:

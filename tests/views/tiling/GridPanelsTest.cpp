@@ -13,7 +13,7 @@
 using namespace std::chrono_literals;
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class GridPanelsViewTest : public test::ArrangeTest {
 protected:

@@ -8,7 +8,7 @@
 #include <QPainter>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 QImage render(double presence, double hover, bool reduceMotion = false) {
     QImage image(44, 44, QImage::Format_ARGB32_Premultiplied);

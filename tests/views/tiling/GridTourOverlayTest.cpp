@@ -7,7 +7,7 @@
 #include <QWindow>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class GridTourOverlayTest : public test::WendlowTest {
 protected:

@@ -4,7 +4,7 @@
 #include "views/tiling/WindowLayoutCarousel.h"
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 TEST(WindowLayoutCarouselPanelTest, FrameUnderTheGrid) {
     struct Case {

@@ -13,7 +13,7 @@
 #include <QTest>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 WindowGridLayout makeLayout(const QString& id, int cells, bool mirrorable = true) {
     WindowGridLayout l;

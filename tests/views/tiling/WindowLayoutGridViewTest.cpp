@@ -8,7 +8,7 @@
 #include <QImage>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 // The hover state a grid panel keeps, without a panel.
 class PlainState final : public GridPanelSurface {

@@ -8,7 +8,7 @@
 #include <QEnterEvent>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class WindowSideTrayCardTest : public test::WendlowTest {
 protected:

@@ -4,7 +4,7 @@
 #include "services/windowlayout/GridGeometry.h"
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class WindowSlotArtworkTest : public test::ArrangeTest {};
 

@@ -10,7 +10,7 @@
 using wendlow::SessionRow;
 using wendlow::UsageTracker;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class SessionHistoryViewTest : public wendlow::test::UsageViewTest {
 protected:

@@ -18,7 +18,7 @@ using wendlow::TimeTrackingMode;
 using wendlow::UsageTracker;
 using wendlow::test::WendlowTest;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class TimeTrackingSectionContentTest : public WendlowTest {
 protected:

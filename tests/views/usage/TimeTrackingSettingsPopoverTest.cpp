@@ -6,7 +6,7 @@
 
 using wendlow::UsageTracker;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class TimeTrackingSettingsPopoverTest : public wendlow::test::UsageViewTest {};
 

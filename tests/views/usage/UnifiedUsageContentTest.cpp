@@ -15,7 +15,7 @@ using wendlow::SpaceTimeRowExpandable;
 using wendlow::UnifiedUsageContent;
 using wendlow::UsageTracker;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class UnifiedUsageContentTest : public wendlow::test::UsageViewTest {
 protected:

@@ -5,9 +5,8 @@
 using namespace wendlow;
 using App = SetupAppInfo::App;
 
-namespace {
+namespace WENDLOW_UNIT {
 class SetupAppPickerTest : public test::WendlowTest {};
-}  // namespace
 
 TEST_F(SetupAppPickerTest, ListsComeSortedWithFallbacks)
 {
@@ -41,3 +40,5 @@ TEST(SetupAppPickerFilter, TrimsSpacesAndTabsOnly)
     for (const auto& c : cases)
         EXPECT_EQ(SetupAppInfo::filtered(apps, c.query).size(), c.count) << c.query.toStdString();
 }
+
+}  // namespace

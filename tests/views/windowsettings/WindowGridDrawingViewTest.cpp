@@ -8,7 +8,7 @@ using View = WindowGridDrawingView;
 using platform::KeyFlag::Command;
 using platform::KeyFlag::Shift;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 const QSizeF kSize(400, 200);
 const QList<QRectF> kOne{{0, 0, 1, 1}};
@@ -68,8 +68,6 @@ protected:
     std::unique_ptr<View> view;
     int before = 0, changes = 0, finished = 0;
 };
-
-}  // namespace
 
 TEST(WindowGridDrawingGeometry, DividersAndDraggableSegments)
 {
@@ -286,3 +284,5 @@ TEST_F(WindowGridDrawingViewTest, HoverFadesOnVirtualTime)
     EXPECT_DOUBLE_EQ(view->cellFill().value(0), 0);
     EXPECT_EQ(view->cursorShape(), Qt::ArrowCursor);
 }
+
+}  // namespace

@@ -15,7 +15,7 @@ using namespace wendlow;
 using namespace std::chrono_literals;
 using platform::sim::SimWindow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 const QList<QRectF> kHalves = {QRectF(0, 0, 0.5, 1), QRectF(0.5, 0, 0.5, 1)};
 const QList<QRectF> kQuarters = {QRectF(0, 0, 0.5, 0.5), QRectF(0.5, 0, 0.5, 0.5), QRectF(0, 0.5, 0.5, 0.5),
@@ -80,8 +80,6 @@ protected:
         desktop().windowControl.openWindow(w);
     }
 };
-
-}  // namespace
 
 TEST(WindowLayoutEditorGeometryTest, ScreenFillClaimsFollowTheHalfAndFrontmostRules) {
     const QList<QRectF> cells = {QRectF(0, 0, 100, 100), QRectF(100, 0, 100, 100)};
@@ -318,3 +316,5 @@ TEST_F(WindowLayoutEditorModelTest, MinimumCellStandsFor320By200Points) {
     EXPECT_NEAR(model.minimumCell().width(), 321 / work.width(), 1e-9);
     EXPECT_NEAR(model.minimumCell().height(), 201 / work.height(), 1e-9);
 }
+
+}  // namespace

@@ -6,7 +6,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 const QList<QRectF> kHalves = {QRectF(0, 0, 0.5, 1), QRectF(0.5, 0, 0.5, 1)};
 const QList<QRectF> kRows = {QRectF(0, 0, 1, 0.5), QRectF(0, 0.5, 1, 0.5)};
@@ -40,8 +40,6 @@ SpaceTracker::SpaceInfo space(qint64 id, int index, std::optional<QString> uuid)
     s.uuid = std::move(uuid);
     return s;
 }
-
-}  // namespace
 
 TEST(WindowLayoutGroupsTest, GroupsLayoutsWithAppsUnderTheirGrid) {
     const QMap<int, QStringList> mail{{0, {"org.mail"}}};
@@ -107,3 +105,5 @@ TEST(WindowLayoutGroupsTest, OnlyAnAddedIdIsNew) {
     EXPECT_FALSE(firstNewLayoutID({"C", "A"}, {"A", "C"})) << "a reorder";
     EXPECT_FALSE(firstNewLayoutID({"A"}, {"A", "C"})) << "a removal";
 }
+
+}  // namespace

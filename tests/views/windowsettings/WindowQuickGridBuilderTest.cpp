@@ -14,7 +14,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class WindowQuickGridBuilderTest : public test::WendlowTest {
 protected:
@@ -34,8 +34,6 @@ protected:
         view->pointerUp({300, 80}, platform::KeyFlag::Shift);
     }
 };
-
-}  // namespace
 
 TEST_F(WindowQuickGridBuilderTest, SaveAndUseStoresAndChoosesTheGrid)
 {
@@ -145,3 +143,5 @@ TEST_F(WindowQuickGridBuilderTest, EscapeHeldAtCloseIsIgnoredByTheGrid)
     controller.close();
     EXPECT_FALSE(drag.ignoreEditorEscape);
 }
+
+}  // namespace

@@ -10,7 +10,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class WindowTilingMenuTest : public test::WendlowTest {
 protected:
@@ -23,8 +23,6 @@ protected:
 };
 
 const QString kMainDisplay = QStringLiteral("37D8832A-2D66-02CA-B9F7-8F30A301B230");
-
-}  // namespace
 
 TEST_F(WindowTilingMenuTest, ActionsCloseTheDropdownThenRunLater)
 {
@@ -113,3 +111,5 @@ TEST_F(WindowTilingMenuTest, PickerAndPopoverStates)
     EXPECT_TRUE(menu.showingArrangeMenu());
     EXPECT_FALSE(menu.showingAllLayouts());
 }
+
+}  // namespace

@@ -28,7 +28,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 const QString kDisplay1 = QStringLiteral("37D8832A-2D66-02CA-B9F7-8F30A301B230");
 
@@ -56,8 +56,6 @@ protected:
         env().runPending();
     }
 };
-
-}  // namespace
 
 TEST_F(WindowTilingSectionContentTest, LayoutLinksWaitForTheLayoutsTabAndAreTakenOnce) {
     WindowLayoutRequest request;
@@ -337,3 +335,5 @@ TEST_F(WindowTilingSectionContentTest, BySpaceRowsResolveStoredLastUsedMissingAn
     list.setArrangeOnEnter(space, true);
     EXPECT_TRUE(SettingsManager::shared().automations(space.id).size() == 1);
 }
+
+}  // namespace

@@ -9,7 +9,7 @@
 #include <QLabel>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class SettingsGroupTest : public test::WendlowTest {};
 

@@ -3,7 +3,7 @@
 #include "support/TestEnvironment.h"
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class SettingsInfoButtonTest : public test::WendlowTest {};
 

@@ -6,7 +6,7 @@
 #include <QTest>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class SettingsMoreOptionsTest : public test::WendlowTest {};
 

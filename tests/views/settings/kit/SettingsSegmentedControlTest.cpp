@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class SettingsSegmentedControlTest : public test::WendlowTest {};
 

@@ -6,7 +6,7 @@
 #include <QSlider>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class SettingsSliderRowTest : public test::WendlowTest {};
 

@@ -7,7 +7,7 @@
 #include <QTest>
 
 namespace wendlow {
-namespace {
+namespace WENDLOW_UNIT {
 
 class SettingsSwitchRowTest : public test::WendlowTest {};
 

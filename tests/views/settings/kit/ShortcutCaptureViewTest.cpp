@@ -8,7 +8,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 class ShortcutCaptureViewTest : public test::WendlowTest {
 protected:

@@ -13,7 +13,7 @@
 
 using namespace wendlow;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 constexpr KeyboardShortcut kControlOptionN{45, 0x1800};
 constexpr KeyboardShortcut kCommandZero{29, 0x100};
