@@ -279,3 +279,5 @@ void AppDelegate::restoreNubsOnceSpaceKnown(int attempt) {
 }
 
 }  // namespace wendlow::app
+
+#include "moc_AppDelegate.cpp"

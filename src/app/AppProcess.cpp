@@ -75,3 +75,5 @@ void AppProcess::becomeReady() {
 }
 
 }  // namespace wendlow::app
+
+#include "moc_AppProcess.cpp"

@@ -323,3 +323,5 @@ void HotkeyCoordinator::spaceAction(quint32 number) {
 }
 
 }  // namespace wendlow::app
+
+#include "moc_HotkeyCoordinator.cpp"

@@ -317,3 +317,5 @@ void SingleInstance::handleConnection() {
 }
 
 }  // namespace wendlow::app
+
+#include "moc_SingleInstance.cpp"

@@ -138,3 +138,5 @@ void StatusItemBindings::settingsWillChange() {
 }
 
 }  // namespace wendlow::app
+
+#include "moc_StatusItemBindings.cpp"

@@ -43,3 +43,5 @@ UnixSignals::~UnixSignals() {
 }
 
 }  // namespace wendlow::app
+
+#include "moc_UnixSignals.cpp"

@@ -9,3 +9,5 @@ void Capabilities::setValues(const CapabilityValues& values) {
 }
 
 }  // namespace wendlow::platform
+
+#include "moc_Capabilities.cpp"

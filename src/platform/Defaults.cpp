@@ -63,3 +63,5 @@ bool Defaults::isStorable(const QVariant& value) {
 }
 
 }  // namespace wendlow::platform
+
+#include "moc_Defaults.cpp"

@@ -431,3 +431,5 @@ bool FileDefaultsDatabase::flush() {
 }
 
 }  // namespace wendlow::platform
+
+#include "moc_FileDefaults.cpp"

@@ -18,3 +18,5 @@ void Focus::followQtFocus() {
 }
 
 }  // namespace wendlow::platform
+
+#include "moc_Focus.cpp"

@@ -58,3 +58,5 @@ void FolderWatcher::noticed() {
 }
 
 }  // namespace wendlow::platform
+
+#include "moc_FolderWatcher.cpp"

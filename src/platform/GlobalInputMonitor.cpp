@@ -66,3 +66,5 @@ void GlobalInputMonitor::deliver(GlobalInputEvent& event) {
 }
 
 }  // namespace wendlow::platform
+
+#include "moc_GlobalInputMonitor.cpp"

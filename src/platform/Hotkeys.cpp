@@ -19,3 +19,5 @@ int Hotkeys::dispatch(const HotkeyEvent& event) const {
 }
 
 }  // namespace wendlow::platform
+
+#include "moc_Hotkeys.cpp"

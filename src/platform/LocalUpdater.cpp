@@ -15,3 +15,5 @@ void LocalUpdater::finishCheckLater() {
 }
 
 }  // namespace wendlow::platform
+
+#include "moc_LocalUpdater.cpp"

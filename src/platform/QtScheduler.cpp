@@ -121,3 +121,5 @@ Scheduler::TimerId QtScheduler::start(std::chrono::milliseconds interval, bool r
 }
 
 }  // namespace wendlow::platform
+
+#include "moc_QtScheduler.cpp"

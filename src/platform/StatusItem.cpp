@@ -163,3 +163,5 @@ std::optional<QRect> QtStatusItem::anchorGeometry() const {
 bool QtStatusItem::isAvailable() const { return tray_ && QSystemTrayIcon::isSystemTrayAvailable(); }
 
 }  // namespace wendlow::platform
+
+#include "moc_StatusItem.cpp"

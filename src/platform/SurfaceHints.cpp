@@ -120,3 +120,5 @@ bool SurfaceHints::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace wendlow::platform
+
+#include "moc_SurfaceHints.cpp"

@@ -125,3 +125,5 @@ void QtMedia::frameAt(const QUrl& file, double seconds, QSize maxSize, std::func
 }
 
 }  // namespace wendlow::platform::qtmedia
+
+#include "moc_QtMedia.cpp"

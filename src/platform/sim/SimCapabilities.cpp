@@ -15,3 +15,5 @@ SimCapabilities::SimCapabilities(QObject* parent) : Capabilities(parent) {
 }
 
 }  // namespace wendlow::platform::sim
+
+#include "moc_SimCapabilities.cpp"

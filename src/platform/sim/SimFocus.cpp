@@ -62,3 +62,5 @@ bool SimFocus::deactivate(quint32 timestamp) {
 }
 
 }  // namespace wendlow::platform::sim
+
+#include "moc_SimFocus.cpp"

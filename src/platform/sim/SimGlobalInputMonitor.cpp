@@ -26,3 +26,5 @@ void SimGlobalInputMonitor::play(GlobalInputEvent event) {
 }
 
 }  // namespace wendlow::platform::sim
+
+#include "moc_SimGlobalInputMonitor.cpp"

@@ -110,3 +110,5 @@ void SimMedia::frameAt(const QUrl& file, double seconds, QSize maxSize, std::fun
 }
 
 }  // namespace wendlow::platform::sim
+
+#include "moc_SimMedia.cpp"

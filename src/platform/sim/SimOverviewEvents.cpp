@@ -129,3 +129,5 @@ void SimOverviewEvents::postDock(const QString& name) {
 }
 
 }  // namespace wendlow::platform::sim
+
+#include "moc_SimOverviewEvents.cpp"

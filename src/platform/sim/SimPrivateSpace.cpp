@@ -9,3 +9,5 @@ quint64 SimPrivateSpace::create(int level) {
 }
 
 }  // namespace wendlow::platform::sim
+
+#include "moc_SimPrivateSpace.cpp"

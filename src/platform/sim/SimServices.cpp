@@ -212,3 +212,5 @@ QStringList SimSystemInfo::defaultRemoteControlAppIDs() {
 }
 
 }  // namespace wendlow::platform::sim
+
+#include "moc_SimServices.cpp"

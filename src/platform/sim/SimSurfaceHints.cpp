@@ -64,3 +64,5 @@ QList<QWindow*> SimSurfaceHints::stackingOrder() const {
 }
 
 }  // namespace wendlow::platform::sim
+
+#include "moc_SimSurfaceHints.cpp"

@@ -511,3 +511,5 @@ int SimWindowControl::serverFrameReads() const {
 }
 
 }  // namespace wendlow::platform::sim
+
+#include "moc_SimWindowControl.cpp"

@@ -300,3 +300,5 @@ void SimWindowServer::closeWindow(qint64 number) {
 }
 
 }  // namespace wendlow::platform::sim
+
+#include "moc_SimWindowServer.cpp"

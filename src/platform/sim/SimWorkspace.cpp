@@ -239,3 +239,5 @@ void SimInputState::setSecondsSinceLastInput(double s) {
 }
 
 }  // namespace wendlow::platform::sim
+
+#include "moc_SimWorkspace.cpp"

@@ -80,3 +80,5 @@ void X11Capabilities::onEvent(const xcb_generic_event_t* ev) {
 }
 
 }  // namespace wendlow::platform::x11
+
+#include "moc_X11Capabilities.cpp"

@@ -207,3 +207,5 @@ void X11Connection::checkError() {
 }
 
 }  // namespace wendlow::platform::x11
+
+#include "moc_X11Connection.cpp"

@@ -84,3 +84,5 @@ bool X11Focus::deactivate(quint32 timestamp) {
 }
 
 }  // namespace wendlow::platform::x11
+
+#include "moc_X11Focus.cpp"

@@ -339,3 +339,5 @@ void X11GlobalInputMonitor::onBatch() {
 }
 
 }  // namespace wendlow::platform::x11
+
+#include "moc_X11GlobalInputMonitor.cpp"

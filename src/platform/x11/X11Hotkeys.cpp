@@ -137,3 +137,5 @@ void X11Hotkeys::onEvent(const xcb_generic_event_t* e) {
 }
 
 }  // namespace wendlow::platform::x11
+
+#include "moc_X11Hotkeys.cpp"

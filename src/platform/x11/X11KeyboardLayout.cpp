@@ -138,3 +138,5 @@ void X11KeyboardLayout::onEvent(const xcb_generic_event_t* e) {
 }
 
 }  // namespace wendlow::platform::x11
+
+#include "moc_X11KeyboardLayout.cpp"

@@ -10,3 +10,5 @@ void X11PrivateSpace::addWindows(const QList<QWindow*>& windows, const QList<qui
 }
 
 }  // namespace wendlow::platform::x11
+
+#include "moc_X11PrivateSpace.cpp"

@@ -371,3 +371,5 @@ double X11InputState::secondsSinceLastKeyDown() const {
 }
 
 }  // namespace wendlow::platform::x11
+
+#include "moc_X11Screens.cpp"

@@ -380,3 +380,5 @@ void X11Processes::terminate(Handle handle) {
 }
 
 }  // namespace wendlow::platform::x11
+
+#include "moc_X11Services.cpp"

@@ -88,3 +88,5 @@ void X11SessionSignals::setLocked(bool locked) {
 }
 
 }  // namespace wendlow::platform::x11
+
+#include "moc_X11SessionSignals.cpp"

@@ -169,3 +169,5 @@ void X11SurfaceHints::restack() {
 }
 
 }  // namespace wendlow::platform::x11
+
+#include "moc_X11SurfaceHints.cpp"

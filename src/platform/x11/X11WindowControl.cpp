@@ -818,3 +818,5 @@ QDateTime X11WindowControl::processStartDate(qint64 pid) {
 }
 
 }  // namespace wendlow::platform::x11
+
+#include "moc_X11WindowControl.cpp"

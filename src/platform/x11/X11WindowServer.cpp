@@ -508,3 +508,5 @@ void X11WindowServer::onEvent(const xcb_generic_event_t* ev) {
 }
 
 }  // namespace wendlow::platform::x11
+
+#include "moc_X11WindowServer.cpp"

@@ -268,3 +268,5 @@ void X11Workspace::onEvent(const xcb_generic_event_t* e) {
 }
 
 }  // namespace wendlow::platform::x11
+
+#include "moc_X11Workspace.cpp"

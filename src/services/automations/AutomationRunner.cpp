@@ -331,3 +331,5 @@ void AutomationRunner::listShortcuts(std::function<void(std::optional<QByteArray
 }
 
 }  // namespace wendlow
+
+#include "moc_AutomationRunner.cpp"

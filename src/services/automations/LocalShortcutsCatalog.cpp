@@ -87,3 +87,5 @@ void LocalShortcutsCatalog::finish(std::optional<QStringList> names) {
 }
 
 }  // namespace wendlow
+
+#include "moc_LocalShortcutsCatalog.cpp"

@@ -87,3 +87,5 @@ void PomodoroManager::tick() {
 }
 
 }  // namespace wendlow
+
+#include "moc_PomodoroManager.cpp"

@@ -250,3 +250,5 @@ void RemoteShortcutsCatalog::saveToCache(const QByteArray& bytes) {
 }
 
 }  // namespace wendlow
+
+#include "moc_RemoteShortcutsCatalog.cpp"

@@ -75,3 +75,5 @@ void ToastManager::finishFadeOut(quint64 id) {
 }
 
 }  // namespace wendlow
+
+#include "moc_ToastManager.cpp"

@@ -50,3 +50,5 @@ void AnalyticsManager::trackFeatureUsed(const QString& feature, const QVariantMa
 }
 
 }  // namespace wendlow
+
+#include "moc_AnalyticsManager.cpp"

@@ -29,3 +29,5 @@ void AppearanceManager::updateAppearance() {
 }
 
 }  // namespace wendlow
+
+#include "moc_AppearanceManager.cpp"

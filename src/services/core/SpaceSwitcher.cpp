@@ -213,3 +213,5 @@ void SpaceSwitcher::openDockSettings() {
 }
 
 }  // namespace wendlow
+
+#include "moc_SpaceSwitcher.cpp"

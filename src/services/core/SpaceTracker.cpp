@@ -546,3 +546,5 @@ std::optional<QString> SpaceTracker::displayUUIDUnderMouse() const {
 }
 
 }  // namespace wendlow
+
+#include "moc_SpaceTracker.cpp"

@@ -54,3 +54,5 @@ void UpdateManager::setCanCheckForUpdates(bool canCheck) {
 }
 
 }  // namespace wendlow
+
+#include "moc_UpdateManager.cpp"

@@ -188,3 +188,5 @@ bool SettingsManagerExport::importSettings(const QString& path) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SettingsManagerExport.cpp"

@@ -174,3 +174,5 @@ void URLCommandHandler::queueStateRewrite() {
 }
 
 }  // namespace wendlow
+
+#include "moc_URLCommandHandler.cpp"

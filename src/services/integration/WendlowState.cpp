@@ -164,3 +164,5 @@ void WendlowState::queueSettingsWrite() {
 }
 
 }  // namespace wendlow
+
+#include "moc_WendlowState.cpp"

@@ -468,3 +468,5 @@ MCPreviewOverlayHandle* MissionControlLabelsManager::previewOverlay(const QStrin
 }
 
 }  // namespace wendlow
+
+#include "moc_MissionControlLabelsManager.cpp"

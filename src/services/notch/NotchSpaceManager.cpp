@@ -47,3 +47,5 @@ void NotchSpaceManager::removeWindow(QWindow* window) {
 }
 
 }  // namespace wendlow
+
+#include "moc_NotchSpaceManager.cpp"

@@ -86,3 +86,5 @@ void NotchSpacePanelManager::refreshPanelsIfNeeded() {
 }
 
 }  // namespace wendlow
+
+#include "moc_NotchSpacePanelManager.cpp"

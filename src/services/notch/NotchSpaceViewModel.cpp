@@ -46,3 +46,5 @@ void NotchSpaceViewModel::refresh() {
 }
 
 }  // namespace wendlow
+
+#include "moc_NotchSpaceViewModel.cpp"

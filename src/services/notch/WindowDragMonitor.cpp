@@ -452,3 +452,5 @@ void WindowDragMonitor::rehomeNote(const QUuid& docID, qint64 spaceID) {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowDragMonitor.cpp"

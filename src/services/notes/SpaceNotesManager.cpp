@@ -717,3 +717,5 @@ void SpaceNotesManager::deleteDoc(const QUuid& docID, qint64 spaceID) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SpaceNotesManager.cpp"

@@ -618,3 +618,5 @@ void SettingsManager::updateLaunchAtLogin(bool enabled) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SettingsManager.cpp"

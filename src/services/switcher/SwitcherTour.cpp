@@ -420,3 +420,5 @@ bool SwitcherTour::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SwitcherTour.cpp"

@@ -33,3 +33,5 @@ void UsageRangeLoader::load(const QDateTime& from, const QDateTime& to, Done don
 }
 
 }  // namespace wendlow
+
+#include "moc_UsageRangeLoader.cpp"

@@ -465,3 +465,5 @@ std::optional<UsageTracker::UsageExport> UsageTracker::UsageExport::fromJson(con
 }
 
 }  // namespace wendlow
+
+#include "moc_UsageTracker.cpp"

@@ -65,3 +65,5 @@ void AllLayoutsPopup::choose(const WindowGridLayout& layout) {
 }
 
 }  // namespace wendlow
+
+#include "moc_AllLayoutsPopup.cpp"

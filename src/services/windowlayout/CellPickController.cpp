@@ -200,3 +200,5 @@ CellPickLauncherSurface* CellPickController::launcher(const QString& key) const 
 }
 
 }  // namespace wendlow
+
+#include "moc_CellPickController.cpp"

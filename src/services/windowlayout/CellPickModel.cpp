@@ -97,3 +97,5 @@ void CellPickModel::close() {
 }
 
 }  // namespace wendlow
+
+#include "moc_CellPickModel.cpp"

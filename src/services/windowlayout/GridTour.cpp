@@ -257,3 +257,5 @@ void GridTour::layoutOverlay() {
 }
 
 }  // namespace wendlow
+
+#include "moc_GridTour.cpp"

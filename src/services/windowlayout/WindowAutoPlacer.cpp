@@ -199,3 +199,5 @@ std::optional<int> WindowAutoPlacer::chooseCell(const QString& bundleID, bool en
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowAutoPlacer.cpp"

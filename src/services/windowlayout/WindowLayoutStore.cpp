@@ -427,3 +427,5 @@ bool WindowLayoutStore::restoreWindowBackup(const std::optional<QList<WindowGrid
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowLayoutStore.cpp"

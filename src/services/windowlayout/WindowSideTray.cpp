@@ -294,3 +294,5 @@ Async<void> WindowSideTray::restoreJournalWindows(QVariantList entries) {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowSideTray.cpp"

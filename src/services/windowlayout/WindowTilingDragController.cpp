@@ -192,3 +192,5 @@ QList<platform::ScreenInfo> WindowTilingDragController::screens() const {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowTilingDragController.cpp"

@@ -644,3 +644,5 @@ Async<bool> WindowTilingEngine::pressCloseButton(TileWindow window) {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowTilingEngine.cpp"

@@ -101,3 +101,5 @@ void WindowTilingManager::start() {
 // ---- end of start-up and tiling hotkeys ----
 
 }  // namespace wendlow
+
+#include "moc_WindowTilingManager.cpp"

@@ -358,3 +358,5 @@ std::optional<WindowUsageTracker::Summary> WindowUsageTracker::summary(const Til
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowUsageTracker.cpp"

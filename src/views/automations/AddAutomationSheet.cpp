@@ -329,3 +329,5 @@ QDialog* AddAutomationSheet::present(QWidget* parent, const Inputs& inputs) {
 }
 
 }  // namespace wendlow
+
+#include "moc_AddAutomationSheet.cpp"

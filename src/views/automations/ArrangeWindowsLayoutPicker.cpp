@@ -64,3 +64,5 @@ QStringList ArrangeWindowsLayoutPicker::optionTitles() const {
 }
 
 }  // namespace wendlow
+
+#include "moc_ArrangeWindowsLayoutPicker.cpp"

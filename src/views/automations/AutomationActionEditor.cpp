@@ -208,3 +208,5 @@ void AutomationActionEditor::useFileManagerFolder() {
 }
 
 }  // namespace wendlow
+
+#include "moc_AutomationActionEditor.cpp"

@@ -266,3 +266,5 @@ QDialog* AutomationAssignmentSheet::present(QWidget* parent, const AutomationLib
 }
 
 }  // namespace wendlow
+
+#include "moc_AutomationPlacementRows.cpp"

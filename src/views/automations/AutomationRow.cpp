@@ -191,3 +191,5 @@ void AutomationRow::refreshLook() {
 }
 
 }  // namespace wendlow
+
+#include "moc_AutomationRow.cpp"

@@ -111,3 +111,5 @@ void AutomationTriggerSectionWithAdd::duplicateAutomation(const SpaceAutomation&
 }
 
 }  // namespace wendlow
+
+#include "moc_AutomationTriggerSectionWithAdd.cpp"

@@ -245,3 +245,5 @@ QColor spaceColor(qint64 spaceID, int indexOnDisplay) {
 }
 
 }  // namespace wendlow
+
+#include "moc_AutomationViewKit.cpp"

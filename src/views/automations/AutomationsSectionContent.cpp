@@ -518,3 +518,5 @@ QStringList AutomationsSectionContent::listTexts() const {
 }
 
 }  // namespace wendlow
+
+#include "moc_AutomationsSectionContent.cpp"

@@ -65,3 +65,5 @@ QDialog* EditAutomationSheet::present(QWidget* parent, qint64 spaceID, const Spa
 }
 
 }  // namespace wendlow
+
+#include "moc_EditAutomationSheet.cpp"

@@ -229,3 +229,5 @@ void GroupedManualAutomationsSection::deleteGroup(const QString& name) {
 }
 
 }  // namespace wendlow
+
+#include "moc_GroupedManualAutomationsSection.cpp"

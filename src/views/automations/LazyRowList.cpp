@@ -216,3 +216,5 @@ void LazyRowList::placeRows() {
 }
 
 }  // namespace wendlow
+
+#include "moc_LazyRowList.cpp"

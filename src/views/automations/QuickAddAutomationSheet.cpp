@@ -163,3 +163,5 @@ void QuickAddAutomationSheet::choose(const AutomationRunner::QuickAction& action
 }
 
 }  // namespace wendlow
+
+#include "moc_QuickAddAutomationSheet.cpp"

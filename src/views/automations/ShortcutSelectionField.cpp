@@ -98,3 +98,5 @@ QStringList ShortcutSelectionField::menuItems() const {
 }
 
 }  // namespace wendlow
+
+#include "moc_ShortcutSelectionField.cpp"

@@ -229,3 +229,5 @@ void SpaceAutomationEditor::openEdit(const SpaceAutomation& automation) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SpaceAutomationEditor.cpp"

@@ -118,3 +118,5 @@ void SpaceIdentityIcon::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SpaceIdentityIcon.cpp"

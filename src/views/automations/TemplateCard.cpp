@@ -108,3 +108,5 @@ void TemplateCard::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_TemplateCard.cpp"

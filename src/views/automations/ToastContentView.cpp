@@ -80,3 +80,5 @@ void ToastContentView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_ToastContentView.cpp"

@@ -66,3 +66,5 @@ void ToastPanels::close(quint64 id) {
 }
 
 }  // namespace wendlow
+
+#include "moc_ToastPanels.cpp"

@@ -54,3 +54,5 @@ void HatchPattern::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_HatchPattern.cpp"

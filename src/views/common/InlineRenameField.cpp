@@ -90,3 +90,5 @@ void InlineRenameField::paintEvent(QPaintEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_InlineRenameField.cpp"

@@ -38,3 +38,5 @@ void KeyBadge::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_KeyBadge.cpp"

@@ -136,3 +136,5 @@ void withAnimation(const MotionCurve& curve, const std::function<void()>& change
 }  // namespace Motion
 
 }  // namespace wendlow
+
+#include "moc_Motion.cpp"

@@ -119,3 +119,5 @@ void Panel::fadeTo(double opacity, const MotionCurve& curve, std::function<void(
 }
 
 }  // namespace wendlow
+
+#include "moc_Panel.cpp"

@@ -83,3 +83,5 @@ void Popover::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_Popover.cpp"

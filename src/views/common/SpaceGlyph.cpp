@@ -102,3 +102,5 @@ void SpaceGlyph::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SpaceGlyph.cpp"

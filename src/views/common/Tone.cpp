@@ -89,3 +89,5 @@ void withEaseInOutAnimation(double duration, const std::function<void()>& change
 }
 
 }  // namespace wendlow
+
+#include "moc_Tone.cpp"

@@ -114,3 +114,5 @@ void VisibleSwitchToggleStyle::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_VisibleSwitchToggleStyle.cpp"

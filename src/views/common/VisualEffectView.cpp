@@ -49,3 +49,5 @@ void VisualEffectView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_VisualEffectView.cpp"

@@ -155,3 +155,5 @@ void AutomationDropdownButton::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_AutomationDropdownButton.cpp"

@@ -113,3 +113,5 @@ void AutomationGroupMenuItemView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_AutomationGroupMenuItemView.cpp"

@@ -251,3 +251,5 @@ void CompactSpaceRow::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_CompactSpaceRow.cpp"

@@ -68,3 +68,5 @@ void DropdownPopup::mousePressEvent(QMouseEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_DropdownPopup.cpp"

@@ -381,3 +381,5 @@ void MenuBarController::stopIconPulse() {
 }
 
 }  // namespace wendlow
+
+#include "moc_MenuBarController.cpp"

@@ -17,3 +17,5 @@ bool MenuBarMRUTip::isWanted() {
 }
 
 }  // namespace wendlow
+
+#include "moc_MenuBarMRUTip.cpp"

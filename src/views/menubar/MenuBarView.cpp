@@ -483,3 +483,5 @@ void MenuBarView::showEvent(QShowEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_MenuBarView.cpp"

@@ -152,3 +152,5 @@ void MCPreviewOverlayWindow::Canvas::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_MCPreviewOverlayWindow.cpp"

@@ -269,3 +269,5 @@ std::unique_ptr<MCPreviewOverlayHandle> MissionControlLabelViews::makeOverlay() 
 }
 
 }  // namespace wendlow
+
+#include "moc_SpaceLabelWindow.cpp"

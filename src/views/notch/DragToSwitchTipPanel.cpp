@@ -112,3 +112,5 @@ void DragToSwitchTipPanel::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_DragToSwitchTipPanel.cpp"

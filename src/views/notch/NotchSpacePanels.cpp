@@ -188,3 +188,5 @@ std::unique_ptr<TopBarPanelHandle> NotchSpacePanels::makeTopBarPanel(const platf
 }
 
 }  // namespace wendlow
+
+#include "moc_NotchSpacePanels.cpp"

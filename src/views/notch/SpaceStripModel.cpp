@@ -320,3 +320,5 @@ void SpaceStripModel::finishSwitching() {
 void SpaceStripModel::switchTo(qint64 spaceID) { SpaceSwitcher::shared().switchTo(spaceID); }
 
 }  // namespace wendlow
+
+#include "moc_SpaceStripModel.cpp"

@@ -227,3 +227,5 @@ void TopBarSpaceContentView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SpaceStripView.cpp"

@@ -311,3 +311,5 @@ void NoteNubWindow::pulse() {
 }
 
 }  // namespace wendlow
+
+#include "moc_NoteNubWindow.cpp"

@@ -154,3 +154,5 @@ void NoteTabPill::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 }  // namespace wendlow
+
+#include "moc_NoteTabPill.cpp"

@@ -608,3 +608,5 @@ void NoteTextView::writeResizedImage(int position) {
 }
 
 }  // namespace wendlow
+
+#include "moc_NoteTextView.cpp"

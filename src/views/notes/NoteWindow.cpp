@@ -497,3 +497,5 @@ bool NoteWindow::handleKeyEquivalent(const platform::KeyEventInfo& key) {
 }
 
 }  // namespace wendlow
+
+#include "moc_NoteWindow.cpp"

@@ -591,3 +591,5 @@ void NotesSectionContent::fillPreview(QTextBrowser* view, const QByteArray& data
 }
 
 }  // namespace wendlow
+
+#include "moc_NotesSectionContent.cpp"

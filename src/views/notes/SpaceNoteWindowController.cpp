@@ -848,3 +848,5 @@ void SpaceNoteWindowController::rehomeNote(const QUuid& docID, qint64 toSpaceID)
 }
 
 }  // namespace wendlow
+
+#include "moc_SpaceNoteWindowController.cpp"

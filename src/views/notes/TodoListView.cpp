@@ -422,3 +422,5 @@ void TodoListView::rebuild() {
 }
 
 }  // namespace wendlow
+
+#include "moc_TodoListView.cpp"

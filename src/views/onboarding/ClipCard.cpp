@@ -134,3 +134,5 @@ void ClipCard::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_ClipCard.cpp"

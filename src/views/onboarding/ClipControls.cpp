@@ -140,3 +140,5 @@ void ClipControls::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 void ClipControls::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 
 }  // namespace wendlow
+
+#include "moc_ClipControls.cpp"

@@ -71,3 +71,5 @@ void ClipLightboxOverlay::sync() {
 }
 
 }  // namespace wendlow
+
+#include "moc_ClipLightboxOverlay.cpp"

@@ -41,3 +41,5 @@ void ClipLightboxPresenter::setOpen(bool open, std::optional<MotionCurve> animat
 }
 
 }  // namespace wendlow
+
+#include "moc_ClipLightboxPresenter.cpp"

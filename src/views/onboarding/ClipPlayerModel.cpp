@@ -117,3 +117,5 @@ void ClipPlayerModel::setIsScrubbing(bool value) {
 }
 
 }  // namespace wendlow
+
+#include "moc_ClipPlayerModel.cpp"

@@ -48,3 +48,5 @@ void ClipWatchButton::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_ClipWatchButton.cpp"

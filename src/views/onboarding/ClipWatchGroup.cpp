@@ -38,3 +38,5 @@ ClipWatchGroup::ClipWatchGroup(const QStringList& clips, QWidget* parent)
 }
 
 }  // namespace wendlow
+
+#include "moc_ClipWatchGroup.cpp"

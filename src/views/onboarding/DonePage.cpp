@@ -308,3 +308,5 @@ void DonePage::refreshSelection() {
 }
 
 }  // namespace wendlow
+
+#include "moc_DonePage.cpp"

@@ -100,3 +100,5 @@ bool EdgeShadowScrollView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_EdgeShadowScrollView.cpp"

@@ -91,3 +91,5 @@ void EntranceEffect::draw(QPainter* painter) {
 }
 
 }  // namespace wendlow
+
+#include "moc_EntranceEffect.cpp"

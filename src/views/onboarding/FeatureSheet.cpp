@@ -262,3 +262,5 @@ void FeatureSheet::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_FeatureSheet.cpp"

@@ -261,3 +261,5 @@ void GridTryOutSteps::captureShortcut(const KeyboardShortcut& chord) {
 }  // namespace wendlow
 
 #include "GridTryOutSteps.moc"
+
+#include "moc_GridTryOutSteps.cpp"

@@ -172,3 +172,5 @@ void LightboxView::requestClose() {
 }
 
 }  // namespace wendlow
+
+#include "moc_LightboxView.cpp"

@@ -68,3 +68,5 @@ void LoopingVideoView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_LoopingVideoView.cpp"

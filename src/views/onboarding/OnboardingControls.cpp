@@ -580,3 +580,5 @@ void CheckRow::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_OnboardingControls.cpp"

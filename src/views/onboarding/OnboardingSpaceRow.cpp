@@ -209,3 +209,5 @@ void OnboardingSpaceRow::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_OnboardingSpaceRow.cpp"

@@ -167,3 +167,5 @@ void OnboardingView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_OnboardingView.cpp"

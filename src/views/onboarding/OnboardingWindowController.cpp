@@ -158,3 +158,5 @@ void OnboardingWindowController::scheduleCleanUp() {
 }
 
 }  // namespace wendlow
+
+#include "moc_OnboardingWindowController.cpp"

@@ -182,3 +182,5 @@ void ShortcutField::hideEvent(QHideEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_ShortcutField.cpp"

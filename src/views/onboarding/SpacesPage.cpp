@@ -419,3 +419,5 @@ void SpacesPage::place() {
 }
 
 }  // namespace wendlow
+
+#include "moc_SpacesPage.cpp"

@@ -132,3 +132,5 @@ void SpacesTryOutCard::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SpacesTryOutCard.cpp"

@@ -290,3 +290,5 @@ void WelcomeCard::paintEvent(QPaintEvent*) {
 }  // namespace wendlow
 
 #include "WelcomeCard.moc"
+
+#include "moc_WelcomeCard.cpp"

@@ -417,3 +417,5 @@ void OrbitBorder::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_WelcomeLogo.cpp"

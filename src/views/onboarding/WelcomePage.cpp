@@ -237,3 +237,5 @@ void WelcomePage::closeLightbox() {
 }
 
 }  // namespace wendlow
+
+#include "moc_WelcomePage.cpp"

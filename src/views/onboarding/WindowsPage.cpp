@@ -332,3 +332,5 @@ void WindowsPage::finishRestore() {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowsPage.cpp"

@@ -173,3 +173,5 @@ void LegacyDesktopNameRecoveryView::keyPressEvent(QKeyEvent* event) {
 QLineEdit* LegacyDesktopNameRecoveryView::nameField(const QString& uuid) const { return fields_.value(uuid); }
 
 }  // namespace wendlow
+
+#include "moc_LegacyDesktopNameRecoveryView.cpp"

@@ -121,3 +121,5 @@ void LegacyDesktopNameRecoveryWindowController::close() {
 }
 
 }  // namespace wendlow
+
+#include "moc_LegacyDesktopNameRecoveryWindowController.cpp"

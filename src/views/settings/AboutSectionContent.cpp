@@ -278,3 +278,5 @@ QList<QWidget*> AboutSectionContent::watchButtons() const {
 }
 
 }  // namespace wendlow
+
+#include "moc_AboutSectionContent.cpp"

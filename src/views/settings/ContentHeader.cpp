@@ -97,3 +97,5 @@ void ContentHeader::setShowHelp(bool show) {
 }
 
 }  // namespace wendlow
+
+#include "moc_ContentHeader.cpp"

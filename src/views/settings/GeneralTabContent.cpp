@@ -163,3 +163,5 @@ void GeneralTabContent::showResults() {
 }
 
 }  // namespace wendlow
+
+#include "moc_GeneralTabContent.cpp"

@@ -295,3 +295,5 @@ QString HelpSheet::headerTitle() const { return rawValue(section_); }
 QList<HelpItem*> HelpSheet::items() const { return content_->findChildren<HelpItem*>(); }
 
 }  // namespace wendlow
+
+#include "moc_HelpSheet.cpp"

@@ -31,3 +31,5 @@ std::optional<WindowLayoutRequest> SettingsNavigator::takePendingLayoutRequest()
 }
 
 }  // namespace wendlow
+
+#include "moc_SettingsNavigator.cpp"

@@ -125,3 +125,5 @@ void SettingsPageTabs::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SettingsPageTabs.cpp"

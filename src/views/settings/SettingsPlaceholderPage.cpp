@@ -11,3 +11,5 @@ SettingsPlaceholderPage::SettingsPlaceholderPage(const QString& what, QWidget* p
 }
 
 }  // namespace wendlow
+
+#include "moc_SettingsPlaceholderPage.cpp"

@@ -512,3 +512,5 @@ void SettingsView::refreshAppearance() {
 }
 
 }  // namespace wendlow
+
+#include "moc_SettingsView.cpp"

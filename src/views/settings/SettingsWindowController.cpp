@@ -154,3 +154,5 @@ void restoreAccessoryPolicyIfNoWindows(platform::Platform& platform) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SettingsWindowController.cpp"

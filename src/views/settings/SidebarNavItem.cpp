@@ -109,3 +109,5 @@ void SidebarNavItem::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SidebarNavItem.cpp"

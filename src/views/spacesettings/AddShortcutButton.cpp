@@ -67,3 +67,5 @@ void AddShortcutButton::stopAdding() {
 }
 
 }  // namespace wendlow
+
+#include "moc_AddShortcutButton.cpp"

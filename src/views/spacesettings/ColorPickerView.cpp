@@ -96,3 +96,5 @@ void ColorPickerView::refresh() {
 }
 
 }  // namespace wendlow
+
+#include "moc_ColorPickerView.cpp"

@@ -416,3 +416,5 @@ void IconPickerView::rebuildContent() {
 }
 
 }  // namespace wendlow
+
+#include "moc_IconPickerView.cpp"

@@ -131,3 +131,5 @@ void MissionControlLabelPreview::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_MissionControlLabelPreview.cpp"

@@ -366,3 +366,5 @@ void MissionControlLabelsAppearanceSection::refresh() {
 }
 
 }  // namespace wendlow
+
+#include "moc_MissionControlLabelsAppearanceSection.cpp"

@@ -103,3 +103,5 @@ tilingmenu::PaintedButton* addPickerHeader(QBoxLayout* stack, const QString& tit
 }
 
 }  // namespace wendlow
+
+#include "moc_PickerGrid.cpp"

@@ -236,3 +236,5 @@ void SpaceConfigEditor::showTab() {
 }
 
 }  // namespace wendlow
+
+#include "moc_SpaceConfigEditor.cpp"

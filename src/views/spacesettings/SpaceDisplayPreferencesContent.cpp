@@ -289,3 +289,5 @@ void SpaceDisplayPreferencesContent::refresh() {
 }
 
 }  // namespace wendlow
+
+#include "moc_SpaceDisplayPreferencesContent.cpp"

@@ -366,3 +366,5 @@ void SpaceNameRow::jump() {
 }
 
 }  // namespace wendlow
+
+#include "moc_SpaceNameRow.cpp"

@@ -172,3 +172,5 @@ void SpaceNamesEditor::resetAllNames() {
 }
 
 }  // namespace wendlow
+
+#include "moc_SpaceNamesEditor.cpp"

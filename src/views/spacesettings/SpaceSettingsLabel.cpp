@@ -15,3 +15,5 @@ SpaceSettingsLabel::SpaceSettingsLabel(const QString& text, double points, int w
 }
 
 }  // namespace wendlow
+
+#include "moc_SpaceSettingsLabel.cpp"

@@ -140,3 +140,5 @@ void SpaceShortcutGroups::openYourSpaces() {
 }
 
 }  // namespace wendlow
+
+#include "moc_SpaceShortcutGroups.cpp"

@@ -40,3 +40,5 @@ SpaceShortcutRow::SpaceShortcutRow(qint64 spaceID, qint64 spaceIndex, QWidget* p
 }
 
 }  // namespace wendlow
+
+#include "moc_SpaceShortcutRow.cpp"

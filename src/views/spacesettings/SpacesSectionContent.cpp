@@ -102,3 +102,5 @@ SpacesSectionContent::SpacesSectionContent(SpaceSettingsPage page, QWidget* pare
 }
 
 }  // namespace wendlow
+
+#include "moc_SpacesSectionContent.cpp"

@@ -444,3 +444,5 @@ QWidget* WorkspacesSectionContent::buildCard(const SpaceTracker::SpaceInfo& spac
 }
 
 }  // namespace wendlow
+
+#include "moc_WorkspacesSectionContent.cpp"

@@ -191,3 +191,5 @@ void KeyView::keyPressEvent(QKeyEvent* e) {
 }
 
 }  // namespace wendlow
+
+#include "moc_KeyView.cpp"

@@ -91,3 +91,5 @@ void LastSpaceRow::mousePressEvent(QMouseEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_LastSpaceRow.cpp"

@@ -112,3 +112,5 @@ void MRUTipBanner::mousePressEvent(QMouseEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_MRUTipBanner.cpp"

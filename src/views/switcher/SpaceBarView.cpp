@@ -260,3 +260,5 @@ void SpaceBarView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SpaceBarView.cpp"

@@ -114,3 +114,5 @@ void SpaceBarWindowController::selectSpace(qint64 spaceID) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SpaceBarWindowController.cpp"

@@ -840,3 +840,5 @@ void SpacePickerModel::openLayoutsSettings() {
 }
 
 }  // namespace wendlow
+
+#include "moc_SpacePickerModel.cpp"

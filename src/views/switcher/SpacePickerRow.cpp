@@ -186,3 +186,5 @@ void SpacePickerRow::mousePressEvent(QMouseEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SpacePickerRow.cpp"

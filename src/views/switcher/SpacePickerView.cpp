@@ -402,3 +402,5 @@ void SpacePickerView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SpacePickerView.cpp"

@@ -364,3 +364,5 @@ QList<KeyView*> SpacePickerWindowController::findKeyViews(QWidget* view) const {
 }
 
 }  // namespace wendlow
+
+#include "moc_SpacePickerWindowController.cpp"

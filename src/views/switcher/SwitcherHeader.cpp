@@ -171,3 +171,5 @@ void KeyHintsFooter::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SwitcherHeader.cpp"

@@ -170,3 +170,5 @@ void SwitcherPageHost::spacePageSaved(qint64 spaceID, const std::optional<QStrin
 }
 
 }  // namespace wendlow
+
+#include "moc_SwitcherPageHost.cpp"

@@ -167,3 +167,5 @@ void WindowTabRowView::mousePressEvent(QMouseEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowTabRowView.cpp"

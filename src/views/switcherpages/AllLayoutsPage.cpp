@@ -102,3 +102,5 @@ void AllLayoutsPage::changed() {
 void AllLayoutsPage::paintEvent(QPaintEvent*) { paintPageBackground(*this, theme_); }
 
 }  // namespace wendlow
+
+#include "moc_AllLayoutsPage.cpp"

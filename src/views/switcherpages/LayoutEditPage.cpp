@@ -364,3 +364,5 @@ void LayoutEditPage::stateChanged() {
 void LayoutEditPage::paintEvent(QPaintEvent*) { paintPageBackground(*this, theme_); }
 
 }  // namespace wendlow
+
+#include "moc_LayoutEditPage.cpp"

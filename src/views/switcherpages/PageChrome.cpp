@@ -494,3 +494,5 @@ void scheduleListPageFocus(double delay) {
 }
 
 }  // namespace wendlow
+
+#include "moc_PageChrome.cpp"

@@ -191,3 +191,5 @@ void PositionWindowPage::changed() {
 void PositionWindowPage::paintEvent(QPaintEvent*) { paintPageBackground(*this, theme_); }
 
 }  // namespace wendlow
+
+#include "moc_PositionWindowPage.cpp"

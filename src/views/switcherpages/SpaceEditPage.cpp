@@ -532,3 +532,5 @@ void SpaceEditPage::scrollIconGrid(bool centre) {
 void SpaceEditPage::paintEvent(QPaintEvent*) { paintPageBackground(*this, theme_); }
 
 }  // namespace wendlow
+
+#include "moc_SpaceEditPage.cpp"

@@ -201,3 +201,5 @@ void installSwitcherTourPresentation(SwitcherTour& tour, SpacePickerWindowContro
 }
 
 }  // namespace wendlow
+
+#include "moc_SwitcherTourViews.cpp"

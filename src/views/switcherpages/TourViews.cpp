@@ -181,3 +181,5 @@ void TourCard::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_TourViews.cpp"

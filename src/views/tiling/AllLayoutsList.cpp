@@ -142,3 +142,5 @@ void AllLayoutsList::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_AllLayoutsList.cpp"

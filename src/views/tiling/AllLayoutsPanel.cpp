@@ -87,3 +87,5 @@ void AllLayoutsPanel::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_AllLayoutsPanel.cpp"

@@ -213,3 +213,5 @@ std::unique_ptr<CellPickLauncherSurface> CellPickPanels::makeLauncher() {
 }
 
 }  // namespace wendlow
+
+#include "moc_CellPickPanels.cpp"

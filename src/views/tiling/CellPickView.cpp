@@ -389,3 +389,5 @@ void CellPickView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_CellPickView.cpp"

@@ -215,3 +215,5 @@ std::unique_ptr<ArrangementMaskSurface> DragOverlayPanels::makeArrangementMask()
 }
 
 }  // namespace wendlow
+
+#include "moc_DragOverlayPanels.cpp"

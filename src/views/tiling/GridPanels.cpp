@@ -262,3 +262,5 @@ std::unique_ptr<GridToolbarSurface> GridPanels::makeToolbar(const std::optional<
 }
 
 }  // namespace wendlow
+
+#include "moc_GridPanels.cpp"

@@ -71,3 +71,5 @@ std::unique_ptr<GridSwapButtonSurface> GridSwapButtonPanels::makeSwapButton() {
 }
 
 }  // namespace wendlow
+
+#include "moc_GridSwapButtonPanels.cpp"

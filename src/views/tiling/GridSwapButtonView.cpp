@@ -105,3 +105,5 @@ void GridSwapButtonView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_GridSwapButtonView.cpp"

@@ -345,3 +345,5 @@ void GridTipsDrawer::paintTips(QPainter& p, const QRectF& area) const {
 }
 
 }  // namespace wendlow
+
+#include "moc_GridTipsDrawer.cpp"

@@ -104,3 +104,5 @@ void GridToolbarSource::openLayoutEditor(const WindowLayoutRequest& request) {
 }
 
 }  // namespace wendlow
+
+#include "moc_GridToolbarSource.cpp"

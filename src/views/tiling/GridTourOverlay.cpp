@@ -186,3 +186,5 @@ void GridTourPanel::dismiss(bool fade) {
 }
 
 }  // namespace wendlow
+
+#include "moc_GridTourOverlay.cpp"

@@ -32,3 +32,5 @@ void LayoutThumbnail::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_LayoutThumbnail.cpp"

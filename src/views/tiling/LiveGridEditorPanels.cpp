@@ -73,3 +73,5 @@ std::unique_ptr<LiveGridEditorSurface> LiveGridEditorPanels::makeLiveEditor() {
 }
 
 }  // namespace wendlow
+
+#include "moc_LiveGridEditorPanels.cpp"

@@ -32,3 +32,5 @@ void SelectionSlide::setProgress(double progress) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SelectionSlide.cpp"

@@ -70,3 +70,5 @@ void ToolbarControl::setHovered(bool hovered) {
 }
 
 }  // namespace wendlow
+
+#include "moc_ToolbarControl.cpp"

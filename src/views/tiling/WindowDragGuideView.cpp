@@ -44,3 +44,5 @@ void WindowDragGuideView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowDragGuideView.cpp"

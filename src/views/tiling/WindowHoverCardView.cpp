@@ -142,3 +142,5 @@ void WindowHoverCardView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowHoverCardView.cpp"

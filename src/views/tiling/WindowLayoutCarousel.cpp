@@ -811,3 +811,5 @@ void WindowLayoutCarousel::gapSliderMoved(double value) {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowLayoutCarousel.cpp"

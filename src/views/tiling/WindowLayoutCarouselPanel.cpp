@@ -74,3 +74,5 @@ void WindowLayoutCarouselPanel::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowLayoutCarouselPanel.cpp"

@@ -279,3 +279,5 @@ void WindowLayoutGridView::drawSwapMarker(QPainter& p, QPointF center) {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowLayoutGridView.cpp"

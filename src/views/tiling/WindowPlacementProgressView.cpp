@@ -78,3 +78,5 @@ void WindowPlacementProgressView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowPlacementProgressView.cpp"

@@ -304,3 +304,5 @@ void WindowSideTrayCard::startDrag() {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowSideTrayCard.cpp"

@@ -108,3 +108,5 @@ void WindowSideTrayGrid::dropEvent(QDropEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowSideTrayGrid.cpp"

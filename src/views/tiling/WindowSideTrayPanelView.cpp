@@ -180,3 +180,5 @@ void WindowSideTrayPanelView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowSideTrayPanelView.cpp"

@@ -126,3 +126,5 @@ void WindowSideTrayPanels::showHoverPreview(const WindowSideTrayHoverContent& co
 void WindowSideTrayPanels::hideHoverPreview() { dispose(hover_); }
 
 }  // namespace wendlow
+
+#include "moc_WindowSideTrayPanels.cpp"

@@ -73,3 +73,5 @@ void WindowSlotArtwork::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowSlotArtwork.cpp"

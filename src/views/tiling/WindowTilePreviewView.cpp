@@ -113,3 +113,5 @@ void WindowTilePreviewView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowTilePreviewView.cpp"

@@ -28,3 +28,5 @@ void WindowTrayBackdropView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowTrayBackdropView.cpp"

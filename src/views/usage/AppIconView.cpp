@@ -26,3 +26,5 @@ void AppIconView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_AppIconView.cpp"

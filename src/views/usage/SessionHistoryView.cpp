@@ -81,3 +81,5 @@ void SessionHistoryView::rebuild() {
 }
 
 }  // namespace wendlow
+
+#include "moc_SessionHistoryView.cpp"

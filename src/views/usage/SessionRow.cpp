@@ -111,3 +111,5 @@ void SessionRow::confirmDelete() {
 }
 
 }  // namespace wendlow
+
+#include "moc_SessionRow.cpp"

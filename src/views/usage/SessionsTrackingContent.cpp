@@ -207,3 +207,5 @@ void SessionsTrackingContent::rebuild() {
 }
 
 }  // namespace wendlow
+
+#include "moc_SessionsTrackingContent.cpp"

@@ -161,3 +161,5 @@ void SpaceTimeRowExpandable::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SpaceTimeRowExpandable.cpp"

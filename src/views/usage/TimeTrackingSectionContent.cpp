@@ -17,3 +17,5 @@ TimeTrackingSectionContent::TimeTrackingSectionContent(QWidget* parent) : Settin
 }
 
 }  // namespace wendlow
+
+#include "moc_TimeTrackingSectionContent.cpp"

@@ -96,3 +96,5 @@ void TimeTrackingSettingsPopover::confirmReset() {
 }
 
 }  // namespace wendlow
+
+#include "moc_TimeTrackingSettingsPopover.cpp"

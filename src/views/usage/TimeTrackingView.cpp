@@ -76,3 +76,5 @@ UnifiedUsageContent* TimeTrackingView::usageContent() const { return qobject_cas
 SessionsTrackingContent* TimeTrackingView::sessionsContent() const { return qobject_cast<SessionsTrackingContent*>(content_); }
 
 }  // namespace wendlow
+
+#include "moc_TimeTrackingView.cpp"

@@ -477,3 +477,5 @@ void UnifiedUsageContent::exportChosen() {
 }
 
 }  // namespace wendlow
+
+#include "moc_UnifiedUsageContent.cpp"

@@ -335,3 +335,5 @@ void GridDesignSection::refresh() {
 }
 
 }  // namespace wendlow
+
+#include "moc_GridDesignSection.cpp"

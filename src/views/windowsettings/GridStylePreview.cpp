@@ -71,3 +71,5 @@ void GridStylePreview::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_GridStylePreview.cpp"

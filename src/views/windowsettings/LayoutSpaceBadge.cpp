@@ -42,3 +42,5 @@ void LayoutSpaceBadge::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_LayoutSpaceBadge.cpp"

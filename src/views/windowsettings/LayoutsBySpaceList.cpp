@@ -262,3 +262,5 @@ QWidget* LayoutsBySpaceList::buildRow(const SpaceTracker::SpaceInfo& space) {
 }
 
 }  // namespace wendlow
+
+#include "moc_LayoutsBySpaceList.cpp"

@@ -187,3 +187,5 @@ void SetupAppPicker::rebuild()
 }
 
 }  // namespace wendlow
+
+#include "moc_SetupAppPicker.cpp"

@@ -198,3 +198,5 @@ QWidget* SetupCellAppsEditor::buildList()
 }
 
 }  // namespace wendlow
+
+#include "moc_SetupCellAppsEditor.cpp"

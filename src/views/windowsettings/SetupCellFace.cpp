@@ -101,3 +101,5 @@ void SetupCellFace::paintEvent(QPaintEvent*)
 }
 
 }  // namespace wendlow
+
+#include "moc_SetupCellFace.cpp"

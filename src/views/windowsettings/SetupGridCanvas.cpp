@@ -49,3 +49,5 @@ void SetupGridCanvas::paintEvent(QPaintEvent*)
 }
 
 }  // namespace wendlow
+
+#include "moc_SetupGridCanvas.cpp"

@@ -46,3 +46,5 @@ void SetupMiniPreview::paintEvent(QPaintEvent*)
 }
 
 }  // namespace wendlow
+
+#include "moc_SetupMiniPreview.cpp"

@@ -82,3 +82,5 @@ void TileDiagram::paintEvent(QPaintEvent*)
 }
 
 }  // namespace wendlow
+
+#include "moc_TileDiagram.cpp"

@@ -162,3 +162,5 @@ void WindowArrangePage::refresh() {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowArrangePage.cpp"

@@ -306,3 +306,5 @@ void WindowDraggingPage::refresh() {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowDraggingPage.cpp"

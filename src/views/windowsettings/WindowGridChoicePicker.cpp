@@ -143,3 +143,5 @@ void WindowGridChoicePicker::resizeEvent(QResizeEvent*)
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowGridChoicePicker.cpp"

@@ -44,3 +44,5 @@ void WindowGridDrawingCanvas::resizeEvent(QResizeEvent*)
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowGridDrawingCanvas.cpp"

@@ -988,3 +988,5 @@ void WindowGridDrawingView::paintHoverPreview(QPainter& p, const QColor& accent)
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowGridDrawingView.cpp"

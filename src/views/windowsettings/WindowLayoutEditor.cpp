@@ -658,3 +658,5 @@ QWidget* WindowLayoutEditor::buildSpacePickerContent() {
 }  // namespace wendlow
 
 #include "WindowLayoutEditor.moc"
+
+#include "moc_WindowLayoutEditor.cpp"

@@ -293,3 +293,5 @@ QList<SpaceTracker::SpaceInfo> WindowLayoutEditorModel::assignableSpaces() {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowLayoutEditorModel.cpp"

@@ -324,3 +324,5 @@ void WindowLayoutsPage::revealNewLayout(const QStringList& now, const QStringLis
 }  // namespace wendlow
 
 #include "WindowLayoutsPage.moc"
+
+#include "moc_WindowLayoutsPage.cpp"

@@ -263,3 +263,5 @@ void WindowQuickGridBuilder::refresh()
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowQuickGridBuilder.cpp"

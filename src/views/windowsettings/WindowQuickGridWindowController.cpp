@@ -125,3 +125,5 @@ void WindowQuickGridWindowController::windowWillClose()
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowQuickGridWindowController.cpp"

@@ -167,3 +167,5 @@ void WindowShortcutGroups::refresh() {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowShortcutGroups.cpp"

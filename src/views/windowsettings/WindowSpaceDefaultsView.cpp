@@ -218,3 +218,5 @@ QWidget* WindowSpaceDefaultsView::buildContent() {
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowSpaceDefaultsView.cpp"

@@ -344,3 +344,5 @@ QWidget* WindowTilingMenu::buildArrangeContent()
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowTilingMenu.cpp"

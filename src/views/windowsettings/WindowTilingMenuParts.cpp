@@ -292,3 +292,5 @@ void arrangeOnce(WindowTilingManager& manager, const WindowGridLayout& layout,
 }
 
 }  // namespace wendlow::tilingmenu
+
+#include "moc_WindowTilingMenuParts.cpp"

@@ -245,3 +245,5 @@ void WindowTilingSectionContent::setHighlightedLayout(const std::optional<QStrin
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowTilingSectionContent.cpp"

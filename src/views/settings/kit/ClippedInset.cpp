@@ -50,3 +50,5 @@ void ClippedInset::place() {
 }
 
 }  // namespace wendlow
+
+#include "moc_ClippedInset.cpp"

@@ -45,3 +45,5 @@ void SettingsBanner::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SettingsBanner.cpp"

@@ -20,3 +20,5 @@ void SettingsBlock::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SettingsBlock.cpp"

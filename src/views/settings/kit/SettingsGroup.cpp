@@ -120,3 +120,5 @@ SettingsGroup* SettingsGroup::framed(const QString& title, const QString& summar
 }
 
 }  // namespace wendlow
+
+#include "moc_SettingsGroup.cpp"

@@ -123,3 +123,5 @@ void SettingsInfoButton::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SettingsInfoButton.cpp"

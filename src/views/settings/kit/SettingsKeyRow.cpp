@@ -49,3 +49,5 @@ SettingsKeyRow::SettingsKeyRow(const QString& keys, const QString& label, QWidge
     : SettingsRow(label, new KeyCap(keys), {}, parent), keys_(keys) {}
 
 }  // namespace wendlow
+
+#include "moc_SettingsKeyRow.cpp"

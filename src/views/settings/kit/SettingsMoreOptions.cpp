@@ -77,3 +77,5 @@ void SettingsMoreOptions::toggle() {
 }
 
 }  // namespace wendlow
+
+#include "moc_SettingsMoreOptions.cpp"

@@ -34,3 +34,5 @@ void SettingsNoticeRow::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SettingsNoticeRow.cpp"

@@ -21,3 +21,5 @@ void SettingsPage::addWidget(QWidget* widget) { layout_->addWidget(widget); }
 void SettingsPage::addGroup(SettingsGroup* group) { addWidget(group); }
 
 }  // namespace wendlow
+
+#include "moc_SettingsPage.cpp"

@@ -76,3 +76,5 @@ void SettingsRow::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SettingsRow.cpp"

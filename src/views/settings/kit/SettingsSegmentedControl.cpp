@@ -108,3 +108,5 @@ void SettingsSegmentedControl::updateAccessibleText() {
 }
 
 }  // namespace wendlow
+
+#include "moc_SettingsSegmentedControl.cpp"

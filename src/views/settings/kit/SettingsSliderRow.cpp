@@ -68,3 +68,5 @@ void SettingsSliderRow::showValue() {
 }
 
 }  // namespace wendlow
+
+#include "moc_SettingsSliderRow.cpp"

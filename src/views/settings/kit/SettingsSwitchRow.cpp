@@ -32,3 +32,5 @@ void SettingsSwitchRow::setSwitchDisabled(bool disabled) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SettingsSwitchRow.cpp"

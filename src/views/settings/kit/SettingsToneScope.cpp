@@ -31,3 +31,5 @@ void SettingsToneScope::changeEvent(QEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SettingsToneScope.cpp"

@@ -113,3 +113,5 @@ void ShortcutCaptureView::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_ShortcutCaptureView.cpp"

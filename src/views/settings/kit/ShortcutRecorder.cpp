@@ -350,3 +350,5 @@ void ShortcutRecorder::hideEvent(QHideEvent* event) {
 }
 
 }  // namespace wendlow
+
+#include "moc_ShortcutRecorder.cpp"

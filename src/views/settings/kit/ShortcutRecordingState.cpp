@@ -14,3 +14,5 @@ void ShortcutRecordingState::setActiveID(const QUuid& id) {
 }
 
 }  // namespace wendlow
+
+#include "moc_ShortcutRecordingState.cpp"

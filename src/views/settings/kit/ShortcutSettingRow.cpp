@@ -18,3 +18,5 @@ ShortcutSettingRow::ShortcutSettingRow(const QString& label, const SettingsRowOp
       recorder_(static_cast<ShortcutRecorder*>(control())) {}
 
 }  // namespace wendlow
+
+#include "moc_ShortcutSettingRow.cpp"

@@ -28,3 +28,5 @@ void SymbolView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace wendlow
+
+#include "moc_SymbolView.cpp"
