@@ -63,7 +63,19 @@ void SurfaceHints::apply(QWidget* widget, const SurfaceSpec& spec) {
         widget->setWindowFlags(flags);  // hides a visible widget
         if (visible) widget->show();
     }
-    widget->winId();  // the native window must exist before its hints
+    // The native window is made when the widget is first shown, not here: what the widget
+    // asks of it until then (a see-through background needs a visual with alpha, chosen only
+    // at creation) must hold. Its hints wait for that.
+    if (!widget->testAttribute(Qt::WA_WState_Created) || !widget->windowHandle()) {
+        const auto it = std::find_if(pending_.begin(), pending_.end(), [widget](const Pending& p) { return p.widget == widget; });
+        if (it == pending_.end()) {
+            widget->installEventFilter(this);
+            pending_.append({widget, spec});
+        } else {
+            it->spec = spec;
+        }
+        return;
+    }
     apply(widget->windowHandle(), spec);
 }
 
@@ -102,7 +114,19 @@ QList<QWindow*> SurfaceHints::levelOrder() const {
 
 bool SurfaceHints::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::Show && type != QEvent::Expose && type != QEvent::Hide) return false;
+    if (watched->isWidgetType()) {
+        // A widget's show event comes once its native window exists and before the map.
+        if (type != QEvent::Show) return false;
+        const auto it = std::find_if(pending_.begin(), pending_.end(), [watched](const Pending& p) { return p.widget == watched; });
+        if (it == pending_.end()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        const SurfaceSpec spec = it->spec;
+        pending_.erase(it);
+        widget->removeEventFilter(this);
+        apply(widget->windowHandle(), spec);
+        return false;
+    }
+    if (type != QEvent::Show && type != QEvent::Expose && type != QEvent::Hide && type != QEvent::Resize) return false;
     auto* window = qobject_cast<QWindow*>(watched);
     auto it = std::find_if(entries_.begin(), entries_.end(), [window](const Entry& e) { return e.window == window; });
     if (!window || it == entries_.end()) return false;
@@ -112,6 +136,8 @@ bool SurfaceHints::eventFilter(QObject* watched, QEvent* event) {
         aboutToMap(window, it->spec);
     } else if (type == QEvent::Hide) {
         it->exposed = false;
+    } else if (type == QEvent::Resize) {
+        resized(window, it->spec);
     } else if (!it->exposed && window->isExposed()) {
         it->exposed = true;
         mapped(window, it->spec);

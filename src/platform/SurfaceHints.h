@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <QWindow>
 
 class QWidget;
@@ -55,7 +56,8 @@ public:
 
     virtual void apply(QWindow* window, const SurfaceSpec& spec) = 0;
     // For a widget top-level: its window flags follow `spec` (a visible widget is shown
-    // again after the change), then its native window gets the rest.
+    // again after the change), then its native window gets the rest, at once when it exists,
+    // else when the widget is first shown (its native window is not made here).
     void apply(QWidget* widget, const SurfaceSpec& spec);
 
     // The spec last applied to a window, none for a window never applied (or destroyed).
@@ -77,6 +79,8 @@ protected:
     // A window of ours is about to map (`Show`) or has just been mapped (`Expose`).
     virtual void aboutToMap(QWindow*, const SurfaceSpec&) {}
     virtual void mapped(QWindow*, const SurfaceSpec&) {}
+    // A window of ours changed size.
+    virtual void resized(QWindow*, const SurfaceSpec&) {}
 
 private:
     struct Entry {
@@ -86,6 +90,11 @@ private:
         bool exposed = false;
     };
     QList<Entry> entries_;
+    struct Pending {
+        QPointer<QWidget> widget;
+        SurfaceSpec spec;
+    };
+    QList<Pending> pending_;  // widgets whose native window is not made yet
     quint64 showCounter_ = 0;
 };
 

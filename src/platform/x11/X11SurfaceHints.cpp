@@ -5,6 +5,8 @@
 #include <QRegion>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <xcb/shape.h>
+
 #include <algorithm>
 
 namespace wendlow::platform::x11 {
@@ -38,7 +40,33 @@ void X11SurfaceHints::apply(QWindow* window, const SurfaceSpec& spec) {
     if (!c || !window->isVisible() || !window->handle()) return;
     clipToShape(window, spec);
     changeMappedState(c, window, spec);
+    passClicksThroughFrame(c, window, spec);
     restack();
+}
+
+void X11SurfaceHints::mapped(QWindow* window, const SurfaceSpec& spec) {
+    if (xcb_connection_t* c = qtConnectionFor(*x_)) passClicksThroughFrame(c, window, spec);
+    restack();
+}
+
+void X11SurfaceHints::resized(QWindow* window, const SurfaceSpec& spec) {
+    clipToShape(window, spec);
+    if (xcb_connection_t* c = qtConnectionFor(*x_); c && window->isVisible()) passClicksThroughFrame(c, window, spec);
+}
+
+void X11SurfaceHints::passClicksThroughFrame(xcb_connection_t* c, QWindow* window, const SurfaceSpec& spec) {
+    // Qt gives a click-through window an empty input shape, but a window manager's frame
+    // around it still takes the clicks (openbox copies the drawn shape to its frame, not the
+    // input shape): the frame gets the window's input shape too.
+    if (spec.kind == SurfaceKind::Overlay || spec.outsideWindowManager || !window->handle()) return;
+    const xcb_window_t w = xcb_window_t(window->winId());
+    const xcb_window_t frame = stackedWindow(c, w);
+    if (frame == w) return;
+    if (spec.clickThrough)
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, frame, 0, 0, 0, nullptr);
+    else
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, frame, 0, 0, XCB_NONE);
+    xcb_flush(c);
 }
 
 void X11SurfaceHints::clipToShape(QWindow* window, const SurfaceSpec& spec) const {

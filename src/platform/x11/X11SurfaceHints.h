@@ -19,7 +19,9 @@ xcb_connection_t* qtConnectionFor(const X11Connection& ours);
 // (Qt merges its own states into that list) or asked of the window manager once mapped.
 // Our windows above the normal level are restacked in level order with
 // _NET_RESTACK_WINDOW; overlays and other windows outside the window manager are raised
-// last, yet below the frame of a managed window of ours of a higher level. Where nothing composites, a window with rounded corners is clipped to its shape.
+// last, yet below the frame of a managed window of ours of a higher level. Where nothing
+// composites, a window with rounded corners is clipped to its shape, at every size. A
+// click-through window's frame lets clicks through too.
 class X11SurfaceHints final : public SurfaceHints {
     Q_OBJECT
 public:
@@ -38,12 +40,14 @@ public:
 
 protected:
     void aboutToMap(QWindow* window, const SurfaceSpec& spec) override;
-    void mapped(QWindow*, const SurfaceSpec&) override { restack(); }
+    void mapped(QWindow* window, const SurfaceSpec& spec) override;
+    void resized(QWindow* window, const SurfaceSpec& spec) override;
 
 private:
     xcb_atom_t typeAtom(SurfaceKind kind) const;
     void changeMappedState(xcb_connection_t* c, QWindow* window, const SurfaceSpec& spec);
     void clipToShape(QWindow* window, const SurfaceSpec& spec) const;
+    void passClicksThroughFrame(xcb_connection_t* c, QWindow* window, const SurfaceSpec& spec);
     void sendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::initializer_list<quint32> data);
     // The child of the root that holds `window`: its window manager frame, or itself.
     xcb_window_t stackedWindow(xcb_connection_t* c, xcb_window_t window) const;

@@ -3,14 +3,19 @@
 #include "services/windowlayout/GridGeometry.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace wendlow {
 
 namespace {
 
 const QColor kIndigo(88, 86, 214);
+// Dark enough that white text on it keeps 4.5:1 even over white.
+const QColor kHintPlate(0, 0, 0, 165);
 
 }  // namespace
 
@@ -66,8 +71,15 @@ void WindowSlotArtwork::paintEvent(QPaintEvent*) {
             QFont hint = font();
             hint.setPixelSize(12);
             p.setFont(hint);
-            p.setPen(QColor(255, 255, 255, 220));
-            p.drawText(QRectF(cell.x(), cell.center().y() + 20, cell.width(), 18), Qt::AlignCenter, cellHint(i));
+            // The hint lies over a blurred picture of the screen, light or dark: white on a
+            // dark plate reads over either.
+            const QRectF row(cell.x(), cell.center().y() + 20, cell.width(), 18);
+            const double width = std::min(row.width() - 8, QFontMetricsF(hint).horizontalAdvance(cellHint(i)) + 16);
+            QPainterPath plate;
+            plate.addRoundedRect(QRectF(row.center().x() - width / 2, row.top(), width, row.height()), 9, 9);
+            p.fillPath(plate, kHintPlate);
+            p.setPen(Qt::white);
+            p.drawText(row, Qt::AlignCenter, cellHint(i));
         }
     }
 }

@@ -6,7 +6,11 @@
 #include "platform/x11/X11Desktop.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -26,6 +30,7 @@ protected:
         other_ = std::make_unique<OtherClient>(guiSession()->display());
     }
     void TearDown() override {
+        stopCompositor();
         other_.reset();
         desktop_.reset();
         QCoreApplication::processEvents();
@@ -86,7 +91,73 @@ protected:
         return w;
     }
 
+    // Maps another app's window of one colour and waits until the window manager has put it
+    // in its place (it may move it after the map) and it shows there.
+    xcb_window_t colouredWindow(QRect rect, quint32 pixel) {
+        const xcb_window_t w = other_->mapWindow(4242, "Painted", "_NET_WM_WINDOW_TYPE_NORMAL", rect);
+        xcb_change_window_attributes(other_->c(), w, XCB_CW_BACK_PIXEL, &pixel);
+        xcb_clear_area(other_->c(), 0, w, 0, 0, 0, 0);
+        xcb_flush(other_->c());
+        const QColor colour = QColor::fromRgb(pixel);
+        QRect last;
+        int still = 0;
+        EXPECT_TRUE(pollUntil([&] {
+            settle();
+            const QRect now = rootGeometry(w);
+            still = now == last ? still + 1 : 0;
+            last = now;
+            return now.isValid() && !now.isEmpty() && still >= 3 && rootPixel(now.center()) == colour;
+        }));
+        return w;
+    }
+    // What the screen shows is read, not announced: looks again every few milliseconds.
+    static bool pollUntil(const std::function<bool()>& condition, int timeoutMs = 15000) {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!condition()) {
+            if (deadline.hasExpired()) return false;
+            QTimer wake;
+            wake.setSingleShot(true);
+            wake.start(10);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        return true;
+    }
+    platform::ScreenCapture& capture() { return *desktop_->platform().screenCapture; }
+    // What the screen shows at `at`: the root's contents, which a compositor paints into.
+    QColor rootPixel(QPoint at) {
+        const QImage image = capture().areaImage(QRectF(at, QSizeF(1, 1)), QSize(1, 1));
+        return image.isNull() ? QColor() : image.pixelColor(0, 0);
+    }
+    QImage rootArea(QRect area) { return capture().areaImage(area, area.size()); }
+
+    // Starts a compositor on the session (xcompmgr) and opens the desktop again so that it
+    // knows; false when none is installed or it did not take the compositing selection.
+    bool startCompositor() {
+        if (QStandardPaths::findExecutable("xcompmgr").isEmpty()) return false;
+        compositor_.setProcessEnvironment(guiSession()->environment());
+        compositor_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        compositor_.start("xcompmgr", {});
+        if (!compositor_.waitForStarted()) return false;
+        const xcb_atom_t selection = x().intern("_NET_WM_CM_S0");
+        const bool owned = pollUntil([&] {
+            XcbReply<xcb_get_selection_owner_reply_t> r(
+                xcb_get_selection_owner_reply(x().xcb(), xcb_get_selection_owner(x().xcb(), selection), nullptr));
+            return r && r->owner != XCB_NONE;
+        });
+        desktop_->capabilities().refresh();
+        return owned && desktop_->capabilities().hasCompositor();
+    }
+    void stopCompositor() {
+        if (compositor_.state() == QProcess::NotRunning) return;
+        compositor_.terminate();
+        if (!compositor_.waitForFinished(5000)) {
+            compositor_.kill();
+            compositor_.waitForFinished(5000);
+        }
+    }
+
     QTemporaryDir home_;
+    QProcess compositor_;
     std::unique_ptr<platform::x11::X11Desktop> desktop_;
     std::unique_ptr<OtherClient> other_;
 };

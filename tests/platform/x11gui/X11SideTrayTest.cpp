@@ -1,8 +1,5 @@
 #include "X11GuiTest.h"
 
-#include <QDeadlineTimer>
-#include <QTimer>
-
 #include "services/windowlayout/WindowSideTrayRules.h"
 #include "views/common/Panel.h"
 #include "views/tiling/WindowSideTrayPanels.h"
@@ -10,45 +7,7 @@
 namespace wendlow::test {
 namespace WENDLOW_UNIT {
 
-class X11SideTrayTest : public X11GuiTest {
-protected:
-    // Maps another app's window of one colour and waits until the window manager has put it
-    // in its place (it may move it after the map) and it shows there.
-    xcb_window_t colouredWindow(QRect rect, quint32 pixel) {
-        const xcb_window_t w = other_->mapWindow(4242, "Painted", "_NET_WM_WINDOW_TYPE_NORMAL", rect);
-        xcb_change_window_attributes(other_->c(), w, XCB_CW_BACK_PIXEL, &pixel);
-        xcb_clear_area(other_->c(), 0, w, 0, 0, 0, 0);
-        xcb_flush(other_->c());
-        const QColor colour = QColor::fromRgb(pixel);
-        QRect last;
-        int still = 0;
-        EXPECT_TRUE(pollUntil([&] {
-            settle();
-            const QRect now = rootGeometry(w);
-            still = now == last ? still + 1 : 0;
-            last = now;
-            return now.isValid() && !now.isEmpty() && still >= 3 && rootPixel(now.center()) == colour;
-        }));
-        return w;
-    }
-    // What the screen shows is read, not announced: looks again every few milliseconds.
-    static bool pollUntil(const std::function<bool()>& condition) {
-        QDeadlineTimer deadline(15000);
-        while (!condition()) {
-            if (deadline.hasExpired()) return false;
-            QTimer wake;
-            wake.setSingleShot(true);
-            wake.start(10);
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
-        return true;
-    }
-    platform::ScreenCapture& capture() { return *desktop_->platform().screenCapture; }
-    QColor rootPixel(QPoint at) {
-        const QImage image = capture().areaImage(QRectF(at, QSizeF(1, 1)), QSize(1, 1));
-        return image.isNull() ? QColor() : image.pixelColor(0, 0);
-    }
-};
+using X11SideTrayTest = X11GuiTest;
 
 TEST_F(X11SideTrayTest, AWindowIsCapturedAtItsPictureSize) {
     ASSERT_TRUE(capture().access().granted);

@@ -1,5 +1,7 @@
 #include "X11GuiTest.h"
 
+#include "views/common/OrdinaryWindowSurface.h"
+
 #include <QGuiApplication>
 
 namespace wendlow::test {
@@ -133,6 +135,35 @@ TEST_F(X11SurfacesTest, ASurfaceOnAllDesktopsStaysVisibleAcrossADesktopSwitch) {
     EXPECT_TRUE(everywhere->windowHandle()->isExposed());
     ASSERT_EQ(tool("wmctrl", {"-s", "0"}), 0);
     EXPECT_TRUE(waitUntil([&] { return x().cardinal(x().root(), ewmh()->_NET_CURRENT_DESKTOP) == 0u; }));
+}
+
+// A window of one size with no minimise or maximise button, as the settings window is: the
+// window manager offers no resize and no maximise, and Qt's Motif hints leave minimising out
+// (openbox keeps its minimise action whatever those hints say; other window managers drop it).
+TEST_F(X11SurfacesTest, AFixedSizeWindowWithoutMinimiseAndMaximiseIsOfferedNeither) {
+    QWidget window(nullptr, Qt::Window);
+    window.setFixedSize(700, 500);
+    desktop_->surfaces().apply(&window, ordinaryWindowSurface());
+    window.setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    window.setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    window.show();
+    const xcb_atom_t close = ewmh()->_NET_WM_ACTION_CLOSE;
+    QList<quint32> actions;
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        actions = x().cardinals(idOf(window), ewmh()->_NET_WM_ALLOWED_ACTIONS, XCB_ATOM_ATOM);
+        return actions.contains(close);
+    }));
+    EXPECT_TRUE(actions.contains(ewmh()->_NET_WM_ACTION_MOVE));
+    for (const xcb_atom_t offered :
+         {ewmh()->_NET_WM_ACTION_MAXIMIZE_HORZ, ewmh()->_NET_WM_ACTION_MAXIMIZE_VERT, ewmh()->_NET_WM_ACTION_RESIZE})
+        EXPECT_FALSE(actions.contains(offered)) << "atom " << offered;
+    const xcb_atom_t motif = x().intern("_MOTIF_WM_HINTS");
+    const QList<quint32> hints = x().cardinals(idOf(window), motif, motif);
+    ASSERT_GE(hints.size(), 2);
+    constexpr quint32 functionsGiven = 1u << 0, minimise = 1u << 3, maximise = 1u << 4;
+    EXPECT_TRUE(hints[0] & functionsGiven);
+    EXPECT_FALSE(hints[1] & (minimise | maximise));
 }
 
 }  // namespace
