@@ -2,6 +2,7 @@
 
 #include "services/core/AppColors.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "views/common/PanelScrollBars.h"
 #include "views/common/QtColor.h"
 #include "views/common/Tone.h"
 #include "views/settings/kit/SettingsBlock.h"
@@ -101,6 +102,7 @@ GridDesignSection::GridDesignSection(QWidget* parent) : QWidget(parent) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PanelScrollBars::apply(scroll, [] { return qColor(AppColors::textPrimary()); });
     auto* row = new QWidget;
     auto* cardsRow = new QHBoxLayout(row);
     cardsRow->setContentsMargins(2, 3, 2, 3);
