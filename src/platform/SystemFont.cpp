@@ -24,7 +24,26 @@ const QString& roundedFamily() {
     return family;
 }
 
+const QString& colorEmojiFamily() {
+    static const QString family = [] {
+        const QStringList families = QFontDatabase::families();
+        for (const char* name : {"Noto Color Emoji", "Twemoji", "JoyPixels", "Apple Color Emoji", "Segoe UI Emoji"})
+            if (families.contains(QLatin1String(name))) return QString::fromLatin1(name);
+        for (const QString& name : families)
+            if (name.contains(QLatin1String("Emoji"), Qt::CaseInsensitive)) return name;
+        return QString();
+    }();
+    return family;
+}
+
 }  // namespace
+
+QFont emojiFont(double points) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    if (!colorEmojiFamily().isEmpty()) font.setFamilies({colorEmojiFamily(), font.family()});
+    setLayoutPointSize(font, points);
+    return font;
+}
 
 QFont systemFont(const FontSpec& spec) {
     QFont font = QFontDatabase::systemFont(spec.design == FontDesign::Monospaced ? QFontDatabase::FixedFont

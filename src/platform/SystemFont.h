@@ -13,6 +13,11 @@ namespace wendlow::platform {
 // digits are the general font: the common UI fonts here draw every digit equally wide.
 QFont systemFont(const FontSpec& spec);
 
+// The font emoji are drawn in, at `points`: an installed colour emoji face first, so a
+// character the general font also has (☕, ✈) shows as the emoji at the emoji's size and not
+// as the text face's small outline, then the general font.
+QFont emojiFont(double points);
+
 // Sizes `font` in layout points. Every layout here is measured in device-independent pixels,
 // so a point of text is one such pixel, whatever DPI the desktop reports for printed points.
 // Sizes round to whole pixels.

@@ -15,6 +15,14 @@ QColor qColor(const DynamicColor& color);
 // is not valid counts as the system grey; t is not clamped.
 QColor blendColors(const QColor& a, const QColor& b, double fraction);
 
+// `top` laid over `bottom` by its alpha; the result is as opaque as `bottom`.
+QColor composite(const QColor& top, const QColor& bottom);
+// The contrast ratio of two opaque colours (1 to 21) by their relative luminance.
+double contrastRatio(const QColor& a, const QColor& b);
+// `preferred` laid over `backdrop` when that reads at `minimum` contrast or better, else
+// white or a black, whichever stands out more (white or pure black always reaches 4.5).
+QColor legibleInk(const QColor& preferred, const QColor& backdrop, double minimum = 4.5);
+
 // White, black and grey levels with an alpha, as the drawings use them.
 inline QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
 inline QColor black(double alpha) { return QColor::fromRgbF(0, 0, 0, float(alpha)); }

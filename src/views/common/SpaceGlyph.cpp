@@ -6,7 +6,6 @@
 #include "services/settings/CustomIconStore.h"
 #include "views/common/SymbolImages.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,7 +17,7 @@ namespace wendlow {
 namespace {
 
 constexpr QStringView kEmojiPrefix = u"emoji:";
-constexpr double kCornerRadius = 4;
+constexpr double kGlyphCornerRadius = 4;
 constexpr int kMediumWeight = 500;
 
 QImage customImage(const QString& icon) {
@@ -61,9 +60,7 @@ void SpaceGlyph::paint(QPainter& painter, const QRectF& box, const QString& icon
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (icon.startsWith(kEmojiPrefix)) {
-        QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        platform::setLayoutPointSize(font, std::max(1.0, size));
-        painter.setFont(font);
+        painter.setFont(platform::emojiFont(std::max(1.0, size)));
         // Colour emoji ignore the pen; a font without them draws in the text colour.
         const bool dark = platform::Platform::hasCurrent() && isDarkAppearance();
         painter.setPen(dark ? QColor(Qt::white) : QColor(Qt::black));
@@ -73,7 +70,7 @@ void SpaceGlyph::paint(QPainter& painter, const QRectF& box, const QString& icon
         const double side = image.isNull() ? size : size + 2;
         const QRectF frame(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
         QPainterPath clip;
-        clip.addRoundedRect(frame, kCornerRadius, kCornerRadius);
+        clip.addRoundedRect(frame, kGlyphCornerRadius, kGlyphCornerRadius);
         if (image.isNull()) {
             QColor grey(142, 142, 147);
             grey.setAlphaF(0.3f);

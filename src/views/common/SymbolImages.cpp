@@ -361,8 +361,7 @@ QImage SymbolImages::templateImage(const QString& name, double points, int weigh
 
 QImage SymbolImages::emojiImage(const QString& text, double points, double scale) {
     if (text.isEmpty() || points <= 0 || scale <= 0) return {};
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    platform::setLayoutPointSize(font, points);
+    const QFont font = platform::emojiFont(points);
     const QFontMetricsF m(font);
     const QSizeF size(m.horizontalAdvance(text), m.height());
     QImage image(std::max(1, int(std::ceil(size.width() * scale))), std::max(1, int(std::ceil(size.height() * scale))),

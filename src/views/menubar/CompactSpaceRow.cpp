@@ -167,7 +167,8 @@ void CompactSpaceRow::paintEvent(QPaintEvent*) {
         p.setPen(Qt::NoPen);
         p.setBrush(color);
         p.drawRoundedRect(badge, 4, 4);
-        if (symbol.isEmpty()) {
+        // A name the app has no symbol for shows the number, as a Space without icon does.
+        if (!SymbolImages::hasSymbol(symbol)) {
             p.setFont(platform::systemFont(FontSpec{10, 700, FontDesign::Rounded}));
             p.setPen(Qt::white);
             p.drawText(badge, Qt::AlignCenter, QString::number(index));
@@ -176,7 +177,7 @@ void CompactSpaceRow::paintEvent(QPaintEvent*) {
         }
     };
     if (settings.icon(id) && icon.startsWith(QStringLiteral("emoji:"))) {
-        p.setFont(platform::systemFont(FontSpec{12}));
+        p.setFont(platform::emojiFont(12));
         p.setPen(colors_.textPrimary);
         p.drawText(badge, Qt::AlignCenter, icon.mid(6));
     } else if (icon.startsWith(QStringLiteral("custom:"))) {

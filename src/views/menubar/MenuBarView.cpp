@@ -94,10 +94,11 @@ protected:
         p.drawRoundedRect(QRectF(rect()), 6, 6);
         const QString icon = icon_.value_or(QString());
         if (icon_ && icon.startsWith(QStringLiteral("emoji:"))) {
-            p.setFont(platform::systemFont(FontSpec{14}));
+            p.setFont(platform::emojiFont(14));
             p.setPen(Qt::white);
             p.drawText(rect(), Qt::AlignCenter, icon.mid(6));
-        } else if (!icon_ || icon.startsWith(QStringLiteral("custom:"))) {
+        } else if (!icon_ || icon.startsWith(QStringLiteral("custom:")) || !SymbolImages::hasSymbol(icon)) {
+            // An icon name the app has no symbol for shows the number, as no icon does.
             p.setFont(platform::systemFont(FontSpec{12, 700}));
             p.setPen(Qt::white);
             p.drawText(rect(), Qt::AlignCenter, QString::number(index_));

@@ -1,6 +1,8 @@
 #include "views/notch/SpaceStripCells.h"
 
-#include <QFont>
+#include "views/common/EmphasisedFit.h"
+#include "views/common/QtColor.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +14,9 @@ QColor alpha(QColor c, double a) {
     c.setAlphaF(float(a));
     return c;
 }
+
+constexpr int kNamePixels = 9;
+constexpr int kLeastNamePixels = 7;
 }  // namespace
 
 SpaceStripCells::Look SpaceStripCells::notchLook() { return {}; }
@@ -19,6 +24,7 @@ SpaceStripCells::Look SpaceStripCells::notchLook() { return {}; }
 SpaceStripCells::Look SpaceStripCells::topBarLook(bool dark) {
     Look l;
     l.currentFill = 0.5;
+    l.backdrop = dark ? QColor::fromRgbF(0.12f, 0.12f, 0.12f) : QColor::fromRgbF(0.95f, 0.95f, 0.95f);
     if (dark) {
         l.number = alpha(Qt::white, 0.7);
         l.currentBorder = alpha(Qt::white, 0.8);
@@ -43,6 +49,23 @@ QList<QRectF> SpaceStripCells::cellRects(int count, double spacing, double centr
     return out;
 }
 
+QColor SpaceStripCells::tileColor(const QColor& spaceColor, bool current, const Look& look) {
+    const QColor fill = composite(alpha(spaceColor, current ? look.currentFill : 0.3), look.backdrop);
+    // The gloss fades from top to bottom; the number sits where it is half gone.
+    return composite(alpha(Qt::white, (current ? 0.15 : 0.08) / 2), fill);
+}
+
+QColor SpaceStripCells::numberColor(const QColor& spaceColor, bool current, const Look& look) {
+    return legibleInk(look.number, tileColor(spaceColor, current, look));
+}
+
+QFont SpaceStripCells::nameFont(const QFont& base, const QString& name, bool emphasised) {
+    QFont font = base;
+    font.setPixelSize(kNamePixels);
+    font.setWeight(emphasised ? QFont::DemiBold : QFont::Normal);
+    return emphasised ? emphasisedFontToFit(font, name, tileWidth, kLeastNamePixels) : font;
+}
+
 void SpaceStripCells::paint(QPainter& p, const QRectF& cell, int number, const QString& name,
                             const QColor& spaceColor, bool current, bool highlighted, const Look& look) {
     p.save();
@@ -64,7 +87,7 @@ void SpaceStripCells::paint(QPainter& p, const QRectF& cell, int number, const Q
     numberFont.setPixelSize(12);
     numberFont.setWeight(QFont::Medium);
     p.setFont(numberFont);
-    p.setPen(look.number);
+    p.setPen(numberColor(spaceColor, current, look));
     p.drawText(tile, Qt::AlignCenter, QString::number(number));
     if (highlighted || current) {
         // Drawn inside the edge: the stroke is inset by half its width.
@@ -72,10 +95,7 @@ void SpaceStripCells::paint(QPainter& p, const QRectF& cell, int number, const Q
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(tile.adjusted(1, 1, -1, -1), 5, 5);
     }
-    QFont nameFont = p.font();
-    nameFont.setPixelSize(9);
-    nameFont.setWeight(current || highlighted ? QFont::DemiBold : QFont::Normal);
-    p.setFont(nameFont);
+    p.setFont(nameFont(p.font(), name, current || highlighted));
     p.setPen(current ? look.currentName : highlighted ? look.highlightedName : look.otherName);
     const QRectF nameRect(cell.left(), cell.top() + tileHeight + 3, tileWidth, nameHeight);
     p.drawText(nameRect, Qt::AlignHCenter | Qt::AlignTop,

@@ -9,12 +9,15 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace wendlow {
 
 namespace {
 constexpr int kTrackPadding = 2;
 constexpr int kSpacing = 3;
 constexpr int kPillPaddingX = 14;
+constexpr int kLeastPillPaddingX = 6;
 constexpr int kPillPaddingY = 6;
 
 QFont tabFont(bool selected) { return settingsFont(12.5, selected ? 600 : 500); }
@@ -23,7 +26,8 @@ QFont tabFont(bool selected) { return settingsFont(12.5, selected ? 600 : 500); 
 SettingsPageTabs::SettingsPageTabs(const QStringList& pages, int selected, QWidget* parent)
     : QWidget(parent), pages_(pages), selected_(selected) {
     setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Narrower than its labels with full padding, the strip narrows the padding, never a label.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(pages_.join(QStringLiteral(", ")));
     if (selected_ >= 0 && selected_ < pages_.size()) setAccessibleDescription(pages_[selected_]);
@@ -37,11 +41,31 @@ void SettingsPageTabs::setSelectedIndex(int index) {
     update();
 }
 
+int SettingsPageTabs::labelsWidth() const {
+    const QFontMetrics m(tabFont(true));
+    int width = 0;
+    for (const QString& page : pages_) width += m.horizontalAdvance(page);
+    return width;
+}
+
+int SettingsPageTabs::stripWidth(int pillPadding) const {
+    const int n = int(pages_.size());
+    return 2 * kTrackPadding + labelsWidth() + n * 2 * pillPadding + std::max(0, n - 1) * kSpacing;
+}
+
+int SettingsPageTabs::pillPadding() const {
+    const int n = int(pages_.size());
+    if (n == 0 || width() >= stripWidth(kPillPaddingX)) return kPillPaddingX;
+    const int spare = width() - stripWidth(0);
+    return std::clamp(spare / (2 * n), kLeastPillPaddingX, kPillPaddingX);
+}
+
 QRect SettingsPageTabs::tabRect(int index) const {
     int x = kTrackPadding;
+    const int padding = pillPadding();
     for (int i = 0; i < pages_.size(); ++i) {
         // Every pill is as wide as its label in the semibold face, so choosing one moves none.
-        const int w = QFontMetrics(tabFont(true)).horizontalAdvance(pages_[i]) + 2 * kPillPaddingX;
+        const int w = QFontMetrics(tabFont(true)).horizontalAdvance(pages_[i]) + 2 * padding;
         if (i == index) return QRect(x, kTrackPadding, w, height() - 2 * kTrackPadding);
         x += w + kSpacing;
     }
@@ -70,11 +94,10 @@ QColor SettingsPageTabs::fillColor(int index) const {
 }
 
 QSize SettingsPageTabs::sizeHint() const {
-    int width = 2 * kTrackPadding;
-    const QFontMetrics m(tabFont(true));
-    for (int i = 0; i < pages_.size(); ++i) width += m.horizontalAdvance(pages_[i]) + 2 * kPillPaddingX + (i ? kSpacing : 0);
-    return {width, m.height() + 2 * kPillPaddingY + 2 * kTrackPadding};
+    return {stripWidth(kPillPaddingX), QFontMetrics(tabFont(true)).height() + 2 * kPillPaddingY + 2 * kTrackPadding};
 }
+
+QSize SettingsPageTabs::minimumSizeHint() const { return {stripWidth(kLeastPillPaddingX), sizeHint().height()}; }
 
 bool SettingsPageTabs::event(QEvent* event) {
     if (event->type() == SettingsEnvironment::changedEventType()) update();

@@ -22,6 +22,9 @@ public:
     QColor fillColor(int index) const;
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The room each side of a label: full while the strip has its width, less when narrowed.
+    int pillPadding() const;
 
 signals:
     // The user chose a tab.
@@ -34,6 +37,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    int labelsWidth() const;
+    int stripWidth(int pillPadding) const;
+
     QStringList pages_;
     int selected_;
 };

@@ -341,15 +341,8 @@ void SettingsView::rebuildPage() {
                     [this, pages](int index) { setWindowPage(pages.value(index)); });
             page_ = new WindowTilingSectionContent(windowPage_);
         }
-        auto* tabScroll = new QScrollArea;
-        tabScroll->setFrameShape(QFrame::NoFrame);
-        tabScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        tabScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        tabScroll->setWidget(tabs_);
-        tabScroll->setFixedHeight(tabs_->sizeHint().height());
-        tabScroll->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        setBackground(tabScroll->viewport(), AppColors::background());
-        stack->addWidget(tabScroll);
+        // At the leading edge, as wide as its pills, and never wider than the column.
+        stack->addWidget(tabs_, 0, Qt::AlignLeft);
         stack->addWidget(page_);
     } else {
         page_ = pageFor(selectedSection_);

@@ -3,6 +3,7 @@
 #include "platform/SystemFont.h"
 #include "services/core/AppearanceManager.h"
 #include "services/settings/SettingsManager.h"
+#include "views/common/EmphasisedFit.h"
 #include "views/common/QtColor.h"
 #include "views/common/Panel.h"
 #include "views/switcher/SpaceBarWindowController.h"
@@ -97,6 +98,15 @@ SpaceBarView::TileStyle SpaceBarView::tileStyle(bool current, bool highlighted, 
         s.scale = hovered ? 1.05 : 1.0;
     }
     return s;
+}
+
+QColor SpaceBarView::numberColor(const TileStyle& style, bool dark, const QColor& spaceColor) {
+    const QColor bar = grey(dark ? 0.12 : 0.95);
+    QColor tile = composite(withAlpha(spaceColor, style.fillOpacity), bar);
+    // The gloss fades from top to bottom; the number sits where it is half gone.
+    tile = composite(QColor::fromRgbF(1, 1, 1, float(style.gradientTopOpacity / 2)), tile);
+    if (style.tint) tile = composite(*style.tint, tile);
+    return legibleInk(QColor::fromRgbF(1, 1, 1, dark ? 0.6f : 0.9f), tile);
 }
 
 QList<SpaceTracker::SpaceInfo> SpaceBarView::displayedSpaces() const {
@@ -243,12 +253,13 @@ void SpaceBarView::paintEvent(QPaintEvent*) {
             p.strokePath(inner, QPen(*style.border, 2.5));
         }
         p.setFont(platform::systemFont({m.numberFontSize, 500, platform::FontDesign::Rounded}));
-        p.setPen(QColor::fromRgbF(1, 1, 1, dark ? 0.6f : 0.9f));
+        p.setPen(numberColor(style, dark, color));
         p.drawText(thumb, Qt::AlignCenter, QString::number(number));
 
         const QString name = settings.name(s.id, s.indexOnDisplay);
         QRectF nameRect(t.rect.left(), t.rect.top() + m.thumbnailHeight + kLineSpacing, m.tileWidth, kNameLineHeight);
-        p.setFont(platform::systemFont({10, current ? 600 : 400}));
+        const QFont nameFont = platform::systemFont({10, current ? 600 : 400});
+        p.setFont(current ? emphasisedFontToFit(nameFont, name, m.tileWidth, 8) : nameFont);
         p.setPen(dark ? (current ? grey(1.0) : grey(1.0, 0.5)) : grey(current ? 0.1 : 0.4));
         p.drawText(nameRect, Qt::AlignCenter, p.fontMetrics().elidedText(name, Qt::ElideRight, int(m.tileWidth)));
         QRectF deskRect(t.rect.left(), nameRect.bottom() + kLineSpacing, m.tileWidth, kDesktopLineHeight);

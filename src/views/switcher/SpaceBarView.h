@@ -44,6 +44,9 @@ public:
         double scale = 1.0;
     };
     static TileStyle tileStyle(bool current, bool highlighted, bool hovered, bool dark, const QColor& spaceColor);
+    // The tile number's colour: white as the style asks where it reads on the tile, else white
+    // or black, whichever reads.
+    static QColor numberColor(const TileStyle& style, bool dark, const QColor& spaceColor);
 
     // The Spaces the strip shows before filtering: only the bar display's when the user
     // asked for that and there are two displays or more.

@@ -6,6 +6,7 @@
 #include "views/notes/SpaceNoteWindowController.h"
 #include "services/settings/SettingsManager.h"
 #include "views/common/Motion.h"
+#include "views/common/PanelScrollBars.h"
 #include "views/common/QtColor.h"
 #include "views/switcher/KeyView.h"
 #include "views/switcher/LastSpaceRow.h"
@@ -13,6 +14,7 @@
 #include "views/switcher/SpacePickerRow.h"
 #include "views/switcher/SwitcherHeader.h"
 #include "views/switcher/SwitcherPalette.h"
+#include "views/switcher/SwitcherTheme.h"
 #include "views/switcher/WindowTabRowView.h"
 
 #include <QCursor>
@@ -214,6 +216,7 @@ void SpacePickerView::rebuild() {
     scroll->setWidget(content);
     content->setAutoFillBackground(false);  // the panel's own background shows through
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    PanelScrollBars::apply(scroll, [] { return SwitcherTheme::current().textPrimary(); });
     layout->addWidget(scroll, 1);
 
     if (SettingsManager::shared().quickSwitcherTips())

@@ -15,7 +15,7 @@ namespace wendlow {
 
 namespace {
 
-constexpr double kPadL = 14, kPadR = 10, kPadV = 10, kHeaderGap = 8;
+constexpr double kPadL = 14, kPadR = 10, kHeaderPadV = 10, kHeaderGap = 8;
 QFont searchFont() { return SwitcherPalette::font(14); }
 QFont headerPillFont() { return SwitcherPalette::font(12, 500); }
 
@@ -40,7 +40,7 @@ SwitcherHeader::SwitcherHeader(const QString& searchText, const QList<PickerView
 
 QSize SwitcherHeader::sizeHint() const {
     const double content = std::max(pillHeight() + 4, QFontMetricsF(searchFont()).height());
-    return {370, int(std::ceil(content + 2 * kPadV))};
+    return {370, int(std::ceil(content + 2 * kHeaderPadV))};
 }
 
 QRectF SwitcherHeader::groupRect() const {

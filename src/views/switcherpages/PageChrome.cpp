@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "views/common/Motion.h"
 #include "views/common/Panel.h"
+#include "views/common/PanelScrollBars.h"
 #include "views/common/SymbolImages.h"
 #include "views/switcher/SpacePickerWindowController.h"
 #include "views/switcher/SwitcherPalette.h"
@@ -311,6 +312,7 @@ PageList::PageList(QWidget* parent) : QScrollArea(parent) {
     viewport()->setAutoFillBackground(false);
     // The page draws its own background; Qt's palette would paint the list light in dark mode.
     setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    PanelScrollBars::apply(this, [] { return SwitcherTheme::current().textPrimary(); });
     list_ = new QWidget(this);
     list_->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(list_);

@@ -6,6 +6,7 @@
 #include "services/settings/SpaceIconSearch.h"
 #include "views/common/InlineRenameField.h"
 #include "views/automations/AutomationViewKit.h"
+#include "views/common/PanelScrollBars.h"
 #include "views/common/QtColor.h"
 #include "views/common/SpaceGlyph.h"
 #include "views/common/SymbolImages.h"
@@ -274,6 +275,7 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
     iconScroll_->viewport()->setAutoFillBackground(false);
     // The page draws its own background; Qt's palette would paint the list light in dark mode.
     iconScroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    PanelScrollBars::apply(iconScroll_, [] { return SwitcherTheme::current().textPrimary(); });
     auto cellRect = [](int position, double width) {
         const double w = (width - 2 - (iconColumns - 1) * cellGap) / iconColumns;
         return QRectF((position % iconColumns) * (w + cellGap), (position / iconColumns) * (cellHeight + cellGap), w,

@@ -3,6 +3,7 @@
 #include "services/windowlayout/AllLayoutsPopup.h"
 #include "services/windowlayout/GridToolbarRules.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "views/common/PanelScrollBars.h"
 #include "views/common/SymbolImages.h"
 #include "views/tiling/LayoutThumbnail.h"
 #include "views/tiling/ToolbarControl.h"
@@ -34,11 +35,8 @@ AllLayoutsList::AllLayoutsList(const QList<WindowGridLayout>& layouts, double ro
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-        "QScrollBar:vertical { width: 7px; background: transparent; margin: 4px 1px; }"
-        "QScrollBar::handle:vertical { background: rgba(255,255,255,90); border-radius: 3px; min-height: 24px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    PanelScrollBars::apply(scroll, [] { return QColor(Qt::white); });
     auto* list = new QWidget;
     list->setAttribute(Qt::WA_TranslucentBackground);
     auto* rows = new QVBoxLayout(list);

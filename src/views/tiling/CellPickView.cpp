@@ -5,6 +5,7 @@
 #include "services/core/AppColors.h"
 #include "services/windowlayout/CellPickModel.h"
 #include "views/common/Motion.h"
+#include "views/common/PanelScrollBars.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 #include "views/tiling/SelectionSlide.h"
@@ -241,12 +242,7 @@ CellPickView::CellPickView(CellPickModel* model, double rowHeight, QWidget* pare
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    scroll->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 7px; margin: 4px 1px; }"
-                       "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 70); border-radius: 2px; "
-                       "min-height: 24px; }"
-                       "QScrollBar::add-line, QScrollBar::sub-line, QScrollBar::add-page, QScrollBar::sub-page "
-                       "{ background: none; height: 0; }"));
+    PanelScrollBars::apply(scroll, [] { return QColor(Qt::white); });
     list_ = new CellPickList(model, rowHeight, scroll);
     auto* holder = new QWidget(scroll);
     auto* holderLayout = new QVBoxLayout(holder);

@@ -2,6 +2,7 @@
 
 #include "services/core/AppColors.h"
 #include "services/windowlayout/WindowSideTray.h"
+#include "views/common/PanelScrollBars.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 #include "views/tiling/WindowSideTrayCard.h"
@@ -101,6 +102,7 @@ WindowSideTrayPanelView::WindowSideTrayPanelView(platform::Platform& platform, c
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    PanelScrollBars::apply(scroll_, [] { return QColor(Qt::white); });
     scroll_->setGeometry(r(0, H - 50 - layout.listHeight, 228, layout.listHeight));
     auto* document = new QWidget;
     document->resize(228, int(std::ceil(layout.documentHeight)));

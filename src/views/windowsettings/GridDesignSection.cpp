@@ -2,6 +2,7 @@
 
 #include "services/core/AppColors.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "views/common/PanelScrollBars.h"
 #include "views/common/QtColor.h"
 #include "views/common/Tone.h"
 #include "views/settings/kit/SettingsBlock.h"
@@ -12,6 +13,7 @@
 #include "views/windowsettings/WindowTilingMenuParts.h"
 
 #include <QColorDialog>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +25,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wendlow {
@@ -80,6 +83,19 @@ void GridDesignCard::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(0, 66 + 5, 104, 16), Qt::AlignCenter, text());
 }
 
+int GridDesignSection::wholeCardsWidth(int available) {
+    // Cards 104 wide, 10 apart, 2 of padding each side of the row.
+    constexpr int card = 104, gap = 10, padding = 2;
+    const int count = std::max(1, (available - 2 * padding + gap) / (card + gap));
+    return count * card + (count - 1) * gap + 2 * padding;
+}
+
+bool GridDesignSection::eventFilter(QObject* watched, QEvent* event) {
+    if (strip_ && watched == strip_->parentWidget() && event->type() == QEvent::Resize)
+        strip_->setMaximumWidth(wholeCardsWidth(strip_->parentWidget()->width()));
+    return QWidget::eventFilter(watched, event);
+}
+
 QString GridDesignSection::thicknessText(double value) { return QString::asprintf("%.2f pt", value); }
 QString GridDesignSection::percentText(double value) {
     return QString::number(qint64(std::round(value * 100))) + QLatin1Char('%');
@@ -98,9 +114,11 @@ GridDesignSection::GridDesignSection(QWidget* parent) : QWidget(parent) {
     stripColumn->setContentsMargins(0, 0, 0, 0);
     stripColumn->setSpacing(6);
     auto* scroll = new QScrollArea;
+    strip_ = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PanelScrollBars::apply(scroll, [] { return qColor(AppColors::textPrimary()); });
     auto* row = new QWidget;
     auto* cardsRow = new QHBoxLayout(row);
     cardsRow->setContentsMargins(2, 3, 2, 3);
@@ -120,7 +138,10 @@ GridDesignSection::GridDesignSection(QWidget* parent) : QWidget(parent) {
     scroll->setFixedHeight(row->sizeHint().height() + 14);
     scroll->viewport()->setAutoFillBackground(false);
     row->setAutoFillBackground(false);
+    // A card cut at the edge reads as a broken card: the strip shows whole cards only, and its
+    // bar tells there are more.
     stripColumn->addWidget(scroll);
+    strip->installEventFilter(this);
     blurb_ = new QLabel;
     blurb_->setFont(uiFont(11.5));
     blurb_->setWordWrap(true);

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 
 namespace wendlow {
@@ -68,11 +69,19 @@ public:
     SettingsSliderRow* glowRow() const { return glow_; }
     SettingsSliderRow* highlightRow() const { return highlight_; }
     QColor wellColor() const;
+    // The strip of cards, as wide as the whole cards that fit beside each other.
+    QScrollArea* cardStrip() const { return strip_; }
+    // The width of the most whole cards (at least one) that fit in `available`.
+    static int wholeCardsWidth(int available);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
 
     bool lightBackdrop_ = false;
+    QScrollArea* strip_ = nullptr;
     QList<GridDesignCard*> cards_;
     QLabel* blurb_;
     QWidget* editor_;

@@ -7,6 +7,7 @@
 #include "views/common/SymbolImages.h"
 
 #include <QDir>
+#include <QFontDatabase>
 #include <QPainter>
 
 namespace wendlow {
@@ -90,6 +91,26 @@ TEST_F(SpaceGlyphTest, DrawsEachKindOfIconValue) {
     // A missing picture shows the faint grey square instead; a bundle ID shows nothing.
     EXPECT_GT(render("custom:missing.png", 20, Qt::red).pixelColor(20, 20).alpha(), 40);
     EXPECT_EQ(render("com.apple.Safari", 20, Qt::red).pixelColor(20, 20).alpha(), 0);
+}
+
+TEST_F(SpaceGlyphTest, EmojiStandAsTallAsTheTextBesideThem) {
+    if (!QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji")))
+        GTEST_SKIP() << "no colour emoji face installed";
+    auto inkHeight = [](const QImage& image) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() > 40) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+        return top < 0 ? 0 : bottom - top + 1;
+    };
+    // The coffee cup is also in the general text face, as a small outline; the rocket is not.
+    for (const char* emoji : {"emoji:🚀", "emoji:☕", "emoji:✈"}) {
+        SCOPED_TRACE(emoji);
+        EXPECT_GE(inkHeight(render(QString::fromUtf8(emoji), 13, Qt::black)), 11);
+    }
 }
 
 }  // namespace

@@ -87,3 +87,16 @@ TEST_F(CompactSpaceRowTest, HintResetButtonAndContextMenu) {
     dim.isInactive = true;
     EXPECT_DOUBLE_EQ(CompactSpaceRow(dim, MenuBarColors::forDarkMode(false), false).rowOpacity(), 0.45);
 }
+
+TEST_F(CompactSpaceRowTest, AnIconNameWithoutSymbolKeepsTheNumber) {
+    SettingsManager& settings = SettingsManager::shared();
+    auto drawn = [&](const std::optional<QString>& icon) {
+        settings.setIcon(icon, 5);
+        CompactSpaceRow row(values(5, 2), MenuBarColors::forDarkMode(false), false);
+        row.resize(220, row.heightForWidth(220));
+        return row.grab().toImage();
+    };
+    const QImage plain = drawn(std::nullopt);
+    EXPECT_EQ(drawn(QStringLiteral("no.such.symbol")), plain);
+    EXPECT_NE(drawn(QStringLiteral("star.fill")), plain) << "a known symbol replaces the number";
+}

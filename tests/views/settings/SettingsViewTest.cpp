@@ -6,9 +6,11 @@
 #include "views/settings/SettingsPageTabs.h"
 #include "views/settings/kit/SettingsGroup.h"
 #include "views/settings/kit/SettingsPage.h"
+#include "views/settings/kit/SettingsRow.h"
 #include "views/settings/kit/SettingsToneScope.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QScrollArea>
 
 namespace wendlow {
@@ -173,6 +175,44 @@ TEST_F(SettingsViewTest, ANarrowColumnStacksTheGroups) {
     EXPECT_TRUE(group->isStackedNow());
     view().resize(940, 640);
     EXPECT_FALSE(group->isStackedNow());
+}
+
+TEST_F(SettingsViewTest, PagesFitTheirColumnAtTheWindowsSize) {
+    struct Case {
+        SettingsSection section;
+        std::optional<SpaceSettingsPage> spacePage;
+        std::optional<WindowSettingsPage> windowPage;
+    };
+    using S = SettingsSection;
+    for (const Case& c : QList<Case>{{S::Spaces, SpaceSettingsPage::Overview, {}},
+                                     {S::Spaces, SpaceSettingsPage::Shortcuts, {}},
+                                     {S::Windows, {}, WindowSettingsPage::Movement},
+                                     {S::Windows, {}, WindowSettingsPage::Shortcuts},
+                                     {S::Notes, {}, {}},
+                                     {S::Settings, {}, {}}}) {
+        SCOPED_TRACE(rawValue(c.section).toStdString() + " " +
+                     (c.spacePage ? rawValue(*c.spacePage) : c.windowPage ? rawValue(*c.windowPage) : QString())
+                         .toStdString());
+        view().select(c.section);
+        if (c.spacePage) view().setSpacePage(*c.spacePage);
+        if (c.windowPage) view().setWindowPage(*c.windowPage);
+        QCoreApplication::processEvents();
+        QWidget* viewport = view().pageColumn()->viewport();
+        if (SettingsPageTabs* tabs = view().pageTabs()) {
+            const QRect strip(tabs->mapTo(viewport, QPoint(0, 0)), tabs->size());
+            EXPECT_LE(strip.right(), viewport->width() - SettingsView::pagePadding) << "every tab shows whole";
+            for (int i = 0; i < tabs->pages().size(); ++i) EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << i;
+        }
+        // A row's label breaks only when its row has no room for it on one line.
+        for (SettingsRow* row : view().currentPage()->findChildren<SettingsRow*>()) {
+            if (!row->isVisibleTo(&view())) continue;
+            QLabel* label = row->labelWidget();
+            const int oneLine = QFontMetrics(label->font()).horizontalAdvance(label->text());
+            if (label->height() >= 2 * QFontMetrics(label->font()).height()) {
+                EXPECT_LT(label->parentWidget()->width(), oneLine) << label->text().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(SettingsViewTest, FeedbackOpensTheMailAppOrCopiesTheAddress) {

@@ -6,13 +6,30 @@
 #include "views/settings/kit/SettingsInfoButton.h"
 
 #include <QHBoxLayout>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace wendlow {
 
 namespace {
+// A wrapping label asks for a width of its own choosing, narrower than its text, so a short
+// label broke into two lines with room to spare beside it. This one asks for its text on one
+// line and wraps only when the row cannot give it that.
+class RowLabel : public QLabel {
+public:
+    explicit RowLabel(const QString& text) : QLabel(text) { setWordWrap(true); }
+    QSize sizeHint() const override {
+        const QMargins m = contentsMargins();
+        const int oneLine = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + m.left() + m.right() +
+                            2 * margin() + 1;
+        return {oneLine, heightForWidth(oneLine)};
+    }
+};
+
 void setTextColor(QLabel* label, const DynamicColor& color) {
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, qColor(color));
@@ -21,10 +38,9 @@ void setTextColor(QLabel* label, const DynamicColor& color) {
 }  // namespace
 
 SettingsRow::SettingsRow(const QString& label, QWidget* control, const SettingsRowOptions& options, QWidget* parent)
-    : QWidget(parent), options_(options), control_(control), label_(new QLabel(label)), detail_(new QLabel),
+    : QWidget(parent), options_(options), control_(control), label_(new RowLabel(label)), detail_(new QLabel),
       column_(new QWidget) {
     label_->setFont(settingsFont(13));
-    label_->setWordWrap(true);
     setTextColor(label_, options_.dependent ? AppColors::textSecondary() : AppColors::textPrimary());
 
     auto* line = new QHBoxLayout;
