@@ -13,7 +13,8 @@ namespace wendlow {
 class StoredValueBackup;
 
 // Time tracking's growing data as rows of the record store: a row per day and Space (its
-// seconds), per day and Space (its apps), per day and counter, and per session, each value
+// seconds), per day and Space (its apps), per day and counter, per session and per small
+// value changed at every Space switch, each value
 // in the stored JSON form of its cell. A booking writes only those of today's rows that changed
 // since this object last stored them. A row that does not decode is skipped and logged; the
 // others are kept. While it lives, the usage rows of its store are changed through it only.
@@ -45,11 +46,17 @@ public:
     bool putSession(const TrackingSession& session);
     bool replaceSessions(const QList<TrackingSession>& sessions);
 
+    // The small values kept beside the tables (the shortcut and switch counts, the month counted,
+    // the recent Spaces, when each Space was last left), a row each under the settings key
+    // an older build kept it in; none when absent.
+    std::optional<QByteArray> storedValue(const QString& key) const;
+    bool putValue(const QString& key, const QByteArray& value);
+
     // Erases one Space's seconds and apps on every day.
     bool removeSpace(const QString& spaceKey);
     bool removeTimeTables();
 
-    // Moves the tables an older build kept in the settings file into the store, in one
+    // Moves the tables and values an older build kept in the settings file into the store, in one
     // transaction, each read through its decoder; the keys leave the file only once the
     // store has committed them. A table that does not decode is copied aside in the file
     // (`backup`) and left out. Rows the store already holds are newer and stay. On failure

@@ -36,7 +36,9 @@ QVariantMap decodedFile(const QString& path) {
 }
 
 const QStringList kMovedKeys = {"usage_timeBySpaceDailyV2", "usage_appTimeBySpaceDaily", "usage_daily",
-                                "usage_manualSessions"};
+                                "usage_manualSessions",     "usage_shortcutOpened",      "usage_spacesSwitched",
+                                "usage_monthSwitchCount",   "usage_currentMonth",        "usage_recentSpaces",
+                                "usage_lastLeftBySpace"};
 
 // A settings file an older build wrote after some days of tracking, put in place before a
 // desktop (and so its settings file) is opened on it.
@@ -87,6 +89,12 @@ TEST_F(UsageRecordsTest, TheFirstStartMovesTheHistoryAndLeavesTheSettings) {
     EXPECT_EQ(range.spaces.value(4), (wendlow::SpaceTimeEntry{12600, 960}));
     EXPECT_EQ(range.spaces.value(5), (wendlow::SpaceTimeEntry{1245, 5}));  // with a minute key's seconds
     EXPECT_EQ(range.apps.value(4), (QList<AppTimeEntry>{{"org.kde.kate", "Kate", 1500}}));
+    EXPECT_EQ(tracker.shortcutOpenedCount(), 9);
+    EXPECT_EQ(tracker.spacesSwitchedCount(), 46);
+    EXPECT_EQ(tracker.monthSwitchCount(), 6);
+    EXPECT_EQ(tracker.currentMonth(), "2026-03");
+    EXPECT_EQ(tracker.recentSpaceIDs(), (QList<qint64>{4, 5}));
+    EXPECT_EQ(tracker.lastLeftDates(), (QHash<qint64, QDateTime>{{5, QDateTime(QDate(2026, 3, 1), QTime(9, 0, 0, 250), Qt::UTC)}}));
 
     // The file keeps the user's settings and the counters, and only loses the moved tables.
     oldPlatform().defaults->flush();
@@ -94,9 +102,11 @@ TEST_F(UsageRecordsTest, TheFirstStartMovesTheHistoryAndLeavesTheSettings) {
     for (const QString& key : kMovedKeys) expected.remove(key);
     EXPECT_EQ(decodedFile(settingsFile), expected);
     EXPECT_TRUE(env().logContains("Moved usage_timeBySpaceDailyV2, usage_appTimeBySpaceDaily, usage_daily, "
-                                  "usage_manualSessions from the settings file into the record store"));
+                                  "usage_manualSessions, usage_shortcutOpened, usage_spacesSwitched, "
+                                  "usage_monthSwitchCount, usage_currentMonth, usage_recentSpaces, "
+                                  "usage_lastLeftBySpace from the settings file into the record store"));
 
-    // A booking writes the store only.
+    // A booking, a Space switch and an opened shortcut write the store only.
     const QByteArray file = bytesOf(settingsFile);
     tracker.initializeTracking(4);
     for (int i = 0; i < 65; ++i) {
@@ -104,9 +114,18 @@ TEST_F(UsageRecordsTest, TheFirstStartMovesTheHistoryAndLeavesTheSettings) {
         old->virtualScheduler()->advanceSeconds(1);
     }
     tracker.flushCurrentTimeTracking();
+    tracker.recordSpaceSwitch();
+    tracker.recordRecentSpace(6);
+    tracker.recordShortcutOpened();
     oldPlatform().defaults->flush();
     EXPECT_EQ(bytesOf(settingsFile), file);
-    EXPECT_EQ(UsageTracker(oldPlatform()).todayTimeBySpace().value(4).activeSeconds, 165);
+    UsageTracker again(oldPlatform());
+    EXPECT_EQ(again.todayTimeBySpace().value(4).activeSeconds, 165);
+    EXPECT_EQ(again.spacesSwitchedCount(), 47);
+    EXPECT_EQ(again.monthSwitchCount(), 7);
+    EXPECT_EQ(again.shortcutOpenedCount(), 10);
+    EXPECT_EQ(again.recentSpaceIDs(), (QList<qint64>{6, 4, 5}));
+    EXPECT_EQ(again.lastLeftDates().value(4), oldPlatform().scheduler->now());
 }
 
 TEST_F(UsageRecordsTest, AFailedMoveLeavesBothAsTheyWereAndIsTriedAgain) {
