@@ -426,18 +426,9 @@ bool UsageRecords::migrateFrom(platform::Defaults& defaults, StoredValueBackup& 
         return false;
     }
     // What did not decode stays in the settings file under a backup key, as before.
-    QStringList kept;
-    for (const auto& [key, error] : std::as_const(undecodable)) {
-        backup.markUndecodable(key, error);
-        if (!backup.beforeWrite(key)) kept.append(key);
-    }
-    QStringList moved;
-    for (const Legacy& l : std::as_const(present)) {
-        if (kept.contains(l.key)) continue;
-        defaults.remove(l.key);
-        moved.append(l.key);
-    }
-    defaults.synchronize();
+    QStringList keys;
+    for (const Legacy& l : std::as_const(present)) keys.append(l.key);
+    const QStringList moved = backup.removeMoved(keys, undecodable);
     WLOG(QStringLiteral("[UsageTracker] Moved %1 from the settings file into the record store (%2 rows)")
              .arg(moved.join(QStringLiteral(", ")))
              .arg(rows.size()));

@@ -56,11 +56,12 @@ public:
     bool removeSpace(const QString& spaceKey);
     bool removeTimeTables();
 
-    // Moves the tables and values an older build kept in the settings file into the store, in one
-    // transaction, each read through its decoder; the keys leave the file only once the
-    // store has committed them. A table that does not decode is copied aside in the file
-    // (`backup`) and left out. Rows the store already holds are newer and stay. On failure
-    // nothing changes in either, the failure is logged, and false is returned.
+    // Moves the tables and values an older build kept in the settings file into the store,
+    // in one transaction, each read through its decoder; the keys leave the file only once
+    // the store has committed them. A table that does not decode is copied aside in the file
+    // (`backup`, which works on `defaults`) and left out. Rows the store already holds are
+    // newer and stay. On failure nothing changes in either, the failure is logged, and false
+    // is returned.
     bool migrateFrom(platform::Defaults& defaults, StoredValueBackup& backup);
 
     // Runs `writes` in one store transaction (or inside the one already open): all of them
