@@ -177,20 +177,7 @@ std::optional<QByteArray> dataUnder(const platform::Defaults& defaults, const QS
 
 }  // namespace
 
-bool NoteRecords::transaction(const std::function<bool()>& writes) {
-    if (depth_ > 0) return writes();
-    if (!store_.beginTransaction()) {
-        forget();
-        return false;
-    }
-    ++depth_;
-    const bool written = writes();
-    --depth_;
-    if (written && store_.commitTransaction()) return true;
-    if (!written) store_.rollbackTransaction();
-    forget();
-    return false;
-}
+bool NoteRecords::transaction(const std::function<bool()>& writes) { return transactions_.run(writes); }
 
 void NoteRecords::forget() {
     docs_.reset();

@@ -2,6 +2,7 @@
 
 #include "platform/Defaults.h"
 #include "platform/RecordStore.h"
+#include "platform/RecordTransactions.h"
 #include "services/notes/SpaceNotesManager.h"
 
 #include <QSet>
@@ -81,7 +82,7 @@ private:
     std::optional<SpaceNotesManager::SpaceHistory> history_;
     std::optional<QSet<QString>> pictures_;  // the hashes of the stored pictures
     bool stored_ = false;
-    int depth_ = 0;
+    platform::RecordTransactions transactions_{store_, [this] { forget(); }};
 };
 
 }  // namespace wendlow

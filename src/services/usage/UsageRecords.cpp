@@ -155,21 +155,7 @@ std::optional<QByteArray> legacyValue(const platform::Defaults& defaults, const 
 
 }  // namespace
 
-bool UsageRecords::transaction(const std::function<bool()>& writes) {
-    if (depth_ > 0) return writes();
-    if (!store_.beginTransaction()) return false;
-    ++depth_;
-    const bool written = writes();
-    --depth_;
-    if (!written) {
-        store_.rollbackTransaction();
-        forgetWritten();
-        return false;
-    }
-    if (store_.commitTransaction()) return true;
-    forgetWritten();
-    return false;
-}
+bool UsageRecords::transaction(const std::function<bool()>& writes) { return transactions_.run(writes); }
 
 void UsageRecords::forgetWritten() {
     spaceDay_.clear();

@@ -2,6 +2,7 @@
 
 #include "platform/Defaults.h"
 #include "platform/RecordStore.h"
+#include "platform/RecordTransactions.h"
 #include "services/usage/AppTimeEntry.h"
 #include "services/usage/SpaceTimeEntry.h"
 #include "services/usage/TrackingSession.h"
@@ -75,7 +76,7 @@ private:
     void keepAppDay(const QString& day, const QMap<QString, AppTimes>& spaces, const QStringList& dropped);
 
     platform::RecordStore& store_;
-    int depth_ = 0;
+    platform::RecordTransactions transactions_{store_, [this] { forgetWritten(); }};
     // The rows of the day last written through this object, as they are in the store.
     QString spaceDay_;
     QMap<QString, SpaceTimeEntry> spacesWritten_;
