@@ -1,5 +1,11 @@
+// The notes store's costs with 1,000 notes of three tabs, one in ten holding its own 200 KB
+// picture, in the SQLite record store the app uses: the launch (time and extra peak memory),
+// one edit stored (time and bytes written, counted through /proc/self/io) and one keystroke
+// of the library's search.
 #include "services/notes/NotesLibrary.h"
-#include "services/notes/NotesJson.h"
+#include "ProcessIo.h"
+#include "platform/SqliteRecordStore.h"
+#include "services/core/Shared.h"
 #include "services/notes/RichTextCodec.h"
 #include "services/notes/SpaceNotesManager.h"
 #include "support/SpacesOnDesktop.h"
@@ -36,10 +42,10 @@ void resetPeak() {
 }
 
 // A text tab holding a picture of about 200 KB (noise does not compress), as the editor
-// writes it.
-QByteArray pictureRtf() {
+// writes it; each seed gives another picture.
+QByteArray pictureRtf(quint32 seed) {
     QImage image(224, 224, QImage::Format_ARGB32);
-    QRandomGenerator random(7);
+    QRandomGenerator random(seed);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, random.generate());
     QTextDocument doc;
@@ -70,7 +76,6 @@ QByteArray wordsRtf(int i) {
 // 1,000 notes of 3 tabs each over the five Spaces of the simulated desktop; one note in ten
 // holds a 200 KB picture.
 SpaceNotesManager::Store makeStore(const QStringList& keys) {
-    const QByteArray picture = pictureRtf();
     SpaceNotesManager::Store store;
     for (int i = 0; i < kNotes; ++i) {
         NoteDoc doc;
@@ -78,7 +83,7 @@ SpaceNotesManager::Store makeStore(const QStringList& keys) {
         doc.tabs.clear();
         NoteTab first;
         first.title = doc.title;
-        first.rtfData = i % 10 == 0 ? picture : wordsRtf(i);
+        first.rtfData = i % 10 == 0 ? pictureRtf(quint32(i)) : wordsRtf(i);
         NoteTab list;
         list.kind = NoteTab::Kind::todo;
         list.title = QStringLiteral("Todo");
@@ -94,8 +99,11 @@ SpaceNotesManager::Store makeStore(const QStringList& keys) {
 
 struct Fixture {
     test::TestEnvironment env;
+    std::unique_ptr<platform::SqliteRecordStore> records;
     QString settingsFile;
     Fixture() {
+        records = std::make_unique<platform::SqliteRecordStore>(platform::SqliteRecordStore::fileIn(env.platform().folders));
+        env.platform().records = records.get();
         test::publishSpaces(env);
         SpaceNotesManager& m = SpaceNotesManager::shared();
         QStringList keys;
@@ -105,9 +113,14 @@ struct Fixture {
         env.runPending();
         settingsFile = env.platform().folders.preferences + QStringLiteral("/com.corvalen.wendlow.json");
     }
+    ~Fixture() { SharedRegistry::resetAll(); }
+    qint64 storeBytes() const {
+        const QString path = records->filePath();
+        return QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
+    }
 };
 
-// Launch: the settings file read from disk, the notes decoded and swept.
+// Launch: the settings file and the record store opened from disk, the notes read and swept.
 void BM_LaunchLoadAndSweep(benchmark::State& state) {
     Fixture fx;
     const qint64 fileBytes = QFileInfo(fx.settingsFile).size();
@@ -117,6 +130,8 @@ void BM_LaunchLoadAndSweep(benchmark::State& state) {
         resetPeak();
         {
             platform::sim::SimDesktop restarted(platform::sim::SimDesktop::Clock::Virtual, fx.env.platform().folders);
+            platform::SqliteRecordStore records(fx.records->filePath());
+            restarted.platform().records = &records;
             SpaceNotesManager loaded(restarted.platform());
             qsizetype notes = 0;
             for (const auto& list : loaded.store()) notes += list.size();
@@ -125,44 +140,58 @@ void BM_LaunchLoadAndSweep(benchmark::State& state) {
         peak = std::max(peak, statusBytes("VmHWM:") - before);
     }
     state.counters["settingsFileMB"] = double(fileBytes) / 1e6;
+    state.counters["storeMB"] = double(fx.storeBytes()) / 1e6;
     state.counters["peakExtraMB"] = double(peak) / 1e6;
 }
 BENCHMARK(BM_LaunchLoadAndSweep)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The store's own part of the launch: decoding and sweeping the notes once the settings file
-// has been read.
-void BM_LoadAndSweepFromReadSettings(benchmark::State& state) {
+// The store's own part of the launch: reading and sweeping the notes once the settings file
+// and the record store are open.
+void BM_LoadAndSweepFromOpenStores(benchmark::State& state) {
     Fixture fx;
     for (auto _ : state) {
         state.PauseTiming();
         auto restarted = std::make_unique<platform::sim::SimDesktop>(platform::sim::SimDesktop::Clock::Virtual,
                                                                      fx.env.platform().folders);
+        auto records = std::make_unique<platform::SqliteRecordStore>(fx.records->filePath());
+        restarted->platform().records = records.get();
         restarted->platform().defaults->standard().value(SpaceNotesManager::docsKey);
         state.ResumeTiming();
         SpaceNotesManager loaded(restarted->platform());
         benchmark::DoNotOptimize(loaded.store().size());
         state.PauseTiming();
+        records.reset();
         restarted.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LoadAndSweepFromReadSettings)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadAndSweepFromOpenStores)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One edit stored: the whole notes collection encoded and set (what every change costs at
-// once); with the argument 1 also the settings file rewritten whole, the write that follows
-// an edit half a second later.
+// One edit stored: the words of one tab changed and the note updated, with the argument 1 in
+// a note whose first tab holds a picture; then the settings file flushed as the app does a
+// moment later (it must stay as it was).
 void BM_UpdateDoc(benchmark::State& state) {
     Fixture fx;
     SpaceNotesManager& m = SpaceNotesManager::shared();
     const qint64 spaceID = SpaceTracker::shared().allSpaces().first().id;
-    NoteDoc doc = m.docs(spaceID)[1];
+    NoteDoc doc = m.docs(spaceID)[state.range(0) ? 2 : 1];  // notes 10 and 5
+    const qsizetype tab = state.range(0) ? 0 : 2;
+    const QByteArray settings = [&] {
+        QFile f(fx.settingsFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const QByteArray words = doc.tabs[tab].rtfData;
     int n = 0;
+    const qint64 written = wendlow::bench::bytesWritten();
     for (auto _ : state) {
-        doc.tabs[2].rtfData = wordsRtf(++n);
+        doc.tabs[tab].rtfData = words + QByteArray::number(++n);
         m.updateDoc(doc, spaceID);
-        if (state.range(0)) fx.env.platform().defaults->flush();
+        fx.env.platform().defaults->flush();
     }
+    state.counters["writtenKBPerEdit"] = double(wendlow::bench::bytesWritten() - written) / 1024.0 / double(std::max(1, n));
     state.counters["settingsFileMB"] = double(QFileInfo(fx.settingsFile).size()) / 1e6;
+    QFile f(fx.settingsFile);
+    if (!f.open(QIODevice::ReadOnly) || f.readAll() != settings) state.SkipWithError("an edit wrote the settings file");
 }
 BENCHMARK(BM_UpdateDoc)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 // are counted through /proc/self/io.
 #include "services/usage/UsageTracker.h"
 
+#include "ProcessIo.h"
 #include "platform/SqliteRecordStore.h"
 #include "services/core/Shared.h"
 #include "services/usage/UsageRecords.h"
@@ -23,15 +24,6 @@ namespace {
 constexpr int kDays = 3 * 365;
 constexpr int kSpaces = 20;
 constexpr int kApps = 10;
-
-// Bytes this process has handed to write() so far (the store's file and its log included).
-qint64 bytesWritten() {
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("wchar:")) return line.mid(6).trimmed().toLongLong();
-    return 0;
-}
 
 // Three years of Space time and the last 30 days of app time, stored before the tracker starts.
 void seedHistory(wendlow::platform::RecordStore& store) {
@@ -90,11 +82,11 @@ void BM_BookingWithPersist(benchmark::State& state) {
     World w;
     qint64 written = 0;
     for (auto _ : state) {
-        const qint64 before = bytesWritten();
+        const qint64 before = wendlow::bench::bytesWritten();
         w.env.clock().setWallClock(w.env.clock().now().addSecs(30));
         UsageTracker::shared().flushCurrentTimeTracking();  // close 30 s and persist
         w.env.advance(0.6);
-        written += bytesWritten() - before;
+        written += wendlow::bench::bytesWritten() - before;
         state.PauseTiming();
         UsageTracker::shared().initializeTracking(1);
         UsageTracker::shared().onSpaceChanged(std::nullopt, 1);
@@ -142,10 +134,10 @@ void BM_DayOfTicks(benchmark::State& state) {
         state.PauseTiming();
         World w;
         const QByteArray settings = settingsFileBytes(w.env);
-        const qint64 before = bytesWritten();
+        const qint64 before = wendlow::bench::bytesWritten();
         state.ResumeTiming();
         w.env.advance(24 * 3600);  // 86,400 ticks, a close and persist every 30 s
-        state.counters["bytes_written"] = double(bytesWritten() - before);
+        state.counters["bytes_written"] = double(wendlow::bench::bytesWritten() - before);
         state.PauseTiming();
         state.counters["settings_file_unchanged"] = settingsFileBytes(w.env) == settings ? 1 : 0;
         state.ResumeTiming();

@@ -131,7 +131,11 @@ QSqlQuery* SqliteRecordStore::statement(const QString& sql) const {
 bool SqliteRecordStore::run(const QString& sql, const QVariantList& values, QList<Row>* out, int columns) const {
     QSqlQuery* q = statement(sql);
     if (!q) return false;
-    for (qsizetype i = 0; i < values.size(); ++i) q->bindValue(int(i), values[i]);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        // A null QString would be bound as SQL NULL, which no group or key may be.
+        const QVariant& v = values[i];
+        q->bindValue(int(i), v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QStringLiteral("")) : v);
+    }
     const bool ran = q->exec();
     if (!ran) error_ = q->lastError().text();
     if (ran && out) {

@@ -36,6 +36,19 @@ TEST(SqliteRecordStoreTest, RowsOutliveTheStoreInAWriteAheadLoggedFile) {
     EXPECT_TRUE(again.keptAsidePath().isEmpty());
 }
 
+// A group or key that is an empty string, null or not, is a row like any other.
+TEST(SqliteRecordStoreTest, EmptyGroupsAndKeysAreRows) {
+    QTemporaryDir dir;
+    SqliteRecordStore store(dir.filePath("records.sqlite"));
+    ASSERT_TRUE(store.put("t", QString(), QString(), "a")) << store.lastError().toStdString();
+    ASSERT_TRUE(store.put("t", QStringLiteral(""), "k", "b")) << store.lastError().toStdString();
+    EXPECT_EQ(store.value("t", QStringLiteral(""), QStringLiteral("")), QByteArray("a"));
+    EXPECT_EQ(store.value("t", QString(), "k"), QByteArray("b"));
+    EXPECT_EQ(store.groups("t"), QStringList{QString()});
+    EXPECT_TRUE(store.remove("t", QString(), QString()));
+    EXPECT_FALSE(store.value("t", QString(), QString()));
+}
+
 // Statements are kept between calls; a read must still see what another connection committed
 // since, and must not hold the log back from being checkpointed.
 TEST(SqliteRecordStoreTest, KeptStatementsReadWhatWasCommittedSince) {

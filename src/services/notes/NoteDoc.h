@@ -31,6 +31,7 @@ struct NoteTab {
 
     static QString rawValue(Kind kind);
     static std::optional<Kind> kindFromRawValue(const QString& raw);
+    bool operator==(const NoteTab&) const = default;
 };
 
 // One note: an ordered list of tabs plus where and how its window was last shown.
@@ -56,6 +57,7 @@ struct NoteDoc {
     // Sum of the tabs' rich-text bytes and of their checklist items (log lines).
     qint64 rtfByteCount() const;
     qint64 todoCount() const;
+    bool operator==(const NoteDoc&) const = default;
 };
 
 // A tab is blank by the same rule as a note.

@@ -3,6 +3,7 @@
 #include "services/core/DecimalInteger.h"
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
+#include "services/notes/NoteRecords.h"
 #include "services/notes/NotesJson.h"
 #include "services/settings/SettingsManager.h"
 #include "services/settings/SpaceAutomation.h"
@@ -61,24 +62,33 @@ NoteDoc openedUndocked(NoteDoc doc) {
 }  // namespace
 
 SpaceNotesManager::SpaceNotesManager(platform::Platform& platform, QObject* parent)
-    : QObject(parent), platform_(platform), sessionIdentity_(uuidText(QUuid::createUuid())) {
+    : QObject(parent),
+      platform_(platform),
+      sessionIdentity_(uuidText(QUuid::createUuid())),
+      records_(std::make_unique<NoteRecords>(*platform.records)) {
     platform::Defaults& defaults = defaultsOf(platform_);
-    StoredValueBackup& backup = SettingsManager::shared().storedValueBackup();
     const QDateTime now = platform_.scheduler->now();
 
-    bool present = false;
-    QString error;
-    QStringList skipped;
-    // Records that do not decode are left out and the rest load; the stored form is copied
-    // aside once before the first write drops them.
-    const auto markLeftOut = [&](const QString& key) {
-        if (!skipped.isEmpty()) backup.markUndecodable(key, QStringLiteral("left out: ") + skipped.join(QStringLiteral("; ")));
-        skipped.clear();
-    };
+    // An older build kept the notes in the settings file: they move into the record store
+    // first, and are read from there. When the move fails they are read from the file for
+    // this run, and stored in the record store as they change.
+    NoteRecords::FromSettings fromFile;
+    StoredValueBackup backup(defaults);
     std::optional<Store> loaded;
-    if (auto data = storedData(defaults, docsKey, &present)) loaded = NotesJson::decodeStore(*data, &error, &skipped);
-    else if (present) error = QStringLiteral("not a data value");
-    markLeftOut(docsKey);
+    std::optional<QList<TrashedItem>> trash;
+    std::optional<SpaceHistory> history;
+    if (records_->migrateFrom(defaults, backup, &fromFile)) {
+        NoteRecords::Notes notes = records_->load(NoteRecords::Tidy::dropUnused);
+        if (!notes.skipped.isEmpty())
+            WLOG(QStringLiteral("[Notes] Left out stored notes that did not decode: %1").arg(notes.skipped.join(QStringLiteral("; "))));
+        if (notes.stored) loaded = std::move(notes.docs);
+        trash = std::move(notes.trash);
+        history = std::move(notes.history);
+    } else {
+        loaded = std::move(fromFile.docs);
+        trash = std::move(fromFile.trash);
+        history = std::move(fromFile.history);
+    }
     if (loaded) {
         for (auto it = loaded->begin(); it != loaded->end();) {
             QList<NoteDoc> kept;
@@ -98,7 +108,7 @@ SpaceNotesManager::SpaceNotesManager(platform::Platform& platform, QObject* pare
         }
         store_ = *loaded;
     } else {
-        if (present) backup.markUndecodable(docsKey, error);
+        bool present = false;
         if (auto data = storedData(defaults, legacyKey, &present)) {
             if (auto legacy = NotesJson::decodeLegacy(*data)) {
                 for (auto it = legacy->cbegin(); it != legacy->cend(); ++it) {
@@ -111,28 +121,12 @@ SpaceNotesManager::SpaceNotesManager(platform::Platform& platform, QObject* pare
             }
         }
     }
-
-    error.clear();
-    std::optional<QList<TrashedItem>> trash;
-    if (auto data = storedData(defaults, trashKey, &present)) trash = NotesJson::decodeTrash(*data, &error, &skipped);
-    else if (present) error = QStringLiteral("not a data value");
-    markLeftOut(trashKey);
     if (trash) {
         const QDateTime cutoff = now.addSecs(-trashWindowSeconds);
         for (const TrashedItem& item : *trash)
             if (item.deletedAt > cutoff) trash_.append(item);
-    } else if (present) {
-        backup.markUndecodable(trashKey, error);
     }
-
-    error.clear();
-    std::optional<SpaceHistory> history;
-    if (auto data = storedData(defaults, historyKey, &present))
-        history = NotesJson::decodeHistory(*data, &error, &skipped);
-    else if (present) error = QStringLiteral("not a data value");
-    markLeftOut(historyKey);
     if (history) spaceHistory_ = *history;
-    else if (present) backup.markUndecodable(historyKey, error);
 
     // Both sources count as delivering their current value when followed, so the first
     // refreshes run on the main queue shortly after loading, never inside it.
@@ -166,13 +160,15 @@ void SpaceNotesManager::setTrash(const QList<TrashedItem>& trash) {
 }
 
 void SpaceNotesManager::saveStore() {
-    SettingsManager::shared().storedValueBackup().beforeWrite(docsKey);
-    defaultsOf(platform_).setValue(docsKey, NotesJson::encodeStore(store_));
+    if (!records_->putDocs(store_)) notStored(docsKey);
 }
 
 void SpaceNotesManager::saveTrash() {
-    SettingsManager::shared().storedValueBackup().beforeWrite(trashKey);
-    defaultsOf(platform_).setValue(trashKey, NotesJson::encodeTrash(trash_));
+    if (!records_->putTrash(trash_)) notStored(trashKey);
+}
+
+void SpaceNotesManager::notStored(const QString& what) {
+    WLOG(QStringLiteral("[Notes] Could not store %1 in the record store: %2").arg(what, platform_.records->lastError()));
 }
 
 void SpaceNotesManager::saveIdentityBindings() {
@@ -225,11 +221,8 @@ void SpaceNotesManager::ensureStableIdentity() {
     identityReady_ = true;
     platform::Defaults& defaults = defaultsOf(platform_);
 
-    if (!defaults.value(beforeStableKey).isValid()) {
-        QByteArray data = defaults.dataValue(docsKey);
-        if (data.isEmpty()) data = NotesJson::encodeStore(store_);
-        defaults.setValue(beforeStableKey, data);
-    }
+    // The file's own notes were kept as the backup when they moved into the record store.
+    if (!records_->beforeStableIdentity()) records_->putBeforeStableIdentity(NotesJson::encodeStore(store_));
 
     auto renameTrashKeys = [this](auto&& rename) {
         QList<TrashedItem> t = trash_;
@@ -336,8 +329,7 @@ void SpaceNotesManager::refreshSpaceHistory() {
     if (h == spaceHistory_) return;
     spaceHistory_ = h;
     emit spaceHistoryChanged();
-    SettingsManager::shared().storedValueBackup().beforeWrite(historyKey);
-    defaultsOf(platform_).setValue(historyKey, NotesJson::encodeHistory(spaceHistory_));
+    if (!records_->putHistory(spaceHistory_)) notStored(historyKey);
 }
 
 std::optional<SpaceNotesManager::SpaceSnapshot> SpaceNotesManager::formerSpace(const TrashedItem& item) const {

@@ -13,16 +13,22 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace wendlow {
+
+class NoteRecords;
 
 // The notes of every Space, their trash and what the store last saw of each Space.
 //
 // Notes are filed under a notes Space key ("uuid:…", "display-desktop:…", "session:…:ID",
 // "unassigned:ID") that survives restarts where the desktop gives Spaces a lasting
-// identity. Every change writes its whole collection to the standard defaults domain at once
-// ("noteDocsBySpace", "noteTrash"); loading writes nothing. Main thread only.
+// identity. The notes, the trash and the Space history live in the record store, a row per
+// note, tab, trash entry and Space, and a change writes only the rows that differ (an older
+// build's "noteDocsBySpace", "noteTrash", "noteSpaceHistory" and
+// "noteDocsBeforeStableIdentity" move there from the settings file at the first start that
+// finds them). Main thread only.
 class SpaceNotesManager : public QObject {
     Q_OBJECT
 public:
@@ -127,6 +133,8 @@ private:
     // list does not hold it.
     bool changeDoc(const QUuid& docID, qint64 spaceID, const std::function<void(NoteDoc&)>& change);
 
+    void notStored(const QString& what);
+
     platform::Platform& platform_;
     Store store_;
     QList<TrashedItem> trash_;
@@ -134,6 +142,7 @@ private:
     QHash<QString, QString> identityBindings_;
     bool identityReady_ = false;
     QString sessionIdentity_;
+    std::unique_ptr<NoteRecords> records_;
 };
 
 }  // namespace wendlow

@@ -36,4 +36,20 @@ bool StoredValueBackup::beforeWrite(const QString& key) {
     return saved;
 }
 
+QStringList StoredValueBackup::removeMoved(const QStringList& keys, const QList<std::pair<QString, QString>>& undecodable) {
+    QStringList kept;
+    for (const auto& [key, why] : undecodable) {
+        markUndecodable(key, why);
+        if (!beforeWrite(key)) kept.append(key);
+    }
+    QStringList moved;
+    for (const QString& key : keys) {
+        if (kept.contains(key)) continue;
+        defaults_.remove(key);
+        moved.append(key);
+    }
+    defaults_.synchronize();
+    return moved;
+}
+
 }  // namespace wendlow

@@ -3,8 +3,12 @@
 #include "platform/Defaults.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+
+#include <utility>
 
 namespace wendlow {
 
@@ -24,6 +28,11 @@ public:
     // once. Returns false when that copy could not be stored.
     bool beforeWrite(const QString& key);
     bool isMarked(const QString& key) const { return marked_.contains(key); }
+
+    // Removes `keys`, whose values were moved elsewhere, and writes the defaults. Those in
+    // `undecodable` (key, why) moved only in part: each is first copied to its backup key,
+    // and stays where it is when that copy could not be stored. Returns the keys removed.
+    QStringList removeMoved(const QStringList& keys, const QList<std::pair<QString, QString>>& undecodable);
 
     // "<key>.backup"; when that already holds another value, "<key>.backup.2", ".3", …
     // the first one that is free or holds the same value.

@@ -1,5 +1,6 @@
 #include "services/usage/UsageRecords.h"
 
+#include "platform/LooseValue.h"
 #include "services/core/Log.h"
 #include "services/settings/StoredValueBackup.h"
 #include "services/usage/UsageTrackerInternal.h"
@@ -17,6 +18,7 @@ const QString kSpaceKind = QStringLiteral("usage.spaceTime");
 const QString kAppKind = QStringLiteral("usage.appTime");
 const QString kDailyKind = QStringLiteral("usage.daily");
 const QString kSessionKind = QStringLiteral("usage.session");
+const QString kValueKind = QStringLiteral("usage.value");
 
 // A day with no cells is kept as one row under this key, so that it reads back as it was.
 const QString kEmptyDay;
@@ -129,23 +131,31 @@ bool replaceDayRows(platform::RecordStore& store, const QString& kind, const QMa
 
 QString sessionKey(const TrackingSession& session) { return session.id.toString(QUuid::WithoutBraces); }
 
+// A small value as the settings file held it, in the form its row keeps: the recent Spaces
+// as the same JSON data, the last-left times as a JSON object, the month as text, a count in
+// decimal. Anything else was read as absent before and is not moved.
+std::optional<QByteArray> legacyValue(const platform::Defaults& defaults, const QString& key, QString* error) {
+    const QVariant v = defaults.value(key);
+    if (key == kRecentSpaces) {
+        if (v.metaType().id() == QMetaType::QByteArray) return v.toByteArray();
+        *error = QStringLiteral("not a data value");
+    } else if (key == kLastLeftBySpace) {
+        if (v.metaType().id() == QMetaType::QVariantMap) return compact(QJsonObject::fromVariantMap(v.toMap()));
+        *error = QStringLiteral("not a dictionary");
+    } else if (key == kCurrentMonth) {
+        if (const std::optional<QString> month = platform::loose::string(v)) return month->toUtf8();
+        *error = QStringLiteral("not a string");
+    } else if (const std::optional<qint64> n = platform::loose::integer(v, platform::loose::Whole::integerKindsOnly)) {
+        return QByteArray::number(*n);
+    } else {
+        *error = QStringLiteral("not an integer");
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-bool UsageRecords::transaction(const std::function<bool()>& writes) {
-    if (depth_ > 0) return writes();
-    if (!store_.beginTransaction()) return false;
-    ++depth_;
-    const bool written = writes();
-    --depth_;
-    if (!written) {
-        store_.rollbackTransaction();
-        forgetWritten();
-        return false;
-    }
-    if (store_.commitTransaction()) return true;
-    forgetWritten();
-    return false;
-}
+bool UsageRecords::transaction(const std::function<bool()>& writes) { return transactions_.run(writes); }
 
 void UsageRecords::forgetWritten() {
     spaceDay_.clear();
@@ -296,6 +306,14 @@ bool UsageRecords::replaceSessions(const QList<TrackingSession>& sessions) {
     });
 }
 
+std::optional<QByteArray> UsageRecords::storedValue(const QString& key) const {
+    return store_.value(kValueKind, QString(), key);
+}
+
+bool UsageRecords::putValue(const QString& key, const QByteArray& value) {
+    return store_.put(kValueKind, QString(), key, value);
+}
+
 bool UsageRecords::removeSpace(const QString& spaceKey) {
     forgetWritten();
     return transaction([&] { return store_.removeKey(kSpaceKind, spaceKey) && store_.removeKey(kAppKind, spaceKey); });
@@ -314,7 +332,13 @@ bool UsageRecords::migrateFrom(platform::Defaults& defaults, StoredValueBackup& 
     const Legacy legacy[] = {{kTimeBySpaceDaily, kSpaceKind},
                              {kAppTimeBySpaceDaily, kAppKind},
                              {kDailyUsage, kDailyKind},
-                             {kSessions, kSessionKind}};
+                             {kSessions, kSessionKind},
+                             {kShortcutOpened, kValueKind},
+                             {kSpacesSwitched, kValueKind},
+                             {kMonthSwitchCount, kValueKind},
+                             {kCurrentMonth, kValueKind},
+                             {kRecentSpaces, kValueKind},
+                             {kLastLeftBySpace, kValueKind}};
     QList<Legacy> present;
     for (const Legacy& l : legacy)
         if (defaults.contains(l.key)) present.append(l);
@@ -362,6 +386,11 @@ bool UsageRecords::migrateFrom(platform::Defaults& defaults, StoredValueBackup& 
                         add(l.kind, day.key(), e.key(), counterValue(e.value()));
                 }
             }
+        } else if (l.kind == kValueKind) {
+            if (const std::optional<QByteArray> v = legacyValue(defaults, l.key, &error)) {
+                decoded = true;
+                add(l.kind, QString(), l.key, *v);
+            }
         } else if (const std::optional<QList<TrackingSession>> t =
                        sessionsFromJson(json, JsonDateForm::ReferenceSeconds, &error)) {
             decoded = true;
@@ -383,18 +412,9 @@ bool UsageRecords::migrateFrom(platform::Defaults& defaults, StoredValueBackup& 
         return false;
     }
     // What did not decode stays in the settings file under a backup key, as before.
-    QStringList kept;
-    for (const auto& [key, error] : std::as_const(undecodable)) {
-        backup.markUndecodable(key, error);
-        if (!backup.beforeWrite(key)) kept.append(key);
-    }
-    QStringList moved;
-    for (const Legacy& l : std::as_const(present)) {
-        if (kept.contains(l.key)) continue;
-        defaults.remove(l.key);
-        moved.append(l.key);
-    }
-    defaults.synchronize();
+    QStringList keys;
+    for (const Legacy& l : std::as_const(present)) keys.append(l.key);
+    const QStringList moved = backup.removeMoved(keys, undecodable);
     WLOG(QStringLiteral("[UsageTracker] Moved %1 from the settings file into the record store (%2 rows)")
              .arg(moved.join(QStringLiteral(", ")))
              .arg(rows.size()));

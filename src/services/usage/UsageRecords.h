@@ -2,6 +2,7 @@
 
 #include "platform/Defaults.h"
 #include "platform/RecordStore.h"
+#include "platform/RecordTransactions.h"
 #include "services/usage/AppTimeEntry.h"
 #include "services/usage/SpaceTimeEntry.h"
 #include "services/usage/TrackingSession.h"
@@ -13,7 +14,8 @@ namespace wendlow {
 class StoredValueBackup;
 
 // Time tracking's growing data as rows of the record store: a row per day and Space (its
-// seconds), per day and Space (its apps), per day and counter, and per session, each value
+// seconds), per day and Space (its apps), per day and counter, per session and per small
+// value changed at every Space switch, each value
 // in the stored JSON form of its cell. A booking writes only those of today's rows that changed
 // since this object last stored them. A row that does not decode is skipped and logged; the
 // others are kept. While it lives, the usage rows of its store are changed through it only.
@@ -45,15 +47,22 @@ public:
     bool putSession(const TrackingSession& session);
     bool replaceSessions(const QList<TrackingSession>& sessions);
 
+    // The small values kept beside the tables (the shortcut and switch counts, the month counted,
+    // the recent Spaces, when each Space was last left), a row each under the settings key
+    // an older build kept it in; none when absent.
+    std::optional<QByteArray> storedValue(const QString& key) const;
+    bool putValue(const QString& key, const QByteArray& value);
+
     // Erases one Space's seconds and apps on every day.
     bool removeSpace(const QString& spaceKey);
     bool removeTimeTables();
 
-    // Moves the tables an older build kept in the settings file into the store, in one
-    // transaction, each read through its decoder; the keys leave the file only once the
-    // store has committed them. A table that does not decode is copied aside in the file
-    // (`backup`) and left out. Rows the store already holds are newer and stay. On failure
-    // nothing changes in either, the failure is logged, and false is returned.
+    // Moves the tables and values an older build kept in the settings file into the store,
+    // in one transaction, each read through its decoder; the keys leave the file only once
+    // the store has committed them. A table that does not decode is copied aside in the file
+    // (`backup`, which works on `defaults`) and left out. Rows the store already holds are
+    // newer and stay. On failure nothing changes in either, the failure is logged, and false
+    // is returned.
     bool migrateFrom(platform::Defaults& defaults, StoredValueBackup& backup);
 
     // Runs `writes` in one store transaction (or inside the one already open): all of them
@@ -67,7 +76,7 @@ private:
     void keepAppDay(const QString& day, const QMap<QString, AppTimes>& spaces, const QStringList& dropped);
 
     platform::RecordStore& store_;
-    int depth_ = 0;
+    platform::RecordTransactions transactions_{store_, [this] { forgetWritten(); }};
     // The rows of the day last written through this object, as they are in the store.
     QString spaceDay_;
     QMap<QString, SpaceTimeEntry> spacesWritten_;

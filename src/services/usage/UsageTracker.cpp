@@ -97,14 +97,15 @@ UsageTracker::UsageTracker(platform::Platform& platform, QObject* parent)
     records_.migrateFrom(d, backup_);
     lastSaveTime_ = now();
     lastPeriodicFinalize_ = now();
-    shortcutOpenedCount_ = d.integerValue(kShortcutOpened, 0);
-    spacesSwitchedCount_ = d.integerValue(kSpacesSwitched, 0);
-    monthSwitchCount_ = d.integerValue(kMonthSwitchCount, 0);
-    currentMonth_ = d.stringValue(kCurrentMonth);
+    shortcutOpenedCount_ = storedCount(kShortcutOpened);
+    spacesSwitchedCount_ = storedCount(kSpacesSwitched);
+    monthSwitchCount_ = storedCount(kMonthSwitchCount);
+    currentMonth_ = QString::fromUtf8(records_.storedValue(kCurrentMonth).value_or(QByteArray()));
     timeTrackingEnabled_ = d.contains(kTimeTrackingEnabled) ? d.boolValue(kTimeTrackingEnabled, true) : true;
     showInactiveTime_ = d.boolValue(kShowInactiveTime, false);
     idleThreshold_ = usableIdleThreshold(platform::loose::number(d.value(kIdleThreshold)).value_or(0.0));
-    recentSpaceIDs_ = UsageJson::decodeIDs(parseJson(d.dataValue(kRecentSpaces))).value_or(QList<qint64>());
+    recentSpaceIDs_ =
+        UsageJson::decodeIDs(parseJson(records_.storedValue(kRecentSpaces).value_or(QByteArray()))).value_or(QList<qint64>());
     const QVariant first = d.value(kFirstLaunchDate);
     if (first.metaType() == QMetaType::fromType<QDateTime>() && first.toDateTime().isValid()) {
         firstLaunchDate_ = first.toDateTime();
@@ -122,10 +123,14 @@ UsageTracker::UsageTracker(platform::Platform& platform, QObject* parent)
     }
     loadSessions();
 
-    // Every switch made through the anchor windows is counted while it starts.
+    // Every switch made through the anchor windows is counted while it starts, its rows
+    // stored together.
     connect(&SpaceSwitcher::shared(), &SpaceSwitcher::switchStarted, this, [this](qint64 spaceID) {
-        recordSpaceSwitch();
-        recordRecentSpace(spaceID);
+        records_.transaction([&] {
+            recordSpaceSwitch();
+            recordRecentSpace(spaceID);
+            return true;
+        });
     });
 }
 
@@ -141,6 +146,10 @@ platform::Defaults& UsageTracker::defaults() const { return platform_.defaults->
 QDateTime UsageTracker::now() const { return platform_.scheduler->now(); }
 
 QString UsageTracker::todayKey() const { return dayKey(now()); }
+
+qint64 UsageTracker::storedCount(const QString& key) const {
+    return records_.storedValue(key).value_or(QByteArray()).toLongLong();
+}
 
 QString UsageTracker::monthKey() const { return now().toLocalTime().toString(QStringLiteral("yyyy-MM")); }
 
@@ -185,8 +194,10 @@ void UsageTracker::resetMonthIfNeeded() {
     if (month == currentMonth_) return;
     currentMonth_ = month;
     monthSwitchCount_ = 0;
-    defaults().setValue(kCurrentMonth, currentMonth_);
-    defaults().setValue(kMonthSwitchCount, monthSwitchCount_);
+    records_.transaction([&] {
+        return records_.putValue(kCurrentMonth, currentMonth_.toUtf8()) &&
+               records_.putValue(kMonthSwitchCount, QByteArray::number(monthSwitchCount_));
+    });
     emit monthSwitchCountChanged();
 }
 
@@ -199,35 +210,39 @@ void UsageTracker::incrementDailyUsage(const QString& counter) {
 }
 
 void UsageTracker::recordSpaceSwitch() {
-    spacesSwitchedCount_ = saturatingAdd(spacesSwitchedCount_, 1);
-    defaults().setValue(kSpacesSwitched, spacesSwitchedCount_);
-    emit spacesSwitchedCountChanged();
-    incrementDailyUsage(kSwitchCounter);
-    resetMonthIfNeeded();
-    monthSwitchCount_ = saturatingAdd(monthSwitchCount_, 1);
-    defaults().setValue(kMonthSwitchCount, monthSwitchCount_);
-    emit monthSwitchCountChanged();
+    records_.transaction([&] {
+        spacesSwitchedCount_ = saturatingAdd(spacesSwitchedCount_, 1);
+        records_.putValue(kSpacesSwitched, QByteArray::number(spacesSwitchedCount_));
+        emit spacesSwitchedCountChanged();
+        incrementDailyUsage(kSwitchCounter);
+        resetMonthIfNeeded();
+        monthSwitchCount_ = saturatingAdd(monthSwitchCount_, 1);
+        records_.putValue(kMonthSwitchCount, QByteArray::number(monthSwitchCount_));
+        emit monthSwitchCountChanged();
+        return true;
+    });
 }
 
 void UsageTracker::recordShortcutOpened() {
-    shortcutOpenedCount_ = saturatingAdd(shortcutOpenedCount_, 1);
-    defaults().setValue(kShortcutOpened, shortcutOpenedCount_);
-    emit shortcutOpenedCountChanged();
-    incrementDailyUsage(kShortcutCounter);
+    records_.transaction([&] {
+        shortcutOpenedCount_ = saturatingAdd(shortcutOpenedCount_, 1);
+        records_.putValue(kShortcutOpened, QByteArray::number(shortcutOpenedCount_));
+        emit shortcutOpenedCountChanged();
+        incrementDailyUsage(kShortcutCounter);
+        return true;
+    });
 }
 
 QHash<qint64, QDateTime> UsageTracker::lastLeftDates() const {
     QHash<qint64, QDateTime> dates;
-    const QVariantMap stored = defaults().value(kLastLeftBySpace).toMap();
-    for (const QVariant& v : stored)
-        if (!platform::loose::isNumber(v)) return dates;
-    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+    const QJsonObject stored = lastLeftBySpace();
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
         const std::optional<qint64> id = parseSpaceID(it.key());
-        const std::optional<double> seconds = platform::loose::number(it.value());
+        const double seconds = it.value().toDouble();
         // Beyond about ±8000 years a stored number is no date (and no millisecond count).
-        if (!id || !seconds || !(std::fabs(*seconds) < 2.5e11)) continue;
+        if (!id || !(std::fabs(seconds) < 2.5e11)) continue;
         if (!recentSpaceIDs_.isEmpty() && recentSpaceIDs_.first() == *id) continue;
-        const QDateTime date = QDateTime::fromMSecsSinceEpoch(qint64(*seconds * 1000.0), Qt::UTC);
+        const QDateTime date = QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000.0), Qt::UTC);
         if (date.isValid()) dates.insert(*id, date);
     }
     return dates;
@@ -237,15 +252,9 @@ void UsageTracker::recordRecentSpace(qint64 spaceID) {
     if (!recentSpaceIDs_.isEmpty() && recentSpaceIDs_.first() == spaceID) return;
     if (!recentSpaceIDs_.isEmpty()) {
         // When the Space being left was last left, in seconds since 1970.
-        QVariantMap lastLeft = defaults().value(kLastLeftBySpace).toMap();
-        for (const QVariant& v : std::as_const(lastLeft)) {
-            if (!platform::loose::isNumber(v)) {
-                lastLeft.clear();
-                break;
-            }
-        }
+        QJsonObject lastLeft = lastLeftBySpace();
         lastLeft.insert(QString::number(recentSpaceIDs_.first()), double(now().toMSecsSinceEpoch()) / 1000.0);
-        defaults().setValue(kLastLeftBySpace, lastLeft);
+        records_.putValue(kLastLeftBySpace, compact(lastLeft));
     }
     recentSpaceIDs_.removeAll(spaceID);
     recentSpaceIDs_.prepend(spaceID);
@@ -254,7 +263,16 @@ void UsageTracker::recordRecentSpace(qint64 spaceID) {
     emit recentSpaceIDsChanged();
 }
 
-void UsageTracker::saveRecentSpaces() { defaults().setValue(kRecentSpaces, compact(UsageJson::encodeIDs(recentSpaceIDs_))); }
+void UsageTracker::saveRecentSpaces() { records_.putValue(kRecentSpaces, compact(UsageJson::encodeIDs(recentSpaceIDs_))); }
+
+QJsonObject UsageTracker::lastLeftBySpace() const {
+    const QJsonValue stored = parseJson(records_.storedValue(kLastLeftBySpace).value_or(QByteArray()));
+    // A value that is not a number makes the whole record unreadable.
+    const QJsonObject object = stored.toObject();
+    for (const QJsonValue& v : object)
+        if (!v.isDouble()) return {};
+    return object;
+}
 
 // --- stored tables ---
 
@@ -319,11 +337,13 @@ void UsageTracker::importUsageData(const UsageExport& snapshot) {
     currentMonth_ = snapshot.currentMonth;
     recentSpaceIDs_ = snapshot.recentSpaceIDs;
     platform::Defaults& d = defaults();
-    d.setValue(kShortcutOpened, shortcutOpenedCount_);
-    d.setValue(kSpacesSwitched, spacesSwitchedCount_);
     d.setValue(kFirstLaunchDate, firstLaunchDate_);
-    d.setValue(kMonthSwitchCount, monthSwitchCount_);
-    d.setValue(kCurrentMonth, currentMonth_);
+    records_.transaction([&] {
+        return records_.putValue(kShortcutOpened, QByteArray::number(shortcutOpenedCount_)) &&
+               records_.putValue(kSpacesSwitched, QByteArray::number(spacesSwitchedCount_)) &&
+               records_.putValue(kMonthSwitchCount, QByteArray::number(monthSwitchCount_)) &&
+               records_.putValue(kCurrentMonth, currentMonth_.toUtf8());
+    });
     saveRecentSpaces();
 
     saveTimeData(snapshot.timeBySpaceDaily);

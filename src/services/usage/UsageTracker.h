@@ -20,10 +20,11 @@ namespace wendlow {
 enum class ExportAggregation { daily, weekly };
 
 // Usage counters, the recent Spaces, the time spent in each Space and with each app per day,
-// and the named work sessions. The counters and the user's choices are kept in the standard
-// defaults under "usage_" keys; the day tables and the sessions, which grow with every day
-// tracked, in the record store (moved there from the defaults at the first start that finds
-// them). Main thread only, except the static range query.
+// and the named work sessions. The user's choices and the first launch date are kept in the
+// standard defaults under "usage_" keys; the counters, the recent Spaces, the day tables and
+// the sessions, which change at every switch or booking, in the record store (moved there
+// from the defaults at the first start that finds them), so that neither rewrites the
+// settings file. Main thread only, except the static range query.
 class UsageTracker : public QObject {
     Q_OBJECT
     Q_PROPERTY(qint64 shortcutOpenedCount READ shortcutOpenedCount NOTIFY shortcutOpenedCountChanged)
@@ -232,6 +233,9 @@ private:
     DailyCounterTable loadDailyUsage() const;
     void saveDailyUsage(const DailyCounterTable& table);
     void saveRecentSpaces();
+    // The stored last-left times, empty when any of them is not a number.
+    QJsonObject lastLeftBySpace() const;
+    qint64 storedCount(const QString& key) const;
     void loadSessions();
     void saveSessions();
     void syncActiveSessionTime();

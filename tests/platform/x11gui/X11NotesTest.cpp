@@ -3,13 +3,15 @@
 
 #include "X11LaunchedApp.h"
 
-#include "platform/FileDefaults.h"
+#include "platform/sim/MemoryRecordStore.h"
 #include "platform/x11/X11WindowServer.h"
-#include "services/notes/NotesJson.h"
+#include "services/notes/NoteRecords.h"
 #include "services/notes/RichTextCodec.h"
 #include "services/notes/SpaceNotesManager.h"
 
 #include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <xcb/xcb.h>
 
@@ -48,15 +50,25 @@ protected:
         return found;
     }
     QString windowName(quint32 w) { return xdotool({"getwindowname", QString::number(w)}).trimmed(); }
-    // The text of every text tab the app has stored so far.
+    // The text of every text tab the app has stored so far, read from its record store
+    // without writing to it.
     QStringList storedNoteTexts() {
-        QFile file(settingsPath());
-        QVariantMap values;
-        QString error;
-        if (!file.open(QIODevice::ReadOnly) || !platform::FileDefaults::decode(file.readAll(), &values, &error)) return {};
+        platform::sim::MemoryRecordStore rows;
+        const QString connection = QStringLiteral("x11-notes-test");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(home_.path() + "/data/Wendlow/records.sqlite");
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("SELECT kind, grp, key, value FROM records WHERE kind LIKE 'notes.%'"));
+                while (q.next())
+                    rows.put(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toByteArray());
+            }
+        }
+        QSqlDatabase::removeDatabase(connection);
         QStringList texts;
-        const auto store = NotesJson::decodeStore(values.value(SpaceNotesManager::docsKey).toByteArray());
-        for (const QList<NoteDoc>& docs : store.value_or(SpaceNotesManager::Store{}))
+        for (const QList<NoteDoc>& docs : NoteRecords(rows).load().docs)
             for (const NoteDoc& doc : docs)
                 for (const NoteTab& tab : doc.tabs) texts << RichTextCodec::plainText(tab.rtfData).value_or(QString());
         return texts;

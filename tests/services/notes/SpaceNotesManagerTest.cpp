@@ -3,7 +3,9 @@
 #include "services/core/Shared.h"
 #include "services/notes/NotesJson.h"
 #include "services/settings/SettingsManager.h"
+#include "support/CountingRecordStore.h"
 #include "support/SpacesOnDesktop.h"
+#include "support/StoredNotes.h"
 #include "support/TestEnvironment.h"
 
 #include <QJsonArray>
@@ -32,7 +34,8 @@ protected:
         return SpaceNotesManager::shared();
     }
     void store(const QString& key, const QByteArray& data) { env().defaults().setValue(key, data); }
-    QByteArray stored(const QString& key) { return env().defaults().dataValue(key); }
+    // What the store holds under that key, as the settings file held it.
+    QByteArray stored(const QString& key) { return test::storedNotes(env().platform(), key); }
 
     static NoteDoc withText(const QString& text) {
         NoteDoc doc;
@@ -176,7 +179,8 @@ TEST_F(SpaceNotesManagerTest, LaunchSweepsBlankNotesAndExpiredTrashWithoutWritin
     EXPECT_EQ(m.trash()[1].id, trash[3].id);
     EXPECT_TRUE(env().logContains(QStringLiteral("LAUNCH SWEEP dropping note 'Scratch' id=%1 rtfBytes=0 todos=0 tabs=1")
                                       .arg(blank.id.toString(QUuid::WithoutBraces).toUpper())));
-    EXPECT_EQ(stored(SpaceNotesManager::docsKey), docs);
+    // What the sweep left out is still stored until the next change.
+    EXPECT_EQ(NotesJson::decodeStore(stored(SpaceNotesManager::docsKey))->value(kK4).size(), 1);
     EXPECT_EQ(stored(SpaceNotesManager::trashKey), trashData);
 }
 
@@ -204,19 +208,21 @@ TEST_F(SpaceNotesManagerTest, AnUndecodableCollectionIsBackedUpBeforeItIsReplace
     SpaceNotesManager& m = notes();
     EXPECT_TRUE(m.store().isEmpty());
     EXPECT_TRUE(m.trash().isEmpty());
-    EXPECT_FALSE(env().defaults().contains(SpaceNotesManager::docsKey + ".backup"));  // loading writes nothing
-
-    const NoteDoc doc = m.createDoc(4, NoteTab::Kind::text);
-    m.trashDoc(doc.id, 4);  // writes the store, the trash and the history
+    // Moving the notes out of the settings file copies what does not decode aside there.
+    for (const QString& key : {SpaceNotesManager::docsKey, SpaceNotesManager::trashKey, SpaceNotesManager::historyKey})
+        EXPECT_FALSE(env().defaults().contains(key)) << key.toStdString();
     EXPECT_EQ(env().defaults().dataValue(SpaceNotesManager::docsKey + ".backup"), badDocs);
     EXPECT_EQ(env().defaults().dataValue(SpaceNotesManager::trashKey + ".backup"), badTrash);
     EXPECT_EQ(env().defaults().dataValue(SpaceNotesManager::historyKey + ".backup"), badHistory);
+
+    const NoteDoc doc = m.createDoc(4, NoteTab::Kind::text);
+    m.trashDoc(doc.id, 4);  // writes the store, the trash and the history
     EXPECT_TRUE(NotesJson::decodeStore(stored(SpaceNotesManager::docsKey)));
     EXPECT_TRUE(env().logContains(SpaceNotesManager::docsKey));
 }
 
 // One bad record leaves out only itself: the other notes, trash entries and Space names load,
-// and the stored form is copied aside once before the first write drops the bad record.
+// and the settings file's form is copied aside there once as the rest moves out.
 TEST_F(SpaceNotesManagerTest, OneBadRecordHidesNoOtherRecord) {
     const NoteDoc first = withText("first"), second = withText("second");
     TrashedItem trashed;
@@ -249,13 +255,11 @@ TEST_F(SpaceNotesManagerTest, OneBadRecordHidesNoOtherRecord) {
     EXPECT_FALSE(m.spaceHistory().contains("bad"));
     for (const auto& c : collections) {
         EXPECT_TRUE(env().logContains("Could not decode " + c.key)) << c.key.toStdString();
-        EXPECT_EQ(stored(c.key), c.stored) << "loading writes nothing";
+        EXPECT_EQ(env().defaults().dataValue(c.key + ".backup"), c.stored) << c.key.toStdString();
     }
 
     const NoteDoc added = m.createDoc(6, NoteTab::Kind::text);
     m.trashDoc(added.id, 6);  // writes the store, the trash and the history
-    for (const auto& c : collections)
-        EXPECT_EQ(env().defaults().dataValue(c.key + ".backup"), c.stored) << c.key.toStdString();
     const std::optional<SpaceNotesManager::Store> written = NotesJson::decodeStore(stored(SpaceNotesManager::docsKey));
     ASSERT_TRUE(written);
     EXPECT_EQ(written->value(kK4).size(), 2);
@@ -442,22 +446,21 @@ TEST_F(SpaceNotesManagerTest, TrashExpiryRestoreAndPermanentDeletion) {
 }
 
 TEST_F(SpaceNotesManagerTest, SpaceHistoryRecordsSpacesWithNotesOrTrashAndWritesOnlyChanges) {
+    test::CountingRecordStore rows;
+    env().platform().records = &rows;
     SpaceNotesManager& m = notes();
     env().runPending();
-    EXPECT_FALSE(env().defaults().contains(SpaceNotesManager::historyKey));  // nothing to record yet
+    EXPECT_TRUE(NotesJson::decodeHistory(stored(SpaceNotesManager::historyKey))->isEmpty());  // nothing to record yet
     m.trashTab(NoteTab{}, QUuid::createUuid(), 9);
     m.refreshSpaceHistory();
     EXPECT_EQ(m.spaceHistory().value(QStringLiteral("uuid:B1F3C2D4-0001-4A5B-9C7D-000000000009")),
               (SpaceNotesManager::SpaceSnapshot{"Desktop 2", "DP-1"}));
-    int writes = 0;
-    QObject::connect(&env().defaults(), &platform::Defaults::valueChanged, &m, [&](const QString& key) {
-        if (key == SpaceNotesManager::historyKey) ++writes;
-    });
+    rows.puts = 0;
     m.refreshSpaceHistory();
-    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(rows.puts, 0);
     SettingsManager::shared().setName(QStringLiteral("Music"), 9);
     env().runPending();
-    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(rows.puts, 1);  // that Space's row
     EXPECT_EQ(m.spaceHistory().value(QStringLiteral("uuid:B1F3C2D4-0001-4A5B-9C7D-000000000009")).name,
               QStringLiteral("Music"));
 }

@@ -1,11 +1,11 @@
 #include "services/usage/UsageRecords.h"
 
-#include "platform/FileDefaults.h"
 #include "platform/SqliteRecordStore.h"
 #include "platform/sim/MemoryRecordStore.h"
 #include "services/usage/UsageTracker.h"
 #include "services/usage/UsageTrackerInternal.h"
 #include "support/CountingRecordStore.h"
+#include "support/OlderSettingsFile.h"
 #include "support/TestEnvironment.h"
 #include "support/Printers.h"
 #include "TestPaths.h"
@@ -16,7 +16,6 @@
 
 using wendlow::AppTimeEntry;
 using wendlow::UsageTracker;
-using wendlow::platform::FileDefaults;
 using wendlow::test::WendlowTest;
 
 namespace WENDLOW_UNIT {
@@ -26,48 +25,30 @@ QByteArray bytesOf(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-QVariantMap decodedFile(const QString& path) {
-    QVariantMap values;
-    QString error;
-    QStringList skipped;
-    EXPECT_TRUE(FileDefaults::decode(bytesOf(path), &values, &error, &skipped)) << error.toStdString();
-    EXPECT_TRUE(skipped.isEmpty()) << skipped.join(", ").toStdString();
-    return values;
-}
-
 const QStringList kMovedKeys = {"usage_timeBySpaceDailyV2", "usage_appTimeBySpaceDaily", "usage_daily",
-                                "usage_manualSessions"};
+                                "usage_manualSessions",     "usage_shortcutOpened",      "usage_spacesSwitched",
+                                "usage_monthSwitchCount",   "usage_currentMonth",        "usage_recentSpaces",
+                                "usage_lastLeftBySpace"};
 
-// A settings file an older build wrote after some days of tracking, put in place before a
-// desktop (and so its settings file) is opened on it.
+// A settings file an older build wrote after some days of tracking.
 class UsageRecordsTest : public WendlowTest {
 protected:
     void SetUp() override {
         WendlowTest::SetUp();
-        // Its own settings folder, so that nothing of the test's own desktop writes there.
-        wendlow::platform::UserFolders folders = wendlow::platform::UserFolders::fromEnvironment();
-        folders.preferences += "/old";
-        settingsFile = folders.preferences + "/com.corvalen.wendlow.json";
-        QDir().mkpath(folders.preferences);
-        QFile::remove(settingsFile);
-        ASSERT_TRUE(QFile::copy(WENDLOW_TESTS_DIR "/services/usage/fixtures/settings-with-history.json", settingsFile));
-        original = decodedFile(settingsFile);
-        old = std::make_unique<wendlow::platform::sim::SimDesktop>(wendlow::platform::sim::SimDesktop::Clock::Virtual,
-                                                                   folders);
+        file = std::make_unique<wendlow::test::OlderSettingsFile>(WENDLOW_TESTS_DIR
+                                                                  "/services/usage/fixtures/settings-with-history.json");
+        original = file->original();
     }
     void TearDown() override {
-        old.reset();
+        file.reset();
         WendlowTest::TearDown();
     }
-    wendlow::platform::Platform& oldPlatform() { return old->platform(); }
-    wendlow::platform::sim::MemoryRecordStore& store() {
-        return *dynamic_cast<wendlow::platform::sim::MemoryRecordStore*>(oldPlatform().records);
-    }
+    wendlow::platform::Platform& oldPlatform() { return file->platform(); }
+    wendlow::platform::sim::MemoryRecordStore& store() { return file->records(); }
     QJsonValue fixtureJson(const QString& key) { return wendlow::usage_detail::parseJson(original.value(key).toByteArray()); }
 
-    QString settingsFile;
     QVariantMap original;
-    std::unique_ptr<wendlow::platform::sim::SimDesktop> old;
+    std::unique_ptr<wendlow::test::OlderSettingsFile> file;
 };
 
 TEST_F(UsageRecordsTest, TheFirstStartMovesTheHistoryAndLeavesTheSettings) {
@@ -87,37 +68,54 @@ TEST_F(UsageRecordsTest, TheFirstStartMovesTheHistoryAndLeavesTheSettings) {
     EXPECT_EQ(range.spaces.value(4), (wendlow::SpaceTimeEntry{12600, 960}));
     EXPECT_EQ(range.spaces.value(5), (wendlow::SpaceTimeEntry{1245, 5}));  // with a minute key's seconds
     EXPECT_EQ(range.apps.value(4), (QList<AppTimeEntry>{{"org.kde.kate", "Kate", 1500}}));
+    EXPECT_EQ(tracker.shortcutOpenedCount(), 9);
+    EXPECT_EQ(tracker.spacesSwitchedCount(), 46);
+    EXPECT_EQ(tracker.monthSwitchCount(), 6);
+    EXPECT_EQ(tracker.currentMonth(), "2026-03");
+    EXPECT_EQ(tracker.recentSpaceIDs(), (QList<qint64>{4, 5}));
+    EXPECT_EQ(tracker.lastLeftDates(), (QHash<qint64, QDateTime>{{5, QDateTime(QDate(2026, 3, 1), QTime(9, 0, 0, 250), Qt::UTC)}}));
 
     // The file keeps the user's settings and the counters, and only loses the moved tables.
     oldPlatform().defaults->flush();
     QVariantMap expected = original;
     for (const QString& key : kMovedKeys) expected.remove(key);
-    EXPECT_EQ(decodedFile(settingsFile), expected);
+    EXPECT_EQ(file->values(), expected);
     EXPECT_TRUE(env().logContains("Moved usage_timeBySpaceDailyV2, usage_appTimeBySpaceDaily, usage_daily, "
-                                  "usage_manualSessions from the settings file into the record store"));
+                                  "usage_manualSessions, usage_shortcutOpened, usage_spacesSwitched, "
+                                  "usage_monthSwitchCount, usage_currentMonth, usage_recentSpaces, "
+                                  "usage_lastLeftBySpace from the settings file into the record store"));
 
-    // A booking writes the store only.
-    const QByteArray file = bytesOf(settingsFile);
+    // A booking, a Space switch and an opened shortcut write the store only.
+    const QByteArray written = file->bytes();
     tracker.initializeTracking(4);
     for (int i = 0; i < 65; ++i) {
-        old->input.markInput();
-        old->virtualScheduler()->advanceSeconds(1);
+        file->desktop().input.markInput();
+        file->desktop().virtualScheduler()->advanceSeconds(1);
     }
     tracker.flushCurrentTimeTracking();
+    tracker.recordSpaceSwitch();
+    tracker.recordRecentSpace(6);
+    tracker.recordShortcutOpened();
     oldPlatform().defaults->flush();
-    EXPECT_EQ(bytesOf(settingsFile), file);
-    EXPECT_EQ(UsageTracker(oldPlatform()).todayTimeBySpace().value(4).activeSeconds, 165);
+    EXPECT_EQ(file->bytes(), written);
+    UsageTracker again(oldPlatform());
+    EXPECT_EQ(again.todayTimeBySpace().value(4).activeSeconds, 165);
+    EXPECT_EQ(again.spacesSwitchedCount(), 47);
+    EXPECT_EQ(again.monthSwitchCount(), 7);
+    EXPECT_EQ(again.shortcutOpenedCount(), 10);
+    EXPECT_EQ(again.recentSpaceIDs(), (QList<qint64>{6, 4, 5}));
+    EXPECT_EQ(again.lastLeftDates().value(4), oldPlatform().scheduler->now());
 }
 
 TEST_F(UsageRecordsTest, AFailedMoveLeavesBothAsTheyWereAndIsTriedAgain) {
-    const QByteArray file = bytesOf(settingsFile);
+    const QByteArray written = file->bytes();
     store().setFailing(true);
     {
         UsageTracker tracker(oldPlatform());
         EXPECT_TRUE(env().logContains("Could not move the time records from the settings file into the record store"));
     }
     oldPlatform().defaults->flush();
-    EXPECT_EQ(bytesOf(settingsFile), file);
+    EXPECT_EQ(file->bytes(), written);
     store().setFailing(false);
     EXPECT_TRUE(wendlow::UsageRecords(store()).spaceTimes().isEmpty());
 

@@ -30,6 +30,9 @@ protected:
     }
     UsageTracker& usage() { return UsageTracker::shared(); }
     QJsonValue storedJson(const QString& key) { return wendlow::test::storedUsageJson(env().platform(), key); }
+    QByteArray storedValue(const QString& key) {
+        return wendlow::UsageRecords(*env().platform().records).storedValue(key).value_or("<none>");
+    }
     // Today's stored seconds per Space, as "id:active/inactive".
     QStringList storedToday() {
         QStringList out;
@@ -151,10 +154,10 @@ TEST_F(UsageTrackerTest, CountersAreStoredWithTodaysAndThisMonthsCounts) {
     usage().recordSpaceSwitch();
     usage().recordSpaceSwitch();
     usage().recordShortcutOpened();
-    EXPECT_EQ(env().defaults().value("usage_spacesSwitched"), QVariant(qint64(2)));
-    EXPECT_EQ(env().defaults().value("usage_shortcutOpened"), QVariant(qint64(1)));
-    EXPECT_EQ(env().defaults().value("usage_monthSwitchCount"), QVariant(qint64(2)));
-    EXPECT_EQ(env().defaults().value("usage_currentMonth"), QVariant("2026-03"));
+    EXPECT_EQ(storedValue("usage_spacesSwitched"), "2");
+    EXPECT_EQ(storedValue("usage_shortcutOpened"), "1");
+    EXPECT_EQ(storedValue("usage_monthSwitchCount"), "2");
+    EXPECT_EQ(storedValue("usage_currentMonth"), "2026-03");
     EXPECT_EQ(storedJson("usage_daily").toObject(),
               (QJsonObject{{kToday, QJsonObject{{"shortcut", 1}, {"switch", 2}}}}));
 
@@ -178,20 +181,27 @@ TEST_F(UsageTrackerTest, RecentSpacesKeepTheTenNewestWithoutRepeats) {
     env().advance(3);
     usage().recordRecentSpace(5);
     EXPECT_EQ(usage().recentSpaceIDs(), (QList<qint64>{5, 11, 10, 9, 8, 7, 6, 4, 3, 2}));
-    const QVariantMap lastLeft = env().defaults().value("usage_lastLeftBySpace").toMap();
-    EXPECT_DOUBLE_EQ(lastLeft.value("11").toDouble(), env().clock().now().toMSecsSinceEpoch() / 1000.0);
+    const QByteArray lastLeft = storedValue("usage_lastLeftBySpace");
+    EXPECT_EQ(usage().lastLeftDates().value(11), env().clock().now());
 
     // The front Space again: nothing changes.
     env().advance(3);
     usage().recordRecentSpace(5);
     EXPECT_EQ(usage().recentSpaceIDs(), (QList<qint64>{5, 11, 10, 9, 8, 7, 6, 4, 3, 2}));
-    EXPECT_EQ(env().defaults().value("usage_lastLeftBySpace").toMap(), lastLeft);
+    EXPECT_EQ(storedValue("usage_lastLeftBySpace"), lastLeft);
 
     // Stored as a JSON array of integers, read back exactly; unreadable data reads as empty.
     usage().recordRecentSpace(kMax);
     EXPECT_EQ(UsageTracker(env().platform()).recentSpaceIDs().first(), kMax);
-    env().defaults().setValue("usage_recentSpaces", QByteArray("[1, 2.5]"));
+    wendlow::UsageRecords(*env().platform().records).putValue("usage_recentSpaces", "[1, 2.5]");
     EXPECT_TRUE(UsageTracker(env().platform()).recentSpaceIDs().isEmpty());
+
+    // A last-left time that is not a number makes the record read as empty; the next one
+    // recorded replaces it.
+    wendlow::UsageRecords(*env().platform().records).putValue("usage_lastLeftBySpace", R"({"3": 5.5, "4": "x"})");
+    EXPECT_TRUE(usage().lastLeftDates().isEmpty());
+    usage().recordRecentSpace(7);
+    EXPECT_EQ(usage().lastLeftDates().keys(), QList<qint64>{kMax});
 }
 
 TEST_F(UsageTrackerTest, ExportRecordRoundTripsExactlyInBothDateForms) {
