@@ -6,6 +6,7 @@
 #include "support/SpacesOnDesktop.h"
 #include "support/StoredNotes.h"
 #include "support/TestEnvironment.h"
+#include "TestPaths.h"
 
 #include <QTimeZone>
 
@@ -16,7 +17,7 @@ namespace NotesJson = wendlow::NotesJson;
 using wendlow::SpaceNotesManager;
 using wendlow::test::WendlowTest;
 
-namespace {
+namespace WENDLOW_UNIT {
 
 NoteDoc note(int i) {
     NoteDoc doc;
