@@ -118,10 +118,73 @@ TopBarSpacePanel::TopBarSpacePanel(platform::Platform& platform, const platform:
     content_->model().onExpansionChange = [self](bool expanded, double width) {
         if (self) self->setExpanded(expanded, width);
     };
-    connect(&content_->model(), &SpaceStripModel::changed, this, &TopBarSpacePanel::applyShape);
+    connect(&content_->model(), &SpaceStripModel::changed, this, [this] {
+        applyShape();
+        updatePresence();
+    });
 }
 
-TopBarSpacePanel::~TopBarSpacePanel() { cancelShrink(); }
+TopBarSpacePanel::~TopBarSpacePanel() {
+    cancelShrink();
+    if (hotZone_ && platform::HotZones::current()) platform::HotZones::current()->remove(hotZone_);
+}
+
+QRect TopBarSpacePanel::hotZoneArea() const {
+    const QRect s = targetScreen_.frame.normalized().toRect();
+    const int w = int(collapsedSize.width());
+    return {s.center().x() + 1 - w / 2, s.top(), w, hotZoneHeight};
+}
+
+void TopBarSpacePanel::orderFrontRegardless() {
+    inFront_ = true;
+    if (!platform::HotZones::current()) {
+        Panel::orderFrontRegardless();
+        return;
+    }
+    if (!hotZone_)
+        hotZone_ = platform::HotZones::current()->add(hotZoneArea(),
+                                                      [this](const QPoint& pointer) { hotZoneEntered(pointer); });
+    if (needed()) Panel::orderFrontRegardless();
+}
+
+void TopBarSpacePanel::orderOut() {
+    inFront_ = false;
+    if (hotZone_ && platform::HotZones::current()) platform::HotZones::current()->remove(hotZone_);
+    hotZone_ = 0;
+    Panel::orderOut();
+}
+
+bool TopBarSpacePanel::needed() const {
+    const SpaceStripModel& m = content_->model();
+    return m.isExpanded() || m.isHovering() || isExpandedLayout_;
+}
+
+void TopBarSpacePanel::updatePresence() {
+    if (!platform::HotZones::current() || !inFront_) return;
+    if (needed() == isVisible()) return;
+    if (needed())
+        Panel::orderFrontRegardless();
+    else
+        Panel::orderOut();
+}
+
+void TopBarSpacePanel::hotZoneEntered(const QPoint& pointer) {
+    // Hovering with the feature off shows nothing (a drag shows the strip on its own).
+    if (!SettingsManager::shared().notchSpacesEnabled()) return;
+    if (!isVisible()) {
+        positionWindow();
+        Panel::orderFrontRegardless();
+    }
+    // The pointer may rest without moving: the view learns of it from here. It may also have
+    // gone before the panel came, which the panel then never hears of: look once more.
+    content_->pointerAt(content_->mapFromGlobal(QPointF(pointer)));
+    if (!platform_.input) return;
+    QPointer<TopBarSpacePanel> self(this);
+    platform_.scheduler->after(platform::seconds(recheckDelay), [self] {
+        if (self && self->isVisible())
+            self->content_->pointerAt(self->content_->mapFromGlobal(self->platform_.input->mouseLocation()));
+    }, this);
+}
 
 QWindow* TopBarSpacePanel::window() {
     winId();
@@ -148,6 +211,7 @@ void TopBarSpacePanel::setExpanded(bool expanded, double width) {
         shrinkTask_ = 0;
         isExpandedLayout_ = false;
         positionWindow();
+        updatePresence();
     }, this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/notch/NotchSpacePanelManager.h"
+#include "platform/HotZones.h"
 #include "views/common/Panel.h"
 
 #include <QObject>
@@ -37,7 +38,9 @@ private:
 };
 
 // The small panel at the top centre of a screen without a notch; it grows downward into the
-// top-bar strip's card while the strip is open.
+// top-bar strip's card while the strip is open. Where the desktop offers hot zones it is shown
+// only while needed (pointer at the top edge, a drag, the card open); at rest only an
+// invisible zone along the top edge is left, so nothing covers other windows' title bars.
 class TopBarSpacePanel final : public Panel, public TopBarPanelHandle {
     Q_OBJECT
 public:
@@ -48,6 +51,10 @@ public:
     static constexpr double expandedHeight = 70;
     static constexpr QSizeF collapsedSize{200, 20};
     static constexpr double shrinkDelay = 0.45;
+    // Height of the zone along the top edge that brings the panel while it is away.
+    static constexpr int hotZoneHeight = 2;
+    // After the zone brings the panel, when it looks again where the pointer is.
+    static constexpr double recheckDelay = 0.3;
 
     // Where the strip's card begins below the top of `screen` (top-left frames).
     static double menuBarTopOffset(const platform::ScreenInfo& screen, bool belowMenuBar);
@@ -57,23 +64,32 @@ public:
     void setExpanded(bool expanded, double width);
     void positionWindow() override;
     void cancelShrink() override;
-    void orderFrontRegardless() override { Panel::orderFrontRegardless(); }
-    void orderOut() override { Panel::orderOut(); }
+    void orderFrontRegardless() override;
+    void orderOut() override;
     QWindow* window() override;
 
     bool isExpandedLayout() const { return isExpandedLayout_; }
     double expandedWidth() const { return expandedWidth_; }
     double topOffset() const { return topOffset_; }
     TopBarSpaceContentView* contentView() const { return content_; }
+    // The zone's area on the screen (global, top-left), whether or not it exists now.
+    QRect hotZoneArea() const;
 
 private:
     void applyShape();
+    // Whether the strip has anything to show or track now.
+    bool needed() const;
+    // Shows or hides the panel as `needed` says, while the manager has it in front.
+    void updatePresence();
+    void hotZoneEntered(const QPoint& pointer);
     platform::Platform& platform_;
     platform::ScreenInfo targetScreen_;
     double topOffset_;
     bool isExpandedLayout_ = false;
     double expandedWidth_ = 0;
     platform::Scheduler::TimerId shrinkTask_ = 0;
+    platform::HotZones::ZoneId hotZone_ = 0;
+    bool inFront_ = false;  // ordered front by the manager (shown or waiting at its zone)
     TopBarSpaceContentView* content_;
 };
 

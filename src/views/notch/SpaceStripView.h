@@ -15,13 +15,14 @@ public:
     virtual QList<QPair<qint64, QRectF>> cellRects() const = 0;
     // Whether a point of the view reacts to hovering.
     virtual bool inHoverArea(const QPointF& point) const = 0;
+    // The pointer is at `point` of the view, none: outside it.
+    void pointerAt(std::optional<QPointF> point);
 
 protected:
     SpaceStripView(SpaceStripModel* model, QWidget* parent);
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void pointerAt(std::optional<QPointF> point);
 
     SpaceStripModel* model_;
     bool inside_ = false;

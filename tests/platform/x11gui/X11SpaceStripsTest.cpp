@@ -1,5 +1,6 @@
 // The top-of-screen strips of the real app on this X session, tried as a user would with
-// xdotool: the pill at the top centre of every desktop, and a window dragged by its title bar
+// xdotool: nothing at the top at rest but an input-only zone on every desktop, the strip while
+// the pointer rests there, and a window dragged by its title bar
 // onto another desktop with the drag modifier.
 
 #include "X11LaunchedApp.h"
@@ -21,31 +22,44 @@ protected:
         startApp(R"({"hasCompletedOnboarding": {"t": "bool", "v": true},
                      "dragToSwitchTipShown": {"t": "bool", "v": true}})");
     }
-    // The top bar's window: the app's override-redirect window touching the top edge.
-    quint32 strip() {
-        for (quint32 w : unmanagedAppWindows())
-            if (rootGeometry(w).top() == 0) return w;
+    // The top bar's window (`inputOnly` false) or its zone: the app's override-redirect window
+    // of that class touching the top edge.
+    quint32 topWindow(bool inputOnly) {
+        for (quint32 w : unmanagedAppWindows()) {
+            XcbReply<xcb_get_window_attributes_reply_t> a(
+                xcb_get_window_attributes_reply(x().xcb(), xcb_get_window_attributes(x().xcb(), w), nullptr));
+            if (a && (a->_class == XCB_WINDOW_CLASS_INPUT_ONLY) == inputOnly && rootGeometry(w).top() == 0) return w;
+        }
         return 0;
     }
+    quint32 strip() { return topWindow(false); }
+    quint32 hotZone() { return topWindow(true); }
     void moveTo(QPoint p) { tool("xdotool", {"mousemove", QString::number(p.x()), QString::number(p.y())}); }
     int desktops() { return int(x().cardinal(x().root(), ewmh()->_NET_NUMBER_OF_DESKTOPS).value_or(0)); }
 };
 
-TEST_F(X11SpaceStripsTest, ThePillSitsAtTheTopCentreOfEveryDesktop) {
-    quint32 pill = 0;
-    ASSERT_TRUE(waitFor([&] { return (pill = strip()) != 0; })) << output_.toStdString();
-    EXPECT_EQ(rootGeometry(pill), QRect(kScreenWidth / 2 - 100, 0, 200, 20));
+TEST_F(X11SpaceStripsTest, AtRestOnlyAnInputOnlyZoneIsAtTheTopAndThePillComesWhenThePointerRestsThere) {
+    quint32 zone = 0;
+    ASSERT_TRUE(waitFor([&] { return (zone = hotZone()) != 0; })) << output_.toStdString();
+    EXPECT_EQ(rootGeometry(zone), QRect(kScreenWidth / 2 - 100, 0, 200, 2));
+    EXPECT_EQ(strip(), 0u) << "nothing of ours drawn over the top of the screen at rest";
     tool("wmctrl", {"-s", "2"});
     ASSERT_TRUE(waitFor([&] { return currentDesktop() == 2; }));
-    EXPECT_TRUE(viewable(pill)) << "outside the window manager, so on every desktop";
+    EXPECT_TRUE(viewable(zone)) << "outside the window manager, so on every desktop";
+    moveTo({kScreenWidth / 2, 0});
+    quint32 pill = 0;
+    ASSERT_TRUE(waitFor([&] { return (pill = strip()) != 0; })) << output_.toStdString();
+    EXPECT_EQ(rootGeometry(pill).center().x(), kScreenWidth / 2);
+    moveTo({kScreenWidth / 2, 400});
+    EXPECT_TRUE(waitFor([&] { return strip() == 0; }, 4000)) << "gone again once the pointer leaves";
 }
 
 TEST_F(X11SpaceStripsTest, RestingOnThePillOpensTheStripAndAClickOnACellSwitchesDesktop) {
-    ASSERT_TRUE(waitFor([&] { return strip() != 0; })) << output_.toStdString();
+    ASSERT_TRUE(waitFor([&] { return hotZone() != 0; })) << output_.toStdString();
     const int count = desktops();
     ASSERT_GE(count, 2);
     ASSERT_EQ(currentDesktop(), 0u);
-    moveTo({kScreenWidth / 2, 8});
+    moveTo({kScreenWidth / 2, 0});
     // After the hover delay the panel grows down to hold the card of cells.
     ASSERT_TRUE(waitFor([&] {
         const quint32 w = strip();
@@ -68,7 +82,7 @@ TEST_F(X11SpaceStripsTest, RestingOnThePillOpensTheStripAndAClickOnACellSwitches
 }
 
 TEST_F(X11SpaceStripsTest, AWindowDraggedWithTheModifierEndsOnTheChosenDesktop) {
-    ASSERT_TRUE(waitFor([&] { return strip() != 0; })) << output_.toStdString();
+    ASSERT_TRUE(waitFor([&] { return hotZone() != 0; })) << output_.toStdString();
     const quint32 window = activeOtherWindow(QRect(300, 300, 400, 300));
     const QRect client = rootGeometry(window);
     // Pressed on the title bar and moved, so the window moves under the window manager.

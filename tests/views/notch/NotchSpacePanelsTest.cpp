@@ -5,7 +5,9 @@
 #include "services/notch/NotchSpaceViewModel.h"
 #include "services/settings/SettingsManager.h"
 #include "support/TestEnvironment.h"
+#include "platform/sim/SimHotZones.h"
 #include "views/notch/NotchSpaceShape.h"
+#include "views/notch/SpaceStripView.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,54 @@ TEST_F(NotchSpacePanelsTest, ATopBarPanelGrowsOnTheNextTurnAndShrinksAfterTheLas
     panel.setExpanded(true, 300);  // and an expand within the wait cancels it
     env().advance(1);
     EXPECT_EQ(panel.geometry(), QRect(810, 0, 300, 94));
+}
+
+TEST_F(NotchSpacePanelsTest, ATopBarPanelIsAwayAtRestAndComesWhileThePointerRestsAtItsTopEdgeZone) {
+    ScreenInfo s;
+    s.displayNumber = 2;
+    s.frame = QRectF(0, 0, 1920, 1080);
+    s.visibleFrame = s.frame;
+    desktop().screens.setScreens({s});
+    SettingsManager::shared().setNotchSpacesEnabled(true);
+    TopBarSpacePanel panel(platform::Platform::current(), s);
+    panel.positionWindow();
+    panel.orderFrontRegardless();
+    // At rest: nothing on screen, only the zone along the top edge at the top centre.
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(platform::sim::SimHotZones::current().areas(), QList<QRect>{QRect(860, 0, 200, 2)});
+
+    const auto pointTo = [&](QPoint p) {
+        desktop().input.setMouseLocation(p);
+        platform::sim::SimHotZones::current().movePointer(p);
+    };
+    pointTo({960, 0});
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_TRUE(panel.contentView()->model().isHovering()) << "resting without a move still counts";
+    env().advance(0.5);
+    EXPECT_TRUE(panel.contentView()->model().isExpanded());
+    EXPECT_GT(panel.geometry().height(), 20);
+
+    // The pointer leaves: the card closes, the panel shrinks and goes away, the zone stays.
+    pointTo({960, 600});
+    panel.contentView()->pointerAt(std::nullopt);
+    env().advance(1);
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(platform::sim::SimHotZones::current().areas().size(), 1);
+
+    // Gone before the panel came: the panel looks again and leaves.
+    platform::sim::SimHotZones::current().movePointer({960, 0});
+    EXPECT_TRUE(panel.isVisible());
+    env().advance(1);
+    EXPECT_FALSE(panel.isVisible());
+
+    // With the strips switched off the zone brings nothing.
+    SettingsManager::shared().setNotchSpacesEnabled(false);
+    pointTo({960, 600});
+    pointTo({960, 0});
+    EXPECT_FALSE(panel.isVisible());
+
+    panel.orderOut();
+    EXPECT_TRUE(platform::sim::SimHotZones::current().areas().isEmpty());
 }
 
 TEST_F(NotchSpacePanelsTest, TheNotchPanelCoversTheNotchScreensTopBandInThePrivateSpace) {
