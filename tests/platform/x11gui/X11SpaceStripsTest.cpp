@@ -49,7 +49,7 @@ TEST_F(X11SpaceStripsTest, AtRestOnlyAnInputOnlyZoneIsAtTheTopAndThePillComesWhe
     moveTo({kScreenWidth / 2, 0});
     quint32 pill = 0;
     ASSERT_TRUE(waitFor([&] { return (pill = strip()) != 0; })) << output_.toStdString();
-    EXPECT_EQ(rootGeometry(pill).center().x(), kScreenWidth / 2);
+    EXPECT_EQ(QRectF(rootGeometry(pill)).center().x(), kScreenWidth / 2);
     moveTo({kScreenWidth / 2, 400});
     EXPECT_TRUE(waitFor([&] { return strip() == 0; }, 4000)) << "gone again once the pointer leaves";
 }
