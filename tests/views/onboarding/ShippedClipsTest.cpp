@@ -37,17 +37,17 @@ QString sourceClip(const char* id) {
            QStringLiteral(".mp4");
 }
 
-struct Run {
+struct ToolRun {
     int exitCode = -1;
     QString out;
     QString err;
 };
 
 // One run of an ffmpeg tool; the decoders there are the reference the files are held to.
-Run runTool(const QString& program, const QStringList& arguments) {
+ToolRun runTool(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
-    Run run;
+    ToolRun run;
     if (!process.waitForStarted(10000) || !process.waitForFinished(60000)) return run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = QString::fromUtf8(process.readAllStandardOutput());
@@ -64,7 +64,7 @@ QString probeField(const QString& probe, const QString& key) {
 // The frames a viewer can tell apart: every frame is decoded, and one that differs from the
 // last kept frame by no more than the encoder's noise (ffmpeg's mpdecimate rule) is dropped.
 int distinctFrames(const QString& file, QString* errors) {
-    const Run run = runTool(QStringLiteral("ffmpeg"),
+    const ToolRun run = runTool(QStringLiteral("ffmpeg"),
                             {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
                              file, QStringLiteral("-an"), QStringLiteral("-vf"), QStringLiteral("mpdecimate"),
                              QStringLiteral("-fps_mode"), QStringLiteral("passthrough"), QStringLiteral("-f"),
@@ -117,14 +117,14 @@ TEST(ShippedClipsTest, EveryClipIsAShortSequenceThatDecodesCleanlyAndGivesItsThu
             EXPECT_FALSE(onboardingVideoURL(QLatin1String(clip.id)));
             continue;
         }
-        ASSERT_TRUE(QFileInfo(file).isFile()) << file;
+        ASSERT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
         EXPECT_TRUE(onboardingVideoURL(QLatin1String(clip.id))) << "found beside the built programs";
 
-        const Run probe = runTool(QStringLiteral("ffprobe"),
+        const ToolRun probe = runTool(QStringLiteral("ffprobe"),
                                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
                                    QStringLiteral("format=duration:stream=codec_type,codec_name,width,height"),
                                    QStringLiteral("-of"), QStringLiteral("default=nw=1"), file});
-        ASSERT_EQ(probe.exitCode, 0) << probe.err;
+        ASSERT_EQ(probe.exitCode, 0) << probe.err.toStdString();
         EXPECT_EQ(probe.err, QString());
         EXPECT_EQ(probe.out.count(QStringLiteral("codec_type=")), 1) << "one video stream, no sound";
         EXPECT_EQ(probeField(probe.out, QStringLiteral("codec_name")), QStringLiteral("h264"));
