@@ -1,6 +1,7 @@
 #include "platform/QtScheduler.h"
 #include "platform/SystemMedia.h"
 #include "support/Printers.h"
+#include "support/TestEnvironment.h"
 #include "views/onboarding/WelcomeArea.h"
 
 #include "TestPaths.h"
@@ -106,7 +107,10 @@ bool isOneColour(const QImage& image) {
     return true;
 }
 
-TEST(ShippedClipsTest, EveryClipIsAShortSequenceThatDecodesCleanlyAndGivesItsThumbnail) {
+// A test world around the real media backend, so that the event loop it runs finds one.
+class ShippedClipsTest : public test::WendlowTest {};
+
+TEST_F(ShippedClipsTest, EveryClipIsAShortSequenceThatDecodesCleanlyAndGivesItsThumbnail) {
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
         << "ffmpeg is missing: scripts/deps installs it";
     for (const ShippedClip& clip : kShippedClips) {
