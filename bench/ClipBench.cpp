@@ -1,3 +1,4 @@
+#include "RealMediaDesktop.h"
 #include "platform/Platform.h"
 #include "platform/SystemMedia.h"
 #include "platform/sim/SimDesktop.h"
@@ -40,7 +41,7 @@ void BM_Thumbnail(benchmark::State& state) {
         });
         loop.exec();
         if (image.isNull()) {
-            state.SkipWithError("no frame: the GStreamer plugins for MP4 and VP9 are missing");
+            state.SkipWithError("no frame: the GStreamer MP4 demuxer or H.264 decoder (gstreamer1.0-libav) is missing");
             break;
         }
         benchmark::DoNotOptimize(image.constBits());
@@ -51,16 +52,10 @@ BENCHMARK(BM_Thumbnail)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The process's CPU time (all threads, decoding included) over wall time while one clip
 // plays in the lightbox with its bar updated 30 times a second, offscreen, on the real clock.
 void BM_LightboxPlaybackCpu(benchmark::State& state) {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    platform::sim::SimDesktop desktop(platform::sim::SimDesktop::Clock::Real, platform::UserFolders::fromEnvironment());
-    auto media = platform::makeSystemMedia(desktop.platform().scheduler);
-    desktop.platform().media = media.get();
-    platform::Platform::setCurrent(&desktop.platform());
-    if (!media->isAvailable() || !onboardingVideoURL(kClip)) {
+    bench::RealMediaDesktop desktop;
+    if (!desktop.media().isAvailable() || !onboardingVideoURL(kClip)) {
         state.SkipWithError("no media backend or no clip");
         for (auto _ : state) {}
-        platform::Platform::setCurrent(nullptr);
         return;
     }
     QWidget host;
@@ -88,7 +83,6 @@ void BM_LightboxPlaybackCpu(benchmark::State& state) {
     state.counters["cpu_percent"] = cpuPercent;
     state.counters["bar_updates_per_s"] = ticks / 3.0;
     delete lightbox;
-    platform::Platform::setCurrent(nullptr);
 }
 BENCHMARK(BM_LightboxPlaybackCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -30,8 +30,11 @@ public:
     virtual double duration() const = 0;
     // Moves to `seconds` as exactly as the backend allows.
     virtual void seek(double seconds) = 0;
-    // The latest video frame (null before the first one).
+    // The latest video frame (null before the first one), at the frame size.
     virtual QImage currentFrame() const = 0;
+    // The size the frames are drawn at, in pixels: each frame is then converted once, at that
+    // size (never larger than the clip), when it is first asked for. Empty: the clip's size.
+    virtual void setFrameSize(QSize size) = 0;
 
 signals:
     // A new frame is ready to draw.

@@ -5,6 +5,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <optional>
+
 namespace wendlow::platform::qtmedia {
 namespace {
 
@@ -53,10 +55,78 @@ void QtMediaPlayer::seek(double seconds) { player_.setPosition(static_cast<qint6
 
 QImage QtMediaPlayer::currentFrame() const {
     if (imageStale_) {
-        image_ = frame_.isValid() ? frame_.toImage() : QImage();
+        convertFrame();
         imageStale_ = false;
     }
     return image_;
+}
+
+void QtMediaPlayer::setFrameSize(QSize size) {
+    if (size == frameSize_) return;
+    frameSize_ = size;
+    imageStale_ = true;
+}
+
+namespace {
+
+// The planes of a mapped 4:2:0 frame, the layouts the decoders give; none for another layout.
+std::optional<YuvPlanes> yuvPlanes(const QVideoFrame& frame) {
+    YuvPlanes planes;
+    planes.size = frame.size();
+    planes.y = frame.bits(0);
+    planes.yStride = frame.bytesPerLine(0);
+    switch (frame.pixelFormat()) {
+    case QVideoFrameFormat::Format_YUV420P:
+    case QVideoFrameFormat::Format_YV12: {
+        if (frame.planeCount() < 3) return std::nullopt;
+        const bool swapped = frame.pixelFormat() == QVideoFrameFormat::Format_YV12;
+        planes.u = frame.bits(swapped ? 2 : 1);
+        planes.v = frame.bits(swapped ? 1 : 2);
+        planes.chromaStride = frame.bytesPerLine(1);
+        planes.chromaStep = 1;
+        break;
+    }
+    case QVideoFrameFormat::Format_NV12:
+    case QVideoFrameFormat::Format_NV21: {
+        if (frame.planeCount() < 2) return std::nullopt;
+        const uchar* uv = frame.bits(1);
+        const bool swapped = frame.pixelFormat() == QVideoFrameFormat::Format_NV21;
+        planes.u = swapped ? uv + 1 : uv;
+        planes.v = swapped ? uv : uv + 1;
+        planes.chromaStride = frame.bytesPerLine(1);
+        planes.chromaStep = 2;
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    const QVideoFrameFormat format = frame.surfaceFormat();
+    planes.bt709 = format.colorSpace() != QVideoFrameFormat::ColorSpace_BT601;
+    planes.fullRange = format.colorRange() == QVideoFrameFormat::ColorRange_Full;
+    return planes;
+}
+
+}  // namespace
+
+void QtMediaPlayer::convertFrame() const {
+    if (!frame_.isValid()) {
+        image_ = QImage();
+        return;
+    }
+    const QSize clip = frame_.size();
+    const QSize target = frameSize_.isEmpty() ? clip : frameSize_.boundedTo(clip);
+    // Straight from the decoder's planes, at the drawn size, in one pass.
+    QVideoFrame frame = frame_;
+    if (frame.map(QVideoFrame::ReadOnly)) {
+        const std::optional<YuvPlanes> planes = yuvPlanes(frame);
+        if (planes) scaler_.convert(*planes, target, image_);
+        frame.unmap();
+        if (planes) return;
+    }
+    // Another layout: Qt's own conversion, scaled once.
+    image_ = frame_.toImage();
+    if (!image_.isNull() && image_.size() != target)
+        image_ = image_.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QtMedia::~QtMedia() {

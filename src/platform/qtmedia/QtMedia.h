@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MediaPlayer.h"
+#include "platform/YuvFrameScaler.h"
 
 #include <QList>
 #include <QMediaPlayer>
@@ -28,12 +29,17 @@ public:
     double duration() const override;
     void seek(double seconds) override;
     QImage currentFrame() const override;
+    void setFrameSize(QSize size) override;
 
 private:
+    void convertFrame() const;
+
     // Declared before the player and its sink, so they outlive both.
     QVideoFrame frame_;
-    mutable QImage image_;   // frame_ as an image, made when first drawn
+    QSize frameSize_;
+    mutable QImage image_;   // frame_ at frameSize_, made when first drawn
     mutable bool imageStale_ = true;
+    mutable YuvFrameScaler scaler_;
     QMediaPlayer player_;
     QVideoSink sink_;
 };

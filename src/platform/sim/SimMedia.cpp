@@ -70,7 +70,9 @@ void SimMediaPlayer::seek(double seconds) {
 
 QImage SimMediaPlayer::currentFrame() const {
     if (failed_ || duration_ <= 0) return {};
-    return pictureAt(position(), QSize(160, 90));
+    // The clip is 160 × 90; a frame size asked for is given when it is smaller.
+    const QSize clip(160, 90);
+    return pictureAt(position(), frameSize_.isEmpty() ? clip : frameSize_.boundedTo(clip));
 }
 
 std::unique_ptr<MediaPlayer> SimMedia::createPlayer() {

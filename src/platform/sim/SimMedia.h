@@ -26,9 +26,11 @@ public:
     double duration() const override { return duration_; }
     void seek(double seconds) override;
     QImage currentFrame() const override;
+    void setFrameSize(QSize size) override { frameSize_ = size; }
 
     // --- driving API ---
     QUrl file() const { return file_; }
+    QSize frameSize() const { return frameSize_; }
     bool failed() const { return failed_; }
     // Every seek asked for, in order.
     const QList<double>& seeks() const { return seeks_; }
@@ -45,6 +47,7 @@ private:
     double base_ = 0;            // position when playback last started or the last seek
     std::int64_t startedMs_ = 0; // clock when playback last started
     QList<double> seeks_;
+    QSize frameSize_;
     int playCount_ = 0;
     int pauseCount_ = 0;
 };

@@ -3,8 +3,11 @@
 #include "platform/Platform.h"
 #include "views/onboarding/ClipPlayerModel.h"
 
+#include <QAbstractScrollArea>
+#include <QHideEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 
 namespace wendlow {
 
@@ -18,13 +21,10 @@ LoopingVideoView::LoopingVideoView(const QUrl& file, bool fill, double startAfte
     connect(player_.get(), &platform::MediaPlayer::frameChanged, this, qOverload<>(&QWidget::update));
     if (model_) model_->attach(player_.get());
     if (startAfter > 0) {
-        // Held weakly: a view gone before the delay ends starts nothing.
-        QPointer<platform::MediaPlayer> weak(player_.get());
-        platform.scheduler->after(platform::seconds(startAfter), [weak] {
-            if (weak) weak->play();
-        }, player_.get());
+        // Tied to the view: a view gone before the delay ends starts nothing.
+        platform.scheduler->after(platform::seconds(startAfter), [this] { start(); }, this);
     } else {
-        player_->play();
+        start();
     }
 }
 
@@ -32,6 +32,13 @@ LoopingVideoView::~LoopingVideoView() {
     // The model stops following before the player pauses, so its updates end first.
     if (model_) model_->detach();
     if (player_) player_->pause();
+}
+
+void LoopingVideoView::start() {
+    if (onScreen_)
+        player_->play();
+    else
+        resumeOnScreen_ = true;  // nothing decodes before anyone can see it
 }
 
 QRectF LoopingVideoView::frameRect(const QSizeF& picture, const QRectF& view, bool fill) {
@@ -50,21 +57,105 @@ void LoopingVideoView::setOpacity(double opacity) {
     update();
 }
 
+void LoopingVideoView::setCovered(bool covered) {
+    covered_ = covered;
+    updateOnScreen();
+}
+
+void LoopingVideoView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    followScrollAreas();
+    updateOnScreen();
+}
+
+void LoopingVideoView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    updateOnScreen();
+}
+
+void LoopingVideoView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateOnScreen();
+}
+
+void LoopingVideoView::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    updateOnScreen();
+}
+
+bool LoopingVideoView::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::WindowStateChange:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Resize:
+        updateOnScreen();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LoopingVideoView::followScrollAreas() {
+    // The window (minimised or not) and every scroll area the view sits in tell when it may
+    // have come into sight or gone out of it.
+    window()->removeEventFilter(this);
+    window()->installEventFilter(this);
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(w);
+        if (!area || scrollAreas_.contains(area)) continue;
+        scrollAreas_.append(area);
+        for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+            connect(bar, &QScrollBar::valueChanged, this, &LoopingVideoView::updateOnScreen);
+        area->viewport()->installEventFilter(this);
+    }
+}
+
+void LoopingVideoView::updateOnScreen() {
+    const QWidget* top = window();
+    const bool onScreen = isVisible() && !covered_ && top->isVisible() && !top->isMinimized() && !visibleRegion().isEmpty();
+    if (onScreen == onScreen_) return;
+    onScreen_ = onScreen;
+    if (!player_) return;
+    if (!onScreen) {
+        if (player_->isPlaying()) {
+            resumeOnScreen_ = true;
+            player_->pause();
+        }
+    } else if (resumeOnScreen_) {
+        resumeOnScreen_ = false;
+        player_->play();
+    }
+}
+
 void LoopingVideoView::paintEvent(QPaintEvent*) {
     if (!player_) return;
-    const QImage frame = player_->currentFrame();
+    QImage frame = player_->currentFrame();
     if (frame.isNull()) return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setOpacity(opacity_);
+    // The first frame comes at the clip's own size, whose shape every later frame keeps.
+    if (clipSize_.isEmpty()) clipSize_ = frame.size();
     const QRectF bounds(rect());
+    const QRectF target = frameRect(QSizeF(clipSize_), bounds, fill_);
+    // Frames come at the size they are drawn; a change of size takes effect at once.
+    const QSize drawn = (target.size() * devicePixelRatioF()).toSize();
+    if (drawn != requestedSize_) {
+        requestedSize_ = drawn;
+        player_->setFrameSize(drawn);
+        frame = player_->currentFrame();
+        if (frame.isNull()) return;
+    }
+    QPainter p(this);
+    p.setOpacity(opacity_);
     if (radius_ > 0) {
+        p.setRenderHint(QPainter::Antialiasing);
         QPainterPath clip;
         clip.addRoundedRect(bounds, radius_, radius_);
         p.setClipPath(clip);
     }
-    p.drawImage(frameRect(QSizeF(frame.size()), bounds, fill_), frame);
+    // Scaled only where the clip is smaller than its frame (a large lightbox).
+    if (frame.size() != drawn) p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, frame);
 }
 
 }  // namespace wendlow

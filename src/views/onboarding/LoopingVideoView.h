@@ -3,10 +3,13 @@
 #include "platform/MediaPlayer.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 #include <QWidget>
 
 #include <memory>
+
+class QAbstractScrollArea;
 
 namespace wendlow {
 
@@ -16,6 +19,10 @@ class ClipPlayerModel;
 // player; a model given to it is attached before playback starts and detached first when
 // the view goes. The clip starts once, after `startAfter` seconds (at once for 0 or less);
 // the settings it was made with never change.
+//
+// A clip costs nothing while nobody sees it: it plays only while the view is on screen (shown
+// in a shown, unminimised window, not scrolled out of its scroll areas and not covered), and
+// each frame is converted once, at the size it is drawn.
 class LoopingVideoView : public QWidget {
     Q_OBJECT
 public:
@@ -33,15 +40,36 @@ public:
     void setCornerRadius(double radius);
     void setOpacity(double opacity);
 
+    // Set while something the view does not know of lies over it (a sheet or a lightbox).
+    void setCovered(bool covered);
+    // The view can be seen, so its clip plays (once started).
+    bool isOnScreen() const { return onScreen_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void start();
+    void followScrollAreas();
+    void updateOnScreen();
+
     bool fill_;
     double radius_ = 0;
     double opacity_ = 1;
+    bool covered_ = false;
+    bool onScreen_ = false;
+    // Playing when it went off screen (or started while off screen): plays again when back.
+    bool resumeOnScreen_ = false;
+    QSize clipSize_;
+    QSize requestedSize_;
     std::unique_ptr<platform::MediaPlayer> player_;
     QPointer<ClipPlayerModel> model_;
+    QList<QPointer<QAbstractScrollArea>> scrollAreas_;
 };
 
 }  // namespace wendlow

@@ -27,6 +27,18 @@ public:
         : QWidget(nullptr, Qt::Window), controller_(controller) {}
 
 protected:
+    bool event(QEvent* event) override {
+        const bool handled = QWidget::event(event);
+        // The window manager's frame is known only once the window is mapped and framed.
+        if (!fitted_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                         event->type() == QEvent::Show) &&
+            isVisible() && frameGeometry() != geometry() && controller_ && controller_->window() == this) {
+            fitted_ = true;
+            controller_->frameKnown(this);
+        }
+        return handled;
+    }
+
     void closeEvent(QCloseEvent* event) override {
         QWidget::closeEvent(event);
         if (event->isAccepted() && controller_ && controller_->window() == this) controller_->windowWillClose();
@@ -34,6 +46,7 @@ protected:
 
 private:
     QPointer<OnboardingWindowController> controller_;
+    bool fitted_ = false;
 };
 
 void recordCompletion(bool skipped) {
@@ -52,6 +65,24 @@ OnboardingWindowController::~OnboardingWindowController() { delete window_; }
 QSize OnboardingWindowController::windowSize(std::optional<double> visibleHeight) {
     const double height = visibleHeight ? std::min(*visibleHeight - 60, 720.0) : 720.0;
     return QSize(windowWidth, int(height));
+}
+
+QRect OnboardingWindowController::framedGeometry(const QRectF& visibleFrame, const QMargins& frame) {
+    const int framed = windowSize(visibleFrame.height()).height();
+    const int height = framed - frame.top() - frame.bottom();
+    const double outerWidth = windowWidth + frame.left() + frame.right();
+    const int x = int(visibleFrame.center().x() - outerWidth / 2.0) + frame.left();
+    const int y = int(visibleFrame.center().y() - framed / 2.0) + frame.top();
+    return QRect(x, y, windowWidth, height);
+}
+
+void OnboardingWindowController::frameKnown(QWidget* window) {
+    if (!visibleFrame_ || window != window_) return;
+    const QRect content = window->geometry();
+    const QRect outer = window->frameGeometry();
+    const QMargins frame(content.left() - outer.left(), content.top() - outer.top(), outer.right() - content.right(),
+                         outer.bottom() - content.bottom());
+    window->setGeometry(framedGeometry(*visibleFrame_, frame));
 }
 
 OnboardingView* OnboardingWindowController::view() const {
@@ -74,6 +105,7 @@ void OnboardingWindowController::show() {
             if (mainID && s.displayNumber == *mainID) main = s;
     }
     const QSize size = windowSize(main ? std::optional<double>(main->visibleFrame.height()) : std::nullopt);
+    visibleFrame_ = main ? std::optional<QRectF>(main->visibleFrame) : std::nullopt;
 
     auto* window = new OnboardingWindow(this);
     window->setWindowTitle(QStringLiteral("Welcome to Wendlow"));

@@ -41,6 +41,12 @@ public:
     // The window's size on a main screen whose visible frame is `visibleHeight` high (none:
     // no main screen).
     static QSize windowSize(std::optional<double> visibleHeight);
+    // Where the content goes once the window manager's frame around it is known: the whole
+    // framed window is no higher than the window alone would be, and centred on the visible
+    // frame, so its title bar does not push its bottom edge off the work area.
+    static QRect framedGeometry(const QRectF& visibleFrame, const QMargins& frame);
+    // The frame of the shown window became known: its content is fitted once.
+    void frameKnown(QWidget* window);
 
     QWidget* window() const { return window_; }
     OnboardingView* view() const;
@@ -55,6 +61,7 @@ private:
 
     platform::Platform& platform_;
     QPointer<QWidget> window_;
+    std::optional<QRectF> visibleFrame_;  // the main screen's, when the window was made
     bool isClosing_ = false;
 };
 

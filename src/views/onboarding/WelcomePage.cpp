@@ -8,6 +8,7 @@
 #include "views/onboarding/EntranceEffect.h"
 #include "views/onboarding/FeatureSheet.h"
 #include "views/onboarding/LightboxView.h"
+#include "views/onboarding/LoopingVideoView.h"
 #include "views/onboarding/OnboardingControls.h"
 #include "views/onboarding/WelcomeCard.h"
 #include "views/onboarding/WelcomeLogo.h"
@@ -176,6 +177,12 @@ void WelcomePage::placeOverlays() {
     if (lightbox_) lightbox_->setGeometry(rect());
 }
 
+void WelcomePage::coverCardClips() {
+    const bool covered = sheetView_ || lightbox_;
+    for (WelcomeCard* card : cards_)
+        if (card->video()) card->video()->setCovered(covered);
+}
+
 void WelcomePage::openSheet(WelcomeArea area) {
     if (sheetView_) sheetView_->leave();
     sheet_ = area;
@@ -188,6 +195,7 @@ void WelcomePage::openSheet(WelcomeArea area) {
     sheetView_->raise();
     sheetView_->setFocus();
     if (lightbox_) lightbox_->raise();
+    coverCardClips();
 }
 
 void WelcomePage::closeSheet() {
@@ -195,6 +203,7 @@ void WelcomePage::closeSheet() {
     // The sheet eases out on its own and then goes.
     if (sheetView_) sheetView_->leave();
     sheetView_ = nullptr;
+    coverCardClips();
 }
 
 void WelcomePage::openLightbox(const QString& clip, const QRectF& from) {
@@ -207,6 +216,7 @@ void WelcomePage::openLightbox(const QString& clip, const QRectF& from) {
     lightbox_->raise();
     lightboxOpen_ = false;
     if (sheetView_) sheetView_->setCancelEnabled(false);
+    coverCardClips();
     QPointer<WelcomePage> self(this);
     platform::Platform::current().scheduler->post([self] {
         if (!self || !self->lightbox_) return;
@@ -229,6 +239,7 @@ void WelcomePage::closeLightbox() {
         if (!self || self->lightboxOpen_ || !closing || self->lightbox_ != closing) return;
         closing->deleteLater();
         self->lightbox_ = nullptr;
+        self->coverCardClips();
         if (self->sheetView_) {
             self->sheetView_->setCancelEnabled(true);
             self->sheetView_->setFocus();

@@ -73,6 +73,8 @@ private:
     void dockLogo();
     void placeLogo();
     void placeOverlays();
+    // The cards' clips rest while a sheet or a lightbox lies over them.
+    void coverCardClips();
     void refreshCardTexts();
 
     std::function<void()> onContinue_;

@@ -23,8 +23,8 @@ TEST(X11ClipPlaybackTest, AShippedClipLoadsPlaysPastItsEndWrapsAndYieldsAThumbna
     auto player = media->createPlayer();
     player->open(*file);
     if (!waitUntil([&] { return player->duration() > 0; }, 8000))
-        GTEST_SKIP() << "the media backend reads no duration: GStreamer's MP4 demuxer or VP9 decoder "
-                        "(gstreamer1.0-plugins-good) is missing";
+        GTEST_SKIP() << "the media backend reads no duration: GStreamer's MP4 demuxer (gstreamer1.0-plugins-good) or H.264 "
+                        "decoder (gstreamer1.0-libav) is missing";
     const double length = player->duration();
     EXPECT_GT(length, 2.0);
     EXPECT_LT(length, 20.0);

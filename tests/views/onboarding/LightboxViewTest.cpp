@@ -97,6 +97,8 @@ TEST_F(LightboxViewTest, ALoopingVideoStartsAfterItsDelayWithItsModelAttachedFir
     ClipPlayerModel model;
     {
         LoopingVideoView view(file, true, 1.5, &model);
+        view.resize(160, 90);
+        view.show();
         ASSERT_TRUE(view.player());
         EXPECT_EQ(model.player(), view.player());
         EXPECT_TRUE(model.isPlaying()) << "reported playing while the start waits";

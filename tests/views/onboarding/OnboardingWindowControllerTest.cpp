@@ -27,6 +27,29 @@ TEST_F(OnboardingWindowControllerTest, WindowSizeFollowsTheMainScreen) {
     EXPECT_EQ(OnboardingWindowController::windowSize(std::nullopt), QSize(763, 720));
 }
 
+TEST_F(OnboardingWindowControllerTest, AFramedWindowFitsItsFrameIntoTheWorkAreaCentred) {
+    struct Case {
+        const char* what;
+        QRectF visible;
+        QMargins frame;
+        QRect content;
+    } cases[] = {
+        // 1280 × 720 without panels, a 19 px title bar and 1 px borders: the frame is 660 high
+        // and sits 30 px from the top and the bottom.
+        {"title bar", {0, 0, 1280, 720}, {1, 19, 1, 1}, {258, 49, 763, 640}},
+        {"a bottom panel", {0, 0, 1280, 680}, {1, 19, 1, 1}, {258, 49, 763, 600}},
+        {"a tall screen keeps the height", {0, 0, 1920, 1200}, {4, 24, 4, 4}, {578, 264, 763, 692}},
+        {"no frame", {0, 0, 1280, 720}, {}, {258, 30, 763, 660}},
+    };
+    for (const Case& c : cases) {
+        const QRect content = OnboardingWindowController::framedGeometry(c.visible, c.frame);
+        EXPECT_EQ(content, c.content) << c.what;
+        const QRect outer = content.marginsAdded(c.frame);
+        EXPECT_TRUE(c.visible.toRect().contains(outer)) << c.what;
+        EXPECT_NEAR(outer.top() - c.visible.top(), c.visible.bottom() - outer.bottom(), 1.5) << c.what << ": centred";
+    }
+}
+
 TEST_F(OnboardingWindowControllerTest, ShowBuildsOneWindowOnEverySpaceAndFrontsItWhenOpen) {
     desktop().workspace.setActivationPolicy(ActivationPolicy::Accessory);
     onboarding().show();

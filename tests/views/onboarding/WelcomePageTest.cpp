@@ -4,6 +4,7 @@
 #include "support/TestEnvironment.h"
 #include "views/onboarding/EntranceEffect.h"
 #include "views/onboarding/FeatureSheet.h"
+#include "views/onboarding/LoopingVideoView.h"
 #include "views/onboarding/WelcomeCard.h"
 #include "views/onboarding/WelcomeLogo.h"
 
@@ -208,6 +209,37 @@ TEST_F(WelcomePageTest, SheetAndLightboxCloseTheTopmostLayerFirst) {
     env().advance(FeatureSheet::leaveSeconds);
     QCoreApplication::sendPostedEvents(leaving, QEvent::DeferredDelete);
     EXPECT_FALSE(leaving);
+}
+
+TEST_F(WelcomePageTest, CardClipsRestWhileASheetOrALightboxLiesOverThemOrThePageIsHidden) {
+    auto p = showPage();
+    env().advance(3.1);  // the clips start at 3.0 s
+    QList<LoopingVideoView*> videos;
+    for (WelcomeCard* card : p->cards())
+        if (card->video()) videos << card->video();
+    ASSERT_FALSE(videos.isEmpty()) << "the shipped card clips are found";
+    auto playing = [&] {
+        QList<bool> states;
+        for (LoopingVideoView* v : videos) states << v->player()->isPlaying();
+        return states;
+    };
+    const QList<bool> all(videos.size(), true), none(videos.size(), false);
+    EXPECT_EQ(playing(), all);
+
+    p->openSheet(WelcomeArea::Spaces);
+    EXPECT_EQ(playing(), none) << "under the sheet";
+    p->closeSheet();
+    EXPECT_EQ(playing(), all);
+
+    p->openLightbox(QStringLiteral("1-switch-spaces"), QRectF(20, 200, 300, 130));
+    env().runPending();
+    EXPECT_EQ(playing(), none) << "under the lightbox, which plays its own";
+    p->closeLightbox();
+    env().advance(0.3);
+    EXPECT_EQ(playing(), all);
+
+    p->hide();
+    EXPECT_EQ(playing(), none) << "the window closed";
 }
 
 }  // namespace
