@@ -132,6 +132,8 @@ TEST_F(NoteControllerTest, TheBindingCheckIsQuietWhileNothingChanges) {
     env().clearCaptured();
     env().advance(5);
     EXPECT_EQ(env().logLines().filter("no space info for id 4 ").size(), 1) << qPrintable(env().logLines().join('\n'));
+    // The nubs given up on the way go while this test's desktop is still there.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(NoteControllerTest, NewNotesOpenStaggeredUnderTheMouse) {
