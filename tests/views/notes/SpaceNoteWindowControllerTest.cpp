@@ -113,7 +113,7 @@ TEST_F(NoteControllerTest, WindowsShowOnlyWhileTheirSpaceIsCurrentOnItsDisplay) 
 // and a Space that is gone is reported once.
 TEST_F(NoteControllerTest, TheBindingCheckIsQuietWhileNothingChanges) {
     controller->createNote(4, NoteTab::Kind::text);
-    controller->createNote(99, NoteTab::Kind::text);
+    controller->createNote(8, NoteTab::Kind::text);
     env().runPending();
     ASSERT_EQ(controller->windows().size(), 2);
     env().advance(1.5);
@@ -132,8 +132,11 @@ TEST_F(NoteControllerTest, TheBindingCheckIsQuietWhileNothingChanges) {
     env().clearCaptured();
     env().advance(5);
     EXPECT_EQ(env().logLines().filter("no space info for id 4 ").size(), 1) << qPrintable(env().logLines().join('\n'));
-    // The nubs given up on the way go while this test's desktop is still there.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    desktop().windowServer.setManagedDisplaySpaces(QVariantList{});
+    QString error;
+    ASSERT_TRUE(desktop().loadSeed(kTwoDisplays, &error)) << error.toStdString();
+    switchTo(4);
 }
 
 TEST_F(NoteControllerTest, NewNotesOpenStaggeredUnderTheMouse) {
