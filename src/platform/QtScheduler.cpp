@@ -9,6 +9,10 @@ namespace wendlow::platform {
 
 namespace {
 
+// Intervals from this length on are checks and delays, not animation frames: their timers may
+// fire a little early or late so that the event loop wakes once for several of them.
+constexpr std::chrono::milliseconds kCoarseTimersFrom{100};
+
 // A serial queue on a thread of its own. Its clock is the main scheduler's, so intervals
 // measured on either side agree.
 class ThreadSerialQueue final : public Scheduler {
@@ -99,9 +103,9 @@ void QtScheduler::cancel(TimerId id) {
 Scheduler::TimerId QtScheduler::start(std::chrono::milliseconds interval, bool repeating, Task task,
                                       QObject* context) {
     const TimerId id = nextId_++;
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(this);
     timer->setSingleShot(!repeating);
-    timer->setTimerType(Qt::PreciseTimer);
+    timer->setTimerType(interval >= kCoarseTimersFrom ? Qt::CoarseTimer : Qt::PreciseTimer);
     timer->setInterval(interval);
     QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;

@@ -79,6 +79,9 @@ public:
     // The folder the file manager's front window shows (an absolute path); none when it has
     // no window, the desktop cannot tell, or the answer is not a folder path.
     virtual std::optional<QString> frontFileManagerFolder() const = 0;
+    // Whether activeSpaceDidChange comes for every change of the current Space, of the number
+    // of Spaces and of their names, so that nobody needs to poll for them.
+    virtual bool reportsEverySpaceChange() const { return false; }
 signals:
     void appActivated(const wendlow::platform::RunningApp& app);
     void activeSpaceDidChange();

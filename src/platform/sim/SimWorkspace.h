@@ -49,6 +49,8 @@ public:
     void revealInFileManager(const QString& path, OpenDone done) override;
     bool canAskFileManagerFolder() const override { return true; }
     std::optional<QString> frontFileManagerFolder() const override { return fileManagerFolder_; }
+    // False unless set: like a desktop that announces only some changes.
+    bool reportsEverySpaceChange() const override { return reportsEverySpaceChange_; }
 
     // --- driving API ---
     void addApp(const RunningApp& app);
@@ -58,6 +60,7 @@ public:
     void setOwnBundleIdentifier(const QString& id) { ownBundleID_ = id; }
     void setInstalledApp(const QString& bundleID, const QString& name) { installed_.insert(bundleID, name); }
     void setDockMruSpaces(std::optional<bool> value) { mruSpaces_ = value; }
+    void setReportsEverySpaceChange(bool reports) { reportsEverySpaceChange_ = reports; }
     // The folder of the file manager's front window; none (the start) for no window.
     void setFrontFileManagerFolder(std::optional<QString> folder) { fileManagerFolder_ = std::move(folder); }
     void setScheduler(Scheduler* queue) { queue_ = queue; }
@@ -89,6 +92,7 @@ public:
     QList<qint64> activationLog() const { return activations_; }
 
 private:
+    bool reportsEverySpaceChange_ = false;
     SimWindowServer* windowServer_;
     QList<RunningApp> apps_;
     qint64 frontmost_ = 0;

@@ -791,8 +791,34 @@ QDateTime X11WindowControl::launchDate(qint64 pid, const QByteArray& clientMachi
     static const QString host = QHostInfo::localHostName();
     if (X11ClientPid::isStandIn(pid)) return {};  // no process known here
     if (!clientMachine.isEmpty() && QString::fromLocal8Bit(clientMachine) != host) return {};
+    // The app's own windows are asked about at every probe; its start never changes.
+    if (pid == QCoreApplication::applicationPid()) {
+        static const QDateTime own = processStartDate(pid);
+        return own;
+    }
     return processStartDate(pid);
 }
+
+namespace {
+
+// Seconds since the epoch at boot ("btime" of /proc/stat); none when it cannot be read. Read
+// once: it never changes while the system runs.
+std::optional<qint64> bootTimeSeconds() {
+    static const std::optional<qint64> boot = []() -> std::optional<qint64> {
+        QFile system(QStringLiteral("/proc/stat"));
+        if (!system.open(QIODevice::ReadOnly)) return std::nullopt;
+        for (const QByteArray& line : system.readAll().split('\n')) {
+            if (!line.startsWith("btime ")) continue;
+            bool ok = false;
+            const qint64 value = line.mid(6).trimmed().toLongLong(&ok);
+            return ok ? std::optional<qint64>(value) : std::nullopt;
+        }
+        return std::nullopt;
+    }();
+    return boot;
+}
+
+}  // namespace
 
 QDateTime X11WindowControl::processStartDate(qint64 pid) {
     if (pid <= 0) return {};
@@ -807,14 +833,10 @@ QDateTime X11WindowControl::processStartDate(qint64 pid) {
     bool ok = false;
     const qulonglong ticks = fields.value(19).toULongLong(&ok);
     if (!ok) return {};
-    QFile system(QStringLiteral("/proc/stat"));
-    if (!system.open(QIODevice::ReadOnly)) return {};
-    qint64 boot = -1;
-    for (const QByteArray& l : system.readAll().split('\n'))
-        if (l.startsWith("btime ")) boot = l.mid(6).trimmed().toLongLong(&ok);
+    const std::optional<qint64> boot = bootTimeSeconds();
     const long hz = sysconf(_SC_CLK_TCK);
-    if (boot < 0 || !ok || hz <= 0) return {};
-    return QDateTime::fromMSecsSinceEpoch(boot * 1000 + qint64(ticks * 1000 / qulonglong(hz)), Qt::UTC);
+    if (!boot || *boot < 0 || hz <= 0) return {};
+    return QDateTime::fromMSecsSinceEpoch(*boot * 1000 + qint64(ticks * 1000 / qulonglong(hz)), Qt::UTC);
 }
 
 }  // namespace wendlow::platform::x11

@@ -56,6 +56,8 @@ public:
     void revealInFileManager(const QString& path, OpenDone done) override;
     // No file manager here answers which folder its front window shows.
     bool canAskFileManagerFolder() const override { return false; }
+    // The root's property changes are always watched (see onEvent).
+    bool reportsEverySpaceChange() const override { return true; }
     std::optional<QString> frontFileManagerFolder() const override { return std::nullopt; }
 
     // Replaces how programs are started (tests record instead of launching).

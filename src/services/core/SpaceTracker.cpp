@@ -140,7 +140,15 @@ void SpaceTracker::startTracking() {
     if (platform_.workspace)
         workspaceObserver_ = connect(platform_.workspace, &platform::Workspace::activeSpaceDidChange, this,
                                      [this] { updateCurrentSpace(); });
-    pollTimer_ = platform_.scheduler->every(kPollInterval, [this] { pollTick(); }, this);
+    if (platform_.workspace && platform_.workspace->reportsEverySpaceChange()) {
+        // Every change is announced: waking twice a second to look would find nothing. The
+        // display identifiers follow the screens, so their changes are read too.
+        if (platform_.screens)
+            screensObserver_ = connect(platform_.screens, &platform::Screens::screensChanged, this,
+                                       [this] { updateCurrentSpace(); });
+    } else {
+        pollTimer_ = platform_.scheduler->every(kPollInterval, [this] { pollTick(); }, this);
+    }
     updateCurrentSpace();
     // These show what is published at this moment, not the read just made.
     WLOG(QStringLiteral("[SpaceTracker] Started tracking. Current space index: %1, id: %2")
@@ -158,7 +166,9 @@ void SpaceTracker::stopTracking() {
     emit isTrackingChanged();
     disconnect(workspaceObserver_);
     workspaceObserver_ = {};
-    platform_.scheduler->cancel(pollTimer_);
+    disconnect(screensObserver_);
+    screensObserver_ = {};
+    if (pollTimer_ != 0) platform_.scheduler->cancel(pollTimer_);
     pollTimer_ = 0;
     WLOG(QStringLiteral("[SpaceTracker] Stopped tracking"));
 }

@@ -142,6 +142,7 @@ private:
     QString currentDisplayUUID_;
     bool isTracking_ = false;
     QMetaObject::Connection workspaceObserver_;
+    QMetaObject::Connection screensObserver_;
     platform::Scheduler::TimerId pollTimer_ = 0;
     qint64 lastKnownSpaceID_ = 0;
     QList<qint64> lastKnownSpaceIDs_;

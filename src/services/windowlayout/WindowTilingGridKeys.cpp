@@ -171,6 +171,9 @@ int WindowTilingDragController::handleGridHotkey(const platform::HotkeyEvent& ev
                 }
                 return;
             }
+            // A fresh press counts again; the key's repeats (also the release and press pairs of
+            // the server's auto-repeat) stay used up. The grid timer no longer watches the key.
+            if (!repeat) ignoreEditorEscape = false;
             if (!ignoreEditorEscape && (gridOpen || dropTargetsVisible())) {
                 WLOG(QStringLiteral("[WindowTilingDrag] Escape consumed by grid"));
                 handleEscape();

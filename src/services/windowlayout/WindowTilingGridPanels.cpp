@@ -202,8 +202,11 @@ void WindowTilingDragController::startGridTimer() {
 }
 
 void WindowTilingDragController::gridTimerTick() {
-    const bool escape = escapeDownAnywhere();
-    if (!escape) ignoreEditorEscape = false;
+    // While Escape is grabbed its presses and releases come as events (handleGridHotkey); the
+    // key is asked for, a round trip to the server, only without the grab.
+    const bool polled = escapeHotkey == 0;
+    const bool escape = polled && escapeDownAnywhere();
+    if (polled && !escape) ignoreEditorEscape = false;
     if (escape && gridTourActive()) ignoreEditorEscape = true;
     if (escape && !ignoreEditorEscape && cellPickerOpen()) {
         closeCellPicker(true);

@@ -1,5 +1,7 @@
 #include "views/notes/NoteTextView.h"
 
+#include "views/common/CursorBlinkTimeout.h"
+
 #include "platform/SystemFont.h"
 #include "services/notes/RichTextCodec.h"
 
@@ -94,6 +96,8 @@ NoteTextView::NoteTextView(QWidget* parent) : QTextEdit(parent) {
     QTextCharFormat typing;
     typing.setFont(defaultFont());
     setCurrentCharFormat(typing);
+    // An open note left alone would otherwise repaint its cursor twice a second for ever.
+    CursorBlinkTimeout::shared().watch(this);
 }
 
 QFont NoteTextView::defaultFont() {

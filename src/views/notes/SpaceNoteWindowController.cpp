@@ -153,19 +153,20 @@ std::optional<qint64> SpaceNoteWindowController::currentSpacesByDisplay(qint64 s
     const auto& spaces = tracker().allSpaces();
     const auto space = std::find_if(spaces.begin(), spaces.end(), [&](const auto& s) { return s.id == spaceID; });
     if (space == spaces.end()) {
-        WLOG(QStringLiteral("notes: no space info for id %1 in currentSpacesByDisplay").arg(spaceID));
+        // Once per gone Space, not at every check.
+        if (!spacesWithoutInfo_.contains(spaceID))
+            WLOG(QStringLiteral("notes: no space info for id %1 in currentSpacesByDisplay").arg(spaceID));
+        spacesWithoutInfo_.insert(spaceID);
         return std::nullopt;
     }
+    spacesWithoutInfo_.remove(spaceID);
     std::optional<qint64> result;
     for (const auto& d : tracker().allDisplays())
         if (d.id == space->displayUUID) {
             result = d.currentSpaceID;
             break;
         }
-    WLOG(QStringLiteral("notes: currentSpacesByDisplay(%1) disp=%2 -> %3")
-             .arg(spaceID)
-             .arg(space->displayUUID.left(8))
-             .arg(result.value_or(-1)));
+    // No line for the answer: the binding check asks every second for every window.
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "services/notes/NoteDoc.h"
 
+#include <QSet>
 #include <QColor>
 #include <QHash>
 #include <QObject>
@@ -85,6 +86,7 @@ public:
     void scheduleBindingCheck();
     // The current Space of the display that holds `spaceID`.
     std::optional<qint64> currentSpacesByDisplay(qint64 spaceID) const;
+    mutable QSet<qint64> spacesWithoutInfo_;  // logged already
     std::optional<platform::ScreenInfo> screenForSpace(qint64 spaceID) const;
     QColor spaceColor(qint64 spaceID) const;
 

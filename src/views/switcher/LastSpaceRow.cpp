@@ -13,7 +13,7 @@
 namespace wendlow {
 
 namespace {
-constexpr double kPadV = 6, kPadH = 8, kLastRowGap = 10, kBadge = 24, kGlyph = 13;
+constexpr double kLastRowPadV = 6, kLastRowPadH = 8, kLastRowGap = 10, kLastRowBadge = 24, kLastRowGlyph = 13;
 QFont nameFont() { return SwitcherPalette::font(14); }
 QFont lastFont() { return SwitcherPalette::font(11); }
 }  // namespace
@@ -31,8 +31,8 @@ LastSpaceRow::LastSpaceRow(const Fields& fields, QWidget* parent) : QWidget(pare
 }
 
 double LastSpaceRow::nameWidth(int rowWidth) const {
-    double used = kPadH * 2 + kBadge + kLastRowGap + kLastRowGap + QFontMetricsF(lastFont()).horizontalAdvance("last") + kLastRowGap + 8;
-    if (fields_.icon) used += kGlyph + kLastRowGap;
+    double used = kLastRowPadH * 2 + kLastRowBadge + kLastRowGap + kLastRowGap + QFontMetricsF(lastFont()).horizontalAdvance("last") + kLastRowGap + 8;
+    if (fields_.icon) used += kLastRowGlyph + kLastRowGap;
     if (auto* badge = findChild<KeyBadge*>()) used += badge->sizeHint().width() + kLastRowGap;
     return std::max(20.0, rowWidth - used);
 }
@@ -42,7 +42,7 @@ int LastSpaceRow::heightForWidth(int width) const {
     double h = m.height();
     if (fields_.fullSpaceNames)
         h = m.boundingRect(QRectF(0, 0, nameWidth(width), 10000), Qt::TextWordWrap, fields_.name).height();
-    return int(std::ceil(kPadV * 2 + std::max(kBadge, h)));
+    return int(std::ceil(kLastRowPadV * 2 + std::max(kLastRowBadge, h)));
 }
 
 void LastSpaceRow::paintEvent(QPaintEvent*) {
@@ -50,14 +50,14 @@ void LastSpaceRow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const SwitcherPalette palette{fields_.dark};
     if (fields_.isSelected) paintSelection(p, rect(), palette.selectionFill(fields_.badgeColor));
-    const QRectF r = QRectF(rect()).adjusted(kPadH, kPadV, -kPadH, -kPadV);
-    const QRectF badge(r.left(), r.center().y() - kBadge / 2, kBadge, kBadge);
+    const QRectF r = QRectF(rect()).adjusted(kLastRowPadH, kLastRowPadV, -kLastRowPadH, -kLastRowPadV);
+    const QRectF badge(r.left(), r.center().y() - kLastRowBadge / 2, kLastRowBadge, kLastRowBadge);
     paintNumberBadge(p, badge, QStringLiteral("0"), fields_.badgeColor, palette);
     double x = badge.right() + kLastRowGap;
     if (fields_.icon) {
-        SpaceGlyph::paint(p, QRectF(x, r.center().y() - kGlyph / 2, kGlyph, kGlyph), *fields_.icon, kGlyph,
+        SpaceGlyph::paint(p, QRectF(x, r.center().y() - kLastRowGlyph / 2, kLastRowGlyph, kLastRowGlyph), *fields_.icon, kLastRowGlyph,
                           fields_.badgeColor.value_or(SwitcherPalette::accent()));
-        x += kGlyph + kLastRowGap;
+        x += kLastRowGlyph + kLastRowGap;
     }
     const QFontMetricsF m(nameFont());
     const double width = nameWidth(this->width());
@@ -82,7 +82,7 @@ void LastSpaceRow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (auto* badgeView = findChild<KeyBadge*>()) {
         const QSize s = badgeView->sizeHint();
-        badgeView->setGeometry(int(width() - kPadH - s.width()), (height() - s.height()) / 2, s.width(), s.height());
+        badgeView->setGeometry(int(width() - kLastRowPadH - s.width()), (height() - s.height()) / 2, s.width(), s.height());
     }
 }
 

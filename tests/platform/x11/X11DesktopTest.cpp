@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -404,6 +405,27 @@ TEST_F(X11DesktopTest, TheTrackerSeesTheDesktopsAndASwitchThroughTheSwitcherLand
     ASSERT_TRUE(waitUntil([&] { return currentDesktopIs(2); }));
     tracker.updateCurrentSpace();
     EXPECT_TRUE(waitUntil([&] { return tracker.currentSpaceID() == spaceIDs()[2]; }));
+    platform::Platform::setCurrent(nullptr);
+}
+
+// The window manager announces every desktop change, so tracking starts no timer and still
+// follows switches and added desktops made by another client.
+TEST_F(X11DesktopTest, TheTrackerFollowsTheWindowManagersAnnouncementsWithoutPolling) {
+    platform::Platform& p = desktop_->platform();
+    platform::Platform::setCurrent(&p);
+    auto* clock = dynamic_cast<QObject*>(p.scheduler);
+    ASSERT_NE(clock, nullptr);
+    SpaceTracker tracker(p);
+    const qsizetype timersBefore = clock->findChildren<QTimer*>().size();
+    tracker.startTracking();
+    EXPECT_EQ(clock->findChildren<QTimer*>().size(), timersBefore);
+    ASSERT_TRUE(waitUntil([&] { return tracker.allSpaces().size() == 4; }));
+
+    ASSERT_EQ(wmctrl({"-s", "1"}), 0);
+    EXPECT_TRUE(waitUntil([&] { return tracker.currentSpaceID() == spaceIDs().value(1); }));
+    ASSERT_EQ(wmctrl({"-n", "5"}), 0);
+    EXPECT_TRUE(waitUntil([&] { return tracker.allSpaces().size() == 5; }));
+    tracker.stopTracking();
     platform::Platform::setCurrent(nullptr);
 }
 

@@ -154,6 +154,9 @@ TEST_F(X11WindowControlTest, ProcessStartDatesComeFromTheProcessTable) {
     EXPECT_LE(own, QDateTime::currentDateTimeUtc().addSecs(1));
     EXPECT_GT(own, QDateTime::currentDateTimeUtc().addDays(-30));
     EXPECT_FALSE(X11WindowControl::processStartDate(0).isValid());
+    // The own date is kept from the first ask and stays the process table's.
+    EXPECT_EQ(X11WindowControl::launchDate(QCoreApplication::applicationPid(), {}), own);
+    EXPECT_EQ(X11WindowControl::launchDate(QCoreApplication::applicationPid(), {}), own);
 }
 
 }  // namespace

@@ -412,6 +412,45 @@ TEST_F(SpaceTrackerTest, PollNoticesChangesAndIsSilentWithoutThem) {
     EXPECT_EQ(tracker().currentSpaceID(), 6);
 }
 
+TEST_F(SpaceTrackerTest, ADesktopThatAnnouncesEveryChangeIsNotPolled) {
+    desktop().loadDefaultDesktop();
+    desktop().workspace.setReportsEverySpaceChange(true);
+    tracker().startTracking();
+    env().runPending();
+    EXPECT_EQ(env().clock().pendingCount(), 0u) << "nothing left to wake the idle app";
+    int published = 0;
+    QObject::connect(&tracker(), &SpaceTracker::currentSpaceIDChanged, [&published] { ++published; });
+
+    // A silent change stays unread: no tick looks for it.
+    setCurrentWithoutSignal(0, 6);
+    env().advance(5);
+    EXPECT_EQ(published, 0);
+    EXPECT_EQ(tracker().currentSpaceID(), 4);
+
+    // The desktop's announcement and a change of the screens both read at once.
+    desktop().windowServer.setCurrentSpace(5);
+    env().runPending();
+    EXPECT_EQ(tracker().currentSpaceID(), 5);
+    setCurrentWithoutSignal(0, 6);
+    desktop().screens.setScreens({screen(1, "A-1", QRectF(0, 0, 1200, 800))});
+    env().runPending();
+    EXPECT_EQ(tracker().currentSpaceID(), 6);
+    EXPECT_EQ(published, 2);
+
+    // Stopped, neither is followed; started again on a desktop that stays silent, the poll is back.
+    tracker().stopTracking();
+    setCurrentWithoutSignal(0, 4);
+    desktop().screens.setScreens({screen(1, "A-1", QRectF(0, 0, 1000, 800))});
+    env().runPending();
+    EXPECT_EQ(tracker().currentSpaceID(), 6);
+    desktop().workspace.setReportsEverySpaceChange(false);
+    tracker().startTracking();
+    env().runPending();
+    setCurrentWithoutSignal(0, 5);
+    env().advance(0.5);
+    EXPECT_EQ(tracker().currentSpaceID(), 5);
+}
+
 TEST_F(SpaceTrackerTest, StartAndStopTrackingOnceWithTheirLogLines) {
     desktop().loadDefaultDesktop();
     tracker().stopTracking();

@@ -125,8 +125,13 @@ TEST_F(GridPanelsTest, PanelAndToolbarFrames) {
     for (const Case& c : cases) EXPECT_EQ(WindowTilingDragController::toolbarPanelFrame(c.work), c.toolbar) << c.work.width();
 }
 
+// Without the Escape grab (the custom-grid window drops it while it is open) the grid timer
+// watches the key.
 TEST_F(GridPanelsTest, HeldEscapeClosesTheGridButNeverWhileAGridIsBeingDrawn) {
     openGrid();
+    ASSERT_TRUE(drag().escapeHotkey);
+    desktop().hotkeys.unregisterHotkey(drag().escapeHotkey);
+    drag().escapeHotkey = 0;
     drag().editingGrid = true;
     desktop().input.setKeyDown(kEscape, true);
     tick(3);
@@ -149,6 +154,36 @@ TEST_F(GridPanelsTest, HeldEscapeClosesTheGridButNeverWhileAGridIsBeingDrawn) {
     EXPECT_TRUE(drag().gridPanels().empty());
     EXPECT_EQ(drag().gridTimer, 0u);
     EXPECT_TRUE(drag().gridSignature.isEmpty());
+}
+
+// With the grab the timer leaves the key alone: the grab's own presses and releases act, a
+// held key once, the next fresh press again.
+TEST_F(GridPanelsTest, WithTheGrabEscapeActsOnItsKeyEventsAlone) {
+    openGrid();
+    ASSERT_TRUE(drag().escapeHotkey);
+    desktop().input.setKeyDown(kEscape, true);
+    tick(3);
+    EXPECT_TRUE(tiling().dropLayout()) << "a key seen down without its event is not asked for";
+    desktop().input.setKeyDown(kEscape, false);
+
+    panel(1)->pendingRemoval = true;
+    desktop().hotkeys.press(kEscape, 0, 10);
+    env().runPending();
+    EXPECT_TRUE(tiling().dropLayout());
+    EXPECT_TRUE(drag().ignoreEditorEscape);
+    // The server's auto-repeat: a release and a press with one time stamp, then a held press.
+    desktop().hotkeys.release(kEscape, 20);
+    desktop().hotkeys.press(kEscape, 0, 20);
+    desktop().hotkeys.press(kEscape, 0, 30);
+    tick(3);
+    EXPECT_TRUE(tiling().dropLayout()) << "a held key acts once";
+    desktop().hotkeys.release(kEscape, 40);
+    env().runPending();
+    EXPECT_TRUE(tiling().dropLayout());
+    desktop().hotkeys.press(kEscape, 0, 50);
+    env().runPending();
+    EXPECT_FALSE(tiling().dropLayout());
+    EXPECT_EQ(drag().gridTimer, 0u);
 }
 
 TEST_F(GridPanelsTest, LosingWindowControlClosesTheGridAtTheNextTick) {

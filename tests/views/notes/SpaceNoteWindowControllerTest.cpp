@@ -109,6 +109,36 @@ TEST_F(NoteControllerTest, WindowsShowOnlyWhileTheirSpaceIsCurrentOnItsDisplay) 
     EXPECT_TRUE(env().logContains(QStringLiteral("notes: show window %1 on space 4").arg(uuidText(a->doc.id))));
 }
 
+// The binding check runs every second; it writes a line only when it changes something,
+// and a Space that is gone is reported once.
+TEST_F(NoteControllerTest, TheBindingCheckIsQuietWhileNothingChanges) {
+    controller->createNote(4, NoteTab::Kind::text);
+    controller->createNote(8, NoteTab::Kind::text);
+    env().runPending();
+    ASSERT_EQ(controller->windows().size(), 2);
+    env().advance(1.5);
+    env().clearCaptured();
+    env().advance(5);
+    EXPECT_TRUE(env().logLines().filter("notes:").isEmpty()) << qPrintable(env().logLines().join('\n'));
+
+    QVariantList withoutFour = desktop().windowServer.copyManagedDisplaySpaces().toList();
+    QVariantMap first = withoutFour[0].toMap();
+    first["Current Space"] = QVariantMap{{"ManagedSpaceID", 5}, {"type", 0}};
+    first["Spaces"] = QVariantList{QVariantMap{{"ManagedSpaceID", 5}, {"type", 0}}};
+    withoutFour[0] = first;
+    desktop().windowServer.setManagedDisplaySpaces(withoutFour);
+    SpaceTracker::shared().updateCurrentSpace();
+    env().runPending();
+    env().clearCaptured();
+    env().advance(5);
+    EXPECT_EQ(env().logLines().filter("no space info for id 4 ").size(), 1) << qPrintable(env().logLines().join('\n'));
+
+    desktop().windowServer.setManagedDisplaySpaces(QVariantList{});
+    QString error;
+    ASSERT_TRUE(desktop().loadSeed(kTwoDisplays, &error)) << error.toStdString();
+    switchTo(4);
+}
+
 TEST_F(NoteControllerTest, NewNotesOpenStaggeredUnderTheMouse) {
     for (int i = 0; i < 3; ++i) controller->createNote(4, NoteTab::Kind::text);
     QList<QRectF> frames;
