@@ -30,7 +30,7 @@ void makeSecondary(QLabel* label) {
     label->setPalette(palette);
 }
 
-QFrame* divider(QWidget* parent) {
+QFrame* sunkenDivider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
@@ -84,7 +84,7 @@ LegacyDesktopNameRecoveryView::LegacyDesktopNameRecoveryView(const QList<Item>& 
         header->addWidget(label);
     }
     root->addLayout(header);
-    root->addWidget(divider(this));
+    root->addWidget(sunkenDivider(this));
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -130,7 +130,7 @@ LegacyDesktopNameRecoveryView::LegacyDesktopNameRecoveryView(const QList<Item>& 
     rows->addStretch(1);
     scroll->setWidget(list);
     root->addWidget(scroll, 1);
-    root->addWidget(divider(this));
+    root->addWidget(sunkenDivider(this));
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(20, 20, 20, 20);

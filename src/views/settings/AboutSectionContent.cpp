@@ -32,13 +32,6 @@ constexpr const char* kGridTourSeenKey = "tiling.gridTourSeen.v1";
 
 platform::Platform& currentPlatform() { return platform::Platform::current(); }
 
-SettingsGroupOptions framedGroup(const QString& summary) {
-    SettingsGroupOptions o;
-    o.summary = summary;
-    o.framed = true;
-    return o;
-}
-
 SettingsRowOptions withDetail(std::optional<QString> detail) {
     SettingsRowOptions o;
     o.detail = std::move(detail);

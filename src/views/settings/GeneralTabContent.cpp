@@ -22,13 +22,6 @@ using Mode = AppearanceMode;
 
 SettingsManager& settings() { return SettingsManager::shared(); }
 
-SettingsGroupOptions framedGroup(const QString& summary) {
-    SettingsGroupOptions o;
-    o.summary = summary;
-    o.framed = true;
-    return o;
-}
-
 SettingsRowOptions rowOptions(std::optional<QString> detail, std::optional<QString> info = std::nullopt,
                               bool dependent = false) {
     SettingsRowOptions o;

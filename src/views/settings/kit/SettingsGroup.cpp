@@ -113,10 +113,7 @@ void SettingsGroup::paintEvent(QPaintEvent*) {
 }
 
 SettingsGroup* SettingsGroup::framed(const QString& title, const QString& summary, QWidget* parent) {
-    SettingsGroupOptions options;
-    options.summary = summary;
-    options.framed = true;
-    return new SettingsGroup(title, options, parent);
+    return new SettingsGroup(title, framedGroup(summary), parent);
 }
 
 }  // namespace wendlow

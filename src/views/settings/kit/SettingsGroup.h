@@ -19,6 +19,14 @@ struct SettingsGroupOptions {
     std::optional<Tone> titleTone{};   // the title in the tone's gradient
 };
 
+// Options of a framed group with a summary under its title.
+inline SettingsGroupOptions framedGroup(const QString& summary) {
+    SettingsGroupOptions o;
+    o.summary = summary;
+    o.framed = true;
+    return o;
+}
+
 // A group of a settings page: a title column on the left (230 points) and the body of rows
 // beside it, or the header above the body while the page is narrow or the group stacked.
 class SettingsGroup : public QWidget {
