@@ -185,24 +185,7 @@ void X11Workspace::openApplication(const QString& path, std::function<void(bool 
 }
 
 void X11Workspace::launchApplication(const QString& path, std::function<void(bool ok, const QString& error)> done) {
-    auto* gio = new QProcess(this);
-    gio->setStandardInputFile(QProcess::nullDevice());
-    gio->setStandardOutputFile(QProcess::nullDevice());
-    connect(gio, &QProcess::finished, this, [gio, done](int exitCode, QProcess::ExitStatus status) {
-        gio->deleteLater();
-        const QString said = QString::fromUtf8(gio->readAllStandardError()).trimmed();
-        if (status == QProcess::NormalExit && exitCode == 0) {
-            if (done) done(true, {});
-        } else if (done) {
-            done(false, said.isEmpty() ? QStringLiteral("gio launch ended with status %1").arg(exitCode) : said);
-        }
-    });
-    connect(gio, &QProcess::errorOccurred, this, [gio, done](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart) return;
-        gio->deleteLater();
-        if (done) done(false, QStringLiteral("gio could not be started: %1").arg(gio->errorString()));
-    });
-    gio->start(QStringLiteral("gio"), {QStringLiteral("launch"), path});
+    opener_(QStringLiteral("gio"), {QStringLiteral("launch"), path}, std::move(done));
 }
 
 std::optional<QString> X11Workspace::newWindowAction(const QString& bundleID) const {

@@ -14,7 +14,9 @@ namespace WENDLOW_UNIT {
 using X11AutomationsTest = X11LiveDesktopTest;
 
 // A launch automation starts the entry of its desktop-file id from the user's data folder,
-// whose command (no shell of ours in between) leaves a marker.
+// whose command (no shell of ours in between) leaves a marker. The program writes to its
+// error output after gio has gone, as GUI programs do with their start-up warnings, and must
+// live on to leave the marker.
 TEST_F(X11AutomationsTest, ALaunchAutomationStartsTheDesktopEntry) {
     if (QStandardPaths::findExecutable("gio").isEmpty()) GTEST_SKIP() << "gio is not installed";
     const QString data = home_.path() + "/xdg-data";
@@ -24,7 +26,7 @@ TEST_F(X11AutomationsTest, ALaunchAutomationStartsTheDesktopEntry) {
     {
         QFile f(script);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\necho launched > \"$1\"\n");
+        f.write("#!/bin/sh\nsleep 0.5\necho 'a start-up warning' >&2\necho launched > \"$1\"\n");
         f.close();
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
         QFile entry(data + "/applications/org.wendlow.MarkerTest.desktop");

@@ -3,6 +3,8 @@
 #include "platform/x11/X11Opener.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -44,6 +46,20 @@ TEST(X11Opener, AnswersByTheOpenersEndOrItsStillRunning) {
         else EXPECT_TRUE(answer->second.startsWith(c.error)) << answer->second.toStdString();
         EXPECT_LT(waited.elapsed(), 4000) << "a handler still running is not waited for";
     }
+}
+
+// A program the opener starts keeps the opener's error output after the opener has ended; a
+// warning it writes then must not kill it.
+TEST(X11Opener, AProgramItStartedOutlivesItAndMayStillWarn) {
+    QTemporaryDir home;
+    const QString marker = home.path() + "/alive";
+    QObject context;
+    std::optional<bool> opened;
+    platform::x11::runOpener(
+        "/bin/sh", {"-c", "(sleep 0.3; echo 'a late warning' >&2; echo alive > \"$0\") & exit 0", marker}, &context,
+        2000ms, [&](bool ok, const QString&) { opened = ok; });
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo(marker).exists(); }, 5000)) << "the started program died of its warning";
+    EXPECT_EQ(opened, std::optional<bool>(true));
 }
 
 }  // namespace
