@@ -28,7 +28,7 @@ void BM_Thumbnail(benchmark::State& state) {
     auto media = platform::makeSystemMedia(&scheduler);
     const std::optional<QUrl> file = onboardingVideoURL(kClip);
     if (!media->isAvailable() || !file) {
-        state.SkipWithError("no media backend (Qt Multimedia) or the clip is not in the build tree");
+        state.SkipWithError("no media backend (FFmpeg's libraries) or the clip is not in the build tree");
         for (auto _ : state) {}
         return;
     }
@@ -41,7 +41,7 @@ void BM_Thumbnail(benchmark::State& state) {
         });
         loop.exec();
         if (image.isNull()) {
-            state.SkipWithError("no frame: the GStreamer MP4 demuxer or H.264 decoder (gstreamer1.0-libav) is missing");
+            state.SkipWithError("no frame: this FFmpeg build has no MP4 demuxer or H.264 decoder");
             break;
         }
         benchmark::DoNotOptimize(image.constBits());

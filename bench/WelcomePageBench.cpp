@@ -43,7 +43,7 @@ void BM_WelcomePageCpu(benchmark::State& state) {
                 QObject::connect(card->video()->player(), &platform::MediaPlayer::frameChanged, [&] { ++frames; });
         // The intro, then the clips' start and their first frames.
         runFor(5000);
-        if (frames == 0) state.SkipWithError("no frames: no media backend, no clips or no H.264 decoder (gstreamer1.0-libav)");
+        if (frames == 0) state.SkipWithError("no frames: no media backend (FFmpeg's libraries) or no clips");
         if (hidden) {
             window.hide();
             runFor(500);

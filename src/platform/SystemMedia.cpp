@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#ifdef WENDLOW_HAVE_QT_MULTIMEDIA
-#include "platform/qtmedia/QtMedia.h"
+#ifdef WENDLOW_HAVE_LIBAV
+#include "platform/libav/LibavMedia.h"
 #endif
 
 namespace wendlow::platform {
@@ -28,8 +28,8 @@ private:
 }  // namespace
 
 std::unique_ptr<Media> makeSystemMedia(Scheduler* scheduler) {
-#ifdef WENDLOW_HAVE_QT_MULTIMEDIA
-    return std::make_unique<qtmedia::QtMedia>();
+#ifdef WENDLOW_HAVE_LIBAV
+    return std::make_unique<libav::LibavMedia>();
 #else
     return std::make_unique<UnavailableMedia>(scheduler);
 #endif

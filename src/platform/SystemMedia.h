@@ -7,7 +7,7 @@
 
 namespace wendlow::platform {
 
-// The media backend of this build: Qt Multimedia when it was found, else one that plays
+// The media backend of this build: FFmpeg's libraries when they were found, else one that plays
 // nothing (every clip then behaves as a missing file).
 std::unique_ptr<Media> makeSystemMedia(Scheduler* scheduler);
 

@@ -19,12 +19,11 @@ TEST(X11ClipPlaybackTest, AShippedClipLoadsPlaysPastItsEndWrapsAndYieldsAThumbna
     ASSERT_TRUE(file) << "the clip is copied into the build tree";
     platform::QtScheduler scheduler;
     auto media = platform::makeSystemMedia(&scheduler);
-    if (!media->isAvailable()) GTEST_SKIP() << "built without Qt Multimedia (qt6-multimedia-dev), so no clip plays";
+    if (!media->isAvailable()) GTEST_SKIP() << "built without FFmpeg's libraries (libavformat-dev, libavcodec-dev, libswscale-dev), so no clip plays";
     auto player = media->createPlayer();
     player->open(*file);
     if (!waitUntil([&] { return player->duration() > 0; }, 8000))
-        GTEST_SKIP() << "the media backend reads no duration: GStreamer's MP4 demuxer (gstreamer1.0-plugins-good) or H.264 "
-                        "decoder (gstreamer1.0-libav) is missing";
+        GTEST_SKIP() << "the media backend reads no duration: this FFmpeg build has no MP4 demuxer or H.264 decoder";
     const double length = player->duration();
     EXPECT_GT(length, 2.0);
     EXPECT_LT(length, 20.0);
@@ -36,6 +35,17 @@ TEST(X11ClipPlaybackTest, AShippedClipLoadsPlaysPastItsEndWrapsAndYieldsAThumbna
         << "it starts again from the beginning";
     EXPECT_TRUE(waitUntil([&] { return !player->currentFrame().isNull(); }, 3000));
     EXPECT_EQ(player->currentFrame().size(), QSize(960, 540));
+    // Frames come at the size they are drawn, from the next one on; never larger than the clip.
+    for (const QSize& asked : {QSize(320, 180), QSize(1920, 1080)}) {
+        player->setFrameSize(asked);
+        const QSize expected = asked.boundedTo(QSize(960, 540));
+        EXPECT_EQ(player->currentFrame().size(), expected);
+        int frames = 0;
+        QObject::connect(player.get(), &platform::MediaPlayer::frameChanged, player.get(), [&] { ++frames; });
+        EXPECT_TRUE(waitUntil([&] { return frames >= 2; }, 3000));
+        EXPECT_EQ(player->currentFrame().size(), expected);
+        QObject::disconnect(player.get(), &platform::MediaPlayer::frameChanged, player.get(), nullptr);
+    }
 
     QImage thumbnail;
     bool done = false;

@@ -88,7 +88,7 @@ QImage thumbnail(const QString& file) {
         result = image;
         done = true;
     });
-    // Bounded: the decoding runs in GStreamer.
+    // Bounded: the decoding runs on a thread of the media backend.
     QElapsedTimer waited;
     waited.start();
     while (!done && waited.elapsed() < 20000) {

@@ -1,0 +1,216 @@
+#include "platform/libav/LibavMedia.h"
+
+#include "platform/libav/ClipDecoder.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <chrono>
+
+namespace wendlow::platform::libav {
+
+LibavMediaPlayer::LibavMediaPlayer() = default;
+
+LibavMediaPlayer::~LibavMediaPlayer() { stopThread(); }
+
+void LibavMediaPlayer::stopThread() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        shared_.quit = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void LibavMediaPlayer::open(const QUrl& file) {
+    stopThread();
+    shared_ = Shared{};
+    image_ = QImage();
+    position_ = 0;
+    auto decoder = std::make_unique<ClipDecoder>();
+    if (!file.isLocalFile() || !decoder->open(file.toLocalFile())) {
+        duration_ = 0;
+        clipSize_ = QSize();
+        return;
+    }
+    duration_ = decoder->duration();
+    clipSize_ = decoder->size();
+    // Told on a later turn, as a backend that reads the file on its own would.
+    QMetaObject::invokeMethod(this, [this] { emit durationChanged(); }, Qt::QueuedConnection);
+    thread_ = std::thread([this, decoder = std::move(decoder)]() mutable { run(std::move(decoder)); });
+}
+
+void LibavMediaPlayer::play() {
+    {
+        std::lock_guard lock(mutex_);
+        shared_.playing = true;
+    }
+    wake_.notify_all();
+}
+
+void LibavMediaPlayer::pause() {
+    {
+        std::lock_guard lock(mutex_);
+        shared_.playing = false;
+    }
+    wake_.notify_all();
+}
+
+bool LibavMediaPlayer::isPlaying() const {
+    std::lock_guard lock(mutex_);
+    return shared_.playing;
+}
+
+double LibavMediaPlayer::position() const { return position_; }
+double LibavMediaPlayer::duration() const { return duration_; }
+
+void LibavMediaPlayer::seek(double seconds) {
+    {
+        std::lock_guard lock(mutex_);
+        shared_.seekTo = seconds;
+    }
+    wake_.notify_all();
+}
+
+QImage LibavMediaPlayer::currentFrame() const { return image_; }
+
+void LibavMediaPlayer::setFrameSize(QSize size) {
+    {
+        std::lock_guard lock(mutex_);
+        if (size == shared_.frameSize) return;
+        shared_.frameSize = size;
+        shared_.redraw = true;
+    }
+    wake_.notify_all();
+    // At once, from the frame in hand; the decoder sends it again at the new size.
+    const QSize target = size.isEmpty() ? clipSize_ : size.boundedTo(clipSize_);
+    if (!image_.isNull() && !target.isEmpty() && image_.size() != target)
+        image_ = image_.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void LibavMediaPlayer::publish(QImage image, double time) {
+    if (image.isNull()) return;
+    QMetaObject::invokeMethod(this, [this, image = std::move(image), time] {
+        image_ = image;
+        position_ = time;
+        emit frameChanged();
+    }, Qt::QueuedConnection);
+}
+
+// The decoding thread: sleeps while paused, decodes the next frame and waits for its time
+// while playing, and answers seeks and new sizes at once. Decoding and scaling happen
+// without the lock.
+void LibavMediaPlayer::run(std::unique_ptr<ClipDecoder> decoder) {
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](double s) { return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s)); };
+    const double length = decoder->duration();
+    bool pending = false;  // the decoder holds a frame not shown yet
+    bool broken = false;   // nothing more can be decoded until a seek
+    bool timed = false;    // `base` holds: the wall time at which the clip's time 0 shows
+    Clock::time_point base;
+
+    std::unique_lock lock(mutex_);
+    const auto show = [&](QSize size) {
+        lock.unlock();
+        QImage image = decoder->image(size);
+        const double time = decoder->time();
+        lock.lock();
+        publish(std::move(image), time);
+        pending = false;
+    };
+    for (;;) {
+        wake_.wait(lock, [&] {
+            return shared_.quit || shared_.seekTo || shared_.redraw || (shared_.playing && !broken);
+        });
+        if (shared_.quit) return;
+        if (shared_.seekTo) {
+            const double to = *shared_.seekTo;
+            shared_.seekTo.reset();
+            lock.unlock();
+            const bool found = decoder->seek(to);
+            lock.lock();
+            broken = !found;
+            timed = false;
+            if (found) show(shared_.frameSize);
+            continue;
+        }
+        if (shared_.redraw) {
+            shared_.redraw = false;
+            show(shared_.frameSize);
+            continue;
+        }
+        if (!pending) {
+            lock.unlock();
+            bool decoded = decoder->next();
+            bool looped = false;
+            if (!decoded) {
+                decoded = decoder->seek(0);
+                looped = true;
+            }
+            lock.lock();
+            if (!decoded) {
+                broken = true;
+                continue;
+            }
+            pending = true;
+            if (looped) {
+                if (length > 0) base += seconds(length);
+                else timed = false;
+            }
+        }
+        const double time = decoder->time();
+        const Clock::time_point now = Clock::now();
+        // The first frame after a start, a seek or a stall shows at once.
+        if (!timed || now - (base + seconds(time)) > std::chrono::milliseconds(200)) {
+            base = now - seconds(time);
+            timed = true;
+        }
+        const bool interrupted = wake_.wait_until(lock, base + seconds(time), [&] {
+            return shared_.quit || shared_.seekTo || shared_.redraw || !shared_.playing;
+        });
+        if (interrupted) {
+            if (!shared_.playing) timed = false;  // a resume goes on from this frame
+            continue;
+        }
+        show(shared_.frameSize);
+    }
+}
+
+LibavMedia::~LibavMedia() {
+    for (const QPointer<QThread>& thread : threads_)
+        if (thread) thread->wait();
+}
+
+std::unique_ptr<MediaPlayer> LibavMedia::createPlayer() { return std::make_unique<LibavMediaPlayer>(); }
+
+QImage LibavMedia::grabFrame(const QUrl& file, double seconds, QSize maxSize) {
+    ClipDecoder decoder;
+    if (!file.isLocalFile() || !decoder.open(file.toLocalFile())) return {};
+    if (!decoder.seek(seconds) && !decoder.next()) return {};
+    QSize size = decoder.size();
+    if (size.width() > maxSize.width() || size.height() > maxSize.height())
+        size = size.scaled(maxSize, Qt::KeepAspectRatio);
+    return decoder.image(size);
+}
+
+void LibavMedia::frameAt(const QUrl& file, double seconds, QSize maxSize, std::function<void(QImage)> done,
+                         QObject* context) {
+    const bool hasContext = context != nullptr;
+    QPointer<QObject> guard(context);
+    QThread* thread = QThread::create([file, seconds, maxSize, done = std::move(done), guard, hasContext] {
+        QImage image = grabFrame(file, seconds, maxSize);
+        // Back on the main thread for the caller.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [done, image, guard, hasContext] {
+            if (!hasContext || guard) done(image);
+        }, Qt::QueuedConnection);
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    threads_.removeAll(nullptr);
+    threads_.append(thread);
+    thread->start();
+}
+
+}  // namespace wendlow::platform::libav
+
+#include "moc_LibavMedia.cpp"

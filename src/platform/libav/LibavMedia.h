@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/MediaPlayer.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+class QThread;
+
+namespace wendlow::platform::libav {
+
+class ClipDecoder;
+
+// A player over FFmpeg's libraries: one thread per player decodes a frame when it is due and
+// scales it straight to the size it is drawn at, so nothing on the main thread touches a
+// full-size frame. It has no audio at all. Paused, the thread sleeps until told otherwise.
+class LibavMediaPlayer final : public MediaPlayer {
+    Q_OBJECT
+public:
+    LibavMediaPlayer();
+    ~LibavMediaPlayer() override;
+
+    void open(const QUrl& file) override;
+    void play() override;
+    void pause() override;
+    bool isPlaying() const override;
+    double position() const override;
+    double duration() const override;
+    void seek(double seconds) override;
+    QImage currentFrame() const override;
+    void setFrameSize(QSize size) override;
+
+private:
+    void stopThread();
+    void run(std::unique_ptr<ClipDecoder> decoder);
+    void publish(QImage image, double time);
+
+    // Shared with the decoding thread, under mutex_.
+    struct Shared {
+        bool playing = false;
+        bool quit = false;
+        bool redraw = false;         // the current frame is wanted again at the new size
+        std::optional<double> seekTo;
+        QSize frameSize;
+    };
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    Shared shared_;
+    std::thread thread_;
+
+    // Main thread only.
+    QImage image_;
+    QSize clipSize_;
+    double position_ = 0;
+    double duration_ = 0;
+};
+
+class LibavMedia final : public Media {
+public:
+    LibavMedia() = default;
+    ~LibavMedia() override;
+
+    bool isAvailable() const override { return true; }
+    std::unique_ptr<MediaPlayer> createPlayer() override;
+    // Each frame is made on a thread of its own.
+    void frameAt(const QUrl& file, double seconds, QSize maxSize, std::function<void(QImage)> done,
+                 QObject* context = nullptr) override;
+
+    // The frame at `seconds` scaled to fit `maxSize` (aspect kept), on the calling thread;
+    // null when the file has none.
+    static QImage grabFrame(const QUrl& file, double seconds, QSize maxSize);
+
+private:
+    QList<QPointer<QThread>> threads_;
+};
+
+}  // namespace wendlow::platform::libav
