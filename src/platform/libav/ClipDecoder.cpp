@@ -1,5 +1,7 @@
 #include "platform/libav/ClipDecoder.h"
 
+#include <array>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -14,18 +16,28 @@ struct ClipDecoder::State {
     AVCodecContext* codec = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
-    SwsContext* scaler = nullptr;
+    SwsContext* scaler = nullptr;     // the decoder's planes to 4:2:0 planes at the drawn size
+    SwsContext* converter = nullptr;  // those planes to RGB at the same size
+    uint8_t* planes[4] = {};
+    int planeStrides[4] = {};
+    QSize planesSize;
     int stream = -1;
     double timeBase = 0;
     double startTime = 0;
     bool haveFrame = false;
     bool draining = false;
-    SwsContext* tunedScaler = nullptr;  // the scaler the colour details were last set on
+    // Pictures handed out before: one nobody holds any more is written again, since a fresh
+    // picture of this size costs a mapping and its page faults at every frame.
+    std::array<QImage, 3> pictures;
+    SwsContext* tunedConverter = nullptr;  // the converter the colour details were last set on
+    int nextPicture = 0;
     int tunedColours = -1;
     bool tunedFullRange = false;
 
     ~State() {
         sws_freeContext(scaler);
+        sws_freeContext(converter);
+        av_freep(&planes[0]);
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
@@ -130,26 +142,55 @@ QImage ClipDecoder::image(QSize size) {
     const QSize clip(s.frame->width, s.frame->height);
     const QSize target = size.isEmpty() ? clip : size.boundedTo(clip);
     if (target.isEmpty()) return {};
-    s.scaler = sws_getCachedContext(s.scaler, clip.width(), clip.height(), AVPixelFormat(s.frame->format), target.width(),
-                                    target.height(), AV_PIX_FMT_BGRA, SWS_AREA, nullptr, nullptr, nullptr);
-    if (!s.scaler) return {};
+    // Two passes, each one of swscale's fast paths: planes scaled to the target (even sizes,
+    // as 4:2:0 needs), then colours converted at that size. One pass doing both takes about
+    // four times as long.
+    const QSize even((target.width() + 1) & ~1, (target.height() + 1) & ~1);
+    s.scaler = sws_getCachedContext(s.scaler, clip.width(), clip.height(), AVPixelFormat(s.frame->format), even.width(),
+                                    even.height(), AV_PIX_FMT_YUV420P, SWS_AREA, nullptr, nullptr, nullptr);
+    s.converter = sws_getCachedContext(s.converter, even.width(), even.height(), AV_PIX_FMT_YUV420P, even.width(),
+                                       even.height(), AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    if (!s.scaler || !s.converter) return {};
+    if (s.planesSize != even) {
+        av_freep(&s.planes[0]);
+        if (av_image_alloc(s.planes, s.planeStrides, even.width(), even.height(), AV_PIX_FMT_YUV420P, 64) < 0) {
+            s.planesSize = QSize();
+            return {};
+        }
+        s.planesSize = even;
+    }
     // HD clips are BT.709 unless they say otherwise.
     const int colours = s.frame->colorspace == AVCOL_SPC_BT470BG || s.frame->colorspace == AVCOL_SPC_SMPTE170M
                             ? SWS_CS_ITU601
                             : SWS_CS_ITU709;
     const bool fullRange = s.frame->color_range == AVCOL_RANGE_JPEG;
-    if (s.tunedScaler != s.scaler || s.tunedColours != colours || s.tunedFullRange != fullRange) {
-        sws_setColorspaceDetails(s.scaler, sws_getCoefficients(colours), fullRange ? 1 : 0,
+    if (s.tunedConverter != s.converter || s.tunedColours != colours || s.tunedFullRange != fullRange) {
+        sws_setColorspaceDetails(s.converter, sws_getCoefficients(colours), fullRange ? 1 : 0,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-        s.tunedScaler = s.scaler;
+        s.tunedConverter = s.converter;
         s.tunedColours = colours;
         s.tunedFullRange = fullRange;
     }
-    // BGRA with alpha 255 is RGB32's byte order here.
-    QImage image(target, QImage::Format_RGB32);
-    uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, clip.height(), planes, strides);
+    sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, clip.height(), s.planes, s.planeStrides);
+
+    // BGRA with alpha 255 is RGB32's byte order here; the picture is `target` over a buffer
+    // of the even size.
+    QImage* free = nullptr;
+    for (QImage& picture : s.pictures)
+        if (picture.size() == target && picture.isDetached()) free = &picture;
+    if (!free) {
+        free = &s.pictures[s.nextPicture];
+        s.nextPicture = (s.nextPicture + 1) % int(s.pictures.size());
+        const int stride = (even.width() * 4 + 63) & ~63;
+        auto* pixels = static_cast<uchar*>(av_malloc(size_t(stride) * even.height()));
+        if (!pixels) return {};
+        *free = QImage(pixels, target.width(), target.height(), stride, QImage::Format_RGB32,
+                       [](void* data) { av_free(data); }, pixels);
+    }
+    QImage& image = *free;
+    uint8_t* rgb[4] = {image.bits(), nullptr, nullptr, nullptr};
+    const int rgbStrides[4] = {int(image.bytesPerLine()), 0, 0, 0};
+    sws_scale(s.converter, s.planes, s.planeStrides, 0, even.height(), rgb, rgbStrides);
     return image;
 }
 

@@ -105,6 +105,9 @@ void LibavMediaPlayer::run(std::unique_ptr<ClipDecoder> decoder) {
     using Clock = std::chrono::steady_clock;
     const auto seconds = [](double s) { return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s)); };
     const double length = decoder->duration();
+    const int clipWidth = decoder->size().width();
+    constexpr double smallFrameInterval = 1.0 / 15 - 0.004;  // a little under, for timestamps' rounding
+    std::optional<double> shownAt;  // the time of the frame last shown while playing
     bool pending = false;  // the decoder holds a frame not shown yet
     bool broken = false;   // nothing more can be decoded until a seek
     bool timed = false;    // `base` holds: the wall time at which the clip's time 0 shows
@@ -173,7 +176,17 @@ void LibavMediaPlayer::run(std::unique_ptr<ClipDecoder> decoder) {
             if (!shared_.playing) timed = false;  // a resume goes on from this frame
             continue;
         }
-        show(shared_.frameSize);
+        // Drawn at half the clip's width or less (a card, not the lightbox), 15 frames a
+        // second are shown: each shown frame costs a scale and a repaint of what lies around
+        // it, and at that size the difference does not show. Every frame is still decoded.
+        const QSize wanted = shared_.frameSize;
+        const bool small = !wanted.isEmpty() && wanted.width() * 2 <= clipWidth;
+        if (small && shownAt && time > *shownAt && time - *shownAt < smallFrameInterval) {
+            pending = false;
+            continue;
+        }
+        show(wanted);
+        shownAt = time;
     }
 }
 

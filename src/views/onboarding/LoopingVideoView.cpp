@@ -9,6 +9,10 @@
 #include <QPainterPath>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 namespace wendlow {
 
 LoopingVideoView::LoopingVideoView(const QUrl& file, bool fill, double startAfter, ClipPlayerModel* model,
@@ -145,17 +149,45 @@ void LoopingVideoView::paintEvent(QPaintEvent*) {
         frame = player_->currentFrame();
         if (frame.isNull()) return;
     }
+    // On whole device pixels, at the frame's own size where it has that size: a plain copy
+    // instead of a scaling pass (which Qt would spread over its thread pool at every frame).
+    QRectF placed = target;
+    if (frame.size() == drawn) {
+        const qreal ratio = devicePixelRatioF();
+        placed = QRectF(QPointF(std::round(target.x() * ratio), std::round(target.y() * ratio)) / ratio,
+                        QSizeF(drawn) / ratio);
+    }
     QPainter p(this);
     p.setOpacity(opacity_);
-    if (radius_ > 0) {
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(bounds, radius_, radius_);
-        p.setClipPath(clip);
-    }
     // Scaled only where the clip is smaller than its frame (a large lightbox).
     if (frame.size() != drawn) p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(target, frame);
+    if (radius_ <= 0) {
+        p.drawImage(placed, frame);
+        return;
+    }
+    // The rounded corners: the middle, which holds no curve, is a plain clipped copy; only the
+    // four corner squares go through an antialiased path. One antialiased clip over the whole
+    // frame would blend it span by span, spread over Qt's thread pool at every frame.
+    const qreal r = std::min({radius_, bounds.width() / 2, bounds.height() / 2});
+    const QRect whole = bounds.toAlignedRect();
+    const int corner = int(std::ceil(r));
+    const std::array<QRect, 4> squares{QRect(whole.topLeft(), QSize(corner, corner)),
+                                       QRect(whole.right() - corner + 1, whole.top(), corner, corner),
+                                       QRect(whole.left(), whole.bottom() - corner + 1, corner, corner),
+                                       QRect(whole.right() - corner + 1, whole.bottom() - corner + 1, corner, corner)};
+    QRegion middle(whole);
+    for (const QRect& square : squares) middle -= square;
+    p.setClipRegion(middle);
+    p.drawImage(placed, frame);
+    QPainterPath rounded;
+    rounded.addRoundedRect(bounds, r, r);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const QRect& square : squares) {
+        QPainterPath piece;
+        piece.addRect(square);
+        p.setClipPath(rounded.intersected(piece));
+        p.drawImage(placed, frame);
+    }
 }
 
 }  // namespace wendlow
