@@ -97,5 +97,49 @@ TEST_F(X11QuickSwitcherTest, ReturnOnASpaceOfAnotherDesktopMovesThereAndThePanel
     EXPECT_TRUE(printed("[SpacePicker] close called"));
 }
 
+// Without a compositor, in light and dark: where the panel shows, the screen holds its
+// drawing (a pale or dark fill with text), never a black block, also a while after it opened.
+TEST_F(X11QuickSwitcherTest, ThePanelIsPaintedWhereItShowsInLightAndDark) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        // Past the switcher's tour, whose dim would lie over the panel on purpose.
+        stopApp();
+        QFile settings(settingsPath());
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(R"({"hasCompletedOnboarding": {"t": "bool", "v": true},
+                           "switcher.tourSeen.v1": {"t": "bool", "v": true},
+                           "appearanceMode": {"t": "string", "v": ")" +
+                       QByteArray(dark ? "Dark" : "Light") + R"("}})");
+        settings.close();
+        startAppWithHotkeys();
+        ASSERT_FALSE(HasFatalFailure());
+        const quint32 panel = openSwitcher();
+        ASSERT_TRUE(panel) << output_.toStdString();
+        waitFor([] { return false; }, 1500);
+        const QRect frame = rootGeometry(panel);
+        const QImage seen = rootArea(frame.adjusted(16, 16, -16, -16));
+        ASSERT_FALSE(seen.isNull());
+        int black = 0, light = 0, all = 0;
+        QColor middle;
+        for (int y = 0; y < seen.height(); y += 3)
+            for (int x = 0; x < seen.width(); x += 3) {
+                const QColor c = seen.pixelColor(x, y);
+                black += c.red() < 10 && c.green() < 10 && c.blue() < 10;
+                light += c.lightness() > 170;
+                ++all;
+            }
+        EXPECT_LT(black, all / 10) << "a black block";
+        EXPECT_GT(light, 20) << "no text or pale fill drawn";
+        // The fill follows the mode: dark grey in dark mode, pale in light.
+        const QColor fill = seen.pixelColor(seen.width() / 2, seen.height() * 2 / 3);
+        if (dark)
+            EXPECT_LT(fill.lightness(), 90) << fill.name().toStdString();
+        else
+            EXPECT_GT(fill.lightness(), 160) << fill.name().toStdString();
+        key("Escape");
+        EXPECT_TRUE(waitFor([&] { return !viewable(panel); }));
+    }
+}
+
 }  // namespace
 }  // namespace wendlow::test

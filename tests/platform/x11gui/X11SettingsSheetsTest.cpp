@@ -1,0 +1,63 @@
+// The settings window of the built app and its per-Space sheet, on a desktop without a
+// compositor in dark mode: the sheet is painted where it shows and stacked above its window.
+
+#include "X11LaunchedApp.h"
+
+namespace wendlow::test {
+namespace WENDLOW_UNIT {
+
+class X11SettingsSheetsTest : public X11AppTest {
+protected:
+    // Our managed client titled `title`, 0 when there is none.
+    quint32 clientTitled(const QByteArray& title) {
+        for (quint32 w : x().cardinals(x().root(), ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW))
+            if (x().bytes(w, ewmh()->_NET_WM_NAME) == title) return w;
+        return 0;
+    }
+    // Where `window` (or the frame holding it) lies in the root's stacking order.
+    int stackingIndex(quint32 window) {
+        const QList<quint32> order = x().cardinals(x().root(), ewmh()->_NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW);
+        return int(order.indexOf(window));
+    }
+};
+
+TEST_F(X11SettingsSheetsTest, TheSpaceSettingsSheetIsPaintedAboveItsWindowInDarkMode) {
+    startApp(R"({"hasCompletedOnboarding": {"t": "bool", "v": true},
+                 "appearanceMode": {"t": "string", "v": "Dark"}})");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitFor([&] { return printed("Registered hotkey"); })) << output_.toStdString();
+    // A second start hands over and opens the settings window.
+    QProcess again;
+    again.setProcessEnvironment(app_.processEnvironment());
+    again.start(WENDLOW_APP_BINARY, {});
+    ASSERT_TRUE(again.waitForFinished(10000));
+    quint32 window = 0;
+    ASSERT_TRUE(waitFor([&] { return (window = clientTitled("Wendlow Settings")) != 0 && viewable(window); }));
+    waitFor([] { return false; }, 1000);
+
+    // The first Space's gear opens its sheet; its row is the first of the Spaces page.
+    const QRect frame = rootGeometry(window);
+    tool("xdotool", {"mousemove", QString::number(frame.x() + 833), QString::number(frame.y() + 254), "click", "1"});
+    quint32 sheet = 0;
+    ASSERT_TRUE(waitFor([&] { return (sheet = clientTitled("Space settings")) != 0 && viewable(sheet); }))
+        << "the gear is not where this test looks for it";
+    waitFor([] { return false; }, 1500);
+
+    EXPECT_GT(stackingIndex(sheet), stackingIndex(window)) << "the sheet lies above its window";
+    const QRect shown = rootGeometry(sheet);
+    const QImage seen = rootArea(shown.adjusted(8, 8, -8, -8));
+    ASSERT_FALSE(seen.isNull());
+    int black = 0, light = 0, all = 0;
+    for (int y = 0; y < seen.height(); y += 3)
+        for (int x = 0; x < seen.width(); x += 3) {
+            const QColor c = seen.pixelColor(x, y);
+            black += c.red() < 10 && c.green() < 10 && c.blue() < 10;
+            light += c.lightness() > 170;
+            ++all;
+        }
+    EXPECT_LT(black, all / 10) << "a black block";
+    EXPECT_GT(light, 50) << "its texts are drawn";
+}
+
+}  // namespace WENDLOW_UNIT
+}  // namespace wendlow::test
