@@ -1,4 +1,4 @@
-// The settings window of the built app and its per-Space sheet, on a desktop without a
+// The settings window of the built app and its per-Space sheets, on a desktop without a
 // compositor in dark mode: the sheet is painted where it shows and stacked above its window.
 
 #include "X11LaunchedApp.h"
@@ -14,14 +14,15 @@ protected:
             if (x().bytes(w, ewmh()->_NET_WM_NAME) == title) return w;
         return 0;
     }
-    // Where `window` (or the frame holding it) lies in the root's stacking order.
+    void key(const char* name) { tool("xdotool", {"key", name}); }
+    // Where `window` lies in the window manager's stacking order.
     int stackingIndex(quint32 window) {
         const QList<quint32> order = x().cardinals(x().root(), ewmh()->_NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW);
         return int(order.indexOf(window));
     }
 };
 
-TEST_F(X11SettingsSheetsTest, TheSpaceSettingsSheetIsPaintedAboveItsWindowInDarkMode) {
+TEST_F(X11SettingsSheetsTest, TheSheetsOfASpaceArePaintedAboveTheirWindowInDarkMode) {
     startApp(R"({"hasCompletedOnboarding": {"t": "bool", "v": true},
                  "appearanceMode": {"t": "string", "v": "Dark"}})");
     ASSERT_FALSE(HasFatalFailure());
@@ -35,28 +36,38 @@ TEST_F(X11SettingsSheetsTest, TheSpaceSettingsSheetIsPaintedAboveItsWindowInDark
     ASSERT_TRUE(waitFor([&] { return (window = clientTitled("Wendlow Settings")) != 0 && viewable(window); }));
     waitFor([] { return false; }, 1000);
 
-    // The first Space's gear opens its sheet; its row is the first of the Spaces page.
-    const QRect frame = rootGeometry(window);
-    tool("xdotool", {"mousemove", QString::number(frame.x() + 833), QString::number(frame.y() + 254), "click", "1"});
-    quint32 sheet = 0;
-    ASSERT_TRUE(waitFor([&] { return (sheet = clientTitled("Space settings")) != 0 && viewable(sheet); }))
-        << "the gear is not where this test looks for it";
-    waitFor([] { return false; }, 1500);
+    // The first Space's row, first on the Spaces page, opens both sheets: its gear the Space's
+    // settings, its automation count the Space's automations.
+    struct Case {
+        const char* title;
+        QPoint control;  // in the window
+    };
+    for (const Case& c : {Case{"Space settings", {833, 254}}, Case{"Automations", {805, 254}}}) {
+        SCOPED_TRACE(c.title);
+        const QRect frame = rootGeometry(window);
+        tool("xdotool", {"mousemove", QString::number(frame.x() + c.control.x()),
+                         QString::number(frame.y() + c.control.y()), "click", "1"});
+        quint32 sheet = 0;
+        ASSERT_TRUE(waitFor([&] { return (sheet = clientTitled(c.title)) != 0 && viewable(sheet); }))
+            << "its control is not where this test looks for it";
+        waitFor([] { return false; }, 1500);
 
-    EXPECT_GT(stackingIndex(sheet), stackingIndex(window)) << "the sheet lies above its window";
-    const QRect shown = rootGeometry(sheet);
-    const QImage seen = rootArea(shown.adjusted(8, 8, -8, -8));
-    ASSERT_FALSE(seen.isNull());
-    int black = 0, light = 0, all = 0;
-    for (int y = 0; y < seen.height(); y += 3)
-        for (int x = 0; x < seen.width(); x += 3) {
-            const QColor c = seen.pixelColor(x, y);
-            black += c.red() < 10 && c.green() < 10 && c.blue() < 10;
-            light += c.lightness() > 170;
-            ++all;
-        }
-    EXPECT_LT(black, all / 10) << "a black block";
-    EXPECT_GT(light, 50) << "its texts are drawn";
+        EXPECT_GT(stackingIndex(sheet), stackingIndex(window)) << "the sheet lies above its window";
+        const QImage seen = rootArea(rootGeometry(sheet).adjusted(8, 8, -8, -8));
+        ASSERT_FALSE(seen.isNull());
+        int black = 0, light = 0, all = 0;
+        for (int y = 0; y < seen.height(); y += 3)
+            for (int x = 0; x < seen.width(); x += 3) {
+                const QColor colour = seen.pixelColor(x, y);
+                black += colour.red() < 10 && colour.green() < 10 && colour.blue() < 10;
+                light += colour.lightness() > 170;
+                ++all;
+            }
+        EXPECT_LT(black, all / 10) << "a black block";
+        EXPECT_GT(light, 50) << "its texts are drawn";
+        key("Escape");
+        ASSERT_TRUE(waitFor([&] { return !viewable(sheet); })) << "Escape closes the sheet";
+    }
 }
 
 }  // namespace WENDLOW_UNIT
