@@ -16,10 +16,7 @@ protected:
         if (QStandardPaths::findExecutable("xlogo").isEmpty()) GTEST_SKIP() << "xlogo is not installed";
         tool("xdotool", {"mousemove", "200", "150"});
         const QList<quint32> before = x().cardinals(x().root(), ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW);
-        logo_.setProgram("xlogo");
-        logo_.setProcessEnvironment(environment());
-        logo_.start();
-        ASSERT_TRUE(logo_.waitForStarted());
+        ASSERT_TRUE(startProgram("xlogo"));
         // xlogo names no process id on its window: it is the client that was not there before.
         ASSERT_TRUE(waitFor([&] {
             for (quint32 w : x().cardinals(x().root(), ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW))
@@ -29,14 +26,6 @@ protected:
         ASSERT_EQ(tool("wmctrl", {"-i", "-a", hex(logoWindow_)}), 0);
         ASSERT_TRUE(waitFor([&] { return active() == logoWindow_; }));
         startAppWithHotkeys();
-    }
-    void TearDown() override {
-        stopApp();
-        if (logo_.state() != QProcess::NotRunning) {
-            logo_.kill();
-            logo_.waitForFinished(5000);
-        }
-        X11AppTest::TearDown();
     }
 
     // The app's window that is active, 0 when another has the keyboard.
@@ -61,7 +50,6 @@ protected:
     }
     void key(const char* name) { tool("xdotool", {"key", name}); }
 
-    QProcess logo_;
     quint32 logoWindow_ = 0;
 };
 
@@ -119,17 +107,9 @@ TEST_F(X11QuickSwitcherTest, ThePanelIsPaintedWhereItShowsInLightAndDark) {
         const QRect frame = rootGeometry(panel);
         const QImage seen = rootArea(frame.adjusted(16, 16, -16, -16));
         ASSERT_FALSE(seen.isNull());
-        int black = 0, light = 0, all = 0;
-        QColor middle;
-        for (int y = 0; y < seen.height(); y += 3)
-            for (int x = 0; x < seen.width(); x += 3) {
-                const QColor c = seen.pixelColor(x, y);
-                black += c.red() < 10 && c.green() < 10 && c.blue() < 10;
-                light += c.lightness() > 170;
-                ++all;
-            }
-        EXPECT_LT(black, all / 10) << "a black block";
-        EXPECT_GT(light, 20) << "no text or pale fill drawn";
+        const Samples drawn = samples(seen);
+        EXPECT_LT(drawn.blackShare(), 0.1) << "a black block";
+        EXPECT_GT(drawn.light, 20) << "no text or pale fill drawn";
         // The fill follows the mode: dark grey in dark mode, pale in light.
         const QColor fill = seen.pixelColor(seen.width() / 2, seen.height() * 2 / 3);
         if (dark)

@@ -55,16 +55,9 @@ TEST_F(X11SettingsSheetsTest, TheSheetsOfASpaceArePaintedAboveTheirWindowInDarkM
         EXPECT_GT(stackingIndex(sheet), stackingIndex(window)) << "the sheet lies above its window";
         const QImage seen = rootArea(rootGeometry(sheet).adjusted(8, 8, -8, -8));
         ASSERT_FALSE(seen.isNull());
-        int black = 0, light = 0, all = 0;
-        for (int y = 0; y < seen.height(); y += 3)
-            for (int x = 0; x < seen.width(); x += 3) {
-                const QColor colour = seen.pixelColor(x, y);
-                black += colour.red() < 10 && colour.green() < 10 && colour.blue() < 10;
-                light += colour.lightness() > 170;
-                ++all;
-            }
-        EXPECT_LT(black, all / 10) << "a black block";
-        EXPECT_GT(light, 50) << "its texts are drawn";
+        const Samples drawn = samples(seen);
+        EXPECT_LT(drawn.blackShare(), 0.1) << "a black block";
+        EXPECT_GT(drawn.light, 50) << "its texts are drawn";
         key("Escape");
         ASSERT_TRUE(waitFor([&] { return !viewable(sheet); })) << "Escape closes the sheet";
     }

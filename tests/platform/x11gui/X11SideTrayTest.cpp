@@ -105,11 +105,7 @@ protected:
         entry.close();
         screen_ = workArea().isValid() ? workArea() : QRect(0, 0, 1280, 800);
         painted_ = colouredWindow(screen_.adjusted(20, 20, -20, -20), backdrop_.rgb() & 0xFFFFFF);
-        logo_.setProgram("xlogo");
-        logo_.setArguments({"-geometry", "300x300+420+160"});
-        logo_.setProcessEnvironment(environment());
-        logo_.start();
-        ASSERT_TRUE(logo_.waitForStarted());
+        ASSERT_TRUE(startProgram("xlogo", {"-geometry", "300x300+420+160"}));
         ASSERT_TRUE(waitFor([&] { return logoWindow() != 0; })) << "xlogo maps a window";
 
         // Settings of a user past the tours, with tiling on and the grid on Ctrl+Alt+G.
@@ -121,14 +117,6 @@ protected:
                      "tiling.sideTrayIntroductionSeen.v1": {"t": "bool", "v": true}})");
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(waitFor([&] { return printed("Registered hotkey"); })) << output_.toStdString();
-    }
-    void TearDown() override {
-        stopApp();
-        if (logo_.state() != QProcess::NotRunning) {
-            logo_.kill();
-            logo_.waitForFinished(5000);
-        }
-        X11AppTest::TearDown();
     }
 
     // xlogo's client window, by its class.
@@ -152,23 +140,11 @@ protected:
     void click(QPoint at) {
         tool("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
     }
-    // The share of near-black pixels among a grid of samples over `area`.
-    double blackShare(const QRect& area) {
-        const QImage image = rootArea(area);
-        int black = 0, all = 0;
-        for (int y = 5; y < image.height(); y += 23)
-            for (int x = 5; x < image.width(); x += 29) {
-                const QColor c = image.pixelColor(x, y);
-                black += c.red() < 24 && c.green() < 24 && c.blue() < 24;
-                ++all;
-            }
-        return all ? double(black) / all : 1;
-    }
+    double blackShare(const QRect& area) { return samples(rootArea(area), 13).blackShare(); }
 
     const QColor backdrop_{59, 74, 107};
     QRect screen_;
     xcb_window_t painted_ = 0;
-    QProcess logo_;
 };
 
 // Without a compositor: the screen behind a card being dragged keeps its picture, and a card
