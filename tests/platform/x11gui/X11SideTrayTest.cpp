@@ -147,8 +147,9 @@ protected:
     xcb_window_t painted_ = 0;
 };
 
-// Without a compositor: the screen behind a card being dragged keeps its picture, and a card
-// let go at the exact centre of an empty cell places its window in that cell.
+// Without a compositor: the screen behind a card being dragged keeps its picture, the card's
+// hover preview goes when the drag starts, and a card let go at the exact centre of an empty
+// cell places its window in that cell.
 TEST_F(X11SideTrayAppTest, ACardDraggedToACellsCentrePlacesItsWindowOverAScreenThatStaysVisible) {
     ASSERT_TRUE(openTray()) << "the toolbar's pills are not where this test looks for them\n"
                             << logFile().right(3000).toStdString();
@@ -160,12 +161,22 @@ TEST_F(X11SideTrayAppTest, ACardDraggedToACellsCentrePlacesItsWindowOverAScreenT
     // The painted window's card comes first ("TestApp" before "XLogo"), below its header.
     const QPoint card(147, 262);
     const QPointF centre = gridCellFrame(QRectF(0.5, 0.5, 0.5, 0.5), grid, 2).center();
-    tool("xdotool", {"mousemove", QString::number(card.x()), QString::number(card.y()), "mousedown", "1"});
+    // Resting on the card brings its hover preview, a window of its own; the drag takes it away.
+    const QList<quint32> resting = unmanagedAppWindows();
+    tool("xdotool", {"mousemove", QString::number(card.x()), QString::number(card.y())});
+    QList<quint32> hover;
+    EXPECT_TRUE(waitFor([&] {
+        hover = unmanagedAppWindows();
+        hover.removeIf([&](quint32 w) { return resting.contains(w); });
+        return !hover.isEmpty();
+    })) << "the hover preview shows";
+    tool("xdotool", {"mousedown", "1"});
     for (int step = 1; step <= 12; ++step) {
         const QPointF at = QPointF(card) + (centre - QPointF(card)) * (step / 12.0) * 0.7;
         tool("xdotool", {"mousemove", QString::number(int(at.x())), QString::number(int(at.y()))});
     }
     waitFor([] { return false; }, 800);
+    for (quint32 w : hover) EXPECT_FALSE(viewable(w)) << "the hover preview stays during the drag";
     // The drag picture covers a little; the rest of the grid area still shows the screen.
     EXPECT_LT(blackShare(grid), before + 0.1) << "the screen went dark during the drag";
 
