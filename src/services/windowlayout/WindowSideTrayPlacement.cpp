@@ -30,14 +30,22 @@ QRectF WindowSideTray::trayCellFrame(const platform::ScreenInfo& screen, const Q
 void WindowSideTray::place(quint32 windowID, const platform::ScreenInfo& screen, const QRectF& frame,
                            const QRectF& fraction) {
     WindowTilingManager& manager = WindowTilingManager::shared();
-    if (!active_ || placing_ || manager.busy() || !records_.contains(windowID) || !platform_.screens) return;
+    // A placement that cannot start says why: a card let go over a cell must never vanish quietly.
+    const auto refuse = [windowID](const char* why) {
+        WLOG(QStringLiteral("[WindowSideTray] not placed id=%1: %2").arg(windowID).arg(QLatin1String(why)));
+    };
+    if (!active_) return refuse("the tray is closed");
+    if (placing_) return refuse("another window is being placed");
+    if (manager.busy()) return refuse("the grid is busy");
+    if (!records_.contains(windowID)) return refuse("the window is no longer in the tray");
+    if (!platform_.screens) return refuse("no screens");
     std::optional<LayoutDisplay> display;
     for (const LayoutDisplay& d : LayoutDisplay::currentDisplays(*platform_.screens))
         if (d.visibleFrame.rect() == screen.visibleFrame) {
             display = d;
             break;
         }
-    if (!display) return;
+    if (!display) return refuse("its screen is gone");
     placing_ = true;
     WindowTilingDragController::shared().showPlacementIndicator(QStringLiteral("Placing…"), frame);
     const TileWindow record = records_.value(windowID);

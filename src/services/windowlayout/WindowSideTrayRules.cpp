@@ -85,7 +85,9 @@ WindowSideTrayRules::HoverPreview WindowSideTrayRules::hoverPreview(const QRectF
     h.margin = reduceMotion ? 0 : 128;
     const double a0 = std::min(v.right() - t.right() - 32, 1168.0) - h.margin;
     const double native = pixelWidth > 0 ? pixelWidth / (std::max(backingScale, 1.0) * 1.18) : a0 - 24;
-    const double budget = std::min(v.height() - 40, 888.0);
+    // The preview and its number row stay above the grid's toolbar, whose pills they would hide.
+    const double floor = trayGridArea(v).bottom();
+    const double budget = std::min(floor - v.top() - 28, 888.0);
     h.slotRow = cellCount > 0 ? 76 : 0;
     h.slotCount = std::min(std::max(cellCount, 0), 10);
     const double aspect =
@@ -94,7 +96,7 @@ WindowSideTrayRules::HoverPreview WindowSideTrayRules::hoverPreview(const QRectF
     h.cardSize = QSizeF(w + 24, w / aspect + 74);
     const QSizeF panel(h.margin + h.cardSize.width(), h.margin + h.cardSize.height() + h.slotRow);
     const double x = std::min(v.right() - panel.width() - 12, t.right() + 16);
-    const double y = std::max(v.top() + 12, std::min(v.bottom() - panel.height() - 12, card.center().y() - panel.height() / 2));
+    const double y = std::max(v.top() + 12, std::min(floor - panel.height(), card.center().y() - panel.height() / 2));
     h.panel = QRectF(QPointF(x, y), panel);
     return h;
 }

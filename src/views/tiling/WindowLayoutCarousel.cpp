@@ -575,16 +575,18 @@ void WindowLayoutCarousel::relayout() {
     for (QLayout* l : {modeControl_->layout(), static_cast<QLayout*>(stripLayout_), viewPills_->layout()}) l->activate();
     const QSize main = mainRow_->size(), more = moreRow_->size();
     moreRow_->move(12, 10 + main.height() + 10);
-    const QSizeF folded(main.width() + 24, main.height() + 20);
-    const QSizeF unfolded(std::max(main.width(), more.width()) + 24, main.height() + 10 + more.height() + 20);
+    // The tips button ends the main row inside the card, centred on that row's line.
+    const int mainWidth = main.width() + 10 + tipsButton_->width();
+    const QSizeF folded(mainWidth + 24, main.height() + 20);
+    const QSizeF unfolded(std::max(mainWidth, more.width()) + 24, main.height() + 10 + more.height() + 20);
     const QSize card(int(std::lround(P::between(folded.width(), unfolded.width(), rowPresence_))),
                      int(std::lround(P::between(folded.height(), unfolded.height(), rowPresence_))));
     card_->resize(card);
-    const int barWidth = card.width() + 10 + tipsButton_->width();
-    const int x = (width() - barWidth) / 2;
+    const int x = (width() - card.width()) / 2;
     const int top = height() - card.height();
     card_->move(x, top);
-    tipsButton_->move(x + card.width() + 10, top + (card.height() - tipsButton_->height()) / 2);
+    tipsButton_->move(x + card.width() - 12 - tipsButton_->width(), top + 10 + (main.height() - tipsButton_->height()) / 2);
+    tipsButton_->raise();
     const int columnHeight = column_->heightFor(card.width());
     column_->setGeometry(x, top + int(GridTipsDrawer::kHiddenStrip) - columnHeight, card.width(), columnHeight);
     column_->lower();

@@ -1,5 +1,6 @@
 #include "views/tiling/WindowSideTrayGrid.h"
 
+#include "services/core/Log.h"
 #include "services/windowlayout/WindowSideTray.h"
 #include "services/windowlayout/WindowSideTrayRules.h"
 #include "services/windowlayout/WindowTilingManager.h"
@@ -95,6 +96,14 @@ void WindowSideTrayGrid::dropEvent(QDropEvent* event) {
     const std::optional<quint32> id = payload(event->mimeData());
     const std::optional<WindowGridLayout> layout = WindowTilingManager::shared().openGridLayout();
     if (!cell || !id || !layout) {
+        // Let go where no cell takes it: the log says why nothing was placed.
+        WLOG(QStringLiteral("[WindowSideTray] drop at (%1, %2) placed nothing: %3")
+                 .arg(event->position().x())
+                 .arg(event->position().y())
+                 .arg(!id                                        ? QStringLiteral("not a tray card")
+                      : !WindowSideTray::shared().hasRecord(*id) ? QStringLiteral("the window is no longer in the tray")
+                      : !layout                                  ? QStringLiteral("no grid is open")
+                                                                 : QStringLiteral("no cell there")));
         setHovered(std::nullopt);
         event->ignore();
         return;

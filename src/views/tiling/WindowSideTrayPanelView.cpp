@@ -118,12 +118,18 @@ WindowSideTrayPanelView::WindowSideTrayPanelView(platform::Platform& platform, c
                 if (a.pid == group.iconPid) icon->setPixmap(platform_.appCatalog->icon(a.bundleID).pixmap(28, 28));
             icon->setAccessibleName(group.title);
         }
-        QLabel* title = label(group.title, 17, QFont::DemiBold, Qt::white, document);
-        title->setGeometry(r(56, t + 11, 116, 25));
-        title->setText(title->fontMetrics().elidedText(group.title, Qt::ElideRight, 116));
         QLabel* count = label(QString::number(group.cards.size()), 13, QFont::Medium, secondary, document);
         count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         count->setGeometry(r(180, t + 13, 28, 20));
+        // The title takes the row up to the count's digits, a pixel or two smaller before it is cut.
+        const int room = 208 - count->fontMetrics().horizontalAdvance(count->text()) - 8 - 56;
+        QLabel* title = label(group.title, 17, QFont::DemiBold, Qt::white, document);
+        QFont titleFont = title->font();
+        while (titleFont.pixelSize() > 15 && QFontMetrics(titleFont).horizontalAdvance(group.title) > room)
+            titleFont.setPixelSize(titleFont.pixelSize() - 1);
+        title->setFont(titleFont);
+        title->setGeometry(r(56, t + 11, room, 25));
+        title->setText(title->fontMetrics().elidedText(group.title, Qt::ElideRight, room));
         t += 52;
         const double firstTop = t;
         for (int index : group.cards) {

@@ -129,6 +129,23 @@ protected:
         return image.isNull() ? QColor() : image.pixelColor(0, 0);
     }
     QImage rootArea(QRect area) { return capture().areaImage(area, area.size()); }
+    // Pixels of a picture read back from the screen, every `step` in both directions: how many
+    // are near black, and how many light (text, pale fills).
+    struct Samples {
+        int all = 0, black = 0, light = 0;
+        double blackShare() const { return all ? double(black) / all : 1; }
+    };
+    static Samples samples(const QImage& image, int step = 3) {
+        Samples s;
+        for (int y = 0; y < image.height(); y += step)
+            for (int x = 0; x < image.width(); x += step) {
+                const QColor c = image.pixelColor(x, y);
+                s.black += c.red() < 16 && c.green() < 16 && c.blue() < 16;
+                s.light += c.lightness() > 170;
+                ++s.all;
+            }
+        return s;
+    }
 
     // Starts a compositor on the session (xcompmgr) and opens the desktop again so that it
     // knows; false when none is installed or it did not take the compositing selection.

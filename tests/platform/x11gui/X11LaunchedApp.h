@@ -15,6 +15,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace wendlow::test {
 
@@ -29,7 +31,20 @@ protected:
     }
     void TearDown() override {
         stopApp();
+        for (const std::unique_ptr<QProcess>& program : programs_) {
+            program->kill();
+            program->waitForFinished(5000);
+        }
         X11GuiTest::TearDown();
+    }
+
+    // Starts another program on the session (xlogo and the like), ended with the test; null
+    // when it did not start.
+    QProcess* startProgram(const QString& program, const QStringList& args = {}) {
+        const std::unique_ptr<QProcess>& p = programs_.emplace_back(std::make_unique<QProcess>());
+        p->setProcessEnvironment(environment());
+        p->start(program, args);
+        return p->waitForStarted() ? p.get() : nullptr;
     }
 
     // The environment of programs started on this session: no Wayland, and no session bus, so
@@ -133,6 +148,7 @@ protected:
     QTemporaryDir runtime_;
 
 private:
+    std::vector<std::unique_ptr<QProcess>> programs_;
     QString configFolder() const { return home_.path() + "/config/Wendlow"; }
 };
 

@@ -16,10 +16,7 @@ protected:
         if (QStandardPaths::findExecutable("xlogo").isEmpty()) GTEST_SKIP() << "xlogo is not installed";
         tool("xdotool", {"mousemove", "200", "150"});
         const QList<quint32> before = x().cardinals(x().root(), ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW);
-        logo_.setProgram("xlogo");
-        logo_.setProcessEnvironment(environment());
-        logo_.start();
-        ASSERT_TRUE(logo_.waitForStarted());
+        ASSERT_TRUE(startProgram("xlogo"));
         // xlogo names no process id on its window: it is the client that was not there before.
         ASSERT_TRUE(waitFor([&] {
             for (quint32 w : x().cardinals(x().root(), ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW))
@@ -29,14 +26,6 @@ protected:
         ASSERT_EQ(tool("wmctrl", {"-i", "-a", hex(logoWindow_)}), 0);
         ASSERT_TRUE(waitFor([&] { return active() == logoWindow_; }));
         startAppWithHotkeys();
-    }
-    void TearDown() override {
-        stopApp();
-        if (logo_.state() != QProcess::NotRunning) {
-            logo_.kill();
-            logo_.waitForFinished(5000);
-        }
-        X11AppTest::TearDown();
     }
 
     // The app's window that is active, 0 when another has the keyboard.
@@ -61,7 +50,6 @@ protected:
     }
     void key(const char* name) { tool("xdotool", {"key", name}); }
 
-    QProcess logo_;
     quint32 logoWindow_ = 0;
 };
 
@@ -95,6 +83,42 @@ TEST_F(X11QuickSwitcherTest, ReturnOnASpaceOfAnotherDesktopMovesThereAndThePanel
     EXPECT_TRUE(waitFor([&] { return currentDesktop() == 1; })) << output_.toStdString();
     EXPECT_TRUE(waitFor([&] { return !viewable(panel); }));
     EXPECT_TRUE(printed("[SpacePicker] close called"));
+}
+
+// Without a compositor, in light and dark: where the panel shows, the screen holds its
+// drawing (a pale or dark fill with text), never a black block, also a while after it opened.
+TEST_F(X11QuickSwitcherTest, ThePanelIsPaintedWhereItShowsInLightAndDark) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        // Past the switcher's tour, whose dim would lie over the panel on purpose.
+        stopApp();
+        QFile settings(settingsPath());
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(R"({"hasCompletedOnboarding": {"t": "bool", "v": true},
+                           "switcher.tourSeen.v1": {"t": "bool", "v": true},
+                           "appearanceMode": {"t": "string", "v": ")" +
+                       QByteArray(dark ? "Dark" : "Light") + R"("}})");
+        settings.close();
+        startAppWithHotkeys();
+        ASSERT_FALSE(HasFatalFailure());
+        const quint32 panel = openSwitcher();
+        ASSERT_TRUE(panel) << output_.toStdString();
+        waitFor([] { return false; }, 1500);
+        const QRect frame = rootGeometry(panel);
+        const QImage seen = rootArea(frame.adjusted(16, 16, -16, -16));
+        ASSERT_FALSE(seen.isNull());
+        const Samples drawn = samples(seen);
+        EXPECT_LT(drawn.blackShare(), 0.1) << "a black block";
+        EXPECT_GT(drawn.light, 20) << "no text or pale fill drawn";
+        // The fill follows the mode: dark grey in dark mode, pale in light.
+        const QColor fill = seen.pixelColor(seen.width() / 2, seen.height() * 2 / 3);
+        if (dark)
+            EXPECT_LT(fill.lightness(), 90) << fill.name().toStdString();
+        else
+            EXPECT_GT(fill.lightness(), 160) << fill.name().toStdString();
+        key("Escape");
+        EXPECT_TRUE(waitFor([&] { return !viewable(panel); }));
+    }
 }
 
 }  // namespace

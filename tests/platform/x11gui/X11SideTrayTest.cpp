@@ -1,5 +1,6 @@
-#include "X11GuiTest.h"
+#include "X11LaunchedApp.h"
 
+#include "services/windowlayout/GridGeometry.h"
 #include "services/windowlayout/WindowSideTrayRules.h"
 #include "views/common/Panel.h"
 #include "views/tiling/WindowSideTrayPanels.h"
@@ -85,6 +86,109 @@ TEST_F(X11SideTrayTest, AShapeSetBeforeShowingHoldsAfterTheMap) {
     })) << "the panel shows";
     EXPECT_EQ(rootPixel(placed.center()), QColor(0, 255, 0)) << "its cut-out stays open";
     EXPECT_FALSE(panel.windowHandle()->mask().isEmpty());
+}
+
+// The side tray of the built app, driven with the pointer as a user would: the grid opened
+// by its chord, the tray from the toolbar's "Windows" pill, a card dragged onto a cell.
+class X11SideTrayAppTest : public X11AppTest {
+protected:
+    void SetUp() override {
+        X11AppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (QStandardPaths::findExecutable("xlogo").isEmpty()) GTEST_SKIP() << "xlogo is not installed";
+        // Another app's window that covers most of the screen, so the screen behind the tray
+        // is coloured, and xlogo's over it (an app the tray knows by its desktop entry).
+        ASSERT_TRUE(QDir().mkpath(home_.path() + "/data/applications"));
+        QFile entry(home_.path() + "/data/applications/org.x.xlogo.desktop");
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=XLogo\nExec=xlogo\nStartupWMClass=XLogo\n");
+        entry.close();
+        screen_ = workArea().isValid() ? workArea() : QRect(0, 0, 1280, 800);
+        painted_ = colouredWindow(screen_.adjusted(20, 20, -20, -20), backdrop_.rgb() & 0xFFFFFF);
+        ASSERT_TRUE(startProgram("xlogo", {"-geometry", "300x300+420+160"}));
+        ASSERT_TRUE(waitFor([&] { return logoWindow() != 0; })) << "xlogo maps a window";
+
+        // Settings of a user past the tours, with tiling on and the grid on Ctrl+Alt+G.
+        const QByteArray shortcuts = QByteArray(R"({"layout.picker": {"keyCode": 5, "modifiers": 6144}})").toBase64();
+        startApp(R"({"hasCompletedOnboarding": {"t": "bool", "v": true},
+                     "tiling.enabled": {"t": "bool", "v": true},
+                     "tiling.shortcuts": {"t": "data", "v": ")" + shortcuts + R"("},
+                     "tiling.gridTourSeen.v1": {"t": "bool", "v": true},
+                     "tiling.sideTrayIntroductionSeen.v1": {"t": "bool", "v": true}})");
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(waitFor([&] { return printed("Registered hotkey"); })) << output_.toStdString();
+    }
+
+    // xlogo's client window, by its class.
+    quint32 logoWindow() {
+        for (quint32 w : x().cardinals(x().root(), ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW))
+            if (x().bytes(w, XCB_ATOM_WM_CLASS).startsWith(QByteArray("xlogo\0", 6))) return w;
+        return 0;
+    }
+    // Opens the grid by its chord and the tray from the toolbar's second row. The toolbar is
+    // centred at the bottom of the screen: its chevron ends the first row, the "Windows" pill
+    // is the second one of the second row.
+    bool openTray() {
+        tool("xdotool", {"key", "ctrl+alt+g"});
+        waitFor([] { return false; }, 1500);
+        const int cx = screen_.center().x() + 1, bottom = screen_.bottom() + 1;
+        click(QPoint(cx + 265, bottom - 48));
+        waitFor([] { return false; }, 1000);
+        click(QPoint(cx - 174, bottom - 47));
+        return waitFor([&] { return logFile().contains("[WindowSideTray] started"); }, 8000);
+    }
+    void click(QPoint at) {
+        tool("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    }
+    double blackShare(const QRect& area) { return samples(rootArea(area), 13).blackShare(); }
+
+    const QColor backdrop_{59, 74, 107};
+    QRect screen_;
+    xcb_window_t painted_ = 0;
+};
+
+// Without a compositor: the screen behind a card being dragged keeps its picture, the card's
+// hover preview goes when the drag starts, and a card let go at the exact centre of an empty
+// cell places its window in that cell.
+TEST_F(X11SideTrayAppTest, ACardDraggedToACellsCentrePlacesItsWindowOverAScreenThatStaysVisible) {
+    ASSERT_TRUE(openTray()) << "the toolbar's pills are not where this test looks for them\n"
+                            << logFile().right(3000).toStdString();
+    waitFor([] { return false; }, 1500);  // the backdrop's blurred picture
+    const QRect grid = WindowSideTrayRules::trayGridArea(screen_).toRect();
+    const double before = blackShare(grid);
+    EXPECT_LT(before, 0.3) << "the tray's backdrop shows the screen";
+
+    // The painted window's card comes first ("TestApp" before "XLogo"), below its header.
+    const QPoint card(147, 262);
+    const QPointF centre = gridCellFrame(QRectF(0.5, 0.5, 0.5, 0.5), grid, 2).center();
+    // Resting on the card brings its hover preview, a window of its own; the drag takes it away.
+    const QList<quint32> resting = unmanagedAppWindows();
+    tool("xdotool", {"mousemove", QString::number(card.x()), QString::number(card.y())});
+    QList<quint32> hover;
+    EXPECT_TRUE(waitFor([&] {
+        hover = unmanagedAppWindows();
+        hover.removeIf([&](quint32 w) { return resting.contains(w); });
+        return !hover.isEmpty();
+    })) << "the hover preview shows";
+    tool("xdotool", {"mousedown", "1"});
+    for (int step = 1; step <= 12; ++step) {
+        const QPointF at = QPointF(card) + (centre - QPointF(card)) * (step / 12.0) * 0.7;
+        tool("xdotool", {"mousemove", QString::number(int(at.x())), QString::number(int(at.y()))});
+    }
+    waitFor([] { return false; }, 800);
+    for (quint32 w : hover) EXPECT_FALSE(viewable(w)) << "the hover preview stays during the drag";
+    // The drag picture covers a little; the rest of the grid area still shows the screen.
+    EXPECT_LT(blackShare(grid), before + 0.1) << "the screen went dark during the drag";
+
+    tool("xdotool", {"mousemove", QString::number(qRound(centre.x())), QString::number(qRound(centre.y()))});
+    waitFor([] { return false; }, 300);
+    tool("xdotool", {"mouseup", "1"});
+    const QRectF cell = gridCellFrame(QRectF(0.5, 0.5, 0.5, 0.5), grid, 2);
+    EXPECT_TRUE(waitFor([&] { return cell.adjusted(-2, -40, 2, 2).contains(QRectF(rootGeometry(painted_))); }, 10000))
+        << "the window is at " << rootGeometry(painted_).x() << "," << rootGeometry(painted_).y() << "\n"
+        << logFile().right(2000).toStdString();
+    EXPECT_FALSE(logFile().contains("placed nothing"));
+    EXPECT_FALSE(logFile().contains("not placed"));
 }
 
 }  // namespace

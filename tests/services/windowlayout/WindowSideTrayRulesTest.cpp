@@ -88,10 +88,10 @@ TEST(WindowSideTrayRulesTest, HoverPreviewSizes) {
     const QRectF visible(0, 0, 1920, 1080), tray(12, 18, 228, 1044);
     const QRectF cardAt540(56, 500, 160, 80);
     for (const Case& c : {
-             Case{"tilted", false, 4, {1000, 684}, {256, 96, 1128, 888}, 4},
-             Case{"reduced motion", true, 4, {1168, 789}, {256, 107.5, 1168, 865}, 4},
-             Case{"no grid", true, 0, {1168, 789}, {256, 145.5, 1168, 789}, 0},
-             Case{"twelve cells", false, 12, {1000, 684}, {256, 96, 1128, 888}, 10},
+             Case{"tilted", false, 4, {996.8, 682}, {256, 28, 1124.8, 886}, 4},
+             Case{"reduced motion", true, 4, {1168, 789}, {256, 49, 1168, 865}, 4},
+             Case{"no grid", true, 0, {1168, 789}, {256, 125, 1168, 789}, 0},
+             Case{"twelve cells", false, 12, {996.8, 682}, {256, 28, 1124.8, 886}, 10},
          }) {
         SCOPED_TRACE(c.name);
         const auto h = Rules::hoverPreview(visible, tray, QSizeF(1600, 1000), 3200, 2, c.reduceMotion, c.cells, cardAt540);
@@ -102,6 +102,7 @@ TEST(WindowSideTrayRulesTest, HoverPreviewSizes) {
         EXPECT_NEAR(h.panel.width(), c.panel.width(), 1e-6);
         EXPECT_NEAR(h.panel.height(), c.panel.height(), 1e-6);
         EXPECT_EQ(h.slotCount, c.slotCount);
+        EXPECT_LE(h.panel.bottom(), Rules::trayGridArea(visible).bottom()) << "clear of the toolbar";
     }
 }
 

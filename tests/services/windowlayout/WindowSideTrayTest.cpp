@@ -196,6 +196,7 @@ TEST_F(WindowSideTrayTest, PlacementMovesTheWindowIntoItsCellAndRefusesWhileItRu
     EXPECT_TRUE(WindowTilingDragController::shared().placementIndicatorShown());
     placeInCell(b.id, kRight);  // refused: one at a time
     EXPECT_FALSE(tray().placed().contains(b.id));
+    EXPECT_TRUE(env().logContains("[WindowSideTray] not placed id=9002: another window is being placed"));
     placementEnds();
     EXPECT_FALSE(WindowTilingDragController::shared().placementIndicatorShown());
     EXPECT_EQ(frameOf(a), QRectF(256, 16, 664, 818)) << "the left half of the tray's grid area";
@@ -206,9 +207,11 @@ TEST_F(WindowSideTrayTest, PlacementMovesTheWindowIntoItsCellAndRefusesWhileItRu
     const std::function<void()> release = test::holdWindowCommand(env(), tiling());
     placeInCell(b.id, kRight);
     EXPECT_FALSE(tray().placing());
+    EXPECT_TRUE(env().logContains("[WindowSideTray] not placed id=9002: the grid is busy"));
     release();
     placeInCell(4242, kRight);
     EXPECT_FALSE(tray().placing());
+    EXPECT_TRUE(env().logContains("[WindowSideTray] not placed id=4242: the window is no longer in the tray"));
 }
 
 TEST_F(WindowSideTrayTest, AFailedMoveBringsTheEarlierPlacementAndSharpnessBack) {

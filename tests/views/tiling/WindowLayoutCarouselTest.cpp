@@ -264,6 +264,23 @@ TEST_F(WindowLayoutCarouselTest, TheColumnSitsBehindTheCardWithItsBottomHidden) 
     EXPECT_FALSE(carousel->visibleRegion().contains(QPoint(2, 2)));
 }
 
+// The tips button is part of the bar: inside the card, on the main row's line, folded or not.
+TEST_F(WindowLayoutCarouselTest, TheTipsButtonSitsInTheCardOnTheMainRowsLine) {
+    for (const bool unfolded : {false, true}) {
+        SCOPED_TRACE(unfolded ? "second row open" : "folded");
+        if (unfolded) {
+            carousel->toggleMoreOptions();
+            test::advanceAnimations(carousel.get(), 2000);
+        }
+        const TourFrames frames = carousel->tourFrames();
+        ASSERT_TRUE(frames.contains("tips") && frames.contains("arrange"));
+        const QRectF tips = frames.value("tips"), arrange = frames.value("arrange");
+        EXPECT_TRUE(QRectF(carousel->cardRect()).adjusted(8, 8, -8, -8).contains(tips));
+        EXPECT_NEAR(tips.center().y(), arrange.center().y(), 1);
+        EXPECT_GE(tips.left(), arrange.right()) << "after the row's controls, not over them";
+    }
+}
+
 TEST_F(WindowLayoutCarouselTest, TheSecondRowUnfoldsAndFoldsToItsSize) {
     // A spring, or a short ease-out under reduce motion; either way the card lands on the size
     // of its rows and nothing keeps running.
