@@ -2,7 +2,8 @@
 # Measures what the idle app costs on a real X11 desktop: Xvfb with openbox, 4 desktops and a
 # few client windows, the app started with a fresh HOME and left alone. After a settle it
 # counts, over IDLE_SECONDS, the CPU time used and the wakeups (voluntary and involuntary
-# context switches) of every thread, and prints them beside the goals.
+# context switches) of every thread, and prints them beside the goals, with RSS and PSS. Then it
+# times a switch by URL through the forwarder against `wmctrl -s`, PAIRS pairs in turn.
 # Usage: bench/idle-x11.sh [path/to/wendlow]   (default: the optimised build-bench/src/app/wendlow);
 # scripts/bench runs it with the others, or alone as scripts/bench idle-x11.
 set -euo pipefail
@@ -11,6 +12,7 @@ BIN=$(realpath "${1:-build-bench/src/app/wendlow}")
 IDLE_SECONDS=${IDLE_SECONDS:-60}
 SETTLE_SECONDS=${SETTLE_SECONDS:-5}
 CLIENTS=${CLIENTS:-6}
+PAIRS=${PAIRS:-10}
 GOAL_CPU=0.1      # % of one core
 GOAL_WAKEUPS=15   # per second
 
@@ -79,6 +81,7 @@ sleep "$IDLE_SECONDS"
 after_cpu=$(cpu_ticks)
 switches >"$ROOT/after"
 rss_kb=$(awk '/^VmRSS/ {print $2}' "/proc/$app/status")
+pss_kb=$(awk '/^Pss:/ {print $2}' "/proc/$app/smaps_rollup" 2>/dev/null || echo 0)
 
 hz=$(getconf CLK_TCK)
 echo "idle on X11 (Xvfb + openbox, 4 desktops, $CLIENTS client windows), $IDLE_SECONDS s after a ${SETTLE_SECONDS} s settle:"
@@ -89,3 +92,20 @@ awk -v s="$IDLE_SECONDS" 'NR == FNR { seen[$1] = $3; next }
 awk -v t=$((after_cpu - before_cpu)) -v hz="$hz" -v s="$IDLE_SECONDS" -v goal="$GOAL_CPU" \
   'BEGIN { printf "  CPU: %.3f%% of one core   (goal < %s %%)\n", 100 * t / hz / s, goal }'
 echo "  RSS: $((rss_kb / 1024)) MB   (goal < 40 MB)"
+echo "  PSS: $((pss_kb / 1024)) MB"
+
+# A switch by URL (the forwarder beside the app, as the desktop entry runs it) against
+# `wmctrl -s`, in turn to two other desktops, each timed as a whole process.
+forwarder=$(dirname "$BIN")/wendlow-open
+if [ -x "$forwarder" ]; then
+  ms() { local t0 t1; t0=$(date +%s%N); "$@" >/dev/null 2>&1; t1=$(date +%s%N); echo $(((t1 - t0) / 1000)); }
+  : >"$ROOT/pairs"
+  for _ in $(seq 1 "$PAIRS"); do
+    echo "$(ms "$forwarder" 'wendlow://switch?space=3') $(ms wmctrl -s 1)" >>"$ROOT/pairs"
+  done
+  sort -n -k1,1 "$ROOT/pairs" | awk '{ a[NR] = $1 } END { m = a[int((NR + 1) / 2)]; printf "  switch by URL: %.1f ms median", m / 1000 }'
+  sort -n -k2,2 "$ROOT/pairs" | awk '{ b[NR] = $2 } END { m = b[int((NR + 1) / 2)]; printf ", wmctrl -s: %.1f ms median", m / 1000 }'
+  awk '{ print $1 / $2 }' "$ROOT/pairs" | sort -g | awk '{ r[NR] = $1 } END { printf ", ratio %.2f (median of %d pairs; goal <= 1.5)\n", r[int((NR + 1) / 2)], NR }'
+else
+  echo "  switch by URL: skipped, $forwarder is not built"
+fi
