@@ -2,7 +2,9 @@
 # Measures what the idle app costs on a real X11 desktop: Xvfb with openbox, 4 desktops and a
 # few client windows, the app started with a fresh HOME and left alone. After a settle it
 # counts, over IDLE_SECONDS, the CPU time used and the wakeups (voluntary and involuntary
-# context switches) of every thread, and prints them beside the goals.
+# context switches) of every thread, and prints them beside the goals, with RSS and PSS. Then it
+# times the quick switcher's hotkey (Super+0 by xdotool) until its panel is viewable, ROUNDS
+# times, and a switch by URL through the forwarder against `wmctrl -s`, PAIRS pairs in turn.
 # Usage: bench/idle-x11.sh [path/to/wendlow]   (default: the optimised build-bench/src/app/wendlow);
 # scripts/bench runs it with the others, or alone as scripts/bench idle-x11.
 set -euo pipefail
@@ -11,6 +13,8 @@ BIN=$(realpath "${1:-build-bench/src/app/wendlow}")
 IDLE_SECONDS=${IDLE_SECONDS:-60}
 SETTLE_SECONDS=${SETTLE_SECONDS:-5}
 CLIENTS=${CLIENTS:-6}
+PAIRS=${PAIRS:-10}
+ROUNDS=${ROUNDS:-10}
 GOAL_CPU=0.1      # % of one core
 GOAL_WAKEUPS=15   # per second
 
@@ -79,6 +83,7 @@ sleep "$IDLE_SECONDS"
 after_cpu=$(cpu_ticks)
 switches >"$ROOT/after"
 rss_kb=$(awk '/^VmRSS/ {print $2}' "/proc/$app/status")
+pss_kb=$(awk '/^Pss:/ {print $2}' "/proc/$app/smaps_rollup" 2>/dev/null || echo 0)
 
 hz=$(getconf CLK_TCK)
 echo "idle on X11 (Xvfb + openbox, 4 desktops, $CLIENTS client windows), $IDLE_SECONDS s after a ${SETTLE_SECONDS} s settle:"
@@ -89,3 +94,42 @@ awk -v s="$IDLE_SECONDS" 'NR == FNR { seen[$1] = $3; next }
 awk -v t=$((after_cpu - before_cpu)) -v hz="$hz" -v s="$IDLE_SECONDS" -v goal="$GOAL_CPU" \
   'BEGIN { printf "  CPU: %.3f%% of one core   (goal < %s %%)\n", 100 * t / hz / s, goal }'
 echo "  RSS: $((rss_kb / 1024)) MB   (goal < 40 MB)"
+echo "  PSS: $((pss_kb / 1024)) MB"
+
+# The hotkey until the panel is viewable, polled from outside (each poll starts xdotool, so the
+# figure is an upper bound); the same key closes it again.
+if command -v xdotool >/dev/null; then
+  : >"$ROOT/hotkey"
+  for _ in $(seq 1 "$ROUNDS"); do
+    t0=$(date +%s%N)
+    xdotool key super+0
+    for _ in $(seq 1 200); do
+      [ -n "$(xdotool search --onlyvisible --class wendlow 2>/dev/null)" ] && break
+      sleep 0.005
+    done
+    t1=$(date +%s%N)
+    echo $(((t1 - t0) / 1000)) >>"$ROOT/hotkey"
+    sleep 0.6
+    xdotool key super+0
+    sleep 0.8
+  done
+  sort -n "$ROOT/hotkey" | awk '{ a[NR] = $1 } END { printf "  hotkey -> switcher viewable: %.1f ms median of %d (min %.1f, max %.1f)\n", a[int((NR + 1) / 2)] / 1000, NR, a[1] / 1000, a[NR] / 1000 }'
+else
+  echo "  hotkey: skipped, xdotool is not installed"
+fi
+
+# A switch by URL (the forwarder beside the app, as the desktop entry runs it) against
+# `wmctrl -s`, in turn to two other desktops, each timed as a whole process.
+forwarder=$(dirname "$BIN")/wendlow-open
+if [ -x "$forwarder" ]; then
+  ms() { local t0 t1; t0=$(date +%s%N); "$@" >/dev/null 2>&1; t1=$(date +%s%N); echo $(((t1 - t0) / 1000)); }
+  : >"$ROOT/pairs"
+  for _ in $(seq 1 "$PAIRS"); do
+    echo "$(ms "$forwarder" 'wendlow://switch?space=3') $(ms wmctrl -s 1)" >>"$ROOT/pairs"
+  done
+  sort -n -k1,1 "$ROOT/pairs" | awk '{ a[NR] = $1 } END { m = a[int((NR + 1) / 2)]; printf "  switch by URL: %.1f ms median", m / 1000 }'
+  sort -n -k2,2 "$ROOT/pairs" | awk '{ b[NR] = $2 } END { m = b[int((NR + 1) / 2)]; printf ", wmctrl -s: %.1f ms median", m / 1000 }'
+  awk '{ print $1 / $2 }' "$ROOT/pairs" | sort -g | awk '{ r[NR] = $1 } END { printf ", ratio %.2f (median of %d pairs; goal <= 1.5)\n", r[int((NR + 1) / 2)], NR }'
+else
+  echo "  switch by URL: skipped, $forwarder is not built"
+fi

@@ -2,12 +2,11 @@
 #include "app/AppProcess.h"
 #include "app/Backend.h"
 #include "app/SingleInstance.h"
-#include "app/WorkspaceCommandLine.h"
+#include "app/StartHandover.h"
 #include "services/core/FileLogger.h"
 #include "services/core/Log.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 
 #include <cstdio>
 
@@ -38,56 +37,11 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral(WENDLOW_VERSION_STRING));
     QCoreApplication::setOrganizationDomain(QStringLiteral("corvalen.com"));
 
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
-    // `wendlow workspace …` talks to the running instance and ends; it never runs the app itself.
-    if (arguments.size() >= 2 && arguments[1] == QLatin1String("workspace")) {
-        QCoreApplication core(argc, argv);
-        return app::WorkspaceCommandLine::run(arguments.mid(2), platform::UserFolders::fromEnvironment().runtime,
-                                              QCoreApplication::applicationFilePath());
-    }
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Names, switching and tiling for virtual desktops. Each URL is a command such as "
-        "wendlow://switch?space=2; when Wendlow already runs, the URLs (or, without any, a request "
-        "to open the settings window) go to the running instance and this start ends."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("urls"), QStringLiteral("wendlow:// URLs to open."),
-                                 QStringLiteral("[urls...]"));
-    if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "wendlow: %s\n", qPrintable(parser.errorText()));
-        return 2;
-    }
-    if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        std::printf("Wendlow %s\n", WENDLOW_VERSION_STRING);
-        return 0;
-    }
-    // Every other argument is a URL to open; none is a plain start, or a reopen of the running app.
-    const QStringList urls = parser.positionalArguments();
-
-    // One instance per user: a later start hands its URLs, or a reopen, to the running one.
-    // This happens before anything is logged or any display is opened, so a later start
-    // works from any shell and only the running instance writes the log. The lock and the
-    // socket live in the same runtime folder that the platform reports.
-    auto instance = std::make_unique<app::SingleInstance>(platform::UserFolders::fromEnvironment().runtime);
-    QString instanceError;
-    switch (instance->acquire(urls, &instanceError)) {
-    case app::SingleInstance::Role::Forwarded:
-        return 0;
-    case app::SingleInstance::Role::Failed:
-        std::fprintf(stderr, "wendlow: %s\n", qPrintable(instanceError));
-        return 1;
-    case app::SingleInstance::Role::Unconfirmed:
-        std::fprintf(stderr, "wendlow: %s\n", qPrintable(instanceError));
-        return app::SingleInstance::kUnconfirmedStatus;
-    case app::SingleInstance::Role::Primary:
-        break;
-    }
+    std::unique_ptr<app::SingleInstance> instance;
+    QStringList urls;
+    if (const std::optional<int> status =
+            app::StartHandover::run(argc, argv, app::StartHandover::ownExecutable(), &instance, &urls))
+        return *status;
 
     // From here on this process owns the log: Qt's warnings reach it too, not only standard error.
     logQtMessages();

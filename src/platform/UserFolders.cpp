@@ -1,10 +1,11 @@
 #include "platform/UserFolders.h"
 
+#include "platform/RuntimeFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
 
-#include <unistd.h>
 
 namespace wendlow::platform {
 
@@ -52,7 +53,7 @@ UserFolders UserFolders::fromEnvironment() {
     if (documents.isEmpty()) documents = f.home + "/Documents";
     f.documents = xdg("XDG_DOCUMENTS_DIR", documents);
     f.temporary = QStringLiteral("/tmp");
-    f.runtime = xdg("XDG_RUNTIME_DIR", f.temporary + "/wendlow-" + QString::number(getuid()));
+    f.runtime = runtimeFolderFromEnvironment();
     return f;
 }
 

@@ -194,10 +194,10 @@ protected:
             delete p;
         }
     }
-    QProcess* start(const QStringList& urls = {}) {
+    QProcess* start(const QStringList& urls = {}, const QString& program = QStringLiteral(WENDLOW_APP_BINARY)) {
         auto* p = new QProcess;
         p->setProcessEnvironment(wendlow::test::headlessAppEnvironment(home_.path(), runtime()));
-        p->start(QStringLiteral(WENDLOW_APP_BINARY), urls);
+        p->start(program, urls);
         EXPECT_TRUE(p->waitForStarted(10000));
         processes_.append(p);
         return p;
@@ -257,6 +257,29 @@ TEST_F(AppInstances, AnOversizedHandOverIsRefusedWithAClearError) {
     ASSERT_TRUE(later->waitForFinished(10000));
     EXPECT_EQ(later->exitCode(), 1);
     EXPECT_TRUE(later->readAllStandardError().contains("too long"));
+    EXPECT_TRUE(running(first));
+    EXPECT_TRUE(reachable(first));
+}
+
+TEST_F(AppInstances, TheForwarderBecomesTheAppOrHandsItsURLsOver) {
+    // Nobody runs: the forwarder turns into the app.
+    QProcess* first = start({}, QStringLiteral(WENDLOW_FORWARDER_BINARY));
+    ASSERT_TRUE(reachable(first, 15000));
+    // Now it hands over and ends, as the app's own later start does.
+    QProcess* later = start({"wendlow://ping"}, QStringLiteral(WENDLOW_FORWARDER_BINARY));
+    ASSERT_TRUE(later->waitForFinished(10000));
+    EXPECT_EQ(later->exitCode(), 0) << later->readAllStandardError().toStdString();
+    // Its failures read as the app's: a refusal is reported, a stopped instance not asked twice.
+    const QString part = "wendlow://rename?space=1&name=" + QString(100 * 1024, 'x');
+    QProcess* oversized = start({part, part, part}, QStringLiteral(WENDLOW_FORWARDER_BINARY));
+    ASSERT_TRUE(oversized->waitForFinished(10000));
+    EXPECT_EQ(oversized->exitCode(), 1);
+    EXPECT_TRUE(oversized->readAllStandardError().contains("too long"));
+    ASSERT_EQ(::kill(pid_t(first->processId()), SIGSTOP), 0);
+    QProcess* stoppedLater = start({"wendlow://switch?space=2"}, QStringLiteral(WENDLOW_FORWARDER_BINARY));
+    ASSERT_TRUE(stoppedLater->waitForFinished(SingleInstance::kDefaultTimeoutMs + 10000));
+    EXPECT_EQ(stoppedLater->exitCode(), SingleInstance::kUnconfirmedStatus);
+    ASSERT_EQ(::kill(pid_t(first->processId()), SIGCONT), 0);
     EXPECT_TRUE(running(first));
     EXPECT_TRUE(reachable(first));
 }

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSet>
 #include <QUuid>
 
 #include <algorithm>
@@ -52,7 +53,9 @@ X11Screens::X11Screens(X11Connection* connection, QObject* parent) : Screens(par
                                        XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_PROPERTY);
         }
     }
-    screens_ = readMonitors();
+    monitors_ = readMonitors();
+    syncWindows();
+    publish();
     connect(x_, &X11Connection::event, this, &X11Screens::onEvent);
 }
 
@@ -85,22 +88,78 @@ QString X11Screens::primaryUUID() const {
 
 void X11Screens::onEvent(const xcb_generic_event_t* e) {
     const int type = e->response_type & 0x7f;
-    bool changed = false;
     if (randrEventBase_ >= 0 && (type == randrEventBase_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
                                  type == randrEventBase_ + XCB_RANDR_NOTIFY)) {
-        changed = true;
-    } else if (type == XCB_PROPERTY_NOTIFY) {
+        monitors_ = readMonitors();
+        publish();
+        return;
+    }
+    switch (type) {
+    case XCB_PROPERTY_NOTIFY: {
         auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
         xcb_ewmh_connection_t* ewmh = x_->ewmh();
-        changed = p->atom == ewmh->_NET_WM_STRUT_PARTIAL || p->atom == ewmh->_NET_WM_STRUT ||
-                  (p->window == x_->root() && (p->atom == ewmh->_NET_WORKAREA || p->atom == ewmh->_NET_CURRENT_DESKTOP ||
-                                               p->atom == ewmh->_NET_CLIENT_LIST));
+        if (p->window == x_->root()) {
+            if (p->atom == ewmh->_NET_CLIENT_LIST) {
+                syncWindows();
+                publish();
+            } else if (p->atom == ewmh->_NET_WORKAREA || p->atom == ewmh->_NET_CURRENT_DESKTOP) {
+                // Only read again when no strut decides the visible frames.
+                workAreaKnown_ = false;
+                publish();
+            }
+        } else if (p->atom == ewmh->_NET_WM_STRUT_PARTIAL || p->atom == ewmh->_NET_WM_STRUT) {
+            const auto it = windows_.constFind(p->window);
+            if (it == windows_.cend()) return;
+            readWindows({p->window}, it->managed);
+            publish();
+        }
+        return;
     }
-    if (changed) refresh();
+    case XCB_MAP_NOTIFY:
+    case XCB_UNMAP_NOTIFY: {
+        // Followed for unlisted docks only (the list says when a managed one comes or goes).
+        const xcb_window_t w = type == XCB_MAP_NOTIFY ? reinterpret_cast<const xcb_map_notify_event_t*>(e)->window
+                                                      : reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window;
+        const auto it = windows_.find(w);
+        if (it == windows_.end() || it->managed || !it->strut) return;
+        it->viewable = type == XCB_MAP_NOTIFY;
+        publish();
+        return;
+    }
+    case XCB_DESTROY_NOTIFY:
+        if (windows_.remove(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window) > 0) publish();
+        return;
+    default:
+        return;
+    }
 }
 
 void X11Screens::refresh() {
-    QList<ScreenInfo> now = readMonitors();
+    monitors_ = readMonitors();
+    windows_.clear();
+    syncWindows();
+    workAreaKnown_ = false;
+    publish();
+}
+
+void X11Screens::publish() {
+    const QList<Strut> held = struts();
+    if (held.isEmpty() && !workAreaKnown_) {
+        workArea_ = currentWorkArea();
+        workAreaKnown_ = true;
+    }
+    const QSize root(x_->screen()->width_in_pixels, x_->screen()->height_in_pixels);
+    QList<ScreenInfo> now = monitors_;
+    for (ScreenInfo& s : now) {
+        const QRect frame = s.frame.toRect();
+        // Struts tell each monitor its own panels. Without any, the window manager's work
+        // area (one rectangle over all monitors) is the best there is: each monitor keeps its
+        // part of it.
+        const QRect visible = !held.isEmpty()       ? workAreaOf(frame, held, root)
+                              : workArea_.isValid() ? frame.intersected(workArea_)
+                                                    : QRect();
+        s.visibleFrame = visible.isEmpty() ? QRectF(frame) : QRectF(visible);
+    }
     if (sameScreens(now, screens_)) return;
     screens_ = std::move(now);
     emit screensChanged();
@@ -157,56 +216,83 @@ QRect X11Screens::workAreaOf(const QRect& monitor, const QList<Strut>& struts, Q
     return area;
 }
 
-QList<X11Screens::Strut> X11Screens::readStruts() {
+void X11Screens::syncWindows() {
     xcb_connection_t* c = x_->xcb();
-    xcb_ewmh_connection_t* ewmh = x_->ewmh();
     // The managed windows, plus docks that stay outside the window manager's list (those
     // are the root's own mapped children).
-    auto listCookie = x_->requestProperty(x_->root(), ewmh->_NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+    auto listCookie = x_->requestProperty(x_->root(), x_->ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW);
     const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(c, x_->root());
-    QList<xcb_window_t> managed;
-    for (quint32 w : X11Connection::cardinalsOf(x_->reply(listCookie).get())) managed.append(w);
-    QList<xcb_window_t> unmanaged;
+    QSet<xcb_window_t> present;
+    QList<xcb_window_t> newManaged, newUnmanaged;
+    for (quint32 w : X11Connection::cardinalsOf(x_->reply(listCookie).get())) {
+        present.insert(w);
+        const auto it = windows_.find(w);
+        if (it == windows_.end() || !it->managed) newManaged.append(w);
+    }
     XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, treeCookie, nullptr));
     if (tree) {
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
-        for (int i = 0, n = xcb_query_tree_children_length(tree.get()); i < n; ++i)
-            if (!managed.contains(children[i])) unmanaged.append(children[i]);
+        for (int i = 0, n = xcb_query_tree_children_length(tree.get()); i < n; ++i) {
+            const xcb_window_t w = children[i];
+            if (present.contains(w)) continue;
+            present.insert(w);
+            const auto it = windows_.find(w);
+            if (it == windows_.end() || it->managed) newUnmanaged.append(w);
+        }
     }
+    windows_.removeIf([&](QHash<xcb_window_t, KnownWindow>::iterator it) { return !present.contains(it.key()); });
+    readWindows(newManaged, true);
+    readWindows(newUnmanaged, false);
+}
 
+void X11Screens::readWindows(const QList<xcb_window_t>& windows, bool managed) {
+    xcb_connection_t* c = x_->xcb();
+    xcb_ewmh_connection_t* ewmh = x_->ewmh();
     struct Pending {
         xcb_window_t window;
-        bool managed;
         xcb_get_property_cookie_t partial, plain, type;
     };
     QList<Pending> pending;
-    for (xcb_window_t w : managed + unmanaged)
-        pending.append({w, managed.contains(w), x_->requestProperty(w, ewmh->_NET_WM_STRUT_PARTIAL, XCB_ATOM_CARDINAL),
+    pending.reserve(windows.size());
+    for (xcb_window_t w : windows)
+        pending.append({w, x_->requestProperty(w, ewmh->_NET_WM_STRUT_PARTIAL, XCB_ATOM_CARDINAL),
                         x_->requestProperty(w, ewmh->_NET_WM_STRUT, XCB_ATOM_CARDINAL),
                         x_->requestProperty(w, ewmh->_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM)});
     const QSize root(x_->screen()->width_in_pixels, x_->screen()->height_in_pixels);
-    QList<Strut> struts;
-    const quint32 watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
     for (const Pending& p : pending) {
         auto partial = x_->reply(p.partial);
         auto plain = x_->reply(p.plain);
         const QList<quint32> types = X11Connection::cardinalsOf(x_->reply(p.type).get());
         const bool holdsStrut = (partial && partial->type != XCB_ATOM_NONE) || (plain && plain->type != XCB_ATOM_NONE);
-        // A dock may set or change its strut later; only those windows are watched.
-        if (holdsStrut || types.contains(ewmh->_NET_WM_WINDOW_TYPE_DOCK))
+        KnownWindow& known = windows_[p.window];
+        known.managed = managed;
+        known.strut = holdsStrut ? strutOf(X11Connection::cardinalsOf(partial.get()),
+                                           X11Connection::cardinalsOf(plain.get()), root)
+                                 : std::nullopt;
+        // A dock may set or change its strut later; only those windows are watched. An
+        // unlisted one is also followed as it maps, unmaps and goes.
+        if (!known.watched && (holdsStrut || types.contains(ewmh->_NET_WM_WINDOW_TYPE_DOCK))) {
+            const quint32 watch =
+                XCB_EVENT_MASK_PROPERTY_CHANGE | (managed ? 0u : quint32(XCB_EVENT_MASK_STRUCTURE_NOTIFY));
             xcb_change_window_attributes(c, p.window, XCB_CW_EVENT_MASK, &watch);
-        if (!holdsStrut) continue;
-        const std::optional<Strut> s =
-            strutOf(X11Connection::cardinalsOf(partial.get()), X11Connection::cardinalsOf(plain.get()), root);
-        if (!s) continue;
-        if (!p.managed) {
-            XcbReply<xcb_get_window_attributes_reply_t> a(
-                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, p.window), nullptr));
-            if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+            known.watched = true;
         }
-        struts.append(*s);
+        known.viewable = managed || !known.strut || viewable(p.window);
     }
-    return struts;
+}
+
+bool X11Screens::viewable(xcb_window_t window) {
+    xcb_connection_t* c = x_->xcb();
+    XcbReply<xcb_get_window_attributes_reply_t> a(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+QList<X11Screens::Strut> X11Screens::struts() const {
+    QList<Strut> held;
+    for (const KnownWindow& w : windows_)
+        if (w.strut && w.viewable) held.append(*w.strut);
+    return held;
 }
 
 QList<ScreenInfo> X11Screens::readMonitors() {
@@ -268,9 +354,6 @@ QList<ScreenInfo> X11Screens::readMonitors() {
         monitors.append(m);
     }
 
-    const QList<Strut> struts = readStruts();
-    const QSize root(x_->screen()->width_in_pixels, x_->screen()->height_in_pixels);
-    const QRect workArea = struts.isEmpty() ? currentWorkArea() : QRect();
     QList<ScreenInfo> list;
     int primaryIndex = -1;
     for (const Monitor& m : monitors) {
@@ -293,13 +376,7 @@ QList<ScreenInfo> X11Screens::readMonitors() {
         s.uuid = monitorUUID(facts.name, facts.edid);
         readEdidIdentity(facts.edid, &s);
         s.frame = m.frame;
-        // Struts tell each monitor its own panels. Without any, the window manager's work
-        // area (one rectangle over all monitors) is the best there is: each monitor keeps its
-        // part of it.
-        const QRect visible = !struts.isEmpty()       ? workAreaOf(m.frame, struts, root)
-                              : workArea.isValid() ? m.frame.intersected(workArea)
-                                                   : QRect();
-        s.visibleFrame = visible.isEmpty() ? QRectF(m.frame) : QRectF(visible);
+        s.visibleFrame = m.frame;
         if (qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb"))
             for (QScreen* q : QGuiApplication::screens())
                 if (q->name() == facts.name) s.scale = q->devicePixelRatio();

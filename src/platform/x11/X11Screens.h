@@ -3,7 +3,10 @@
 #include "platform/Screens.h"
 #include "platform/x11/X11Connection.h"
 
+#include <QHash>
+
 #include <array>
+#include <optional>
 
 namespace wendlow::platform::x11 {
 
@@ -13,8 +16,9 @@ class X11GlobalInputMonitor;
 // Each monitor's UUID is derived from its output name and EDID, so it stays the same across
 // restarts and reconnects. The primary monitor is listed first. Each monitor's visible frame
 // is the monitor less the struts of the docks on it, else the window manager's work area on
-// it. The list is cached and re-read when RandR, the work area, the client list or a strut
-// announces a change.
+// it. Monitors are re-read when RandR announces a change; struts are kept per window, read
+// when a window appears and again when its strut property changes, so a desktop switch or a
+// window opening costs no walk over every window.
 class X11Screens final : public Screens {
     Q_OBJECT
 public:
@@ -31,6 +35,7 @@ public:
     // serial number (12–15, both little-endian) from its EDID into `screen`; all 0 when the
     // EDID is too short or lacks the fixed header.
     static void readEdidIdentity(const QByteArray& edid, ScreenInfo* screen);
+    // Reads monitors, windows and work area again.
     void refresh();
 
     // A strut in its partial form: left, right, top, bottom widths, then the start and end of
@@ -45,12 +50,34 @@ public:
     static QRect workAreaOf(const QRect& monitor, const QList<Strut>& struts, QSize root);
 
 private:
+    // What is known of one top-level window: whether the window manager lists it, whether
+    // its property changes are followed, whether it is mapped (asked of unlisted ones only)
+    // and its strut.
+    struct KnownWindow {
+        bool managed = false;
+        bool watched = false;
+        bool viewable = true;
+        std::optional<Strut> strut;
+    };
+
     void onEvent(const xcb_generic_event_t* e);
+    // The monitors with their frames and identities; visible frames are left to `publish`.
     QList<ScreenInfo> readMonitors();
     QRect currentWorkArea();
-    QList<Strut> readStruts();
+    // Follows the client list and the root's children: windows not seen before are read,
+    // windows gone are forgotten; unlisted strut holders are asked whether they are mapped.
+    void syncWindows();
+    void readWindows(const QList<xcb_window_t>& windows, bool managed);
+    bool viewable(xcb_window_t window);
+    QList<Strut> struts() const;
+    // The monitors with visible frames from the known struts; emits when the list changed.
+    void publish();
 
     X11Connection* x_;
+    QList<ScreenInfo> monitors_;
+    QHash<xcb_window_t, KnownWindow> windows_;
+    QRect workArea_;
+    bool workAreaKnown_ = false;
     QList<ScreenInfo> screens_;
     int randrEventBase_ = -1;
     int randrMinor_ = 0;

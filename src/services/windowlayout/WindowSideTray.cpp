@@ -216,6 +216,9 @@ void WindowSideTray::finish(bool expand) {
     if (backdropShown_ && surfaces_) surfaces_->hideBackdrop();
     backdropShown_ = false;
     backdropImage_ = QImage();
+    // The pictures are the tray's bulk: none outlives the session.
+    trayCards_.clear();
+    lastPanel_ = WindowSideTrayPanelLayout();
     const QList<WindowTrayPlacement> placements = placed_.values();
     placed_.clear();
     std::shared_ptr<Run> pending = std::move(placementTask_);

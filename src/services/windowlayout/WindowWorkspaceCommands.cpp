@@ -8,20 +8,9 @@ namespace wendlow {
 
 namespace {
 
-const QString kSave = QStringLiteral("save"), kList = QStringLiteral("list"), kRestore = QStringLiteral("restore"),
-              kCompatible = QStringLiteral("--compatible");
-
 QJsonObject ok(const QJsonValue& value) { return {{QStringLiteral("ok"), value}}; }
 
 }  // namespace
-
-bool WindowWorkspaceCommands::isValid(const QStringList& a) {
-    if (a.isEmpty()) return false;
-    if (a[0] == kSave) return a.size() == 2 || a.size() == 3;
-    if (a[0] == kList) return a.size() == 1 || (a.size() == 2 && a[1] == kCompatible);
-    if (a[0] == kRestore) return a.size() == 2;
-    return false;
-}
 
 QJsonObject WindowWorkspaceCommands::entity(const SavedWindowWorkspace& workspace) {
     return {{QStringLiteral("id"), workspace.id},
@@ -43,14 +32,14 @@ Async<QJsonObject> WindowWorkspaceCommands::perform(WindowTilingManager& tiling,
     if (const std::optional<QString>& unreadable = tiling.storageError())
         co_return errorAnswer({WindowCommandError::fileDomain, WindowCommandError::unreadableStore().code, *unreadable});
     const QString command = arguments[0];
-    if (command == kList) {
+    if (command == list) {
         const bool compatibleOnly = arguments.size() == 2;
         QJsonArray list;
         for (const SavedWindowWorkspace& w : tiling.workspaces())
             if (!compatibleOnly || w.isCompatibleWithCurrentDisplays()) list.append(entity(w));
         co_return ok(list);
     }
-    if (command == kSave) {
+    if (command == save) {
         const QString icon = arguments.size() == 3 ? arguments[2] : defaultIcon;
         const WindowTilingManager::SaveWorkspaceResult saved = co_await tiling.saveWorkspace(arguments[1], icon);
         if (const WindowCommandError* error = std::get_if<WindowCommandError>(&saved)) co_return errorAnswer(*error);

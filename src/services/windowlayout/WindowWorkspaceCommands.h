@@ -27,9 +27,17 @@ public:
     static QJsonObject errorAnswer(const WindowCommandError& error);
     // The default icon of a saved workspace: a desktop computer.
     static inline const QString defaultIcon = QStringLiteral("\U0001F5A5\uFE0F");
+    static inline const QString save = QStringLiteral("save"), list = QStringLiteral("list"),
+                                restore = QStringLiteral("restore"), compatible = QStringLiteral("--compatible");
     // Whether the arguments (after "workspace") form a command; the command line shows its
-    // usage otherwise.
-    static bool isValid(const QStringList& arguments);
+    // usage otherwise. Inline: the start that only hands a command over links no services.
+    static bool isValid(const QStringList& a) {
+        if (a.isEmpty()) return false;
+        if (a[0] == save) return a.size() == 2 || a.size() == 3;
+        if (a[0] == list) return a.size() == 1 || (a.size() == 2 && a[1] == compatible);
+        if (a[0] == restore) return a.size() == 2;
+        return false;
+    }
 };
 
 }  // namespace wendlow

@@ -81,11 +81,8 @@ QString storedValue(PickerViewMode mode) { return rawValue(mode).toLower(); }
 int shortcutNumber(PickerViewMode mode) { return static_cast<int>(mode); }
 
 SpacePickerModel::SpacePickerModel(std::shared_ptr<SpacePickerLinks> links, const Setup& setup, QObject* parent)
-    : QObject(parent), links_(std::move(links)), setup_(setup) {
-    viewMode_ = initialViewMode();
-    lastKeyNav_ = QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc());
-    openedAt_ = now();
-    lastVisitedBySpace_ = links_->lastLeftDates();
+    : QObject(parent), links_(std::move(links)) {
+    startShowing(setup);
 
     // Redraw whenever anything the lists are computed from changes.
     auto redraw = [this] { emit changed(); };
@@ -105,6 +102,32 @@ SpacePickerModel::SpacePickerModel(std::shared_ptr<SpacePickerLinks> links, cons
 }
 
 SpacePickerModel::~SpacePickerModel() = default;
+
+void SpacePickerModel::startShowing(const Setup& setup) {
+    setup_ = setup;
+    selectedIndex_ = 0;
+    searchText_.clear();
+    viewMode_ = initialViewMode();
+    page_.reset();
+    previousWindowTitle_.clear();
+    selectionAfterEdit_.reset();
+    lastKeyNav_ = QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc());
+    openedAt_ = now();
+    lastHoverPointer_.reset();
+    selectionFromHover_ = false;
+    rowFrames_.clear();
+    lastScrolledIndex_ = 0;
+    tourScrollTop_ = 0;
+    lastVisitedBySpace_ = links_->lastLeftDates();
+    firstShown_ = false;
+}
+
+void SpacePickerModel::reopen(const Setup& setup) {
+    const bool hadPage = page_.has_value();
+    startShowing(setup);
+    if (hadPage) emit pageChanged();
+    emit changed();
+}
 
 // ---- state ----
 

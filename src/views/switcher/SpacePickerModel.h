@@ -65,6 +65,8 @@ public:
     ~SpacePickerModel() override;
 
     SpacePickerLinks& links() const { return *links_; }
+    // A new showing of a kept switcher: every state back to what a new model starts with.
+    void reopen(const Setup& setup);
 
     // ---- state ----
     int selectedIndex() const { return selectedIndex_; }
@@ -205,6 +207,8 @@ signals:
     void scrollToTopRequested();
 
 private:
+    void startShowing(const Setup& setup);
+
     std::shared_ptr<SpacePickerLinks> links_;
     Setup setup_;
     int selectedIndex_ = 0;

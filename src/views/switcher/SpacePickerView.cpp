@@ -134,8 +134,22 @@ SpacePickerView::~SpacePickerView() = default;
 
 bool SpacePickerView::dark() const { return AppearanceManager::shared().isDarkMode(); }
 
+void SpacePickerView::park() {
+    parked_ = true;
+    rebuildPending_ = false;
+}
+
+void SpacePickerView::reopen(const SpacePickerModel::Setup& setup) {
+    parked_ = false;
+    shownOnce_ = false;
+    pendingScroll_.reset();
+    highlightRect_.reset();
+    resize(width, int(setup.windowHeight));
+    model_->reopen(setup);
+}
+
 void SpacePickerView::scheduleRebuild() {
-    if (rebuildPending_) return;
+    if (rebuildPending_ || parked_) return;
     rebuildPending_ = true;
     platform::Platform::current().scheduler->post(
         [this] {

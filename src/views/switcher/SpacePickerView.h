@@ -15,8 +15,9 @@ namespace wendlow {
 class KeyView;
 
 // The quick switcher's content: header with search and tabs, tip, previous-Space row, the list
-// with its rows, the key hints. One is built for every showing; it draws its model and forwards
-// clicks, hover and keys to it. While the model shows a page, the list column and its key view
+// with its rows, the key hints. It draws its model and forwards
+// clicks, hover and keys to it. The controller keeps it between showings: parked while hidden
+// (no rebuilds), reopened with a fresh model state for the next showing. While the model shows a page, the list column and its key view
 // are hidden and the controller puts the page's widget into `pageHost()`.
 class SpacePickerView : public QWidget {
     Q_OBJECT
@@ -38,6 +39,10 @@ public:
 
     // Rebuilds the content from the model now (changes of the model schedule one by themselves).
     void rebuild();
+    // Hidden until the next showing: changes of the model no longer rebuild it.
+    void park();
+    // The next showing: the model starts afresh with `setup`, the content follows when shown.
+    void reopen(const SpacePickerModel::Setup& setup);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -58,6 +63,7 @@ private:
     QPointer<QScrollArea> scroll_;
     QHash<int, QWidget*> rowWidgets_;
     bool rebuildPending_ = false;
+    bool parked_ = false;
     bool shownOnce_ = false;
     std::optional<PickerViewMode> builtMode_;
     std::optional<SpacePickerModel::ScrollRequest> pendingScroll_;

@@ -63,7 +63,10 @@ SpacePickerWindowController::SpacePickerWindowController(platform::Platform& pla
         });
 }
 
-SpacePickerWindowController::~SpacePickerWindowController() { delete window_.data(); }
+SpacePickerWindowController::~SpacePickerWindowController() {
+    delete window_.data();
+    delete kept_.data();
+}
 
 Panel* SpacePickerWindowController::window() const { return window_; }
 
@@ -149,15 +152,7 @@ void SpacePickerWindowController::show(quint32 eventTime) {
         if (self) self->close();
     };
 
-    auto* panel = new Panel(platform_, PanelStyle{platform::SurfaceKind::Panel, platform::WindowLevel::PopUpMenu,
-                                                  /*takesFocus*/ true, /*shadow*/ true});
-    panel->setAttribute(Qt::WA_TranslucentBackground);
-    panel->setObjectName(QStringLiteral("SpacePickerPanel"));
-    pageHost_ = nullptr;
-    QWidget* content = contentFactory_ ? contentFactory_(args) : buildView(args);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
+    Panel* panel = panelFor(args);
     // Centred on the work area of the chosen screen; without a screen it stays at the origin.
     QPointF origin(0, 0);
     if (screen)
@@ -165,11 +160,9 @@ void SpacePickerWindowController::show(quint32 eventTime) {
                          screen->visibleFrame.center().y() - height / 2);
     panel->setGeometry(int(std::lround(origin.x())), int(std::lround(origin.y())), int(panelWidth),
                        int(std::lround(height)));
-    panel->installEventFilter(new RoundedCorners(panel));
     connect(panel, &Panel::resignedKey, this, &SpacePickerWindowController::windowDidResignKey);
 
     window_ = panel;
-    hostingView_ = content;
     takeKeyStatus(eventTime);
     applyFocusRule();
     if (pageHost_) pageHost_->installTourHandler();
@@ -177,6 +170,46 @@ void SpacePickerWindowController::show(quint32 eventTime) {
     if (SettingsManager::shared().showSpaceBar())
         platform_.scheduler->post([screen] { SpaceBarWindowController::shared().show(screen); }, this);
     printLine(QStringLiteral("[SpacePicker] window shown"));
+}
+
+Panel* SpacePickerWindowController::panelFor(const SpacePickerContentArgs& args) {
+    Panel* panel = kept_;
+    kept_ = nullptr;
+    if (!panel) {
+        panel = new Panel(platform_, PanelStyle{platform::SurfaceKind::Panel, platform::WindowLevel::PopUpMenu,
+                                                /*takesFocus*/ true, /*shadow*/ true});
+        panel->setAttribute(Qt::WA_TranslucentBackground);
+        panel->setObjectName(QStringLiteral("SpacePickerPanel"));
+        auto* layout = new QVBoxLayout(panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        panel->installEventFilter(new RoundedCorners(panel));
+    }
+    // The switcher's own view is kept and starts afresh; other content is built each time.
+    if (!contentFactory_ && keptView_) {
+        if (auto* view = qobject_cast<SpacePickerView*>(keptView_.data())) view->reopen(
+            SpacePickerModel::Setup{args.windowHeight, args.scrollingEnabled, args.currentScreenDisplayUUID});
+        hostingView_ = keptView_;
+        return panel;
+    }
+    delete keptView_.data();
+    pageHost_ = nullptr;
+    QWidget* content = contentFactory_ ? contentFactory_(args) : buildView(args);
+    panel->layout()->addWidget(content);
+    hostingView_ = content;
+    keptView_ = content;
+    return panel;
+}
+
+void SpacePickerWindowController::park() {
+    Panel* panel = window_;
+    window_ = nullptr;
+    hostingView_ = nullptr;
+    if (!panel) return;
+    // Its resign-key notice would be taken for the user leaving the next showing.
+    disconnect(panel, nullptr, this, nullptr);
+    panel->orderOut();
+    if (auto* view = qobject_cast<SpacePickerView*>(keptView_.data())) view->park();
+    kept_ = panel;
 }
 
 QWidget* SpacePickerWindowController::buildView(const SpacePickerContentArgs& args) {
@@ -213,14 +246,7 @@ void SpacePickerWindowController::stopTour() {
 
 void SpacePickerWindowController::teardownPanel() {
     stopTour();
-    if (Panel* panel = window_) {
-        // Its resign-key notice would be taken for the user leaving the new showing.
-        disconnect(panel, nullptr, this, nullptr);
-        panel->orderOut();
-        panel->deleteLater();
-    }
-    window_ = nullptr;
-    hostingView_ = nullptr;
+    park();
 }
 
 void SpacePickerWindowController::close() {
@@ -239,12 +265,7 @@ void SpacePickerWindowController::close() {
     queue.after(
         platform::seconds(releaseDelay),
         [this] {
-            if (Panel* panel = window_) {
-                disconnect(panel, nullptr, this, nullptr);
-                panel->deleteLater();
-            }
-            window_ = nullptr;
-            hostingView_ = nullptr;
+            park();
             isClosing_ = false;
         },
         this);

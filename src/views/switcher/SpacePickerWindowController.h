@@ -28,8 +28,9 @@ struct SpacePickerContentArgs {
 
 // The quick switcher's controller: shows its panel centred on the work area of the screen
 // under the mouse with the keyboard in it, closes it, hands the keyboard back to where the
-// user was, and keeps the keyboard on the right view while the panel is open. One panel and
-// one content view are built for every showing.
+// user was, and keeps the keyboard on the right view while the panel is open. The panel and
+// its content view are built once and kept hidden between showings; each showing gives the
+// view's model a fresh start.
 class SpacePickerWindowController : public QObject {
     Q_OBJECT
 public:
@@ -50,7 +51,7 @@ public:
     virtual void toggle(quint32 eventTime = 0);
     virtual void show(quint32 eventTime = 0);
     virtual void close();
-    // Removes a panel left over from an earlier showing, without a fade.
+    // Hides a panel left over from an earlier showing, without a fade.
     virtual void teardownPanel();
     // The panel lost the keyboard: decides whether that closes it.
     virtual void windowDidResignKey();
@@ -105,11 +106,18 @@ private:
     void takeKeyStatus(quint32 eventTime);
     // The switcher's own view for a showing, with its links and page host.
     QWidget* buildView(const SpacePickerContentArgs& args);
+    // The panel of a new showing, with `args`' content: the kept one when there is one.
+    Panel* panelFor(const SpacePickerContentArgs& args);
+    // The panel is no longer shown: kept hidden for the next showing.
+    void park();
     static void stopTour();
 
     platform::Platform& platform_;
     QPointer<Panel> window_;
     QPointer<QWidget> hostingView_;
+    // The hidden panel between showings, and the switcher's own view in it.
+    QPointer<Panel> kept_;
+    QPointer<QWidget> keptView_;
     bool isClosing_ = false;
     std::optional<QUuid> pendingDeactivateToken_;
     std::optional<platform::RunningApp> previousApp_;

@@ -61,7 +61,13 @@ void SwitcherPageHost::resizePanel(double height) {
 
 void SwitcherPageHost::pageChanged() {
     const std::optional<SwitcherPage>& page = model_.page();
-    if (pageView_) pageView_->deleteLater();
+    if (pageView_) {
+        // Out of the kept panel at once, so the keyboard cannot stay with it; deleted once
+        // its own handlers have returned.
+        pageView_->hide();
+        pageView_->setParent(nullptr);
+        pageView_->deleteLater();
+    }
     pageView_ = nullptr;
     QWidget* host = view_.pageHost();
     if (page) {
@@ -72,6 +78,8 @@ void SwitcherPageHost::pageChanged() {
             if (!host->layout()) new QVBoxLayout(host);
             host->layout()->setContentsMargins(0, 4, 0, 0);
             host->layout()->addWidget(pageView_);
+            // A kept panel's host is already on screen, where a new child stays hidden until shown.
+            pageView_->show();
         }
         return;
     }

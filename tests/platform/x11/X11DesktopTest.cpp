@@ -168,6 +168,20 @@ TEST(X11DesktopIdentitiesTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"x11-desktops.json"});
 }
 
+TEST_F(X11DesktopTest, AnAppInstalledWhileRunningIsKnownWithoutARestart) {
+    const QString data = home_.path() + "/xdg-data";
+    ASSERT_TRUE(QDir().mkpath(data + "/applications"));
+    setDataHome(data);
+    reopenDesktop();  // follows this home's applications folder from the start
+    const QString id = QStringLiteral("org.wendlow.InstalledLater");
+    EXPECT_FALSE(desktop_->workspace().applicationName(id));
+    QFile entry(data + "/applications/" + id + ".desktop");
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Installed Later\nExec=/bin/false\n");
+    entry.close();
+    EXPECT_TRUE(waitUntil([&] { return desktop_->workspace().applicationName(id) == QStringLiteral("Installed Later"); }));
+}
+
 TEST_F(X11DesktopTest, ADesktopChangeByAnotherClientRaisesTheActiveSpaceSignal) {
     const QList<qint64> ids = spaceIDs();
     QSignalSpy spy(&desktop_->workspace(), &platform::Workspace::activeSpaceDidChange);

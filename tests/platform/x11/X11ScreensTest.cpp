@@ -81,5 +81,62 @@ TEST_F(X11ScreensWorkAreaTest, ADockStrutShrinksOnlyItsOwnMonitor) {
     }
 }
 
+
+// A strut given as _NET_WM_STRUT_PARTIAL on `window`, or removed with its plain form.
+void setTopStrut(OtherClient& other, xcb_window_t window, std::optional<quint32> top) {
+    if (top) {
+        const quint32 partial[12] = {0, 0, *top, 0, 0, 0, 0, 0, 0, 639, 0, 0};
+        xcb_change_property(other.c(), XCB_PROP_MODE_REPLACE, window, other.atom("_NET_WM_STRUT_PARTIAL"),
+                            XCB_ATOM_CARDINAL, 32, 12, partial);
+    } else {
+        xcb_delete_property(other.c(), window, other.atom("_NET_WM_STRUT_PARTIAL"));
+        xcb_delete_property(other.c(), window, other.atom("_NET_WM_STRUT"));
+    }
+    xcb_flush(other.c());
+}
+
+TEST_F(X11ScreensWorkAreaTest, ADockFollowsItsStrutAcrossDesktopSwitches) {
+    ClientApp dock(*session_, {"--type", "DOCK", "--title", "Panel", "--geometry", "0,0,640,30", "--strut", "0,0,30,0"});
+    ASSERT_NE(dock.window(), 0u);
+    ASSERT_TRUE(waitUntil([&] { return visibleFrames() == QList<QRect>({{0, 30, 640, 770}, kRight}); }));
+    OtherClient other(session_->display());
+    // The panel grows, is switched away from and back to, then gives its edge up.
+    setTopStrut(other, dock.window(), 50);
+    EXPECT_TRUE(waitUntil([&] { return visibleFrames() == QList<QRect>({{0, 50, 640, 750}, kRight}); }));
+    for (const char* desktop : {"1", "0"}) {
+        ASSERT_EQ(session_->run("wmctrl", {"-s", desktop}), 0);
+        EXPECT_TRUE(waitUntil([&] { return desktop_->windowServer().currentDesktop() == QString(desktop).toUInt(); }));
+        EXPECT_EQ(visibleFrames(), QList<QRect>({{0, 50, 640, 750}, kRight})) << desktop;
+    }
+    setTopStrut(other, dock.window(), std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return visibleFrames() == QList<QRect>({kLeft, kRight}); }));
+}
+
+TEST_F(X11ScreensWorkAreaTest, AnUnlistedPanelCountsWhileItIsMapped) {
+    OtherClient other(session_->display());
+    const xcb_window_t panel = xcb_generate_id(other.c());
+    const quint32 overrideRedirect = 1;
+    xcb_create_window(other.c(), XCB_COPY_FROM_PARENT, panel, xcb_setup_roots_iterator(xcb_get_setup(other.c())).data->root,
+                      0, 0, 640, 40, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+                      &overrideRedirect);
+    setTopStrut(other, panel, 40);
+    xcb_map_window(other.c(), panel);
+    xcb_flush(other.c());
+    // The window manager does not list it: it is found when the list next changes.
+    ClientApp window(*session_, {"--title", "Someone"});
+    ASSERT_NE(window.window(), 0u);
+    const QList<QRect> shrunk{{0, 40, 640, 760}, kRight};
+    EXPECT_TRUE(waitUntil([&] { return visibleFrames() == shrunk; }));
+    xcb_unmap_window(other.c(), panel);
+    xcb_flush(other.c());
+    EXPECT_TRUE(waitUntil([&] { return visibleFrames() == QList<QRect>({kLeft, kRight}); }));
+    xcb_map_window(other.c(), panel);
+    xcb_flush(other.c());
+    EXPECT_TRUE(waitUntil([&] { return visibleFrames() == shrunk; }));
+    xcb_destroy_window(other.c(), panel);
+    xcb_flush(other.c());
+    EXPECT_TRUE(waitUntil([&] { return visibleFrames() == QList<QRect>({kLeft, kRight}); }));
+}
+
 }  // namespace
 }  // namespace wendlow::test

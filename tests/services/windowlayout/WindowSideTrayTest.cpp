@@ -299,6 +299,21 @@ TEST_F(WindowSideTrayTest, ClosingWindowsFromTheirCards) {
     EXPECT_EQ(trayLog("finished").last(), "[WindowSideTray] finished expand=false selected=0");
 }
 
+TEST_F(WindowSideTrayTest, FinishingLetsThePicturesGo) {
+    open(9001, 1, QRectF(100, 100, 400, 300));
+    openTray();
+    ASSERT_EQ(tray().trayCards().size(), 1);
+    ASSERT_EQ(tray().lastPanel().entries.size(), 1);
+    tray().finish(false);
+    EXPECT_TRUE(tray().trayCards().isEmpty());
+    EXPECT_TRUE(tray().lastPanel().entries.isEmpty());
+    EXPECT_TRUE(tray().backdropImage().isNull());
+    // The next session takes them again.
+    openTray();
+    EXPECT_EQ(tray().trayCards().size(), 1);
+    ASSERT_TRUE(surfaces.panel);
+}
+
 TEST_F(WindowSideTrayTest, ClosingTheLastCardFinishesWithExpansion) {
     const TileWindow a = open(9001, 1, QRectF(100, 100, 400, 300));
     openTray();

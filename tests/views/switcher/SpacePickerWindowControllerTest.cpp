@@ -6,6 +6,7 @@
 #include "support/SpacesOnDesktop.h"
 #include "views/common/Panel.h"
 #include "views/switcher/KeyView.h"
+#include "views/switcher/SpacePickerView.h"
 #include "support/Printers.h"
 
 #include <QLineEdit>
@@ -317,6 +318,37 @@ TEST_F(SpacePickerWindowControllerTest, TheKeyboardGoesToAnEditedFieldThenAPageT
     EXPECT_EQ(env().logLines().filter("[Picker]"),
               QStringList{"[Picker] focus after activation: key=true, responder=wendlow::KeyView"});
     EXPECT_EQ(focused(), pageKey);
+}
+
+TEST_F(SpacePickerWindowControllerTest, KeepsItsPanelAndViewBetweenShowingsAndStartsTheModelAfresh) {
+    picker().setContentFactory(nullptr);  // the switcher's own view
+    picker().show(200);
+    env().runPending();
+    Panel* panel = picker().window();
+    auto* view = qobject_cast<SpacePickerView*>(picker().hostingView());
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(view);
+    const int opened = view->model().selectedIndex();
+    view->model().setSearchText(QStringLiteral("zzz"));
+    picker().close();
+    env().advance(0.5);
+    EXPECT_FALSE(picker().window());
+    EXPECT_FALSE(panel->isVisible());
+
+    // Hidden, it follows nothing: a change of what it draws rebuilds no rows.
+    QWidget* row = view->rowWidget(0);
+    SettingsManager::shared().setColorBadgesEnabled(!SettingsManager::shared().colorBadgesEnabled());
+    env().runPending();
+    EXPECT_EQ(view->rowWidget(0), row);
+
+    picker().show(300);
+    env().runPending();
+    EXPECT_EQ(picker().window(), panel);
+    EXPECT_EQ(picker().hostingView(), view);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(view->model().searchText(), QString());
+    EXPECT_EQ(view->model().selectedIndex(), opened);
+    EXPECT_NE(view->rowWidget(0), row) << "drawn afresh for the showing";
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+// wendlow-open: the start that the wendlow:// desktop entry and scripts use. It links no Qt, so
+// handing URLs (or a reopen) to the running instance costs about as much as starting wmctrl.
+// Everything else (a workspace command, options, no running instance, a refusal to report) is
+// handed to wendlow-handover beside it, which speaks for the app.
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The instance reads at most this much of one request.
+constexpr size_t kMaxMessageBytes = 256 * 1024;
+constexpr int kTimeoutMs = 5000;
+// The exit status of a request handed over but not confirmed, as the app's own start gives.
+constexpr int kUnconfirmedStatus = 3;
+
+using Clock = std::chrono::steady_clock;
+
+std::string ownFolder() {
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return ".";
+    const std::string self(path, size_t(n));
+    return self.substr(0, self.rfind('/'));
+}
+
+std::string runtimeFolder() {
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    // The XDG rules ignore relative paths.
+    if (xdg && xdg[0] == '/') return xdg;
+    return "/tmp/wendlow-" + std::to_string(getuid());
+}
+
+// The instance's folder as the app requires it: a real folder of this user, private.
+bool isPrivateFolder(const std::string& folder) {
+    struct stat st {};
+    return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
+}
+
+int remainingMs(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? int(left) : 0;
+}
+
+enum class Exchange { NotSent, Unanswered, Ok, Other };
+
+// One request out, one answer line back, from a listener of this same user only.
+Exchange exchange(const std::string& socketPath, const std::string& message) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.size() >= sizeof address.sun_path) return Exchange::NotSent;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return Exchange::NotSent;
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return Exchange::NotSent;
+    struct ucred peer {};
+    socklen_t length = sizeof peer;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()) return Exchange::Other;
+    for (size_t sent = 0; sent < message.size();) {
+        const ssize_t n = send(fd, message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return Exchange::NotSent;
+        sent += size_t(n);
+    }
+    std::string answer;
+    while (answer.find('\n') == std::string::npos && answer.size() <= kMaxMessageBytes) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, remainingMs(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return Exchange::Unanswered;
+        char buffer[512];
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return Exchange::Unanswered;
+        answer.append(buffer, size_t(n));
+    }
+    return answer.substr(0, answer.find('\n')) == "ok" ? Exchange::Ok : Exchange::Other;
+}
+
+int handOn(char* argv[]) {
+    static std::string path = ownFolder() + "/wendlow-handover";
+    argv[0] = path.data();
+    execv(path.c_str(), argv);
+    std::fprintf(stderr, "wendlow: cannot start %s: %s\n", path.c_str(), std::strerror(errno));
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc >= 2 && (argv[1][0] == '-' || std::strcmp(argv[1], "workspace") == 0)) return handOn(argv);
+    // The same request lines as the app's own later start: "open <url>" each, else "reopen".
+    std::string message = argc < 2 ? "reopen\n" : "";
+    for (int i = 1; i < argc; ++i) {
+        std::string url = argv[i];
+        std::erase(url, '\n');
+        std::erase(url, '\r');
+        message += "open " + url + "\n";
+    }
+    const std::string folder = runtimeFolder();
+    if (message.size() > kMaxMessageBytes || !isPrivateFolder(folder)) return handOn(argv);
+    switch (exchange(folder + "/wendlow.sock", message)) {
+    case Exchange::Ok:
+        return 0;
+    case Exchange::Unanswered:
+        // It may still run the request: never send it twice.
+        std::fprintf(stderr,
+                     "wendlow: Wendlow is already running and was handed this request, but did not confirm it "
+                     "within %d s; it may still run, so do not repeat it\n",
+                     kTimeoutMs / 1000);
+        return kUnconfirmedStatus;
+    case Exchange::NotSent:
+    case Exchange::Other:
+        // Nobody listens, or the instance refused it (nothing ran): the full start decides and reports.
+        break;
+    }
+    return handOn(argv);
+}
