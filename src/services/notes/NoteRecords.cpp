@@ -109,19 +109,27 @@ public:
         }
         const QJsonArray parts = tab.take(kRtfParts).toArray();
         tab.insert(kRtfData, QString());
-        QByteArray bytes;
+        // The parts are read first and joined in one buffer of their exact size: grown part by
+        // part, every tab with a picture would keep up to half as much again unused.
+        QList<QByteArray> read;
+        read.reserve(parts.size());
+        qsizetype size = 0;
         bool ok = true;
         for (const QJsonValue& part : parts) {
             if (part.isString()) {
-                bytes += QByteArray::fromBase64(part.toString().toLatin1());
-                continue;
+                read.append(QByteArray::fromBase64(part.toString().toLatin1()));
+            } else {
+                const QString hash = part.toObject().value(kPictureRef).toString();
+                named_.insert(hash);
+                const std::optional<QByteArray> picture = store_.value(kPictureKind, hash, QString());
+                if (!picture) ok = false;
+                read.append(picture.value_or(QByteArray()));
             }
-            const QString hash = part.toObject().value(kPictureRef).toString();
-            named_.insert(hash);
-            const std::optional<QByteArray> picture = store_.value(kPictureKind, hash, QString());
-            if (picture) bytes += *picture;
-            else ok = false;
+            size += read.last().size();
         }
+        QByteArray bytes;
+        bytes.reserve(size);
+        for (const QByteArray& part : std::as_const(read)) bytes += part;
         rtf.append(bytes);
         return ok;
     }
