@@ -125,6 +125,7 @@ void BM_LaunchLoadAndSweep(benchmark::State& state) {
     Fixture fx;
     const qint64 fileBytes = QFileInfo(fx.settingsFile).size();
     qint64 peak = 0;
+    qint64 textBytes = 0;  // the tabs' rich text held once loaded, pictures included
     for (auto _ : state) {
         const qint64 before = statusBytes("VmRSS:");
         resetPeak();
@@ -134,7 +135,12 @@ void BM_LaunchLoadAndSweep(benchmark::State& state) {
             restarted.platform().records = &records;
             SpaceNotesManager loaded(restarted.platform());
             qsizetype notes = 0;
-            for (const auto& list : loaded.store()) notes += list.size();
+            textBytes = 0;
+            for (const auto& list : loaded.store()) {
+                notes += list.size();
+                for (const NoteDoc& doc : list)
+                    for (const NoteTab& tab : doc.tabs) textBytes += tab.rtfData.size();
+            }
             if (notes != kNotes) state.SkipWithError("the notes did not load");
         }
         peak = std::max(peak, statusBytes("VmHWM:") - before);
@@ -142,6 +148,7 @@ void BM_LaunchLoadAndSweep(benchmark::State& state) {
     state.counters["settingsFileMB"] = double(fileBytes) / 1e6;
     state.counters["storeMB"] = double(fx.storeBytes()) / 1e6;
     state.counters["peakExtraMB"] = double(peak) / 1e6;
+    state.counters["textMB"] = double(textBytes) / 1e6;
 }
 BENCHMARK(BM_LaunchLoadAndSweep)->Unit(benchmark::kMillisecond)->Iterations(3);
 

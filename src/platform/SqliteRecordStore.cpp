@@ -102,11 +102,16 @@ bool SqliteRecordStore::open(const QString& databaseName, QString* error) {
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) return fail(QStringLiteral("journal mode"));
     // With the write-ahead log, NORMAL keeps every committed booking through an app crash.
     if (!q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"))) return fail(QStringLiteral("synchronous"));
+    // Readers pass a writer in the log, so only taking the write lock finds a store another
+    // process keeps locked; found later, every booking would wait for it and then fail. A
+    // failure here leaves the transaction to the connection's close.
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) return fail(QStringLiteral("locked by another process"));
     if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS records (kind TEXT NOT NULL, grp TEXT NOT NULL, "
                                "key TEXT NOT NULL, value BLOB NOT NULL, PRIMARY KEY (kind, grp, key)) WITHOUT ROWID")))
         return fail(QStringLiteral("create"));
     if (version < kSchemaVersion && !q.exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion)))
         return fail(QStringLiteral("version"));
+    if (!q.exec(QStringLiteral("COMMIT"))) return fail(QStringLiteral("create"));
     return true;
 }
 

@@ -1,9 +1,13 @@
 #include "LaunchedApp.h"
 
 #include "platform/FileDefaults.h"
+#include "services/notes/SpaceNotesManager.h"
 #include "views/settings/SettingsNavigator.h"
 #include "views/settings/SettingsView.h"
 #include "views/windowsettings/WindowTilingSectionContent.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace wendlow;
 using namespace wendlow::test;
@@ -252,6 +256,42 @@ TEST_F(AppDelegateTest, ALayoutRequestOpensTheLayoutsPageWithTheRequest) {
     EXPECT_TRUE(page->editorRequest()->isNew);
     EXPECT_TRUE(page->editorRequest()->autofill);
     EXPECT_FALSE(SettingsNavigator::shared().pendingLayoutRequest()) << "taken once";
+}
+
+// The settings file holds the user's settings: Space switches, the time booked meanwhile and a
+// note written leave it as it was. (The windows' use history, saved there on its own interval
+// while windows are in use, is left out of the comparison.)
+TEST_F(AppDelegateTest, SwitchesBookingsAndNoteEditsLeaveTheSettingsFileAsItWas) {
+    launch();
+    env().advance(5);  // past the launch's own first-run writes
+    env().platform().defaults->flush();
+    const auto settingsFile = [&] {
+        QFile f(env().platform().folders.preferences + "/com.corvalen.wendlow.json");
+        QJsonObject o = f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+        o.remove(WindowUsageTracker::storageKey);
+        return QJsonDocument(o).toJson();
+    };
+    const QByteArray before = settingsFile();
+
+    for (const qint64 space : {5, 6, 4}) {
+        desktop().windowServer.setCurrentSpace(space);
+        env().runPending();
+        for (int second = 0; second < 65; ++second) {
+            desktop().input.markInput();
+            env().advance(1);
+        }
+    }
+    SpaceNotesManager& notes = SpaceNotesManager::shared();
+    NoteDoc doc = notes.createDoc(4, NoteTab::Kind::text);
+    doc.tabs[0].rtfData = "{\\rtf1 Buy milk}";
+    notes.updateDoc(doc, 4);
+    UsageTracker::shared().flushCurrentTimeTracking();
+    env().advance(5);  // past any coalesced write
+    env().platform().defaults->flush();
+
+    EXPECT_GE(UsageTracker::shared().todayTimeBySpace().value(5).activeSeconds, 60);
+    EXPECT_EQ(notes.docs(4).value(0).tabs.value(0).rtfData, doc.tabs[0].rtfData);
+    EXPECT_EQ(QString::fromUtf8(settingsFile()), QString::fromUtf8(before));
 }
 
 }  // namespace

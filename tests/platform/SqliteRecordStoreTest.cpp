@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using wendlow::platform::SqliteRecordStore;
 
@@ -21,6 +23,34 @@ QByteArray bytesOf(const QString& path) {
 }
 
 QDateTime fixedNow() { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); }
+
+// A connection of its own to the store's file, as another process would hold one.
+class OtherConnection {
+public:
+    explicit OtherConnection(const QString& path) {
+        static int count = 0;
+        name_ = QStringLiteral("other-%1").arg(++count);
+        db_ = QSqlDatabase::addDatabase("QSQLITE", name_);
+        db_.setDatabaseName(path);
+        db_.open();
+    }
+    ~OtherConnection() {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    // The statement run, positioned on its first row when it gave one.
+    std::unique_ptr<QSqlQuery> run(const QString& sql) {
+        auto q = std::make_unique<QSqlQuery>(db_);
+        EXPECT_TRUE(q->exec(sql)) << sql.toStdString() << ": " << q->lastError().text().toStdString();
+        q->next();
+        return q;
+    }
+
+private:
+    QString name_;
+    QSqlDatabase db_;
+};
 
 TEST(SqliteRecordStoreTest, RowsOutliveTheStoreInAWriteAheadLoggedFile) {
     QTemporaryDir dir;
@@ -66,58 +96,65 @@ TEST(SqliteRecordStoreTest, KeptStatementsReadWhatWasCommittedSince) {
     EXPECT_EQ(reader.groups("t"), (QStringList{"2026-03-01", "2026-03-02"}));
 
     // No reader holds a snapshot, so the whole log goes back into the file.
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "checkpoint");
-    db.setDatabaseName(path);
-    ASSERT_TRUE(db.open());
-    {
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("PRAGMA wal_checkpoint(TRUNCATE)") && q.next());
-        EXPECT_EQ(q.value(0).toInt(), 0) << "the checkpoint was blocked";
-    }
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase("checkpoint");
+    OtherConnection checkpoint(path);
+    EXPECT_EQ(checkpoint.run("PRAGMA wal_checkpoint(TRUNCATE)")->value(0).toInt(), 0) << "the checkpoint was blocked";
 }
 
 // A file the store cannot use is kept whole beside it, and a new store takes its place.
 TEST(SqliteRecordStoreTest, AnUnusableFileIsKeptAsideAndANewStoreBegins) {
     struct Case {
         const char* name;
-        std::function<void(const QString& path)> make;
+        // Makes the file at `path`; a connection that must stay open while the store starts
+        // goes in `held`.
+        std::function<void(const QString& path, std::unique_ptr<OtherConnection>& held)> make;
+    };
+    const auto storeWithRows = [](const QString& path) {
+        SqliteRecordStore store(path);
+        for (int i = 0; i < 200; ++i) ASSERT_TRUE(store.put("t", QString::number(i), "k", QByteArray(100, 'v')));
     };
     const Case cases[] = {
         {"not a database",
-         [](const QString& path) {
+         [](const QString& path, auto&) {
              QFile f(path);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write(QByteArray(8192, 'x'));
          }},
+        {"a damaged page",
+         [&](const QString& path, auto&) {
+             storeWithRows(path);
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_GT(f.size(), 3 * 4096);
+             f.seek(2 * 4096);  // the third page, past the header and the schema
+             f.write(QByteArray(4096, 'x'));
+         }},
         {"written by a newer version",
-         [](const QString& path) {
-             {
-                 QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "newer");
-                 db.setDatabaseName(path);
-                 ASSERT_TRUE(db.open());
-                 QSqlQuery q(db);
-                 ASSERT_TRUE(q.exec("CREATE TABLE future (x)"));
-                 ASSERT_TRUE(q.exec("PRAGMA user_version=99"));
-                 db.close();
-             }
-             QSqlDatabase::removeDatabase("newer");
+         [](const QString& path, auto&) {
+             OtherConnection newer(path);
+             newer.run("CREATE TABLE future (x)");
+             newer.run("PRAGMA user_version=99");
+         }},
+        {"locked by another process holding a write lock",
+         [&](const QString& path, std::unique_ptr<OtherConnection>& held) {
+             storeWithRows(path);
+             held = std::make_unique<OtherConnection>(path);
+             held->run("BEGIN IMMEDIATE");
+             held->run("INSERT INTO records VALUES ('t', 'g', 'other', 'o')");
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.filePath("records.sqlite");
-        c.make(path);
+        std::unique_ptr<OtherConnection> held;
+        c.make(path, held);
         const QByteArray before = bytesOf(path);
         SqliteRecordStore store(path, fixedNow);
         EXPECT_EQ(store.keptAsidePath(), dir.filePath("records.unreadable-2026-03-04-050607.sqlite"));
         EXPECT_EQ(bytesOf(store.keptAsidePath()), before);
         EXPECT_FALSE(store.lastError().isEmpty());
         EXPECT_TRUE(store.isOnDisk());
-        ASSERT_TRUE(store.put("t", "g", "k", "v"));
+        ASSERT_TRUE(store.put("t", "g", "k", "v")) << store.lastError().toStdString();
         EXPECT_EQ(SqliteRecordStore(path).value("t", "g", "k"), QByteArray("v"));
     }
 }

@@ -109,19 +109,27 @@ public:
         }
         const QJsonArray parts = tab.take(kRtfParts).toArray();
         tab.insert(kRtfData, QString());
-        QByteArray bytes;
+        // The parts are read first and joined in one buffer of their exact size: grown part by
+        // part, every tab with a picture would keep up to half as much again unused.
+        QList<QByteArray> read;
+        read.reserve(parts.size());
+        qsizetype size = 0;
         bool ok = true;
         for (const QJsonValue& part : parts) {
             if (part.isString()) {
-                bytes += QByteArray::fromBase64(part.toString().toLatin1());
-                continue;
+                read.append(QByteArray::fromBase64(part.toString().toLatin1()));
+            } else {
+                const QString hash = part.toObject().value(kPictureRef).toString();
+                named_.insert(hash);
+                const std::optional<QByteArray> picture = store_.value(kPictureKind, hash, QString());
+                if (!picture) ok = false;
+                read.append(picture.value_or(QByteArray()));
             }
-            const QString hash = part.toObject().value(kPictureRef).toString();
-            named_.insert(hash);
-            const std::optional<QByteArray> picture = store_.value(kPictureKind, hash, QString());
-            if (picture) bytes += *picture;
-            else ok = false;
+            size += read.last().size();
         }
+        QByteArray bytes;
+        bytes.reserve(size);
+        for (const QByteArray& part : std::as_const(read)) bytes += part;
         rtf.append(bytes);
         return ok;
     }
@@ -247,10 +255,10 @@ NoteRecords::Notes NoteRecords::load(Tidy tidy) {
     QSet<QString> named;
     TabReader reader(store_, named);
 
-    // Tabs by note, then each note with its tabs in order.
-    QHash<QString, QHash<QString, QJsonObject>> tabs;  // note id → tab id → tab
-    for (const platform::RecordStore::Row& row : store_.rows(kTabKind))
-        tabs[row.group].insert(row.key, objectOf(row.value));
+    // Tabs by note, then each note with its tabs in order. A tab is parsed only as its note
+    // is read, so the stored form and the parsed one of every tab are never all held at once.
+    QHash<QString, QHash<QString, QByteArray>> tabs;  // note id → tab id → stored tab
+    for (const platform::RecordStore::Row& row : store_.rows(kTabKind)) tabs[row.group].insert(row.key, row.value);
     QSet<QString> noteIDs;
     bool unreadNote = false;
     const QList<platform::RecordStore::Row> docRows = store_.rows(kDocKind);
@@ -259,7 +267,7 @@ NoteRecords::Notes NoteRecords::load(Tidy tidy) {
         const QString noteID = o.value(QStringLiteral("id")).toString();
         noteIDs.insert(noteID);
         QJsonArray full;
-        for (const QJsonValue& id : o.value(kTabIDs).toArray()) full.append(tabs.value(noteID).value(id.toString()));
+        for (const QJsonValue& id : o.value(kTabIDs).toArray()) full.append(objectOf(tabs.value(noteID).value(id.toString())));
         o.insert(kTabIDs, full);
         QList<std::optional<QByteArray>> rtf;
         const bool whole = reader.readDoc(o, rtf);

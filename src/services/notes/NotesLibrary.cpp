@@ -2,6 +2,8 @@
 
 #include "services/notes/RichTextCodec.h"
 
+#include <QHash>
+
 namespace wendlow::NotesLibrary {
 
 namespace {
@@ -22,6 +24,31 @@ QString trimmed(const QString& s) {
 }
 
 bool containsText(const QString& haystack, const QString& q) { return haystack.contains(q, Qt::CaseInsensitive); }
+
+// The text of each tab read lately, with the bytes it was read from. The library searches
+// every tab at each keystroke, and reading the rich text again, pictures and all, was most of
+// its cost. An entry holds its bytes, so while the tab's bytes are that same shared buffer the
+// text is theirs (a buffer is never changed while shared). Entries not used during the last
+// pass of `filteredNotes` go at the start of the next, so tabs gone let their bytes go.
+struct ReadText {
+    QByteArray rtf;
+    QString text;
+    quint64 pass = 0;
+};
+struct ReadTexts {
+    QHash<QUuid, ReadText> byTab;
+    quint64 pass = 1;
+};
+ReadTexts& readTexts() {
+    static ReadTexts texts;
+    return texts;
+}
+
+void startPass() {
+    ReadTexts& texts = readTexts();
+    texts.byTab.removeIf([last = texts.pass](const auto& entry) { return entry.value().pass < last; });
+    ++texts.pass;
+}
 
 }  // namespace
 
@@ -49,7 +76,16 @@ Counts counts(const QList<SpaceNotesManager::LibraryNote>& rows, const QList<Tra
     return c;
 }
 
-QString plainText(const NoteTab& tab) { return RichTextCodec::plainText(tab.rtfData).value_or(QString()); }
+QString plainText(const NoteTab& tab) {
+    ReadTexts& texts = readTexts();
+    ReadText& read = texts.byTab[tab.id];
+    if (read.rtf.constData() != tab.rtfData.constData() || read.rtf.size() != tab.rtfData.size() || read.pass == 0) {
+        read.text = RichTextCodec::plainText(tab.rtfData).value_or(QString());
+        read.rtf = tab.rtfData;
+    }
+    read.pass = texts.pass;
+    return read.text;
+}
 
 bool matchesSearch(const NoteDoc& doc, const QString& search) {
     const QString q = trimmed(search);
@@ -66,6 +102,7 @@ bool matchesSearch(const NoteDoc& doc, const QString& search) {
 
 QList<SpaceNotesManager::LibraryNote> filteredNotes(const QList<SpaceNotesManager::LibraryNote>& rows,
                                                     Filter filter, const QString& search) {
+    startPass();
     QList<SpaceNotesManager::LibraryNote> result;
     for (const auto& row : rows) {
         if (filter == Filter::unassigned && row.spaceID) continue;

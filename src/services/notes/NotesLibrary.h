@@ -12,7 +12,7 @@
 namespace wendlow {
 
 // What the notes library lists and finds, without any widget: the page draws these.
-// Nothing is cached; the rich text of every tab is decoded at each call.
+// A tab's text is read from its rich text once and again only when its bytes change.
 namespace NotesLibrary {
 
 enum class Filter { all, unassigned, trash };

@@ -57,6 +57,30 @@ TEST_F(NotesLibraryTest, SearchLooksInTitlesItemsAndTextOfEveryTab) {
     for (const char* q : {"beta", "pict"}) EXPECT_FALSE(NotesLibrary::matchesSearch(doc, QString::fromUtf8(q))) << q;
 }
 
+// A tab's text is read once, then again whenever its bytes change: edited in place, replaced
+// by others of the same length, or different in another copy of the same tab.
+TEST_F(NotesLibraryTest, SearchFollowsTheTabsTextAsItChanges) {
+    SpaceNotesManager::LibraryNote row{note({text("alpha")}), 4, std::nullopt};
+    const auto found = [&](const char* q) {
+        return NotesLibrary::filteredNotes({row}, NotesLibrary::Filter::all, QString::fromUtf8(q)).size();
+    };
+    EXPECT_EQ(found("alpha"), 1);
+    row.doc.tabs[0].rtfData.replace("alpha", "gamma");
+    EXPECT_EQ(found("alpha"), 0);
+    EXPECT_EQ(found("gamma"), 1);
+    row.doc.tabs[0].rtfData = text("delta").rtfData;
+    EXPECT_EQ(found("gamma"), 0);
+    EXPECT_EQ(found("delta"), 1);
+
+    TrashedItem copy;
+    copy.tab = row.doc.tabs[0];
+    copy.tab->rtfData.replace("delta", "sigma");
+    EXPECT_EQ(NotesLibrary::filteredTrash({copy}, "sigma").size(), 1);
+    EXPECT_TRUE(NotesLibrary::filteredTrash({copy}, "delta").isEmpty());
+    EXPECT_EQ(found("delta"), 1);
+    EXPECT_EQ(found("sigma"), 0);
+}
+
 TEST_F(NotesLibraryTest, FiltersCountsAndTrash) {
     SpaceNotesManager::LibraryNote onSpace{note({text("apple")}), 4, std::nullopt};
     SpaceNotesManager::LibraryNote lost{note({text("pear")}), std::nullopt, std::nullopt};
