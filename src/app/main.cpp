@@ -5,6 +5,7 @@
 #include "app/WorkspaceCommandLine.h"
 #include "services/core/FileLogger.h"
 #include "services/core/Log.h"
+#include "views/common/AccessibleControls.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -94,6 +95,8 @@ int main(int argc, char* argv[]) {
     chooseHeadlessWhenThereIsNoDisplay();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before any window exists, so assistive tools meet the custom controls as what they are.
+    installAccessibleControls();
 
     QString listenError;
     const bool listening = instance->listen(&listenError);

@@ -1,6 +1,10 @@
 #include "views/onboarding/OnboardingView.h"
 
+#include "support/AccessibilityWalk.h"
+#include "support/Printers.h"
+#include "support/SpacesOnDesktop.h"
 #include "support/TestEnvironment.h"
+#include "views/common/AccessibleControls.h"
 
 using wendlow::OnboardingPage;
 using wendlow::OnboardingView;
@@ -63,6 +67,21 @@ TEST_F(OnboardingViewTest, ContentWidthLeaves88AndStopsAt672) {
     view.resize(700, 500);
     view.show();
     EXPECT_EQ(view.currentPage()->contentWidth(), 612);
+}
+
+TEST_F(OnboardingViewTest, EveryPageShowsNamedControls) {
+    wendlow::installAccessibleControls();
+    wendlow::test::publishSpaces(env());
+    OnboardingView view([] {});
+    view.resize(800, 600);
+    ASSERT_TRUE(wendlow::test::activate(&view));
+    for (int page = 0; page < OnboardingView::totalPages; ++page) {
+        view.goToPage(page);
+        env().runPending();
+        ASSERT_EQ(view.page(), page);
+        EXPECT_EQ(wendlow::test::muteControls(&view), "") << "page " << page;
+        EXPECT_FALSE(wendlow::test::focusChain(&view).isEmpty()) << "page " << page;
+    }
 }
 
 }  // namespace
