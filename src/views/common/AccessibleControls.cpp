@@ -3,9 +3,11 @@
 #include "services/core/AppColors.h"
 #include "views/common/QtColor.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHash>
 #include <QPainter>
 #include <QPointer>
@@ -160,14 +162,78 @@ private:
     mutable QHash<int, QAccessible::Id> items_;
 };
 
+// A standard button given another role (a page tab, a radio button) keeps its press and its
+// checked state.
+class RoledButtonInterface : public QAccessibleWidget {
+public:
+    RoledButtonInterface(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
+
+    QString text(QAccessible::Text t) const override {
+        QString s = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && s.isEmpty()) s = button()->text();
+        return s;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (!button()->isCheckable()) return s;
+        if (role() == QAccessible::RadioButton || role() == QAccessible::CheckBox) {
+            s.checkable = true;
+            s.checked = button()->isChecked();
+        } else {
+            s.selectable = true;
+            s.selected = button()->isChecked();
+        }
+        return s;
+    }
+    QStringList actionNames() const override {
+        return QStringList{QAccessibleActionInterface::pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == QAccessibleActionInterface::pressAction()) button()->click();
+        else QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+class ArrowStepper : public QObject {
+public:
+    ArrowStepper(const QList<QWidget*>& items, std::function<void(int)> choose)
+        : items_(items.begin(), items.end()), choose_(std::move(choose)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int step = key == Qt::Key_Left || key == Qt::Key_Up ? -1 : key == Qt::Key_Right || key == Qt::Key_Down ? 1 : 0;
+        if (step == 0) return false;
+        int index = -1;
+        for (int i = 0; i < int(items_.size()); ++i)
+            if (items_[i] == watched) index = i;
+        const int next = index + step;
+        if (index < 0 || next < 0 || next >= int(items_.size()) || !items_[next]) return true;
+        QPointer<QWidget> target = items_[next];
+        choose_(next);
+        if (target) target->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+
+private:
+    QList<QPointer<QWidget>> items_;
+    std::function<void(int)> choose_;
+};
+
 QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
     if (auto* control = dynamic_cast<AccessibleControl*>(widget)) return new ControlInterface(widget, control);
     if (auto* strip = dynamic_cast<AccessibleItemStrip*>(widget)) return new StripInterface(widget, strip);
     const QVariant role = widget->property(kRoleProperty);
-    if (role.isValid()) return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
-    return nullptr;
+    if (!role.isValid()) return nullptr;
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return new RoledButtonInterface(button, QAccessible::Role(role.toInt()));
+    return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
 }
 
 class KeyboardFocusWatcher : public QObject {
@@ -197,7 +263,21 @@ void installAccessibleControls() {
     QAccessible::installFactory(controlFactory);
 }
 
-void setAccessibleRole(QWidget* widget, QAccessible::Role role) { widget->setProperty(kRoleProperty, int(role)); }
+void setAccessibleRole(QWidget* widget, QAccessible::Role role) {
+    widget->setProperty(kRoleProperty, int(role));
+    // Qt may have made the standard interface already (a name set earlier sends an event);
+    // dropping it lets the next query build the one with this role.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
+    if (made && made->role() != role) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+void stepWithArrows(const QList<QWidget*>& items, std::function<void(int index)> choose) {
+    if (items.isEmpty()) return;
+    // Owned by the first item, so it goes with the row.
+    auto* stepper = new ArrowStepper(items, std::move(choose));
+    stepper->setParent(items.first());
+    for (QWidget* item : items) item->installEventFilter(stepper);
+}
 
 void announceStateChange(QObject* object, QAccessible::State changed) {
     QAccessibleStateChangeEvent event(object, changed);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QPainter;
 class QRectF;
 class QWidget;
@@ -46,7 +48,13 @@ public:
 void installAccessibleControls();
 
 // Gives a plain custom widget (a container, a picture) a role; its name is its accessible name.
+// A button keeps its press action, and a checkable one reports its checked state as selected
+// (a page tab, a list item) or checked (a radio button, a check box).
 void setAccessibleRole(QWidget* widget, QAccessible::Role role);
+
+// Left and Right (Up and Down too) on one of `items` choose its neighbour and give it the
+// keyboard's focus: how a row of tab buttons or segments is walked from the keyboard.
+void stepWithArrows(const QList<QWidget*>& items, std::function<void(int index)> choose);
 
 // Announces a change of drawn state (checked, selected…) or of a name to assistive tools.
 void announceStateChange(QObject* object, QAccessible::State changed);

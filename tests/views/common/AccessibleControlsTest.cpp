@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QTest>
 
 namespace wendlow {
@@ -103,6 +104,18 @@ TEST_F(AccessibleControlsTest, AGivenRoleNamesAPlainWidget) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(picture);
     EXPECT_EQ(iface->role(), QAccessible::Graphic);
     EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Badge 3"));
+    // A button asked about before it got its role still turns into that role, and keeps its press.
+    auto* tab = new QPushButton(QStringLiteral("Windows"), &window);
+    tab->setCheckable(true);
+    ASSERT_EQ(QAccessible::queryAccessibleInterface(tab)->role(), QAccessible::CheckBox);
+    setAccessibleRole(tab, QAccessible::PageTab);
+    QAccessibleInterface* tabFace = QAccessible::queryAccessibleInterface(tab);
+    EXPECT_EQ(tabFace->role(), QAccessible::PageTab);
+    EXPECT_EQ(tabFace->text(QAccessible::Name), QStringLiteral("Windows"));
+    EXPECT_FALSE(tabFace->state().selected);
+    tabFace->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(tab->isChecked());
+    EXPECT_TRUE(tabFace->state().selected);
 }
 
 }  // namespace WENDLOW_UNIT

@@ -7,6 +7,7 @@
 #include "views/common/VisibleSwitchToggleStyle.h"
 #include "views/settings/SettingsPageTabs.h"
 #include "views/settings/SidebarNavItem.h"
+#include "views/settings/kit/ShortcutRecorder.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -76,6 +77,13 @@ TEST_F(SettingsViewAccessibilityTest, EveryPlaceShowsNamedControlsWithTheStatesD
                 EXPECT_TRUE(node.state.checkable);
                 EXPECT_EQ(bool(node.state.checked), toggle->isOn()) << node.path.toStdString();
                 EXPECT_TRUE(node.actions.contains(QAccessibleActionInterface::toggleAction()));
+            }
+            auto* recorder = node.widget ? qobject_cast<ShortcutRecorder*>(node.widget->parentWidget()) : nullptr;
+            if (recorder && node.widget == recorder->chordField()) {
+                // Named for what it records, then the chord it shows.
+                EXPECT_EQ(node.role, QAccessible::Button);
+                EXPECT_TRUE(node.name.endsWith(QStringLiteral(", ") + recorder->fieldText())) << node.path.toStdString();
+                EXPECT_TRUE(node.state.focusable);
             }
             if (auto* item = qobject_cast<SidebarNavItem*>(node.widget)) {
                 EXPECT_EQ(node.role, QAccessible::ListItem);
