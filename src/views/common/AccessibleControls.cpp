@@ -89,10 +89,9 @@ public:
             return s;
         }
         const bool current = strip_->accessibleCurrentItem() == index_;
+        s = selectableState(current);
         s.invisible = !widget_->isVisible();
         s.disabled = !widget_->isEnabled();
-        s.selectable = true;
-        s.selected = current;
         if (role() == QAccessible::RadioButton) {
             s.checkable = true;
             s.checked = current;
@@ -255,6 +254,13 @@ protected:
 };
 
 }  // namespace
+
+QAccessible::State selectableState(bool selected) {
+    QAccessible::State s;
+    s.selectable = true;
+    s.selected = selected;
+    return s;
+}
 
 void installAccessibleControls() {
     static bool installed = false;

@@ -43,6 +43,9 @@ public:
     virtual void chooseAccessibleItem(int index) = 0;
 };
 
+// The drawn state of an item that can be chosen (a list item, a tab).
+QAccessible::State selectableState(bool selected);
+
 // Registers the interfaces of the controls above, and of widgets given a role below, with
 // QAccessible. Once per process, before windows are shown; later calls do nothing.
 void installAccessibleControls();

@@ -155,13 +155,6 @@ void CompactSpaceRow::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-QAccessible::State CompactSpaceRow::accessibleState() const {
-    QAccessible::State s;
-    s.selectable = true;
-    s.selected = values_.isCurrent;
-    return s;
-}
-
 void CompactSpaceRow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = buildContextMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -52,7 +52,7 @@ public:
     QSize sizeHint() const override;
 
     QAccessible::Role accessibleRole() const override { return QAccessible::ListItem; }
-    QAccessible::State accessibleState() const override;
+    QAccessible::State accessibleState() const override { return selectableState(values_.isCurrent); }
     QString accessibleText() const override { return values_.name; }
     QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
     void doAccessibleAction(const QString&) override { activate(); }

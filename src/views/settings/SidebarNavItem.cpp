@@ -113,13 +113,6 @@ void SidebarNavItem::keyPressEvent(QKeyEvent* event) {
     else QWidget::keyPressEvent(event);
 }
 
-QAccessible::State SidebarNavItem::accessibleState() const {
-    QAccessible::State s;
-    s.selectable = true;
-    s.selected = selected_;
-    return s;
-}
-
 }  // namespace wendlow
 
 #include "moc_SidebarNavItem.cpp"

@@ -47,13 +47,6 @@ SpacePickerRow::SpacePickerRow(const Fields& fields, QWidget* parent) : QWidget(
     setAccessibleName(fields.name);
 }
 
-QAccessible::State SpacePickerRow::accessibleState() const {
-    QAccessible::State s;
-    s.selectable = true;
-    s.selected = fields_.isSelected;
-    return s;
-}
-
 QString SpacePickerRow::todoText(int openTodos) {
     if (openTodos < 1) return {};
     return openTodos == 1 ? QStringLiteral("1 to-do") : QStringLiteral("%1 to-dos").arg(openTodos);
