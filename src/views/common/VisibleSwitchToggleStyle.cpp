@@ -38,7 +38,8 @@ VisibleSwitchToggleStyle::VisibleSwitchToggleStyle(const QString& label, QWidget
         update();
     });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::StrongFocus);
+    // The keyboard reaches it; a click leaves the focus where it was, as before.
+    setFocusPolicy(Qt::TabFocus);
     trackKeyboardFocus(this);
 }
 

@@ -57,7 +57,8 @@ class ChordField : public QAbstractButton, public AccessibleControl {
 public:
     explicit ChordField(ShortcutRecorder* recorder) : QAbstractButton(recorder), recorder_(recorder) {
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+        // The keyboard reaches it; a click leaves the focus where it was, as before.
+        setFocusPolicy(Qt::TabFocus);
         trackKeyboardFocus(this);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
