@@ -5,6 +5,7 @@
 #include "app/StartHandover.h"
 #include "services/core/FileLogger.h"
 #include "services/core/Log.h"
+#include "views/common/AccessibleControls.h"
 
 #include <QApplication>
 
@@ -48,6 +49,8 @@ int main(int argc, char* argv[]) {
     chooseHeadlessWhenThereIsNoDisplay();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before any window exists, so assistive tools meet the custom controls as what they are.
+    installAccessibleControls();
 
     QString listenError;
     const bool listening = instance->listen(&listenError);

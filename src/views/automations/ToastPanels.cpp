@@ -1,5 +1,7 @@
 #include "views/automations/ToastPanels.h"
 
+#include "views/common/AccessibleControls.h"
+
 #include "views/automations/ToastContentView.h"
 #include "views/common/Panel.h"
 
@@ -46,12 +48,17 @@ void ToastPanels::present(quint64 id, const QString& message, const std::optiona
     panel->setWindowTitle(message);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new ToastContentView(message, icon, panel));
+    auto* content = new ToastContentView(message, icon, panel);
+    // Read out when shown: the panel never takes the focus, so nothing else would say it.
+    setAccessibleRole(content, QAccessible::AlertMessage);
+    content->setAccessibleName(message);
+    layout->addWidget(content);
     panel->setGeometry(frame.toAlignedRect());
     panels_.insert(id, panel);
     panel->fadeTo(0, fade(0));
     panel->orderFrontRegardless();
     panel->fadeTo(1, fade(fadeSeconds));
+    announceAlert(content);
 }
 
 void ToastPanels::fadeOut(quint64 id, double fadeSeconds) {

@@ -1,5 +1,7 @@
 #include "views/common/KeyBadge.h"
 
+#include "views/common/AccessibleControls.h"
+
 #include "platform/SystemFont.h"
 
 #include <QFontDatabase>
@@ -11,6 +13,8 @@ namespace wendlow {
 KeyBadge::KeyBadge(const QString& text, bool isDark, QWidget* parent) : QWidget(parent), text_(text), dark_(isDark) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFont(badgeFont());
+    setAccessibleRole(this, QAccessible::Graphic);
+    setAccessibleName(text_);
 }
 
 QFont KeyBadge::badgeFont() {

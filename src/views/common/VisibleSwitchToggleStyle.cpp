@@ -6,6 +6,7 @@
 #include "views/common/Tone.h"
 
 #include <QEasingCurve>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -37,6 +38,9 @@ VisibleSwitchToggleStyle::VisibleSwitchToggleStyle(const QString& label, QWidget
         update();
     });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The keyboard reaches it; a click leaves the focus where it was, as before.
+    setFocusPolicy(Qt::TabFocus);
+    trackKeyboardFocus(this);
 }
 
 void VisibleSwitchToggleStyle::setOn(bool on) {
@@ -52,6 +56,9 @@ void VisibleSwitchToggleStyle::setOn(bool on) {
         animation_.setEndValue(target);
         animation_.start();
     }
+    QAccessible::State changed;
+    changed.checked = true;
+    announceStateChange(this, changed);
     emit toggled(on);
 }
 
@@ -99,6 +106,7 @@ void VisibleSwitchToggleStyle::paintEvent(QPaintEvent*) {
     p.drawEllipse(centre + QPointF(0, 1), r + 0.5, r + 0.5);
     p.setBrush(Qt::white);
     p.drawEllipse(centre, r, r);
+    if (hasKeyboardFocus(this)) drawKeyboardFocusRing(p, track.adjusted(-3, -3, 3, 3), trackHeight / 2 + 3);
 }
 
 void VisibleSwitchToggleStyle::mousePressEvent(QMouseEvent* event) {
@@ -111,6 +119,26 @@ void VisibleSwitchToggleStyle::mouseReleaseEvent(QMouseEvent* event) {
     if (pressedOnSwitch_ && onSwitch && event->button() == Qt::LeftButton) setOn(!on_);
     pressedOnSwitch_ = false;
     event->accept();
+}
+
+void VisibleSwitchToggleStyle::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) setOn(!on_);
+    else QWidget::keyPressEvent(event);
+}
+
+QAccessible::State VisibleSwitchToggleStyle::accessibleState() const {
+    QAccessible::State s;
+    s.checkable = true;
+    s.checked = on_;
+    return s;
+}
+
+QStringList VisibleSwitchToggleStyle::accessibleActions() const {
+    return {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()};
+}
+
+void VisibleSwitchToggleStyle::doAccessibleAction(const QString&) {
+    if (isEnabled()) setOn(!on_);
 }
 
 }  // namespace wendlow

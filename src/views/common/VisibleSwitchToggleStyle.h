@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/common/AccessibleControls.h"
+
 #include <QColor>
 #include <QRectF>
 #include <QVariantAnimation>
@@ -10,8 +12,9 @@ namespace wendlow {
 // A settings row's Boolean toggle: its label, then a drawn switch (a 38 × 22 capsule track
 // with an 18 × 18 white knob 8 points left or right of the centre). A click on the switch
 // flips the value; the label is not a click target. The change animates ease-in-out over
-// 0.15 s, or jumps when the user asked for reduced motion.
-class VisibleSwitchToggleStyle : public QWidget {
+// 0.15 s, or jumps when the user asked for reduced motion. To the keyboard and assistive
+// tools it is a check box: Tab reaches it, Space toggles it, and a ring shows keyboard focus.
+class VisibleSwitchToggleStyle : public QWidget, public AccessibleControl {
     Q_OBJECT
     Q_PROPERTY(bool isOn READ isOn WRITE setOn NOTIFY toggled)
 public:
@@ -38,6 +41,12 @@ public:
 
     QSize sizeHint() const override;
 
+    QAccessible::Role accessibleRole() const override { return QAccessible::CheckBox; }
+    QAccessible::State accessibleState() const override;
+    QString accessibleText() const override { return label_; }
+    QStringList accessibleActions() const override;
+    void doAccessibleAction(const QString& action) override;
+
 signals:
     void toggled(bool on);
 
@@ -45,6 +54,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString label_;

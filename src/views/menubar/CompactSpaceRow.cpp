@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -41,6 +42,8 @@ CompactSpaceRow::CompactSpaceRow(const Values& values, const MenuBarColors& colo
     setSizePolicy(policy);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus);
+    trackKeyboardFocus(this);
 }
 
 bool CompactSpaceRow::hasCustomName() const { return SettingsManager::shared().customName(values_.space.id).has_value(); }
@@ -136,6 +139,22 @@ void CompactSpaceRow::mouseReleaseEvent(QMouseEvent* event) {
     activate();
 }
 
+void CompactSpaceRow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        activate();
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        focusNextPrevChild(event->key() == Qt::Key_Down);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
 void CompactSpaceRow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = buildContextMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -152,6 +171,7 @@ void CompactSpaceRow::paintEvent(QPaintEvent*) {
         p.setBrush(values_.isCurrent ? colors_.currentBackground : colors_.hoverBackground);
         p.drawRoundedRect(outer, 6, 6);
     }
+    if (hasKeyboardFocus(this)) drawKeyboardFocusRing(p, outer, 6);
     SettingsManager& settings = SettingsManager::shared();
     const qint64 id = values_.space.id;
     const int index = values_.space.indexOnDisplay;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/core/SpaceTracker.h"
+#include "views/common/AccessibleControls.h"
 #include "views/menubar/MenuBarColors.h"
 
 #include <QWidget>
@@ -11,8 +12,10 @@ namespace wendlow {
 
 // One Space's row in the dropdown: badge, name, note and checklist marks, the Ctrl-number
 // hint or (hovered, custom name) the reset button, and the dot of the current Space. A
-// click switches to the Space and asks for the dropdown to close.
-class CompactSpaceRow : public QWidget {
+// click switches to the Space and asks for the dropdown to close. The keyboard reaches it
+// with Tab or the arrows and switches with Space or Return; assistive tools see a list item
+// named for its Space, selected while it is the current one.
+class CompactSpaceRow : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
     struct Values {
@@ -48,6 +51,12 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
+    QAccessible::Role accessibleRole() const override { return QAccessible::ListItem; }
+    QAccessible::State accessibleState() const override { return selectableState(values_.isCurrent); }
+    QString accessibleText() const override { return values_.name; }
+    QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAccessibleAction(const QString&) override { activate(); }
+
 signals:
     void hoverChanged(qint64 spaceID, bool hovered);
     void closeRequested();
@@ -57,6 +66,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

@@ -433,12 +433,14 @@ QWidget* MenuBarView::buildFooter(const MenuBarColors& colors) {
     auto* gear = new SymbolButton(QStringLiteral("gear"), 11, 500, colors.textSecondary, colors.hoverBackground, 28, 6);
     gear->setObjectName(QStringLiteral("settingsButton"));
     gear->setToolTip(QStringLiteral("Settings"));
+    gear->setAccessibleName(gear->toolTip());
     connect(gear, &QToolButton::clicked, this, &MenuBarView::openSettings);
     line->addWidget(gear);
     line->addStretch(1);
     auto* power = new SymbolButton(QStringLiteral("power"), 10, 500, colors.textSecondary, colors.hoverBackground, 28, 6);
     power->setObjectName(QStringLiteral("quitButton"));
     power->setToolTip(QStringLiteral("Quit Wendlow"));
+    power->setAccessibleName(power->toolTip());
     connect(power, &QToolButton::clicked, this, &MenuBarView::quit);
     line->addWidget(power);
     return footer;

@@ -217,6 +217,7 @@ NotesSectionContent::NotesSectionContent(QWidget* parent) : SettingsPage(parent)
     searchField_ = new QLineEdit;
     searchField_->setFrame(false);
     searchField_->setPlaceholderText(QStringLiteral("Search titles and contents"));
+    searchField_->setAccessibleName(QStringLiteral("Search notes"));
     searchField_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     connect(searchField_, &QLineEdit::textChanged, this, [this](const QString& text) { setSearch(text); });
     searchRow->addWidget(searchField_, 1);

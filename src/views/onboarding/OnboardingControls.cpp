@@ -1,5 +1,7 @@
 #include "views/onboarding/OnboardingControls.h"
 
+#include "views/common/AccessibleControls.h"
+
 #include "platform/Platform.h"
 #include "services/core/AppColors.h"
 #include "views/common/QtColor.h"
@@ -145,11 +147,15 @@ KeyCaps::Metrics KeyCaps::metrics(Size size) {
 KeyCaps::KeyCaps(const QStringList& parts, Size size, std::optional<DynamicColor> tint, QWidget* parent)
     : QWidget(parent), parts_(parts), size_(size), tint_(std::move(tint)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A picture of the keys to assistive tools, named by what the caps show.
+    setAccessibleRole(this, QAccessible::Graphic);
+    setAccessibleName(parts_.join(QLatin1Char(' ')));
 }
 
 void KeyCaps::setParts(const QStringList& parts) {
     if (parts == parts_) return;
     parts_ = parts;
+    setAccessibleName(parts_.join(QLatin1Char(' ')));
     updateGeometry();
     update();
 }

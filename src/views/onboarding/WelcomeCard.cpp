@@ -51,6 +51,7 @@ public:
     explicit ClipBox(QWidget* parent) : QAbstractButton(parent) {
         setFixedHeight(130);
         setCursor(Qt::PointingHandCursor);
+        setAccessibleName(QStringLiteral("Enlarge clip"));
         setAttribute(Qt::WA_Hover);
     }
     bool hovering = false;

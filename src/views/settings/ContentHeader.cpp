@@ -1,6 +1,7 @@
 #include "views/settings/ContentHeader.h"
 
 #include "services/core/AppColors.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 #include "views/settings/SidebarNavItem.h"
@@ -18,7 +19,7 @@ namespace wendlow {
 namespace {
 
 // The Help button: a question-mark symbol and "Help" on a rounded control fill.
-class HelpButton : public QWidget {
+class HelpButton : public QWidget, public AccessibleControl {
 public:
     explicit HelpButton(ContentHeader* header) : QWidget(header), header_(header) {
         setCursor(Qt::PointingHandCursor);
@@ -51,6 +52,11 @@ protected:
         if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) header_->setShowHelp(true);
         else QWidget::keyPressEvent(event);
     }
+
+public:
+    QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
+    QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAccessibleAction(const QString&) override { header_->setShowHelp(true); }
 
 private:
     ContentHeader* header_;

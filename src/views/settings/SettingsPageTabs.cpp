@@ -29,16 +29,15 @@ SettingsPageTabs::SettingsPageTabs(const QStringList& pages, int selected, QWidg
     // Narrower than its labels with full padding, the strip narrows the padding, never a label.
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(pages_.join(QStringLiteral(", ")));
-    if (selected_ >= 0 && selected_ < pages_.size()) setAccessibleDescription(pages_[selected_]);
+    setAccessibleName(tr("Pages"));
 }
 
 void SettingsPageTabs::setSelectedIndex(int index) {
     if (index == selected_) return;
     selected_ = index;
-    if (selected_ >= 0 && selected_ < pages_.size()) setAccessibleDescription(pages_[selected_]);
     updateGeometry();
     update();
+    announceSelection(this, index);
 }
 
 int SettingsPageTabs::labelsWidth() const {

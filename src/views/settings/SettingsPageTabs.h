@@ -1,13 +1,16 @@
 #pragma once
 
+#include "views/common/AccessibleControls.h"
+
 #include <QStringList>
 #include <QWidget>
 
 namespace wendlow {
 
 // The tab strip of a section with pages: one pill per page on a shared track. The selected
-// pill is drawn in the page's tone (a card when there is none).
-class SettingsPageTabs : public QWidget {
+// pill is drawn in the page's tone (a card when there is none). Assistive tools see a
+// page-tab list with one tab per page.
+class SettingsPageTabs : public QWidget, public AccessibleItemStrip {
     Q_OBJECT
 public:
     explicit SettingsPageTabs(const QStringList& pages, int selected = 0, QWidget* parent = nullptr);
@@ -25,6 +28,14 @@ public:
     QSize minimumSizeHint() const override;
     // The room each side of a label: full while the strip has its width, less when narrowed.
     int pillPadding() const;
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::PageTabList; }
+    QAccessible::Role accessibleItemRole() const override { return QAccessible::PageTab; }
+    int accessibleItemCount() const override { return int(pages_.size()); }
+    QString accessibleItemText(int index) const override { return pages_.value(index); }
+    QRect accessibleItemRect(int index) const override { return tabRect(index); }
+    int accessibleCurrentItem() const override { return selected_; }
+    void chooseAccessibleItem(int index) override { emit tabChosen(index); }
 
 signals:
     // The user chose a tab.

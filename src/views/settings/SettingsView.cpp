@@ -6,6 +6,7 @@
 #include "services/core/ProductInfo.h"
 #include "services/settings/SettingsManager.h"
 #include "views/automations/SpaceAutomationEditor.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/QtColor.h"
 #include "views/onboarding/ClipLightboxOverlay.h"
 #include "views/onboarding/ClipLightboxPresenter.h"
@@ -102,12 +103,14 @@ protected:
     }
 };
 
-// "Send Feedback or Bugs" at the foot of the sidebar.
-class FeedbackButton : public QWidget {
+// "Send Feedback or Bugs" at the foot of the sidebar: a button to the keyboard and to
+// assistive tools, ringed when the keyboard reaches it.
+class FeedbackButton : public QWidget, public AccessibleControl {
 public:
     explicit FeedbackButton(std::function<void()> action) : action_(std::move(action)) {
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
+        trackKeyboardFocus(this);
         setAccessibleName(QStringLiteral("Send Feedback or Bugs"));
         setFixedHeight(QFontMetrics(settingsFont(10, 500)).height() + 16);
     }
@@ -129,9 +132,21 @@ protected:
         p.setFont(font);
         p.setPen(color);
         p.drawText(QRectF(x + 16, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+        if (hasKeyboardFocus(this)) drawKeyboardFocusRing(p, QRectF(rect()), 6);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && action_) action_();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) && action_) action_();
+        else QWidget::keyPressEvent(event);
+    }
+
+public:
+    QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
+    QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAccessibleAction(const QString&) override {
+        if (action_) action_();
     }
 
 private:
@@ -237,6 +252,8 @@ QWidget* SettingsView::buildSidebar() {
     layout->addLayout(divider);
 
     auto* list = new QWidget;
+    list->setAccessibleName(tr("Sections"));
+    setAccessibleRole(list, QAccessible::List);
     auto* items = new QVBoxLayout(list);
     items->setContentsMargins(12, 16, 12, 0);
     items->setSpacing(2);
@@ -251,6 +268,7 @@ QWidget* SettingsView::buildSidebar() {
         }
         auto* item = new SidebarNavItem(section);
         connect(item, &SidebarNavItem::clicked, this, [this, section] { select(section); });
+        connect(item, &SidebarNavItem::stepped, this, [this, item](int step) { stepSidebar(item, step); });
         connect(item, &SidebarNavItem::hoverChanged, this, [this, section](bool hovering) {
             if (hovering) hoveringSection_ = section;
             else if (hoveringSection_ == section) hoveringSection_.reset();
@@ -300,6 +318,8 @@ std::optional<Tone> SettingsView::pageTone() const { return sectionTone(selected
 bool SettingsView::isNarrow() const { return SettingsEnvironment::narrow(pageHost_); }
 
 void SettingsView::rebuildPage() {
+    // A tab chosen from the keyboard keeps the keyboard on the tabs of the new page.
+    const bool tabsHadFocus = tabs_ && tabs_->hasFocus();
     const std::optional<Tone> tone = pageTone();
     // Controls outside the page's environment (switches, banners) take the accent from here.
     setCurrentSettingsTone(tone);
@@ -361,6 +381,10 @@ void SettingsView::rebuildPage() {
     updateNarrow();
     column_->setWidget(host);
     if (old) old->deleteLater();
+    if (tabs_) {
+        if (tabsHadFocus) tabs_->setFocus(Qt::TabFocusReason);
+        announceSelection(tabs_, tabs_->selectedIndex());
+    }
 }
 
 void SettingsView::updateNarrow() {
@@ -378,6 +402,14 @@ void SettingsView::showEvent(QShowEvent* event) {
     appliedOnShow_ = true;
     // A window opened for a destination opens directly on it.
     applyPendingRequest();
+}
+
+void SettingsView::stepSidebar(SidebarNavItem* from, int step) {
+    const qsizetype next = sidebarItems_.indexOf(from) + step;
+    if (next < 0 || next >= sidebarItems_.size()) return;
+    SidebarNavItem* item = sidebarItems_[next];
+    select(item->section());
+    item->setFocus(Qt::TabFocusReason);
 }
 
 void SettingsView::select(SettingsSection section) {

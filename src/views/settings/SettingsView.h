@@ -51,6 +51,8 @@ public:
 
     // The sidebar's action: shows the section (also the one shown) and records the visit.
     void select(SettingsSection section);
+    // Up or Down on a sidebar item: chooses the neighbouring section and moves the focus there.
+    void stepSidebar(SidebarNavItem* from, int step);
     // Takes the navigator's pending request, if any, and shows its place.
     void applyPendingRequest();
     // Opens a message to the support address in the mail app, or, without one, copies the

@@ -37,6 +37,9 @@ void SidebarNavItem::setSelected(bool selected) {
     if (selected_ == selected) return;
     selected_ = selected;
     update();
+    QAccessible::State changed;
+    changed.selected = true;
+    announceStateChange(this, changed);
 }
 
 void SidebarNavItem::setHovering(bool hovering) {
@@ -105,6 +108,8 @@ void SidebarNavItem::mouseReleaseEvent(QMouseEvent* event) {
 
 void SidebarNavItem::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) emit clicked();
+    else if (event->key() == Qt::Key_Up) emit stepped(-1);
+    else if (event->key() == Qt::Key_Down) emit stepped(1);
     else QWidget::keyPressEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/common/AccessibleControls.h"
 #include "views/common/Tone.h"
 #include "views/settings/SettingsSection.h"
 
@@ -8,8 +9,9 @@
 namespace wendlow {
 
 // One entry of the settings sidebar: the section's symbol and title, tinted when selected
-// (in the section's tone for Spaces, Windows and Workspaces) and filled when hovered.
-class SidebarNavItem : public QWidget {
+// (in the section's tone for Spaces, Windows and Workspaces) and filled when hovered. An
+// item of the sidebar's list to assistive tools; the arrow keys step to the neighbours.
+class SidebarNavItem : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
     explicit SidebarNavItem(SettingsSection section, QWidget* parent = nullptr);
@@ -27,8 +29,15 @@ public:
 
     QSize sizeHint() const override;
 
+    QAccessible::Role accessibleRole() const override { return QAccessible::ListItem; }
+    QAccessible::State accessibleState() const override { return selectableState(selected_); }
+    QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAccessibleAction(const QString&) override { emit clicked(); }
+
 signals:
     void clicked();
+    // Up (-1) or Down (1) was pressed on the item.
+    void stepped(int step);
     void hoverChanged(bool hovering);
 
 protected:

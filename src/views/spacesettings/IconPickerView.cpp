@@ -179,6 +179,7 @@ IconPickerView::IconPickerView(qint64 spaceID, std::optional<QString> currentIco
     search_ = new QLineEdit;
     search_->setFrame(false);
     search_->setPlaceholderText(QStringLiteral("Search icons..."));
+    search_->setAccessibleName(QStringLiteral("Search icons"));
     search_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     connect(search_, &QLineEdit::textChanged, this, &IconPickerView::setSearchText);
     searchLine->addWidget(search_, 1);

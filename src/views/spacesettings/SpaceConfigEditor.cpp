@@ -2,6 +2,7 @@
 
 #include "services/core/AppColors.h"
 #include "services/settings/SettingsManager.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 #include "views/settings/kit/SettingsEnvironment.h"
@@ -12,6 +13,7 @@
 #include "views/windowsettings/WindowSpaceDefaultsView.h"
 #include "views/windowsettings/WindowTilingMenuParts.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,6 +85,10 @@ SpaceConfigEditor::SpaceConfigEditor(const SpaceTracker::SpaceInfo& space, std::
     auto* badge = new PaintedButton;
     badge->setFixedSize(42, 42);
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A picture of the Space's number: passed by the keyboard, read by assistive tools.
+    badge->setFocusPolicy(Qt::NoFocus);
+    setAccessibleRole(badge, QAccessible::Graphic);
+    badge->setAccessibleName(QString::number(space_.indexOnDisplay));
     badge->painter = [this](QPainter& p, const QRectF& r, const PaintedButton&) {
         QPainterPath path;
         path.addRoundedRect(r, 13, 13);
@@ -117,6 +123,8 @@ SpaceConfigEditor::SpaceConfigEditor(const SpaceTracker::SpaceInfo& space, std::
 
     // Tab bar.
     auto* bar = new QWidget;
+    setAccessibleRole(bar, QAccessible::PageTabList);
+    bar->setAccessibleName(QStringLiteral("Tabs"));
     auto* barLine = new QHBoxLayout(bar);
     barLine->setContentsMargins(12, 12, 12, 12);
     barLine->setSpacing(6);
@@ -125,6 +133,10 @@ SpaceConfigEditor::SpaceConfigEditor(const SpaceTracker::SpaceInfo& space, std::
         const QString title = QString::fromLatin1(tabSpecs[index].title);
         button->setText(title);
         button->setAccessibleName(title);
+        // A page tab to assistive tools, checked while its page shows.
+        setAccessibleRole(button, QAccessible::PageTab);
+        button->setCheckable(true);
+        button->setChecked(index == tab_);
         button->setMinimumHeight(38);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->painter = [this, index](QPainter& p, const QRectF& r, const PaintedButton& b) {
@@ -154,6 +166,7 @@ SpaceConfigEditor::SpaceConfigEditor(const SpaceTracker::SpaceInfo& space, std::
         tabButtons_.append(button);
         barLine->addWidget(button, 1);
     }
+    stepWithArrows(tabButtons_, [this](int index) { setTab(index); });
     stack->addWidget(bar);
     stack->addWidget(hairline());
 
@@ -200,7 +213,7 @@ QStringList SpaceConfigEditor::tabTitles() const {
 
 void SpaceConfigEditor::setTab(int tab) {
     tab_ = tab;
-    for (QWidget* button : tabButtons_) button->update();
+    for (int i = 0; i < tabButtons_.size(); ++i) static_cast<QAbstractButton*>(tabButtons_[i])->setChecked(i == tab_);
     showTab();
 }
 

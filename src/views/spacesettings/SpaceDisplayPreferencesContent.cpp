@@ -30,13 +30,6 @@ SettingsRowOptions options(std::optional<QString> detail, std::optional<QString>
     return o;
 }
 
-SettingsGroupOptions groupOptions(const QString& summary) {
-    SettingsGroupOptions o;
-    o.summary = summary;
-    o.framed = true;
-    return o;
-}
-
 // A switch bound to one Boolean setting: it writes only a value the store does not hold, and
 // shows every change of the setting.
 SettingsSwitchRow* bound(QObject* owner, const QString& label, Getter get, Setter set, Signal changed,
@@ -90,7 +83,7 @@ SpaceDisplayPreferencesContent::SpaceDisplayPreferencesContent(SpaceSettingsPage
 
 void SpaceDisplayPreferencesContent::buildQuickSwitcher() {
     auto* group = new SettingsGroup(QStringLiteral("Quick Switcher"),
-                                    groupOptions(QStringLiteral("What the switcher shows and how it behaves.")));
+                                    framedGroup(QStringLiteral("What the switcher shows and how it behaves.")));
     auto add = [&](SettingsRow* row, QWidget* into = nullptr) {
         rows_.append(row);
         if (auto* more = qobject_cast<SettingsMoreOptions*>(into)) more->addRow(row);
@@ -154,7 +147,7 @@ void SpaceDisplayPreferencesContent::buildQuickSwitcher() {
 }
 
 void SpaceDisplayPreferencesContent::buildMenuBar() {
-    auto* menuBar = new SettingsGroup(QStringLiteral("Menu bar"), groupOptions(QStringLiteral("What the menu bar icon shows.")));
+    auto* menuBar = new SettingsGroup(QStringLiteral("Menu bar"), framedGroup(QStringLiteral("What the menu bar icon shows.")));
     auto add = [&](SettingsGroup* group, SettingsRow* row) {
         rows_.append(row);
         group->addRow(row);
@@ -219,7 +212,7 @@ void SpaceDisplayPreferencesContent::buildMenuBar() {
     groups_.append(menuBar);
 
     auto* notch = new SettingsGroup(QStringLiteral("Top edge hover"),
-                                    groupOptions(QStringLiteral("See all Spaces from the top of the screen.")));
+                                    framedGroup(QStringLiteral("See all Spaces from the top of the screen.")));
     add(notch, bound(this, QStringLiteral("Space strip on hover"), &SettingsManager::notchSpacesEnabled,
                      &SettingsManager::setNotchSpacesEnabled, &SettingsManager::notchSpacesEnabledChanged,
                      options(QStringLiteral("Hover the top edge"),
@@ -234,7 +227,7 @@ void SpaceDisplayPreferencesContent::buildMenuBar() {
     groups_.append(notch);
 
     missionControl_ = new SettingsGroup(QStringLiteral("Desktop overview"),
-                                        groupOptions(QStringLiteral("Show Space names in the desktop overview.")));
+                                        framedGroup(QStringLiteral("Show Space names in the desktop overview.")));
     add(missionControl_, bound(this, QStringLiteral("Overview labels"), &SettingsManager::missionControlLabelsEnabled,
                                &SettingsManager::setMissionControlLabelsEnabled,
                                &SettingsManager::missionControlLabelsEnabledChanged,

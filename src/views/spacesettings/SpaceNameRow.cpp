@@ -130,6 +130,7 @@ SpaceNameRow::SpaceNameRow(const SpaceTracker::SpaceInfo& space, std::function<v
     field_ = new QLineEdit;
     field_->setFrame(false);
     field_->setPlaceholderText(QStringLiteral("Space name"));
+    field_->setAccessibleName(QStringLiteral("Name of Space %1").arg(space_.indexOnDisplay));
     field_->setFont(uiFont(14));
     field_->setAttribute(Qt::WA_MacShowFocusRect, false);
     field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
@@ -199,12 +200,15 @@ SpaceNameRow::SpaceNameRow(const SpaceTracker::SpaceInfo& space, std::function<v
     connect(jump_, &QAbstractButton::clicked, this, &SpaceNameRow::jump);
     line->addWidget(jump_);
 
-    auto* marker = symbolButton(QString(), QSize(20, 20), [](QPainter& p, const QRectF& r) {
+    auto* marker = symbolButton(QStringLiteral("Current Space"), QSize(20, 20), [](QPainter& p, const QRectF& r) {
         p.setPen(Qt::NoPen);
         p.setBrush(tilingmenu::controlTint());
         p.drawEllipse(QRectF(r.center() - QPointF(3, 3), QSizeF(6, 6)));
     });
     marker->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // It only marks; the keyboard passes it by.
+    marker->setFocusPolicy(Qt::NoFocus);
+    marker->setToolTip(QString());
     currentMarker_ = marker;
     line->addWidget(marker);
 

@@ -16,15 +16,7 @@ namespace wendlow {
 
 namespace {
 
-
 const KeyboardShortcut defaultPickerShortcut{29, 0x100};
-
-SettingsGroupOptions groupOptions(const QString& summary) {
-    SettingsGroupOptions o;
-    o.summary = summary;
-    o.framed = true;
-    return o;
-}
 
 QPushButton* smallButton(const QString& title) {
     auto* button = new QPushButton(title);
@@ -39,7 +31,7 @@ SpaceShortcutGroups::SpaceShortcutGroups(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* spaces = new SettingsGroup(QStringLiteral("Spaces"), groupOptions(QStringLiteral("Open the Quick Switcher and jump back.")));
+    auto* spaces = new SettingsGroup(QStringLiteral("Spaces"), framedGroup(QStringLiteral("Open the Quick Switcher and jump back.")));
     auto* control = new QWidget;
     auto* controlColumn = new QVBoxLayout(control);
     controlColumn->setContentsMargins(0, 0, 0, 0);
@@ -85,7 +77,7 @@ SpaceShortcutGroups::SpaceShortcutGroups(QWidget* parent) : QWidget(parent) {
     groups_.append(spaces);
     layout->addWidget(spaces);
 
-    auto* keys = new SettingsGroup(QStringLiteral("In the Quick Switcher"), groupOptions(QStringLiteral("Keys that work while it is open.")));
+    auto* keys = new SettingsGroup(QStringLiteral("In the Quick Switcher"), framedGroup(QStringLiteral("Keys that work while it is open.")));
     keys->addRow(new SettingsKeyRow(QStringLiteral("⌘ Enter"), QStringLiteral("Rename the selected Space")));
     keys->addRow(new SettingsKeyRow(QStringLiteral("1 – 9"), QStringLiteral("Jump to a Space by number")));
     keys->addRow(new SettingsKeyRow(QStringLiteral("← →"), QStringLiteral("Switch to the next or previous Space")));

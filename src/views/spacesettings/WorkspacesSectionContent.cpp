@@ -8,6 +8,7 @@
 #include "services/settings/SettingsManager.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/automations/SpaceIdentityIcon.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
@@ -248,6 +249,10 @@ QWidget* WorkspacesSectionContent::buildCard(const SpaceTracker::SpaceInfo& spac
     auto* number = new PaintedButton;
     number->setFixedSize(26, 26);
     number->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A badge: a picture of the Space's number to assistive tools, passed by the keyboard.
+    number->setFocusPolicy(Qt::NoFocus);
+    setAccessibleRole(number, QAccessible::Graphic);
+    number->setAccessibleName(QString::number(space.indexOnDisplay));
     number->painter = [space, color](QPainter& p, const QRectF& r, const PaintedButton&) {
         QPainterPath path;
         path.addRoundedRect(r, 6, 6);
@@ -270,6 +275,7 @@ QWidget* WorkspacesSectionContent::buildCard(const SpaceTracker::SpaceInfo& spac
     thumb->setObjectName(QStringLiteral("thumbnail"));
     thumb->setFixedSize(96, 54);
     thumb->setToolTip(QStringLiteral("Open Windows > Layouts > By Space"));
+    thumb->setAccessibleName(thumb->toolTip());
     thumb->setCursor(Qt::PointingHandCursor);
     const bool deleted = choice.deleted;
     thumb->painter = [summary, deleted](QPainter& p, const QRectF& r, const PaintedButton&) {
@@ -343,6 +349,7 @@ QWidget* WorkspacesSectionContent::buildCard(const SpaceTracker::SpaceInfo& spac
         auto* strip = new PaintedButton;
         strip->setObjectName(QStringLiteral("apps"));
         strip->setToolTip(QStringLiteral("Change the apps in the layout"));
+        strip->setAccessibleName(strip->toolTip());
         strip->setCursor(Qt::PointingHandCursor);
         const QStringList ids = summary.appIDs;
         const qsizetype shown = std::min<qsizetype>(8, ids.size());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/common/AccessibleControls.h"
+
 #include "services/core/SpaceTracker.h"
 #include "views/switcher/SwitcherPalette.h"
 
@@ -12,8 +14,9 @@ namespace wendlow {
 
 // One Space of the switcher's list: number badge, icon, name with "current" and the note mark,
 // the last-visit line, the to-do pill, the current dot and the Return hint. Passive: the list
-// gives every value and handles clicks.
-class SpacePickerRow : public QWidget {
+// gives every value and handles clicks. An item of the switcher's list to assistive tools,
+// named for its Space.
+class SpacePickerRow : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
     struct Fields {
@@ -44,6 +47,13 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::ListItem; }
+    QAccessible::State accessibleState() const override { return selectableState(fields_.isSelected); }
+    QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAccessibleAction(const QString&) override {
+        if (onClick) onClick();
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,7 @@
 #include "views/switcher/SpacePickerView.h"
 
+#include "views/common/AccessibleControls.h"
+
 #include "platform/Platform.h"
 #include "services/core/AppearanceManager.h"
 #include "services/core/SpaceSwitcher.h"
@@ -103,6 +105,9 @@ SpacePickerView::SpacePickerView(std::shared_ptr<SpacePickerLinks> links, const 
     setAttribute(Qt::WA_TranslucentBackground);
 
     keyView_ = KeyView::create(model_->keyHandling(), this);
+    // The keys act on the list of Spaces, so the focus names that list to assistive tools.
+    setAccessibleRole(keyView_, QAccessible::List);
+    keyView_->setAccessibleName(QStringLiteral("Spaces"));
     keyView_->setGeometry(rect());
     pageHost_ = new QWidget(this);
     pageHost_->setObjectName(QStringLiteral("pageHost"));
@@ -260,6 +265,8 @@ void SpacePickerView::buildList(QWidget* content) {
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(2);
+    setAccessibleRole(content, QAccessible::List);
+    content->setAccessibleName(QStringLiteral("Spaces"));
 
     const QList<SpaceInfo> rows = model_->spaceRows();
     const qint64 current = SpaceTracker::shared().currentSpaceID();

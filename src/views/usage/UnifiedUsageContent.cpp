@@ -130,12 +130,14 @@ UnifiedUsageContent::UnifiedUsageContent(QUuid refreshID, QWidget* parent)
     connect(showIdle_, &VisibleSwitchToggleStyle::toggled, &usage, &UsageTracker::setShowInactiveTime);
     idleGroup->addWidget(showIdle_);
     infoButton_ = usageSymbolButton(QStringLiteral("info.circle"), 10, {}, 0, AppColors::textTertiary(), this);
+    infoButton_->setAccessibleName(QStringLiteral("About idle time"));
     connect(infoButton_, &QToolButton::clicked, this, &UnifiedUsageContent::toggleIdleInfo);
     idleGroup->addWidget(infoButton_);
     footer->addLayout(idleGroup);
     footer->addStretch(1);
     settingsButton_ = usageSymbolButton(QStringLiteral("gearshape"), 12, {}, 0, AppColors::textSecondary(), this);
     settingsButton_->setToolTip(QStringLiteral("Time tracking settings"));
+    settingsButton_->setAccessibleName(settingsButton_->toolTip());
     connect(settingsButton_, &QToolButton::clicked, this, &UnifiedUsageContent::toggleSettingsPopover);
     footer->addWidget(settingsButton_);
     exportButton_ = usageSymbolButton(QStringLiteral("square.and.arrow.up"), 10, QStringLiteral("Export CSV"), 11,

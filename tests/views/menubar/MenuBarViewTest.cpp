@@ -4,14 +4,19 @@
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "support/AccessibilityWalk.h"
+#include "support/Printers.h"
 #include "support/SpacesOnDesktop.h"
 #include "support/TestEnvironment.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/InlineRenameField.h"
 #include "views/menubar/AutomationDropdownButton.h"
 #include "views/menubar/CompactSpaceRow.h"
 
 #include <QLabel>
+#include <QApplication>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace wendlow;
 
@@ -151,6 +156,30 @@ TEST_F(MenuBarViewTest, FooterAndRowsRequestCloseAndQuit) {
     EXPECT_EQ(quit.size(), 1);
     view.rows()[1]->activate();
     EXPECT_EQ(close.size(), 1);
+}
+
+TEST_F(MenuBarViewTest, TheDropdownIsNamedAndWorksFromTheKeyboard) {
+    installAccessibleControls();
+    MenuBarView view(kA, 600);
+    ASSERT_TRUE(test::activate(&view));
+    EXPECT_EQ(test::muteControls(&view), "");
+    const QList<test::AccessibleNode> tree = test::accessibleTree(&view);
+    EXPECT_NE(test::findNode(tree, QAccessible::Button, QStringLiteral("Settings")), nullptr);
+    EXPECT_NE(test::findNode(tree, QAccessible::Button, QStringLiteral("Quit Wendlow")), nullptr);
+    const test::AccessibleNode* current = test::findNode(tree, QAccessible::ListItem, view.rows()[0]->values().name);
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(current->state.selected);
+
+    // Tab reaches every row; Down steps to the next one and Return switches to its Space.
+    const QList<QWidget*> chain = test::focusChain(&view);
+    for (CompactSpaceRow* row : view.rows()) EXPECT_TRUE(chain.contains(row)) << row->values().name.toStdString();
+    view.rows()[0]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view.rows()[0], Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), view.rows()[1]);
+    QSignalSpy close(&view, &MenuBarView::closeRequested);
+    QTest::keyClick(view.rows()[1], Qt::Key_Return);
+    EXPECT_EQ(close.size(), 1);
+    EXPECT_TRUE(env().logContains(QStringLiteral("[Switch] attempt: target=%1").arg(view.rows()[1]->values().space.id)));
 }
 
 }  // namespace

@@ -1,6 +1,14 @@
 #include "views/onboarding/OnboardingView.h"
 
+#include "services/settings/SettingsManager.h"
+#include "support/AccessibilityWalk.h"
+#include "support/Printers.h"
+#include "support/SpacesOnDesktop.h"
 #include "support/TestEnvironment.h"
+#include "views/common/AccessibleControls.h"
+
+#include <QLineEdit>
+#include <QTest>
 
 using wendlow::OnboardingPage;
 using wendlow::OnboardingView;
@@ -63,6 +71,38 @@ TEST_F(OnboardingViewTest, ContentWidthLeaves88AndStopsAt672) {
     view.resize(700, 500);
     view.show();
     EXPECT_EQ(view.currentPage()->contentWidth(), 612);
+}
+
+TEST_F(OnboardingViewTest, EveryPageShowsNamedControlsAndTheKeyboardNamesASpace) {
+    wendlow::installAccessibleControls();
+    wendlow::test::publishSpaces(env());
+    OnboardingView view([] {});
+    view.resize(800, 600);
+    ASSERT_TRUE(wendlow::test::activate(&view));
+    for (int page = 0; page < OnboardingView::totalPages; ++page) {
+        view.goToPage(page);
+        env().runPending();
+        ASSERT_EQ(view.page(), page);
+        EXPECT_EQ(wendlow::test::muteControls(&view), "") << "page " << page;
+        EXPECT_FALSE(wendlow::test::focusChain(&view).isEmpty()) << "page " << page;
+    }
+
+    // On the Spaces page the keyboard alone names a Space: Tab to its field, type, Return.
+    view.goToPage(1);
+    env().runPending();
+    QLineEdit* field = nullptr;
+    for (QWidget* w : wendlow::test::focusChain(&view)) {
+        field = qobject_cast<QLineEdit*>(w);
+        if (field && field->accessibleName() == QStringLiteral("Name of Space 1")) break;
+        field = nullptr;
+    }
+    ASSERT_TRUE(field);
+    field->setFocus(Qt::TabFocusReason);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Mail"));
+    QTest::keyClick(field, Qt::Key_Return);
+    env().runPending();
+    EXPECT_EQ(wendlow::SettingsManager::shared().name(4, 1), QStringLiteral("Mail"));
 }
 
 }  // namespace

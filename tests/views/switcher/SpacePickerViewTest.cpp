@@ -2,6 +2,9 @@
 
 #include "SwitcherFixture.h"
 #include "services/core/SpaceSwitcher.h"
+#include "support/AccessibilityWalk.h"
+#include "support/Printers.h"
+#include "views/common/AccessibleControls.h"
 #include "views/switcher/KeyView.h"
 #include "views/switcher/MRUTipBanner.h"
 #include "views/switcher/SpacePickerRow.h"
@@ -134,6 +137,44 @@ TEST_F(SpacePickerViewTest, TheListScrollsTheSelectionIntoView) {
     view->model().moveSelection(-1);
     env().runPending();
     EXPECT_TRUE(inView(29));
+}
+
+TEST_F(SpacePickerViewTest, AssistiveToolsReadTheRowsAndTheKeyboardPicksOne) {
+    installAccessibleControls();
+    links->tiling = false;
+    auto view = show();
+    ASSERT_TRUE(test::activate(view.get()));
+    EXPECT_EQ(test::muteControls(view.get()), "");
+    auto rowNodes = [&] {
+        QList<test::AccessibleNode> rows;
+        for (const test::AccessibleNode& node : test::accessibleTree(view.get()))
+            if (qobject_cast<SpacePickerRow*>(node.widget)) rows << node;
+        return rows;
+    };
+    QList<test::AccessibleNode> rows = rowNodes();
+    ASSERT_EQ(rows.size(), 5);
+    QStringList names;
+    for (const test::AccessibleNode& row : rows) {
+        EXPECT_EQ(row.role, QAccessible::ListItem);
+        EXPECT_EQ(bool(row.state.selected), static_cast<SpacePickerRow*>(row.widget)->fields().isSelected);
+        names << row.name;
+    }
+    EXPECT_EQ(names, (QStringList{"Mail", "Work", "Desktop 3", "Design", "Desktop 2"}));
+    EXPECT_EQ(rows[0].interface->parent()->role(), QAccessible::List);
+
+    // Down moves the selection the tree reports; Return switches to that Space.
+    KeyView* keys = view->listKeyView();
+    ASSERT_TRUE(keys);
+    keys->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(keys, Qt::Key_Down);
+    env().runPending();
+    rows = rowNodes();
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_FALSE(rows[0].state.selected);
+    EXPECT_TRUE(rows[1].state.selected);
+    QTest::keyClick(keys, Qt::Key_Return);
+    env().runPending();
+    EXPECT_TRUE(links->calls.contains(QStringLiteral("switchTo:5"))) << links->calls.join(' ').toStdString();
 }
 
 }  // namespace

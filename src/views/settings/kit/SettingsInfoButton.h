@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/Popover.h"
 
 #include <QPointer>
@@ -13,7 +14,7 @@ namespace wendlow {
 // The small "i" beside a row's label. Hovering shows its text in a popover after a quarter
 // of a second; a click pins it open (it then stays when the pointer leaves) and a second
 // click closes it. Closing the popover otherwise (a click elsewhere, Escape) unpins it.
-class SettingsInfoButton : public QWidget {
+class SettingsInfoButton : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
     static constexpr int hoverDelayMs = 250;
@@ -21,6 +22,11 @@ public:
 
     explicit SettingsInfoButton(const QString& text, QWidget* parent = nullptr);
     ~SettingsInfoButton() override;
+
+    // A button to assistive tools: its press shows (and pins) the explanation.
+    QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
+    QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAccessibleAction(const QString&) override { clicked(); }
 
     QString text() const { return text_; }
     bool isShown() const { return shown_; }

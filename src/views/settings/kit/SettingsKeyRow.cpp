@@ -1,5 +1,7 @@
 #include "views/settings/kit/SettingsKeyRow.h"
 
+#include "views/common/AccessibleControls.h"
+
 #include "services/core/AppColors.h"
 #include "views/common/QtColor.h"
 #include "views/settings/kit/SettingsEnvironment.h"
@@ -18,6 +20,7 @@ class KeyCap : public QWidget {
 public:
     explicit KeyCap(const QString& keys) : keys_(keys) {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setAccessibleRole(this, QAccessible::Graphic);
         setAccessibleName(keys);
     }
 

@@ -1,5 +1,6 @@
 #include "views/settings/kit/SettingsMoreOptions.h"
 
+#include "views/common/AccessibleControls.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 #include "views/settings/kit/SettingsEnvironment.h"
@@ -13,8 +14,9 @@ namespace wendlow {
 
 namespace {
 
-// The clickable header: a chevron (down while open) and the title in the current tone.
-class MoreOptionsHeader : public QWidget {
+// The clickable header: a chevron (down while open) and the title in the current tone. An
+// expandable button to assistive tools.
+class MoreOptionsHeader : public QWidget, public AccessibleControl {
 public:
     MoreOptionsHeader(SettingsMoreOptions* owner) : QWidget(owner), owner_(owner) {
         setMinimumHeight(38);
@@ -47,6 +49,17 @@ protected:
         if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) owner_->toggle();
         else QWidget::keyPressEvent(event);
     }
+
+public:
+    QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
+    QAccessible::State accessibleState() const override {
+        QAccessible::State s;
+        s.expandable = true;
+        s.expanded = owner_->isOpen();
+        return s;
+    }
+    QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAccessibleAction(const QString&) override { owner_->toggle(); }
 
 private:
     SettingsMoreOptions* owner_;

@@ -72,11 +72,17 @@ SettingsRow::SettingsRow(const QString& label, QWidget* control, const SettingsR
     row->addSpacing(8);  // the least room between the label column and the control
     if (control_) row->addWidget(control_, 0, Qt::AlignVCenter | Qt::AlignRight);
     setMinimumHeight(minimumRowHeight);
+    // The row's label names its control for assistive tools, unless the control has a name.
+    namesControl_ = control_ && control_->accessibleName().isEmpty();
+    if (namesControl_) control_->setAccessibleName(label);
 }
 
 QString SettingsRow::label() const { return label_->text(); }
 
-void SettingsRow::setLabel(const QString& label) { label_->setText(label); }
+void SettingsRow::setLabel(const QString& label) {
+    label_->setText(label);
+    if (namesControl_) control_->setAccessibleName(label);
+}
 
 void SettingsRow::setDetail(const std::optional<QString>& detail) {
     options_.detail = detail;

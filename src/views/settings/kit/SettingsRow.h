@@ -45,6 +45,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool namesControl_ = false;
     SettingsRowOptions options_;
     QWidget* control_;
     QLabel* label_;

@@ -32,6 +32,7 @@ void SettingsSegmentedControl::setSelectedIndex(int index) {
     selected_ = index;
     updateAccessibleText();
     update();
+    announceSelection(this, index);
     emit selectedIndexChanged(index);
 }
 
@@ -103,7 +104,6 @@ void SettingsSegmentedControl::keyPressEvent(QKeyEvent* event) {
 }
 
 void SettingsSegmentedControl::updateAccessibleText() {
-    setAccessibleName(labels_.join(QStringLiteral(", ")));
     setAccessibleDescription(selected_ >= 0 ? labels_[selected_] : QString());
 }
 

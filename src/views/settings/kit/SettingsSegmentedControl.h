@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/common/AccessibleControls.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -7,8 +9,9 @@ namespace wendlow {
 
 // A small segmented picker whose selected segment is filled with the page's tone colour
 // (the app's accent on a page without a tone). Each segment can be chosen with a click, and
-// the arrow keys move the choice.
-class SettingsSegmentedControl : public QWidget {
+// the arrow keys move the choice. Assistive tools see a group of radio buttons named by the
+// row that holds it.
+class SettingsSegmentedControl : public QWidget, public AccessibleItemStrip {
     Q_OBJECT
 public:
     explicit SettingsSegmentedControl(const QStringList& labels, int selected = 0, QWidget* parent = nullptr);
@@ -24,6 +27,14 @@ public:
     QRect segmentRect(int index) const;
 
     QSize sizeHint() const override;
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::Grouping; }
+    QAccessible::Role accessibleItemRole() const override { return QAccessible::RadioButton; }
+    int accessibleItemCount() const override { return int(labels_.size()); }
+    QString accessibleItemText(int index) const override { return labels_.value(index); }
+    QRect accessibleItemRect(int index) const override { return segmentRect(index); }
+    int accessibleCurrentItem() const override { return selected_; }
+    void chooseAccessibleItem(int index) override { setSelectedIndex(index); }
 
 signals:
     void selectedIndexChanged(int index);

@@ -1,5 +1,8 @@
 #include "views/settings/kit/ShortcutRecorder.h"
 
+#include "views/common/AccessibleControls.h"
+#include "views/settings/kit/SettingsRow.h"
+
 #include "services/core/AppColors.h"
 #include "services/core/AppearanceManager.h"
 #include "services/core/HotkeySuspension.h"
@@ -14,6 +17,7 @@
 #include <QShowEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -47,13 +51,28 @@ QString recordingText() { return ShortcutRecorder::tr("Press shortcut…"); }
 
 // The chord field: a borderless button drawn as a rounded field holding the chord, the
 // placeholder or the recording mark.
-class ChordField : public QAbstractButton {
+// To the keyboard and assistive tools it is a button named for what the recorder records
+// (the recorder's name, else its row's label) and the chord it shows.
+class ChordField : public QAbstractButton, public AccessibleControl {
 public:
     explicit ChordField(ShortcutRecorder* recorder) : QAbstractButton(recorder), recorder_(recorder) {
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        // The keyboard reaches it; a click leaves the focus where it was, as before.
+        setFocusPolicy(Qt::TabFocus);
+        trackKeyboardFocus(this);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
+    QString accessibleText() const override {
+        QString subject = recorder_->accessibleName();
+        for (QWidget* w = recorder_->parentWidget(); subject.isEmpty() && w; w = w->parentWidget())
+            if (auto* row = qobject_cast<SettingsRow*>(w)) subject = row->label();
+        const QString shown = recorder_->fieldText();
+        return subject.isEmpty() ? shown : subject + QStringLiteral(", ") + shown;
+    }
+    QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAccessibleAction(const QString&) override { click(); }
 
     QSize sizeHint() const override {
         return QSize(int(std::ceil(std::max(kFieldMinWidth, contentWidth() + 2 * kFieldPadding))), int(kFieldHeight));
@@ -88,6 +107,11 @@ protected:
         p.setFont(hasChord ? settingsFont(13, 600, platform::FontDesign::Rounded) : settingsFont(12));
         p.setPen(qColor(hasChord ? AppColors::textPrimary() : AppColors::textSecondary()));
         p.drawText(rect(), Qt::AlignCenter, recorder_->fieldText());
+        if (hasKeyboardFocus(this)) drawKeyboardFocusRing(p, QRectF(rect()), kFieldRadius);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) click();
+        else QAbstractButton::keyPressEvent(event);
     }
 
 private:
@@ -318,6 +342,7 @@ void ShortcutRecorder::refresh() {
 
     field_->updateGeometry();
     field_->update();
+    announceNameChange(field_);
 
     if (recording) {
         if (!capture_) {

@@ -1,0 +1,325 @@
+#include "views/common/AccessibleControls.h"
+
+#include "services/core/AppColors.h"
+#include "views/common/QtColor.h"
+
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QHash>
+#include <QPainter>
+#include <QPointer>
+#include <QWidget>
+
+namespace wendlow {
+
+namespace {
+
+const char* const kRoleProperty = "wendlowAccessibleRole";
+const char* const kKeyboardFocusProperty = "wendlowKeyboardFocus";
+
+// Adds the drawn states a control reports to the widget's own.
+void addDrawnStates(QAccessible::State& state, const QAccessible::State& drawn) {
+    state.checkable |= drawn.checkable;
+    state.checked |= drawn.checked;
+    state.selectable |= drawn.selectable;
+    state.selected |= drawn.selected;
+    state.pressed |= drawn.pressed;
+    state.expandable |= drawn.expandable;
+    state.expanded |= drawn.expanded;
+    state.readOnly |= drawn.readOnly;
+}
+
+class ControlInterface : public QAccessibleWidget {
+public:
+    ControlInterface(QWidget* widget, AccessibleControl* control)
+        : QAccessibleWidget(widget, control->accessibleRole()), control_(control) {}
+
+    QString text(QAccessible::Text t) const override {
+        QString s = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && s.isEmpty()) s = control_->accessibleText();
+        return s;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        addDrawnStates(s, control_->accessibleState());
+        return s;
+    }
+    QStringList actionNames() const override {
+        return control_->accessibleActions() + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (control_->accessibleActions().contains(action)) control_->doAccessibleAction(action);
+        else QAccessibleWidget::doAction(action);
+    }
+
+private:
+    AccessibleControl* control_;
+};
+
+class StripItemInterface : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    StripItemInterface(QWidget* widget, AccessibleItemStrip* strip, int index)
+        : widget_(widget), strip_(strip), index_(index) {}
+
+    bool isValid() const override { return widget_ && index_ < strip_->accessibleItemCount(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return widget_ ? widget_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(widget_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name && isValid() ? strip_->accessibleItemText(index_) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid()) return {};
+        const QRect r = strip_->accessibleItemRect(index_);
+        return QRect(widget_->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return strip_->accessibleItemRole(); }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        const bool current = strip_->accessibleCurrentItem() == index_;
+        s = selectableState(current);
+        s.invisible = !widget_->isVisible();
+        s.disabled = !widget_->isEnabled();
+        if (role() == QAccessible::RadioButton) {
+            s.checkable = true;
+            s.checked = current;
+        }
+        s.focusable = widget_->focusPolicy() != Qt::NoFocus;
+        s.focused = current && widget_->hasFocus();
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction() && isValid() && widget_->isEnabled()) strip_->chooseAccessibleItem(index_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QWidget> widget_;
+    AccessibleItemStrip* strip_;
+    int index_;
+};
+
+class StripInterface : public QAccessibleWidget {
+public:
+    StripInterface(QWidget* widget, AccessibleItemStrip* strip)
+        : QAccessibleWidget(widget, strip->accessibleRole()), strip_(strip) {}
+    ~StripInterface() override {
+        for (QAccessible::Id id : std::as_const(items_)) QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        QString s = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && s.isEmpty()) {
+            QStringList items;
+            for (int i = 0; i < childCount(); ++i) items.append(strip_->accessibleItemText(i));
+            s = items.join(QStringLiteral(", "));
+        }
+        return s;
+    }
+    int childCount() const override { return strip_->accessibleItemCount(); }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= childCount()) return nullptr;
+        if (QAccessible::Id id = items_.value(index)) return QAccessible::accessibleInterface(id);
+        auto* item = new StripItemInterface(widget(), strip_, index);
+        items_.insert(index, QAccessible::registerAccessibleInterface(item));
+        return item;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (auto it = items_.cbegin(); it != items_.cend(); ++it)
+            if (QAccessible::accessibleInterface(it.value()) == child) return it.key();
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
+        for (int i = 0; i < childCount(); ++i)
+            if (strip_->accessibleItemRect(i).contains(local)) return child(i);
+        return nullptr;
+    }
+    // The strip takes the focus as a whole; the current item is the focused child.
+    QAccessibleInterface* focusChild() const override {
+        return widget()->hasFocus() ? child(strip_->accessibleCurrentItem()) : nullptr;
+    }
+
+private:
+    AccessibleItemStrip* strip_;
+    mutable QHash<int, QAccessible::Id> items_;
+};
+
+// A standard button given another role (a page tab, a radio button) keeps its press and its
+// checked state.
+class RoledButtonInterface : public QAccessibleWidget {
+public:
+    RoledButtonInterface(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
+
+    QString text(QAccessible::Text t) const override {
+        QString s = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && s.isEmpty()) s = button()->text();
+        return s;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (!button()->isCheckable()) return s;
+        if (role() == QAccessible::RadioButton || role() == QAccessible::CheckBox) {
+            s.checkable = true;
+            s.checked = button()->isChecked();
+        } else {
+            s.selectable = true;
+            s.selected = button()->isChecked();
+        }
+        return s;
+    }
+    QStringList actionNames() const override {
+        return QStringList{QAccessibleActionInterface::pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == QAccessibleActionInterface::pressAction()) button()->click();
+        else QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+class ArrowStepper : public QObject {
+public:
+    ArrowStepper(const QList<QWidget*>& items, std::function<void(int)> choose)
+        : items_(items.begin(), items.end()), choose_(std::move(choose)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int step = key == Qt::Key_Left || key == Qt::Key_Up ? -1 : key == Qt::Key_Right || key == Qt::Key_Down ? 1 : 0;
+        if (step == 0) return false;
+        int index = -1;
+        for (int i = 0; i < int(items_.size()); ++i)
+            if (items_[i] == watched) index = i;
+        const int next = index + step;
+        if (index < 0 || next < 0 || next >= int(items_.size()) || !items_[next]) return true;
+        QPointer<QWidget> target = items_[next];
+        choose_(next);
+        if (target) target->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+
+private:
+    QList<QPointer<QWidget>> items_;
+    std::function<void(int)> choose_;
+};
+
+QAccessibleInterface* controlFactory(const QString&, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget) return nullptr;
+    if (auto* control = dynamic_cast<AccessibleControl*>(widget)) return new ControlInterface(widget, control);
+    if (auto* strip = dynamic_cast<AccessibleItemStrip*>(widget)) return new StripInterface(widget, strip);
+    const QVariant role = widget->property(kRoleProperty);
+    if (!role.isValid()) return nullptr;
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return new RoledButtonInterface(button, QAccessible::Role(role.toInt()));
+    return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
+}
+
+class KeyboardFocusWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            watched->setProperty(kKeyboardFocusProperty, reason == Qt::TabFocusReason ||
+                                                             reason == Qt::BacktabFocusReason ||
+                                                             reason == Qt::ShortcutFocusReason);
+        } else if (event->type() == QEvent::FocusOut) {
+            watched->setProperty(kKeyboardFocusProperty, false);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+QAccessible::State selectableState(bool selected) {
+    QAccessible::State s;
+    s.selectable = true;
+    s.selected = selected;
+    return s;
+}
+
+void installAccessibleControls() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    QAccessible::installFactory(controlFactory);
+}
+
+void setAccessibleRole(QWidget* widget, QAccessible::Role role) {
+    widget->setProperty(kRoleProperty, int(role));
+    // Qt may have made the standard interface already (a name set earlier sends an event);
+    // dropping it lets the next query build the one with this role.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
+    if (made && made->role() != role) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+void stepWithArrows(const QList<QWidget*>& items, std::function<void(int index)> choose) {
+    if (items.isEmpty()) return;
+    // Owned by the first item, so it goes with the row.
+    auto* stepper = new ArrowStepper(items, std::move(choose));
+    stepper->setParent(items.first());
+    for (QWidget* item : items) item->installEventFilter(stepper);
+}
+
+void announceStateChange(QObject* object, QAccessible::State changed) {
+    QAccessibleStateChangeEvent event(object, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void announceNameChange(QObject* object) {
+    QAccessibleEvent event(object, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void announceSelection(QObject* object, int index) {
+    QAccessibleEvent event(object, QAccessible::Selection);
+    event.setChild(index);
+    QAccessible::updateAccessibility(&event);
+}
+
+void announceAlert(QObject* object) {
+    QAccessibleEvent event(object, QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
+}
+
+void trackKeyboardFocus(QWidget* widget) { widget->installEventFilter(new KeyboardFocusWatcher(widget)); }
+
+bool hasKeyboardFocus(const QWidget* widget) {
+    return widget->hasFocus() && widget->property(kKeyboardFocusProperty).toBool();
+}
+
+void drawKeyboardFocusRing(QPainter& painter, const QRectF& rect, double radius) {
+    painter.save();
+    QColor ring = qColor(AppColors::accent());
+    ring.setAlphaF(0.5f);
+    painter.setPen(QPen(ring, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
+    painter.restore();
+}
+
+}  // namespace wendlow

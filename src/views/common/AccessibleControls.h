@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QAccessible>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QPainter;
+class QRectF;
+class QWidget;
+
+namespace wendlow {
+
+// A custom-painted control that tells assistive tools which standard control it behaves
+// like: its role, the states it draws (checked, selected…) and the actions it offers.
+class AccessibleControl {
+public:
+    virtual ~AccessibleControl() = default;
+    virtual QAccessible::Role accessibleRole() const = 0;
+    // Drawn states; focus, visibility and focusability come from the widget itself.
+    virtual QAccessible::State accessibleState() const { return {}; }
+    // The name when the widget has no accessible name set.
+    virtual QString accessibleText() const { return {}; }
+    // Action names as QAccessibleActionInterface spells them (pressAction(), toggleAction()).
+    virtual QStringList accessibleActions() const { return {}; }
+    virtual void doAccessibleAction(const QString& action) { (void)action; }
+};
+
+// A control that draws several choosable items itself (page tabs, segments): each item is
+// its own child in the accessibility tree.
+class AccessibleItemStrip {
+public:
+    virtual ~AccessibleItemStrip() = default;
+    virtual QAccessible::Role accessibleRole() const = 0;
+    virtual QAccessible::Role accessibleItemRole() const = 0;
+    virtual int accessibleItemCount() const = 0;
+    virtual QString accessibleItemText(int index) const = 0;
+    // In the widget's coordinates.
+    virtual QRect accessibleItemRect(int index) const = 0;
+    virtual int accessibleCurrentItem() const = 0;
+    virtual void chooseAccessibleItem(int index) = 0;
+};
+
+// The drawn state of an item that can be chosen (a list item, a tab).
+QAccessible::State selectableState(bool selected);
+
+// Registers the interfaces of the controls above, and of widgets given a role below, with
+// QAccessible. Once per process, before windows are shown; later calls do nothing.
+void installAccessibleControls();
+
+// Gives a plain custom widget (a container, a picture) a role; its name is its accessible name.
+// A button keeps its press action, and a checkable one reports its checked state as selected
+// (a page tab, a list item) or checked (a radio button, a check box).
+void setAccessibleRole(QWidget* widget, QAccessible::Role role);
+
+// Left and Right (Up and Down too) on one of `items` choose its neighbour and give it the
+// keyboard's focus: how a row of tab buttons or segments is walked from the keyboard.
+void stepWithArrows(const QList<QWidget*>& items, std::function<void(int index)> choose);
+
+// Announces a change of drawn state (checked, selected…) or of a name to assistive tools.
+void announceStateChange(QObject* object, QAccessible::State changed);
+void announceNameChange(QObject* object);
+// Announces that an item strip's current item is now `index`.
+void announceSelection(QObject* object, int index);
+// Announces a passing message (a toast) by its text.
+void announceAlert(QObject* object);
+
+// Whether the widget has the keyboard focus that came from the keyboard (Tab, Shift+Tab or
+// a shortcut), as opposed to a click. Only widgets given to trackKeyboardFocus() know.
+void trackKeyboardFocus(QWidget* widget);
+bool hasKeyboardFocus(const QWidget* widget);
+// The ring drawn round a control that has the keyboard's focus and no look of its own for it.
+void drawKeyboardFocusRing(QPainter& painter, const QRectF& rect, double radius);
+
+}  // namespace wendlow

@@ -1,0 +1,112 @@
+#include "support/AccessibilityWalk.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+namespace wendlow::test {
+
+namespace {
+void walk(QAccessibleInterface* iface, const QString& parentPath, QList<AccessibleNode>& out) {
+    if (!iface || !iface->isValid() || iface->state().invisible) return;
+    AccessibleNode node;
+    node.interface = iface;
+    node.role = iface->role();
+    node.name = iface->text(QAccessible::Name);
+    node.state = iface->state();
+    if (QAccessibleActionInterface* actions = iface->actionInterface()) node.actions = actions->actionNames();
+    node.widget = qobject_cast<QWidget*>(iface->object());
+    const QString className = node.widget ? QString::fromLatin1(node.widget->metaObject()->className()) : QString();
+    node.path = parentPath + QStringLiteral(" / %1 \"%2\" %3").arg(int(node.role), 0, 16).arg(node.name, className);
+    const QString path = node.path;
+    out.append(node);
+    for (int i = 0; i < iface->childCount(); ++i) walk(iface->child(i), path, out);
+}
+}  // namespace
+
+bool AccessibleNode::acts() const {
+    if (qobject_cast<QAbstractScrollArea*>(widget)) return false;
+    if (state.disabled) return false;
+    for (const QString& action : actions)
+        if (action != QAccessibleActionInterface::setFocusAction()) return true;
+    return state.focusable;
+}
+
+QList<AccessibleNode> accessibleTree(QWidget* window) {
+    QList<AccessibleNode> nodes;
+    walk(QAccessible::queryAccessibleInterface(window), QString(), nodes);
+    return nodes;
+}
+
+std::string muteControls(QWidget* window) {
+    QStringList mute;
+    for (const AccessibleNode& node : accessibleTree(window)) {
+        if (!node.acts()) continue;
+        const bool noRole = node.role == QAccessible::Client ||
+                            node.role == QAccessible::NoRole;
+        if (noRole || node.name.trimmed().isEmpty()) mute.append(node.path);
+    }
+    return mute.join(QLatin1Char('\n')).toStdString();
+}
+
+const AccessibleNode* findNode(const QList<AccessibleNode>& tree, QAccessible::Role role, const QString& name) {
+    for (const AccessibleNode& node : tree)
+        if (node.role == role && node.name == name) return &node;
+    return nullptr;
+}
+
+QList<QWidget*> focusChain(QWidget* window, bool backwards, int limit) {
+    QList<QWidget*> visited;
+    for (int i = 0; i < limit; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || (!visited.isEmpty() && now == visited.first())) break;
+        visited.append(now);
+    }
+    return visited;
+}
+
+namespace {
+AccessibleEventLog* currentLog = nullptr;
+}
+
+AccessibleEventLog::AccessibleEventLog() : wasActive_(QAccessible::isActive()) {
+    currentLog = this;
+    QAccessible::installUpdateHandler(&AccessibleEventLog::record);
+    QAccessible::setActive(true);
+}
+
+AccessibleEventLog::~AccessibleEventLog() {
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::setActive(wasActive_);
+    currentLog = nullptr;
+}
+
+void AccessibleEventLog::record(QAccessibleEvent* event) {
+    if (!currentLog) return;
+    Entry entry;
+    entry.object = event->object();
+    entry.type = event->type();
+    entry.child = event->child();
+    if (event->type() == QAccessible::StateChanged)
+        entry.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
+    currentLog->entries_.append(entry);
+}
+
+QList<AccessibleEventLog::Entry> AccessibleEventLog::of(const QObject* object, QAccessible::Event type) const {
+    QList<Entry> found;
+    for (const Entry& entry : entries_)
+        if (entry.object == object && entry.type == type) found.append(entry);
+    return found;
+}
+
+bool activate(QWidget* window) {
+    window->show();
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
+}
+
+}  // namespace wendlow::test

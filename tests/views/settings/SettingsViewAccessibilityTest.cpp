@@ -1,0 +1,156 @@
+#include "views/settings/SettingsView.h"
+
+#include "support/AccessibilityWalk.h"
+#include "support/Printers.h"
+#include "support/TestEnvironment.h"
+#include "views/common/AccessibleControls.h"
+#include "views/common/VisibleSwitchToggleStyle.h"
+#include "views/settings/SettingsPageTabs.h"
+#include "views/settings/SidebarNavItem.h"
+#include "views/settings/kit/ShortcutRecorder.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+namespace wendlow {
+namespace WENDLOW_UNIT {
+
+class SettingsViewAccessibilityTest : public test::WendlowTest {
+protected:
+    void SetUp() override {
+        test::WendlowTest::SetUp();
+        installAccessibleControls();
+        view_ = std::make_unique<SettingsView>(env().platform());
+        view_->resize(940, 640);
+        view_->show();
+        env().runPending();
+    }
+    void TearDown() override {
+        view_.reset();
+        test::WendlowTest::TearDown();
+    }
+    SettingsView& view() { return *view_; }
+
+    // Every place of the window: each section, and each tab of the sections with tabs.
+    template <typename Visit>
+    void forEachPlace(Visit visit) {
+        for (SettingsSection section : SettingsSections::sidebarSections()) {
+            view().select(section);
+            env().runPending();
+            if (section == SettingsSection::Spaces) {
+                for (SpaceSettingsPage page : SpaceSettingsPages::allCases()) {
+                    view().setSpacePage(page);
+                    env().runPending();
+                    visit(title(section) + QLatin1Char('/') + rawValue(page));
+                }
+            } else if (section == SettingsSection::Windows) {
+                for (WindowSettingsPage page : WindowSettingsPages::tabs()) {
+                    view().setWindowPage(page);
+                    env().runPending();
+                    visit(title(section) + QLatin1Char('/') + rawValue(page));
+                }
+            } else {
+                visit(title(section));
+            }
+        }
+    }
+
+    QHash<QString, QVariant> stored() {
+        QHash<QString, QVariant> values;
+        for (const QString& key : env().defaults().keys()) values.insert(key, env().defaults().value(key));
+        return values;
+    }
+
+private:
+    std::unique_ptr<SettingsView> view_;
+};
+
+TEST_F(SettingsViewAccessibilityTest, EveryPlaceShowsNamedControlsWithTheStatesDrawn) {
+    forEachPlace([&](const QString& place) {
+        SCOPED_TRACE(place.toStdString());
+        EXPECT_EQ(test::muteControls(&view()), "");
+        const QList<test::AccessibleNode> tree = test::accessibleTree(&view());
+        for (const test::AccessibleNode& node : tree) {
+            if (auto* toggle = qobject_cast<VisibleSwitchToggleStyle*>(node.widget)) {
+                EXPECT_EQ(node.role, QAccessible::CheckBox) << node.path.toStdString();
+                EXPECT_TRUE(node.state.checkable);
+                EXPECT_EQ(bool(node.state.checked), toggle->isOn()) << node.path.toStdString();
+                EXPECT_TRUE(node.actions.contains(QAccessibleActionInterface::toggleAction()));
+            }
+            auto* recorder = node.widget ? qobject_cast<ShortcutRecorder*>(node.widget->parentWidget()) : nullptr;
+            if (recorder && node.widget == recorder->chordField()) {
+                // Named for what it records, then the chord it shows.
+                EXPECT_EQ(node.role, QAccessible::Button);
+                EXPECT_TRUE(node.name.endsWith(QStringLiteral(", ") + recorder->fieldText())) << node.path.toStdString();
+                EXPECT_TRUE(node.state.focusable);
+            }
+            if (auto* item = qobject_cast<SidebarNavItem*>(node.widget)) {
+                EXPECT_EQ(node.role, QAccessible::ListItem);
+                EXPECT_EQ(bool(node.state.selected), item->section() == view().selectedSection()) << node.path.toStdString();
+            }
+        }
+        if (SettingsPageTabs* tabs = view().pageTabs()) {
+            const test::AccessibleNode* list = test::findNode(tree, QAccessible::PageTabList, QStringLiteral("Pages"));
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->interface->childCount(), tabs->pages().size());
+            for (int i = 0; i < tabs->pages().size(); ++i) {
+                QAccessibleInterface* tab = list->interface->child(i);
+                EXPECT_EQ(tab->role(), QAccessible::PageTab);
+                EXPECT_EQ(tab->text(QAccessible::Name), tabs->pages()[i]);
+                EXPECT_EQ(bool(tab->state().selected), i == tabs->selectedIndex());
+            }
+        }
+    });
+}
+
+TEST_F(SettingsViewAccessibilityTest, TheKeyboardAloneReachesSectionsTabsAndSwitches) {
+    ASSERT_TRUE(test::activate(&view()));
+    // Tab from nothing lands on the first sidebar item; the chain runs sidebar, tabs, page, footer.
+    const QList<QWidget*> chain = test::focusChain(&view());
+    ASSERT_FALSE(chain.isEmpty());
+    EXPECT_EQ(chain.first(), view().sidebarItems().first());
+    const qsizetype tabsAt = chain.indexOf(view().pageTabs());
+    ASSERT_GE(tabsAt, 0);
+    for (SidebarNavItem* item : view().sidebarItems()) EXPECT_LT(chain.indexOf(item), tabsAt);
+    EXPECT_TRUE(chain.contains(view().feedbackButton()));
+    EXPECT_EQ(test::focusChain(&view(), true).size(), chain.size());
+
+    // Arrows on the tab bar show the next page and keep the keyboard on the tabs.
+    view().pageTabs()->setFocus(Qt::TabFocusReason);
+    const SpaceSettingsPage before = view().spacePage();
+    QTest::keyClick(view().pageTabs(), Qt::Key_Right);
+    env().runPending();
+    EXPECT_EQ(view().spacePage(), SpaceSettingsPages::allCases().value(SpaceSettingsPages::allCases().indexOf(before) + 1));
+    EXPECT_EQ(QApplication::focusWidget(), view().pageTabs());
+
+    // Down on the sidebar walks the sections; Space on a switch changes what is stored.
+    view().sidebarItems().first()->setFocus(Qt::TabFocusReason);
+    while (view().selectedSection() != SettingsSection::Settings) {
+        const SettingsSection was = view().selectedSection();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        env().runPending();
+        ASSERT_NE(view().selectedSection(), was);
+    }
+    VisibleSwitchToggleStyle* toggle = nullptr;
+    for (QWidget* w : test::focusChain(&view())) {
+        toggle = qobject_cast<VisibleSwitchToggleStyle*>(w);
+        if (toggle && toggle->accessibleName() == QStringLiteral("Match system")) break;
+        toggle = nullptr;
+    }
+    ASSERT_NE(toggle, nullptr);
+    toggle->setFocus(Qt::TabFocusReason);
+    const QHash<QString, QVariant> storedBefore = stored();
+    // The appearance the switch changes may rebuild the page it is on.
+    QPointer<VisibleSwitchToggleStyle> pressed = toggle;
+    const bool wasOn = toggle->isOn();
+    QTest::keyClick(toggle, Qt::Key_Space);
+    env().runPending();
+    EXPECT_NE(stored(), storedBefore);
+    if (pressed) {
+        EXPECT_NE(pressed->isOn(), wasOn);
+    }
+}
+
+}  // namespace WENDLOW_UNIT
+}  // namespace wendlow
