@@ -26,9 +26,8 @@ namespace {
 
 constexpr quint32 kAllDesktops = 0xFFFFFFFF;
 // How long a placement waits for the window manager to take a window out of its maximised or
-// shaded state, or to put it back. A window manager answers within milliseconds when it is
-// idle; a busy machine (a build beside the desktop) has made openbox take more than 500 ms.
-constexpr int kStateReleaseWaitMs = 1500;
+// shaded state, or to put it back.
+constexpr int kStateReleaseWaitMs = 500;
 // _NET_MOVERESIZE_WINDOW flags: NorthWest gravity, x, y, width, height, and "from a pager".
 constexpr quint32 kGravityNorthWest = 1;
 constexpr quint32 kMoveX = 1u << 8, kMoveY = 1u << 9, kSizeW = 1u << 10, kSizeH = 1u << 11;
