@@ -1,6 +1,7 @@
 #include "LaunchedApp.h"
 
 #include "platform/FileDefaults.h"
+#include "platform/sim/MemoryRecordStore.h"
 #include "services/notes/SpaceNotesManager.h"
 #include "views/settings/SettingsNavigator.h"
 #include "views/settings/SettingsView.h"
@@ -41,6 +42,13 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrder) {
     EXPECT_TRUE(bool(SettingsManager::shared().onShortcutsChanged));
     // Labels are on by default.
     EXPECT_TRUE(MissionControlLabelsManager::shared().isEnabled());
+}
+
+TEST_F(AppDelegateTest, LaunchSaysWhereTheNotesOfAStoreKeptAsideAre) {
+    dynamic_cast<platform::sim::MemoryRecordStore&>(*desktop().platform().records)
+        .setKeptAside("/data/records.sqlite.unreadable-1", "file is not a database");
+    launch();
+    EXPECT_EQ(WindowTilingManager::shared().message(), SpaceNotesManager::keptAsideNotice("/data/records.sqlite.unreadable-1"));
 }
 
 TEST_F(AppDelegateTest, LabelsStayOffWhenDisabled) {
