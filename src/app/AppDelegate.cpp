@@ -16,6 +16,7 @@
 #include "views/notes/SpaceNoteWindowController.h"
 #include "services/settings/SettingsManager.h"
 #include "services/usage/UsageTracker.h"
+#include "services/notes/SpaceNotesManager.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "services/windowlayout/WindowUsageTracker.h"
 #include "views/menubar/MenuBarController.h"
@@ -123,6 +124,11 @@ void AppDelegate::launchSteps() {
 
     WindowTilingManager::shared().start();
     WindowUsageTracker::shared().start();
+    // Notes that start empty because their store was kept aside: said once, with where they are.
+    if (const std::optional<QString>& notice = SpaceNotesManager::shared().storageNotice()) {
+        WindowTilingManager::shared().setNextMessageLifetime(8);
+        WindowTilingManager::shared().setMessage(*notice);
+    }
     hotkeys_->applySuspensionToTiling();
 
     WLOG(QStringLiteral("Setting up time tracking"));

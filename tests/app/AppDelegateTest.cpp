@@ -1,13 +1,11 @@
 #include "LaunchedApp.h"
 
 #include "platform/FileDefaults.h"
+#include "platform/sim/MemoryRecordStore.h"
 #include "services/notes/SpaceNotesManager.h"
 #include "views/settings/SettingsNavigator.h"
 #include "views/settings/SettingsView.h"
 #include "views/windowsettings/WindowTilingSectionContent.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
 
 using namespace wendlow;
 using namespace wendlow::test;
@@ -46,6 +44,13 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrder) {
     EXPECT_TRUE(MissionControlLabelsManager::shared().isEnabled());
 }
 
+TEST_F(AppDelegateTest, LaunchSaysWhereTheNotesOfAStoreKeptAsideAre) {
+    dynamic_cast<platform::sim::MemoryRecordStore&>(*desktop().platform().records)
+        .setKeptAside("/data/records.sqlite.unreadable-1", "file is not a database");
+    launch();
+    EXPECT_EQ(WindowTilingManager::shared().message(), SpaceNotesManager::keptAsideNotice("/data/records.sqlite.unreadable-1"));
+}
+
 TEST_F(AppDelegateTest, LabelsStayOffWhenDisabled) {
     env().defaults().setValue("missionControlLabelsEnabled", false);
     launch();
@@ -80,6 +85,7 @@ TEST_F(AppDelegateTest, QuittingShutsDownInOrderOnceAndTheLogFileEndsWithIt) {
     int terminated = 0;
     QObject::connect(&d, &AppDelegate::terminated, [&] { ++terminated; });
     env().clearCaptured();
+    WindowUsageTracker::shared().setUnusedHours(4);  // a setting still waiting to be written
 
     d.terminate();
     d.terminate();  // a second signal while quitting changes nothing
@@ -87,9 +93,9 @@ TEST_F(AppDelegateTest, QuittingShutsDownInOrderOnceAndTheLogFileEndsWithIt) {
     EXPECT_EQ(terminated, 1);
     EXPECT_EQ(logLinesAmong(kQuitLines), kQuitLines);
     EXPECT_GT(UsageTracker::shared().todayTimeBySpace().value(4).activeSeconds, 0) << "time tracking flushed";
-    EXPECT_TRUE(env().defaults().contains(WindowUsageTracker::storageKey)) << "window usage saved";
+    EXPECT_FALSE(env().platform().records->rows(WindowUsageTracker::recordKind).isEmpty()) << "window usage saved";
     const platform::FileDefaults onDisk(env().platform().folders.preferences + "/com.corvalen.wendlow.json");
-    EXPECT_TRUE(onDisk.contains(WindowUsageTracker::storageKey)) << "pending settings written at once";
+    EXPECT_TRUE(onDisk.contains(WindowUsageTracker::unusedHoursKey)) << "pending settings written at once";
     EXPECT_FALSE(SpaceTracker::shared().isTracking());
     EXPECT_TRUE(desktop().hotkeys.registrations().isEmpty());
     EXPECT_TRUE(WindowTilingManager::shared().suspended());
@@ -261,15 +267,13 @@ TEST_F(AppDelegateTest, ALayoutRequestOpensTheLayoutsPageWithTheRequest) {
 // The settings file holds the user's settings: Space switches, the time booked meanwhile and a
 // note written leave it as it was. (The windows' use history, saved there on its own interval
 // while windows are in use, is left out of the comparison.)
-TEST_F(AppDelegateTest, SwitchesBookingsAndNoteEditsLeaveTheSettingsFileAsItWas) {
+TEST_F(AppDelegateTest, SwitchesBookingsWindowUsageAndNoteEditsLeaveTheSettingsFileAsItWas) {
     launch();
     env().advance(5);  // past the launch's own first-run writes
     env().platform().defaults->flush();
     const auto settingsFile = [&] {
         QFile f(env().platform().folders.preferences + "/com.corvalen.wendlow.json");
-        QJsonObject o = f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
-        o.remove(WindowUsageTracker::storageKey);
-        return QJsonDocument(o).toJson();
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     };
     const QByteArray before = settingsFile();
 

@@ -26,8 +26,14 @@ public:
     bool commitTransaction() override;
     void rollbackTransaction() override;
     QString lastError() const override { return error_; }
+    QString keptAsidePath() const override { return keptAside_; }
 
     void setFailing(bool failing) { failing_ = failing; }
+    // Plays a store that could not be opened at start: kept at `path`, a new one begun.
+    void setKeptAside(const QString& path, const QString& error) {
+        keptAside_ = path;
+        error_ = error;
+    }
 
 private:
     using Table = QMap<QPair<QString, QString>, QByteArray>;  // (group, key) → value
@@ -37,6 +43,7 @@ private:
     std::optional<QMap<QString, Table>> transaction_;  // the rows at begin
     bool failing_ = false;
     QString error_;
+    QString keptAside_;
 };
 
 }  // namespace wendlow::platform::sim

@@ -69,6 +69,15 @@ SpaceNotesManager::SpaceNotesManager(platform::Platform& platform, QObject* pare
     platform::Defaults& defaults = defaultsOf(platform_);
     const QDateTime now = platform_.scheduler->now();
 
+    // The notes of an unreadable store are only in the copy kept aside, and nothing here
+    // reads that: without a word the user would only see them gone.
+    if (const QString aside = platform_.records->keptAsidePath(); !aside.isEmpty()) {
+        storageNotice_ = keptAsideNotice(aside);
+        WLOG(QStringLiteral("[Notes] Could not read the record store (%1); the notes in it are kept as %2, and notes "
+                            "start empty")
+                 .arg(platform_.records->lastError(), aside));
+    }
+
     // An older build kept the notes in the settings file: they move into the record store
     // first, and are read from there. When the move fails they are read from the file for
     // this run, and stored in the record store as they change.
@@ -138,6 +147,10 @@ SpaceNotesManager::SpaceNotesManager(platform::Platform& platform, QObject* pare
 }
 
 SpaceNotesManager::~SpaceNotesManager() = default;
+
+QString SpaceNotesManager::keptAsideNotice(const QString& path) {
+    return QStringLiteral("Could not read the notes; they are kept in %1 and new notes start empty").arg(path);
+}
 
 // MARK: writing
 

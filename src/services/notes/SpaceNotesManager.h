@@ -59,6 +59,12 @@ public:
     explicit SpaceNotesManager(platform::Platform& platform, QObject* parent = nullptr);
     ~SpaceNotesManager() override;
 
+    // Set when the record store could not be read at start and was kept aside: the notes
+    // start empty while the old ones are in that copy. The app says it once at launch.
+    const std::optional<QString>& storageNotice() const { return storageNotice_; }
+    // "Could not read the notes; they are kept in <path> and new notes start empty"
+    static QString keptAsideNotice(const QString& path);
+
     // Published collections.
     const Store& store() const { return store_; }
     const QList<TrashedItem>& trash() const { return trash_; }
@@ -143,6 +149,7 @@ private:
     bool identityReady_ = false;
     QString sessionIdentity_;
     std::unique_ptr<NoteRecords> records_;
+    std::optional<QString> storageNotice_;
 };
 
 }  // namespace wendlow

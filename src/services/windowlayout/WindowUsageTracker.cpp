@@ -1,8 +1,11 @@
 #include "services/windowlayout/WindowUsageTracker.h"
 
 #include "platform/LooseValue.h"
+#include "platform/RecordTransactions.h"
+#include "services/core/Log.h"
 #include "services/core/ReferenceDate.h"
 #include "services/core/Shared.h"
+#include "services/settings/StoredValueBackup.h"
 #include "services/usage/UsageTracker.h"
 #include "services/windowlayout/TileWindow.h"
 #include "services/windowlayout/TraceText.h"
@@ -36,6 +39,31 @@ qint64 wholeUnits(double seconds, double unit) {
     if (!(units > 0)) return 0;
     return qint64(std::min(units, 1e15));
 }
+
+// An entry in its stored JSON form, the same in the record store as in the settings file.
+QByteArray usageEntryValue(const WindowUsageTracker::Entry& entry) {
+    QJsonObject e{{"firstSeen", encodeDate(entry.firstSeen)},
+                  {"day", encodeDate(entry.day)},
+                  {"todaySeconds", entry.todaySeconds}};
+    if (entry.lastUsed) e.insert("lastUsed", encodeDate(*entry.lastUsed));
+    return QJsonDocument(e).toJson(QJsonDocument::Compact);
+}
+
+std::optional<WindowUsageTracker::Entry> usageEntryFrom(const QJsonValue& value) {
+    const QJsonObject e = value.toObject();
+    if (!value.isObject() || !e.value("firstSeen").isDouble() || !e.value("day").isDouble() ||
+        !e.value("todaySeconds").isDouble() || (e.contains("lastUsed") && !e.value("lastUsed").isDouble()))
+        return std::nullopt;
+    WindowUsageTracker::Entry entry;
+    entry.firstSeen = decodeDate(e.value("firstSeen").toDouble());
+    if (e.contains("lastUsed")) entry.lastUsed = decodeDate(e.value("lastUsed").toDouble());
+    entry.day = decodeDate(e.value("day").toDouble());
+    entry.todaySeconds = e.value("todaySeconds").toDouble();
+    return entry;
+}
+
+// Window keys begin with the boot they belong to, the row's group.
+QString usageBootOf(const QString& windowKey) { return windowKey.section(':', 0, 0); }
 
 }  // namespace
 
@@ -74,25 +102,72 @@ WindowUsageTracker::~WindowUsageTracker() = default;
 
 double WindowUsageTracker::uptime() const { return double(platform_.scheduler->monotonicMs()) / 1000.0; }
 
-void WindowUsageTracker::load() {
-    const QJsonDocument doc = QJsonDocument::fromJson(platform_.defaults->standard().dataValue(storageKey));
-    if (!doc.isObject()) return;
-    QHash<QString, Entry> loaded;
+void WindowUsageTracker::moveFromSettings() {
+    platform::Defaults& defaults = platform_.defaults->standard();
+    if (!defaults.contains(storageKey)) return;
+    // Read as the settings file's reader read it: one entry that does not decode made the
+    // whole history unreadable. Such a history moves nowhere and is kept under a backup key.
+    const QJsonDocument doc = QJsonDocument::fromJson(defaults.dataValue(storageKey));
+    bool readable = doc.isObject();
+    QList<std::pair<QString, QByteArray>> rows;
     const QJsonObject history = doc.object();
-    for (auto it = history.begin(); it != history.end(); ++it) {
-        const QJsonObject e = it.value().toObject();
-        if (!it.value().isObject() || !e.value("firstSeen").isDouble() || !e.value("day").isDouble() ||
-            !e.value("todaySeconds").isDouble() || (e.contains("lastUsed") && !e.value("lastUsed").isDouble()))
-            return;  // unreadable: start empty, the next write replaces it
-        if (!it.key().startsWith(boot_ + ':')) continue;  // a window of an earlier boot
-        Entry entry;
-        entry.firstSeen = decodeDate(e.value("firstSeen").toDouble());
-        if (e.contains("lastUsed")) entry.lastUsed = decodeDate(e.value("lastUsed").toDouble());
-        entry.day = decodeDate(e.value("day").toDouble());
-        entry.todaySeconds = e.value("todaySeconds").toDouble();
-        loaded.insert(it.key(), entry);
+    for (auto it = history.begin(); readable && it != history.end(); ++it) {
+        // Each entry moves as the file held it.
+        if (usageEntryFrom(it.value()))
+            rows.append({it.key(), QJsonDocument(it.value().toObject()).toJson(QJsonDocument::Compact)});
+        else
+            readable = false;
     }
-    entries_ = loaded;
+    if (!readable) rows.clear();
+    platform::RecordStore& store = *platform_.records;
+    // Rows the store already holds were saved after a failed move and are newer.
+    const bool stored = platform::RecordTransactions(store, [] {}).run([&] {
+        for (const auto& [key, value] : std::as_const(rows))
+            if (!store.value(recordKind, usageBootOf(key), key) && !store.put(recordKind, usageBootOf(key), key, value))
+                return false;
+        return true;
+    });
+    if (!stored) {
+        WLOG(QStringLiteral("[WindowUsage] Could not move the window history from the settings file into the record "
+                            "store (%1); both are left as they were and the move is tried again at the next start")
+                 .arg(store.lastError()));
+        return;
+    }
+    QList<std::pair<QString, QString>> undecodable;
+    if (!readable) undecodable.append({storageKey, QStringLiteral("not a window history")});
+    StoredValueBackup backup(defaults);
+    const QStringList moved = backup.removeMoved({storageKey}, undecodable);
+    if (!moved.isEmpty())
+        WLOG(QStringLiteral("[WindowUsage] Moved %1 from the settings file into the record store (%2 rows)")
+                 .arg(moved.join(QStringLiteral(", ")))
+                 .arg(rows.size()));
+}
+
+void WindowUsageTracker::load() {
+    moveFromSettings();
+    platform::RecordStore& store = *platform_.records;
+    QStringList earlierBoots;
+    for (const platform::RecordStore::Row& row : store.rows(recordKind)) {
+        if (row.group != boot_ || !row.key.startsWith(boot_ + ':')) {
+            // A window of an earlier boot: its key can never come back.
+            if (!earlierBoots.contains(row.group)) earlierBoots.append(row.group);
+            continue;
+        }
+        if (const std::optional<Entry> entry = usageEntryFrom(QJsonDocument::fromJson(row.value).object()))
+            entries_.insert(row.key, *entry);
+        else
+            WLOG(QStringLiteral("[WindowUsage] Skipped a stored window entry (%1) that did not decode").arg(row.key));
+    }
+    stored_ = entries_;
+    if (earlierBoots.isEmpty()) return;
+    const bool removed = platform::RecordTransactions(store, [] {}).run([&] {
+        for (const QString& boot : std::as_const(earlierBoots))
+            if (!store.removeGroup(recordKind, boot)) return false;
+        return true;
+    });
+    if (!removed)
+        WLOG(QStringLiteral("[WindowUsage] Could not remove the windows of earlier boots from the record store: %1")
+                 .arg(store.lastError()));
 }
 
 void WindowUsageTracker::setEnabled(bool enabled) {
@@ -297,16 +372,28 @@ void WindowUsageTracker::save() {
                          [](const auto& a, const auto& b) { return a.first > b.first; });
         for (auto it = byRecency.begin() + historyLimit; it != byRecency.end(); ++it) entries_.remove(it->second);
     }
-    QJsonObject history;
-    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it) {
-        QJsonObject e{{"firstSeen", encodeDate(it->firstSeen)},
-                      {"day", encodeDate(it->day)},
-                      {"todaySeconds", it->todaySeconds}};
-        if (it->lastUsed) e.insert("lastUsed", encodeDate(*it->lastUsed));
-        history.insert(it.key(), e);
+    platform::RecordStore& store = *platform_.records;
+    // A failed transaction leaves the store as `stored_` says, so the next save tries again.
+    const bool written = platform::RecordTransactions(store, [] {}).run([&] {
+        for (auto it = entries_.cbegin(); it != entries_.cend(); ++it) {
+            const auto held = stored_.constFind(it.key());
+            if (held != stored_.cend() && *held == it.value()) continue;
+            if (!store.put(recordKind, usageBootOf(it.key()), it.key(), usageEntryValue(it.value()))) return false;
+        }
+        for (auto it = stored_.cbegin(); it != stored_.cend(); ++it)
+            if (!entries_.contains(it.key()) && !store.remove(recordKind, usageBootOf(it.key()), it.key())) return false;
+        return true;
+    });
+    if (!written) {
+        if (!saveFailed_)
+            WLOG(QStringLiteral("[WindowUsage] Could not save the window history, will try again: %1")
+                     .arg(store.lastError()));
+        saveFailed_ = true;
+        return;
     }
-    if (platform_.defaults->standard().setValue(storageKey, QJsonDocument(history).toJson(QJsonDocument::Compact)))
-        dirty_ = false;
+    saveFailed_ = false;
+    stored_ = entries_;
+    dirty_ = false;
 }
 
 std::optional<QDateTime> WindowUsageTracker::launchDate(qint64 pid) const {

@@ -18,13 +18,18 @@ struct TileWindow;
 // used. Focus is learnt by asking which window of the frontmost app has focus, on a worker
 // queue, refreshed on app activation, on the frontmost app's focus changes and every 5 s.
 // Time counts only while the screen is unlocked, the machine awake and the user not idle.
-// Main thread only.
+// The history is kept in the record store, a row per window under its boot, so that a save
+// writes only the windows that changed and never the settings file (an older build's
+// "windowUsage.history.v1" moves there at the first start that finds it). Main thread only.
 class WindowUsageTracker : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool enabled READ isEnabled WRITE setEnabled NOTIFY enabledChanged)
     Q_PROPERTY(double unusedHours READ unusedHours WRITE setUnusedHours NOTIFY unusedHoursChanged)
 public:
+    // The settings key an older build kept the history in.
     static constexpr const char* storageKey = "windowUsage.history.v1";
+    // The record store's kind for the history: group the boot, key the window key.
+    static constexpr const char* recordKind = "windowUsage.history";
     static constexpr const char* enabledKey = "windowUsage.enabled";
     static constexpr const char* unusedHoursKey = "windowUsage.unusedHours";
     static constexpr double tickInterval = 5;
@@ -73,7 +78,8 @@ public:
     // Credits the time since the previous tick to the focused window, when that time is above
     // 0 and at most 15 s and nothing paused it, less the part after the user went idle.
     void tick();
-    // Writes the history when it changed since the last write, cut to the 2048 most recent.
+    // Writes the history when it changed since the last write, cut to the 2048 most recent:
+    // only the entries that differ from what is stored.
     void save();
     // Gives every listed window an entry when it has none.
     void noteWindows(const QList<TileWindow>& windows);
@@ -115,6 +121,7 @@ private:
     std::optional<QDateTime> launchDate(qint64 pid) const;
     QString key(qint64 pid, const QDateTime& launchDate, quint32 windowID) const;
     Entry newEntry(const QDateTime& now) const;
+    void moveFromSettings();
     void load();
 
     platform::Platform& platform_;
@@ -123,6 +130,7 @@ private:
     double unusedHours_ = 2;
     QString boot_;
     QHash<QString, Entry> entries_;
+    QHash<QString, Entry> stored_;  // the entries as the record store holds them
     std::optional<QString> current_;
     platform::Scheduler::TimerId timer_ = 0;
     QList<QMetaObject::Connection> observers_;
@@ -131,6 +139,7 @@ private:
     bool locked_ = false;
     bool sleeping_ = false;
     bool dirty_ = false;
+    bool saveFailed_ = false;  // logged once per run of failed saves
     bool queryPending_ = false;
     std::int64_t generation_ = 0;
     double lastTick_ = 0;

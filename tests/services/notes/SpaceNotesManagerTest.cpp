@@ -136,6 +136,23 @@ TEST_F(SpaceNotesManagerTest, MigrationMovesNotesFromOlderKeysOnce) {
     EXPECT_EQ(stored(SpaceNotesManager::beforeStableKey), before);
 }
 
+// The notes of a store kept aside at start are only in that copy: the user is told where,
+// and the log says it from the notes' side too.
+TEST_F(SpaceNotesManagerTest, AStoreKeptAsideIsNamedOnce) {
+    auto& records = dynamic_cast<platform::sim::MemoryRecordStore&>(*env().platform().records);
+    records.setKeptAside("/data/wendlow/records.sqlite.unreadable-1", "file is not a database");
+    EXPECT_EQ(notes().storageNotice(),
+              "Could not read the notes; they are kept in /data/wendlow/records.sqlite.unreadable-1 and new notes "
+              "start empty");
+    EXPECT_TRUE(notes().store().isEmpty());
+    EXPECT_TRUE(env().logContains("[Notes] Could not read the record store (file is not a database); the notes in it "
+                                  "are kept as /data/wendlow/records.sqlite.unreadable-1, and notes start empty"));
+
+    records.setKeptAside({}, {});
+    SpaceNotesManager readable(env().platform());
+    EXPECT_EQ(readable.storageNotice(), std::nullopt);
+}
+
 TEST_F(SpaceNotesManagerTest, NotesUnderTwoDecimalIDsStayWhereTheyAre) {
     NoteDoc a = withText("A");
     SpaceNotesManager::Store old;

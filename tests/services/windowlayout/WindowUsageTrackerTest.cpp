@@ -1,9 +1,13 @@
 #include "services/windowlayout/WindowUsageTracker.h"
 
+#include "platform/sim/MemoryRecordStore.h"
+#include "services/core/ReferenceDate.h"
 #include "services/usage/UsageTracker.h"
 #include "services/windowlayout/TileWindow.h"
 #include "WindowRecords.h"
+#include "support/OlderSettingsFile.h"
 #include "support/TestEnvironment.h"
+#include "TestPaths.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,17 +23,28 @@ constexpr qint64 kEditor = 700;
 constexpr qint64 kViewer = 800;
 const QDateTime kLaunch(QDate(2026, 3, 2), QTime(8, 0), QTimeZone::utc());
 
+// The window keys the record store holds.
+QStringList storedKeys(const wendlow::platform::RecordStore& store) {
+    QStringList keys;
+    for (const auto& row : store.rows(WindowUsageTracker::recordKind)) keys.append(row.key);
+    return keys;
+}
+
+void launchApps(wendlow::platform::sim::SimDesktop& desktop) {
+    for (const qint64 pid : {kEditor, kViewer}) {
+        SimWindow w;
+        w.number = pid * 10 + 1;
+        w.bounds = QRectF(100, 100, 600, 400);
+        desktop.windowControl.launchApp({pid, "org.example.app" + QString::number(pid), "App", kLaunch}, {w});
+    }
+    desktop.workspace.userActivates(kEditor);
+}
+
 class WindowUsageTrackerTest : public wendlow::test::WendlowTest {
 protected:
     void SetUp() override {
         WendlowTest::SetUp();
-        for (const qint64 pid : {kEditor, kViewer}) {
-            SimWindow w;
-            w.number = pid * 10 + 1;
-            w.bounds = QRectF(100, 100, 600, 400);
-            desktop().windowControl.launchApp({pid, "org.example.app" + QString::number(pid), "App", kLaunch}, {w});
-        }
-        desktop().workspace.userActivates(kEditor);
+        launchApps(desktop());
     }
 
     QString key(qint64 pid, qint64 number) {
@@ -125,7 +140,7 @@ TEST_F(WindowUsageTrackerTest, PausedTimeIsNotCredited) {
     env().advance(30);
     emit desktop().workspace.didWake();
     EXPECT_DOUBLE_EQ(today(k), 5);
-    EXPECT_FALSE(env().defaults().dataValue("windowUsage.history.v1").isEmpty()) << "a pause change saves";
+    EXPECT_FALSE(storedKeys(*env().platform().records).isEmpty()) << "a pause change saves";
 }
 
 TEST_F(WindowUsageTrackerTest, AnswersToAnEarlierStateAreDropped) {
@@ -215,7 +230,7 @@ TEST_F(WindowUsageTrackerTest, SavesAtMost2048MostRecentEntries) {
     tracker().noteWindows({tile(7001, kEditor)});
     tracker().save();
     EXPECT_EQ(tracker().entries().size(), 2048);
-    const QJsonObject stored = QJsonDocument::fromJson(env().defaults().dataValue("windowUsage.history.v1")).object();
+    const QStringList stored = storedKeys(*env().platform().records);
     EXPECT_EQ(stored.size(), 2048);
     EXPECT_TRUE(stored.contains(key(kEditor, 7001)));
     EXPECT_TRUE(stored.contains(boot + ":1:1.0:0"));
@@ -228,9 +243,10 @@ TEST_F(WindowUsageTrackerTest, SavesAtMost2048MostRecentEntries) {
 TEST_F(WindowUsageTrackerTest, WritesAtMostOncePerMinuteWhileTicking) {
     started();
     env().advance(55);
-    EXPECT_TRUE(env().defaults().dataValue("windowUsage.history.v1").isEmpty());
+    EXPECT_TRUE(storedKeys(*env().platform().records).isEmpty());
     env().advance(5);
-    EXPECT_FALSE(env().defaults().dataValue("windowUsage.history.v1").isEmpty());
+    EXPECT_EQ(storedKeys(*env().platform().records), QStringList{key(kEditor, 7001)});
+    EXPECT_FALSE(env().defaults().contains("windowUsage.history.v1"));
 }
 
 TEST_F(WindowUsageTrackerTest, SettingTheSameEnabledValueChangesNothing) {
@@ -238,6 +254,91 @@ TEST_F(WindowUsageTrackerTest, SettingTheSameEnabledValueChangesNothing) {
     tracker().setEnabled(true);
     EXPECT_TRUE(tracker().isStarted());
     EXPECT_FALSE(env().defaults().contains("windowUsage.enabled"));
+}
+
+// A settings file an older build wrote with a window history of this boot and an earlier one.
+class WindowUsageTrackerMoveTest : public wendlow::test::WendlowTest {
+protected:
+    void SetUp() override {
+        WendlowTest::SetUp();
+        file = std::make_unique<wendlow::test::OlderSettingsFile>(
+            WENDLOW_TESTS_DIR "/services/windowlayout/fixtures/settings-with-window-usage.json");
+        file->desktop().system.setBootTime(QDateTime(QDate(2026, 3, 2), QTime(8, 0), QTimeZone::utc()));
+        launchApps(file->desktop());
+    }
+    void TearDown() override {
+        file.reset();
+        WendlowTest::TearDown();
+    }
+    void advance(int seconds) { file->desktop().virtualScheduler()->advanceSeconds(seconds); }
+
+    std::unique_ptr<wendlow::test::OlderSettingsFile> file;
+};
+
+const QString kEditorKey = "1772438400:700:1772438400.0:7001";
+
+TEST_F(WindowUsageTrackerMoveTest, TheFirstStartMovesTheHistoryAndSavesLeaveTheSettingsFile) {
+    auto tracker = std::make_unique<WindowUsageTracker>(file->platform());
+    EXPECT_TRUE(env().logContains("Moved windowUsage.history.v1 from the settings file into the record store (4 rows)"));
+    const WindowUsageTracker::Entry editor{wendlow::dateFromSecondsSinceReferenceDate(794131300).value(),
+                                           wendlow::dateFromSecondsSinceReferenceDate(794134000.5).value(),
+                                           wendlow::dateFromSecondsSinceReferenceDate(794102400).value(), 1200};
+    EXPECT_EQ(tracker->entries().size(), 3) << "the earlier boot's window is dropped";
+    EXPECT_EQ(tracker->entries().value(kEditorKey), editor);
+    EXPECT_EQ(tracker->entries().value("1772438400:800:1772438400.0:8001").lastUsed, std::nullopt);
+    EXPECT_EQ(storedKeys(file->records()).size(), 3) << "and its row removed";
+    EXPECT_EQ(tracker->unusedHours(), 4);
+
+    file->platform().defaults->flush();
+    QVariantMap expected = file->original();
+    expected.remove("windowUsage.history.v1");
+    EXPECT_EQ(file->values(), expected);
+
+    // Tracking for a few minutes and stopping save into the store only.
+    const QByteArray written = file->bytes();
+    tracker->start();
+    advance(185);
+    tracker->stop();
+    file->platform().defaults->flush();
+    EXPECT_EQ(file->bytes(), written);
+    const WindowUsageTracker::Entry tracked = tracker->entries().value(kEditorKey);
+    EXPECT_GT(tracked.todaySeconds, 1200);
+
+    // The history survives a restart.
+    const QHash<QString, WindowUsageTracker::Entry> before = tracker->entries();
+    tracker.reset();
+    WindowUsageTracker again(file->platform());
+    EXPECT_EQ(again.entries(), before);
+}
+
+TEST_F(WindowUsageTrackerMoveTest, AFailedMoveLeavesBothAsTheyWereAndIsTriedAgain) {
+    const QByteArray written = file->bytes();
+    file->records().setFailing(true);
+    {
+        WindowUsageTracker tracker(file->platform());
+        EXPECT_TRUE(env().logContains("Could not move the window history from the settings file into the record store"));
+    }
+    file->platform().defaults->flush();
+    EXPECT_EQ(file->bytes(), written);
+    file->records().setFailing(false);
+    EXPECT_TRUE(storedKeys(file->records()).isEmpty());
+
+    WindowUsageTracker tracker(file->platform());
+    EXPECT_EQ(tracker.entries().size(), 3);
+    EXPECT_FALSE(file->platform().defaults->standard().contains("windowUsage.history.v1"));
+}
+
+// A history the settings file's reader could not read moves nowhere and is kept under a
+// backup key, not lost.
+TEST_F(WindowUsageTrackerMoveTest, AnUnreadableHistoryIsKeptUnderABackupKey) {
+    wendlow::platform::Defaults& defaults = file->platform().defaults->standard();
+    const QByteArray damaged = R"({"1772438400:700:1772438400.0:7001":{"firstSeen":"soon"}})";
+    defaults.setValue("windowUsage.history.v1", damaged);
+    WindowUsageTracker tracker(file->platform());
+    EXPECT_TRUE(tracker.entries().isEmpty());
+    EXPECT_TRUE(storedKeys(file->records()).isEmpty());
+    EXPECT_FALSE(defaults.contains("windowUsage.history.v1"));
+    EXPECT_EQ(defaults.dataValue("windowUsage.history.v1.backup"), damaged);
 }
 
 }  // namespace
