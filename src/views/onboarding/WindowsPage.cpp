@@ -21,9 +21,10 @@ namespace wendlow {
 
 namespace {
 
-platform::Platform& plat() { return platform::Platform::current(); }
-
-bool mayMoveWindows() { return plat().windowControl && plat().windowControl->isTrusted(); }
+bool mayMoveWindows() {
+    const platform::Platform& platform = platform::Platform::current();
+    return platform.windowControl && platform.windowControl->isTrusted();
+}
 
 }  // namespace
 
@@ -125,7 +126,7 @@ WindowsPage::WindowsPage(std::function<void()> onBack, std::function<void()> onC
         OnboardingGridSteps::Signals s = signals_;
         s.arranged = true;
         setSignals(s);
-        plat().scheduler->after(platform::seconds(arrangeFrontDelay), [] {
+        platform::Platform::current().scheduler->after(platform::seconds(arrangeFrontDelay), [] {
             if (QWidget* w = OnboardingWindowController::shared().window()) w->raise();
         });
     });
@@ -141,11 +142,11 @@ WindowsPage::WindowsPage(std::function<void()> onBack, std::function<void()> onC
 }
 
 WindowsPage::~WindowsPage() {
-    if (tick_) plat().scheduler->cancel(tick_);
+    if (tick_) platform::Platform::current().scheduler->cancel(tick_);
     if (watched_) watched_->removeEventFilter(this);
 }
 
-double WindowsPage::nowSeconds() const { return plat().scheduler->monotonicMs() / 1000.0; }
+double WindowsPage::nowSeconds() const { return platform::Platform::current().scheduler->monotonicMs() / 1000.0; }
 
 void WindowsPage::setContentWidth(double width) {
     OnboardingPage::setContentWidth(width);
@@ -159,7 +160,7 @@ void WindowsPage::showEvent(QShowEvent* event) {
 
 void WindowsPage::appear() {
     appeared_ = true;
-    tick_ = plat().scheduler->every(platform::seconds(1.0), [this] { refreshTrust(); }, this);
+    tick_ = platform::Platform::current().scheduler->every(platform::seconds(1.0), [this] { refreshTrust(); }, this);
     if (QWidget* window = OnboardingWindowController::shared().window()) {
         savedFrame_ = window->geometry();
         watched_ = window;
@@ -200,19 +201,19 @@ void WindowsPage::refreshTrust() {
 }
 
 QString WindowsPage::accessText() const {
-    const platform::Capabilities* caps = plat().capabilities;
+    const platform::Capabilities* caps = platform::Platform::current().capabilities;
     if (caps && caps->needsPermissionPrompt()) return QStringLiteral("First, allow Wendlow to move windows.");
     const QString reason = caps ? caps->cannotMoveOtherWindowsReason() : QString();
     return QStringLiteral("Wendlow cannot move windows on this desktop. ") + reason;
 }
 
 bool WindowsPage::offersAllow() const {
-    const platform::Capabilities* caps = plat().capabilities;
+    const platform::Capabilities* caps = platform::Platform::current().capabilities;
     return caps && caps->needsPermissionPrompt();
 }
 
 void WindowsPage::requestAccess() {
-    if (plat().windowControl) plat().windowControl->requestTrust();
+    if (platform::Platform::current().windowControl) platform::Platform::current().windowControl->requestTrust();
 }
 
 QString WindowsPage::statusText() const {
@@ -258,7 +259,7 @@ void WindowsPage::refreshView() {
 void WindowsPage::removeDimIfLit() {
     // Not from inside the animation's own signal: on the next turn.
     QPointer<WindowsPage> self(this);
-    plat().scheduler->post(
+    platform::Platform::current().scheduler->post(
         [self] {
             if (self && self->dimmedTo_ >= 1 && self->steps_->graphicsEffect()) self->steps_->setGraphicsEffect(nullptr);
         },
@@ -283,10 +284,10 @@ void WindowsPage::windowFrameChanged() {
         return;
     }
     if (placed_) return;
-    const std::int64_t stamp = plat().scheduler->monotonicMs();
+    const std::int64_t stamp = platform::Platform::current().scheduler->monotonicMs();
     lastWindowChange_ = stamp;
     QPointer<WindowsPage> self(this);
-    plat().scheduler->after(platform::seconds(settleSeconds), [self, stamp] {
+    platform::Platform::current().scheduler->after(platform::seconds(settleSeconds), [self, stamp] {
         if (self) self->confirmPlacement(stamp);
     });
 }
@@ -301,7 +302,7 @@ void WindowsPage::confirmPlacement(std::int64_t stamp) {
     // A move back that is due happens even if the user has left the page by then.
     QPointer<WindowsPage> self(this);
     const std::optional<QRect> frame = savedFrame_;
-    plat().scheduler->after(platform::seconds(moveBackDelay), [self, frame] {
+    platform::Platform::current().scheduler->after(platform::seconds(moveBackDelay), [self, frame] {
         if (self) {
             self->restoreWindow();
         } else if (QWidget* w = OnboardingWindowController::shared().window(); w && frame) {
@@ -320,7 +321,7 @@ void WindowsPage::restoreWindow() {
     restoring_ = true;
     window->setGeometry(*savedFrame_);
     QPointer<WindowsPage> self(this);
-    plat().scheduler->after(platform::seconds(moveBackDuration), [self] {
+    platform::Platform::current().scheduler->after(platform::seconds(moveBackDuration), [self] {
         if (self) self->finishRestore();
     });
 }

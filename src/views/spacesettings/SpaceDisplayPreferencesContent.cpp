@@ -1,4 +1,5 @@
 #include "views/spacesettings/SpaceDisplayPreferencesContent.h"
+#include "views/common/KeyText.h"
 
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
@@ -27,13 +28,6 @@ SettingsRowOptions options(std::optional<QString> detail, std::optional<QString>
     o.detail = std::move(detail);
     o.info = std::move(info);
     o.dependent = dependent;
-    return o;
-}
-
-SettingsGroupOptions groupOptions(const QString& summary) {
-    SettingsGroupOptions o;
-    o.summary = summary;
-    o.framed = true;
     return o;
 }
 
@@ -90,7 +84,7 @@ SpaceDisplayPreferencesContent::SpaceDisplayPreferencesContent(SpaceSettingsPage
 
 void SpaceDisplayPreferencesContent::buildQuickSwitcher() {
     auto* group = new SettingsGroup(QStringLiteral("Quick Switcher"),
-                                    groupOptions(QStringLiteral("What the switcher shows and how it behaves.")));
+                                    framedGroup(QStringLiteral("What the switcher shows and how it behaves.")));
     auto add = [&](SettingsRow* row, QWidget* into = nullptr) {
         rows_.append(row);
         if (auto* more = qobject_cast<SettingsMoreOptions*>(into)) more->addRow(row);
@@ -114,11 +108,11 @@ void SpaceDisplayPreferencesContent::buildQuickSwitcher() {
                                      "your Spaces as small rectangles. Use the arrow keys or click to pick one."))));
     add(bound(this, QStringLiteral("Hide dimmed Spaces"), &SettingsManager::hideDimmedSpaces,
               &SettingsManager::setHideDimmedSpaces, &SettingsManager::hideDimmedSpacesChanged,
-              options(QStringLiteral("⌘D dims a Space in the switcher"),
-                      QStringLiteral("Dim the Spaces you don't use right now: press ⌘D on one in the Quick Switcher, "
+              options(keyText(QStringLiteral("⌘D dims a Space in the switcher")),
+                      keyText(QStringLiteral("Dim the Spaces you don't use right now: press ⌘D on one in the Quick Switcher, "
                                      "right-click it in the switcher or the menu and choose Mark Inactive, or click its "
                                      "moon in Your Spaces. This option then hides them in the Quick Switcher and the "
-                                     "menu. Press ⌘. in the Quick Switcher to toggle it."))));
+                                     "menu. Press ⌘. in the Quick Switcher to toggle it.")))));
     add(bound(this, QStringLiteral("Full names"), &SettingsManager::fullSpaceNames, &SettingsManager::setFullSpaceNames,
               &SettingsManager::fullSpaceNamesChanged,
               options(QStringLiteral("Long names wrap onto more lines"),
@@ -128,9 +122,9 @@ void SpaceDisplayPreferencesContent::buildQuickSwitcher() {
     add(bound(this, QStringLiteral("Tips"), &SettingsManager::quickSwitcherTips, &SettingsManager::setQuickSwitcherTips,
               &SettingsManager::quickSwitcherTipsChanged,
               options(QStringLiteral("Shortcut hints and notes"),
-                      QStringLiteral("Shows the Quick Switcher footer hints (navigation, search, ⌘↩ rename, ⌘D dim), "
+                      keyText(QStringLiteral("Shows the Quick Switcher footer hints (navigation, search, ⌘↩ rename, ⌘D dim), "
                                      "the \"Or: <shortcut>\" hint on the Last Space row, and the \"Add new desktops\" "
-                                     "note at the bottom of the menu bar dropdown. Turn off for a cleaner look."))),
+                                     "note at the bottom of the menu bar dropdown. Turn off for a cleaner look.")))),
         more);
     add(bound(this, QStringLiteral("Stay open on arrow keys"), &SettingsManager::keepPopupOpenOnArrowNav,
               &SettingsManager::setKeepPopupOpenOnArrowNav, &SettingsManager::keepPopupOpenOnArrowNavChanged,
@@ -154,7 +148,7 @@ void SpaceDisplayPreferencesContent::buildQuickSwitcher() {
 }
 
 void SpaceDisplayPreferencesContent::buildMenuBar() {
-    auto* menuBar = new SettingsGroup(QStringLiteral("Menu bar"), groupOptions(QStringLiteral("What the menu bar icon shows.")));
+    auto* menuBar = new SettingsGroup(QStringLiteral("Menu bar"), framedGroup(QStringLiteral("What the menu bar icon shows.")));
     auto add = [&](SettingsGroup* group, SettingsRow* row) {
         rows_.append(row);
         group->addRow(row);
@@ -219,7 +213,7 @@ void SpaceDisplayPreferencesContent::buildMenuBar() {
     groups_.append(menuBar);
 
     auto* notch = new SettingsGroup(QStringLiteral("Top edge hover"),
-                                    groupOptions(QStringLiteral("See all Spaces from the top of the screen.")));
+                                    framedGroup(QStringLiteral("See all Spaces from the top of the screen.")));
     add(notch, bound(this, QStringLiteral("Space strip on hover"), &SettingsManager::notchSpacesEnabled,
                      &SettingsManager::setNotchSpacesEnabled, &SettingsManager::notchSpacesEnabledChanged,
                      options(QStringLiteral("Hover the top edge"),
@@ -234,7 +228,7 @@ void SpaceDisplayPreferencesContent::buildMenuBar() {
     groups_.append(notch);
 
     missionControl_ = new SettingsGroup(QStringLiteral("Desktop overview"),
-                                        groupOptions(QStringLiteral("Show Space names in the desktop overview.")));
+                                        framedGroup(QStringLiteral("Show Space names in the desktop overview.")));
     add(missionControl_, bound(this, QStringLiteral("Overview labels"), &SettingsManager::missionControlLabelsEnabled,
                                &SettingsManager::setMissionControlLabelsEnabled,
                                &SettingsManager::missionControlLabelsEnabledChanged,

@@ -1,4 +1,5 @@
 #include "views/spacesettings/SpaceShortcutGroups.h"
+#include "views/common/KeyText.h"
 
 #include "services/settings/SettingsManager.h"
 #include "views/settings/SettingsNavigator.h"
@@ -19,13 +20,6 @@ namespace {
 
 const KeyboardShortcut defaultPickerShortcut{29, 0x100};
 
-SettingsGroupOptions groupOptions(const QString& summary) {
-    SettingsGroupOptions o;
-    o.summary = summary;
-    o.framed = true;
-    return o;
-}
-
 QPushButton* smallButton(const QString& title) {
     auto* button = new QPushButton(title);
     button->setAttribute(Qt::WA_MacSmallSize);
@@ -39,7 +33,7 @@ SpaceShortcutGroups::SpaceShortcutGroups(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* spaces = new SettingsGroup(QStringLiteral("Spaces"), groupOptions(QStringLiteral("Open the Quick Switcher and jump back.")));
+    auto* spaces = new SettingsGroup(QStringLiteral("Spaces"), framedGroup(QStringLiteral("Open the Quick Switcher and jump back.")));
     auto* control = new QWidget;
     auto* controlColumn = new QVBoxLayout(control);
     controlColumn->setContentsMargins(0, 0, 0, 0);
@@ -85,8 +79,8 @@ SpaceShortcutGroups::SpaceShortcutGroups(QWidget* parent) : QWidget(parent) {
     groups_.append(spaces);
     layout->addWidget(spaces);
 
-    auto* keys = new SettingsGroup(QStringLiteral("In the Quick Switcher"), groupOptions(QStringLiteral("Keys that work while it is open.")));
-    keys->addRow(new SettingsKeyRow(QStringLiteral("⌘ Enter"), QStringLiteral("Rename the selected Space")));
+    auto* keys = new SettingsGroup(QStringLiteral("In the Quick Switcher"), framedGroup(QStringLiteral("Keys that work while it is open.")));
+    keys->addRow(new SettingsKeyRow(keysShownAsMarks() ? QStringLiteral("⌘ Enter") : keyText(QStringLiteral("⌘↩")), QStringLiteral("Rename the selected Space")));
     keys->addRow(new SettingsKeyRow(QStringLiteral("1 – 9"), QStringLiteral("Jump to a Space by number")));
     keys->addRow(new SettingsKeyRow(QStringLiteral("← →"), QStringLiteral("Switch to the next or previous Space")));
     keys->addRow(new SettingsKeyRow(QStringLiteral("↑ ↓"), QStringLiteral("Move through the list")));

@@ -1,4 +1,5 @@
 #include "views/switcher/SwitcherHeader.h"
+#include "views/common/KeyText.h"
 
 #include "views/common/KeyBadge.h"
 #include "views/common/SymbolImages.h"
@@ -19,7 +20,7 @@ constexpr double kPadL = 14, kPadR = 10, kHeaderPadV = 10, kHeaderGap = 8;
 QFont searchFont() { return SwitcherPalette::font(14); }
 QFont headerPillFont() { return SwitcherPalette::font(12, 500); }
 
-QString badgeText(PickerViewMode mode) { return QStringLiteral("⌘%1").arg(shortcutNumber(mode)); }
+QString badgeText(PickerViewMode mode) { return keyText(QStringLiteral("⌘%1").arg(shortcutNumber(mode))); }
 QFont badgeFont() { return SwitcherPalette::font(10, 500); }
 
 double pillWidth(PickerViewMode mode) {
@@ -135,11 +136,16 @@ KeyHintsFooter::KeyHintsFooter(bool windowsTab, bool dark, QWidget* parent)
     : QWidget(parent), windowsTab_(windowsTab), dark_(dark) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(sizeHint().height());
+    // Drawn, not laid out as labels: the hints are read out as one text.
+    QStringList spoken;
+    for (const auto& [key, label] : hints(windowsTab)) spoken << key + QLatin1Char(' ') + label;
+    setAccessibleName(spoken.join(QStringLiteral(", ")));
 }
 
 QList<std::pair<QString, QString>> KeyHintsFooter::hints(bool windowsTab) {
-    if (windowsTab) return {{"↑↓", "move"}, {"↩", "smart arrange"}, {"⇧↩", "manual"}, {"⌘↩", "edit"}};
-    return {{"↑↓", "move"}, {"↩", "open"}, {"1–9", "jump"}, {"⌘↩", "edit"}, {"esc", "close"}};
+    const auto k = [](const char* marks) { return keyText(QString::fromUtf8(marks)); };
+    if (windowsTab) return {{"↑↓", "move"}, {k("↩"), "smart arrange"}, {k("⇧↩"), "manual"}, {k("⌘↩"), "edit"}};
+    return {{"↑↓", "move"}, {k("↩"), "open"}, {"1–9", "jump"}, {k("⌘↩"), "edit"}, {"esc", "close"}};
 }
 
 QSize KeyHintsFooter::sizeHint() const {
