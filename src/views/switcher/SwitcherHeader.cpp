@@ -156,11 +156,22 @@ void KeyHintsFooter::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const SwitcherPalette palette{dark_};
     p.fillRect(QRectF(14, 0, width() - 28, 1), palette.hairline());
-    const QFont f = SwitcherPalette::font(11);
-    const QFontMetricsF m(f);
+    QFont f = SwitcherPalette::font(11);
     const auto list = hints(windowsTab_);
-    double total = 0;
-    for (const auto& [key, label] : list) total += m.horizontalAdvance(key) + 4 + m.horizontalAdvance(label);
+    const auto widthOf = [&list](const QFontMetricsF& m) {
+        double w = 0;
+        for (const auto& [key, label] : list) w += m.horizontalAdvance(key) + 4 + m.horizontalAdvance(label);
+        return w;
+    };
+    // Keys written as words can outgrow the row: the hints then shrink to fit, all of them.
+    const double room = width() - 28 - 6.0 * double(std::max<qsizetype>(0, list.size() - 1));
+    if (const double natural = widthOf(QFontMetricsF(f)); natural > room && room > 0) {
+        const double ratio = room / natural;
+        if (f.pixelSize() > 0) f.setPixelSize(std::max(1, int(std::floor(f.pixelSize() * ratio))));
+        else f.setPointSizeF(f.pointSizeF() * ratio);
+    }
+    const QFontMetricsF m(f);
+    const double total = widthOf(m);
     const double spare = std::max(6.0, (width() - 28 - total) / std::max<qsizetype>(1, list.size() - 1));
     double x = 14;
     p.setFont(f);
