@@ -17,6 +17,7 @@ struct CapabilityValues {
     bool hasDesktopOverview = false;      // the desktop has an overview of its Spaces to label
     bool reordersSpaces = false;          // the desktop reorders Spaces by most recent use
     bool hasSwitchAnimation = false;      // a Space switch is animated
+    bool hasShortcuts = false;            // the user's Shortcuts can be listed and run
     bool operator==(const CapabilityValues&) const = default;
 };
 
@@ -35,6 +36,7 @@ public:
     bool hasDesktopOverview() const { return values_.hasDesktopOverview; }
     bool reordersSpaces() const { return values_.reordersSpaces; }
     bool hasSwitchAnimation() const { return values_.hasSwitchAnimation; }
+    bool hasShortcuts() const { return values_.hasShortcuts; }
 
     // Reads the desktop again; raises `changed` when anything differs.
     virtual void refresh() {}

@@ -6,10 +6,12 @@
 #include "platform/Capabilities.h"
 #include "platform/Clipboard.h"
 #include "platform/Defaults.h"
+#include "platform/DesktopSettings.h"
 #include "platform/FilePanels.h"
 #include "platform/Focus.h"
 #include "platform/GlobalInputMonitor.h"
 #include "platform/Hotkeys.h"
+#include "platform/KeyFormatter.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/LoginItems.h"
 #include "platform/MediaKeys.h"
@@ -49,12 +51,16 @@ struct Platform {
     WindowServer* windowServer = nullptr;
     Hotkeys* hotkeys = nullptr;
     KeyboardLayout* keyboard = nullptr;
+    // How shown chords and keys are written; none: symbols.
+    const KeyFormatter* keyFormatter = nullptr;
     Appearance* appearance = nullptr;
     LoginItems* loginItems = nullptr;
     FilePanels* filePanels = nullptr;
     TextMetrics* textMetrics = nullptr;
     SystemInfo* system = nullptr;
     Processes* processes = nullptr;
+    // The desktop settings the quick actions change; none: the quick actions run their scripts.
+    DesktopSettings* desktopSettings = nullptr;
     AnalyticsClient* analytics = nullptr;
     CrashReporter* crashReporter = nullptr;
     Updater* updater = nullptr;

@@ -145,7 +145,7 @@ void QtStatusItem::sendIcon() {
         sentIcon_ = icon;
         tray_->setIcon(QIcon(QPixmap::fromImage(icon)));
     }
-    QString tip = content_.plainTitle().trimmed();
+    QString tip = content_.toolTip.isEmpty() ? content_.plainTitle().trimmed() : content_.toolTip;
     if (tip.isEmpty()) tip = QStringLiteral("Wendlow");
     if (tip != sentToolTip_) {
         sentToolTip_ = tip;

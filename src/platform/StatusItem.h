@@ -60,6 +60,8 @@ public:
     virtual std::optional<QRect> anchorGeometry() const = 0;
     // True while a host shows the item.
     virtual bool isAvailable() const = 0;
+    // Whether the host shows only one small square icon (a tray), not an icon and a title.
+    virtual bool showsSquareIcon() const { return false; }
 
 signals:
     // A click on the item with the button that made it.
@@ -88,6 +90,7 @@ public:
     void setPulseFrame(std::optional<StatusPulseFrame> frame) override;
     std::optional<QRect> anchorGeometry() const override;
     bool isAvailable() const override;
+    bool showsSquareIcon() const override { return true; }
 
     static constexpr int iconSide = 64;
 

@@ -4,6 +4,7 @@
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QMutex>
 
@@ -54,6 +55,9 @@ TestEnvironment::~TestEnvironment() {
     FileLogger::drain();
     setLogTap({});
     setPrintTap({});
+    // Windows the test let go with deleteLater still reach its desktop as they go, so they
+    // go now, before it does, not in a later test's event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     platform::Platform::setCurrent(nullptr);
     desktop_.reset();
     for (auto it = savedEnv_.cbegin(); it != savedEnv_.cend(); ++it) {

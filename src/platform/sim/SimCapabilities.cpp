@@ -11,6 +11,7 @@ SimCapabilities::SimCapabilities(QObject* parent) : Capabilities(parent) {
     v.hasDesktopOverview = true;
     v.reordersSpaces = false;
     v.hasSwitchAnimation = true;
+    v.hasShortcuts = true;
     setValues(v);
 }
 

@@ -22,6 +22,7 @@ public:
     }
     std::optional<QRect> anchorGeometry() const override { return anchor_; }
     bool isAvailable() const override { return shown_ && available_; }
+    bool showsSquareIcon() const override { return squareIcon_; }
 
     // --- driving API ---
     bool isShown() const { return shown_; }
@@ -35,6 +36,8 @@ public:
         emit availabilityChanged(isAvailable());
     }
     void click(Qt::MouseButton button = Qt::LeftButton) { emit clicked(button); }
+    // A tray host's one square icon instead of a menu bar's icon and title.
+    void setSquareIcon(bool square) { squareIcon_ = square; }
 
 private:
     StatusItemContent content_;
@@ -42,6 +45,7 @@ private:
     std::optional<QRect> anchor_ = QRect(1500, 0, 22, 24);
     bool shown_ = false;
     bool available_ = true;
+    bool squareIcon_ = false;
     int contentUpdates_ = 0;
     int pulseFrames_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "platform/x11/X11HotZones.h"
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 
 #include "platform/XdgAppCatalog.h"
 #include "platform/XdgLoginItems.h"
@@ -49,6 +50,8 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     QObject::connect(d->applicationFolders_.get(), &FolderWatcher::changed, [] { X11DesktopEntries::forgetStandard(); });
     d->processes_ = std::make_unique<X11Processes>();
     d->workspace_->setProcesses(d->processes_.get());
+    d->desktopSettings_ = std::make_unique<CommandDesktopSettings>(d->processes_.get());
+    d->desktopSettings_->probe([](const QString& program) { return QStandardPaths::findExecutable(program); });
     d->hotkeys_ = std::make_unique<X11Hotkeys>(x);
     d->keyboard_ = std::make_unique<X11KeyboardLayout>(x);
     // A new keymap can move NumLock to another modifier; the grabs follow it.
@@ -85,12 +88,15 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     p.windowServer = d->windowServer_.get();
     p.hotkeys = d->hotkeys_.get();
     p.keyboard = d->keyboard_.get();
+    static const KeyFormatter linuxKeyNames(KeyFormatter::Style::words);
+    p.keyFormatter = &linuxKeyNames;
     p.appearance = d->appearance_.get();
     p.loginItems = d->loginItems_.get();
     p.filePanels = &d->filePanels_;
     p.textMetrics = &d->textMetrics_;
     p.system = &d->system_;
     p.processes = d->processes_.get();
+    p.desktopSettings = d->desktopSettings_.get();
     p.analytics = &d->analytics_;
     p.crashReporter = &d->crashReporter_;
     p.updater = d->updater_.get();

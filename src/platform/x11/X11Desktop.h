@@ -89,6 +89,7 @@ private:
     NoDesktopOverview overview_;
     X11SystemInfo system_;
     std::unique_ptr<X11Processes> processes_;
+    std::unique_ptr<CommandDesktopSettings> desktopSettings_;
     LocalAnalyticsClient analytics_;
     LocalCrashReporter crashReporter_;
     std::unique_ptr<LocalUpdater> updater_;

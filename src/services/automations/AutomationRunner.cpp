@@ -125,6 +125,7 @@ void AutomationRunner::execute(const SpaceAutomation& automation) {
         if (nonEmpty("name")) runShortcut(config.value(QStringLiteral("name")));
         break;
     case AutomationType::runScript:
+        if (runOnDesktop(automation)) break;
         if (nonEmpty("script")) runScript(config.value(QStringLiteral("script")));
         break;
     case AutomationType::arrangeWindows:

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "services/settings/SpaceAutomation.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -67,6 +68,11 @@ public:
 
     // --- Quick actions and the Focus shortcuts ---
     static const QList<QuickAction>& quickActions();
+    // The quick actions this desktop can carry out: all of them where they run as scripts;
+    // with the desktop's settings, Pomodoro and those whose setting the desktop has.
+    QList<QuickAction> offeredQuickActions() const;
+    // Whether Focus Mode needs the two Focus shortcuts (it runs them as scripts).
+    bool focusModeNeedsShortcuts() const { return !platform_.desktopSettings; }
     // A new enabled script automation of the quick action for `trigger` (On Enter: its
     // On Enter script and description; any other trigger: its On Exit ones).
     static SpaceAutomation automation(const QuickAction& from, AutomationTrigger trigger);
@@ -105,9 +111,14 @@ private:
                      const char* function = __builtin_FUNCTION(), int line = __builtin_LINE());
     // Raises or lowers runningCount on a later turn of the main queue.
     void changeRunningCount(int delta);
+    // Carries out a quick action's script automation through the desktop's settings; false
+    // when the automation is not one (it then runs as stored).
+    bool runOnDesktop(const SpaceAutomation& automation);
 
     platform::Platform& platform_;
     int runningCount_ = 0;
+    // What a restoring quick action found before it changed the setting, by its name.
+    QHash<QString, bool> settingBefore_;
 };
 
 }  // namespace wendlow

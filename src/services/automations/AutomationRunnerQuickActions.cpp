@@ -1,7 +1,10 @@
 // The quick actions and the Focus shortcuts of the automation runner.
 #include "services/automations/AutomationRunner.h"
 
+#include <QPointer>
 #include <QStringDecoder>
+
+#include <algorithm>
 #include <QUrl>
 
 namespace wendlow {
@@ -74,6 +77,89 @@ const QList<AutomationRunner::QuickAction>& AutomationRunner::quickActions() {
          QStringLiteral("Disable True Tone (color accuracy)"), QStringLiteral("Re-enable True Tone")},
     };
     return table;
+}
+
+namespace {
+
+// The quick actions that change a desktop setting where the desktop has it: the value On
+// Enter, and whether On Exit puts back what was there (else it sets the other value).
+struct DesktopQuickAction {
+    const char* name;
+    platform::DesktopSetting setting;
+    bool onEnter;
+    bool restores;
+};
+
+constexpr DesktopQuickAction kDesktopQuickActions[] = {
+    {"Mute", platform::DesktopSetting::audioMuted, true, true},
+    {"Unmute", platform::DesktopSetting::audioMuted, false, true},
+    {"Dark Mode", platform::DesktopSetting::darkStyle, true, true},
+    {"Light Mode", platform::DesktopSetting::darkStyle, false, true},
+    {"Focus Mode", platform::DesktopSetting::notificationsPaused, true, false},
+    {"Night Shift", platform::DesktopSetting::nightLight, true, false},
+};
+
+const DesktopQuickAction* desktopQuickAction(const QString& name) {
+    for (const DesktopQuickAction& a : kDesktopQuickActions)
+        if (name == QLatin1String(a.name)) return &a;
+    return nullptr;
+}
+
+// Built in, so it works on every desktop.
+const QString kPomodoro = QStringLiteral("Pomodoro");
+
+}  // namespace
+
+QList<AutomationRunner::QuickAction> AutomationRunner::offeredQuickActions() const {
+    platform::DesktopSettings* desktop = platform_.desktopSettings;
+    if (!desktop) return quickActions();
+    QList<QuickAction> offered;
+    for (const QuickAction& action : quickActions()) {
+        const DesktopQuickAction* d = desktopQuickAction(action.name);
+        if (action.name == kPomodoro || (d && desktop->offers(d->setting))) offered.append(action);
+    }
+    return offered;
+}
+
+bool AutomationRunner::runOnDesktop(const SpaceAutomation& automation) {
+    platform::DesktopSettings* desktop = platform_.desktopSettings;
+    if (!desktop) return false;
+    const QString name = automation.config.value(QStringLiteral("typeName"));
+    const QString script = automation.config.value(QStringLiteral("script"));
+    const auto action = std::find_if(quickActions().cbegin(), quickActions().cend(),
+                                     [&name](const QuickAction& a) { return a.name == name; });
+    // A user's own script, or one edited after it was added, runs as written.
+    if (name == kPomodoro || action == quickActions().cend() ||
+        (script != action->onEnterScript && script != action->onExitScript))
+        return false;
+    const DesktopQuickAction* d = desktopQuickAction(name);
+    if (!d || !desktop->offers(d->setting)) {
+        fail(this, QStringLiteral("%1 is not available on this desktop").arg(name));
+        return true;
+    }
+    const bool entering = script == action->onEnterScript;
+    QPointer<AutomationRunner> self(this);
+    const auto written = [self, name](const QString& error) {
+        if (!error.isEmpty()) fail(self, QStringLiteral("%1 failed: %2").arg(name, error));
+        if (self) self->changeRunningCount(-1);
+    };
+    changeRunningCount(+1);
+    if (!entering) {
+        // Unknown (entered before a restart, or unreadable): the other value.
+        bool value = !d->onEnter;
+        if (d->restores && settingBefore_.contains(name)) value = settingBefore_.take(name);
+        desktop->write(d->setting, value, written);
+        return true;
+    }
+    if (!d->restores) {
+        desktop->write(d->setting, d->onEnter, written);
+        return true;
+    }
+    desktop->read(d->setting, [self, desktop, d, name, written](std::optional<bool> before) {
+        if (self && before) self->settingBefore_.insert(name, *before);
+        desktop->write(d->setting, d->onEnter, written);
+    });
+    return true;
 }
 
 SpaceAutomation AutomationRunner::automation(const QuickAction& from, AutomationTrigger trigger) {

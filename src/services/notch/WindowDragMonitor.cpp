@@ -87,13 +87,7 @@ quint32 WindowDragMonitor::modifierMask(DragSwitchModifier modifier) {
 }
 
 QString WindowDragMonitor::glyph(DragSwitchModifier modifier) {
-    switch (modifier) {
-    case DragSwitchModifier::command: return QStringLiteral("⌘");
-    case DragSwitchModifier::option: return QStringLiteral("⌥");
-    case DragSwitchModifier::control: return QStringLiteral("⌃");
-    case DragSwitchModifier::shift: return QStringLiteral("⇧");
-    }
-    return QStringLiteral("⇧");
+    return platform::KeyFormatter::current().modifier(modifierMask(modifier));
 }
 
 bool WindowDragMonitor::isModifierReservedByGrid() const {

@@ -68,7 +68,7 @@ public:
     bool isMouseNearTopEdge() const;
     void showDragToSwitchTip();
 
-    // The stored modifier bit of a drag modifier, and its glyph.
+    // The stored modifier bit of a drag modifier, and its name as the desktop writes it.
     static quint32 modifierMask(DragSwitchModifier modifier);
     static QString glyph(DragSwitchModifier modifier);
 

@@ -13,31 +13,6 @@ namespace wendlow {
 
 namespace {
 
-struct FixedKeyName {
-    quint32 keyCode;
-    const char* name;
-};
-
-// Keys whose layout text is empty, invisible or a control character get fixed names.
-constexpr FixedKeyName kFixedNames[] = {
-    {48, "Tab"}, {49, "Space"}, {51, "⌫"}, {53, "Esc"}, {123, "←"}, {124, "→"}, {125, "↓"},
-    {126, "↑"}, {122, "F1"}, {120, "F2"}, {99, "F3"}, {118, "F4"}, {96, "F5"}, {97, "F6"},
-    {98, "F7"}, {100, "F8"}, {101, "F9"}, {109, "F10"}, {103, "F11"}, {111, "F12"},
-    {105, "F13"}, {107, "F14"}, {113, "F15"}, {106, "F16"}, {64, "F17"},
-};
-
-struct ModifierGlyph {
-    quint32 mask;
-    const char* glyph;
-};
-
-constexpr ModifierGlyph kGlyphs[] = {
-    {platform::Modifier::Control, "⌃"},
-    {platform::Modifier::Option, "⌥"},
-    {platform::Modifier::Shift, "⇧"},
-    {platform::Modifier::Command, "⌘"},
-};
-
 const platform::KeyboardLayout* currentLayout() {
     return platform::Platform::hasCurrent() ? platform::Platform::current().keyboard : nullptr;
 }
@@ -68,10 +43,7 @@ QString KeyboardShortcut::id() const {
 }
 
 QString KeyboardShortcut::displayString(const platform::KeyboardLayout* layout) const {
-    QString text;
-    for (const ModifierGlyph& g : kGlyphs)
-        if (modifiers & g.mask) text += QString::fromUtf8(g.glyph);
-    return text + keyName(keyCode, layout);
+    return platform::KeyFormatter::current().chord(modifiers, keyName(keyCode, layout));
 }
 
 QString KeyboardShortcut::displayString() const { return displayString(currentLayout()); }
@@ -140,16 +112,12 @@ std::optional<SpaceShortcutMap> decodeShortcutMap(const QByteArray& json, QStrin
 }
 
 QString keyName(quint32 keyCode, const platform::KeyboardLayout* layout) {
-    for (const FixedKeyName& f : kFixedNames)
-        if (f.keyCode == keyCode) return QString::fromUtf8(f.name);
+    const platform::KeyFormatter& names = platform::KeyFormatter::current();
     // The layout translation takes 16-bit codes only.
-    if (layout && keyCode <= 0xFFFF) {
-        const QString text = layout->translate(static_cast<quint16>(keyCode));
-        if (!text.isEmpty()) {
-            if (text.size() == 1 && isAsciiLetter(text.at(0))) return text.toUpper();
-            return text;
-        }
-    }
+    QString text = layout && keyCode <= 0xFFFF ? layout->translate(static_cast<quint16>(keyCode)) : QString();
+    if (text.size() == 1 && isAsciiLetter(text.at(0))) text = text.toUpper();
+    if (const auto fixed = names.fixedKeyName(keyCode, text)) return *fixed;
+    if (!text.isEmpty()) return text;
     return QStringLiteral("Key") + QString::number(keyCode);
 }
 

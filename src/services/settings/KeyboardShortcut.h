@@ -27,8 +27,8 @@ struct KeyboardShortcut {
     // "<keyCode>-<modifiers>" in decimal, e.g. "29-256" for ⌘0.
     QString id() const;
 
-    // Modifier glyphs in the order ⌃⌥⇧⌘, then the key's name on the given layout (none: the
-    // current platform's layout).
+    // The modifiers and the key's name on the given layout (none: the current platform's
+    // layout), written by the platform's key formatter.
     QString displayString(const platform::KeyboardLayout* layout) const;
     QString displayString() const;
 
@@ -51,8 +51,8 @@ std::optional<QList<KeyboardShortcut>> decodeShortcutList(const QByteArray& json
 QByteArray encodeShortcutMap(const SpaceShortcutMap& map);
 std::optional<SpaceShortcutMap> decodeShortcutMap(const QByteArray& json, QStringList* skipped = nullptr);
 
-// The name of a key: a fixed name for 25 keys, else what the key types on the layout (one
-// ASCII letter upper-cased), else "Key<code>". Never fails. The layout is read at every call.
+// The name of a key: the key formatter's fixed name, else what the key types on the layout
+// (one ASCII letter upper-cased), else "Key<code>". Never fails. The layout is read at every call.
 QString keyName(quint32 keyCode, const platform::KeyboardLayout* layout);
 QString keyName(quint32 keyCode);
 

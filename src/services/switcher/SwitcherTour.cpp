@@ -2,6 +2,8 @@
 
 #include "platform/Appearance.h"
 #include "platform/Defaults.h"
+#include "platform/KeyFormatter.h"
+#include "platform/KeyCodes.h"
 #include "platform/Screens.h"
 #include "services/core/Shared.h"
 
@@ -31,8 +33,8 @@ constexpr std::pair<Kind, const char*> kRawValues[] = {
     {Kind::pills, "pills"},           {Kind::bottom, "bottom"},
 };
 
-QList<SwitcherTourStep> buildSteps() {
-    const QString cmd = QStringLiteral("⌘");
+QList<SwitcherTourStep> buildSteps(const platform::KeyFormatter& keys) {
+    const QString cmd = keys.modifier(platform::Modifier::Command);
     const QString tryIt = QStringLiteral("try it");
     return {
         {Kind::search, QStringLiteral("Find a Space"),
@@ -40,12 +42,13 @@ QList<SwitcherTourStep> buildSteps() {
          {}, std::nullopt, std::nullopt},
         {Kind::numbers, QStringLiteral("Numbers"), QStringLiteral("1–9 jumps straight to that Space."), {}, std::nullopt,
          std::nullopt},
-        {Kind::spaceKey, QStringLiteral("Space page"), QStringLiteral("Press ⌘↩ to open this Space's page."),
-         {cmd, QStringLiteral("↩")}, tryIt, std::nullopt},
+        {Kind::spaceKey, QStringLiteral("Space page"), QStringLiteral("Press %1 to open this Space's page.").arg(keys.chord(platform::Modifier::Command, keys.returnKey())),
+         {cmd, keys.returnKey()}, tryIt, std::nullopt},
         {Kind::page, QStringLiteral("On the Space page"),
          QStringLiteral("Rename it, pick a color and icon, choose its window layout. Later, Esc takes you back to the list."),
          {}, std::nullopt, Kind::spaceKey},
-        {Kind::windowsTab, QStringLiteral("Windows"), QStringLiteral("Press ⌘2 for Windows."), {cmd, QStringLiteral("2")},
+        {Kind::windowsTab, QStringLiteral("Windows"), QStringLiteral("Press %1 for Windows.").arg(keys.chord(platform::Modifier::Command, QStringLiteral("2"))),
+         {cmd, QStringLiteral("2")},
          tryIt, std::nullopt},
         {Kind::layouts, QStringLiteral("Layouts"),
          QStringLiteral("Pick a layout. The one this Space used last is already selected."), {}, std::nullopt,
@@ -119,8 +122,10 @@ SwitcherTour::~SwitcherTour() {
 }
 
 const QList<SwitcherTourStep>& SwitcherTour::steps() {
-    static const QList<SwitcherTourStep> table = buildSteps();
-    return table;
+    using Style = platform::KeyFormatter::Style;
+    static const QList<SwitcherTourStep> symbols = buildSteps(platform::KeyFormatter(Style::symbols));
+    static const QList<SwitcherTourStep> words = buildSteps(platform::KeyFormatter(Style::words));
+    return platform::KeyFormatter::current().style() == Style::words ? words : symbols;
 }
 
 std::int64_t SwitcherTour::nowMs() const { return platform_.scheduler->monotonicMs(); }

@@ -1,5 +1,6 @@
 #include "services/windowlayout/GridTour.h"
 
+#include "platform/Platform.h"
 #include "services/core/Shared.h"
 #include "services/windowlayout/OnboardingWindowNumber.h"
 
@@ -11,43 +12,55 @@ WENDLOW_DEFINE_SHARED(GridTour)
 
 namespace {
 
-GridTourStep makeStep(const char* target, const char* title, const char* body, QStringList keys = {},
+GridTourStep makeStep(const char* target, const char* title, const QString& body, QStringList keys = {},
                       std::optional<QString> caption = std::nullopt) {
-    return {QString::fromUtf8(target), QString::fromUtf8(title), QString::fromUtf8(body), std::move(keys),
-            std::move(caption)};
+    return {QString::fromUtf8(target), QString::fromUtf8(title), body, std::move(keys), std::move(caption)};
+}
+
+QList<GridTourStep> buildGridSteps(const platform::KeyFormatter& keys) {
+    const QString alt = keys.modifier(platform::Modifier::Option);
+    const QString super = keys.modifier(platform::Modifier::Command);
+    return {
+        makeStep("place", "Place windows",
+                 QStringLiteral("Drag a window into a cell. Faster: press 1–9 while dragging. Hover the gap between two "
+                                "windows to swap them, or hold Shift while dropping.")),
+        makeStep("place", "Move with the keyboard",
+                 QStringLiteral("%1 and an arrow moves the window you are working in to the next cell. %1 and a number "
+                                "puts it into that cell. A window already there swaps places.")
+                     .arg(alt),
+                 {alt, QStringLiteral("sf:arrow.left"), QStringLiteral("sf:arrow.up"), QStringLiteral("sf:arrow.down"),
+                  QStringLiteral("sf:arrow.right")},
+                 QStringLiteral("or %1 and a number").arg(alt)),
+        makeStep("edit", "Edit the grid",
+                 QStringLiteral("Split cells and drag dividers to make your own grid. Let go of %1 to keep placing.")
+                     .arg(super),
+                 {super}, QStringLiteral("hold")),
+        makeStep("layouts", "Layouts",
+                 QStringLiteral("Pick how the screen is divided. Click the selected layout again to mirror it."),
+                 {QStringLiteral("sf:arrow.left"), QStringLiteral("sf:arrow.right")}, QStringLiteral("switch layouts")),
+        makeStep("layouts", "Make your own",
+                 QStringLiteral("Press + at the end, or arrow past the last layout, for an empty grid. Split it to build "
+                                "your own: it is saved with your first change. Hover a layout to edit or delete it."),
+                 {QStringLiteral("sf:arrow.right")}, QStringLiteral("to reach +")),
+        makeStep("arrange", "Smart arrange",
+                 QStringLiteral("Want it fast and automatic? Smart arrange places your visible windows for you. "
+                                "Front-most windows come first."),
+                 {super, keys.returnKey()}, QStringLiteral("press again for another arrangement")),
+        makeStep("more", "More options",
+                 QStringLiteral("The arrow opens a second row. Windows shows all your windows with previews: hover one "
+                                "and press a cell's number. Gap sets the space between cells.")),
+        makeStep("tips", "Tips",
+                 QStringLiteral("Show this tour again any time. The tab above the bar lists every way to place windows.")),
+    };
 }
 
 }  // namespace
 
 const QList<GridTourStep>& GridTour::steps() {
-    static const QList<GridTourStep> table = {
-        makeStep("place", "Place windows",
-                 "Drag a window into a cell. Faster: press 1–9 while dragging. Hover the gap between two windows "
-                 "to swap them, or hold Shift while dropping."),
-        makeStep("place", "Move with the keyboard",
-                 "⌥ and an arrow moves the window you are working in to the next cell. ⌥ and a number puts it "
-                 "into that cell. A window already there swaps places.",
-                 {QStringLiteral("⌥"), QStringLiteral("sf:arrow.left"), QStringLiteral("sf:arrow.up"),
-                  QStringLiteral("sf:arrow.down"), QStringLiteral("sf:arrow.right")},
-                 QStringLiteral("or ⌥ and a number")),
-        makeStep("edit", "Edit the grid", "Split cells and drag dividers to make your own grid. Let go of ⌘ to keep placing.",
-                 {QStringLiteral("⌘")}, QStringLiteral("hold")),
-        makeStep("layouts", "Layouts", "Pick how the screen is divided. Click the selected layout again to mirror it.",
-                 {QStringLiteral("sf:arrow.left"), QStringLiteral("sf:arrow.right")}, QStringLiteral("switch layouts")),
-        makeStep("layouts", "Make your own",
-                 "Press + at the end, or arrow past the last layout, for an empty grid. Split it to build your own: "
-                 "it is saved with your first change. Hover a layout to edit or delete it.",
-                 {QStringLiteral("sf:arrow.right")}, QStringLiteral("to reach +")),
-        makeStep("arrange", "Smart arrange",
-                 "Want it fast and automatic? Smart arrange places your visible windows for you. Front-most "
-                 "windows come first.",
-                 {QStringLiteral("⌘"), QStringLiteral("↩")}, QStringLiteral("press again for another arrangement")),
-        makeStep("more", "More options",
-                 "The arrow opens a second row. Windows shows all your windows with previews: hover one and press "
-                 "a cell's number. Gap sets the space between cells."),
-        makeStep("tips", "Tips", "Show this tour again any time. The tab above the bar lists every way to place windows."),
-    };
-    return table;
+    using Style = platform::KeyFormatter::Style;
+    static const QList<GridTourStep> symbols = buildGridSteps(platform::KeyFormatter(Style::symbols));
+    static const QList<GridTourStep> words = buildGridSteps(platform::KeyFormatter(Style::words));
+    return platform::KeyFormatter::current().style() == Style::words ? words : symbols;
 }
 
 GridTour::GridTour(platform::Platform& platform, QObject* parent) : QObject(parent), platform_(platform) {

@@ -157,25 +157,29 @@ void AddAutomationSheet::buildStepOne() {
         tiles_.append(t);
         return t;
     };
-    auto* rowOne = new QHBoxLayout;
-    rowOne->setSpacing(8);
-    rowOne->addWidget(tile(AutomationType::runShortcut));
-    auto* open = new RoundedBox(8, withOpacity(qColor(AppColors::border()), 0.5));
-    open->setFixedSize(38, 36);
-    auto* openLayout = new QHBoxLayout(open);
-    openLayout->setContentsMargins(0, 0, 0, 0);
-    auto* openButton = new SymbolButton(QStringLiteral("arrow.up.right.square"), 14, 400, qColor(AppColors::textPrimary()));
-    openButton->setToolTip(QStringLiteral("Open Shortcuts"));
-    openButton->setAccessibleName(QStringLiteral("Open Shortcuts"));
-    // No app answers this scheme here; opening it then does nothing.
-    connect(openButton, &QAbstractButton::clicked, this, [] {
-        if (platform::Workspace* workspace = platform::Platform::current().workspace)
-            workspace->openURL(QUrl(QStringLiteral("shortcuts://")));
-    });
-    openLayout->addWidget(openButton, 0, Qt::AlignCenter);
-    openShortcuts_ = openButton;
-    rowOne->addWidget(open);
-    picker->addLayout(rowOne);
+    // Run Shortcut and the Shortcuts app's button only where Shortcuts can be run.
+    const platform::Capabilities* capabilities = platform::Platform::current().capabilities;
+    if (capabilities && capabilities->hasShortcuts()) {
+        auto* rowOne = new QHBoxLayout;
+        rowOne->setSpacing(8);
+        rowOne->addWidget(tile(AutomationType::runShortcut));
+        auto* open = new RoundedBox(8, withOpacity(qColor(AppColors::border()), 0.5));
+        open->setFixedSize(38, 36);
+        auto* openLayout = new QHBoxLayout(open);
+        openLayout->setContentsMargins(0, 0, 0, 0);
+        auto* openButton =
+            new SymbolButton(QStringLiteral("arrow.up.right.square"), 14, 400, qColor(AppColors::textPrimary()));
+        openButton->setToolTip(QStringLiteral("Open Shortcuts"));
+        openButton->setAccessibleName(QStringLiteral("Open Shortcuts"));
+        connect(openButton, &QAbstractButton::clicked, this, [] {
+            if (platform::Workspace* workspace = platform::Platform::current().workspace)
+                workspace->openURL(QUrl(QStringLiteral("shortcuts://")));
+        });
+        openLayout->addWidget(openButton, 0, Qt::AlignCenter);
+        openShortcuts_ = openButton;
+        rowOne->addWidget(open);
+        picker->addLayout(rowOne);
+    }
     auto* rowTwo = new QHBoxLayout;
     rowTwo->setSpacing(8);
     for (AutomationType type : {AutomationType::launchApp, AutomationType::openFolder, AutomationType::runScript})

@@ -105,7 +105,7 @@ QuickAddAutomationSheet::QuickAddAutomationSheet(AutomationTrigger trigger, bool
         grid->setHorizontalSpacing(8);
         grid->setVerticalSpacing(8);
         int i = 0;
-        for (const AutomationRunner::QuickAction& action : AutomationRunner::quickActions()) {
+        for (const AutomationRunner::QuickAction& action : AutomationRunner::shared().offeredQuickActions()) {
             const bool focus = action.name == kFocusMode;
             const QColor warning = qColor(AppColors::warning());
             auto* tile = new Tile(action.icon, 18, focus ? warning : accent, action.name, 11, 500,
@@ -127,9 +127,12 @@ QuickAddAutomationSheet::QuickAddAutomationSheet(AutomationTrigger trigger, bool
     customBlock->addWidget(automationLabel(QStringLiteral("Custom"), 12, 500, qColor(AppColors::textSecondary())));
     auto* customRow = new QHBoxLayout;
     customRow->setSpacing(8);
-    const QList<std::pair<QString, QString>> options = {{QStringLiteral("app.badge"), QStringLiteral("Launch App")},
-                                                        {QStringLiteral("bolt.fill"), QStringLiteral("Shortcut")},
-                                                        {QStringLiteral("terminal"), QStringLiteral("Script")}};
+    QList<std::pair<QString, QString>> options = {{QStringLiteral("app.badge"), QStringLiteral("Launch App")},
+                                                  {QStringLiteral("bolt.fill"), QStringLiteral("Shortcut")},
+                                                  {QStringLiteral("terminal"), QStringLiteral("Script")}};
+    // Without Shortcuts to run the add sheet has no Shortcut action to lead to.
+    const platform::Platform& platform = platform::Platform::current();
+    if (!platform.capabilities || !platform.capabilities->hasShortcuts()) options.removeAt(1);
     const QColor secondary = qColor(AppColors::textSecondary());
     for (const auto& [icon, text] : options) {
         auto* button = new Tile(icon, 14, secondary, text, 10, 400, secondary,
@@ -147,13 +150,13 @@ QuickAddAutomationSheet::QuickAddAutomationSheet(AutomationTrigger trigger, bool
 
     // Until the check answers, Focus Mode adds its pair like any other action.
     QPointer<QuickAddAutomationSheet> self(this);
-    AutomationRunner::shared().checkFocusShortcuts([self](bool exist) {
+    if (AutomationRunner::shared().focusModeNeedsShortcuts()) AutomationRunner::shared().checkFocusShortcuts([self](bool exist) {
         if (self) self->focusShortcutsExist_ = exist;
     });
 }
 
 void QuickAddAutomationSheet::choose(const AutomationRunner::QuickAction& action) {
-    if (action.name == kFocusMode && !focusShortcutsExist_) {
+    if (action.name == kFocusMode && !focusShortcutsExist_ && AutomationRunner::shared().focusModeNeedsShortcuts()) {
         if (actions_.dismiss) actions_.dismiss();
         platform::Platform& platform = platform::Platform::current();
         platform.scheduler->after(platform::seconds(0.3), [] { AutomationRunner::shared().installFocusShortcuts(); });

@@ -10,6 +10,7 @@
 #include "views/common/ScreenUnderMouse.h"
 #include "views/common/SymbolImages.h"
 #include "views/menubar/AllSpacesStrip.h"
+#include "views/menubar/TrayPager.h"
 #include "views/menubar/DropdownPopup.h"
 #include "views/menubar/MenuBarView.h"
 
@@ -235,6 +236,14 @@ QImage MenuBarController::allSpacesStripImage() const {
     return AllSpacesStrip(AllSpacesStrip::gather(), *platform_.textMetrics).draw();
 }
 
+TrayPager MenuBarController::trayPager() {
+    const AllSpacesStrip::Inputs in = AllSpacesStrip::gather();
+    QList<TrayPager::Space> spaces;
+    for (const AllSpacesStrip::Source& s : in.spaces)
+        spaces.append({s.name, s.color, s.space.id == in.currentSpaceID});
+    return TrayPager(spaces, trayPagerSide);
+}
+
 QImage MenuBarController::loadCustomStatusIcon(const QString& fileName) const {
     return CustomIconStore(platform_).customIconImage(fileName);
 }
@@ -294,6 +303,12 @@ StatusItemContent MenuBarController::statusContent(const StatusItemChoice& c) co
         content.imageIsTemplate = true;
         break;
     case Image::strip: {
+        if (platform_.statusItem && platform_.statusItem->showsSquareIcon()) {
+            const TrayPager pager = trayPager();
+            content.image = pager.draw(trayPagerScale);
+            content.toolTip = pager.toolTip();
+            break;
+        }
         content.image = allSpacesStripImage();
         content.imageIsTemplate = content.image.text(QStringLiteral("template")) == QStringLiteral("true");
         break;
@@ -313,7 +328,8 @@ StatusItemContent MenuBarController::statusContent(const StatusItemChoice& c) co
         content.title = coloredDisplayTitle(c.entries, c.suffix);
     else if (!c.title.isEmpty())
         content.title = {StatusTitleRun{c.title, {}}};
-    content.toolTip = content.plainTitle().trimmed();
+    if (content.toolTip.isEmpty()) content.toolTip = content.plainTitle().trimmed();
+    else if (!c.suffix.isEmpty()) content.toolTip += QLatin1Char('\n') + c.suffix.trimmed();
     return content;
 }
 

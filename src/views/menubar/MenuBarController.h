@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "views/menubar/TrayPager.h"
 #include "views/menubar/StatusItemModel.h"
 
 #include <QColor>
@@ -70,6 +71,11 @@ public:
 
     // --- What the item draws ---
     QImage allSpacesStripImage() const;
+    // The all-Spaces style where the host shows one square icon: the Spaces as a pager,
+    // laid out for a 16 px tray and drawn sharp for hosts that show it larger.
+    static TrayPager trayPager();
+    static constexpr int trayPagerSide = 16;
+    static constexpr double trayPagerScale = 4.0;
     QImage loadCustomStatusIcon(const QString& fileName) const;
     static QImage resizedStatusIcon(const QImage& image, double size, double scale = 2.0);
     static QImage numberBadgeImage(qint64 number, const QColor& color, double size, double scale = 2.0);

@@ -1,4 +1,5 @@
 #include "views/notes/NoteTabPill.h"
+#include "views/common/KeyText.h"
 
 #include "platform/SystemFont.h"
 
@@ -31,7 +32,7 @@ NoteTabPill::NoteTabPill(const QString& title, const QColor& accent, bool isActi
     closeButton_ = new QToolButton(this);
     closeButton_->setAutoRaise(true);
     closeButton_->setFocusPolicy(Qt::NoFocus);
-    closeButton_->setToolTip(QStringLiteral("Close tab (goes to trash, ⌘⇧T restores)"));
+    closeButton_->setToolTip(keyText(QStringLiteral("Close tab (goes to trash, ⌘⇧T restores)")));
     closeButton_->setAccessibleName(QStringLiteral("Close tab"));
     closeButton_->setIconSize(QSize(10, 10));
     closeButton_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; background: transparent; }"));

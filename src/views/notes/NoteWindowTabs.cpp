@@ -1,4 +1,5 @@
 #include "services/automations/ToastManager.h"
+#include "views/common/KeyText.h"
 #include "services/notes/SpaceNotesManager.h"
 #include "views/common/Motion.h"
 #include "views/common/PaletteFollower.h"
@@ -116,7 +117,7 @@ void NoteWindow::rebuildTabBar() {
         b->setIcon(QIcon(QPixmap::fromImage(SymbolImages::image(QStringLiteral("plus"), 11, 500, tint, 2.0))));
     });
     plusButton_->setAccessibleName(QStringLiteral("New tab"));
-    plusButton_->setToolTip(QStringLiteral("New tab (⌘T)"));
+    plusButton_->setToolTip(keyText(QStringLiteral("New tab (⌘T)")));
     connect(plusButton_, &QToolButton::clicked, this, [this] {
         QMenu* menu = makeAddTabMenu();
         menu->popup(plusButton_->mapToGlobal(QPoint(0, plusButton_->height() + 4)));
@@ -399,7 +400,7 @@ void NoteWindow::trashNote() {
     controller.trashNote(id, spaceID);
     // This window may be gone now; the toast needs nothing of it.
     queue->post([] {
-        ToastManager::shared().show(QStringLiteral("Note moved to Trash (⌘⇧T restores)"), QStringLiteral("trash"), 260, 2);
+        ToastManager::shared().show(keyText(QStringLiteral("Note moved to Trash (⌘⇧T restores)")), QStringLiteral("trash"), 260, 2);
     });
 }
 

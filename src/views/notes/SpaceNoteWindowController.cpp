@@ -1,4 +1,5 @@
 #include "views/notes/SpaceNoteWindowController.h"
+#include "views/common/KeyText.h"
 
 #include "services/core/AnalyticsManager.h"
 #include "services/core/Log.h"
@@ -835,14 +836,14 @@ void SpaceNoteWindowController::rehome(NoteWindow* w, qint64 toSpaceID) {
 void SpaceNoteWindowController::rehomeNote(const QUuid& docID, qint64 toSpaceID) {
     NoteWindow* w = windows_.value(docID);
     if (!w || w->spaceID == toSpaceID) return;
-    WLOG(QStringLiteral("notes: ⌘-drag rehome doc %1 → space %2").arg(uuidText(docID)).arg(toSpaceID));
+    WLOG(keyText(QStringLiteral("notes: ⌘-drag rehome doc %1 → space %2")).arg(uuidText(docID)).arg(toSpaceID));
     rehome(w, toSpaceID);
     for (double delay : {0.5, 0.9, 1.4})
         platform_.scheduler->after(platform::seconds(delay), [this, docID, toSpaceID] {
             if (tracker().currentSpaceID() != toSpaceID) return;
             if (NoteWindow* arrived = windows_.value(docID); arrived && !arrived->panel()->isVisible()) {
                 arrived->panel()->orderFrontRegardless();
-                WLOG(QStringLiteral("notes: ⌘-drag arrival — re-showed doc %1 on space %2").arg(uuidText(docID)).arg(toSpaceID));
+                WLOG(keyText(QStringLiteral("notes: ⌘-drag arrival — re-showed doc %1 on space %2")).arg(uuidText(docID)).arg(toSpaceID));
             }
             scheduleBindingCheck();
         }, this);

@@ -1,4 +1,5 @@
 #include "views/onboarding/DonePage.h"
+#include "views/common/KeyText.h"
 
 #include "services/core/AppColors.h"
 #include "services/settings/SettingsManager.h"
@@ -62,8 +63,8 @@ QString title(MoreFeature feature) {
 QString description(MoreFeature feature) {
     switch (feature) {
     case MoreFeature::Notes:
-        return QStringLiteral("Each Space gets its own note or to-do list. It shows up when you switch to that Space. "
-                              "In the Quick Switcher, ⌘T starts a new note.");
+        return keyText(QStringLiteral("Each Space gets its own note or to-do list. It shows up when you switch to that Space. "
+                              "In the Quick Switcher, ⌘T starts a new note."));
     case MoreFeature::MissionControl:
         return QStringLiteral("Your Space names appear on the previews in the desktop overview, instead of Desktop 1, "
                               "Desktop 2, Desktop 3.");

@@ -1,4 +1,5 @@
 #include "views/onboarding/GridTryOutSteps.h"
+#include "views/common/KeyText.h"
 
 #include "services/core/AppColors.h"
 #include "services/windowlayout/WindowTilingManager.h"
@@ -79,10 +80,10 @@ QList<GridTryOutSteps::Step> GridTryOutSteps::steps(const std::optional<Keyboard
         {QStringLiteral("Drop a window into a cell"),
          QStringLiteral("drag the title bar, or press 1, 2, 3… while dragging"), std::nullopt, {QStringLiteral("Drag")}},
         {QStringLiteral("Split a cell"),
-         QStringLiteral("with the grid open, hold ⌘, then click a cell to split it or drag a divider"),
-         QStringLiteral("Hold"), {QStringLiteral("⌘")}},
+         keyText(QStringLiteral("with the grid open, hold ⌘, then click a cell to split it or drag a divider")),
+         QStringLiteral("Hold"), {keyText(QStringLiteral("⌘"))}},
         {QStringLiteral("Smart arrange"), QStringLiteral("places your windows for you, press again for another arrangement"),
-         std::nullopt, {QStringLiteral("⌘"), QStringLiteral("↩")}},
+         std::nullopt, {keyText(QStringLiteral("⌘")), keyText(QStringLiteral("↩"))}},
     };
 }
 
@@ -91,7 +92,7 @@ double GridTryOutSteps::estimatedKeysWidth(const QStringList& keys) {
     double total = 0;
     for (const QString& k : keys) total += std::max(10.0 * k.size() + 16, 30.0);
     total += 5.0 * (keys.size() - 1);
-    if (keys.size() == 1 && keys.first() == QStringLiteral("⌘")) total += 40;
+    if (keys.size() == 1 && keys.first() == keyText(QStringLiteral("⌘"))) total += 40;
     return total;
 }
 

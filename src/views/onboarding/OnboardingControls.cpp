@@ -1,4 +1,5 @@
 #include "views/onboarding/OnboardingControls.h"
+#include "views/common/KeyText.h"
 
 #include "views/common/AccessibleControls.h"
 
@@ -121,11 +122,7 @@ void setLabelColor(QLabel* label, const QColor& color) {
 
 QStringList keyCapParts(const std::optional<KeyboardShortcut>& shortcut) {
     if (!shortcut) return {};
-    QStringList parts;
-    if (shortcut->modifiers & 0x1000) parts << QStringLiteral("⌃");
-    if (shortcut->modifiers & 0x800) parts << QStringLiteral("⌥");
-    if (shortcut->modifiers & 0x200) parts << QStringLiteral("⇧");
-    if (shortcut->modifiers & 0x100) parts << QStringLiteral("⌘");
+    QStringList parts = platform::KeyFormatter::current().modifiers(shortcut->modifiers);
     parts << keyName(shortcut->keyCode);
     return parts;
 }

@@ -1,4 +1,5 @@
 #include "views/onboarding/WelcomePage.h"
+#include "views/common/KeyText.h"
 
 #include "platform/Platform.h"
 #include "services/core/AppColors.h"
@@ -40,7 +41,7 @@ WelcomePage::CardDelays WelcomePage::cardDelays(WelcomeArea area, bool intro) {
 
 QString WelcomePage::switcherShortcutText() {
     const QList<KeyboardShortcut>& list = SettingsManager::shared().shortcuts();
-    return list.isEmpty() ? QStringLiteral("⌘0") : list.first().displayString();
+    return list.isEmpty() ? keyText(QStringLiteral("⌘0")) : list.first().displayString();
 }
 
 WelcomePage::WelcomePage(std::function<void()> onContinue, QWidget* parent)

@@ -1,4 +1,5 @@
 #include "views/settings/AboutSectionContent.h"
+#include "views/common/KeyText.h"
 
 #include "platform/Platform.h"
 #include "services/core/AppColors.h"
@@ -130,7 +131,7 @@ const QList<GuideFeature>& GuideFeature::all() {
         {QUuid::createUuid(), QStringLiteral("Quick Switcher"), QStringLiteral("Jump to any Space by number or search."),
          {QStringLiteral("Open it with its shortcut (see Spaces, Shortcuts)."),
           QStringLiteral("Type to search Space names, or press a number to jump to that Space."),
-          QStringLiteral("Press ⌘↵ on a Space to rename it.")},
+          keyText(QStringLiteral("Press ⌘↵ on a Space to rename it."))},
          QStringLiteral("1-switch-spaces")},
         {QUuid::createUuid(), QStringLiteral("Automations"),
          QStringLiteral("Run an action when you enter or leave a Space."),
@@ -139,17 +140,17 @@ const QList<GuideFeature>& GuideFeature::all() {
           QStringLiteral("Pick the Spaces and a trigger for each: On Enter, On Exit or On Click.")},
          QStringLiteral("8-automations")},
         {QUuid::createUuid(), QStringLiteral("Notes"), QStringLiteral("Sticky notes that live on single Spaces."),
-         {QStringLiteral("Press ⌃⌥N, or the shortcut at the top of the Notes page, to open a note on this Space."),
-          QStringLiteral("Write free text, or switch a tab to a checklist with ⌘T."),
+         {keyText(QStringLiteral("Press ⌃⌥N, or the shortcut at the top of the Notes page, to open a note on this Space.")),
+          keyText(QStringLiteral("Write free text, or switch a tab to a checklist with ⌘T.")),
           QStringLiteral("Drag a note across desktops or screens. It stays where you put it."),
-          QStringLiteral("Close it with ⌘W or its close button. It docks to the screen edge as a slim handle you can "
-                         "click to bring it back.")},
+          keyText(QStringLiteral("Close it with ⌘W or its close button. It docks to the screen edge as a slim handle you can "
+                         "click to bring it back."))},
          QStringLiteral("7-notes")},
         {QUuid::createUuid(), QStringLiteral("Move windows to another Space"),
          QStringLiteral("Send a window along while you switch Spaces."),
          {QStringLiteral("Drag a window by its title bar."),
-          QStringLiteral("Hold ⇧, or the key you chose under Windows, Dragging. Your Spaces appear at the top of the "
-                         "screen."),
+          keyText(QStringLiteral("Hold ⇧, or the key you chose under Windows, Dragging. Your Spaces appear at the top of the "
+                         "screen.")),
           QStringLiteral("Move to a Space and let go of the key. You switch there and the window comes with you.")},
          std::nullopt},
         {QUuid::createUuid(), QStringLiteral("Time tracking"), QStringLiteral("See how long you spend on each Space."),
@@ -162,7 +163,7 @@ const QList<GuideFeature>& GuideFeature::all() {
          {QStringLiteral("Open your desktop's workspace settings, or the menu of its workspace switcher."),
           QStringLiteral("Add a workspace, or raise the number of workspaces."),
           QStringLiteral("The new Space shows up in the menu bar dropdown and the Quick Switcher."),
-          QStringLiteral("Rename it in Wendlow: click its name in the menu bar, or press ⌘↵ in the Quick Switcher.")},
+          keyText(QStringLiteral("Rename it in Wendlow: click its name in the menu bar, or press ⌘↵ in the Quick Switcher."))},
          std::nullopt},
     };
     return features;

@@ -1,4 +1,5 @@
 #include "views/settings/HelpSheet.h"
+#include "views/common/KeyText.h"
 
 #include "services/core/AppColors.h"
 #include "services/core/ProductInfo.h"
@@ -27,14 +28,14 @@ QList<HelpItemText> spacesItems() {
          QStringLiteral("Give each Space a name, a color and an icon under Your Spaces. They show in the menu bar, "
                         "the Quick Switcher and the Space views.")},
         {QStringLiteral("magnifyingglass"), QStringLiteral("Quick Switcher"),
-         QStringLiteral("Open it with its shortcut, type a few letters and press Return to jump to a Space. ⌘1 and "
+         keyText(QStringLiteral("Open it with its shortcut, type a few letters and press Return to jump to a Space. ⌘1 and "
                         "⌘2 switch between the Spaces and Windows tabs. ⌘Return on a Space opens its page, where you "
-                        "change name, color, icon and the default layout.")},
+                        "change name, color, icon and the default layout."))},
         {QStringLiteral("arrow.uturn.backward"), QStringLiteral("Jump back"),
          QStringLiteral("A shortcut takes you back to the Space you were on before. Set it on the Shortcuts tab.")},
         {QStringLiteral("keyboard"), QStringLiteral("Shortcuts"),
-         QStringLiteral("The Shortcuts tab sets the key that opens the Quick Switcher. You can add more than one. A "
-                        "shortcut like ⌥Space or ⌃Tab works well and rarely clashes with system shortcuts.")},
+         keyText(QStringLiteral("The Shortcuts tab sets the key that opens the Quick Switcher. You can add more than one. A "
+                        "shortcut like ⌥Space or ⌃Tab works well and rarely clashes with system shortcuts."))},
         {QStringLiteral("bolt"), QStringLiteral("Automations"),
          QStringLiteral("Actions Wendlow runs for you when you switch Spaces. Create one under Spaces, Automations, "
                         "then assign it to Spaces. On Enter runs when you arrive, On Exit when you leave, and On "
@@ -68,19 +69,19 @@ QList<HelpItemText> windowsItems() {
                         "Quick Switcher Windows tab shows This space and recent, and one All layouts row. If you save "
                         "the current windows as a layout, it is named after its apps.")},
         {QStringLiteral("hand.draw"), QStringLiteral("Dragging"),
-         QStringLiteral("Drag a window by its title bar and drop targets appear. Choose on the Dragging tab whether "
+         keyText(QStringLiteral("Drag a window by its title bar and drop targets appear. Choose on the Dragging tab whether "
                         "you tap ⌘ or hold a key to show them, and whether you drop onto screen zones or onto your "
                         "grid. Esc cancels. The same tab can show a bar of Spaces while you drag, so you can move the "
-                        "window to another Space.")},
+                        "window to another Space."))},
         {QStringLiteral("keyboard"), QStringLiteral("Shortcuts"),
-         QStringLiteral("Window shortcuts need ⌘ or ⌃. Turn them on at the top of the Shortcuts tab, then record one "
-                        "per window action or position.")},
+         keyText(QStringLiteral("Window shortcuts need ⌘ or ⌃. Turn them on at the top of the Shortcuts tab, then record one "
+                        "per window action or position."))},
         {QStringLiteral("keyboard"), QStringLiteral("The grid"),
-         QStringLiteral("Open it with its shortcut on the Shortcuts tab. Click a cell's number to pick a window by "
+         keyText(QStringLiteral("Open it with its shortcut on the Shortcuts tab. Click a cell's number to pick a window by "
                         "name, or drag a window onto the cell. The Pick windows switch turns the number click on or "
                         "off. ⌘ switches between placing windows and editing the grid. Shift swaps two windows. The "
                         "shortcut Send window to a cell sends the front window to its cell, or to the next free cell, "
-                        "or swaps it with the window that is there.")},
+                        "or swaps it with the window that is there."))},
         {QStringLiteral("hand.raised"), QStringLiteral("Moving windows"),
          QStringLiteral("Moving other apps' windows needs a window manager that lets apps move them (one that follows "
                         "the EWMH conventions); no extra permission is asked for.")},

@@ -1,4 +1,5 @@
 #include "views/spacesettings/SpaceDisplayPreferencesContent.h"
+#include "views/common/KeyText.h"
 
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
@@ -107,11 +108,11 @@ void SpaceDisplayPreferencesContent::buildQuickSwitcher() {
                                      "your Spaces as small rectangles. Use the arrow keys or click to pick one."))));
     add(bound(this, QStringLiteral("Hide dimmed Spaces"), &SettingsManager::hideDimmedSpaces,
               &SettingsManager::setHideDimmedSpaces, &SettingsManager::hideDimmedSpacesChanged,
-              options(QStringLiteral("⌘D dims a Space in the switcher"),
-                      QStringLiteral("Dim the Spaces you don't use right now: press ⌘D on one in the Quick Switcher, "
+              options(keyText(QStringLiteral("⌘D dims a Space in the switcher")),
+                      keyText(QStringLiteral("Dim the Spaces you don't use right now: press ⌘D on one in the Quick Switcher, "
                                      "right-click it in the switcher or the menu and choose Mark Inactive, or click its "
                                      "moon in Your Spaces. This option then hides them in the Quick Switcher and the "
-                                     "menu. Press ⌘. in the Quick Switcher to toggle it."))));
+                                     "menu. Press ⌘. in the Quick Switcher to toggle it.")))));
     add(bound(this, QStringLiteral("Full names"), &SettingsManager::fullSpaceNames, &SettingsManager::setFullSpaceNames,
               &SettingsManager::fullSpaceNamesChanged,
               options(QStringLiteral("Long names wrap onto more lines"),
@@ -121,9 +122,9 @@ void SpaceDisplayPreferencesContent::buildQuickSwitcher() {
     add(bound(this, QStringLiteral("Tips"), &SettingsManager::quickSwitcherTips, &SettingsManager::setQuickSwitcherTips,
               &SettingsManager::quickSwitcherTipsChanged,
               options(QStringLiteral("Shortcut hints and notes"),
-                      QStringLiteral("Shows the Quick Switcher footer hints (navigation, search, ⌘↩ rename, ⌘D dim), "
+                      keyText(QStringLiteral("Shows the Quick Switcher footer hints (navigation, search, ⌘↩ rename, ⌘D dim), "
                                      "the \"Or: <shortcut>\" hint on the Last Space row, and the \"Add new desktops\" "
-                                     "note at the bottom of the menu bar dropdown. Turn off for a cleaner look."))),
+                                     "note at the bottom of the menu bar dropdown. Turn off for a cleaner look.")))),
         more);
     add(bound(this, QStringLiteral("Stay open on arrow keys"), &SettingsManager::keepPopupOpenOnArrowNav,
               &SettingsManager::setKeepPopupOpenOnArrowNav, &SettingsManager::keepPopupOpenOnArrowNavChanged,

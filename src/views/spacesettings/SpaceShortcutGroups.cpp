@@ -1,4 +1,5 @@
 #include "views/spacesettings/SpaceShortcutGroups.h"
+#include "views/common/KeyText.h"
 
 #include "services/settings/SettingsManager.h"
 #include "views/settings/SettingsNavigator.h"
@@ -78,7 +79,7 @@ SpaceShortcutGroups::SpaceShortcutGroups(QWidget* parent) : QWidget(parent) {
     layout->addWidget(spaces);
 
     auto* keys = new SettingsGroup(QStringLiteral("In the Quick Switcher"), framedGroup(QStringLiteral("Keys that work while it is open.")));
-    keys->addRow(new SettingsKeyRow(QStringLiteral("⌘ Enter"), QStringLiteral("Rename the selected Space")));
+    keys->addRow(new SettingsKeyRow(keysShownAsMarks() ? QStringLiteral("⌘ Enter") : keyText(QStringLiteral("⌘↩")), QStringLiteral("Rename the selected Space")));
     keys->addRow(new SettingsKeyRow(QStringLiteral("1 – 9"), QStringLiteral("Jump to a Space by number")));
     keys->addRow(new SettingsKeyRow(QStringLiteral("← →"), QStringLiteral("Switch to the next or previous Space")));
     keys->addRow(new SettingsKeyRow(QStringLiteral("↑ ↓"), QStringLiteral("Move through the list")));

@@ -1,4 +1,5 @@
 #include "views/switcher/SpacePickerRow.h"
+#include "views/common/KeyText.h"
 
 #include "views/common/SpaceGlyph.h"
 #include "views/common/SymbolImages.h"
@@ -59,7 +60,7 @@ double SpacePickerRow::nameWidth(int rowWidth) const {
     if (fields_.hasNote) used += kNameGap + 9;
     if (fields_.openTodos > 0) used += kPickerRowGap + textWidth(SwitcherPalette::font(10), todoText(fields_.openTodos)) + 12;
     if (fields_.isCurrent) used += kPickerRowGap + 8;
-    if (fields_.isSelected || fields_.fullSpaceNames) used += kPickerRowGap + textWidth(SwitcherPalette::font(13), "↩");
+    if (fields_.isSelected || fields_.fullSpaceNames) used += kPickerRowGap + textWidth(SwitcherPalette::font(13), keyText(QStringLiteral("↩")));
     return std::max(20.0, rowWidth - used);
 }
 
@@ -97,13 +98,13 @@ void SpacePickerRow::paintEvent(QPaintEvent*) {
     double right = r.right();
     const QFont hintFont = SwitcherPalette::font(13);
     if (fields_.isSelected || fields_.fullSpaceNames) {
-        const double w = textWidth(hintFont, "↩");
+        const double w = textWidth(hintFont, keyText(QStringLiteral("↩")));
         if (fields_.isSelected) {
             p.setFont(hintFont);
             QColor c = palette.primary();
             c.setAlphaF(c.alphaF() * 0.85);
             p.setPen(c);
-            p.drawText(QRectF(right - w, r.top(), w, r.height()), Qt::AlignVCenter | Qt::AlignRight, "↩");
+            p.drawText(QRectF(right - w, r.top(), w, r.height()), Qt::AlignVCenter | Qt::AlignRight, keyText(QStringLiteral("↩")));
         }
         right -= w + kPickerRowGap;
     }

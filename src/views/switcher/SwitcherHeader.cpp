@@ -1,4 +1,5 @@
 #include "views/switcher/SwitcherHeader.h"
+#include "views/common/KeyText.h"
 
 #include "views/common/KeyBadge.h"
 #include "views/common/SymbolImages.h"
@@ -19,7 +20,7 @@ constexpr double kPadL = 14, kPadR = 10, kHeaderPadV = 10, kHeaderGap = 8;
 QFont searchFont() { return SwitcherPalette::font(14); }
 QFont headerPillFont() { return SwitcherPalette::font(12, 500); }
 
-QString badgeText(PickerViewMode mode) { return QStringLiteral("⌘%1").arg(shortcutNumber(mode)); }
+QString badgeText(PickerViewMode mode) { return keyText(QStringLiteral("⌘%1").arg(shortcutNumber(mode))); }
 QFont badgeFont() { return SwitcherPalette::font(10, 500); }
 
 double pillWidth(PickerViewMode mode) {
@@ -135,11 +136,16 @@ KeyHintsFooter::KeyHintsFooter(bool windowsTab, bool dark, QWidget* parent)
     : QWidget(parent), windowsTab_(windowsTab), dark_(dark) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(sizeHint().height());
+    // Drawn, not laid out as labels: the hints are read out as one text.
+    QStringList spoken;
+    for (const auto& [key, label] : hints(windowsTab)) spoken << key + QLatin1Char(' ') + label;
+    setAccessibleName(spoken.join(QStringLiteral(", ")));
 }
 
 QList<std::pair<QString, QString>> KeyHintsFooter::hints(bool windowsTab) {
-    if (windowsTab) return {{"↑↓", "move"}, {"↩", "smart arrange"}, {"⇧↩", "manual"}, {"⌘↩", "edit"}};
-    return {{"↑↓", "move"}, {"↩", "open"}, {"1–9", "jump"}, {"⌘↩", "edit"}, {"esc", "close"}};
+    const auto k = [](const char* marks) { return keyText(QString::fromUtf8(marks)); };
+    if (windowsTab) return {{"↑↓", "move"}, {k("↩"), "smart arrange"}, {k("⇧↩"), "manual"}, {k("⌘↩"), "edit"}};
+    return {{"↑↓", "move"}, {k("↩"), "open"}, {"1–9", "jump"}, {k("⌘↩"), "edit"}, {"esc", "close"}};
 }
 
 QSize KeyHintsFooter::sizeHint() const {
@@ -150,11 +156,22 @@ void KeyHintsFooter::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const SwitcherPalette palette{dark_};
     p.fillRect(QRectF(14, 0, width() - 28, 1), palette.hairline());
-    const QFont f = SwitcherPalette::font(11);
-    const QFontMetricsF m(f);
+    QFont f = SwitcherPalette::font(11);
     const auto list = hints(windowsTab_);
-    double total = 0;
-    for (const auto& [key, label] : list) total += m.horizontalAdvance(key) + 4 + m.horizontalAdvance(label);
+    const auto widthOf = [&list](const QFontMetricsF& m) {
+        double w = 0;
+        for (const auto& [key, label] : list) w += m.horizontalAdvance(key) + 4 + m.horizontalAdvance(label);
+        return w;
+    };
+    // Keys written as words can outgrow the row: the hints then shrink to fit, all of them.
+    const double room = width() - 28 - 6.0 * double(std::max<qsizetype>(0, list.size() - 1));
+    if (const double natural = widthOf(QFontMetricsF(f)); natural > room && room > 0) {
+        const double ratio = room / natural;
+        if (f.pixelSize() > 0) f.setPixelSize(std::max(1, int(std::floor(f.pixelSize() * ratio))));
+        else f.setPointSizeF(f.pointSizeF() * ratio);
+    }
+    const QFontMetricsF m(f);
+    const double total = widthOf(m);
     const double spare = std::max(6.0, (width() - 28 - total) / std::max<qsizetype>(1, list.size() - 1));
     double x = 14;
     p.setFont(f);

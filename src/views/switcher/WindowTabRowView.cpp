@@ -1,4 +1,5 @@
 #include "views/switcher/WindowTabRowView.h"
+#include "views/common/KeyText.h"
 
 #include "views/common/SymbolImages.h"
 #include "views/switcher/SpacePickerRow.h"
@@ -17,8 +18,8 @@ namespace {
 
 constexpr double kTabGap = 10, kPadH = 8, kPreviewW = 60, kPreviewH = 34, kIconW = 34, kIconH = 22;
 
-const QString kSmart = QStringLiteral("Smart ↩");
-const QString kManual = QStringLiteral("Manual ⇧↩");
+QString smartPillText() { return keyText(QStringLiteral("Smart ↩")); }
+QString manualPillText() { return keyText(QStringLiteral("Manual ⇧↩")); }
 
 QFont tabPillFont() { return SwitcherPalette::font(10, 500); }
 
@@ -67,12 +68,12 @@ QSize WindowTabRowView::sizeHint() const {
 }
 
 QRectF WindowTabRowView::manualPillRect() const {
-    const QSizeF s = pillSize(kManual);
+    const QSizeF s = pillSize(manualPillText());
     return {width() - kPadH - s.width(), (height() - s.height()) / 2, s.width(), s.height()};
 }
 
 QRectF WindowTabRowView::smartPillRect() const {
-    const QSizeF s = pillSize(kSmart);
+    const QSizeF s = pillSize(smartPillText());
     return {manualPillRect().left() - kTabGap - s.width(), (height() - s.height()) / 2, s.width(), s.height()};
 }
 
@@ -93,8 +94,8 @@ void WindowTabRowView::paintEvent(QPaintEvent*) {
         }
         double right = r.right();
         if (fields_.isSelected) {
-            paintPill(p, smartPillRect(), kSmart, palette);
-            paintPill(p, manualPillRect(), kManual, palette);
+            paintPill(p, smartPillRect(), smartPillText(), palette);
+            paintPill(p, manualPillRect(), manualPillText(), palette);
             right = smartPillRect().left() - kTabGap;
         } else if (fields_.digit) {
             const QRectF badge(right - 20, mid - 10, 20, 20);
@@ -128,10 +129,10 @@ void WindowTabRowView::paintEvent(QPaintEvent*) {
         right -= 11 + 8;
     } else if (fields_.isSelected) {
         const QFont hint = SwitcherPalette::font(13);
-        const double w = QFontMetricsF(hint).horizontalAdvance("↩");
+        const double w = QFontMetricsF(hint).horizontalAdvance(keyText(QStringLiteral("↩")));
         p.setFont(hint);
         p.setPen(palette.primary());
-        p.drawText(QRectF(right - w, r.top(), w + 1, r.height()), Qt::AlignVCenter, "↩");
+        p.drawText(QRectF(right - w, r.top(), w + 1, r.height()), Qt::AlignVCenter, keyText(QStringLiteral("↩")));
         right -= w + 8;
     }
     const double x = r.left() + kIconW + kTabGap;

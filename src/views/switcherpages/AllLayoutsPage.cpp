@@ -1,4 +1,5 @@
 #include "views/switcherpages/AllLayoutsPage.h"
+#include "views/common/KeyText.h"
 
 #include "views/switcher/SpacePickerModel.h"
 #include "views/windowsettings/SetupMiniPreview.h"
@@ -49,9 +50,9 @@ AllLayoutsPage::AllLayoutsPage(QList<WindowGridLayout> layouts, const SwitcherTh
     list_ = new PageList(this);
     column->addWidget(list_, 1);
     column->addWidget(new PageFooter({{QStringLiteral("↑↓"), QStringLiteral("move")},
-                                      {QStringLiteral("↩"), QStringLiteral("arrange")},
-                                      {QStringLiteral("⇧↩"), QStringLiteral("manual")},
-                                      {QStringLiteral("⌘↩"), QStringLiteral("edit")},
+                                      {keyText(QStringLiteral("↩")), QStringLiteral("arrange")},
+                                      {keyText(QStringLiteral("⇧↩")), QStringLiteral("manual")},
+                                      {keyText(QStringLiteral("⌘↩")), QStringLiteral("edit")},
                                       {QStringLiteral("esc"), QStringLiteral("back")}},
                                      theme, this));
     changed();

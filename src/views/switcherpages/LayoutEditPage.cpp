@@ -1,4 +1,5 @@
 #include "views/switcherpages/LayoutEditPage.h"
+#include "views/common/KeyText.h"
 
 #include "platform/Platform.h"
 #include "services/core/AppColors.h"
@@ -164,8 +165,8 @@ LayoutEditPage::LayoutEditPage(const WindowGridLayout& layout, const SwitcherThe
         footerRow->addWidget(confirmRow_);
     }
     footerRow->addStretch();
-    footerRow->addWidget(pageLabel(isCustom_ ? QStringLiteral("tab next · space toggle · ↩ save")
-                                             : QStringLiteral("space toggle · ↩ save"),
+    footerRow->addWidget(pageLabel(isCustom_ ? keyText(QStringLiteral("tab next · space toggle · ↩ save"))
+                                             : keyText(QStringLiteral("space toggle · ↩ save")),
                                    12, 400, theme.textTertiary(), footer));
     body->addWidget(footer);
 

@@ -1,4 +1,5 @@
 #include "views/switcherpages/PageChrome.h"
+#include "views/common/KeyText.h"
 
 #include "platform/Platform.h"
 #include "views/common/Motion.h"
@@ -161,9 +162,9 @@ void PageListRow::paintEvent(QPaintEvent*) {
     if (selected_) {
         p.setFont(SwitcherPalette::font(13));
         p.setPen(theme_.textPrimary());
-        const double w = QFontMetricsF(p.font()).horizontalAdvance(QStringLiteral("↩"));
+        const double w = QFontMetricsF(p.font()).horizontalAdvance(keyText(QStringLiteral("↩")));
         p.drawText(QRectF(right - w, inner.top(), w, inner.height()), Qt::AlignVCenter | Qt::AlignRight,
-                   QStringLiteral("↩"));
+                   keyText(QStringLiteral("↩")));
         right -= w + 10;
     }
     if (trailing_) {

@@ -1,4 +1,5 @@
 #include "views/switcherpages/PositionWindowPage.h"
+#include "views/common/KeyText.h"
 
 #include "platform/WindowControl.h"
 #include "platform/Workspace.h"
@@ -131,7 +132,7 @@ PositionWindowPage::PositionWindowPage(const QString& appName, const QIcon& appI
     list_ = new PageList(this);
     column->addWidget(list_, 1);
     column->addWidget(new PageFooter({{QStringLiteral("↑↓"), QStringLiteral("move")},
-                                      {QStringLiteral("↩"), QStringLiteral("apply")},
+                                      {keyText(QStringLiteral("↩")), QStringLiteral("apply")},
                                       {QStringLiteral("esc"), QStringLiteral("back")}},
                                      theme, this));
     // The wide-columns setting changes the third-column pictures.

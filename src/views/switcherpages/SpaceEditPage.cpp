@@ -1,4 +1,5 @@
 #include "views/switcherpages/SpaceEditPage.h"
+#include "views/common/KeyText.h"
 
 #include "services/core/SpaceColorPalette.h"
 #include "services/settings/CustomIconStore.h"
@@ -348,7 +349,7 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
     connect(link, &QPushButton::clicked, this, [this] { leave(SettingsSection::Automations); });
     footerRow->addWidget(link);
     footerRow->addStretch();
-    auto* hint = new QLabel(QStringLiteral("tab next · ↩ save"), footer);
+    auto* hint = new QLabel(keyText(QStringLiteral("tab next · ↩ save")), footer);
     hint->setFont(SwitcherPalette::font(12));
     pal = hint->palette();
     pal.setColor(QPalette::WindowText, theme.textTertiary());

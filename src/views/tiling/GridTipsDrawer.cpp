@@ -1,4 +1,5 @@
 #include "views/tiling/GridTipsDrawer.h"
+#include "views/common/KeyText.h"
 
 #include "views/common/Motion.h"
 #include "views/common/SymbolImages.h"
@@ -100,17 +101,17 @@ QList<GridTipsDrawer::Section> GridTipsDrawer::tipSet(Mode mode) {
         return {{{},
                  {{QStringLiteral("arrow.left.and.right"), {}, QStringLiteral("Drag a divider to resize")},
                   {QStringLiteral("cursorarrow.click"), {}, QStringLiteral("Click a cell to split it")},
-                  {{}, {QStringLiteral("⇧")}, QStringLiteral("Flip the split")},
+                  {{}, {keyText(QStringLiteral("⇧"))}, QStringLiteral("Flip the split")},
                   {{}, {QStringLiteral("×")}, QStringLiteral("Remove a cell")}}}};
     case Mode::Sidebar: return {keysSidebar, mouseSidebar};
     case Mode::Placing: break;
     }
     return {{QStringLiteral("With the mouse"),
              {{QStringLiteral("hand.draw"), {}, QStringLiteral("Drag a window into a cell")},
-              {{}, {QStringLiteral("⇧")}, QStringLiteral("Hold to swap on drop")}}},
+              {{}, {keyText(QStringLiteral("⇧"))}, QStringLiteral("Hold to swap on drop")}}},
             {QStringLiteral("With the keyboard"),
-             {{{}, {QStringLiteral("⌥"), QStringLiteral("←↑↓→")}, QStringLiteral("Move to the next cell")},
-              {{}, {QStringLiteral("⌥"), QStringLiteral("1–9")}, QStringLiteral("Move into that cell")}}}};
+             {{{}, {keyText(QStringLiteral("⌥")), QStringLiteral("←↑↓→")}, QStringLiteral("Move to the next cell")},
+              {{}, {keyText(QStringLiteral("⌥")), QStringLiteral("1–9")}, QStringLiteral("Move into that cell")}}}};
 }
 
 QPainterPath GridTipsDrawer::tabPath(const QRectF& r, bool open) {

@@ -1,4 +1,5 @@
 #include "views/tiling/WindowLayoutCarousel.h"
+#include "views/common/KeyText.h"
 
 #include "platform/Platform.h"
 #include "services/windowlayout/AllLayoutsPopup.h"
@@ -174,7 +175,7 @@ void WindowLayoutCarousel::build() {
         if (const std::optional<QRectF> pill = modeSlide_->rect()) paintSelectionPill(p, *pill);
     });
     modeSlide_ = new SelectionSlide(modeControl_);
-    modeControl_->setToolTip(QStringLiteral("Hold ⌘ to edit the grid · click Place to stop editing"));
+    modeControl_->setToolTip(keyText(QStringLiteral("Hold ⌘ to edit the grid · click Place to stop editing")));
     auto* mode = new QHBoxLayout(modeControl_);
     mode->setContentsMargins(3, 3, 3, 3);
     mode->setSpacing(2);
@@ -189,7 +190,7 @@ void WindowLayoutCarousel::build() {
         return c;
     };
     placeSegment_ = segment(QStringLiteral("Place"), false);
-    editSegment_ = segment(QStringLiteral("Edit ⌘"), true);
+    editSegment_ = segment(keyText(QStringLiteral("Edit ⌘")), true);
     connect(placeSegment_, &QAbstractButton::clicked, this, &WindowLayoutCarousel::stopGridEditing);
     mode->addWidget(placeSegment_);
     mode->addWidget(editSegment_);
@@ -230,10 +231,10 @@ void WindowLayoutCarousel::build() {
     main->addWidget(saveControl_);
 
     const QFont arrangeFont = P::font(13, 600);
-    const double arrangeWidth = P::textWidth("Smart arrange", arrangeFont) + 6 + P::textWidth("⌘↩", P::font(11)) + 28;
+    const double arrangeWidth = P::textWidth("Smart arrange", arrangeFont) + 6 + P::textWidth(keyText(QStringLiteral("⌘↩")), P::font(11)) + 28;
     arrangeButton_ = makeControl(QStringLiteral("Smart arrange"), QStringLiteral("arrange"), QSize(int(std::ceil(arrangeWidth)), 34));
-    arrangeButton_->setToolTip(QStringLiteral(
-        "Arrange visible windows (⌘Return). Press again for the next arrangement. Extra windows stay in place."));
+    arrangeButton_->setToolTip(keyText(QStringLiteral(
+        "Arrange visible windows (⌘Return). Press again for the next arrangement. Extra windows stay in place.")));
     arrangeButton_->setPainter([this](QPainter& p, const QRectF& r, const ToolbarControl::State& s) {
         p.save();
         if (locked()) p.setOpacity(0.45);
@@ -242,7 +243,7 @@ void WindowLayoutCarousel::build() {
         const double tw = P::textWidth("Smart arrange", title);
         const QRectF inner = r.adjusted(14, 0, -14, 0);
         P::text(p, QRectF(inner.left(), r.top(), tw, r.height()), QStringLiteral("Smart arrange"), title, Qt::white);
-        P::text(p, QRectF(inner.left() + tw + 6, r.top(), inner.width() - tw - 6, r.height()), QStringLiteral("⌘↩"), keys,
+        P::text(p, QRectF(inner.left() + tw + 6, r.top(), inner.width() - tw - 6, r.height()), keyText(QStringLiteral("⌘↩")), keys,
                 P::white(0.75), Qt::AlignLeft | Qt::AlignVCenter);
         p.restore();
     });

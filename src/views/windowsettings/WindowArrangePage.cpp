@@ -1,4 +1,5 @@
 #include "views/windowsettings/WindowArrangePage.h"
+#include "views/common/KeyText.h"
 
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/settings/kit/SettingsGroup.h"
@@ -30,9 +31,9 @@ SettingsRowOptions detailAndInfo(const QString& detail, const QString& text) {
 }  // namespace
 
 QString WindowArrangePage::tilingInfoText(const QMap<QString, KeyboardShortcut>& shortcuts) {
-    QString text = QStringLiteral("Pauses snapping, the layout grid, Smart arrange and drag tiling. Display moves and "
+    QString text = keyText(QStringLiteral("Pauses snapping, the layout grid, Smart arrange and drag tiling. Display moves and "
                                   "saved workspaces stay available.\n\nArrange windows from the Quick Switcher (⌘0, "
-                                  "then Windows) or with the grid shortcut");
+                                  "then Windows) or with the grid shortcut"));
     const auto grid = shortcuts.constFind(WindowTilingManager::gridHotkeyActionID);
     if (grid != shortcuts.cend()) text += QStringLiteral(" (") + grid->displayString() + QLatin1Char(')');
     return text + QLatin1Char('.');

@@ -1,6 +1,8 @@
 #include "views/windowsettings/WindowDraggingPage.h"
+#include "views/common/KeyText.h"
 
 #include "services/core/DynamicColor.h"
+#include "services/notch/WindowDragMonitor.h"
 #include "services/settings/EnumRawValues.h"
 #include "services/settings/SettingsManager.h"
 #include "services/windowlayout/WindowTilingManager.h"
@@ -44,13 +46,7 @@ QComboBox* menu(const QStringList& items, int selected) {
 }  // namespace
 
 QString dragSwitchKeySymbol(DragSwitchModifier modifier) {
-    switch (modifier) {
-    case DragSwitchModifier::command: return QStringLiteral("⌘");
-    case DragSwitchModifier::option: return QStringLiteral("⌥");
-    case DragSwitchModifier::control: return QStringLiteral("⌃");
-    case DragSwitchModifier::shift: return QStringLiteral("⇧");
-    }
-    return {};
+    return WindowDragMonitor::glyph(modifier);
 }
 
 bool dragKeyOverlapsSpaceMove(const QString& dragActivation, const QString& dragModifier, bool dragToSwitchEnabled,
@@ -84,17 +80,20 @@ WindowDraggingPage::WindowDraggingPage(QWidget* parent) : QWidget(parent) {
                                   options(QStringLiteral("Show drop targets while you drag"), std::nullopt));
     connect(drag_, &SettingsSwitchRow::toggled, &manager, &WindowTilingManager::setDragEnabled);
     dragging->addRow(drag_);
-    activationControl_ = new SettingsSegmentedControl({QStringLiteral("Tapping ⌘"), QStringLiteral("Holding a key")});
+    activationControl_ = new SettingsSegmentedControl({keyText(QStringLiteral("Tapping ⌘")), QStringLiteral("Holding a key")});
     connect(activationControl_, &SettingsSegmentedControl::selectedIndexChanged, &manager, [&manager](int index) {
         manager.setDragActivation(index == 0 ? QStringLiteral("tap") : QStringLiteral("hold"));
     });
     activation_ = new SettingsRow(
         QStringLiteral("Show targets by"), activationControl_,
-        options(std::nullopt, QStringLiteral("Tap ⌘ once while dragging to show the drop targets. Tap again to switch "
+        options(std::nullopt, keyText(QStringLiteral("Tap ⌘ once while dragging to show the drop targets. Tap again to switch "
                                              "between screen zones and your grid. Esc hides them; tap ⌘ to bring them "
-                                             "back.")));
+                                             "back."))));
     dragging->addRow(activation_);
-    modifierPicker_ = menu({QStringLiteral("⌘ Command"), QStringLiteral("⌃⌥ Control + Option")}, 0);
+    modifierPicker_ = menu(keysShownAsMarks()
+                               ? QStringList{QStringLiteral("⌘ Command"), QStringLiteral("⌃⌥ Control + Option")}
+                               : QStringList{keyText(QStringLiteral("⌘")), keyText(QStringLiteral("⌃⌥"))},
+                           0);
     connect(modifierPicker_, &QComboBox::activated, &manager, [&manager](int index) {
         manager.setDragModifier(index == 0 ? QStringLiteral("command") : QStringLiteral("controlOption"));
     });
@@ -237,7 +236,8 @@ void WindowDraggingPage::buildSpaceMoveRows() {
     rows->addWidget(spaceMove_);
     if (settings.dragToSwitchEnabled()) {
         QStringList labels;
-        for (DragSwitchModifier modifier : kModifiers) labels << rawValue(modifier);
+        for (DragSwitchModifier modifier : kModifiers)
+            labels << (keysShownAsMarks() ? rawValue(modifier) : dragSwitchKeySymbol(modifier));
         QComboBox* picker = menu(labels, int(kModifiers.indexOf(settings.dragSwitchModifier())));
         connect(picker, &QComboBox::activated, &settings,
                 [&settings](int index) { settings.setDragSwitchModifier(kModifiers.value(index)); });

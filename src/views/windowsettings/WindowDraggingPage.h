@@ -25,7 +25,7 @@ bool dragKeyOverlapsSpaceMove(const QString& dragActivation, const QString& drag
                               DragSwitchModifier dragSwitchModifier);
 bool dragKeyOverlapsSpaceMove();
 
-// The key symbol of a drag-switch key ("⌘", "⌥", "⌃", "⇧").
+// The name of a drag-switch key as the desktop writes it ("⌘" or "Super", …).
 QString dragSwitchKeySymbol(DragSwitchModifier modifier);
 
 // The "Dragging" tab of the Windows section: drag to tile, the grid's look, moving windows to

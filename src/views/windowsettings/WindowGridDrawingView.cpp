@@ -1,4 +1,5 @@
 #include "views/windowsettings/WindowGridDrawingView.h"
+#include "views/common/KeyText.h"
 
 #include "platform/KeyEvents.h"
 #include "platform/Platform.h"
@@ -443,7 +444,7 @@ bool WindowGridDrawingView::isRemovable(const QList<QRectF>& cells, int cell)
 
 QString WindowGridDrawingView::splitHint(bool vertical, bool verticalByDefault)
 {
-    return (vertical == verticalByDefault ? QStringLiteral("Hold ⇧") : QStringLiteral("Release ⇧")) +
+    return (vertical == verticalByDefault ? keyText(QStringLiteral("Hold ⇧")) : keyText(QStringLiteral("Release ⇧"))) +
            QStringLiteral(" for ") + (vertical ? QStringLiteral("horizontal") : QStringLiteral("vertical"));
 }
 

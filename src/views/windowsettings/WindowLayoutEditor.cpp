@@ -1,4 +1,5 @@
 #include "views/windowsettings/WindowLayoutEditor.h"
+#include "views/common/KeyText.h"
 
 #include "services/core/AppColors.h"
 #include "services/settings/SettingsManager.h"
@@ -401,9 +402,9 @@ QWidget* WindowLayoutEditor::buildGridArea() {
     canvas_->setGeometry(canvasHolder_->rect());
     stack->addWidget(canvasHolder_, 0, Qt::AlignHCenter);
 
-    auto* hint = text(QStringLiteral("Click a cell to split it · ⇧ for the other direction · drag a divider to resize "
+    auto* hint = text(keyText(QStringLiteral("Click a cell to split it · ⇧ for the other direction · drag a divider to resize "
                                      "· × removes a cell. The round button picks the cell's apps; with several "
-                                     "windows, Smart arrange favors the frontmost."),
+                                     "windows, Smart arrange favors the frontmost.")),
                       11, QFont::Normal, true, area);
     hint->setAlignment(Qt::AlignHCenter);
     hint->setFixedWidth(kCanvasWidth);

@@ -1,4 +1,5 @@
 #include "views/windowsettings/WindowQuickGridBuilder.h"
+#include "views/common/KeyText.h"
 
 #include "services/core/AppColors.h"
 #include "services/windowlayout/GridGeometry.h"
@@ -124,7 +125,7 @@ WindowQuickGridBuilder::WindowQuickGridBuilder(const QSizeF& workArea, std::func
     column->addLayout(nameRow);
 
     auto* tools = new QHBoxLayout;
-    tools->addWidget(label(QStringLiteral("Horizontal cut · Hold ⇧ for vertical"), 11, QFont::Normal, true, this));
+    tools->addWidget(label(keyText(QStringLiteral("Horizontal cut · Hold ⇧ for vertical")), 11, QFont::Normal, true, this));
     tools->addStretch();
     auto* undo = new QToolButton(this);
     undo->setText(QStringLiteral("Undo"));

@@ -1,4 +1,5 @@
 #include "views/windowsettings/WindowShortcutGroups.h"
+#include "views/common/KeyText.h"
 
 #include "platform/KeyCodes.h"
 #include "services/core/DynamicColor.h"
@@ -40,7 +41,7 @@ std::optional<QString> gridPresetDetail() {
 std::optional<QString> validateWindowShortcut(const KeyboardShortcut& chord, const QString& actionID,
                                               const QMap<QString, KeyboardShortcut>& shortcuts) {
     using namespace platform::Modifier;
-    if (!(chord.modifiers & (Command | Control))) return QStringLiteral("Include ⌘ or ⌃ in this shortcut.");
+    if (!(chord.modifiers & (Command | Control))) return keyText(QStringLiteral("Include ⌘ or ⌃ in this shortcut."));
     for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it) {
         if (it.key() != actionID && it->keyCode == chord.keyCode && it->modifiers == chord.modifiers)
             return QStringLiteral("Another window action already uses this shortcut.");
@@ -61,7 +62,7 @@ WindowShortcutGroups::WindowShortcutGroups(QWidget* parent) : QWidget(parent) {
     auto* windows = new SettingsGroup(QStringLiteral("Windows"), windowsOptions, this);
     enabled_ = new SettingsSwitchRow(
         QStringLiteral("Window shortcuts"), manager.shortcutsEnabled(),
-        rowOptions(QStringLiteral("Use ⌘ or ⌃ in each shortcut"),
+        rowOptions(keyText(QStringLiteral("Use ⌘ or ⌃ in each shortcut")),
                    QStringLiteral("Shortcuts pause while you record one and in remote-control apps.")));
     connect(enabled_, &SettingsSwitchRow::toggled, &manager, &WindowTilingManager::setShortcutsEnabled);
     windows->addRow(enabled_);

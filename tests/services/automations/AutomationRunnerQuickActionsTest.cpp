@@ -1,5 +1,6 @@
 #include "services/automations/AutomationRunner.h"
 #include "services/automations/SpaceAutomationLayouts.h"
+#include "services/automations/ToastManager.h"
 #include "support/TestEnvironment.h"
 
 using namespace wendlow;
@@ -120,6 +121,89 @@ TEST(LayoutsUserFirst, UserLayoutsComeFirstEachGroupInOrder) {
     QStringList ids;
     for (const WindowGridLayout& l : layoutsUserFirst(layouts)) ids << l.id;
     EXPECT_EQ(ids, (QStringList{"mine1", "builtins", "mine2", "builtin.a", "builtin.b"}));
+}
+
+// On a desktop whose settings the quick actions change, each runs the desktop's own command
+// with a fixed argument list, never a shell; restoring ones put back what was there.
+class DesktopQuickActionsTest : public QuickActionsTest {
+protected:
+    std::unique_ptr<platform::CommandDesktopSettings> settings;
+    QString muted = "Volume: 0.40";
+    void SetUp() override {
+        QuickActionsTest::SetUp();
+        settings = std::make_unique<platform::CommandDesktopSettings>(&desktop().processes);
+        settings->setTools({{"wpctl", "gsettings"}, {"org.gnome.desktop.notifications show-banners"}});
+        env().platform().desktopSettings = settings.get();
+        desktop().processes.setResponder([this](const QString& program, const QStringList& args) {
+            ProcessResult r;
+            r.started = true;
+            r.exitCode = 0;
+            if (program == "wpctl" && args.first() == "get-volume") r.standardOutput = muted.toUtf8();
+            return r;
+        });
+    }
+    QList<QPair<QString, QStringList>> runQuickAction(const QString& name, AutomationTrigger trigger) {
+        const int before = int(desktop().processes.runs().size());
+        for (const auto& q : AutomationRunner::quickActions())
+            if (q.name == name) runner().execute(AutomationRunner::automation(q, trigger));
+        env().runPending();
+        return desktop().processes.runs().mid(before);
+    }
+    QStringList toasts() {
+        QStringList out;
+        for (const ToastManager::Toast& t : ToastManager::shared().toastWindows()) out << t.message;
+        return out;
+    }
+};
+
+TEST_F(DesktopQuickActionsTest, OnlyWhatTheDesktopCanDoIsOffered) {
+    QStringList names;
+    for (const auto& q : runner().offeredQuickActions()) names << q.name;
+    EXPECT_EQ(names, (QStringList{"Mute", "Unmute", "Focus Mode", "Pomodoro"}));
+    EXPECT_FALSE(runner().focusModeNeedsShortcuts());
+
+    env().platform().desktopSettings = nullptr;  // the scripts' desktop offers every one
+    EXPECT_EQ(runner().offeredQuickActions(), AutomationRunner::quickActions());
+}
+
+TEST_F(DesktopQuickActionsTest, MuteRestoresTheStateItFound) {
+    using Runs = QList<QPair<QString, QStringList>>;
+    EXPECT_EQ(runQuickAction("Mute", AutomationTrigger::onEnter),
+              (Runs{{"wpctl", {"get-volume", "@DEFAULT_AUDIO_SINK@"}}, {"wpctl", {"set-mute", "@DEFAULT_AUDIO_SINK@", "1"}}}));
+    EXPECT_EQ(runQuickAction("Mute", AutomationTrigger::onExit), (Runs{{"wpctl", {"set-mute", "@DEFAULT_AUDIO_SINK@", "0"}}}));
+
+    muted = "Volume: 0.40 [MUTED]";  // already muted: leaving keeps it so
+    runQuickAction("Mute", AutomationTrigger::onEnter);
+    EXPECT_EQ(runQuickAction("Mute", AutomationTrigger::onExit), (Runs{{"wpctl", {"set-mute", "@DEFAULT_AUDIO_SINK@", "1"}}}));
+
+    EXPECT_EQ(runQuickAction("Focus Mode", AutomationTrigger::onEnter),
+              (Runs{{"gsettings", {"set", "org.gnome.desktop.notifications", "show-banners", "false"}}}));
+    EXPECT_EQ(runQuickAction("Focus Mode", AutomationTrigger::onExit),
+              (Runs{{"gsettings", {"set", "org.gnome.desktop.notifications", "show-banners", "true"}}}));
+    EXPECT_EQ(runner().runningCount(), 0);
+}
+
+TEST_F(DesktopQuickActionsTest, AnActionTheDesktopLacksFailsAndAFailingCommandSaysSo) {
+    EXPECT_TRUE(runQuickAction("Stage Manager", AutomationTrigger::onEnter).isEmpty());
+    EXPECT_TRUE(runQuickAction("Dark Mode", AutomationTrigger::onExit).isEmpty());
+    EXPECT_EQ(toasts(), (QStringList{"Enable Stage Manager", "Stage Manager is not available on this desktop",
+                                     "Restore previous appearance", "Dark Mode is not available on this desktop"}));
+
+    desktop().processes.setResponder([](const QString&, const QStringList&) {
+        ProcessResult r;
+        r.started = true;
+        r.exitCode = 1;
+        return r;
+    });
+    runQuickAction("Unmute", AutomationTrigger::onEnter);
+    EXPECT_EQ(toasts().mid(4), (QStringList{"Unmute audio (restore on exit)", "Unmute failed: wpctl ended with status 1"}));
+
+    // A script the user wrote under a quick action's name runs as written.
+    SpaceAutomation own = AutomationRunner::automation(AutomationRunner::quickActions()[0], AutomationTrigger::onEnter);
+    own.config["script"] = "echo mine";
+    runner().execute(own);
+    env().runPending();
+    EXPECT_EQ(desktop().processes.runs().last(), (QPair<QString, QStringList>{"/bin/bash", {"-c", "echo mine"}}));
 }
 
 }  // namespace

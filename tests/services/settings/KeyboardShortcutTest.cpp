@@ -1,8 +1,11 @@
 #include "services/settings/KeyboardShortcut.h"
 
+#include "platform/KeyFormatter.h"
+
 #include "support/TestEnvironment.h"
 
 #include <QJsonDocument>
+#include <QKeySequence>
 
 using wendlow::KeyboardShortcut;
 
@@ -50,6 +53,50 @@ TEST_F(KeyboardShortcutTest, DisplayStringsOnTheUsLayout) {
     for (const Case& c : cases)
         EXPECT_EQ((KeyboardShortcut{c.keyCode, c.modifiers}.displayString()), QString::fromUtf8(c.shown))
             << c.keyCode << "/" << c.modifiers;
+}
+
+// On X11 chords read as Qt writes them natively on Linux, with Super for the Meta key; the
+// stored codes and masks are the same as for the marks.
+TEST_F(KeyboardShortcutTest, DisplayStringsInLinuxWordsMatchQtNativeText) {
+    const wendlow::platform::KeyFormatter words(wendlow::platform::KeyFormatter::Style::words);
+    env().platform().keyFormatter = &words;
+    struct Mod {
+        quint32 mask;
+        Qt::KeyboardModifier qt;
+    };
+    const Mod mods[] = {{0x1000, Qt::ControlModifier}, {0x800, Qt::AltModifier}, {0x200, Qt::ShiftModifier},
+                        {0x100, Qt::MetaModifier}};
+    struct Key {
+        quint32 keyCode;
+        Qt::Key qt;
+        bool keypad;
+    };
+    const Key keys[] = {
+        {36, Qt::Key_Return, false}, {76, Qt::Key_Enter, true},   {123, Qt::Key_Left, false},
+        {124, Qt::Key_Right, false}, {125, Qt::Key_Down, false},  {126, Qt::Key_Up, false},
+        {50, Qt::Key_QuoteLeft, false}, {29, Qt::Key_0, false},   {45, Qt::Key_N, false},
+        {83, Qt::Key_1, true},       {69, Qt::Key_Plus, true},    {49, Qt::Key_Space, false},
+        {51, Qt::Key_Backspace, false}, {53, Qt::Key_Escape, false}, {117, Qt::Key_Delete, false},
+        {48, Qt::Key_Tab, false},    {122, Qt::Key_F1, false},
+    };
+    for (quint32 combo = 0; combo < 16; ++combo) {
+        quint32 mask = 0;
+        Qt::KeyboardModifiers qtMods;
+        for (int i = 0; i < 4; ++i)
+            if (combo & (1u << i)) mask |= mods[i].mask, qtMods |= mods[i].qt;
+        for (const Key& k : keys) {
+            const Qt::KeyboardModifiers withPad = k.keypad ? qtMods | Qt::KeypadModifier : qtMods;
+            QString expected = QKeySequence(QKeyCombination(withPad, k.qt)).toString(QKeySequence::NativeText);
+            expected.replace(QStringLiteral("Meta"), QStringLiteral("Super"));
+            EXPECT_EQ((KeyboardShortcut{k.keyCode, mask}.displayString()), expected) << k.keyCode << "/" << mask;
+        }
+    }
+    // The defaults as the README names them.
+    EXPECT_EQ((KeyboardShortcut{29, 0x100}.displayString()), "Super+0");
+    EXPECT_EQ((KeyboardShortcut{50, 0x1000}.displayString()), "Ctrl+`");
+    EXPECT_EQ((KeyboardShortcut{45, 0x1800}.displayString()), "Ctrl+Alt+N");
+    EXPECT_EQ((KeyboardShortcut{36, 0x300}.displayString()), "Super+Shift+Return");
+    EXPECT_EQ((KeyboardShortcut{0, 0x4001}.displayString()), "A");
 }
 
 TEST_F(KeyboardShortcutTest, KeyNamesFollowTheCurrentLayout) {

@@ -126,6 +126,29 @@ TEST_F(MenuBarControllerTest, TheItemShowsTheCurrentSpace) {
     EXPECT_EQ(item().content().image.size(), QSize(32, 32));
 }
 
+// A tray shows one small square: the all-Spaces style becomes the pager there, its tooltip
+// every Space by name (and the pomodoro time), while a menu bar keeps the strip.
+TEST_F(MenuBarControllerTest, OnATrayTheAllSpacesStyleIsAPagerNamingEverySpace) {
+    MenuBarController menuBar(env().platform());
+    SettingsManager& settings = SettingsManager::shared();
+    oneDisplay(3);
+    settings.setName("Mail", 101);
+    settings.setShowAllSpacesInMenuBar(true);
+    menuBar.setupMenuBar();
+    const QImage strip = item().content().image;
+
+    item().setSquareIcon(true);
+    menuBar.updateStatusItem();
+    const platform::StatusItemContent c = item().content();
+    const TrayPager pager = MenuBarController::trayPager();
+    EXPECT_EQ(c.image, pager.draw(MenuBarController::trayPagerScale));
+    EXPECT_NE(c.image, strip);
+    ASSERT_EQ(pager.cells().size(), 3);
+    EXPECT_TRUE(pager.cells()[0].current);
+    EXPECT_TRUE(c.toolTip.startsWith(QString::fromUtf8("● Mail\n○ "))) << c.toolTip.toStdString();
+    EXPECT_EQ(c.toolTip.count('\n'), 2);
+}
+
 TEST_F(MenuBarControllerTest, TwoDisplaysShowEachDisplaysBadge) {
     MenuBarController menuBar(env().platform());
     test::publishSpaces(env());
