@@ -36,6 +36,10 @@ public:
     virtual void requestAccess() = 0;
     // The windows on screen, front to back, desktop excluded; none when the list fails.
     virtual std::optional<QList<CapturableWindow>> capturableWindows() const = 0;
+    // Whether the window's own contents can be pictured now. False where nothing composites
+    // and the window is unmapped or covered: the server then keeps no picture of it, and a
+    // read would give what covers it, or black.
+    virtual bool windowPictureAvailable(quint32 id) const = 0;
     // The window's picture at `pixelSize`; a null image when it cannot be taken.
     virtual QImage windowImage(quint32 id, QSize pixelSize) const = 0;
     // A screen area (global, top-left origin, points) at `pixelSize`; null on failure.

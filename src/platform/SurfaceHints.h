@@ -13,6 +13,9 @@ namespace wendlow::platform {
 // `Normal` stacks above other apps' normal windows.
 namespace WindowLevel {
 inline constexpr int Normal = 0;
+// Above other apps' windows and below every panel of ours: labels shown at all times must
+// not cover the panels the user is working in.
+inline constexpr int Label = 1;
 inline constexpr int Floating = 3;
 inline constexpr int ModalPanel = 8;
 inline constexpr int MainMenu = 24;

@@ -29,12 +29,30 @@ std::optional<QList<CapturableWindow>> SimScreenCapture::capturableWindows() con
     return out;
 }
 
+namespace {
+
+void markCaptureWindow(QSet<quint32>& set, quint32 id, bool marked) {
+    if (marked)
+        set.insert(id);
+    else
+        set.remove(id);
+}
+
+}  // namespace
+
 void SimScreenCapture::setWindowFails(quint32 id, bool fails) {
     const QMutexLocker lock(&mutex_);
-    if (fails)
-        failing_.insert(id);
-    else
-        failing_.remove(id);
+    markCaptureWindow(failing_, id, fails);
+}
+
+void SimScreenCapture::setPictureUnavailable(quint32 id, bool unavailable) {
+    const QMutexLocker lock(&mutex_);
+    markCaptureWindow(unavailable_, id, unavailable);
+}
+
+bool SimScreenCapture::windowPictureAvailable(quint32 id) const {
+    const QMutexLocker lock(&mutex_);
+    return !unavailable_.contains(id);
 }
 
 QColor SimScreenCapture::colourOf(quint32 id) { return QColor::fromHsv(int((id * 47u) % 360u), 150, 210); }
@@ -52,6 +70,14 @@ QImage SimScreenCapture::windowImage(quint32 id, QSize pixelSize) const {
     }
     ++windowImages_;
     QImage image(pixelSize, QImage::Format_ARGB32_Premultiplied);
+    {
+        // Like an X server with nothing compositing: a covered window reads as black.
+        const QMutexLocker lock(&mutex_);
+        if (unavailable_.contains(id)) {
+            image.fill(Qt::black);
+            return image;
+        }
+    }
     image.fill(colourOf(id));
     QPainter p(&image);
     p.fillRect(QRect(0, 0, pixelSize.width(), qMax(1, pixelSize.height() / 10)), colourOf(id).darker(160));

@@ -17,7 +17,8 @@ class SimWindowServer;
 
 // Pictures of the simulated desktop: each window is a flat colour drawn from its number with
 // a darker title band, the screen a grey field with the windows painted back to front.
-// Switches turn access, the list and single windows into failures.
+// Switches turn access, the list and single windows into failures, and make a window's
+// contents unavailable (read as black, as a covered window without a compositor).
 class SimScreenCapture final : public ScreenCapture {
 public:
     SimScreenCapture(SimWindowServer* server, Capabilities* capabilities);
@@ -25,6 +26,7 @@ public:
     CaptureAccess access() const override;
     void requestAccess() override { ++accessRequests_; }
     std::optional<QList<CapturableWindow>> capturableWindows() const override;
+    bool windowPictureAvailable(quint32 id) const override;
     QImage windowImage(quint32 id, QSize pixelSize) const override;
     QImage areaImage(const QRectF& area, QSize pixelSize) const override;
     double windowPixelScale(quint32) const override { return pixelScale_; }
@@ -37,6 +39,8 @@ public:
     void setListingFails(bool fails) { listingFails_ = fails; }
     void setAreaFails(bool fails) { areaFails_ = fails; }
     void setWindowFails(quint32 id, bool fails);
+    // The window's contents are kept by nothing (covered without a compositor).
+    void setPictureUnavailable(quint32 id, bool unavailable);
     void setPixelScale(double scale) { pixelScale_ = scale; }
     int accessRequests() const { return accessRequests_; }
     int windowImagesTaken() const { return windowImages_.load(); }
@@ -52,6 +56,7 @@ private:
     mutable std::atomic<int> windowImages_ = 0;
     mutable QMutex mutex_;
     QSet<quint32> failing_;
+    QSet<quint32> unavailable_;
 };
 
 }  // namespace wendlow::platform::sim

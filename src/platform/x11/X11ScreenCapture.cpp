@@ -33,6 +33,10 @@ X11ScreenCapture::X11ScreenCapture(const QString& displayName, const WindowServe
     for (int i = 0; i < screen && it.rem; ++i) xcb_screen_next(&it);
     if (it.rem) root_ = it.data->root;
     composite_ = compositeAvailable();
+    const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(screen);
+    XcbReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        c_, xcb_intern_atom(c_, 0, quint16(selection.size()), selection.constData()), nullptr));
+    if (atom) compositorSelection_ = atom->atom;
 }
 
 X11ScreenCapture::~X11ScreenCapture() {
@@ -47,6 +51,64 @@ bool X11ScreenCapture::compositeAvailable() const {
 #else
     return false;
 #endif
+}
+
+bool X11ScreenCapture::compositorRunning() const {
+    if (!compositorSelection_) return false;
+    XcbReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, compositorSelection_), nullptr));
+    return owner && owner->owner != XCB_NONE;
+}
+
+bool X11ScreenCapture::covered(xcb_window_t id) const {
+    // The window's top-level ancestor (its frame) is what the root stacks.
+    xcb_window_t top = id;
+    for (int depth = 0; depth < 16; ++depth) {
+        XcbReply<xcb_query_tree_reply_t> up(xcb_query_tree_reply(c_, xcb_query_tree(c_, top), nullptr));
+        if (!up) return true;
+        if (up->parent == XCB_NONE || up->parent == root_) break;
+        top = up->parent;
+    }
+    XcbReply<xcb_get_geometry_reply_t> own(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, id), nullptr));
+    XcbReply<xcb_translate_coordinates_reply_t> at(
+        xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, id, root_, 0, 0), nullptr));
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr));
+    if (!own || !at || !tree) return true;
+    const QRect area(at->dst_x, at->dst_y, own->width, own->height);
+    // The root's children come bottom to top: those after the window's frame lie above it.
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    int first = 0;
+    while (first < count && children[first] != top) ++first;
+    if (first == count) return true;
+    QList<xcb_get_window_attributes_cookie_t> attributes;
+    QList<xcb_get_geometry_cookie_t> geometries;
+    for (int i = first + 1; i < count; ++i) {
+        attributes.append(xcb_get_window_attributes(c_, children[i]));
+        geometries.append(xcb_get_geometry(c_, children[i]));
+    }
+    bool hit = false;
+    for (qsizetype i = 0; i < attributes.size(); ++i) {
+        XcbReply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c_, attributes[i], nullptr));
+        XcbReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, geometries[i], nullptr));
+        // Input-only windows (hot zones) draw nothing.
+        if (hit || !a || !g || a->map_state != XCB_MAP_STATE_VIEWABLE || a->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            continue;
+        const int border = g->border_width;
+        hit = QRect(g->x, g->y, g->width + 2 * border, g->height + 2 * border).intersects(area);
+    }
+    return hit;
+}
+
+bool X11ScreenCapture::windowPictureAvailable(quint32 id) const {
+    const QMutexLocker lock(&mutex_);
+    if (!root_) return false;
+    // A compositor keeps every mapped window's contents, covered or not.
+    if (compositorRunning()) return true;
+    XcbReply<xcb_get_window_attributes_reply_t> a(
+        xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, id), nullptr));
+    if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) return false;
+    return !covered(id);
 }
 
 CaptureAccess X11ScreenCapture::access() const {

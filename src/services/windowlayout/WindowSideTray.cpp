@@ -132,9 +132,12 @@ Async<void> WindowSideTray::capture(platform::ScreenInfo screen, QUuid session, 
         if (!capturable.contains(w.id)) continue;
         const QSize size = WindowSideTrayRules::windowPictureSize(w.frame.size());
         co_await resumeOn(*captureQueue_);
-        QImage picture = shooter.windowImage(w.id, size);
+        // A window whose contents nothing keeps (covered where nothing composites) gets a
+        // card without a picture rather than a picture of what covers it.
+        const bool available = shooter.windowPictureAvailable(w.id);
+        QImage picture = available ? shooter.windowImage(w.id, size) : QImage();
         co_await resumeOn(main);
-        if (picture.isNull()) continue;
+        if (available && picture.isNull()) continue;
         captured.append({w, picture});
     }
     if (!stillCurrent()) co_return;

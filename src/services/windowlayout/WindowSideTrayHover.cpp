@@ -88,7 +88,7 @@ void WindowSideTray::detailedHoverImage(const TileWindow& record, std::function<
     const QSize pixels(std::max(int(std::round(size.width() * scale)), 1), std::max(int(std::round(size.height() * scale)), 1));
     const quint32 id = record.id;
     captureQueue_->post([this, shooter, id, pixels, session, nativeScale, done = std::move(done)]() mutable {
-        QImage image = shooter->windowImage(id, pixels);
+        QImage image = shooter->windowPictureAvailable(id) ? shooter->windowImage(id, pixels) : QImage();
         platform_.scheduler->post(
             [this, image = std::move(image), id, session, nativeScale, done = std::move(done)] {
                 if (image.isNull()) {

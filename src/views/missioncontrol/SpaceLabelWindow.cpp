@@ -26,7 +26,7 @@ PanelStyle SpaceLabelWindow::labelStyle(bool overviewLabel, double cornerRadius)
     // Where nothing composites, the corners outside the rounded card are cut away.
     style.shapeCornerRadius = cornerRadius;
     style.kind = platform::SurfaceKind::Panel;
-    style.level = platform::WindowLevel::MainMenu;
+    style.level = platform::WindowLevel::Label;
     style.takesFocus = false;
     style.shadow = false;
     style.clickThrough = true;

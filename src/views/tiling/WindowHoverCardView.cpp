@@ -8,6 +8,7 @@
 #include <QPolygonF>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wendlow {
@@ -67,7 +68,14 @@ QImage WindowHoverCardView::renderHoverCardImage(const QImage& picture, const QS
     QPainterPath clip;
     clip.addRoundedRect(pictureRect, 10, 10);
     p.setClipPath(clip);
-    p.drawImage(pictureRect, picture);
+    if (!picture.isNull()) {
+        p.drawImage(pictureRect, picture);
+    } else if (!icon.isNull()) {
+        // No picture could be had: the app's icon stands for the window.
+        const double side = std::min({96.0, pictureRect.width() * 0.5, pictureRect.height() * 0.5});
+        if (side > 0)
+            icon.paint(&p, QRectF(pictureRect.center() - QPointF(side / 2, side / 2), QSizeF(side, side)).toRect());
+    }
     return image;
 }
 

@@ -31,6 +31,43 @@ TEST_F(X11SideTrayTest, AWindowIsCapturedAtItsPictureSize) {
     ASSERT_TRUE(windows);
 }
 
+// Without a compositor the server keeps nothing of a covered window: reading it would give
+// what covers it, so its picture is said to be unavailable. A compositor keeps it whole.
+TEST_F(X11SideTrayTest, ACoveredWindowsPictureIsAvailableOnlyWhereACompositorKeepsIt) {
+    // A red window with a blue one moved over it (the window manager places a new window where
+    // it finds room); the part of the red one that the blue one covers.
+    const auto coveredPair = [&](xcb_window_t* under, xcb_window_t* over) {
+        *under = colouredWindow(QRect(200, 150, 400, 300), 0xFF0000);
+        *over = colouredWindow(QRect(700, 400, 400, 300), 0x0000FF);
+        const QRect first = rootGeometry(*under);
+        tool("wmctrl", {"-i", "-r", hex(*over), "-e",
+                        QStringLiteral("0,%1,%2,-1,-1").arg(first.center().x()).arg(first.center().y())});
+        tool("wmctrl", {"-i", "-a", hex(*over)});
+        QRect covered;
+        EXPECT_TRUE(pollUntil([&] {
+            settle();
+            covered = first.intersected(rootGeometry(*over));
+            return !covered.isEmpty() && rootPixel(covered.center()) == QColor(0, 0, 255);
+        })) << "moved over the other window";
+        return covered;
+    };
+    xcb_window_t under = 0, over = 0;
+    ASSERT_FALSE(coveredPair(&under, &over).isEmpty());
+    EXPECT_FALSE(capture().windowPictureAvailable(under));
+    EXPECT_TRUE(capture().windowPictureAvailable(over));
+    EXPECT_FALSE(capture().windowPictureAvailable(0x7ffffff)) << "no such window";
+
+    if (!startCompositor()) GTEST_SKIP() << "xcompmgr is not installed";
+    const QRect covered = coveredPair(&under, &over);
+    ASSERT_FALSE(covered.isEmpty());
+    EXPECT_TRUE(capture().windowPictureAvailable(under));
+    const QRect whole = rootGeometry(under);
+    const QImage picture = capture().windowImage(under, whole.size());
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.pixelColor(covered.center() - whole.topLeft()), QColor(255, 0, 0))
+        << "the covered part is the window's own";
+}
+
 // Without a compositor only the backdrop's shape can let the window below show.
 TEST_F(X11SideTrayTest, TheBackdropLeavesAPlacedWindowsRectangleOpen) {
     const xcb_window_t w = colouredWindow(QRect(300, 200, 300, 200), 0x00FF00);

@@ -1,6 +1,12 @@
 #include "X11GuiTest.h"
 
 #include "views/common/OrdinaryWindowSurface.h"
+#include "views/common/Panel.h"
+#include "views/missioncontrol/SpaceLabelWindow.h"
+#include "views/tiling/DragOverlayPanels.h"
+#include "views/tiling/GridPanels.h"
+#include "views/tiling/WindowLayoutCarouselPanel.h"
+#include "views/tiling/WindowSideTrayPanels.h"
 
 #include <QGuiApplication>
 
@@ -121,6 +127,47 @@ TEST_F(X11SurfacesTest, AnOverlayStaysBelowAManagedWindowOfAHigherLevel) {
         top = stackIndex(x(), idOf(*progress));
         return g >= 0 && g < p && p < top;
     })) << "grid " << g << ", picker " << p << ", progress " << top;
+}
+
+// Labels shown at all times ("Force ON") stay above other apps' windows and below the
+// panels the user works in: the side tray's backdrop and panel, the grid and its toolbar.
+TEST_F(X11SurfacesTest, ALabelStaysBelowOurGridToolbarAndSideTray) {
+    const quint32 editor = activeOtherWindow(QRect(100, 100, 700, 500));
+    struct Shown {
+        const char* what;
+        PanelStyle style;
+    };
+    const QList<Shown> ours{
+        {"the tray's backdrop", DragOverlayPanels::overlayStyle(WindowSideTrayPanels::kBackdropLevel)},
+        {"the grid", DragOverlayPanels::overlayStyle(GridPanels::kGridLevel)},
+        {"the toolbar", DragOverlayPanels::overlayStyle(WindowLayoutCarouselPanel::kLevel)},
+        {"the tray", DragOverlayPanels::overlayStyle(WindowSideTrayPanels::kTrayLevel)},
+    };
+    std::vector<std::unique_ptr<Panel>> panels;
+    for (const Shown& s : ours) {
+        panels.push_back(std::make_unique<Panel>(desktop_->platform(), s.style));
+        panels.back()->setGeometry(QRect(200, 150, 300, 200));
+        panels.back()->orderFrontRegardless();
+    }
+    // Shown last, so that only the stacking by level can put it below them.
+    for (const bool overview : {false, true}) {
+        SCOPED_TRACE(overview ? "an overview label" : "a Space label");
+        Panel label(desktop_->platform(), SpaceLabelWindow::labelStyle(overview, 12));
+        label.setGeometry(QRect(250, 200, 300, 80));
+        label.orderFrontRegardless();
+        ASSERT_TRUE(waitUntil([&] { return label.windowHandle()->isExposed(); }));
+        QList<int> order;
+        const auto ordered = [&] {
+            settle();
+            order = {stackIndex(x(), editor), stackIndex(x(), idOf(label))};
+            for (const auto& p : panels) order << stackIndex(x(), idOf(*p));
+            return !order.contains(-1) && std::is_sorted(order.cbegin(), order.cend());
+        };
+        const bool inOrder = waitUntil(ordered);
+        QStringList at;
+        for (int i : order) at << QString::number(i);
+        EXPECT_TRUE(inOrder) << "editor, label, backdrop, grid, toolbar, tray at " << at.join(' ').toStdString();
+    }
 }
 
 TEST_F(X11SurfacesTest, ASurfaceOnAllDesktopsStaysVisibleAcrossADesktopSwitch) {

@@ -106,6 +106,33 @@ TEST_F(WindowSideTrayTest, ASessionCapturesTheScreensWindowsAndShowsThem) {
     EXPECT_EQ(tray().session(), session);
 }
 
+// Cards go to the windows that take part in tiling: those of apps with an identity (a desktop
+// entry, else a window class). A covered window whose contents nothing keeps gets a card
+// without a picture, never the black its read would give.
+TEST_F(WindowSideTrayTest, CardsForAppsWithAnIdentityWithoutPicturesWhereNoneCanBeHad) {
+    constexpr int nameless = kApps + 1;
+    desktop().workspace.addApp({100 + nameless, QString(), QStringLiteral("Nameless"), QDateTime()});
+    open(9001, 1, QRectF(100, 100, 400, 300));
+    open(9002, 2, QRectF(150, 150, 400, 300));
+    open(9003, nameless, QRectF(600, 200, 500, 400));
+    capture().setPictureUnavailable(9001, true);
+    openTray();
+
+    ASSERT_TRUE(tray().active());
+    ASSERT_EQ(tray().trayCards().size(), 2) << "no card for the app without an identity";
+    EXPECT_EQ(tray().trayCards()[0].window.id, 9002u);
+    EXPECT_EQ(tray().trayCards()[0].picture.pixel(500, 500), platform::sim::SimScreenCapture::colourOf(9002).rgb());
+    EXPECT_EQ(tray().trayCards()[1].window.id, 9001u) << "the covered window keeps its card";
+    EXPECT_TRUE(tray().trayCards()[1].picture.isNull()) << "and shows no picture rather than black";
+
+    // Its hover preview has no sharper picture to show either, even where a compositor runs.
+    desktop().capabilities.edit([&](platform::CapabilityValues& v) { v.hasCompositor = true; });
+    std::optional<QImage> detailed;
+    tray().detailedHoverImage(tray().records().value(9001), [&](QImage image) { detailed = image; });
+    runUntil([&] { return detailed.has_value(); });
+    EXPECT_TRUE(detailed->isNull());
+}
+
 TEST_F(WindowSideTrayTest, RefusalsLeaveTheGridAsItWas) {
     open(9001, 1, QRectF(100, 100, 400, 300));
     tiling().applySpaceGrid(std::nullopt);

@@ -3,6 +3,7 @@
 #include "services/core/AppColors.h"
 #include "support/TestEnvironment.h"
 #include "views/common/QtColor.h"
+#include "views/tiling/WindowHoverCardView.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -77,6 +78,32 @@ TEST_F(WindowSideTrayCardTest, TheLookBetweenRestAndHover) {
     const QColor half = WindowSideTrayCard::closeGround(0.5);
     EXPECT_NEAR(half.red(), (0 + 255) / 2, 1);
     EXPECT_NEAR(half.alpha(), (204 + 255) / 2, 1);
+}
+
+// A window whose picture could not be had (covered where nothing composites) shows its
+// app's icon on the card and in the hover preview, not an empty dark plate.
+TEST_F(WindowSideTrayCardTest, WithoutAPictureTheAppsIconStandsIn) {
+    QPixmap yellow(64, 64);
+    yellow.fill(Qt::yellow);
+    desktop().appCatalog.setIcon(QStringLiteral("org.example.app1"), QIcon(yellow));
+    TileWindow w = record();
+    w.bundleID = QStringLiteral("org.example.app1");
+    desktop().appearance.setReduceMotion(true);
+    WindowSideTrayCard card(platform::Platform::current(), w, QImage(), false);
+    card.resize(160, 146);
+    const QImage drawn = card.grab().toImage();
+    const QRect plate = card.plateRect().toRect();
+    EXPECT_EQ(drawn.pixelColor(plate.center() * drawn.devicePixelRatio()), QColor(Qt::yellow));
+
+    const QImage hover = WindowHoverCardView::renderHoverCardImage(QImage(), w.title, QStringLiteral("App 1"),
+                                                                   QIcon(yellow), QSizeF(300, 250), 1);
+    ASSERT_FALSE(hover.isNull());
+    EXPECT_EQ(hover.pixelColor(150, 62 + (250 - 74) / 2), QColor(Qt::yellow));
+    QImage picture(400, 300, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::darkCyan);
+    const QImage withPicture = WindowHoverCardView::renderHoverCardImage(picture, w.title, QStringLiteral("App 1"),
+                                                                         QIcon(yellow), QSizeF(300, 250), 1);
+    EXPECT_EQ(withPicture.pixelColor(150, 62 + (250 - 74) / 2), QColor(Qt::darkCyan)) << "a picture is shown as it is";
 }
 
 }  // namespace
