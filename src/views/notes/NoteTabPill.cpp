@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +22,9 @@ NoteTabPill::NoteTabPill(const QString& title, const QColor& accent, bool isActi
     : QWidget(parent), accent_(accent), active_(isActive) {
     setFixedHeight(int(height));
     setAttribute(Qt::WA_Hover);
+    // Reached by Tab; a click keeps the focus where it was (in the editor).
+    setFocusPolicy(Qt::TabFocus);
+    trackKeyboardFocus(this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(9, 0, 6, 0);
     row->setSpacing(4);
@@ -98,13 +102,40 @@ void NoteTabPill::setHovering(bool hovering) {
 }
 
 void NoteTabPill::paintEvent(QPaintEvent*) {
-    const QColor bg = backgroundColor();
-    if (bg.alpha() == 0) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 6, 6);
-    p.fillPath(path, bg);
+    const QColor bg = backgroundColor();
+    if (bg.alpha() != 0) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 6, 6);
+        p.fillPath(path, bg);
+    }
+    if (hasKeyboardFocus(this)) drawKeyboardFocusRing(p, QRectF(rect()), 6);
+}
+
+QStringList NoteTabPill::accessibleActions() const { return {QAccessibleActionInterface::pressAction()}; }
+
+void NoteTabPill::doAccessibleAction(const QString& action) {
+    if (action == QAccessibleActionInterface::pressAction() && onSelect) onSelect();
+}
+
+void NoteTabPill::keyPressEvent(QKeyEvent* e) {
+    const bool plain = e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier;
+    if (plain && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        if (onSelect) onSelect();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void NoteTabPill::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void NoteTabPill::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
+    update();
 }
 
 void NoteTabPill::enterEvent(QEnterEvent*) { setHovering(true); }
