@@ -128,16 +128,6 @@ void NoteTabPill::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
-void NoteTabPill::focusInEvent(QFocusEvent* e) {
-    QWidget::focusInEvent(e);
-    update();
-}
-
-void NoteTabPill::focusOutEvent(QFocusEvent* e) {
-    QWidget::focusOutEvent(e);
-    update();
-}
-
 void NoteTabPill::enterEvent(QEnterEvent*) { setHovering(true); }
 void NoteTabPill::leaveEvent(QEvent*) { setHovering(false); }
 

@@ -91,6 +91,8 @@ class WindowLayoutCarouselTest : public test::WendlowTest {
 protected:
     void SetUp() override {
         WendlowTest::SetUp();
+        // As at app start, before any control is made.
+        installAccessibleControls();
         source = new RecordingSource;
         carousel = std::make_unique<WindowLayoutCarousel>(QStringLiteral("D1"), source);
         carousel->resize(1000, 360);
@@ -380,7 +382,6 @@ TEST_F(WindowLayoutCarouselTest, HoverLooksEaseInAndOut) {
 }
 
 TEST_F(WindowLayoutCarouselTest, EveryControlReadsAsWhatItIsAndTheKeyboardWalksTheBar) {
-    installAccessibleControls();
     source->set([&] { source->tray = true; });  // both rows shown
     ASSERT_TRUE(test::activate(carousel.get()));
     EXPECT_EQ(test::muteControls(carousel.get()), "");
