@@ -125,6 +125,11 @@ void NoteTabPill::keyPressEvent(QKeyEvent* e) {
         if (onSelect) onSelect();
         return;
     }
+    // The menu key (or Shift+F10) offers the tab's menu, where the keyboard renames and closes.
+    if ((plain && e->key() == Qt::Key_Menu) || (e->modifiers() == Qt::ShiftModifier && e->key() == Qt::Key_F10)) {
+        emit customContextMenuRequested(rect().center());
+        return;
+    }
     QWidget::keyPressEvent(e);
 }
 

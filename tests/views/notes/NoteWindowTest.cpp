@@ -118,6 +118,14 @@ TEST_F(NoteWindowTest, ArrowsOnTheTabsSwitchEvenOverAChecklist) {
     EXPECT_EQ(QApplication::focusWidget(), window->pills()[0]);
     press(Qt::Key_Space);
     EXPECT_EQ(stored().activeTab, 0);
+    // The menu key offers the tab's menu, so a tab is closed from the keyboard too.
+    press(Qt::Key_Menu);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    QStringList items;
+    for (QAction* action : menu->actions()) items << action->text();
+    EXPECT_EQ(items, (QStringList{"Rename Tab…", "Close Tab"}));
+    menu->close();
 }
 
 TEST_F(NoteWindowTest, TheKeyboardAloneMakesANewTabAndNamesIt) {
