@@ -245,8 +245,9 @@ void WindowLayoutCarousel::build() {
         SymbolImages::draw(p, QRectF(r.right() - 18, r.center().y() - 6, 12, 12), QStringLiteral("chevron.down"), 10, 600, ink);
     });
     connect(saveControl_, &QAbstractButton::clicked, this, [this] {
+        // Only a click on the arrow offers the menu; Space (the pointer anywhere) saves.
         const QPoint at = saveControl_->mapFromGlobal(QCursor::pos());
-        if (at.x() < saveControl_->width() - 20) {
+        if (!saveControl_->rect().contains(at) || at.x() < saveControl_->width() - 20) {
             source_->saveEditedGrid();
             return;
         }

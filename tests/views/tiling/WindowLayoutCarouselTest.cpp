@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QSlider>
 #include <QTest>
@@ -427,6 +428,12 @@ TEST_F(WindowLayoutCarouselTest, EveryControlReadsAsWhatItIsAndTheKeyboardWalksT
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     EXPECT_EQ(QApplication::focusWidget(), control("Windows"));
     EXPECT_EQ(source->calls, (QStringList{"select b", "open tray"}));
+    // Space on Save saves wherever the pointer is, also right of the control's arrow.
+    source->set([&] { source->changes = true; });
+    QCursor::setPos(control("Save")->mapToGlobal(QPoint(control("Save")->width() + 200, 5)));
+    control("Save")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control("Save"), Qt::Key_Space);
+    EXPECT_EQ(source->calls.last(), "save");
 }
 
 TEST(GridTipsDrawerTest, ModeAndTitle) {
