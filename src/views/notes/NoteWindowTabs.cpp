@@ -145,7 +145,13 @@ void NoteWindow::rebuildTabBar() {
 void NoteWindow::refreshTabPills() {
     const int active = activeIndex();
     const QList<NoteTabPill*> list = pills();
-    for (int p = 0; p < list.size(); ++p) list[p]->setActiveTab(p == active);
+    for (int p = 0; p < list.size(); ++p) {
+        if (list[p]->isActiveTab() == (p == active)) continue;
+        list[p]->setActiveTab(p == active);
+        QAccessible::State selected;
+        selected.selected = true;
+        announceStateChange(list[p], selected);
+    }
 }
 
 void NoteWindow::selectTab(int i) {
