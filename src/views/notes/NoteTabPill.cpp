@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +23,9 @@ NoteTabPill::NoteTabPill(const QString& title, const QColor& accent, bool isActi
     : QWidget(parent), accent_(accent), active_(isActive) {
     setFixedHeight(int(height));
     setAttribute(Qt::WA_Hover);
+    // Reached by Tab; a click keeps the focus where it was (in the editor).
+    setFocusPolicy(Qt::TabFocus);
+    trackKeyboardFocus(this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(9, 0, 6, 0);
     row->setSpacing(4);
@@ -99,13 +103,35 @@ void NoteTabPill::setHovering(bool hovering) {
 }
 
 void NoteTabPill::paintEvent(QPaintEvent*) {
-    const QColor bg = backgroundColor();
-    if (bg.alpha() == 0) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 6, 6);
-    p.fillPath(path, bg);
+    const QColor bg = backgroundColor();
+    if (bg.alpha() != 0) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 6, 6);
+        p.fillPath(path, bg);
+    }
+    if (hasKeyboardFocus(this)) drawKeyboardFocusRing(p, QRectF(rect()), 6);
+}
+
+QStringList NoteTabPill::accessibleActions() const { return {QAccessibleActionInterface::pressAction()}; }
+
+void NoteTabPill::doAccessibleAction(const QString& action) {
+    if (action == QAccessibleActionInterface::pressAction() && onSelect) onSelect();
+}
+
+void NoteTabPill::keyPressEvent(QKeyEvent* e) {
+    const bool plain = e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier;
+    if (plain && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        if (onSelect) onSelect();
+        return;
+    }
+    // The menu key (or Shift+F10) offers the tab's menu, where the keyboard renames and closes.
+    if ((plain && e->key() == Qt::Key_Menu) || (e->modifiers() == Qt::ShiftModifier && e->key() == Qt::Key_F10)) {
+        emit customContextMenuRequested(rect().center());
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void NoteTabPill::enterEvent(QEnterEvent*) { setHovering(true); }

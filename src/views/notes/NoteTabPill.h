@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/common/AccessibleControls.h"
+
 #include <QColor>
 #include <QPointF>
 #include <QWidget>
@@ -14,7 +16,8 @@ namespace wendlow {
 
 // One tab of a note window's tab bar: the tab's title and, while hovered, a close button.
 // It reports clicks, double-clicks, closes and horizontal drags; it decides nothing itself.
-class NoteTabPill : public QWidget {
+// To assistive tools it is a page tab; Space or Return on it selects it like a click.
+class NoteTabPill : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
     static constexpr double height = 22;
@@ -44,6 +47,12 @@ public:
     void release(QPointF windowPos);
     void setHovering(bool hovering);
 
+    QAccessible::Role accessibleRole() const override { return QAccessible::PageTab; }
+    QAccessible::State accessibleState() const override { return selectableState(active_); }
+    QString accessibleText() const override { return title(); }
+    QStringList accessibleActions() const override;
+    void doAccessibleAction(const QString& action) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -52,6 +61,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void applyStyle();

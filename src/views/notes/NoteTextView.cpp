@@ -145,6 +145,14 @@ void NoteTextView::keyPressEvent(QKeyEvent* event) {
     const KeyEventInfo key = keyEventInfo(*event, nullptr);
     if (handleFormattingShortcut(key)) return event->accept();
     const quint64 mods = key.flags & KeyFlag::ChordMask;
+    // Tab indents, so Ctrl+Tab and Ctrl+Shift+Tab take the keyboard on to the next or the
+    // previous control, as in other text areas.
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+        (mods == KeyFlag::Control || mods == (KeyFlag::Control | KeyFlag::Shift))) {
+        // The text edit's own refuses while it takes Tab.
+        QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab && mods == KeyFlag::Control);
+        return event->accept();
+    }
     // The Super chords of the standard editing commands.
     if (mods == KeyFlag::Command || mods == (KeyFlag::Command | KeyFlag::Shift)) {
         const QString k = key.charactersIgnoringModifiers.toLower();

@@ -2,6 +2,7 @@
 
 #include "services/core/AppearanceManager.h"
 #include "services/notes/RichTextCodec.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/PaletteFollower.h"
 #include "views/common/SymbolImages.h"
 #include "views/notes/NoteFrameText.h"
@@ -40,7 +41,8 @@ PanelStyle notePanelStyle() {
 QToolButton* toolButton(const QString& symbol, double points, int weight, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab; a click leaves the focus in the editor.
+    b->setFocusPolicy(Qt::TabFocus);
     // The symbol is tinted from the button's own palette: the note window's, once placed.
     PaletteFollower::follow(b, [b, symbol, points, weight] {
         QColor tint = b->palette().color(QPalette::WindowText);
@@ -167,7 +169,11 @@ void NoteWindow::buildContent() {
     tabScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabScroll->setWidgetResizable(true);
+    // The pills take the focus, not the scroller that holds them.
+    tabScroll->setFocusPolicy(Qt::NoFocus);
     tabStack_ = new QWidget(tabScroll);
+    tabStack_->setAccessibleName(QStringLiteral("Tabs"));
+    setAccessibleRole(tabStack_, QAccessible::PageTabList);
     tabLayout_ = new QHBoxLayout(tabStack_);
     tabLayout_->setContentsMargins(0, 4, 0, 4);
     tabLayout_->setSpacing(4);
@@ -188,6 +194,7 @@ void NoteWindow::buildContent() {
     column->addWidget(tabBar_);
 
     textView_ = new NoteTextView(panel_);
+    textView_->setAccessibleName(QStringLiteral("Note text"));
     textView_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(textView_, &QTextEdit::textChanged, this, [this] {
         if (loading_) return;
@@ -205,15 +212,21 @@ void NoteWindow::buildContent() {
     auto* tools = new QHBoxLayout(toolbar_);
     tools->setContentsMargins(8, 0, 8, 0);
     tools->setSpacing(6);
-    const QList<std::pair<QString, std::function<void()>>> buttons = {
-        {QStringLiteral("bold"), [this] { textView_->toggleFontTrait(true); }},
-        {QStringLiteral("italic"), [this] { textView_->toggleFontTrait(false); }},
-        {QStringLiteral("list.bullet"), [this] { insertLinePrefix(QStringLiteral("\u2022 ")); }},
-        {QStringLiteral("checkmark.square"), [this] { insertLinePrefix(QStringLiteral("\u2610 ")); }},
+    struct FormatButton {
+        QString symbol;
+        QString name;
+        std::function<void()> action;
     };
-    for (const auto& [symbol, action] : buttons) {
+    const QList<FormatButton> buttons = {
+        {QStringLiteral("bold"), QStringLiteral("Bold"), [this] { textView_->toggleFontTrait(true); }},
+        {QStringLiteral("italic"), QStringLiteral("Italic"), [this] { textView_->toggleFontTrait(false); }},
+        {QStringLiteral("list.bullet"), QStringLiteral("Bulleted list"), [this] { insertLinePrefix(QStringLiteral("\u2022 ")); }},
+        {QStringLiteral("checkmark.square"), QStringLiteral("Checkbox"), [this] { insertLinePrefix(QStringLiteral("\u2610 ")); }},
+    };
+    for (const auto& [symbol, name, action] : buttons) {
         QToolButton* b = toolButton(symbol, 13, 500, toolbar_);
         b->setObjectName(symbol);
+        b->setAccessibleName(name);
         connect(b, &QToolButton::clicked, this, action);
         tools->addWidget(b);
     }
@@ -239,7 +252,11 @@ bool NoteWindow::eventFilter(QObject* watched, QEvent* event) {
     const platform::KeyEventInfo info = platform::keyEventInfo(*key, platform_.keyboard);
     bool handled = false;
     if (event->type() == QEvent::KeyPress) {
-        if (todoView_ && todoView_->isVisible()) handled = todoView_->handleKeyDown(info, todoView_->isEditingText());
+        // The checklist's keys only while the focus is in it: arrows and Return on a tab or a
+        // button are that control's.
+        const QWidget* focus = QApplication::focusWidget();
+        if (todoView_ && todoView_->isVisible() && (!focus || todoView_->isAncestorOf(focus) || focus == todoView_))
+            handled = todoView_->handleKeyDown(info, todoView_->isEditingText());
         if (!handled) handled = handleKeyEquivalent(info);
         if (handled) event->accept();
         return handled;

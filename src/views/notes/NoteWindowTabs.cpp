@@ -1,6 +1,7 @@
 #include "services/automations/ToastManager.h"
 #include "views/common/KeyText.h"
 #include "services/notes/SpaceNotesManager.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/Motion.h"
 #include "views/common/PaletteFollower.h"
 #include "views/common/SymbolImages.h"
@@ -75,6 +76,9 @@ QList<NoteTabPill*> NoteWindow::pills() const {
 }
 
 void NoteWindow::rebuildTabBar() {
+    // A keyboard on the tab bar stays there: on the active tab, or the plus button.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool keyboardOnTabs = focus && tabStack_->isAncestorOf(focus);
     while (QLayoutItem* item = tabLayout_->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -108,9 +112,13 @@ void NoteWindow::rebuildTabBar() {
             tabLayout_->addWidget(pill);
         }
     }
+    QList<QWidget*> row;
+    for (NoteTabPill* pill : pills()) row << pill;
+    QPointer<NoteWindow> self(this);
+    stepWithArrows(row, [self](int i) { if (self) self->selectTab(i); });
     plusButton_ = new QToolButton(tabStack_);
     plusButton_->setAutoRaise(true);
-    plusButton_->setFocusPolicy(Qt::NoFocus);
+    plusButton_->setFocusPolicy(Qt::TabFocus);
     PaletteFollower::follow(plusButton_, [b = plusButton_] {
         QColor tint = b->palette().color(QPalette::WindowText);
         tint.setAlphaF(0.6);
@@ -124,12 +132,27 @@ void NoteWindow::rebuildTabBar() {
     });
     tabLayout_->addWidget(plusButton_);
     tabLayout_->addStretch(1);
+    // Pills made now would come last in the Tab order; the bar reads before the editor.
+    row << plusButton_;
+    for (int i = 1; i < row.size(); ++i) QWidget::setTabOrder(row[i - 1], row[i]);
+    QWidget::setTabOrder(plusButton_, optionsButton_);
+    row.removeLast();
+    if (keyboardOnTabs) {
+        QWidget* target = row.isEmpty() ? static_cast<QWidget*>(plusButton_) : row.value(active, row.first());
+        target->setFocus(Qt::TabFocusReason);
+    }
 }
 
 void NoteWindow::refreshTabPills() {
     const int active = activeIndex();
     const QList<NoteTabPill*> list = pills();
-    for (int p = 0; p < list.size(); ++p) list[p]->setActiveTab(p == active);
+    for (int p = 0; p < list.size(); ++p) {
+        if (list[p]->isActiveTab() == (p == active)) continue;
+        list[p]->setActiveTab(p == active);
+        QAccessible::State selected;
+        selected.selected = true;
+        announceStateChange(list[p], selected);
+    }
 }
 
 void NoteWindow::selectTab(int i) {

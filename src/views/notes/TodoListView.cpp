@@ -2,6 +2,7 @@
 
 #include "platform/SystemFont.h"
 
+#include "views/common/AccessibleControls.h"
 #include "views/common/PaletteFollower.h"
 #include "views/common/SymbolImages.h"
 
@@ -90,6 +91,7 @@ public:
         row->setSpacing(8);
         check = symbolButton(item.done ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), 14,
                              item.done ? std::optional(accent) : std::nullopt, this);
+        check->setAccessibleName((item.done ? QStringLiteral("Mark “%1” as not done") : QStringLiteral("Mark “%1” as done")).arg(item.text));
         QObject::connect(check, &QToolButton::clicked, list, [list, id = id] { list->toggleItem(id); });
         row->addWidget(check);
         if (item.done) {
@@ -101,6 +103,7 @@ public:
             row->addWidget(label, 1);
         } else {
             field = new QLineEdit(item.text, this);
+            field->setAccessibleName(QStringLiteral("Task"));
             field->setFrame(false);
             field->setFont(sized(13));
             clearBackground(field);
@@ -112,6 +115,7 @@ public:
         }
         remove = symbolButton(QStringLiteral("xmark.circle.fill"), 11, std::nullopt, this);
         remove->setVisible(false);
+        remove->setAccessibleName(QStringLiteral("Delete “%1”").arg(item.text));
         QObject::connect(remove, &QToolButton::clicked, list, [list, id = id] { list->deleteItem(id); });
         row->addWidget(remove);
     }
@@ -156,6 +160,8 @@ TodoListView::TodoListView(const QList<TodoItem>& items, const QColor& accent, C
                            QWidget* parent)
     : QWidget(parent), items_(items), reported_(items), accent_(accent), onChange_(std::move(onChange)) {
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Checklist"));
+    setAccessibleRole(this, QAccessible::List);
     // On the text background of whatever palette the list is placed under (the note window's,
     // light or dark): a role, not a colour read now, so it follows later changes.
     setAutoFillBackground(true);
@@ -176,6 +182,7 @@ TodoListView::TodoListView(const QList<TodoItem>& items, const QColor& accent, C
     input_ = new QLineEdit(inputRow);
     input_->setFrame(false);
     input_->setPlaceholderText(QStringLiteral("Add task…"));
+    input_->setAccessibleName(QStringLiteral("Add task"));
     input_->setFont(sized(13));
     clearBackground(input_);
     connect(input_, &QLineEdit::returnPressed, this, &TodoListView::addItem);

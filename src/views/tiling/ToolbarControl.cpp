@@ -1,5 +1,7 @@
 #include "views/tiling/ToolbarControl.h"
 
+#include "views/common/AccessibleControls.h"
+
 #include <QEnterEvent>
 #include <QPainter>
 
@@ -8,7 +10,9 @@ namespace wendlow {
 ToolbarControl::ToolbarControl(const QString& accessibleName, const QSize& size, Painter painter, QWidget* parent)
     : QAbstractButton(parent), size_(size), painter_(std::move(painter)) {
     setAccessibleName(accessibleName);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab when its window has the keyboard; a click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
+    trackKeyboardFocus(this);
     setAttribute(Qt::WA_Hover);
     setFixedSize(size);
 }
@@ -30,6 +34,7 @@ void ToolbarControl::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     painter_(p, QRectF(rect()), State{hovered_, hoverLevel_, isDown(), isEnabled(), isChecked()});
+    if (hasKeyboardFocus(this)) drawKeyboardFocusRing(p, QRectF(rect()), 8);
 }
 
 void ToolbarControl::enterEvent(QEnterEvent* event) {

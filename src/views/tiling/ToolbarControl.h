@@ -8,9 +8,9 @@
 
 namespace wendlow {
 
-// One custom-painted control of the grid's tool panels: a button that never takes the
-// keyboard, acts on the first click, follows the pointer for its hover look, and names itself
-// for accessibility. What it looks like is its paint function's.
+// One custom-painted control of the grid's tool panels: a button that takes the keyboard only
+// from Tab (with a ring drawn then), acts on the first click, follows the pointer for its
+// hover look, and names itself for accessibility. What it looks like is its paint function's.
 class ToolbarControl : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(double hoverLevel READ hoverLevel WRITE setHoverLevel)

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "services/windowlayout/AllLayoutsPopup.h"
 #include "services/windowlayout/GridToolbarRules.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/Motion.h"
 #include "views/common/SymbolImages.h"
 #include "views/tiling/GridTipsDrawer.h"
@@ -148,6 +149,32 @@ ToolbarControl* WindowLayoutCarousel::makeControl(const QString& name, const QSt
     return c;
 }
 
+void WindowLayoutCarousel::radioGroup(QWidget* group, const QString& name, const QList<ToolbarControl*>& options) {
+    group->setAccessibleName(name);
+    setAccessibleRole(group, QAccessible::Grouping);
+    QList<QWidget*> row;
+    for (ToolbarControl* option : options) {
+        setAccessibleRole(option, QAccessible::RadioButton);
+        row << option;
+    }
+    // Like a radio group, the arrows choose.
+    stepWithArrows(row, [options](int i) { options[i]->click(); });
+}
+
+void WindowLayoutCarousel::orderTabChain() {
+    // Tiles made after the rest would come last; Tab reads the card as it is drawn, the "?"
+    // button and the tips column's tab at the end of the main row.
+    QList<QWidget*> chain{placeSegment_, editSegment_};
+    for (int i = 0; i < stripLayout_->count(); ++i)
+        if (QWidget* w = stripLayout_->itemAt(i)->widget()) {
+            if (QWidget* tile = tileOverlays_.value(QStringLiteral("tile:") + stripIDs_.value(i))) chain << tile;
+            else chain << w;
+        }
+    chain << saveControl_ << arrangeButton_ << moreButton_ << tipsButton_ << column_->tab() << gridPill_ << windowsPill_ << gapSlider_
+          << pickSwitch_;
+    for (int i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
 QWidget* WindowLayoutCarousel::separator() {
     auto* s = new PaintedBox([](QPainter& p, const QRectF& r) { p.fillRect(r, P::white(0.18)); });
     s->setFixedSize(1, 32);
@@ -194,6 +221,7 @@ void WindowLayoutCarousel::build() {
     connect(placeSegment_, &QAbstractButton::clicked, this, &WindowLayoutCarousel::stopGridEditing);
     mode->addWidget(placeSegment_);
     mode->addWidget(editSegment_);
+    radioGroup(modeControl_, QStringLiteral("Mode"), {placeSegment_, editSegment_});
     main->addWidget(modeControl_);
     main->addWidget(separator());
 
@@ -218,8 +246,9 @@ void WindowLayoutCarousel::build() {
         SymbolImages::draw(p, QRectF(r.right() - 18, r.center().y() - 6, 12, 12), QStringLiteral("chevron.down"), 10, 600, ink);
     });
     connect(saveControl_, &QAbstractButton::clicked, this, [this] {
+        // Only a click on the arrow offers the menu; Space (the pointer anywhere) saves.
         const QPoint at = saveControl_->mapFromGlobal(QCursor::pos());
-        if (at.x() < saveControl_->width() - 20) {
+        if (!saveControl_->rect().contains(at) || at.x() < saveControl_->width() - 20) {
             source_->saveEditedGrid();
             return;
         }
@@ -298,6 +327,7 @@ void WindowLayoutCarousel::build() {
     connect(windowsPill_, &QAbstractButton::clicked, this, &WindowLayoutCarousel::showWindowsSidebar);
     pills->addWidget(gridPill_);
     pills->addWidget(windowsPill_);
+    radioGroup(viewPills_, QStringLiteral("View"), {gridPill_, windowsPill_});
     more->addWidget(viewPills_);
     more->addWidget(separator());
 
@@ -312,7 +342,7 @@ void WindowLayoutCarousel::build() {
     gapRow->addWidget(gapLabel);
     gapSlider_ = new QSlider(Qt::Horizontal);
     gapSlider_->setAccessibleName(QStringLiteral("Gap"));
-    gapSlider_->setFocusPolicy(Qt::NoFocus);
+    gapSlider_->setFocusPolicy(Qt::TabFocus);
     gapSlider_->setFixedWidth(160);
     gapSlider_->setRange(0, 3200);  // hundredths of a point: the slider itself moves freely
     gapSlider_->setStyleSheet(QStringLiteral(
@@ -336,6 +366,7 @@ void WindowLayoutCarousel::build() {
     pickSwitch_ = makeControl(QStringLiteral("Pick windows"), {},
                               QSize(int(std::ceil(P::textWidth("Pick windows", pickFont))) + 8 + 30, 22));
     pickSwitch_->setCheckable(true);
+    setAccessibleRole(pickSwitch_, QAccessible::CheckBox);
     pickSwitch_->setToolTip(QStringLiteral("Click a cell's number to search the windows on this screen and put one in that cell"));
     pickSwitch_->setPainter([](QPainter& p, const QRectF& r, const ToolbarControl::State& s) {
         const QFont f = P::font(13);
@@ -379,6 +410,7 @@ void WindowLayoutCarousel::buildStrip() {
         delete item;
     }
     tileOverlays_.clear();
+    QList<QWidget*> tiles;
     allButton_ = nullptr;
     plusTile_ = nullptr;
     const bool canDelete = strip_.size() >= 2;
@@ -399,6 +431,9 @@ void WindowLayoutCarousel::buildStrip() {
             LayoutThumbnail::paint(p, QRectF(r.left() + 5, r.top() + 6, 40, 28), shown);
         });
         connect(tile, &QAbstractButton::clicked, this, [this, layout] { selectLayout(layout); });
+        // One of the strip's choices; Space picks it (and mirrors the picked one, as a click).
+        setAccessibleRole(tile, QAccessible::RadioButton);
+        tiles << tile;
 
         // Edit and delete over the tile's top corners while hovered.
         auto* actions = new QWidget(box);
@@ -489,6 +524,9 @@ void WindowLayoutCarousel::buildStrip() {
     ToolbarControl* pen = barIcon(QStringLiteral("pencil"), 28, QStringLiteral("pen"), QStringLiteral("Edit or delete layouts"));
     connect(pen, &QAbstractButton::clicked, this, [this] { editLayout(std::nullopt); });
     stripLayout_->addWidget(pen);
+    // The arrows only move along the tiles: picking a layout moves windows, so Space does that.
+    stepWithArrows(tiles, [](int) {});
+    orderTabChain();
     // Shown now rather than on a later turn, so the strip is complete as soon as it is built.
     for (int i = 0; i < stripLayout_->count(); ++i)
         if (QWidget* w = stripLayout_->itemAt(i)->widget()) w->show();

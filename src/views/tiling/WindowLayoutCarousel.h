@@ -113,6 +113,9 @@ private:
     void setHoveredButton(const QString& id, bool inside);
     ToolbarControl* makeControl(const QString& name, const QString& hoverID, const QSize& size);
     QWidget* separator();
+    // A named group of options that read and walk (arrows) as radio buttons.
+    void radioGroup(QWidget* group, const QString& name, const QList<ToolbarControl*>& options);
+    void orderTabChain();
     WindowGridLayout shownLayout() const;
     bool tileSelected(const WindowGridLayout& layout) const;
     QWidget* tourPart(const QString& id) const;

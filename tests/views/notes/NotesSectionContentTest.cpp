@@ -2,8 +2,10 @@
 #include "services/notes/RichTextCodec.h"
 #include "services/notes/SpaceNotesManager.h"
 #include "services/settings/SettingsManager.h"
+#include "support/AccessibilityWalk.h"
 #include "support/TestEnvironment.h"
 #include "support/fakes/FakeSpaceNoteWindowController.h"
+#include "views/common/AccessibleControls.h"
 #include "views/notes/NotesSectionContent.h"
 #include "views/onboarding/ClipCard.h"
 #include "views/onboarding/ClipWatchGroup.h"
@@ -55,6 +57,31 @@ protected:
     SpaceNotesManager* notes = nullptr;
     FakeSpaceNoteWindowController* controller = nullptr;
 };
+
+TEST_F(NotesSectionContentTest, EveryControlOfTheLibraryIsNamed) {
+    installAccessibleControls();
+    addNote("apples");
+    const NoteDoc pears = addNote("pears");
+    NotesSectionContent page;
+    page.resize(700, 900);
+    page.trashNote(pears.id);
+    env().runPending();
+    ASSERT_TRUE(activate(&page));
+    for (NotesLibrary::Filter filter : {NotesLibrary::Filter::all, NotesLibrary::Filter::trash}) {
+        page.setFilter(filter);
+        env().runPending();
+        for (bool open : {false, true}) {
+            SCOPED_TRACE(testing::Message() << int(filter) << open);
+            for (QWidget* card : page.libraryStack()->findChildren<QWidget*>())
+                if (card->property("docID").isValid() || card->property("entryID").isValid()) {
+                    const QUuid id = (card->property("docID").isValid() ? card->property("docID") : card->property("entryID")).toUuid();
+                    if (page.expanded().contains(id) != open) page.toggleExpanded(id);
+                }
+            env().runPending();
+            EXPECT_EQ(muteControls(&page), "");
+        }
+    }
+}
 
 TEST_F(NotesSectionContentTest, ShowingFlushesOpenNotesAndCountsIgnoreTheSearch) {
     addNote("apples");

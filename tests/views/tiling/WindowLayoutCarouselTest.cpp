@@ -1,13 +1,18 @@
 #include "views/tiling/WindowLayoutCarousel.h"
 
 #include "services/windowlayout/GridTour.h"
+#include "support/AccessibilityWalk.h"
 #include "support/AnimationSteps.h"
+#include "support/Printers.h"
 #include "support/TestEnvironment.h"
+#include "views/common/AccessibleControls.h"
 #include "views/tiling/GridTipsDrawer.h"
 #include "views/tiling/GridToolbarSource.h"
 #include "views/tiling/ToolbarControl.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QSlider>
 #include <QTest>
@@ -87,6 +92,8 @@ class WindowLayoutCarouselTest : public test::WendlowTest {
 protected:
     void SetUp() override {
         WendlowTest::SetUp();
+        // As at app start, before any control is made.
+        installAccessibleControls();
         source = new RecordingSource;
         carousel = std::make_unique<WindowLayoutCarousel>(QStringLiteral("D1"), source);
         carousel->resize(1000, 360);
@@ -373,6 +380,60 @@ TEST_F(WindowLayoutCarouselTest, HoverLooksEaseInAndOut) {
         EXPECT_DOUBLE_EQ(arrange->hoverLevel(), 0);
         EXPECT_FALSE(test::animating(carousel.get()));
     }
+}
+
+TEST_F(WindowLayoutCarouselTest, EveryControlReadsAsWhatItIsAndTheKeyboardWalksTheBar) {
+    source->set([&] { source->tray = true; });  // both rows shown
+    ASSERT_TRUE(test::activate(carousel.get()));
+    EXPECT_EQ(test::muteControls(carousel.get()), "");
+    const QList<test::AccessibleNode> tree = test::accessibleTree(carousel.get());
+    // Choices read as radio buttons in a named group, checked as drawn.
+    const struct {
+        QString name;
+        bool checked;
+        QString group;
+    } radios[] = {{"Place", true, "Mode"}, {"Edit ⌘", false, "Mode"}, {"A", true, {}}, {"B", false, {}},
+                  {"C", false, {}}, {"Grid", false, "View"}, {"Windows", true, "View"}};
+    for (const auto& radio : radios) {
+        SCOPED_TRACE(radio.name.toStdString());
+        const test::AccessibleNode* node = test::findNode(tree, QAccessible::RadioButton, radio.name);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(bool(node->state.checked), radio.checked);
+        EXPECT_TRUE(node->state.focusable);
+        if (!radio.group.isEmpty()) {
+            EXPECT_EQ(node->interface->parent()->text(QAccessible::Name), radio.group);
+        }
+    }
+    for (const char* button : {"Show grid tips", "New custom grid", "All layouts", "Smart arrange", "Fewer options"})
+        EXPECT_NE(test::findNode(tree, QAccessible::Button, QString::fromUtf8(button)), nullptr) << button;
+
+    // Tab reads the card in drawn order, the "?" button and the tips tab after the main row.
+    source->set([&] { source->tray = false; });
+    carousel->toggleMoreOptions();
+    control("Pick windows")->setFocus(Qt::TabFocusReason);
+    const QList<QWidget*> chain = test::focusChain(carousel.get());
+    QStringList names;
+    for (QWidget* w : chain) names << w->accessibleName();
+    EXPECT_EQ(names, (QStringList{"Place", "Edit ⌘", "A", "B", "C", "New custom grid", "All layouts",
+                                  "Edit or delete layouts", "Smart arrange", "Fewer options", "Show grid tips", carousel->tipsColumn()->tab()->accessibleName(), "Grid",
+                                  "Windows", "Gap", "Pick windows"}));
+    // Arrows move along the tiles without picking; Space picks; Right on a pill chooses it.
+    control("A")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), control("B"));
+    EXPECT_EQ(source->calls, QStringList());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(source->calls, QStringList{"select b"});
+    control("Grid")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), control("Windows"));
+    EXPECT_EQ(source->calls, (QStringList{"select b", "open tray"}));
+    // Space on Save saves wherever the pointer is, also right of the control's arrow.
+    source->set([&] { source->changes = true; });
+    QCursor::setPos(control("Save")->mapToGlobal(QPoint(control("Save")->width() + 200, 5)));
+    control("Save")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control("Save"), Qt::Key_Space);
+    EXPECT_EQ(source->calls.last(), "save");
 }
 
 TEST(GridTipsDrawerTest, ModeAndTitle) {

@@ -1,0 +1,160 @@
+#include "views/notes/NoteWindow.h"
+
+#include "services/core/SpaceTracker.h"
+#include "services/notes/SpaceNotesManager.h"
+#include "support/AccessibilityWalk.h"
+#include "support/Printers.h"
+#include "support/SpacesOnDesktop.h"
+#include "support/StoredNotes.h"
+#include "support/TestEnvironment.h"
+#include "views/common/AccessibleControls.h"
+#include "views/notes/NoteTabPill.h"
+#include "views/notes/NoteTextView.h"
+#include "views/notes/SpaceNoteWindowController.h"
+#include "views/notes/TodoListView.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QTest>
+#include <QWindow>
+
+namespace wendlow {
+namespace WENDLOW_UNIT {
+
+// One open note of two tabs, a text tab (active) and a checklist, shown and active.
+class NoteWindowTest : public test::WendlowTest {
+protected:
+    void SetUp() override {
+        test::WendlowTest::SetUp();
+        installAccessibleControls();
+        QString error;
+        ASSERT_TRUE(desktop().loadSeed(test::oneDisplaySeed(2, QRect(0, 0, 1400, 900), QRect(0, 30, 1400, 870)), &error))
+            << error.toStdString();
+        desktop().appearance.setReduceMotion(true);
+        test::publishSpaces(env());
+        SpaceNoteWindowController::shared().toggleNotesForCurrentSpace();
+        const QList<NoteWindow*> all = SpaceNoteWindowController::shared().windows();
+        ASSERT_EQ(all.size(), 1);
+        window = all.first();
+        window->addTab(NoteTab::Kind::todo);
+        window->selectTab(0);
+        settle();
+        ASSERT_TRUE(test::activate(window->panel()));
+        window->showAndFocus();
+        settle();
+    }
+    void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        env().runPending();
+    }
+    // Through the panel's window, as the keyboard sends it: the note's key table sees it first.
+    void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(window->panel()->windowHandle(), key, mods);
+        settle();
+    }
+    QString focusName() const {
+        QWidget* focus = QApplication::focusWidget();
+        QAccessibleInterface* node = focus ? QAccessible::queryAccessibleInterface(focus) : nullptr;
+        return node ? node->text(QAccessible::Name) : QStringLiteral("<none>");
+    }
+    NoteDoc stored() const {
+        return SpaceNotesManager::shared().doc(window->doc.id, window->spaceID).value_or(NoteDoc{});
+    }
+    NoteWindow* window = nullptr;
+};
+
+TEST_F(NoteWindowTest, EveryControlOfTheTextAndTheChecklistTabIsNamedWithItsState) {
+    for (int active : {0, 1}) {
+        SCOPED_TRACE(active);
+        window->selectTab(active);
+        settle();
+        EXPECT_EQ(test::muteControls(window->panel()), "");
+        const QList<test::AccessibleNode> tree = test::accessibleTree(window->panel());
+        const QStringList titles = {QStringLiteral("Note"), QStringLiteral("Todo 2")};
+        for (int i = 0; i < titles.size(); ++i) {
+            const test::AccessibleNode* tab = test::findNode(tree, QAccessible::PageTab, titles[i]);
+            ASSERT_NE(tab, nullptr) << titles[i].toStdString();
+            EXPECT_EQ(bool(tab->state.selected), i == active);
+            EXPECT_TRUE(tab->state.focusable);
+            EXPECT_TRUE(tab->actions.contains(QAccessibleActionInterface::pressAction()));
+            EXPECT_EQ(tab->interface->parent()->role(), QAccessible::PageTabList);
+        }
+        EXPECT_NE(test::findNode(tree, QAccessible::Button, QStringLiteral("New tab")), nullptr);
+        EXPECT_NE(test::findNode(tree, QAccessible::Button, QStringLiteral("Note options")), nullptr);
+        const QStringList format = {"Bold", "Italic", "Bulleted list", "Checkbox"};
+        for (const QString& name : format)
+            EXPECT_EQ(test::findNode(tree, QAccessible::Button, name) != nullptr, active == 0) << name.toStdString();
+        EXPECT_EQ(test::findNode(tree, QAccessible::EditableText, QStringLiteral("Note text")) != nullptr, active == 0);
+        EXPECT_EQ(test::findNode(tree, QAccessible::List, QStringLiteral("Checklist")) != nullptr, active == 1);
+    }
+}
+
+TEST_F(NoteWindowTest, TabReadsTheBarThenTheEditorAndCtrlTabLeavesTheEditor) {
+    ASSERT_EQ(QApplication::focusWidget(), window->textView());
+    // Tab in the editor indents; Ctrl+Tab goes on to the format buttons, then round to the bar.
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    QStringList order{focusName()};
+    for (int i = 0; i < 8; ++i) {
+        press(Qt::Key_Tab);
+        order << focusName();
+    }
+    EXPECT_EQ(order, QStringList({"Bold", "Italic", "Bulleted list", "Checkbox", "Note", "Todo 2", "New tab", "Note options",
+                                  "Note text"}));
+    EXPECT_EQ(QApplication::focusWidget(), window->textView());
+    press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(focusName(), "Note options");
+}
+
+TEST_F(NoteWindowTest, ArrowsOnTheTabsSwitchEvenOverAChecklist) {
+    window->pills()[0]->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Right);
+    EXPECT_EQ(stored().activeTab, 1);
+    EXPECT_EQ(QApplication::focusWidget(), window->pills()[1]);
+    // The checklist's own Up and Down stay out of the way while a tab has the keyboard.
+    press(Qt::Key_Up);
+    EXPECT_EQ(stored().activeTab, 0);
+    EXPECT_EQ(QApplication::focusWidget(), window->pills()[0]);
+    press(Qt::Key_Space);
+    EXPECT_EQ(stored().activeTab, 0);
+    // The menu key offers the tab's menu, so a tab is closed from the keyboard too.
+    press(Qt::Key_Menu);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    QStringList items;
+    for (QAction* action : menu->actions()) items << action->text();
+    EXPECT_EQ(items, (QStringList{"Rename Tab…", "Close Tab"}));
+    menu->close();
+}
+
+TEST_F(NoteWindowTest, TheKeyboardAloneMakesANewTabAndNamesIt) {
+    window->pills()[1]->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "New tab");
+    press(Qt::Key_Space);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    press(Qt::Key_1);
+    ASSERT_EQ(window->doc.tabs.size(), 3);
+    // The keyboard stays on the bar, on the new tab.
+    EXPECT_EQ(QApplication::focusWidget(), window->pills().value(2));
+
+    // Escape leaves the name as it was; Return takes the typed one.
+    press(Qt::Key_Return, Qt::MetaModifier);
+    auto* dialog = window->panel()->findChild<QDialog*>(QStringLiteral("renameTabDialog"));
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(stored().tabs.value(2).title, "Note 3");
+    press(Qt::Key_Return, Qt::MetaModifier);
+    dialog = window->panel()->findChild<QDialog*>(QStringLiteral("renameTabDialog"));
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClicks(dialog->focusWidget(), QStringLiteral("Groceries"));
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(stored().tabs.value(2).title, "Groceries");
+    EXPECT_TRUE(test::storedNotes(env().platform(), QStringLiteral("noteDocsBySpace")).contains("Groceries"));
+}
+
+}  // namespace WENDLOW_UNIT
+}  // namespace wendlow
