@@ -163,15 +163,31 @@ protected:
         return 0;
     }
     // Opens the grid by its chord and the tray from the toolbar's second row. The toolbar is
-    // centred at the bottom of the screen: its chevron ends the first row, the "Windows" pill
-    // is the second one of the second row.
+    // centred at the bottom of the screen and as wide as its texts make it, so its edges are
+    // found on the screen: along its first row, from the centre out to where the window behind
+    // (or the grid's black) begins. Its chevron ends that row; the "Windows" pill is the second one of the second row.
     bool openTray() {
         tool("xdotool", {"key", "ctrl+alt+g"});
         waitFor([] { return false; }, 1500);
-        const int cx = screen_.center().x() + 1, bottom = screen_.bottom() + 1;
-        click(QPoint(cx + 265, bottom - 48));
+        const int bottom = screen_.bottom() + 1;
+        const int row = bottom - 48;
+        settle();
+        const auto edge = [&](int step) {
+            int x = screen_.center().x(), dark = 0;
+            for (; x > screen_.left() && x < screen_.right() && dark < 12; x += step) {
+                const QColor c = rootPixel(QPoint(x, row));
+                const bool behind = std::max({c.red(), c.green(), c.blue()}) < 15 ||
+                                    (std::abs(c.red() - backdrop_.red()) <= 3 && std::abs(c.green() - backdrop_.green()) <= 3 &&
+                                     std::abs(c.blue() - backdrop_.blue()) <= 3);
+                dark = behind ? dark + 1 : 0;
+            }
+            return x - step * (dark + 1);
+        };
+        const int left = edge(-1), right = edge(1);
+        if (right - left < 200) return false;
+        click(QPoint(right - 57, row));
         waitFor([] { return false; }, 1000);
-        click(QPoint(cx - 174, bottom - 47));
+        click(QPoint(left + 154, bottom - 47));
         return waitFor([&] { return logFile().contains("[WindowSideTray] started"); }, 8000);
     }
     void click(QPoint at) {
