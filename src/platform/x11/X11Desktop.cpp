@@ -52,6 +52,8 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     d->workspace_->setProcesses(d->processes_.get());
     d->desktopSettings_ = std::make_unique<CommandDesktopSettings>(d->processes_.get());
     d->desktopSettings_->probe([](const QString& program) { return QStandardPaths::findExecutable(program); });
+    d->notificationInhibit_ = std::make_unique<X11NotificationInhibit>(d->desktopSettings_.get(), QDBusConnection::sessionBus());
+    d->notificationInhibit_->probe();
     d->hotkeys_ = std::make_unique<X11Hotkeys>(x);
     d->keyboard_ = std::make_unique<X11KeyboardLayout>(x);
     // A new keymap can move NumLock to another modifier; the grabs follow it.
@@ -96,7 +98,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     p.textMetrics = &d->textMetrics_;
     p.system = &d->system_;
     p.processes = d->processes_.get();
-    p.desktopSettings = d->desktopSettings_.get();
+    p.desktopSettings = d->notificationInhibit_.get();
     p.analytics = &d->analytics_;
     p.crashReporter = &d->crashReporter_;
     p.updater = d->updater_.get();

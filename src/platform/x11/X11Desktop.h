@@ -16,6 +16,7 @@
 #include "platform/x11/X11Hotkeys.h"
 #include "platform/x11/X11KeyboardLayout.h"
 #include "platform/x11/X11MediaKeys.h"
+#include "platform/x11/X11NotificationInhibit.h"
 #include "platform/x11/X11PrivateSpace.h"
 #include "platform/x11/X11ScreenCapture.h"
 #include "platform/x11/X11Screens.h"
@@ -90,6 +91,7 @@ private:
     X11SystemInfo system_;
     std::unique_ptr<X11Processes> processes_;
     std::unique_ptr<CommandDesktopSettings> desktopSettings_;
+    std::unique_ptr<X11NotificationInhibit> notificationInhibit_;  // over desktopSettings_
     LocalAnalyticsClient analytics_;
     LocalCrashReporter crashReporter_;
     std::unique_ptr<LocalUpdater> updater_;
