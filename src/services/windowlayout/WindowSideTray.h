@@ -98,6 +98,9 @@ public:
     void place(quint32 windowID, const platform::ScreenInfo& screen, const QRectF& frame, const QRectF& fraction);
     std::optional<quint32> hoveredCardWindowID() const;
     void placeHoveredWindow(int index);
+    // The keyboard route for a card that is not under the pointer (it has the keyboard's focus):
+    // places its window in the open grid's cell `index`.
+    void placeWindow(quint32 windowID, int index);
     void closeWindow(quint32 windowID, std::function<void()> completion);
 
     // ---- Backdrop

@@ -94,8 +94,11 @@ std::optional<quint32> WindowSideTray::hoveredCardWindowID() const {
 }
 
 void WindowSideTray::placeHoveredWindow(int index) {
-    const std::optional<quint32> window = hoveredCardWindowID();
-    if (!window) return;
+    if (const std::optional<quint32> window = hoveredCardWindowID()) placeWindow(*window, index);
+}
+
+void WindowSideTray::placeWindow(quint32 windowID, int index) {
+    if (!hasRecord(windowID)) return;
     const std::optional<WindowGridLayout> layout = WindowTilingManager::shared().openGridLayout();
     if (!layout || index < 0 || index >= layout->cells.size()) return;
     const std::optional<platform::ScreenInfo> screen = sessionScreen();
@@ -103,8 +106,8 @@ void WindowSideTray::placeHoveredWindow(int index) {
     hideHoverPreview();
     const QRectF cell = layout->cells[index];
     const QRectF frame = trayCellFrame(*screen, cell);
-    WLOG(QStringLiteral("[WindowSideTray] keyboard slot=%1 id=%2").arg(index + 1).arg(*window));
-    place(*window, *screen, frame, cell);
+    WLOG(QStringLiteral("[WindowSideTray] keyboard slot=%1 id=%2").arg(index + 1).arg(windowID));
+    place(windowID, *screen, frame, cell);
 }
 
 void WindowSideTray::closeWindow(quint32 windowID, std::function<void()> completion) {

@@ -1,6 +1,7 @@
 #include "views/tiling/WindowHoverCardView.h"
 
 #include "services/core/AppColors.h"
+#include "services/windowlayout/WindowSideTray.h"
 #include "views/common/QtColor.h"
 
 #include <QFontMetrics>
@@ -25,7 +26,11 @@ WindowHoverCardView::WindowHoverCardView(const QImage& card, QSizeF cardSize, in
     : QWidget(parent), card_(card), cardSize_(cardSize), slotCount_(slotCount), tilt_(tilt) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(QStringLiteral("Window preview"));
+    if (slotCount_ > 0) setAccessibleDescription(QStringLiteral("Press a number to place"));
 }
+
+// The preview shows while its card is under the pointer: that card's number keys.
+void WindowHoverCardView::chooseAccessibleItem(int index) { WindowSideTray::shared().placeHoveredWindow(index); }
 
 QRectF WindowHoverCardView::cardRect() const {
     const double midY = slotCount_ > 0 ? (height() - kSlotRow) / 2 : height() / 2.0;
@@ -144,8 +149,7 @@ void WindowHoverCardView::paintEvent(QPaintEvent*) {
         p.setPen(QPen(accent, 2));
         p.drawEllipse(circle);
         p.setPen(Qt::white);
-        p.drawText(QRectF(circle.x(), circle.center().y() - 10, circle.width(), 20), Qt::AlignCenter,
-                   i < 9 ? QString::number(i + 1) : QStringLiteral("0"));
+        p.drawText(QRectF(circle.x(), circle.center().y() - 10, circle.width(), 20), Qt::AlignCenter, capText(i));
     }
 }
 

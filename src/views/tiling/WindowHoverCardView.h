@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/common/AccessibleControls.h"
+
 #include <QIcon>
 #include <QImage>
 #include <QRegion>
@@ -10,7 +12,9 @@ namespace wendlow {
 
 // The hover preview's content: the enlarged card picture, tilted in depth unless motion is
 // reduced, and under it the row of key caps that place the window in the grid's cells.
-class WindowHoverCardView : public QWidget {
+// Assistive tools see each key cap as a picture named by its digit; pressing one places the
+// window as its number key does.
+class WindowHoverCardView : public QWidget, public AccessibleItemStrip {
     Q_OBJECT
 public:
     WindowHoverCardView(const QImage& card, QSizeF cardSize, int slotCount, bool tilt, QWidget* parent = nullptr);
@@ -28,6 +32,14 @@ public:
     static QImage renderHoverCardImage(const QImage& picture, const QString& title, const QString& subtitle,
                                        const QIcon& icon, QSizeF size, double scale);
 
+    QAccessible::Role accessibleRole() const override { return QAccessible::Grouping; }
+    QAccessible::Role accessibleItemRole() const override { return QAccessible::Graphic; }
+    int accessibleItemCount() const override { return slotCount_; }
+    QString accessibleItemText(int index) const override { return capText(index); }
+    QRect accessibleItemRect(int index) const override { return capRect(index).toAlignedRect(); }
+    int accessibleCurrentItem() const override { return -1; }
+    void chooseAccessibleItem(int index) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -35,6 +47,8 @@ private:
     QTransform cardTransform() const;
     QRectF captionRect() const;
     QRectF capRect(int index) const;
+    // 1 to 9, then 0: the number keys of the cells.
+    static QString capText(int index) { return index < 9 ? QString::number(index + 1) : QStringLiteral("0"); }
 
     QImage card_;
     QSizeF cardSize_;

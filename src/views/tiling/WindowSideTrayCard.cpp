@@ -9,6 +9,7 @@
 #include "views/common/SymbolImages.h"
 
 #include <QDrag>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -45,11 +46,12 @@ void replaceAnimation(QPointer<QPropertyAnimation>& slot, QObject* target, const
     slot = Motion::animate(target, property, end, curve);
 }
 
+// Empty when the app is gone or has no name.
 QString appNameOf(platform::Platform& platform, qint64 pid) {
     if (platform.workspace)
         for (const platform::RunningApp& a : platform.workspace->runningApplications())
             if (a.pid == pid && !a.localizedName.isEmpty()) return a.localizedName;
-    return QStringLiteral("App");
+    return {};
 }
 
 }  // namespace
@@ -59,7 +61,13 @@ WindowSideTrayCard::WindowSideTrayCard(platform::Platform& platform, const TileW
     : QWidget(parent), platform_(platform), record_(record), image_(image), showAppName_(showAppName) {
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
-    setAccessibleName(record.title);
+    // Read out by its window's title and app, either left out when there is none.
+    QStringList name;
+    for (const QString& part : {record.title, appNameOf(platform, record.pid)})
+        if (!part.isEmpty()) name.append(part);
+    setAccessibleName(name.isEmpty() ? QStringLiteral("Window") : name.join(QStringLiteral(", ")));
+    setFocusPolicy(Qt::TabFocus);
+    trackKeyboardFocus(this);
     closeButton_ = new QToolButton(this);
     closeButton_->setAutoRaise(true);
     closeButton_->setIcon(QIcon(QPixmap::fromImage(SymbolImages::image(QStringLiteral("xmark"), 11, 600, Qt::white, 2))));
@@ -177,6 +185,7 @@ void WindowSideTrayCard::paintEvent(QPaintEvent*) {
         p.drawPath(shape);
         p.restore();
     }
+    if (hasKeyboardFocus(this)) drawKeyboardFocusRing(p, plate.adjusted(-3, -3, 3, 3), 12);
     p.setPen(Qt::NoPen);
     p.setBrush(closeGround(highlight_));
     p.drawEllipse(QRectF(closeButton_->geometry()));
@@ -214,7 +223,10 @@ void WindowSideTrayCard::paintEvent(QPaintEvent*) {
     p.setFont(small);
     p.setPen(secondary);
     QString today = summary->todayText();
-    if (showAppName_) today = appNameOf(platform_, record_.pid) + QStringLiteral(" · ") + today;
+    if (showAppName_) {
+        const QString app = appNameOf(platform_, record_.pid);
+        today = (app.isEmpty() ? QStringLiteral("App") : app) + QStringLiteral(" · ") + today;
+    }
     p.drawText(second, Qt::AlignCenter, QFontMetrics(small).elidedText(today, Qt::ElideMiddle, int(w)));
     const QLocale locale;
     setToolTip(QStringLiteral("First seen ") + locale.toString(summary->firstSeen.date(), QLocale::ShortFormat) +
@@ -274,6 +286,17 @@ void WindowSideTrayCard::closeClicked() {
     WindowSideTray::shared().closeWindow(record_.id, [self] {
         if (self) self->closeButton_->setEnabled(true);
     });
+}
+
+void WindowSideTrayCard::placeInCell(int index) { WindowSideTray::shared().placeWindow(record_.id, index); }
+
+void WindowSideTrayCard::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) return placeInCell(0);
+    // 1 to 9 the first nine cells, 0 the tenth: the number keys of a hovered card.
+    if (key >= Qt::Key_1 && key <= Qt::Key_9) return placeInCell(key - Qt::Key_1);
+    if (key == Qt::Key_0) return placeInCell(9);
+    QWidget::keyPressEvent(event);
 }
 
 void WindowSideTrayCard::mousePressEvent(QMouseEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "services/windowlayout/TileWindow.h"
+#include "views/common/AccessibleControls.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -17,7 +18,10 @@ namespace wendlow {
 // One window of the side tray: its picture on a plate turned slightly away at rest and flat
 // while hovered or dragged, the title and usage lines below, and a close button. Resting on
 // it shows the enlarged preview after 0.18 s; dragging it places the window on the grid.
-class WindowSideTrayCard : public QWidget {
+// Reached by the keyboard, a number key places its window in that cell as a hovered card's
+// does, and Space or Return in the first cell; assistive tools see a list item named by its
+// window's title and app, selected while it has the focus, whose press action places it.
+class WindowSideTrayCard : public QWidget, public AccessibleControl {
     Q_OBJECT
     Q_PROPERTY(double tilt READ tilt WRITE setTilt)
     Q_PROPERTY(double highlight READ highlight WRITE setHighlight)
@@ -57,6 +61,13 @@ public:
     static double textBand();
 
     void closeClicked();
+    // Places the card's window in the open grid's cell `index`, as the number keys do.
+    void placeInCell(int index);
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::ListItem; }
+    QAccessible::State accessibleState() const override { return selectableState(hasFocus()); }
+    QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAccessibleAction(const QString&) override { placeInCell(0); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -64,6 +75,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -2,6 +2,7 @@
 
 #include "services/core/AppColors.h"
 #include "services/windowlayout/WindowSideTray.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/PanelScrollBars.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
@@ -106,6 +107,9 @@ WindowSideTrayPanelView::WindowSideTrayPanelView(platform::Platform& platform, c
     scroll_->setGeometry(r(0, H - 50 - layout.listHeight, 228, layout.listHeight));
     auto* document = new QWidget;
     document->resize(228, int(std::ceil(layout.documentHeight)));
+    // Assistive tools read the cards as one list, the group headers as headings within it.
+    setAccessibleRole(document, QAccessible::List);
+    document->setAccessibleName(QStringLiteral("Windows"));
     double t = 8;
     for (const WindowSideTrayGroupLayout& group : layout.groups) {
         auto* icon = new QLabel(document);
@@ -130,6 +134,10 @@ WindowSideTrayPanelView::WindowSideTrayPanelView(platform::Platform& platform, c
         title->setFont(titleFont);
         title->setGeometry(r(56, t + 11, room, 25));
         title->setText(title->fontMetrics().elidedText(group.title, Qt::ElideRight, room));
+        setAccessibleRole(title, QAccessible::Heading);
+        title->setAccessibleName(group.title);  // whole, as the row may cut it
+        title->setAccessibleDescription(group.cards.size() == 1 ? QStringLiteral("1 window")
+                                                                : QStringLiteral("%1 windows").arg(group.cards.size()));
         t += 52;
         const double firstTop = t;
         for (int index : group.cards) {
@@ -154,6 +162,9 @@ WindowSideTrayPanelView::WindowSideTrayPanelView(platform::Platform& platform, c
         empty->setGeometry(r(20, layout.documentHeight >= 110 ? 30 : layout.documentHeight - 80, 188, 80));
     }
     scroll_->setWidget(document);
+    // Up, Down (and Left, Right) step from card to card; Tab also reaches each close button.
+    stepWithArrows(QList<QWidget*>(cards_.begin(), cards_.end()),
+                   [this](int index) { scroll_->ensureWidgetVisible(cards_[index], 0, 8); });
     scroll_->verticalScrollBar()->setValue(int(std::lround(layout.scrollOffsetFromTop)));
 
     auto* finish = new QPushButton(QStringLiteral("Finish · Esc"), this);
