@@ -255,10 +255,9 @@ NoteRecords::Notes NoteRecords::load(Tidy tidy) {
     QSet<QString> named;
     TabReader reader(store_, named);
 
-    // Tabs by note, then each note with its tabs in order. A tab is parsed only as its note
-    // is read, so the stored form and the parsed one of every tab are never all held at once.
-    QHash<QString, QHash<QString, QByteArray>> tabs;  // note id → tab id → stored tab
-    for (const platform::RecordStore::Row& row : store_.rows(kTabKind)) tabs[row.group].insert(row.key, row.value);
+    // Each note with its tabs in order. A note's tab rows are read only as the note is, so the
+    // stored form of the tabs never lies beside all the parsed ones: read all at once, those
+    // rows would raise the launch's peak by their size and leave it behind as freed heap.
     QSet<QString> noteIDs;
     bool unreadNote = false;
     const QList<platform::RecordStore::Row> docRows = store_.rows(kDocKind);
@@ -266,8 +265,11 @@ NoteRecords::Notes NoteRecords::load(Tidy tidy) {
         QJsonObject o = objectOf(row.value);
         const QString noteID = o.value(QStringLiteral("id")).toString();
         noteIDs.insert(noteID);
+        QHash<QString, QByteArray> tabs;  // tab id → stored tab
+        for (platform::RecordStore::Row& tab : store_.rowsBetween(kTabKind, noteID, noteID))
+            tabs.insert(tab.key, std::move(tab.value));
         QJsonArray full;
-        for (const QJsonValue& id : o.value(kTabIDs).toArray()) full.append(objectOf(tabs.value(noteID).value(id.toString())));
+        for (const QJsonValue& id : o.value(kTabIDs).toArray()) full.append(objectOf(tabs.value(id.toString())));
         o.insert(kTabIDs, full);
         QList<std::optional<QByteArray>> rtf;
         const bool whole = reader.readDoc(o, rtf);
@@ -326,8 +328,8 @@ NoteRecords::Notes NoteRecords::load(Tidy tidy) {
     const QStringList pictures = store_.groups(kPictureKind);
     QStringList tabGroups;
     if (!unreadNote)
-        for (auto it = tabs.cbegin(); it != tabs.cend(); ++it)
-            if (!noteIDs.contains(it.key())) tabGroups.append(it.key());
+        for (const QString& group : store_.groups(kTabKind))
+            if (!noteIDs.contains(group)) tabGroups.append(group);
     QStringList unnamed;
     for (const QString& hash : pictures)
         if (!named.contains(hash)) unnamed.append(hash);

@@ -1,6 +1,7 @@
 #include "services/notes/NoteRecords.h"
 
 #include "services/notes/NotesJson.h"
+#include "services/settings/SpaceAutomation.h"
 #include "support/CountingRecordStore.h"
 #include "support/OlderSettingsFile.h"
 #include "support/SpacesOnDesktop.h"
@@ -8,6 +9,7 @@
 #include "support/TestEnvironment.h"
 #include "TestPaths.h"
 
+#include <QJsonDocument>
 #include <QTimeZone>
 
 using wendlow::NoteDoc;
@@ -137,8 +139,13 @@ TEST_F(NoteRecordsTest, PicturesAreStoredOnceAndDroppedWhenNothingNamesThem) {
     store["uuid:S0"].removeLast();
     ASSERT_TRUE(records.putDocs(store));
     EXPECT_EQ(rows.groups("notes.picture").size(), 2);  // left until the next start
+    // Tab rows of a note no row names, as a save cut short could leave them.
+    const QString stray = wendlow::uuidText(QUuid::createUuid());
+    ASSERT_TRUE(rows.put("notes.tab", stray, wendlow::uuidText(QUuid::createUuid()), QJsonDocument(NotesJson::encode(NoteTab{})).toJson()));
     EXPECT_EQ(NoteRecords(rows).load(NoteRecords::Tidy::dropUnused).docs, store);
     EXPECT_EQ(rows.groups("notes.picture").size(), 1);
+    EXPECT_FALSE(rows.groups("notes.tab").contains(stray));
+    EXPECT_EQ(rows.groups("notes.tab").size(), store["uuid:S0"].size());
     EXPECT_EQ(NotesJson::encodeTrash(NoteRecords(rows).load().trash), NotesJson::encodeTrash({trashed}));
 
     // An entry whose picture is missing is left out and named; its row stays.
