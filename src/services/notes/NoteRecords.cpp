@@ -312,9 +312,7 @@ NoteRecords::Notes NoteRecords::load(Tidy tidy) {
     }
 
     for (const platform::RecordStore::Row& row : store_.rows(kHistoryKind)) {
-        const QJsonObject o = objectOf(row.value);
-        if (o.value(QStringLiteral("name")).isString() && o.value(QStringLiteral("display")).isString())
-            notes.history.insert(row.key, {o.value(QStringLiteral("name")).toString(), o.value(QStringLiteral("display")).toString()});
+        if (const auto snapshot = NotesJson::decodeSnapshot(objectOf(row.value))) notes.history.insert(row.key, *snapshot);
         else notes.skipped.append(QStringLiteral("%1 %2").arg(kHistoryKind, row.key));
     }
 

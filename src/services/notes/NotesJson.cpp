@@ -345,6 +345,15 @@ std::optional<NoteDoc> decodeDoc(const QJsonValue& value, QString* error) {
     return doc;
 }
 
+std::optional<SpaceNotesManager::SpaceSnapshot> decodeSnapshot(const QJsonValue& value, QString* error) {
+    Reader r(value, "snapshot", error);
+    SpaceNotesManager::SpaceSnapshot s;
+    if (auto v = r.string("name", true)) s.name = *v;
+    if (auto v = r.string("display", true)) s.display = *v;
+    if (!r.ok()) return std::nullopt;
+    return s;
+}
+
 std::optional<TrashedItem> decodeTrashedItem(const QJsonValue& value, QString* error) {
     Reader r(value, "trash entry", error);
     TrashedItem item;
@@ -472,11 +481,7 @@ std::optional<SpaceNotesManager::SpaceHistory> decodeHistory(const QByteArray& d
     const QJsonObject o = doc->object();
     for (auto it = o.begin(); it != o.end(); ++it) {
         QString why;
-        Reader r(it.value(), "snapshot", &why);
-        SpaceNotesManager::SpaceSnapshot s;
-        if (auto v = r.string("name", true)) s.name = *v;
-        if (auto v = r.string("display", true)) s.display = *v;
-        if (r.ok()) history.insert(it.key(), s);
+        if (auto s = decodeSnapshot(it.value(), &why)) history.insert(it.key(), *s);
         else if (!leaveOut(skipped, error, QStringLiteral("\"%1\"").arg(it.key()), why)) return std::nullopt;
     }
     return history;

@@ -32,6 +32,7 @@ std::optional<TodoItem> decodeTodo(const QJsonValue& value, QString* error = nul
 std::optional<NoteTab> decodeTab(const QJsonValue& value, QString* error = nullptr);
 std::optional<NoteDoc> decodeDoc(const QJsonValue& value, QString* error = nullptr);
 std::optional<TrashedItem> decodeTrashedItem(const QJsonValue& value, QString* error = nullptr);
+std::optional<SpaceNotesManager::SpaceSnapshot> decodeSnapshot(const QJsonValue& value, QString* error = nullptr);
 
 QByteArray encodeStore(const SpaceNotesManager::Store& store);
 QByteArray encodeTrash(const QList<TrashedItem>& trash);
