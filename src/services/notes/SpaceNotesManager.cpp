@@ -29,10 +29,8 @@ namespace {
 platform::Defaults& defaultsOf(platform::Platform& p) { return p.defaults->standard(); }
 
 // A value stored under `key` that is there but is not data cannot be ours either.
-std::optional<QByteArray> storedData(platform::Defaults& defaults, const QString& key, bool* present) {
+std::optional<QByteArray> storedData(platform::Defaults& defaults, const QString& key) {
     const QVariant v = defaults.value(key);
-    *present = v.isValid();
-    if (!v.isValid()) return std::nullopt;
     if (v.typeId() != QMetaType::QByteArray) return std::nullopt;
     return v.toByteArray();
 }
@@ -117,8 +115,7 @@ SpaceNotesManager::SpaceNotesManager(platform::Platform& platform, QObject* pare
         }
         store_ = *loaded;
     } else {
-        bool present = false;
-        if (auto data = storedData(defaults, legacyKey, &present)) {
+        if (auto data = storedData(defaults, legacyKey)) {
             if (auto legacy = NotesJson::decodeLegacy(*data)) {
                 for (auto it = legacy->cbegin(); it != legacy->cend(); ++it) {
                     if (it.key().startsWith(QLatin1String("pos:"))) continue;
