@@ -37,6 +37,15 @@ QByteArray compact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonD
 QByteArray compact(const QJsonArray& a) { return QJsonDocument(a).toJson(QJsonDocument::Compact); }
 QJsonObject objectOf(const QByteArray& value) { return QJsonDocument::fromJson(value).object(); }
 
+// A note's fields in their stored form, with `tabs` in place of its tabs.
+QJsonObject docWithTabs(const NoteDoc& doc, const QJsonArray& tabs) {
+    NoteDoc bare = doc;
+    bare.tabs.clear();
+    QJsonObject o = NotesJson::encode(bare);
+    o.insert(kTabIDs, tabs);
+    return o;
+}
+
 bool isPictureByte(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '\n' || c == '\r';
 }
@@ -237,13 +246,9 @@ std::optional<QByteArray> NoteRecords::trashValue(const TrashedItem& item) {
     QJsonObject o = NotesJson::encode(bareItem);
     bool ok = true;
     if (item.doc) {
-        NoteDoc bare = *item.doc;
-        bare.tabs.clear();
-        QJsonObject doc = NotesJson::encode(bare);
         QJsonArray tabs;
         for (const NoteTab& tab : item.doc->tabs) tabs.append(storedTab(tab, &ok));
-        doc.insert(kTabIDs, tabs);
-        o.insert(QStringLiteral("doc"), doc);
+        o.insert(QStringLiteral("doc"), docWithTabs(*item.doc, tabs));
     }
     if (item.tab) o.insert(QStringLiteral("tab"), storedTab(*item.tab, &ok));
     if (!ok) return std::nullopt;
@@ -380,13 +385,9 @@ bool NoteRecords::putDocs(const SpaceNotesManager::Store& docs) {
                 kept.insert(doc.id);
                 if (untouched) continue;
                 if (i >= was.size() || was[i].id != doc.id || !sameFields(was[i], doc)) {
-                    NoteDoc bare = doc;
-                    bare.tabs.clear();
-                    QJsonObject o = NotesJson::encode(bare);
                     QJsonArray ids;
                     for (const NoteTab& tab : doc.tabs) ids.append(uuidText(tab.id));
-                    o.insert(kTabIDs, ids);
-                    if (!store_.put(kDocKind, space.key(), positionKey(i), compact(o))) return false;
+                    if (!store_.put(kDocKind, space.key(), positionKey(i), compact(docWithTabs(doc, ids)))) return false;
                 }
                 // Tabs are rows of their note wherever it is filed.
                 const NoteDoc* prior = old.value(doc.id);
