@@ -55,4 +55,10 @@ QColor legibleInk(const QColor& preferred, const QColor& backdrop, double minimu
     return contrastRatio(soft, backdrop) >= minimum ? soft : k;
 }
 
+QColor glossedTileMiddle(const QColor& color, double fillOpacity, double glossTopOpacity, const QColor& backdrop) {
+    QColor fill = color;
+    fill.setAlphaF(float(fillOpacity));
+    return composite(white(glossTopOpacity / 2), composite(fill, backdrop));
+}
+
 }  // namespace wendlow

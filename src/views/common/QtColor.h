@@ -22,6 +22,10 @@ double contrastRatio(const QColor& a, const QColor& b);
 // `preferred` laid over `backdrop` when that reads at `minimum` contrast or better, else
 // white or a black, whichever stands out more (white or pure black always reaches 4.5).
 QColor legibleInk(const QColor& preferred, const QColor& backdrop, double minimum = 4.5);
+// A tile of `color` at `fillOpacity` on the opaque `backdrop`, under a white gloss that fades
+// from `glossTopOpacity` at its top to nothing at its bottom, as it shows half way down (where
+// a number drawn on it sits).
+QColor glossedTileMiddle(const QColor& color, double fillOpacity, double glossTopOpacity, const QColor& backdrop);
 
 // White, black and grey levels with an alpha, as the drawings use them.
 inline QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }

@@ -50,9 +50,7 @@ QList<QRectF> SpaceStripCells::cellRects(int count, double spacing, double centr
 }
 
 QColor SpaceStripCells::tileColor(const QColor& spaceColor, bool current, const Look& look) {
-    const QColor fill = composite(alpha(spaceColor, current ? look.currentFill : 0.3), look.backdrop);
-    // The gloss fades from top to bottom; the number sits where it is half gone.
-    return composite(alpha(Qt::white, (current ? 0.15 : 0.08) / 2), fill);
+    return glossedTileMiddle(spaceColor, current ? look.currentFill : 0.3, current ? 0.15 : 0.08, look.backdrop);
 }
 
 QColor SpaceStripCells::numberColor(const QColor& spaceColor, bool current, const Look& look) {

@@ -86,7 +86,6 @@ public:
     void scheduleBindingCheck();
     // The current Space of the display that holds `spaceID`.
     std::optional<qint64> currentSpacesByDisplay(qint64 spaceID) const;
-    mutable QSet<qint64> spacesWithoutInfo_;  // logged already
     std::optional<platform::ScreenInfo> screenForSpace(qint64 spaceID) const;
     QColor spaceColor(qint64 spaceID) const;
 
@@ -133,6 +132,8 @@ private:
     QHash<QUuid, NoteWindow*> windows_;
     QHash<QUuid, NoteNubWindow*> nubs_;
     QPointer<QWidget> edgeHint_;
+    // Spaces whose missing info currentSpacesByDisplay() has logged already.
+    mutable QSet<qint64> spacesWithoutInfo_;
     platform::Scheduler::TimerId bindingCheckWork_ = 0;
     platform::Scheduler::TimerId bindingTimer_ = 0;
     quint64 buttonUpSubscription_ = 0;

@@ -101,10 +101,7 @@ SpaceBarView::TileStyle SpaceBarView::tileStyle(bool current, bool highlighted, 
 }
 
 QColor SpaceBarView::numberColor(const TileStyle& style, bool dark, const QColor& spaceColor) {
-    const QColor bar = grey(dark ? 0.12 : 0.95);
-    QColor tile = composite(withAlpha(spaceColor, style.fillOpacity), bar);
-    // The gloss fades from top to bottom; the number sits where it is half gone.
-    tile = composite(QColor::fromRgbF(1, 1, 1, float(style.gradientTopOpacity / 2)), tile);
+    QColor tile = glossedTileMiddle(spaceColor, style.fillOpacity, style.gradientTopOpacity, grey(dark ? 0.12 : 0.95));
     if (style.tint) tile = composite(*style.tint, tile);
     return legibleInk(QColor::fromRgbF(1, 1, 1, dark ? 0.6f : 0.9f), tile);
 }
