@@ -1,18 +1,12 @@
 #include "platform/HotZones.h"
 
-#include <QPointer>
+#include "platform/Platform.h"
 
 namespace wendlow::platform {
 
-namespace {
-QPointer<HotZones> currentHotZones;
-}  // namespace
-
 HotZones::~HotZones() = default;
 
-HotZones* HotZones::current() { return currentHotZones; }
-
-void HotZones::setCurrent(HotZones* zones) { currentHotZones = zones; }
+HotZones* HotZones::current() { return Platform::hasCurrent() ? Platform::current().hotZones : nullptr; }
 
 }  // namespace wendlow::platform
 

@@ -18,9 +18,8 @@ public:
     using QObject::QObject;
     ~HotZones() override;
 
-    // The desktop's zones, installed by its backend; null where it has none.
+    // The installed platform's zones; null where it has none.
     static HotZones* current();
-    static void setCurrent(HotZones* zones);
 
     // Adds a zone over `area` (global, top-left coordinates), above other windows; `entered`
     // runs on the main thread, with the pointer's global position, each time it enters.

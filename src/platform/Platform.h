@@ -10,6 +10,7 @@
 #include "platform/FilePanels.h"
 #include "platform/Focus.h"
 #include "platform/GlobalInputMonitor.h"
+#include "platform/HotZones.h"
 #include "platform/Hotkeys.h"
 #include "platform/KeyFormatter.h"
 #include "platform/KeyboardLayout.h"
@@ -67,6 +68,8 @@ struct Platform {
     SurfaceHints* surfaces = nullptr;
     Focus* focus = nullptr;
     GlobalInputMonitor* globalInput = nullptr;
+    // Pointer-entry areas that draw nothing; none where the desktop has none.
+    HotZones* hotZones = nullptr;
     Capabilities* capabilities = nullptr;
     Alerts* alerts = nullptr;
     ScriptHost* scriptHost = nullptr;

@@ -101,8 +101,6 @@ bool ClipDecoder::open(const QString& path) {
     return true;
 }
 
-bool ClipDecoder::isOpen() const { return d_ != nullptr; }
-
 QSize ClipDecoder::size() const { return d_ ? QSize(d_->codec->width, d_->codec->height) : QSize(); }
 
 double ClipDecoder::duration() const {

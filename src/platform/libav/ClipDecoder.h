@@ -20,7 +20,6 @@ public:
 
     // False when the file cannot be read or holds no video this build can decode.
     bool open(const QString& path);
-    bool isOpen() const;
     QSize size() const;
     // Seconds; 0 when the file does not say.
     double duration() const;

@@ -1,7 +1,5 @@
 #include "platform/sim/SimDesktop.h"
 
-#include "platform/sim/SimHotZones.h"
-
 #include "platform/SqliteRecordStore.h"
 #include "platform/sim/MemoryRecordStore.h"
 
@@ -113,8 +111,7 @@ SimDesktop::SimDesktop(Clock clock, UserFolders folders) {
     platform_.surfaces = &surfaces;
     platform_.focus = &focus;
     platform_.globalInput = &globalInput;
-    // Each desktop its own zones, gone with it.
-    HotZones::setCurrent(new SimHotZones(&surfaces));
+    platform_.hotZones = &hotZones;
     platform_.capabilities = &capabilities;
     platform_.alerts = &alerts;
     platform_.scriptHost = &scriptHost;

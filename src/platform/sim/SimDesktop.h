@@ -14,6 +14,7 @@
 #include "platform/sim/SimScreenCapture.h"
 #include "platform/sim/SimScriptHost.h"
 #include "platform/sim/SimGlobalInputMonitor.h"
+#include "platform/sim/SimHotZones.h"
 #include "platform/sim/SimPrivateSpace.h"
 #include "platform/sim/SimServices.h"
 #include "platform/sim/SimSurfaceHints.h"
@@ -71,6 +72,7 @@ public:
     SimSurfaceHints surfaces{&windowServer};
     SimFocus focus{&windowServer};
     SimGlobalInputMonitor globalInput{&input};
+    SimHotZones hotZones;
     SimCapabilities capabilities;
     SimAlerts alerts;
     SimScriptHost scriptHost;

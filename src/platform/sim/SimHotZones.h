@@ -15,7 +15,7 @@ public:
     void remove(ZoneId id) override;
 
     // --- driving API ---
-    // The current desktop's zones (a simulated desktop always has them).
+    // The installed desktop's zones (a simulated desktop always has them).
     static SimHotZones& current() { return static_cast<SimHotZones&>(*HotZones::current()); }
     // The areas of the zones that exist now.
     QList<QRect> areas() const;

@@ -1,7 +1,5 @@
 #include "platform/x11/X11Desktop.h"
 
-#include "platform/x11/X11HotZones.h"
-
 #include <QCoreApplication>
 #include <QStandardPaths>
 
@@ -105,8 +103,8 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     p.surfaces = d->surfaces_.get();
     p.focus = d->focus_.get();
     p.globalInput = d->globalInput_.get();
-    // Gone with the connection; the server drops the zones' windows with it.
-    HotZones::setCurrent(new X11HotZones(x, x));
+    d->hotZones_ = std::make_unique<X11HotZones>(x);
+    p.hotZones = d->hotZones_.get();
     p.capabilities = d->capabilities_.get();
     p.alerts = &d->alerts_;
     p.scriptHost = &d->scriptHost_;

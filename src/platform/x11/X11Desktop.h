@@ -13,6 +13,7 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Focus.h"
 #include "platform/x11/X11GlobalInputMonitor.h"
+#include "platform/x11/X11HotZones.h"
 #include "platform/x11/X11Hotkeys.h"
 #include "platform/x11/X11KeyboardLayout.h"
 #include "platform/x11/X11MediaKeys.h"
@@ -99,6 +100,8 @@ private:
     std::unique_ptr<X11PrivateSpace> privateSpace_;
     std::unique_ptr<X11Focus> focus_;
     std::unique_ptr<X11GlobalInputMonitor> globalInput_;
+    // Gone before the connection, whose end drops the zones' windows.
+    std::unique_ptr<X11HotZones> hotZones_;
     std::unique_ptr<X11Capabilities> capabilities_;
     std::unique_ptr<X11WindowControl> windowControl_;
     std::unique_ptr<X11ScreenCapture> screenCapture_;
