@@ -86,11 +86,14 @@ bool ClipDecoder::open(const QString& path) {
     }
     AVStream* stream = s.format->streams[s.stream];
     s.codec = avcodec_alloc_context3(codec);
+    if (!s.codec || avcodec_parameters_to_context(s.codec, stream->codecpar) < 0) {
+        d_.reset();
+        return false;
+    }
     // One thread per clip: a few clips at once decode cheaply, and frame threads would wake
     // for every frame.
     s.codec->thread_count = 1;
-    if (!s.codec || avcodec_parameters_to_context(s.codec, stream->codecpar) < 0 ||
-        avcodec_open2(s.codec, codec, nullptr) < 0) {
+    if (avcodec_open2(s.codec, codec, nullptr) < 0) {
         d_.reset();
         return false;
     }
