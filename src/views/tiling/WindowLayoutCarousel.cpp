@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -827,13 +828,21 @@ void WindowLayoutCarousel::showTileOverlays(const WindowGridLayout& layout) {
 
 bool WindowLayoutCarousel::eventFilter(QObject* watched, QEvent* event) {
     if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && !buildingStrip_) {
-        // The focus has already moved when the old widget hears of it.
+        // The focus has already moved when the old widget hears of it. Moved onto a tile or its
+        // buttons, it is left to their own FocusIn, which so knows where the keyboard came from.
         const std::optional<QString> now = tileWithFocus();
+        if (event->type() == QEvent::FocusOut && now) return false;
         if (now != keyboardTile_) {
             // Leaving a tile with the keyboard cancels its delete, as leaving with the pointer does.
             if (confirmingDelete_ && confirmingDelete_ == keyboardTile_ && hoveredTile_ != keyboardTile_) confirmingDelete_.reset();
             keyboardTile_ = now;
             refresh();
+            // Shift+Tab passed the tile's buttons while they were hidden; it reads them before the tile.
+            const bool backIntoTile = event->type() == QEvent::FocusIn && now &&
+                                      static_cast<QFocusEvent*>(event)->reason() == Qt::BacktabFocusReason &&
+                                      watched == tileOverlays_.value("tile:" + *now);
+            QWidget* last = now ? tileOverlays_.value("del:" + *now, tileOverlays_.value("edit:" + *now)) : nullptr;
+            if (backIntoTile && last && last->isVisible()) last->setFocus(Qt::BacktabFocusReason);
         }
     } else if (event->type() == QEvent::KeyPress && (watched == saveControl_ || watched == saveMenuButton_)) {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -522,10 +522,17 @@ TEST_F(WindowLayoutCarouselTest, TheKeyboardReachesATilesEditAndDeleteButtons) {
     EXPECT_FALSE(carousel->confirmingDelete());
     EXPECT_EQ(control(edit)->accessibleDescription(), "C") << "B's buttons went with the keyboard";
 
-    key(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(focusName(), "B");
+    // Shift+Tab reads them backwards, the buttons before their tile.
+    QStringList back;
+    for (int i = 0; i < 4; ++i) {
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        back << focusName() + " " + QApplication::focusWidget()->accessibleDescription();
+    }
+    EXPECT_EQ(back.join(" | ").toStdString(), (del + " B | " + edit + " B | B Select layout | " + del + " A").toStdString());
     key(Qt::Key_Tab);
     key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focusName(), del);
     key(Qt::Key_Space);
     key(Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(focusName(), "Yes");
