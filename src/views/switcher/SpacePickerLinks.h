@@ -4,7 +4,7 @@
 #include "services/windowlayout/LayoutInference.h"
 #include "services/windowlayout/WindowGridLayout.h"
 #include "services/windowlayout/WindowTile.h"
-#include "views/settings/SettingsRequest.h"
+#include "views/settingskit/SettingsRequest.h"
 
 #include <QDateTime>
 #include <QHash>
