@@ -227,6 +227,7 @@ void X11WindowControl::readClients(bool announce, xcb_window_t destroyed) const 
         gone.insert(pids_.value(w), w);
         cache_.remove(w);
         maximized_.remove(w);
+        remaximised_.remove(w);
     }
     if (!announce) {
         for (xcb_window_t w : removed) pids_.remove(w);
@@ -589,6 +590,7 @@ std::optional<QRect> X11WindowControl::maximisedFrame(xcb_window_t w) const {
     const QList<quint32> states = cardinals(w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM);
     if (!has(states, ewmh_._NET_WM_STATE_MAXIMIZED_VERT) && !has(states, ewmh_._NET_WM_STATE_MAXIMIZED_HORZ))
         return std::nullopt;
+    if (const auto it = remaximised_.constFind(w); it != remaximised_.constEnd()) return *it;
     const std::optional<Geometry> g = cachedGeometry(w);
     if (!g) return std::nullopt;
     return outerFrame(g->client, g->frameExtents, g->gtkExtents);
@@ -605,6 +607,7 @@ std::optional<QPoint> X11WindowControl::releaseStates(xcb_window_t w) const {
     const bool horizontal = has(states, ewmh_._NET_WM_STATE_MAXIMIZED_HORZ);
     constexpr quint32 kRemove = 0;
     std::optional<QPoint> maximisedAt;
+    remaximised_.remove(w);
     if (vertical || horizontal) {
         if (const std::optional<Geometry> g = cachedGeometry(w)) {
             const QRect frame = outerFrame(g->client, g->frameExtents, g->gtkExtents);
@@ -627,6 +630,19 @@ std::optional<QPoint> X11WindowControl::releaseStates(xcb_window_t w) const {
         return !has(now, ewmh_._NET_WM_STATE_MAXIMIZED_VERT) && !has(now, ewmh_._NET_WM_STATE_MAXIMIZED_HORZ) &&
                !has(now, ewmh_._NET_WM_STATE_SHADED);
     });
+    // The state drops before the window manager has drawn the window at its restored frame
+    // with its restored borders; a size worked out from a frame read in between is off by
+    // those borders. Bounded, as the restored frame may be the maximised one.
+    if (const auto it = maximized_.constFind(w); maximisedAt && it != maximized_.constEnd()) {
+        const QRect maximised = it->frame;
+        const QDeadlineTimer deadline(kStateReleaseWaitMs);
+        for (;;) {
+            const std::optional<Geometry> g = readGeometry(w);
+            if (!g || outerFrame(g->client, g->frameExtents, g->gtkExtents) != maximised || deadline.hasExpired()) break;
+            QThread::msleep(5);
+        }
+        cache_.remove(w);
+    }
     return maximisedAt;
 }
 
@@ -648,6 +664,7 @@ void X11WindowControl::noteAsked(xcb_window_t w, std::optional<QPoint> topLeft, 
                       {kAdd, it->vertical ? ewmh_._NET_WM_STATE_MAXIMIZED_VERT : xcb_atom_t(XCB_NONE),
                        it->horizontal ? ewmh_._NET_WM_STATE_MAXIMIZED_HORZ : xcb_atom_t(XCB_NONE), kSourcePager, 0});
     const xcb_atom_t shows = it->vertical ? ewmh_._NET_WM_STATE_MAXIMIZED_VERT : ewmh_._NET_WM_STATE_MAXIMIZED_HORZ;
+    remaximised_.insert(w, it->frame);
     maximized_.erase(it);
     // Until the window manager shows the state, a further move or resize would take it out again.
     awaitStates(w, [shows](const QList<quint32>& now) { return has(now, shows); });

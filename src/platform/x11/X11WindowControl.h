@@ -129,6 +129,10 @@ private:
         std::optional<QSize> askedSize;
     };
     mutable QHash<xcb_window_t, Maximized> maximized_;
+    // The frame each window was put back into its maximised state at. Until the window manager
+    // has drawn it there, its geometry and borders read back are those of the way there, so a
+    // request for that frame is checked against this one.
+    mutable QHash<xcb_window_t, QRect> remaximised_;
     mutable xcb_window_t active_ = XCB_NONE;
     mutable xcb_timestamp_t noticedTime_ = XCB_CURRENT_TIME;
     mutable bool drainPosted_ = false;
