@@ -1,4 +1,4 @@
-#include "platform/libav/ClipDecoder.h"
+#include "platform/libav/LibavClipDecoder.h"
 
 #include <array>
 
@@ -11,7 +11,7 @@ extern "C" {
 
 namespace wendlow::platform::libav {
 
-struct ClipDecoder::State {
+struct LibavClipDecoder::State {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVPacket* packet = nullptr;
@@ -67,10 +67,10 @@ struct ClipDecoder::State {
     }
 };
 
-ClipDecoder::ClipDecoder() = default;
-ClipDecoder::~ClipDecoder() = default;
+LibavClipDecoder::LibavClipDecoder() = default;
+LibavClipDecoder::~LibavClipDecoder() = default;
 
-bool ClipDecoder::open(const QString& path) {
+bool LibavClipDecoder::open(const QString& path) {
     d_ = std::make_unique<State>();
     State& s = *d_;
     if (avformat_open_input(&s.format, path.toUtf8().constData(), nullptr, nullptr) != 0 ||
@@ -104,20 +104,20 @@ bool ClipDecoder::open(const QString& path) {
     return true;
 }
 
-QSize ClipDecoder::size() const { return d_ ? QSize(d_->codec->width, d_->codec->height) : QSize(); }
+QSize LibavClipDecoder::size() const { return d_ ? QSize(d_->codec->width, d_->codec->height) : QSize(); }
 
-double ClipDecoder::duration() const {
+double LibavClipDecoder::duration() const {
     if (!d_) return 0;
     const AVStream* stream = d_->format->streams[d_->stream];
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) return stream->duration * d_->timeBase;
     return d_->format->duration > 0 ? double(d_->format->duration) / AV_TIME_BASE : 0;
 }
 
-bool ClipDecoder::next() { return d_ && d_->decodeNext(); }
+bool LibavClipDecoder::next() { return d_ && d_->decodeNext(); }
 
-double ClipDecoder::time() const { return d_ && d_->haveFrame ? d_->frameTime() : 0; }
+double LibavClipDecoder::time() const { return d_ && d_->haveFrame ? d_->frameTime() : 0; }
 
-bool ClipDecoder::seek(double seconds) {
+bool LibavClipDecoder::seek(double seconds) {
     if (!d_) return false;
     State& s = *d_;
     const auto target = int64_t((seconds + s.startTime) / s.timeBase);
@@ -137,7 +137,7 @@ bool ClipDecoder::seek(double seconds) {
     return any;
 }
 
-QImage ClipDecoder::image(QSize size) {
+QImage LibavClipDecoder::image(QSize size) {
     if (!d_ || !d_->haveFrame) return {};
     State& s = *d_;
     const QSize clip(s.frame->width, s.frame->height);
@@ -196,3 +196,8 @@ QImage ClipDecoder::image(QSize size) {
 }
 
 }  // namespace wendlow::platform::libav
+
+// The module's one entry point, found by name when the first clip is opened.
+extern "C" __attribute__((visibility("default"))) wendlow::platform::libav::ClipDecoder* wendlow_create_clip_decoder() {
+    return new wendlow::platform::libav::LibavClipDecoder();
+}
