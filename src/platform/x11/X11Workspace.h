@@ -74,10 +74,20 @@ private:
         xcb_window_t window = XCB_NONE;
         qint64 pid = 0;
     };
+    // What a client window says of the app that owns it. Programs set these before they map
+    // a window and keep them, so each window's are read once, not at every desktop switch or
+    // change of the active window.
+    struct OwnerFacts {
+        QString gtkId, instance, windowClass;
+        QByteArray machine;
+    };
     void onEvent(const xcb_generic_event_t* e);
     // The action of the app's entry that opens another window; none without one.
     std::optional<QString> newWindowAction(const QString& bundleID) const;
+    // The owners of `windows`, in their order: from what is kept, the others read in one batch.
+    QList<qint64> pidsOf(const QList<quint32>& windows) const;
     RunningApp appOf(xcb_window_t window, qint64 pid) const;
+    RunningApp appOf(qint64 pid, const OwnerFacts& facts) const;
     // The topmost client window of `pid` (anchors aside); on the current desktop only when asked.
     xcb_window_t topWindowOf(qint64 pid, bool currentDesktopOnly) const;
     std::shared_ptr<const X11DesktopEntries> entries() const { return X11DesktopEntries::standard(); }
@@ -92,6 +102,11 @@ private:
     Launcher launcher_;
     Opener opener_;
     Processes* processes_ = nullptr;
+    // Kept per client window until the window manager's client list changes, since the id of a
+    // window that went may come back for another. A pid that stands in for an unknown owner, and
+    // facts without a class (some programs name their class only after mapping), are read again.
+    mutable QHash<xcb_window_t, qint64> windowPids_;
+    mutable QHash<xcb_window_t, OwnerFacts> ownerFacts_;
 };
 
 }  // namespace wendlow::platform::x11
