@@ -35,6 +35,12 @@ X11Workspace::X11Workspace(X11Connection* connection, X11WindowServer* windowSer
 qint64 X11Workspace::ownPid() const { return QCoreApplication::applicationPid(); }
 
 
+void X11Workspace::keepOnly(const QList<quint32>& listed) const {
+    const QSet<quint32> present(listed.cbegin(), listed.cend());
+    windowPids_.removeIf([&](QHash<xcb_window_t, qint64>::iterator it) { return !present.contains(it.key()); });
+    ownerFacts_.removeIf([&](QHash<xcb_window_t, OwnerFacts>::iterator it) { return !present.contains(it.key()); });
+}
+
 QList<qint64> X11Workspace::pidsOf(const QList<quint32>& windows) const {
     QList<std::optional<xcb_get_property_cookie_t>> cookies;
     cookies.reserve(windows.size());
@@ -98,6 +104,7 @@ RunningApp X11Workspace::appOf(qint64 pid, const OwnerFacts& facts) const {
 QList<RunningApp> X11Workspace::runningApplications() const {
     // _NET_CLIENT_LIST is in mapping order, so apps come in the order they first showed a window.
     const QList<quint32> clients = x_->cardinals(x_->root(), x_->ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+    keepOnly(clients);
     const QList<qint64> pids = pidsOf(clients);
     QList<WindowFacts> firstWindows;
     QSet<qint64> seen;
@@ -268,8 +275,7 @@ void X11Workspace::onEvent(const xcb_generic_event_t* e) {
     if (p->window != x_->root()) return;
     xcb_ewmh_connection_t* ewmh = x_->ewmh();
     if (p->atom == ewmh->_NET_CLIENT_LIST) {
-        windowPids_.clear();
-        ownerFacts_.clear();
+        keepOnly(x_->cardinals(x_->root(), ewmh->_NET_CLIENT_LIST, XCB_ATOM_WINDOW));
     } else if (p->atom == ewmh->_NET_CURRENT_DESKTOP || p->atom == ewmh->_NET_NUMBER_OF_DESKTOPS ||
         p->atom == ewmh->_NET_DESKTOP_NAMES) {
         emit activeSpaceDidChange();

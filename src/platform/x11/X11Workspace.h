@@ -84,6 +84,8 @@ private:
     void onEvent(const xcb_generic_event_t* e);
     // The action of the app's entry that opens another window; none without one.
     std::optional<QString> newWindowAction(const QString& bundleID) const;
+    // Forgets the windows that are not in the window manager's client list.
+    void keepOnly(const QList<quint32>& listed) const;
     // The owners of `windows`, in their order: from what is kept, the others read in one batch.
     QList<qint64> pidsOf(const QList<quint32>& windows) const;
     RunningApp appOf(xcb_window_t window, qint64 pid) const;
@@ -102,9 +104,10 @@ private:
     Launcher launcher_;
     Opener opener_;
     Processes* processes_ = nullptr;
-    // Kept per client window until the window manager's client list changes, since the id of a
-    // window that went may come back for another. A pid that stands in for an unknown owner, and
-    // facts without a class (some programs name their class only after mapping), are read again.
+    // Kept per client window while it is in the window manager's client list: a window that
+    // leaves it is forgotten at once, since its id may come back for another program's window.
+    // A pid that stands in for an unknown owner, and facts without a class (some programs name
+    // their class only after mapping), are read again.
     mutable QHash<xcb_window_t, qint64> windowPids_;
     mutable QHash<xcb_window_t, OwnerFacts> ownerFacts_;
 };

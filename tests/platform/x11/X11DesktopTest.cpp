@@ -315,6 +315,7 @@ TEST_F(X11DesktopTest, RunningAppsFollowAWindowThatReturnsWithAnotherOwnerAndALa
     xcb_unmap_window(c, w);
     xcb_flush(c);
     ASSERT_TRUE(waitUntil([&] { return !listed(); }));
+    EXPECT_FALSE(appOf(5151));
     const quint32 newOwner = 6262;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, other.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &newOwner);
     xcb_delete_property(c, w, XCB_ATOM_WM_CLASS);
