@@ -104,6 +104,7 @@ RunningApp X11Workspace::appOf(qint64 pid, const OwnerFacts& facts) const {
 QList<RunningApp> X11Workspace::runningApplications() const {
     // _NET_CLIENT_LIST is in mapping order, so apps come in the order they first showed a window.
     const QList<quint32> clients = x_->cardinals(x_->root(), x_->ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+    std::lock_guard lock(ownersLock_);
     keepOnly(clients);
     const QList<qint64> pids = pidsOf(clients);
     QList<WindowFacts> firstWindows;
@@ -122,6 +123,7 @@ QList<RunningApp> X11Workspace::runningApplications() const {
 std::optional<RunningApp> X11Workspace::frontmostApplication() const {
     const std::optional<quint32> active = x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW);
     if (!active || *active == XCB_NONE) return std::nullopt;
+    std::lock_guard lock(ownersLock_);
     return appOf(*active, pidsOf({*active}).constFirst());
 }
 
@@ -275,6 +277,7 @@ void X11Workspace::onEvent(const xcb_generic_event_t* e) {
     if (p->window != x_->root()) return;
     xcb_ewmh_connection_t* ewmh = x_->ewmh();
     if (p->atom == ewmh->_NET_CLIENT_LIST) {
+        std::lock_guard lock(ownersLock_);
         keepOnly(x_->cardinals(x_->root(), ewmh->_NET_CLIENT_LIST, XCB_ATOM_WINDOW));
     } else if (p->atom == ewmh->_NET_CURRENT_DESKTOP || p->atom == ewmh->_NET_NUMBER_OF_DESKTOPS ||
         p->atom == ewmh->_NET_DESKTOP_NAMES) {

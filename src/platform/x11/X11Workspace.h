@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 
 namespace wendlow::platform::x11 {
 
@@ -108,6 +109,9 @@ private:
     // leaves it is forgotten at once, since its id may come back for another program's window.
     // A pid that stands in for an unknown owner, and facts without a class (some programs name
     // their class only after mapping), are read again.
+    // Services ask from their own queues too (the window usage, the window mover): the kept
+    // owners are read and changed under ownersLock_, which keepOnly, pidsOf and appOf expect held.
+    mutable std::mutex ownersLock_;
     mutable QHash<xcb_window_t, qint64> windowPids_;
     mutable QHash<xcb_window_t, OwnerFacts> ownerFacts_;
 };
