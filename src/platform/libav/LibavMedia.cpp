@@ -28,8 +28,8 @@ void LibavMediaPlayer::open(const QUrl& file) {
     shared_ = Shared{};
     image_ = QImage();
     position_ = 0;
-    auto decoder = std::make_unique<ClipDecoder>();
-    if (!file.isLocalFile() || !decoder->open(file.toLocalFile())) {
+    std::unique_ptr<ClipDecoder> decoder = file.isLocalFile() ? ClipDecoder::load() : nullptr;
+    if (!decoder || !decoder->open(file.toLocalFile())) {
         duration_ = 0;
         clipSize_ = QSize();
         return;
@@ -198,13 +198,13 @@ LibavMedia::~LibavMedia() {
 std::unique_ptr<MediaPlayer> LibavMedia::createPlayer() { return std::make_unique<LibavMediaPlayer>(); }
 
 QImage LibavMedia::grabFrame(const QUrl& file, double seconds, QSize maxSize) {
-    ClipDecoder decoder;
-    if (!file.isLocalFile() || !decoder.open(file.toLocalFile())) return {};
-    if (!decoder.seek(seconds) && !decoder.next()) return {};
-    QSize size = decoder.size();
+    const std::unique_ptr<ClipDecoder> decoder = file.isLocalFile() ? ClipDecoder::load() : nullptr;
+    if (!decoder || !decoder->open(file.toLocalFile())) return {};
+    if (!decoder->seek(seconds) && !decoder->next()) return {};
+    QSize size = decoder->size();
     if (size.width() > maxSize.width() || size.height() > maxSize.height())
         size = size.scaled(maxSize, Qt::KeepAspectRatio);
-    return decoder.image(size);
+    return decoder->image(size);
 }
 
 void LibavMedia::frameAt(const QUrl& file, double seconds, QSize maxSize, std::function<void(QImage)> done,

@@ -35,20 +35,57 @@ X11Workspace::X11Workspace(X11Connection* connection, X11WindowServer* windowSer
 qint64 X11Workspace::ownPid() const { return QCoreApplication::applicationPid(); }
 
 
-RunningApp X11Workspace::appOf(xcb_window_t window, qint64 pid) const {
-    auto classCookie = x_->requestProperty(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
-    auto gtkCookie = x_->requestProperty(window, x_->atoms().gtkApplicationId, x_->ewmh()->UTF8_STRING);
-    auto machineCookie = x_->requestProperty(window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING);
-    const QList<QByteArray> wmClass = X11Connection::bytesOf(x_->reply(classCookie).get()).split('\0');
-    const QString gtkId = QString::fromUtf8(X11Connection::bytesOf(x_->reply(gtkCookie).get()));
-    const QString instance = QString::fromUtf8(wmClass.value(0));
-    const QString windowClass = QString::fromUtf8(wmClass.value(1));
+void X11Workspace::keepOnly(const QList<quint32>& listed) const {
+    const QSet<quint32> present(listed.cbegin(), listed.cend());
+    windowPids_.removeIf([&](QHash<xcb_window_t, qint64>::iterator it) { return !present.contains(it.key()); });
+    ownerFacts_.removeIf([&](QHash<xcb_window_t, OwnerFacts>::iterator it) { return !present.contains(it.key()); });
+}
 
-    const QByteArray machine = X11Connection::bytesOf(x_->reply(machineCookie).get());
+QList<qint64> X11Workspace::pidsOf(const QList<quint32>& windows) const {
+    QList<std::optional<xcb_get_property_cookie_t>> cookies;
+    cookies.reserve(windows.size());
+    for (quint32 w : windows)
+        cookies.append(windowPids_.contains(w) ? std::nullopt
+                                               : std::optional(x_->requestProperty(w, x_->ewmh()->_NET_WM_PID, XCB_ATOM_CARDINAL)));
+    QList<qint64> pids;
+    pids.reserve(windows.size());
+    for (int i = 0; i < windows.size(); ++i) {
+        if (!cookies[i]) {
+            pids.append(windowPids_.value(windows[i]));
+            continue;
+        }
+        const qint64 pid =
+            X11ClientPid::resolve(x_->xcb(), windows[i], X11Connection::cardinalsOf(x_->reply(*cookies[i]).get()));
+        if (!X11ClientPid::isStandIn(pid)) windowPids_.insert(windows[i], pid);
+        pids.append(pid);
+    }
+    return pids;
+}
+
+RunningApp X11Workspace::appOf(xcb_window_t window, qint64 pid) const {
+    auto known = ownerFacts_.constFind(window);
+    if (known == ownerFacts_.cend()) {
+        auto classCookie = x_->requestProperty(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+        auto gtkCookie = x_->requestProperty(window, x_->atoms().gtkApplicationId, x_->ewmh()->UTF8_STRING);
+        auto machineCookie = x_->requestProperty(window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING);
+        const QList<QByteArray> wmClass = X11Connection::bytesOf(x_->reply(classCookie).get()).split('\0');
+        OwnerFacts facts{QString::fromUtf8(X11Connection::bytesOf(x_->reply(gtkCookie).get())),
+                         QString::fromUtf8(wmClass.value(0)), QString::fromUtf8(wmClass.value(1)),
+                         X11Connection::bytesOf(x_->reply(machineCookie).get())};
+        if (facts.windowClass.isEmpty() && facts.instance.isEmpty()) return appOf(pid, facts);
+        known = ownerFacts_.insert(window, std::move(facts));
+    }
+    return appOf(pid, *known);
+}
+
+RunningApp X11Workspace::appOf(qint64 pid, const OwnerFacts& facts) const {
+    const QString& gtkId = facts.gtkId;
+    const QString& instance = facts.instance;
+    const QString& windowClass = facts.windowClass;
 
     RunningApp app;
     app.pid = pid;
-    app.launchDate = X11WindowControl::launchDate(pid, machine);
+    app.launchDate = X11WindowControl::launchDate(pid, facts.machine);
     if (pid == ownPid()) {
         app.bundleID = ownBundleIdentifier();
         app.localizedName = QCoreApplication::applicationName();
@@ -67,13 +104,13 @@ RunningApp X11Workspace::appOf(xcb_window_t window, qint64 pid) const {
 QList<RunningApp> X11Workspace::runningApplications() const {
     // _NET_CLIENT_LIST is in mapping order, so apps come in the order they first showed a window.
     const QList<quint32> clients = x_->cardinals(x_->root(), x_->ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW);
-    QList<xcb_get_property_cookie_t> cookies;
-    for (quint32 w : clients) cookies.append(x_->requestProperty(w, x_->ewmh()->_NET_WM_PID, XCB_ATOM_CARDINAL));
+    std::lock_guard lock(ownersLock_);
+    keepOnly(clients);
+    const QList<qint64> pids = pidsOf(clients);
     QList<WindowFacts> firstWindows;
     QSet<qint64> seen;
     for (int i = 0; i < clients.size(); ++i) {
-        const qint64 pid =
-            X11ClientPid::resolve(x_->xcb(), clients[i], X11Connection::cardinalsOf(x_->reply(cookies[i]).get()));
+        const qint64 pid = pids[i];
         if (seen.contains(pid)) continue;
         seen.insert(pid);
         firstWindows.append({clients[i], pid});
@@ -86,8 +123,8 @@ QList<RunningApp> X11Workspace::runningApplications() const {
 std::optional<RunningApp> X11Workspace::frontmostApplication() const {
     const std::optional<quint32> active = x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW);
     if (!active || *active == XCB_NONE) return std::nullopt;
-    return appOf(*active,
-                 X11ClientPid::resolve(x_->xcb(), *active, x_->cardinals(*active, x_->ewmh()->_NET_WM_PID, XCB_ATOM_CARDINAL)));
+    std::lock_guard lock(ownersLock_);
+    return appOf(*active, pidsOf({*active}).constFirst());
 }
 
 xcb_window_t X11Workspace::topWindowOf(qint64 pid, bool currentDesktopOnly) const {
@@ -239,7 +276,10 @@ void X11Workspace::onEvent(const xcb_generic_event_t* e) {
     auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
     if (p->window != x_->root()) return;
     xcb_ewmh_connection_t* ewmh = x_->ewmh();
-    if (p->atom == ewmh->_NET_CURRENT_DESKTOP || p->atom == ewmh->_NET_NUMBER_OF_DESKTOPS ||
+    if (p->atom == ewmh->_NET_CLIENT_LIST) {
+        std::lock_guard lock(ownersLock_);
+        keepOnly(x_->cardinals(x_->root(), ewmh->_NET_CLIENT_LIST, XCB_ATOM_WINDOW));
+    } else if (p->atom == ewmh->_NET_CURRENT_DESKTOP || p->atom == ewmh->_NET_NUMBER_OF_DESKTOPS ||
         p->atom == ewmh->_NET_DESKTOP_NAMES) {
         emit activeSpaceDidChange();
     } else if (p->atom == ewmh->_NET_ACTIVE_WINDOW) {

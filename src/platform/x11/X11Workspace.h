@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 
 namespace wendlow::platform::x11 {
 
@@ -74,10 +75,22 @@ private:
         xcb_window_t window = XCB_NONE;
         qint64 pid = 0;
     };
+    // What a client window says of the app that owns it. Programs set these before they map
+    // a window and keep them, so each window's are read once, not at every desktop switch or
+    // change of the active window.
+    struct OwnerFacts {
+        QString gtkId, instance, windowClass;
+        QByteArray machine;
+    };
     void onEvent(const xcb_generic_event_t* e);
     // The action of the app's entry that opens another window; none without one.
     std::optional<QString> newWindowAction(const QString& bundleID) const;
+    // Forgets the windows that are not in the window manager's client list.
+    void keepOnly(const QList<quint32>& listed) const;
+    // The owners of `windows`, in their order: from what is kept, the others read in one batch.
+    QList<qint64> pidsOf(const QList<quint32>& windows) const;
     RunningApp appOf(xcb_window_t window, qint64 pid) const;
+    RunningApp appOf(qint64 pid, const OwnerFacts& facts) const;
     // The topmost client window of `pid` (anchors aside); on the current desktop only when asked.
     xcb_window_t topWindowOf(qint64 pid, bool currentDesktopOnly) const;
     std::shared_ptr<const X11DesktopEntries> entries() const { return X11DesktopEntries::standard(); }
@@ -92,6 +105,15 @@ private:
     Launcher launcher_;
     Opener opener_;
     Processes* processes_ = nullptr;
+    // Kept per client window while it is in the window manager's client list: a window that
+    // leaves it is forgotten at once, since its id may come back for another program's window.
+    // A pid that stands in for an unknown owner, and facts without a class (some programs name
+    // their class only after mapping), are read again.
+    // Services ask from their own queues too (the window usage, the window mover): the kept
+    // owners are read and changed under ownersLock_, which keepOnly, pidsOf and appOf expect held.
+    mutable std::mutex ownersLock_;
+    mutable QHash<xcb_window_t, qint64> windowPids_;
+    mutable QHash<xcb_window_t, OwnerFacts> ownerFacts_;
 };
 
 }  // namespace wendlow::platform::x11

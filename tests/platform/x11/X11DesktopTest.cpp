@@ -295,6 +295,43 @@ TEST_F(X11DesktopTest, ClientWindowsMakeTheWindowListAndTheRunningApps) {
     EXPECT_FALSE(ws.activate(999999));
 }
 
+// Owners are kept per window between calls; a window that leaves the client list and comes
+// back (as a new program's window may, under the same id) is read again, and one that names
+// its class only after mapping is named once it does.
+TEST_F(X11DesktopTest, RunningAppsFollowAWindowThatReturnsWithAnotherOwnerAndALateClass) {
+    platform::x11::X11Workspace& ws = desktop_->workspace();
+    platform::x11::X11Connection& x = desktop_->connection();
+    OtherClient other(session_->display());
+    xcb_connection_t* c = other.c();
+    const xcb_window_t w = other.mapWindow(5151, "Owner", "_NET_WM_WINDOW_TYPE_NORMAL", QRect(100, 100, 300, 200));
+    auto listed = [&] { return x.cardinals(x.root(), x.ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW).contains(w); };
+    auto appOf = [&](qint64 pid) -> std::optional<platform::RunningApp> {
+        for (const platform::RunningApp& app : ws.runningApplications())
+            if (app.pid == pid) return app;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] { return listed() && appOf(5151) && appOf(5151)->bundleID == "TestApp"; }));
+
+    xcb_unmap_window(c, w);
+    xcb_flush(c);
+    ASSERT_TRUE(waitUntil([&] { return !listed(); }));
+    EXPECT_FALSE(appOf(5151));
+    const quint32 newOwner = 6262;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, other.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &newOwner);
+    xcb_delete_property(c, w, XCB_ATOM_WM_CLASS);
+    xcb_map_window(c, w);
+    xcb_flush(c);
+    ASSERT_TRUE(waitUntil([&] { return listed(); }));
+    ASSERT_TRUE(appOf(6262));
+    EXPECT_FALSE(appOf(5151));
+    EXPECT_EQ(appOf(6262)->bundleID, "");
+
+    const char wmClass[] = "testapp\0TestApp";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wmClass, wmClass);
+    xcb_flush(c);
+    EXPECT_TRUE(waitUntil([&] { return appOf(6262) && appOf(6262)->bundleID == "TestApp"; }));
+}
+
 TEST_F(X11DesktopTest, HotkeysTakenByAnotherClientAreRefusedAndGrabbedChordsReachTheHandler) {
     using platform::Modifier::Command;
     using platform::Modifier::Control;
