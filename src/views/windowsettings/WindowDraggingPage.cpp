@@ -6,7 +6,7 @@
 #include "services/settings/EnumRawValues.h"
 #include "services/settings/SettingsManager.h"
 #include "services/windowlayout/WindowTilingManager.h"
-#include "services/windowlayout/WindowUsageTracker.h"
+#include "services/windowusage/WindowUsageTracker.h"
 #include "views/settings/kit/SettingsGroup.h"
 #include "views/settings/kit/SettingsMoreOptions.h"
 #include "views/settings/kit/SettingsNoticeRow.h"
