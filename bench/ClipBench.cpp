@@ -2,8 +2,8 @@
 #include "platform/Platform.h"
 #include "platform/SystemMedia.h"
 #include "platform/sim/SimDesktop.h"
-#include "views/onboarding/LightboxView.h"
-#include "views/onboarding/WelcomeArea.h"
+#include "views/clips/LightboxView.h"
+#include "views/clips/WelcomeArea.h"
 
 #include <QEventLoop>
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 #include "support/fakes/FakeSpacePickerLinks.h"
 #include "views/common/Panel.h"
 #include "views/switcher/SpacePickerModel.h"
-#include "views/switcher/SpacePickerWindowController.h"
+#include "views/switcherpages/SpacePickerWindowController.h"
 
 #include <QCoreApplication>
 

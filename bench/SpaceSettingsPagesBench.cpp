@@ -4,7 +4,7 @@
 #include "support/SpacesOnDesktop.h"
 #include "support/TestEnvironment.h"
 #include "support/fakes/FakeMissionControlLabelsManager.h"
-#include "views/settings/kit/SettingsSliderRow.h"
+#include "views/settingskit/SettingsSliderRow.h"
 #include "views/spacesettings/IconPickerView.h"
 #include "views/spacesettings/MissionControlLabelsAppearanceSection.h"
 #include "views/spacesettings/WorkspacesSectionContent.h"

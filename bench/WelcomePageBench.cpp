@@ -1,5 +1,5 @@
 #include "RealMediaDesktop.h"
-#include "views/onboarding/LoopingVideoView.h"
+#include "views/clips/LoopingVideoView.h"
 #include "views/onboarding/WelcomeCard.h"
 #include "views/onboarding/WelcomePage.h"
 

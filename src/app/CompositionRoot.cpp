@@ -26,7 +26,7 @@
 #include "views/onboarding/OnboardingWindowController.h"
 #include "views/recovery/LegacyDesktopNameRecoveryWindowController.h"
 #include "views/settings/SettingsWindowController.h"
-#include "views/switcher/SpacePickerWindowController.h"
+#include "views/switcherpages/SpacePickerWindowController.h"
 #include "services/windowlayout/CellPickController.h"
 #include "views/tiling/CellPickPanels.h"
 #include "views/tiling/DragOverlayPanels.h"

@@ -10,7 +10,7 @@
 #include "services/usage/UsageTracker.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
-#include "views/switcher/SpacePickerWindowController.h"
+#include "views/switcherpages/SpacePickerWindowController.h"
 
 #include <QPointer>
 

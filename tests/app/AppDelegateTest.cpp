@@ -3,7 +3,7 @@
 #include "platform/FileDefaults.h"
 #include "platform/sim/MemoryRecordStore.h"
 #include "services/notes/SpaceNotesManager.h"
-#include "views/settings/SettingsNavigator.h"
+#include "views/settingskit/SettingsNavigator.h"
 #include "views/settings/SettingsView.h"
 #include "views/windowsettings/WindowTilingSectionContent.h"
 

@@ -26,7 +26,7 @@
 #include "views/menubar/MenuBarController.h"
 #include "views/onboarding/OnboardingWindowController.h"
 #include "views/settings/SettingsWindowController.h"
-#include "views/switcher/SpacePickerWindowController.h"
+#include "views/switcherpages/SpacePickerWindowController.h"
 #include "support/Printers.h"
 
 #include <QFile>

@@ -12,7 +12,7 @@
 #include "support/fakes/FakeMenuBarController.h"
 #include "views/common/Panel.h"
 #include "views/switcher/SpacePickerView.h"
-#include "views/switcher/SpacePickerWindowController.h"
+#include "views/switcherpages/SpacePickerWindowController.h"
 #include "support/Printers.h"
 
 #include <QFile>

@@ -14,8 +14,8 @@
 #include "views/menubar/MenuBarView.h"
 #include "views/settings/SettingsView.h"
 #include "views/settings/SettingsWindowController.h"
-#include "views/settings/kit/ShortcutCaptureView.h"
-#include "views/settings/kit/ShortcutRecorder.h"
+#include "views/settingskit/ShortcutCaptureView.h"
+#include "views/settingskit/ShortcutRecorder.h"
 #include "views/spacesettings/ColorPickerView.h"
 #include "views/spacesettings/IconPickerView.h"
 #include "views/spacesettings/SpaceConfigEditor.h"
@@ -23,7 +23,7 @@
 #include "views/spacesettings/SpaceNamesEditor.h"
 #include "views/spacesettings/SpaceShortcutRow.h"
 #include "views/switcher/SpacePickerView.h"
-#include "views/switcher/SpacePickerWindowController.h"
+#include "views/switcherpages/SpacePickerWindowController.h"
 #include "support/Printers.h"
 
 #include <QDialog>

@@ -28,6 +28,8 @@ namespace wendlow {
 // every assignment, after the value is set and before the write. The store only stores and
 // emits: the labels, the notch panels and the notes connect to the signals they react to.
 // Everything runs on the main thread.
+// The header is long because it holds one getter, setter and signal per stored setting (about
+// a hundred): the settings are one observable store, and splitting it would split that.
 class SettingsManager : public QObject {
     Q_OBJECT
 public:

@@ -9,7 +9,7 @@
 #include "views/automations/AutomationViewKit.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
-#include "views/settings/kit/SettingsEnvironment.h"
+#include "views/settingskit/SettingsEnvironment.h"
 
 #include <QDialog>
 #include <QFontMetricsF>

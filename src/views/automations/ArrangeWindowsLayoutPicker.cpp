@@ -5,7 +5,7 @@
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/automations/AutomationViewKit.h"
 #include "views/common/QtColor.h"
-#include "views/settings/kit/SettingsEnvironment.h"
+#include "views/settingskit/SettingsEnvironment.h"
 
 #include <QComboBox>
 #include <QLabel>

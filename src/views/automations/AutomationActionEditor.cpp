@@ -11,7 +11,7 @@
 #include "views/automations/AutomationViewKit.h"
 #include "views/automations/ShortcutSelectionField.h"
 #include "views/common/QtColor.h"
-#include "views/settings/kit/SettingsEnvironment.h"
+#include "views/settingskit/SettingsEnvironment.h"
 
 #include <QDir>
 #include <QFileInfo>

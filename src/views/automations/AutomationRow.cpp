@@ -8,7 +8,7 @@
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 #include "views/common/VisibleSwitchToggleStyle.h"
-#include "views/settings/kit/SettingsEnvironment.h"
+#include "views/settingskit/SettingsEnvironment.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

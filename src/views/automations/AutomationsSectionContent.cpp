@@ -17,10 +17,10 @@
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
 #include "views/common/VisibleSwitchToggleStyle.h"
-#include "views/settings/kit/SettingsEnvironment.h"
-#include "views/settings/kit/SettingsGroup.h"
-#include "views/settings/kit/SettingsRow.h"
-#include "views/settings/kit/SettingsSegmentedControl.h"
+#include "views/settingskit/SettingsEnvironment.h"
+#include "views/settingskit/SettingsGroup.h"
+#include "views/settingskit/SettingsRow.h"
+#include "views/settingskit/SettingsSegmentedControl.h"
 
 #include <QDialog>
 #include <QFontMetrics>

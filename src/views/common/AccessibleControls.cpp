@@ -285,6 +285,11 @@ void stepWithArrows(const QList<QWidget*>& items, std::function<void(int index)>
     for (QWidget* item : items) item->installEventFilter(stepper);
 }
 
+bool opensMenu(const QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    return (mods == Qt::NoModifier && event->key() == Qt::Key_Menu) || (mods == Qt::ShiftModifier && event->key() == Qt::Key_F10);
+}
+
 void announceStateChange(QObject* object, QAccessible::State changed) {
     QAccessibleStateChangeEvent event(object, changed);
     QAccessible::updateAccessibility(&event);

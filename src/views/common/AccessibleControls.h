@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QPainter;
 class QRectF;
 class QWidget;
@@ -58,6 +59,9 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 // Left and Right (Up and Down too) on one of `items` choose its neighbour and give it the
 // keyboard's focus: how a row of tab buttons or segments is walked from the keyboard.
 void stepWithArrows(const QList<QWidget*>& items, std::function<void(int index)> choose);
+
+// Whether the key asks for the focused control's menu: the menu key or Shift+F10.
+bool opensMenu(const QKeyEvent* event);
 
 // Announces a change of drawn state (checked, selected…) or of a name to assistive tools.
 void announceStateChange(QObject* object, QAccessible::State changed);

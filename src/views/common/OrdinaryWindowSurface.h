@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Platform.h"
 #include "platform/SurfaceHints.h"
 
 namespace wendlow {
@@ -16,5 +17,9 @@ inline platform::SurfaceSpec ordinaryWindowSurface() {
     spec.frameless = false;
     return spec;
 }
+
+// Makes the app an accessory app again unless one of its ordinary windows (visible, at the
+// normal level, not a panel, popup or bar) is still on screen.
+void restoreAccessoryPolicyIfNoWindows(platform::Platform& platform = platform::Platform::current());
 
 }  // namespace wendlow

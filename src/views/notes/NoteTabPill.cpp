@@ -127,7 +127,7 @@ void NoteTabPill::keyPressEvent(QKeyEvent* e) {
         return;
     }
     // The menu key (or Shift+F10) offers the tab's menu, where the keyboard renames and closes.
-    if ((plain && e->key() == Qt::Key_Menu) || (e->modifiers() == Qt::ShiftModifier && e->key() == Qt::Key_F10)) {
+    if (opensMenu(e)) {
         emit customContextMenuRequested(rect().center());
         return;
     }

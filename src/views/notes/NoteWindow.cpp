@@ -7,7 +7,6 @@
 #include "views/common/SymbolImages.h"
 #include "views/notes/NoteFrameText.h"
 #include "views/notes/NoteTextView.h"
-#include "views/notes/SpaceNoteWindowController.h"
 #include "views/notes/TodoListView.h"
 
 #include <QApplication>
@@ -93,7 +92,7 @@ void NotePanel::closeEvent(QCloseEvent* event) {
 
 // --- the window ----------------------------------------------------------------------------
 
-NoteWindow::NoteWindow(const NoteDoc& d, qint64 space, const QColor& accentColor, SpaceNoteWindowController& controller,
+NoteWindow::NoteWindow(const NoteDoc& d, qint64 space, const QColor& accentColor, NoteWindowHost& controller,
                        platform::Platform& platform)
     : doc(d), spaceID(space), accent(accentColor), controller_(controller), platform_(platform) {
     // A stored note without tabs shows one empty text tab; it is stored only once edited.

@@ -3,6 +3,7 @@
 #include "platform/KeyEvents.h"
 #include "platform/Platform.h"
 #include "services/notes/NoteDoc.h"
+#include "views/notes/NoteWindowHost.h"
 #include "views/common/Panel.h"
 
 #include <QPalette>
@@ -26,7 +27,6 @@ namespace wendlow {
 class NoteTabPill;
 class NoteTextView;
 class NoteWindow;
-class SpaceNoteWindowController;
 class TodoListView;
 
 // The framed floating window of one note. Moves, resizes and the close button reach its
@@ -60,7 +60,7 @@ public:
     static constexpr double edgeSnapDistance = 34;
     static constexpr double dockShift = 44;
 
-    NoteWindow(const NoteDoc& doc, qint64 spaceID, const QColor& accent, SpaceNoteWindowController& controller,
+    NoteWindow(const NoteDoc& doc, qint64 spaceID, const QColor& accent, NoteWindowHost& controller,
                platform::Platform& platform);
     ~NoteWindow() override;
 
@@ -151,7 +151,7 @@ private:
     void changed();
     void installKeyFilter();
 
-    SpaceNoteWindowController& controller_;
+    NoteWindowHost& controller_;
     platform::Platform& platform_;
     NotePanel* panel_ = nullptr;
     QWidget* accentStrip_ = nullptr;

@@ -2,7 +2,6 @@
 #include "services/notes/SpaceNotesManager.h"
 #include "views/common/Motion.h"
 #include "views/notes/NoteWindow.h"
-#include "views/notes/SpaceNoteWindowController.h"
 #include "views/notes/TodoListView.h"
 
 #include <QPropertyAnimation>

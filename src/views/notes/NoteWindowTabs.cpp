@@ -7,7 +7,6 @@
 #include "views/common/SymbolImages.h"
 #include "views/notes/NoteTabPill.h"
 #include "views/notes/NoteWindow.h"
-#include "views/notes/SpaceNoteWindowController.h"
 #include "views/notes/TodoListView.h"
 
 #include <QApplication>
@@ -418,7 +417,7 @@ QMenu* NoteWindow::makeOptionsMenu() {
 
 void NoteWindow::trashNote() {
     const QUuid id = doc.id;
-    SpaceNoteWindowController& controller = controller_;
+    NoteWindowHost& controller = controller_;
     platform::Scheduler* queue = platform_.scheduler;
     controller.trashNote(id, spaceID);
     // This window may be gone now; the toast needs nothing of it.

@@ -10,12 +10,12 @@
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
 #include "views/notes/SpaceNoteWindowController.h"
-#include "views/onboarding/ClipWatchGroup.h"
-#include "views/settings/kit/SettingsGroup.h"
-#include "views/settings/kit/SettingsNoticeRow.h"
-#include "views/settings/kit/SettingsSegmentedControl.h"
-#include "views/settings/kit/SettingsSwitchRow.h"
-#include "views/settings/kit/ShortcutSettingRow.h"
+#include "views/clips/ClipWatchGroup.h"
+#include "views/settingskit/SettingsGroup.h"
+#include "views/settingskit/SettingsNoticeRow.h"
+#include "views/settingskit/SettingsSegmentedControl.h"
+#include "views/settingskit/SettingsSwitchRow.h"
+#include "views/settingskit/ShortcutSettingRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "services/notes/NotesLibrary.h"
 #include "services/settings/KeyboardShortcut.h"
-#include "views/settings/kit/SettingsPage.h"
+#include "views/settingskit/SettingsPage.h"
 
 #include <QSet>
 #include <QUuid>

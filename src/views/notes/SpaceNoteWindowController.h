@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "services/notes/NoteDoc.h"
+#include "views/notes/NoteWindowHost.h"
 
 #include <QSet>
 #include <QColor>
@@ -23,7 +24,7 @@ class NoteEdgeHint;
 // screen. Every persistent fact lives in the notes store; this object keeps only windows.
 // The calls other parts of the app make are virtual, so a test can stand in a double that
 // records them.
-class SpaceNoteWindowController : public QObject {
+class SpaceNoteWindowController : public QObject, public NoteWindowHost {
     Q_OBJECT
 public:
     static SpaceNoteWindowController& shared();
@@ -32,25 +33,25 @@ public:
 
     // The note hotkey and the note panels' Super+H: docks the current Space's visible note
     // windows, or shows its notes when none is visible.
-    virtual void toggleNotesForCurrentSpace();
+    void toggleNotesForCurrentSpace() override;
     // Shows the current Space's notes and focuses the first of them 0.2 s later.
     virtual void showNotesForCurrentSpace();
     // Shows every open note of a Space (reopening or creating one when it has none); the
     // first window, if any.
     virtual NoteWindow* showNotes(qint64 spaceID);
-    virtual void openNote(const QUuid& docID, qint64 spaceID);
+    void openNote(const QUuid& docID, qint64 spaceID) override;
     virtual void createNote(qint64 spaceID, NoteTab::Kind kind);
     // The Space's text note with its text tab selected, or a new text note.
     virtual void openTextNote(qint64 spaceID);
     // Stores a note's window content and removes its window and nub; the note's open flag
     // is left to the caller.
     virtual void closeNote(const QUuid& docID);
-    virtual void trashNote(const QUuid& docID, qint64 spaceID);
+    void trashNote(const QUuid& docID, qint64 spaceID) override;
     // Moves a note stored under a Space that no longer exists into `toSpaceID` and opens it.
     virtual void recoverNote(const QUuid& docID, qint64 toSpaceID);
     // The notes library's move; opens the note when the Space is current on a display.
     virtual void moveLibraryNote(const QUuid& docID, qint64 toSpaceID);
-    virtual void restoreTrashedItem(const QUuid& id, qint64 toSpaceID, bool activate);
+    void restoreTrashedItem(const QUuid& id, qint64 toSpaceID, bool activate) override;
     // Hands every open window's content to the store now.
     virtual void flushOpenNotes();
 
@@ -68,17 +69,17 @@ public:
     virtual void rehomeNote(const QUuid& docID, qint64 toSpaceID);
 
     // The rest of the notes' own parts call these.
-    bool isTerminating() const { return isTerminating_; }
+    bool isTerminating() const override { return isTerminating_; }
     // Saves every window's note; the app calls it as it quits.
     virtual void prepareForTermination();
     // Slides a window into its edge nub (or discards it when it is blank and never moved).
-    void dock(NoteWindow* window);
+    void dock(NoteWindow* window) override;
     // Restores the newer of the Space's last trashed item and its last closed note.
-    void reopenLastClosed(qint64 spaceID);
-    void showEdgeHint(const platform::ScreenInfo& screen, const QColor& accent);
-    void hideEdgeHint();
+    void reopenLastClosed(qint64 spaceID) override;
+    void showEdgeHint(const platform::ScreenInfo& screen, const QColor& accent) override;
+    void hideEdgeHint() override;
     // A note window is being moved with the button held; its release is awaited globally.
-    void noteWindowDragged(NoteWindow* window);
+    void noteWindowDragged(NoteWindow* window) override;
 
     // Shows and hides windows and nubs by Space.
     void enforceSpaceBinding();

@@ -80,11 +80,12 @@ QFrame* divider(QWidget* parent) {
 
 }  // namespace
 
-// One item: check button, text (a field while open), delete button while hovered.
-class TodoRowView : public QWidget {
+// One item: check button, text (a field while open), delete button while hovered. It reads as
+// an item of the list named by its text, checked when done, and toggles as its check button does.
+class TodoRowView : public QWidget, public AccessibleControl {
 public:
     TodoRowView(TodoListView* list, const TodoItem& item, const QColor& accent, bool selected)
-        : QWidget(nullptr), id(item.id), accent_(accent), selected_(selected) {
+        : QWidget(nullptr), id(item.id), list_(list), text_(item.text), done_(item.done), accent_(accent), selected_(selected) {
         setAttribute(Qt::WA_Hover);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(6, 4, 6, 4);
@@ -125,6 +126,21 @@ public:
     QLineEdit* field = nullptr;
     QToolButton* remove = nullptr;
 
+    QAccessible::Role accessibleRole() const override { return QAccessible::ListItem; }
+    QAccessible::State accessibleState() const override {
+        QAccessible::State s = selectableState(selected_);
+        s.checkable = true;
+        s.checked = done_;
+        return s;
+    }
+    // The text as it stands, edits not yet committed included; a blank item reads as its field.
+    QString accessibleText() const override {
+        const QString text = field ? field->text() : text_;
+        return text.trimmed().isEmpty() ? QStringLiteral("Task") : text;
+    }
+    QStringList accessibleActions() const override { return {QAccessibleActionInterface::toggleAction()}; }
+    void doAccessibleAction(const QString&) override { list_->toggleItem(id); }
+
 protected:
     void enterEvent(QEnterEvent*) override { setHovering(true); }
     void leaveEvent(QEvent*) override { setHovering(false); }
@@ -151,6 +167,9 @@ private:
         remove->setVisible(on);
         update();
     }
+    TodoListView* list_;
+    QString text_;
+    bool done_ = false;
     QColor accent_;
     bool selected_ = false;
     bool hovering_ = false;
@@ -279,6 +298,10 @@ void TodoListView::toggleItem(const QUuid& id) {
     if (i < 0) return;
     items_[i].done = !items_[i].done;
     rebuild();
+    QAccessible::State changed;
+    changed.checked = true;
+    for (const QPointer<TodoRowView>& row : rows_)
+        if (row && row->id == id) announceStateChange(row, changed);
     report();
 }
 

@@ -9,8 +9,8 @@
 #include "views/common/Tone.h"
 #include "views/onboarding/EntranceEffect.h"
 #include "views/onboarding/OnboardingControls.h"
-#include "views/settings/SettingsWindowController.h"
-#include "views/switcher/FlowLayout.h"
+#include "views/settingskit/SettingsWindowOpener.h"
+#include "views/common/FlowLayout.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -97,8 +97,8 @@ std::optional<WindowSettingsPage> windowPage(MoreFeature feature) {
 }
 
 void openInSettings(MoreFeature feature) {
-    SettingsWindowController::shared().show(section(feature), std::nullopt, windowPage(feature), std::nullopt, 0,
-                                            std::nullopt);
+    SettingsWindowOpener::show(section(feature), std::nullopt, windowPage(feature), std::nullopt, 0,
+                               std::nullopt);
 }
 
 }  // namespace MoreFeatures

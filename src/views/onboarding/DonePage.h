@@ -1,7 +1,7 @@
 #pragma once
 
 #include "views/onboarding/OnboardingView.h"
-#include "views/settings/SettingsSection.h"
+#include "views/settingskit/SettingsSection.h"
 
 #include <QAbstractButton>
 

@@ -8,7 +8,7 @@
 #include "views/common/OrdinaryWindowSurface.h"
 #include "views/common/QtColor.h"
 #include "views/onboarding/OnboardingView.h"
-#include "views/settings/SettingsWindowController.h"
+#include "views/common/OrdinaryWindowSurface.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>

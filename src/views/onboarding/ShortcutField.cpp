@@ -3,7 +3,7 @@
 #include "services/core/AppColors.h"
 #include "services/core/HotkeySuspension.h"
 #include "views/common/QtColor.h"
-#include "views/settings/kit/ShortcutCaptureView.h"
+#include "views/settingskit/ShortcutCaptureView.h"
 
 #include <QHBoxLayout>
 #include <QHideEvent>

@@ -14,8 +14,8 @@
 #include "views/onboarding/OnboardingControls.h"
 #include "views/onboarding/OnboardingSpaceRow.h"
 #include "views/onboarding/SpacesTryOutCard.h"
-#include "views/onboarding/WelcomeArea.h"
-#include "views/switcher/SpacePickerWindowController.h"
+#include "views/clips/WelcomeArea.h"
+#include "views/switcherpages/SpacePickerWindowController.h"
 #include "views/common/Panel.h"
 
 #include <QGraphicsBlurEffect>

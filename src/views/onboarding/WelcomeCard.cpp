@@ -6,7 +6,7 @@
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
 #include "views/onboarding/EntranceEffect.h"
-#include "views/onboarding/LoopingVideoView.h"
+#include "views/clips/LoopingVideoView.h"
 #include "views/onboarding/OnboardingControls.h"
 #include "views/onboarding/WelcomeLogo.h"
 

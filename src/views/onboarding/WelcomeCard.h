@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/onboarding/WelcomeArea.h"
+#include "views/clips/WelcomeArea.h"
 #include "views/onboarding/WelcomePage.h"
 
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "platform/Scheduler.h"
 #include "services/core/DynamicColor.h"
 #include "views/common/Motion.h"
-#include "views/onboarding/WelcomeArea.h"
+#include "views/clips/WelcomeArea.h"
 
 #include <QPainterPath>
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "views/common/Motion.h"
 #include "views/onboarding/FeatureSheet.h"
-#include "views/onboarding/LightboxView.h"
+#include "views/clips/LightboxView.h"
 #include "views/onboarding/OnboardingView.h"
-#include "views/onboarding/WelcomeArea.h"
+#include "views/clips/WelcomeArea.h"
 
 #include <QPointer>
 #include <QRectF>

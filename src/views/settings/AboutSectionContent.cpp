@@ -11,12 +11,12 @@
 #include "views/common/Tone.h"
 #include "views/onboarding/OnboardingWindowController.h"
 #include "views/settings/DebugLogExport.h"
-#include "views/settings/kit/SettingsBlock.h"
-#include "views/settings/kit/SettingsEnvironment.h"
-#include "views/settings/kit/SettingsGroup.h"
-#include "views/settings/kit/SettingsRow.h"
-#include "views/settings/kit/SettingsSwitchRow.h"
-#include "views/switcher/SpacePickerWindowController.h"
+#include "views/settingskit/SettingsBlock.h"
+#include "views/settingskit/SettingsEnvironment.h"
+#include "views/settingskit/SettingsGroup.h"
+#include "views/settingskit/SettingsRow.h"
+#include "views/settingskit/SettingsSwitchRow.h"
+#include "views/switcherpages/SwitcherTourViews.h"
 #include "services/switcher/SwitcherTour.h"
 
 #include <QHBoxLayout>
@@ -177,17 +177,6 @@ QString aboutVersionString(const std::optional<QString>& version, const QString&
 QString aboutVersionString() {
     const platform::SystemInfo* system = currentPlatform().system;
     return aboutVersionString(system ? system->appVersion() : std::nullopt, QStringLiteral(WENDLOW_BETA));
-}
-
-void replaySwitcherTour() {
-    SwitcherTour& tour = SwitcherTour::shared();
-    if (tour.active()) return;
-    tour.replayRequested = true;
-    SpacePickerWindowController& switcher = SpacePickerWindowController::shared();
-    if (switcher.isShown())
-        tour.startIfUnseen();
-    else
-        switcher.toggle();  // the switcher starts the tour when it is shown
 }
 
 void replayGridTour() {

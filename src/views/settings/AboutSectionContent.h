@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/settings/kit/SettingsPage.h"
+#include "views/settingskit/SettingsPage.h"
 
 #include <QList>
 #include <QStringList>
@@ -34,9 +34,6 @@ QString aboutVersionString(const std::optional<QString>& version, const QString&
 // The same for this build (its version and the beta number it was built with).
 QString aboutVersionString();
 
-// Replays the quick switcher's tour: asks for a replay and opens the switcher, or starts the
-// tour at once when the switcher is open. Nothing while the tour runs.
-void replaySwitcherTour();
 // Replays the window grid's tour: at once while the grid is open; otherwise marks it unseen and
 // opens the grid, which starts it.
 void replayGridTour();

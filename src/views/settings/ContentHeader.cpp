@@ -5,7 +5,7 @@
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 #include "views/settings/SidebarNavItem.h"
-#include "views/settings/kit/SettingsEnvironment.h"
+#include "views/settingskit/SettingsEnvironment.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

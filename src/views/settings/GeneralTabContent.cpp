@@ -5,10 +5,10 @@
 #include "services/integration/SettingsManagerExport.h"
 #include "services/settings/SettingsManager.h"
 #include "views/common/QtColor.h"
-#include "views/settings/kit/SettingsGroup.h"
-#include "views/settings/kit/SettingsRow.h"
-#include "views/settings/kit/SettingsSwitchRow.h"
-#include "views/settings/kit/SymbolView.h"
+#include "views/settingskit/SettingsGroup.h"
+#include "views/settingskit/SettingsRow.h"
+#include "views/settingskit/SettingsSwitchRow.h"
+#include "views/settingskit/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -6,8 +6,8 @@
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
-#include "views/settings/kit/SettingsEnvironment.h"
-#include "views/settings/kit/SymbolView.h"
+#include "views/settingskit/SettingsEnvironment.h"
+#include "views/settingskit/SymbolView.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

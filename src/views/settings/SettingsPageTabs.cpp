@@ -2,7 +2,7 @@
 
 #include "services/core/AppColors.h"
 #include "views/common/QtColor.h"
-#include "views/settings/kit/SettingsEnvironment.h"
+#include "views/settingskit/SettingsEnvironment.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

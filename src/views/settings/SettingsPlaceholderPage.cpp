@@ -1,6 +1,6 @@
 #include "views/settings/SettingsPlaceholderPage.h"
 
-#include "views/settings/kit/SettingsBanner.h"
+#include "views/settingskit/SettingsBanner.h"
 
 namespace wendlow {
 

@@ -2,7 +2,7 @@
 
 #include "platform/Platform.h"
 #include "views/common/Tone.h"
-#include "views/settings/SettingsRequest.h"
+#include "views/settingskit/SettingsRequest.h"
 
 #include <QDialog>
 #include <QPointer>

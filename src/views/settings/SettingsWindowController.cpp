@@ -4,7 +4,8 @@
 #include "services/core/Shared.h"
 #include "views/common/OrdinaryWindowSurface.h"
 #include "views/common/QtColor.h"
-#include "views/settings/SettingsNavigator.h"
+#include "views/settingskit/SettingsNavigator.h"
+#include "views/settingskit/SettingsWindowOpener.h"
 #include "views/settings/SettingsView.h"
 
 #include <QApplication>
@@ -19,19 +20,15 @@ WENDLOW_DEFINE_SHARED(SettingsWindowController)
 
 namespace {
 
-// Ordinary windows keep the app regular; popups, tool windows, tooltips and our panels and
-// bars (anything whose surface is not a normal window at the normal level) do not.
-bool isOrdinaryWindow(const QWidget* widget, const platform::Platform& platform) {
-    if (!widget->isWindow() || !widget->isVisible()) return false;
-    const Qt::WindowType type = widget->windowType();
-    if (type != Qt::Window && type != Qt::Dialog) return false;
-    if (widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return false;
-    if (platform.surfaces && widget->windowHandle()) {
-        if (const std::optional<platform::SurfaceSpec> spec = platform.surfaces->specOf(widget->windowHandle()))
-            return spec->kind == platform::SurfaceKind::Normal && spec->level == platform::WindowLevel::Normal;
-    }
-    return true;
+// The views below the settings window open it through the opener; installed when this
+// source is linked, which every program that holds the settings window does.
+void showSharedSettingsWindow(std::optional<SettingsSection> section, std::optional<SpaceSettingsPage> spacePage,
+                              std::optional<WindowSettingsPage> windowPage, std::optional<qint64> automationSpaceID,
+                              qint64 automationSpaceIndex, std::optional<WindowLayoutRequest> layoutRequest) {
+    SettingsWindowController::shared().show(section, spacePage, windowPage, automationSpaceID, automationSpaceIndex,
+                                            std::move(layoutRequest));
 }
+[[maybe_unused]] const bool settingsWindowOpenerInstalled = (SettingsWindowOpener::install(&showSharedSettingsWindow), true);
 
 // The top-level window: tells the controller when the user closes it.
 class SettingsWindow : public QWidget {
@@ -143,14 +140,6 @@ void SettingsWindowController::finishClosing() {
             isClosing_ = false;
         },
         this);
-}
-
-void restoreAccessoryPolicyIfNoWindows(platform::Platform& platform) {
-    if (!platform.workspace) return;
-    const QList<QWidget*> windows = QApplication::topLevelWidgets();
-    if (std::any_of(windows.cbegin(), windows.cend(), [&](const QWidget* w) { return isOrdinaryWindow(w, platform); }))
-        return;
-    platform.workspace->setActivationPolicy(platform::ActivationPolicy::Accessory);
 }
 
 }  // namespace wendlow

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "views/settings/SettingsRequest.h"
+#include "views/common/OrdinaryWindowSurface.h"
+#include "views/settingskit/SettingsRequest.h"
 
 #include <QObject>
 #include <QPointer>
@@ -54,9 +55,5 @@ private:
     QPointer<QWidget> window_;
     bool isClosing_ = false;
 };
-
-// Makes the app an accessory app again unless one of its ordinary windows (visible, at the
-// normal level, not a panel, popup or bar) is still on screen.
-void restoreAccessoryPolicyIfNoWindows(platform::Platform& platform = platform::Platform::current());
 
 }  // namespace wendlow

@@ -2,7 +2,7 @@
 
 #include "views/common/AccessibleControls.h"
 #include "views/common/Tone.h"
-#include "views/settings/SettingsSection.h"
+#include "views/settingskit/SettingsSection.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "views/spacesettings/AddShortcutButton.h"
 
 #include "views/common/SymbolImages.h"
-#include "views/settings/kit/ShortcutRecorder.h"
+#include "views/settingskit/ShortcutRecorder.h"
 #include "views/windowsettings/WindowTilingMenuParts.h"
 
 #include <QPainter>

@@ -7,7 +7,7 @@
 #include "services/settings/SpaceIconSearch.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
-#include "views/settings/kit/SettingsSegmentedControl.h"
+#include "views/settingskit/SettingsSegmentedControl.h"
 #include "views/spacesettings/PickerGrid.h"
 #include "views/windowsettings/WindowTilingMenuParts.h"
 

@@ -5,7 +5,7 @@
 #include "views/common/AccessibleControls.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
-#include "views/settings/kit/SettingsEnvironment.h"
+#include "views/settingskit/SettingsEnvironment.h"
 #include "views/spacesettings/ColorPickerView.h"
 #include "views/spacesettings/IconPickerView.h"
 #include "views/spacesettings/SpaceShortcutRow.h"

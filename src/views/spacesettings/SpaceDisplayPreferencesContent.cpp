@@ -3,11 +3,11 @@
 
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
-#include "views/settings/AboutSectionContent.h"
-#include "views/settings/kit/SettingsGroup.h"
-#include "views/settings/kit/SettingsMoreOptions.h"
-#include "views/settings/kit/SettingsSegmentedControl.h"
-#include "views/settings/kit/SettingsSwitchRow.h"
+#include "views/switcherpages/SwitcherTourViews.h"
+#include "views/settingskit/SettingsGroup.h"
+#include "views/settingskit/SettingsMoreOptions.h"
+#include "views/settingskit/SettingsSegmentedControl.h"
+#include "views/settingskit/SettingsSwitchRow.h"
 #include "views/spacesettings/MissionControlLabelsAppearanceSection.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/settings/SettingsSection.h"
+#include "views/settingskit/SettingsSection.h"
 
 #include <QWidget>
 

@@ -2,12 +2,12 @@
 #include "views/common/KeyText.h"
 
 #include "services/settings/SettingsManager.h"
-#include "views/settings/SettingsNavigator.h"
-#include "views/settings/kit/SettingsGroup.h"
-#include "views/settings/kit/SettingsKeyRow.h"
-#include "views/settings/kit/SettingsRow.h"
-#include "views/settings/kit/ShortcutRecorder.h"
-#include "views/settings/kit/ShortcutSettingRow.h"
+#include "views/settingskit/SettingsNavigator.h"
+#include "views/settingskit/SettingsGroup.h"
+#include "views/settingskit/SettingsKeyRow.h"
+#include "views/settingskit/SettingsRow.h"
+#include "views/settingskit/ShortcutRecorder.h"
+#include "views/settingskit/ShortcutSettingRow.h"
 #include "views/spacesettings/AddShortcutButton.h"
 
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/settings/kit/SettingsPage.h"
+#include "views/settingskit/SettingsPage.h"
 
 #include <QList>
 

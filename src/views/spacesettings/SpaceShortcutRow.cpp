@@ -1,8 +1,8 @@
 #include "views/spacesettings/SpaceShortcutRow.h"
 
 #include "services/settings/SettingsManager.h"
-#include "views/settings/kit/SettingsRow.h"
-#include "views/settings/kit/ShortcutRecorder.h"
+#include "views/settingskit/SettingsRow.h"
+#include "views/settingskit/ShortcutRecorder.h"
 
 #include <QVBoxLayout>
 

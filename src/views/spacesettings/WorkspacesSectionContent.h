@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/core/SpaceTracker.h"
-#include "views/settings/kit/SettingsPage.h"
+#include "views/settingskit/SettingsPage.h"
 
 #include <QMap>
 

@@ -4,7 +4,7 @@
 #include "services/core/SpaceSwitcher.h"
 #include "views/notes/SpaceNoteWindowController.h"
 #include "services/windowlayout/WindowTilingManager.h"
-#include "views/settings/SettingsWindowController.h"
+#include "views/settingskit/SettingsWindowOpener.h"
 
 namespace wendlow {
 
@@ -72,12 +72,12 @@ void SpacePickerLinks::manualArrange(const WindowGridLayout& layout, const std::
 void SpacePickerLinks::placeCurrentWindow(WindowTile tile) { tiling().snap(tile, /*viaHotkey=*/false); }
 
 void SpacePickerLinks::openLayoutsSettings() {
-    SettingsWindowController::shared().show(SettingsSection::Windows, std::nullopt, WindowSettingsPage::Layouts);
+    SettingsWindowOpener::show(SettingsSection::Windows, std::nullopt, WindowSettingsPage::Layouts);
 }
 
 void SpacePickerLinks::openSettingsLayoutEditor(const WindowLayoutRequest& request) {
-    SettingsWindowController::shared().show(SettingsSection::Windows, std::nullopt, WindowSettingsPage::Layouts,
-                                            std::nullopt, 0, request);
+    SettingsWindowOpener::show(SettingsSection::Windows, std::nullopt, WindowSettingsPage::Layouts,
+                               std::nullopt, 0, request);
 }
 
 }  // namespace wendlow

@@ -4,7 +4,7 @@
 #include "services/layoutmodel/LayoutInference.h"
 #include "services/layoutmodel/WindowGridLayout.h"
 #include "services/layoutmodel/WindowTile.h"
-#include "views/settings/SettingsRequest.h"
+#include "views/settingskit/SettingsRequest.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -7,7 +7,7 @@
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/automations/AutomationViewKit.h"
 #include "views/common/QtColor.h"
-#include "views/switcher/FlowLayout.h"
+#include "views/common/FlowLayout.h"
 #include "views/switcher/SwitcherPalette.h"
 #include "views/switcherpages/PageChrome.h"
 #include "views/windowsettings/TileDiagram.h"

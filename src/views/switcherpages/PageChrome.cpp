@@ -6,7 +6,7 @@
 #include "views/common/Panel.h"
 #include "views/common/PanelScrollBars.h"
 #include "views/common/SymbolImages.h"
-#include "views/switcher/SpacePickerWindowController.h"
+#include "views/switcherpages/SpacePickerWindowController.h"
 #include "views/switcher/SwitcherPalette.h"
 
 #include <QFontMetricsF>

@@ -2,7 +2,7 @@
 
 #include "services/core/SpaceTracker.h"
 #include "views/common/InlineRenameField.h"
-#include "views/settings/SettingsSection.h"
+#include "views/settingskit/SettingsSection.h"
 #include "views/switcher/KeyView.h"
 #include "views/switcher/SwitcherTheme.h"
 

@@ -1,7 +1,7 @@
 #include "views/switcherpages/SwitcherTourViews.h"
 
 #include "views/switcher/SpacePickerView.h"
-#include "views/switcher/SpacePickerWindowController.h"
+#include "views/switcherpages/SpacePickerWindowController.h"
 #include "views/switcher/SwitcherHeader.h"
 #include "views/switcher/WindowTabRowView.h"
 #include "views/switcherpages/TourViews.h"
@@ -198,6 +198,17 @@ void installSwitcherTourPresentation(SwitcherTour& tour, SpacePickerWindowContro
             backdrop->deleteLater();
         }
     });
+}
+
+void replaySwitcherTour() {
+    SwitcherTour& tour = SwitcherTour::shared();
+    if (tour.active()) return;
+    tour.replayRequested = true;
+    SpacePickerWindowController& switcher = SpacePickerWindowController::shared();
+    if (switcher.isShown())
+        tour.startIfUnseen();
+    else
+        switcher.toggle();  // the switcher starts the tour when it is shown
 }
 
 }  // namespace wendlow

@@ -73,4 +73,8 @@ QHash<QString, QRectF> switcherTourTargets(SpacePickerView& view);
 // again on every tick.
 void installSwitcherTourPresentation(SwitcherTour& tour, SpacePickerWindowController& controller);
 
+// Replays the quick switcher's tour: asks for a replay and opens the switcher, or starts the
+// tour at once when the switcher is open. Nothing while the tour runs.
+void replaySwitcherTour();
+
 }  // namespace wendlow

@@ -5,7 +5,7 @@
 #include "services/windowlayout/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
-#include "views/settings/SettingsWindowController.h"
+#include "views/settingskit/SettingsWindowOpener.h"
 
 
 namespace wendlow {
@@ -97,8 +97,8 @@ void GridToolbarSource::openLayoutEditor(const WindowLayoutRequest& request) {
     platform.scheduler->after(
         platform::seconds(kEditorDelaySeconds),
         [request] {
-            SettingsWindowController::shared().show(SettingsSection::Windows, std::nullopt, WindowSettingsPage::Layouts,
-                                                    std::nullopt, 0, request);
+            SettingsWindowOpener::show(SettingsSection::Windows, std::nullopt, WindowSettingsPage::Layouts,
+                                       std::nullopt, 0, request);
         },
         &WindowTilingManager::shared());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/layoutmodel/WindowGridLayout.h"
-#include "views/settings/SettingsRequest.h"
+#include "views/settingskit/SettingsRequest.h"
 
 #include <QList>
 #include <QObject>

@@ -14,12 +14,14 @@
 #include "views/tiling/ToolbarControl.h"
 #include "views/tiling/ToolbarPalette.h"
 
-#include <QCursor>
+#include <QApplication>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -167,11 +169,18 @@ void WindowLayoutCarousel::orderTabChain() {
     QList<QWidget*> chain{placeSegment_, editSegment_};
     for (int i = 0; i < stripLayout_->count(); ++i)
         if (QWidget* w = stripLayout_->itemAt(i)->widget()) {
-            if (QWidget* tile = tileOverlays_.value(QStringLiteral("tile:") + stripIDs_.value(i))) chain << tile;
-            else chain << w;
+            const QString id = stripIDs_.value(i);
+            if (QWidget* tile = tileOverlays_.value(QStringLiteral("tile:") + id)) {
+                // Its buttons follow the tile; they are reached while shown.
+                chain << tile;
+                for (const char* part : {"edit:", "del:", "yes:", "no:"})
+                    if (QWidget* button = tileOverlays_.value(QString::fromLatin1(part) + id)) chain << button;
+            } else {
+                chain << w;
+            }
         }
-    chain << saveControl_ << arrangeButton_ << moreButton_ << tipsButton_ << column_->tab() << gridPill_ << windowsPill_ << gapSlider_
-          << pickSwitch_;
+    chain << saveControl_ << saveMenuButton_ << arrangeButton_ << moreButton_ << tipsButton_ << column_->tab() << gridPill_
+          << windowsPill_ << gapSlider_ << pickSwitch_;
     for (int i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
@@ -245,18 +254,18 @@ void WindowLayoutCarousel::build() {
         P::text(p, r.adjusted(6, 0, -20, 0), QStringLiteral("Save"), P::font(13), ink, Qt::AlignLeft | Qt::AlignVCenter);
         SymbolImages::draw(p, QRectF(r.right() - 18, r.center().y() - 6, 12, 12), QStringLiteral("chevron.down"), 10, 600, ink);
     });
-    connect(saveControl_, &QAbstractButton::clicked, this, [this] {
-        // Only a click on the arrow offers the menu; Space (the pointer anywhere) saves.
-        const QPoint at = saveControl_->mapFromGlobal(QCursor::pos());
-        if (!saveControl_->rect().contains(at) || at.x() < saveControl_->width() - 20) {
-            source_->saveEditedGrid();
-            return;
-        }
-        QMenu menu(saveControl_);
-        menu.addAction(QStringLiteral("Save changes"), this, [this] { source_->saveEditedGrid(); });
-        menu.addAction(QStringLiteral("Save as copy"), this, [this] { source_->saveEditedGridAsCopy(); });
-        menu.exec(saveControl_->mapToGlobal(QPoint(0, saveControl_->height())));
-    });
+    connect(saveControl_, &QAbstractButton::clicked, this, [this] { source_->saveEditedGrid(); });
+    // The arrow is a button over the control's right end: a click there, or Space once Tab
+    // has reached it, opens the menu, while Space on the word saves. The control draws both.
+    saveMenuButton_ = new ToolbarControl(QStringLiteral("More save options"), QSize(20, saveControl_->height()),
+                                         [](QPainter&, const QRectF&, const ToolbarControl::State&) {}, saveControl_);
+    saveMenuButton_->move(saveControl_->width() - saveMenuButton_->width(), 0);
+    setAccessibleRole(saveMenuButton_, QAccessible::ButtonMenu);
+    connect(saveMenuButton_, &QAbstractButton::clicked, this,
+            [this] { openSaveMenu(hasKeyboardFocus(saveMenuButton_)); });
+    // Alt+Down and the menu key open it from either part, as on a menu button.
+    saveControl_->installEventFilter(this);
+    saveMenuButton_->installEventFilter(this);
     main->addWidget(saveControl_);
 
     const QFont arrangeFont = P::font(13, 600);
@@ -402,6 +411,16 @@ void WindowLayoutCarousel::build() {
 
 void WindowLayoutCarousel::buildStrip() {
     // The tiles, the "+" tile, All and the pencil; rebuilt when the strip's layouts change.
+    // The keyboard stays on the strip, on the tile at the same place, rather than wandering
+    // along the chain as the old controls go.
+    buildingStrip_ = true;
+    int focusedAt = -1;
+    if (QWidget* focus = QApplication::focusWidget(); focus && stripBox_->isAncestorOf(focus)) {
+        for (int i = 0; i < stripLayout_->count(); ++i)
+            if (QWidget* w = stripLayout_->itemAt(i)->widget(); w && (w == focus || w->isAncestorOf(focus))) focusedAt = i;
+        focus->clearFocus();
+    }
+    keyboardTile_.reset();
     while (QLayoutItem* item = stripLayout_->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -454,11 +473,15 @@ void WindowLayoutCarousel::buildStrip() {
         ToolbarControl* edit = icon(QStringLiteral("pencil"), "edit-" + id, QStringLiteral("Edit this layout (name, apps, Spaces)"));
         edit->move(25 - 17 - 8, 0);
         connect(edit, &QAbstractButton::clicked, this, [this, layout] { editLayout(layout); });
+        tileOverlays_.insert("edit:" + id, edit);
         if (canDelete) {
             ToolbarControl* del = icon(QStringLiteral("xmark"), "del-" + id, QStringLiteral("Delete this layout"));
             del->move(25 + 17 - 8, 0);
             connect(del, &QAbstractButton::clicked, this, [this, layout] { askDelete(layout); });
+            tileOverlays_.insert("del:" + id, del);
         }
+        // Every tile's buttons share their names; the layout's title tells them apart.
+        for (ToolbarControl* button : actions->findChildren<ToolbarControl*>()) button->setAccessibleDescription(layout.title);
         actions->hide();
 
         // The delete confirmation covering the tile.
@@ -488,6 +511,10 @@ void WindowLayoutCarousel::buildStrip() {
         connect(yes, &QAbstractButton::clicked, this, [this, layout] { confirmDelete(layout); });
         connect(no, &QAbstractButton::clicked, this, &WindowLayoutCarousel::keepLayout);
         confirm->hide();
+        tileOverlays_.insert("yes:" + id, yes);
+        tileOverlays_.insert("no:" + id, no);
+        // The keyboard on the tile or its buttons shows them, as the pointer over it does.
+        for (QWidget* w : box->findChildren<ToolbarControl*>()) w->installEventFilter(this);
         tileOverlays_.insert("actions:" + id, actions);
         tileOverlays_.insert("confirm:" + id, confirm);
         tileOverlays_.insert("tile:" + id, tile);
@@ -530,6 +557,12 @@ void WindowLayoutCarousel::buildStrip() {
     // Shown now rather than on a later turn, so the strip is complete as soon as it is built.
     for (int i = 0; i < stripLayout_->count(); ++i)
         if (QWidget* w = stripLayout_->itemAt(i)->widget()) w->show();
+    buildingStrip_ = false;
+    if (focusedAt >= 0 && stripLayout_->count() > 0) {
+        QWidget* w = stripLayout_->itemAt(std::min(focusedAt, stripLayout_->count() - 1))->widget();
+        if (auto* tile = w ? w->findChild<ToolbarControl*>(QString(), Qt::FindDirectChildrenOnly) : nullptr) w = tile;
+        if (w) w->setFocus(Qt::TabFocusReason);
+    }
 }
 
 void WindowLayoutCarousel::refresh() {
@@ -544,9 +577,7 @@ void WindowLayoutCarousel::refresh() {
     if (hoveredTile_ && !ids.contains(*hoveredTile_)) hoveredTile_.reset();
 
     for (const WindowGridLayout& l : strip_) {
-        const bool confirming = confirmingDelete_ == l.id;
-        if (QWidget* confirm = tileOverlays_.value("confirm:" + l.id)) confirm->setVisible(confirming);
-        if (QWidget* actions = tileOverlays_.value("actions:" + l.id)) actions->setVisible(!confirming && hoveredTile_ == l.id);
+        showTileOverlays(l);
         if (auto* tile = qobject_cast<ToolbarControl*>(tileOverlays_.value("tile:" + l.id))) {
             const bool selected = tileSelected(l);
             const bool mirrors = l.canMirror();
@@ -758,9 +789,70 @@ void WindowLayoutCarousel::setHoveredTile(const QString& id, bool inside) {
         hoveredTile_ = id;
     } else {
         if (hoveredTile_ == id) hoveredTile_.reset();
-        if (confirmingDelete_ == id) confirmingDelete_.reset();
+        // Leaving the tile cancels a delete, unless the keyboard is still on it.
+        if (confirmingDelete_ == id && keyboardTile_ != id) confirmingDelete_.reset();
     }
     refresh();
+}
+
+std::optional<QString> WindowLayoutCarousel::tileWithFocus() const {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return std::nullopt;
+    for (const WindowGridLayout& l : strip_) {
+        QWidget* tile = tileOverlays_.value("tile:" + l.id);
+        // The tile's box holds the tile, its buttons and its delete confirmation.
+        if (QWidget* box = tile ? tile->parentWidget() : nullptr; box && box->isAncestorOf(focus)) return l.id;
+    }
+    return std::nullopt;
+}
+
+void WindowLayoutCarousel::showTileOverlays(const WindowGridLayout& layout) {
+    QWidget* confirm = tileOverlays_.value("confirm:" + layout.id);
+    QWidget* actions = tileOverlays_.value("actions:" + layout.id);
+    if (!confirm || !actions) return;
+    const bool confirming = confirmingDelete_ == layout.id;
+    const bool actionsShown = !confirming && (hoveredTile_ == layout.id || keyboardTile_ == layout.id);
+    // The one coming is shown before the other goes, and the keyboard moves across with it:
+    // to "No" when a delete asks, back to the delete button when it is kept. Hidden with the
+    // focus in it, an overlay would send the keyboard on along the chain.
+    if (confirming) confirm->show();
+    if (actionsShown) actions->show();
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* to = nullptr;
+    if (confirming && actions->isAncestorOf(focus)) to = tileOverlays_.value("no:" + layout.id);
+    else if (actionsShown && confirm->isAncestorOf(focus)) to = tileOverlays_.value("del:" + layout.id);
+    if (to) to->setFocus(Qt::TabFocusReason);
+    confirm->setVisible(confirming);
+    actions->setVisible(actionsShown);
+}
+
+bool WindowLayoutCarousel::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && !buildingStrip_) {
+        // The focus has already moved when the old widget hears of it. Moved onto a tile or its
+        // buttons, it is left to their own FocusIn, which so knows where the keyboard came from.
+        const std::optional<QString> now = tileWithFocus();
+        if (event->type() == QEvent::FocusOut && now) return false;
+        if (now != keyboardTile_) {
+            // Leaving a tile with the keyboard cancels its delete, as leaving with the pointer does.
+            if (confirmingDelete_ && confirmingDelete_ == keyboardTile_ && hoveredTile_ != keyboardTile_) confirmingDelete_.reset();
+            keyboardTile_ = now;
+            refresh();
+            // Shift+Tab passed the tile's buttons while they were hidden; it reads them before the tile.
+            const bool backIntoTile = event->type() == QEvent::FocusIn && now &&
+                                      static_cast<QFocusEvent*>(event)->reason() == Qt::BacktabFocusReason &&
+                                      watched == tileOverlays_.value("tile:" + *now);
+            QWidget* last = now ? tileOverlays_.value("del:" + *now, tileOverlays_.value("edit:" + *now)) : nullptr;
+            if (backIntoTile && last && last->isVisible()) last->setFocus(Qt::BacktabFocusReason);
+        }
+    } else if (event->type() == QEvent::KeyPress && (watched == saveControl_ || watched == saveMenuButton_)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool altDown = key->key() == Qt::Key_Down && (key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+        if (altDown || opensMenu(key)) {
+            openSaveMenu(true);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // ---- actions ----
@@ -827,6 +919,16 @@ void WindowLayoutCarousel::editLayout(const std::optional<WindowGridLayout>& lay
     request.displayUUID = displayUUID_;
     AllLayoutsPopup::shared().close();
     source_->openLayoutEditor(request);
+}
+
+void WindowLayoutCarousel::openSaveMenu(bool fromKeyboard) {
+    if (!saveControl_->isVisible() || !saveControl_->isEnabled()) return;
+    auto* menu = new QMenu(saveControl_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* first = menu->addAction(QStringLiteral("Save changes"), this, [this] { source_->saveEditedGrid(); });
+    menu->addAction(QStringLiteral("Save as copy"), this, [this] { source_->saveEditedGridAsCopy(); });
+    menu->popup(saveControl_->mapToGlobal(QPoint(0, saveControl_->height())));
+    if (fromKeyboard) menu->setActiveAction(first);
 }
 
 void WindowLayoutCarousel::askDelete(const WindowGridLayout& layout) {

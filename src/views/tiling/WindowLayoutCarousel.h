@@ -71,6 +71,9 @@ public:
     void askDelete(const WindowGridLayout& layout);
     void confirmDelete(const WindowGridLayout& layout);
     void keepLayout();
+    // The save control's menu ("Save changes", "Save as copy"); from the keyboard with its
+    // first item active, so the arrows and Return pick.
+    void openSaveMenu(bool fromKeyboard);
     // The slider moved to `value`.
     void gapSliderMoved(double value);
     // Pointer over a tile, or off it (none).
@@ -103,6 +106,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
@@ -116,6 +120,9 @@ private:
     // A named group of options that read and walk (arrows) as radio buttons.
     void radioGroup(QWidget* group, const QString& name, const QList<ToolbarControl*>& options);
     void orderTabChain();
+    // The layout whose tile, or one of its buttons, has the keyboard focus.
+    std::optional<QString> tileWithFocus() const;
+    void showTileOverlays(const WindowGridLayout& layout);
     WindowGridLayout shownLayout() const;
     bool tileSelected(const WindowGridLayout& layout) const;
     QWidget* tourPart(const QString& id) const;
@@ -127,6 +134,10 @@ private:
     std::optional<QString> hoveredButton_;
     std::optional<QString> hoveredTile_;
     std::optional<QString> confirmingDelete_;
+    // The tile the keyboard is on (the tile or one of its buttons); its buttons show as for the
+    // pointer.
+    std::optional<QString> keyboardTile_;
+    bool buildingStrip_ = false;
     QList<QString> stripIDs_;
     QList<WindowGridLayout> strip_;
     TourFrames reported_;
@@ -143,6 +154,8 @@ private:
     QHBoxLayout* stripLayout_ = nullptr;
     ToolbarControl* allButton_ = nullptr;
     ToolbarControl* saveControl_ = nullptr;
+    // The arrow end of the save control, a button of its own so the keyboard reaches the menu.
+    ToolbarControl* saveMenuButton_ = nullptr;
     ToolbarControl* arrangeButton_ = nullptr;
     ToolbarControl* moreButton_ = nullptr;
     QWidget* moreRow_ = nullptr;

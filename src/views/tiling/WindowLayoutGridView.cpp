@@ -4,7 +4,7 @@
 #include "services/windowlayout/GridBadgeRules.h"
 #include "views/common/Motion.h"
 #include "views/common/SymbolImages.h"
-#include "views/tiling/GridCellPainter.h"
+#include "views/windowsettings/GridCellPainter.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -4,7 +4,7 @@
 #include "services/usage/UsageTracker.h"
 #include "views/common/QtColor.h"
 #include <QLabel>
-#include "views/settings/kit/SettingsEnvironment.h"
+#include "views/settingskit/SettingsEnvironment.h"
 #include "views/usage/SessionRow.h"
 #include "views/usage/UsageViewParts.h"
 

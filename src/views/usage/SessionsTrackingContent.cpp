@@ -7,7 +7,7 @@
 #include "services/usage/UsageTracker.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
-#include "views/settings/kit/SettingsEnvironment.h"
+#include "views/settingskit/SettingsEnvironment.h"
 #include "views/usage/SessionHistoryView.h"
 #include "views/usage/SessionRow.h"
 #include "views/usage/ExportedFileReveal.h"

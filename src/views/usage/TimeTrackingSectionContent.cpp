@@ -1,6 +1,6 @@
 #include "views/usage/TimeTrackingSectionContent.h"
 
-#include "views/settings/kit/SettingsGroup.h"
+#include "views/settingskit/SettingsGroup.h"
 #include "views/usage/TimeTrackingView.h"
 
 namespace wendlow {

@@ -2,8 +2,8 @@
 
 #include "platform/Platform.h"
 #include "services/usage/UsageTracker.h"
-#include "views/settings/kit/SettingsSegmentedControl.h"
-#include "views/settings/kit/SettingsSwitchRow.h"
+#include "views/settingskit/SettingsSegmentedControl.h"
+#include "views/settingskit/SettingsSwitchRow.h"
 #include "views/usage/SessionsTrackingContent.h"
 #include "views/usage/UnifiedUsageContent.h"
 

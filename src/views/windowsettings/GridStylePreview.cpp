@@ -1,6 +1,6 @@
 #include "views/windowsettings/GridStylePreview.h"
 
-#include "views/tiling/GridCellPainter.h"
+#include "views/windowsettings/GridCellPainter.h"
 
 #include <QLinearGradient>
 #include <QPainter>

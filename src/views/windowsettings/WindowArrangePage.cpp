@@ -2,10 +2,10 @@
 #include "views/common/KeyText.h"
 
 #include "services/windowlayout/WindowTilingManager.h"
-#include "views/settings/kit/SettingsGroup.h"
-#include "views/settings/kit/SettingsSegmentedControl.h"
-#include "views/settings/kit/SettingsSliderRow.h"
-#include "views/settings/kit/SettingsSwitchRow.h"
+#include "views/settingskit/SettingsGroup.h"
+#include "views/settingskit/SettingsSegmentedControl.h"
+#include "views/settingskit/SettingsSliderRow.h"
+#include "views/settingskit/SettingsSwitchRow.h"
 
 #include <QPushButton>
 #include <QSignalBlocker>

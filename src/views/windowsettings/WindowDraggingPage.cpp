@@ -7,12 +7,12 @@
 #include "services/settings/SettingsManager.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "services/windowusage/WindowUsageTracker.h"
-#include "views/settings/kit/SettingsGroup.h"
-#include "views/settings/kit/SettingsMoreOptions.h"
-#include "views/settings/kit/SettingsNoticeRow.h"
-#include "views/settings/kit/SettingsSegmentedControl.h"
-#include "views/settings/kit/SettingsSliderRow.h"
-#include "views/settings/kit/SettingsSwitchRow.h"
+#include "views/settingskit/SettingsGroup.h"
+#include "views/settingskit/SettingsMoreOptions.h"
+#include "views/settingskit/SettingsNoticeRow.h"
+#include "views/settingskit/SettingsSegmentedControl.h"
+#include "views/settingskit/SettingsSliderRow.h"
+#include "views/settingskit/SettingsSwitchRow.h"
 #include "views/windowsettings/GridDesignSection.h"
 
 #include <QComboBox>

@@ -10,7 +10,7 @@
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
 #include "views/common/VisibleSwitchToggleStyle.h"
-#include "views/switcher/FlowLayout.h"
+#include "views/common/FlowLayout.h"
 #include "views/windowsettings/SetupAppInfo.h"
 #include "views/windowsettings/SetupCellAppsEditor.h"
 #include "views/windowsettings/LayoutSpaceBadge.h"

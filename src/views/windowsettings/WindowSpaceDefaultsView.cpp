@@ -5,7 +5,7 @@
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 #include "views/common/VisibleSwitchToggleStyle.h"
-#include "views/settings/kit/SettingsSegmentedControl.h"
+#include "views/settingskit/SettingsSegmentedControl.h"
 #include "views/windowsettings/WindowGridChoicePicker.h"
 #include "views/windowsettings/WindowTilingMenuParts.h"
 

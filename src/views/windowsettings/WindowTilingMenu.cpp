@@ -7,7 +7,7 @@
 #include "views/common/Popover.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
-#include "views/settings/SettingsWindowController.h"
+#include "views/settingskit/SettingsWindowOpener.h"
 #include "views/windowsettings/TileDiagram.h"
 #include "views/windowsettings/WindowTilingMenuParts.h"
 
@@ -221,8 +221,8 @@ void WindowTilingMenu::editLayouts()
     if (closeDropdown_)
         closeDropdown_();
     platform::Platform::current().scheduler->after(platform::seconds(actionDelay), [] {
-        SettingsWindowController::shared().show(SettingsSection::Windows, std::nullopt, WindowSettingsPage::Layouts,
-                                                std::nullopt, 0, std::nullopt);
+        SettingsWindowOpener::show(SettingsSection::Windows, std::nullopt, WindowSettingsPage::Layouts,
+                                   std::nullopt, 0, std::nullopt);
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "views/settings/SettingsRequest.h"
-#include "views/settings/kit/SettingsPage.h"
+#include "views/settingskit/SettingsRequest.h"
+#include "views/settingskit/SettingsPage.h"
 #include "views/windowsettings/LayoutEditorRequest.h"
 #include "views/windowsettings/WindowLayoutEditor.h"
 

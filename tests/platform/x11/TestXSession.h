@@ -73,6 +73,13 @@ public:
     }
 
     QString display() const { return display_; }
+
+    // A private session bus for the session, started on first call; its address, or empty
+    // with `*error` set. A test program whose own Qt joins it never reaches the user's bus.
+    QString sessionBus(QString* error) {
+        if (busAddress_.isEmpty()) startSessionBus(error);
+        return busAddress_;
+    }
     QString folder() const { return dir_.path(); }
 
     // Runs a helper program (wmctrl, xdotool) against the session; its exit code, or -1.
@@ -142,6 +149,15 @@ private:
             "</channel>\n"));
         file.close();
 
+        if (!startSessionBus(error)) return false;
+        QProcessEnvironment env = environment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress_);
+        env.insert("NO_AT_BRIDGE", "1");  // no accessibility bus to start
+        return launchWindowManager("xfwm4", {"--compositor=off", "--sm-client-disable"}, env, error);
+    }
+
+    bool startSessionBus(QString* error) {
+        if (!busAddress_.isEmpty()) return true;
         const pid_t parent = getpid();
         bus_.setChildProcessModifier([parent] { dieWithParent(parent); });
         bus_.setProcessEnvironment(environment());
@@ -152,11 +168,8 @@ private:
         while (!address.endsWith('\n') && bus_.waitForReadyRead(int(deadline.remainingTime())))
             address += bus_.readAllStandardOutput();
         if (!address.endsWith('\n')) return fail(error, "dbus-daemon did not report its address"), false;
-
-        QProcessEnvironment env = environment();
-        env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromLatin1(address.trimmed()));
-        env.insert("NO_AT_BRIDGE", "1");  // no accessibility bus to start
-        return launchWindowManager("xfwm4", {"--compositor=off", "--sm-client-disable"}, env, error);
+        busAddress_ = QString::fromLatin1(address.trimmed());
+        return true;
     }
 
     // In the forked child before exec: a test program that crashes or is killed runs no
@@ -300,7 +313,8 @@ private:
 
     QTemporaryDir dir_;
     QProcess server_;
-    QProcess bus_;  // the session bus, for a window manager that needs one
+    QProcess bus_;  // the session bus, for a window manager or a test program that needs one
+    QString busAddress_;
     QProcess wm_;
     QString display_;
 };

@@ -2,7 +2,7 @@
 
 #include "platform/SystemMedia.h"
 #include "platform/QtScheduler.h"
-#include "views/onboarding/WelcomeArea.h"
+#include "views/clips/WelcomeArea.h"
 
 #include <QCoreApplication>
 

@@ -25,6 +25,11 @@ int main(int argc, char** argv) {
         if (wendlow::test::g_session) {
             qputenv("DISPLAY", wendlow::test::g_session->display().toLatin1());
             platform = "xcb";
+            // The program's own bus, so nothing it does reaches the user's session and the
+            // accessibility test can start an accessibility bus of its own on it.
+            const QString bus = wendlow::test::g_session->sessionBus(&error);
+            if (bus.isEmpty()) std::fprintf(stderr, "no session bus: %s\n", qPrintable(error));
+            else qputenv("DBUS_SESSION_BUS_ADDRESS", bus.toLatin1());
         } else {
             std::fprintf(stderr, "no X session: %s\n", qPrintable(error));
         }

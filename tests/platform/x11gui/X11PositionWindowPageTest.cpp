@@ -4,8 +4,8 @@
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
 #include "views/switcher/SpacePickerView.h"
-#include "views/switcher/SpacePickerWindowController.h"
-#include "views/switcher/SwitcherPageHost.h"
+#include "views/switcherpages/SpacePickerWindowController.h"
+#include "views/switcherpages/SwitcherPageHost.h"
 #include "views/switcherpages/PositionWindowPage.h"
 
 #include <QStandardPaths>

@@ -4,7 +4,7 @@
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
 #include "services/settings/SettingsManager.h"
-#include "views/settings/kit/ShortcutRecorder.h"
+#include "views/settingskit/ShortcutRecorder.h"
 
 #include <QApplication>
 #include <QStandardPaths>

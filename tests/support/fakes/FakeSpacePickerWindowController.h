@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/core/Shared.h"
-#include "views/switcher/SpacePickerWindowController.h"
+#include "views/switcherpages/SpacePickerWindowController.h"
 
 #include <QStringList>
 

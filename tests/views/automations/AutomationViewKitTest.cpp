@@ -1,7 +1,7 @@
 #include "views/automations/AutomationViewKit.h"
 
 #include "support/TestEnvironment.h"
-#include "views/settings/kit/SettingsEnvironment.h"
+#include "views/settingskit/SettingsEnvironment.h"
 
 #include <QFontMetricsF>
 #include <QCoreApplication>

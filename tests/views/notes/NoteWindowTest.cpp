@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QWindow>
@@ -89,6 +90,51 @@ TEST_F(NoteWindowTest, EveryControlOfTheTextAndTheChecklistTabIsNamedWithItsStat
         EXPECT_EQ(test::findNode(tree, QAccessible::EditableText, QStringLiteral("Note text")) != nullptr, active == 0);
         EXPECT_EQ(test::findNode(tree, QAccessible::List, QStringLiteral("Checklist")) != nullptr, active == 1);
     }
+}
+
+TEST_F(NoteWindowTest, ChecklistRowsAreItemsOfTheListCheckedWhenDone) {
+    window->selectTab(1);
+    settle();
+    for (const QString& text : {QStringLiteral("Buy milk"), QStringLiteral("Call Ann"), QStringLiteral("Draft")}) {
+        window->todoView()->setNewText(text);
+        window->todoView()->addItem();
+    }
+    window->todoView()->toggleItem(window->todoView()->items()[1].id);
+    settle();
+    // A row whose text was typed away still has a name.
+    for (QLineEdit* field : window->todoView()->findChildren<QLineEdit*>())
+        if (field->text() == "Draft") field->clear();
+    EXPECT_EQ(test::muteControls(window->panel()), "");
+    const QList<test::AccessibleNode> tree = test::accessibleTree(window->panel());
+    for (const auto& [text, done] : {std::pair{"Buy milk", false}, std::pair{"Call Ann", true}}) {
+        SCOPED_TRACE(text);
+        const test::AccessibleNode* row = test::findNode(tree, QAccessible::ListItem, QString::fromUtf8(text));
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->state.checkable);
+        EXPECT_EQ(bool(row->state.checked), done);
+        EXPECT_TRUE(row->actions.contains(QAccessibleActionInterface::toggleAction()));
+        QAccessibleInterface* list = row->interface->parent();
+        while (list && list->role() != QAccessible::List) list = list->parent();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->text(QAccessible::Name), "Checklist");
+        // The tick and the open item's field stay inside the row.
+        QStringList inside;
+        for (int i = 0; i < row->interface->childCount(); ++i) inside << row->interface->child(i)->text(QAccessible::Name);
+        EXPECT_TRUE(inside.contains(done ? QStringLiteral("Mark “%1” as not done").arg(text) : QStringLiteral("Mark “%1” as done").arg(text)))
+            << inside.join(", ").toStdString();
+        EXPECT_EQ(inside.contains("Task"), !done);
+    }
+    // The toggle action ticks the item as its button does, and the store follows.
+    test::findNode(tree, QAccessible::ListItem, QStringLiteral("Buy milk"))->interface->actionInterface()->doAction(
+        QAccessibleActionInterface::toggleAction());
+    settle();
+    const QList<test::AccessibleNode> after = test::accessibleTree(window->panel());
+    const test::AccessibleNode* ticked = test::findNode(after, QAccessible::ListItem, QStringLiteral("Buy milk"));
+    ASSERT_NE(ticked, nullptr);
+    EXPECT_TRUE(ticked->state.checked);
+    const QList<TodoItem> todos = stored().tabs.value(1).todos;
+    ASSERT_EQ(todos.size(), 3);
+    EXPECT_TRUE(todos[0].done && todos[1].done);
 }
 
 TEST_F(NoteWindowTest, TabReadsTheBarThenTheEditorAndCtrlTabLeavesTheEditor) {

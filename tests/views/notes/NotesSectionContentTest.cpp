@@ -7,9 +7,9 @@
 #include "support/fakes/FakeSpaceNoteWindowController.h"
 #include "views/common/AccessibleControls.h"
 #include "views/notes/NotesSectionContent.h"
-#include "views/onboarding/ClipCard.h"
-#include "views/onboarding/ClipWatchGroup.h"
-#include "views/settings/kit/SettingsNoticeRow.h"
+#include "views/clips/ClipCard.h"
+#include "views/clips/ClipWatchGroup.h"
+#include "views/settingskit/SettingsNoticeRow.h"
 
 #include <QLabel>
 #include <QTextBrowser>

@@ -5,7 +5,7 @@
 #include "support/TestEnvironment.h"
 #include "views/onboarding/EntranceEffect.h"
 #include "views/onboarding/OnboardingControls.h"
-#include "views/settings/SettingsNavigator.h"
+#include "views/settingskit/SettingsNavigator.h"
 #include "views/settings/SettingsWindowController.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "services/core/HotkeySuspension.h"
 #include "support/TestEnvironment.h"
 #include "views/onboarding/ShortcutField.h"
-#include "views/settings/kit/ShortcutCaptureView.h"
+#include "views/settingskit/ShortcutCaptureView.h"
 
 using namespace wendlow;
 

@@ -10,7 +10,7 @@
 #include "views/onboarding/OnboardingSpaceRow.h"
 #include "views/onboarding/ShortcutField.h"
 #include "views/onboarding/SpacesTryOutCard.h"
-#include "views/switcher/SpacePickerWindowController.h"
+#include "views/switcherpages/SpacePickerWindowController.h"
 
 #include <QApplication>
 #include <QLineEdit>

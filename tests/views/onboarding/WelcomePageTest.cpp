@@ -4,7 +4,7 @@
 #include "support/TestEnvironment.h"
 #include "views/onboarding/EntranceEffect.h"
 #include "views/onboarding/FeatureSheet.h"
-#include "views/onboarding/LoopingVideoView.h"
+#include "views/clips/LoopingVideoView.h"
 #include "views/onboarding/WelcomeCard.h"
 #include "views/onboarding/WelcomeLogo.h"
 

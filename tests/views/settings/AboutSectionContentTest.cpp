@@ -5,8 +5,8 @@
 #include "services/core/UpdateManager.h"
 #include "support/TestEnvironment.h"
 #include "views/onboarding/OnboardingWindowController.h"
-#include "views/settings/kit/SettingsSwitchRow.h"
-#include "views/switcher/SpacePickerWindowController.h"
+#include "views/settingskit/SettingsSwitchRow.h"
+#include "views/switcherpages/SpacePickerWindowController.h"
 #include "services/switcher/SwitcherTour.h"
 #include "views/common/VisibleSwitchToggleStyle.h"
 

@@ -3,7 +3,7 @@
 #include "services/settings/SettingsManager.h"
 #include "support/TestEnvironment.h"
 #include "views/common/VisibleSwitchToggleStyle.h"
-#include "views/settings/kit/SettingsSwitchRow.h"
+#include "views/settingskit/SettingsSwitchRow.h"
 
 #include <QDir>
 #include <QPushButton>

@@ -7,7 +7,7 @@
 #include "views/common/VisibleSwitchToggleStyle.h"
 #include "views/settings/SettingsPageTabs.h"
 #include "views/settings/SidebarNavItem.h"
-#include "views/settings/kit/ShortcutRecorder.h"
+#include "views/settingskit/ShortcutRecorder.h"
 
 #include <QApplication>
 #include <QPointer>

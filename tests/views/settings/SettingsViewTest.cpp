@@ -2,12 +2,12 @@
 
 #include "support/TestEnvironment.h"
 #include "views/automations/SpaceAutomationEditor.h"
-#include "views/settings/SettingsNavigator.h"
+#include "views/settingskit/SettingsNavigator.h"
 #include "views/settings/SettingsPageTabs.h"
-#include "views/settings/kit/SettingsGroup.h"
-#include "views/settings/kit/SettingsPage.h"
-#include "views/settings/kit/SettingsRow.h"
-#include "views/settings/kit/SettingsToneScope.h"
+#include "views/settingskit/SettingsGroup.h"
+#include "views/settingskit/SettingsPage.h"
+#include "views/settingskit/SettingsRow.h"
+#include "views/settingskit/SettingsToneScope.h"
 
 #include <QCoreApplication>
 #include <QLabel>

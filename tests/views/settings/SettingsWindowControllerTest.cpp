@@ -2,7 +2,7 @@
 
 #include "support/TestEnvironment.h"
 #include "views/common/Panel.h"
-#include "views/settings/SettingsNavigator.h"
+#include "views/settingskit/SettingsNavigator.h"
 #include "views/settings/SettingsView.h"
 
 #include <QCoreApplication>

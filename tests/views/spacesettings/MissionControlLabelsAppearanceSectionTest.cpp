@@ -3,8 +3,8 @@
 #include "services/settings/SettingsManager.h"
 #include "support/SpacesOnDesktop.h"
 #include "support/TestEnvironment.h"
-#include "views/settings/kit/SettingsSliderRow.h"
-#include "views/settings/kit/SettingsSwitchRow.h"
+#include "views/settingskit/SettingsSliderRow.h"
+#include "views/settingskit/SettingsSwitchRow.h"
 #include "views/spacesettings/MissionControlLabelPreview.h"
 
 #include <QAbstractButton>

@@ -9,7 +9,7 @@
 #include "support/TestEnvironment.h"
 #include "support/fakes/FakeSpaceNoteWindowController.h"
 #include "views/common/VisibleSwitchToggleStyle.h"
-#include "views/settings/SettingsNavigator.h"
+#include "views/settingskit/SettingsNavigator.h"
 #include "views/spacesettings/WorkspaceSummary.h"
 
 #include <QAbstractButton>

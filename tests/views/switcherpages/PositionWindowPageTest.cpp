@@ -6,8 +6,8 @@
 #include "support/SpacesOnDesktop.h"
 #include "views/common/Panel.h"
 #include "views/switcher/SpacePickerView.h"
-#include "views/switcher/SpacePickerWindowController.h"
-#include "views/switcher/SwitcherPageHost.h"
+#include "views/switcherpages/SpacePickerWindowController.h"
+#include "views/switcherpages/SwitcherPageHost.h"
 #include "support/Printers.h"
 
 namespace wendlow {

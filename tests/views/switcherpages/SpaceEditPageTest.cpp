@@ -7,8 +7,8 @@
 #include "views/common/InlineRenameField.h"
 #include "views/switcher/KeyView.h"
 #include "views/switcher/SpacePickerView.h"
-#include "views/switcher/SpacePickerWindowController.h"
-#include "views/switcher/SwitcherPageHost.h"
+#include "views/switcherpages/SpacePickerWindowController.h"
+#include "views/switcherpages/SwitcherPageHost.h"
 
 #include "views/common/Panel.h"
 #include "support/Printers.h"

@@ -4,7 +4,7 @@
 #include "services/settings/SettingsManager.h"
 #include "support/SpacesOnDesktop.h"
 #include "views/switcher/SpacePickerView.h"
-#include "views/switcher/SpacePickerWindowController.h"
+#include "views/switcherpages/SpacePickerWindowController.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

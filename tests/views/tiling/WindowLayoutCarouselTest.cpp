@@ -12,7 +12,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QCursor>
+#include <QMenu>
 #include <QEnterEvent>
 #include <QSlider>
 #include <QTest>
@@ -383,7 +383,7 @@ TEST_F(WindowLayoutCarouselTest, HoverLooksEaseInAndOut) {
 }
 
 TEST_F(WindowLayoutCarouselTest, EveryControlReadsAsWhatItIsAndTheKeyboardWalksTheBar) {
-    source->set([&] { source->tray = true; });  // both rows shown
+    source->set([&] { source->tray = true; source->changes = true; });  // both rows and Save shown
     ASSERT_TRUE(test::activate(carousel.get()));
     EXPECT_EQ(test::muteControls(carousel.get()), "");
     const QList<test::AccessibleNode> tree = test::accessibleTree(carousel.get());
@@ -404,8 +404,9 @@ TEST_F(WindowLayoutCarouselTest, EveryControlReadsAsWhatItIsAndTheKeyboardWalksT
             EXPECT_EQ(node->interface->parent()->text(QAccessible::Name), radio.group);
         }
     }
-    for (const char* button : {"Show grid tips", "New custom grid", "All layouts", "Smart arrange", "Fewer options"})
+    for (const char* button : {"Show grid tips", "New custom grid", "All layouts", "Save", "Smart arrange", "Fewer options"})
         EXPECT_NE(test::findNode(tree, QAccessible::Button, QString::fromUtf8(button)), nullptr) << button;
+    EXPECT_NE(test::findNode(tree, QAccessible::ButtonMenu, QStringLiteral("More save options")), nullptr);
 
     // Tab reads the card in drawn order, the "?" button and the tips tab after the main row.
     source->set([&] { source->tray = false; });
@@ -414,9 +415,13 @@ TEST_F(WindowLayoutCarouselTest, EveryControlReadsAsWhatItIsAndTheKeyboardWalksT
     const QList<QWidget*> chain = test::focusChain(carousel.get());
     QStringList names;
     for (QWidget* w : chain) names << w->accessibleName();
-    EXPECT_EQ(names, (QStringList{"Place", "Edit ⌘", "A", "B", "C", "New custom grid", "All layouts",
-                                  "Edit or delete layouts", "Smart arrange", "Fewer options", "Show grid tips", carousel->tipsColumn()->tab()->accessibleName(), "Grid",
-                                  "Windows", "Gap", "Pick windows"}));
+    // A tile's edit and delete buttons come after it, shown while the keyboard is on the tile.
+    QStringList expected{"Place", "Edit ⌘"};
+    for (const char* tile : {"A", "B", "C"}) expected << tile << "Edit this layout (name, apps, Spaces)" << "Delete this layout";
+    expected << "New custom grid" << "All layouts" << "Edit or delete layouts" << "Save" << "More save options" << "Smart arrange"
+             << "Fewer options" << "Show grid tips" << carousel->tipsColumn()->tab()->accessibleName() << "Grid" << "Windows" << "Gap"
+             << "Pick windows";
+    EXPECT_EQ(names.join(" | "), expected.join(" | "));
     // Arrows move along the tiles without picking; Space picks; Right on a pill chooses it.
     control("A")->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
@@ -428,12 +433,117 @@ TEST_F(WindowLayoutCarouselTest, EveryControlReadsAsWhatItIsAndTheKeyboardWalksT
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     EXPECT_EQ(QApplication::focusWidget(), control("Windows"));
     EXPECT_EQ(source->calls, (QStringList{"select b", "open tray"}));
-    // Space on Save saves wherever the pointer is, also right of the control's arrow.
+}
+
+// The save control is a split button: Space on the word saves; the arrow, reached by Tab, or
+// Alt+Down or the menu key on either part, opens the menu, where the arrows and Return pick.
+TEST_F(WindowLayoutCarouselTest, TheKeyboardReachesSaveAsCopy) {
     source->set([&] { source->changes = true; });
-    QCursor::setPos(control("Save")->mapToGlobal(QPoint(control("Save")->width() + 200, 5)));
-    control("Save")->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(control("Save"), Qt::Key_Space);
-    EXPECT_EQ(source->calls.last(), "save");
+    ASSERT_TRUE(test::activate(carousel.get()));
+    ToolbarControl* save = control("Save");
+    ToolbarControl* arrow = control("More save options");
+    ASSERT_TRUE(save && arrow);
+    // The pointer still finds the arrow where it is drawn, the word elsewhere.
+    EXPECT_EQ(save->childAt(save->width() - 5, save->height() / 2), arrow);
+    EXPECT_EQ(save->childAt(5, save->height() / 2), nullptr);
+
+    save->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(save, Qt::Key_Space);
+    EXPECT_EQ(source->calls, QStringList{"save"});
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(save, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), arrow);
+
+    const struct {
+        const char* what;
+        ToolbarControl* on;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } opens[] = {{"Space on the arrow", arrow, Qt::Key_Space, Qt::NoModifier},
+                 {"Alt+Down on the word", save, Qt::Key_Down, Qt::AltModifier},
+                 {"menu key on the arrow", arrow, Qt::Key_Menu, Qt::NoModifier},
+                 {"Shift+F10 on the word", save, Qt::Key_F10, Qt::ShiftModifier}};
+    for (const auto& open : opens) {
+        SCOPED_TRACE(open.what);
+        source->calls.clear();
+        open.on->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(open.on, open.key, open.mods);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 2);
+        EXPECT_EQ(menu->activeAction(), menu->actions().first()) << "the keyboard starts on the first item";
+        QAccessibleInterface* item = QAccessible::queryAccessibleInterface(menu)->child(1);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->role(), QAccessible::MenuItem);
+        EXPECT_EQ(item->text(QAccessible::Name), "Save as copy");
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        EXPECT_EQ(source->calls, QStringList{"save copy"});
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+}
+
+// A tile's edit and delete buttons show while the keyboard is on the tile, as while the pointer
+// is, and act on Space as on a click; the keyboard moves into the question and back.
+TEST_F(WindowLayoutCarouselTest, TheKeyboardReachesATilesEditAndDeleteButtons) {
+    const QString edit = "Edit this layout (name, apps, Spaces)", del = "Delete this layout";
+    ASSERT_TRUE(test::activate(carousel.get()));
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, mods);
+    };
+    const auto focusName = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName() : QString(); };
+    EXPECT_FALSE(shown(edit));
+    control("B")->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(shown(edit));
+    EXPECT_EQ(control(edit)->accessibleDescription(), "B") << "the buttons of the tile with the keyboard";
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), control(edit));
+    const QList<test::AccessibleNode> tree = test::accessibleTree(carousel.get());
+    for (const QString& name : {edit, del}) {
+        const test::AccessibleNode* node = test::findNode(tree, QAccessible::Button, name);
+        ASSERT_NE(node, nullptr) << name.toStdString();
+        EXPECT_TRUE(node->actions.contains(QAccessibleActionInterface::pressAction()));
+    }
+    key(Qt::Key_Space);
+    EXPECT_EQ(source->calls, QStringList{"edit b"});
+
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focusName(), del);
+    key(Qt::Key_Space);
+    EXPECT_EQ(carousel->confirmingDelete(), QStringLiteral("b"));
+    EXPECT_EQ(focusName(), "No") << "the question takes the keyboard, on the answer that keeps";
+    key(Qt::Key_Space);
+    EXPECT_FALSE(carousel->confirmingDelete());
+    EXPECT_EQ(focusName(), del);
+    // Leaving the tile while it asks cancels, as leaving it with the pointer does.
+    key(Qt::Key_Space);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "C");
+    EXPECT_FALSE(carousel->confirmingDelete());
+    EXPECT_EQ(control(edit)->accessibleDescription(), "C") << "B's buttons went with the keyboard";
+
+    // Shift+Tab reads them backwards, the buttons before their tile.
+    QStringList back;
+    for (int i = 0; i < 4; ++i) {
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        back << focusName() + " " + QApplication::focusWidget()->accessibleDescription();
+    }
+    EXPECT_EQ(back.join(" | ").toStdString(), (del + " B | " + edit + " B | B Select layout | " + del + " A").toStdString());
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focusName(), del);
+    key(Qt::Key_Space);
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focusName(), "Yes");
+    key(Qt::Key_Space);
+    EXPECT_EQ(source->calls, (QStringList{"edit b", "delete b on D1"}));
+    // The strip rebuilt without B keeps the keyboard on the tile now in its place.
+    source->set([&] { source->strip.removeAt(1); });
+    EXPECT_EQ(focusName(), "C");
+    // Off the strip, the buttons show only under the pointer again.
+    control("Smart arrange")->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(shown(edit));
 }
 
 TEST(GridTipsDrawerTest, ModeAndTitle) {

@@ -3,7 +3,7 @@
 #include "services/windowlayout/GridBadgeRules.h"
 #include "support/AnimationSteps.h"
 #include "support/TestEnvironment.h"
-#include "views/tiling/GridCellPainter.h"
+#include "views/windowsettings/GridCellPainter.h"
 
 #include <QImage>
 

@@ -4,7 +4,7 @@
 #include "services/core/SpaceTracker.h"
 #include "services/usage/UsageTracker.h"
 #include "support/TestEnvironment.h"
-#include "views/settings/kit/SettingsSwitchRow.h"
+#include "views/settingskit/SettingsSwitchRow.h"
 #include "views/usage/SessionsTrackingContent.h"
 #include "views/usage/SpaceTimeRowExpandable.h"
 #include "views/usage/TimeTrackingView.h"

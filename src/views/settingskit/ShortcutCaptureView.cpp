@@ -1,0 +1,117 @@
+#include "views/settingskit/ShortcutCaptureView.h"
+
+#include "platform/Platform.h"
+#include "services/core/HotkeySuspension.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace wendlow {
+
+namespace {
+
+
+// Keys that only modify others (both sides of ⌘ ⇧ ⌥ ⌃, caps lock, fn): pressed alone they
+// are no chord.
+bool isModifierKey(quint16 keyCode) { return keyCode >= 54 && keyCode <= 63; }
+
+}  // namespace
+
+void ShortcutCaptureView::Coordinator::capture(quint32 keyCode, quint32 modifiers) {
+    const KeyboardShortcut chord{keyCode, modifiers};
+    QPointer<Coordinator> self(this);
+    platform::Platform::current().scheduler->post([self, chord] {
+        if (self) {
+            // A copy: stopping the recorder releases this view and its coordinator.
+            const Recorder recorder = self->parent;
+            if (recorder.setRecording) recorder.setRecording(false);
+            if (recorder.onCapture) recorder.onCapture(chord);
+        }
+        HotkeySuspension::setRecordingShortcut(false);
+    });
+}
+
+ShortcutCaptureView::ShortcutCaptureView(Recorder recorder, QWidget* parent)
+    : QWidget(parent), coordinator_(new Coordinator) {
+    coordinator_->setParent(this);
+    coordinator_->parent = std::move(recorder);
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAccessibleName(QStringLiteral("Shortcut capture"));
+}
+
+bool ShortcutCaptureView::recording() const {
+    const Recorder& r = coordinator_->parent;
+    return r.isRecording && r.isRecording();
+}
+
+void ShortcutCaptureView::refresh(const Recorder& recorder) {
+    coordinator_->parent = recorder;
+    if (!recording()) {
+        hasDisabledHotkeys_ = false;
+        return;
+    }
+    if (!hasDisabledHotkeys_) {
+        hasDisabledHotkeys_ = true;
+        HotkeySuspension::setRecordingShortcut(true);
+    }
+    // On every update, so the focus comes back whenever the recorder is redrawn.
+    requestFocus();
+}
+
+void ShortcutCaptureView::requestFocus() {
+    QPointer<ShortcutCaptureView> self(this);
+    platform::Platform::current().scheduler->post([self] {
+        if (self && self->isVisible()) self->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void ShortcutCaptureView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!recording()) return;
+    QPointer<ShortcutCaptureView> self(this);
+    platform::Platform::current().scheduler->post([self] {
+        if (self && self->recording() && self->isVisible()) self->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+bool ShortcutCaptureView::handleKey(const platform::KeyEventInfo& key) {
+    if (!(key.flags & platform::KeyFlag::ChordMask)) return false;
+    if (isModifierKey(key.keyCode) || key.keyCode == 0xFFFF) return false;
+    coordinator_->capture(key.keyCode, platform::storedModifiers(key.flags));
+    return true;
+}
+
+bool ShortcutCaptureView::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // A chord wins over the window's own shortcuts while recording.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+            event->accept();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyPress:
+        // Straight to the handler: Tab and Shift-Tab would otherwise move the focus.
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void ShortcutCaptureView::keyPressEvent(QKeyEvent* event) {
+    const platform::Platform& p = platform::Platform::current();
+    if (handleKey(platform::keyEventInfo(*event, p.keyboard)))
+        event->accept();
+    else
+        event->ignore();
+}
+
+}  // namespace wendlow
+
+#include "moc_ShortcutCaptureView.cpp"

@@ -1,0 +1,389 @@
+#include "views/switcherpages/SpacePickerWindowController.h"
+
+#include "views/switcherpages/PositionWindowPage.h"
+
+#include "services/core/Log.h"
+#include "services/core/Shared.h"
+#include "services/core/SpaceSwitcher.h"
+#include "services/core/SpaceTracker.h"
+#include "services/settings/SettingsManager.h"
+#include "views/common/Panel.h"
+#include "views/common/ScreenUnderMouse.h"
+#include "views/common/Tone.h"
+#include "views/switcher/KeyView.h"
+#include "views/switcherpages/SpaceBarWindowController.h"
+#include "views/switcherpages/SpacePickerControllerLinks.h"
+#include "views/switcher/SpacePickerView.h"
+#include "views/switcherpages/SwitcherPageHost.h"
+#include "services/switcher/SwitcherTour.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wendlow {
+
+WENDLOW_DEFINE_SHARED(SpacePickerWindowController)
+
+namespace {
+
+
+// The panel's key status lasts through a Space switch only when it was the switcher's own.
+constexpr double kSwitchWindow = 1.0;
+
+// Cuts the panel to the content's rounded shape at every size, so its corners need no
+// translucent pixels (nothing composites them on a plain X desktop).
+class RoundedCorners : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            if (auto* w = qobject_cast<QWidget*>(watched)) {
+                QPainterPath path;
+                path.addRoundedRect(QRectF(w->rect()), 14, 14);
+                w->setMask(QRegion(path.toFillPolygon().toPolygon()));
+            }
+        return false;
+    }
+};
+
+}  // namespace
+
+SpacePickerWindowController::SpacePickerWindowController(platform::Platform& platform, QObject* parent)
+    : QObject(parent), platform_(platform) {
+    if (platform_.focus)
+        connect(platform_.focus, &platform::Focus::appActiveChanged, this, [this](bool active) {
+            if (active) refocusVisiblePickerAfterActivation();
+        });
+}
+
+SpacePickerWindowController::~SpacePickerWindowController() {
+    delete window_.data();
+    delete kept_.data();
+}
+
+Panel* SpacePickerWindowController::window() const { return window_; }
+
+SwitcherPageHost* SpacePickerWindowController::pageHost() const { return pageHost_; }
+
+bool SpacePickerWindowController::isVisible() const { return window_ && window_->isVisible(); }
+
+double SpacePickerWindowController::secondsSinceLastSwitch() const {
+    const QDateTime last = SpaceSwitcher::shared().lastSwitchDate();
+    return double(last.msecsTo(platform_.scheduler->now())) / 1000.0;
+}
+
+double SpacePickerWindowController::estimatedContentHeight() const {
+    SettingsManager& settings = SettingsManager::shared();
+    const QList<SpaceTracker::SpaceInfo>& spaces = SpaceTracker::shared().allSpaces();
+    double extraNameHeight = 0;
+    if (settings.fullSpaceNames()) {
+        QStringList names;
+        names.reserve(spaces.size());
+        for (const SpaceTracker::SpaceInfo& s : spaces) names << settings.name(s.id, s.indexOnDisplay);
+        extraNameHeight = measureText(names, platform::FontSpec{14, 600}, 230);
+    }
+    const QString mode = settings.lastPickerViewMode();
+    const bool remembered = mode == QLatin1String("windows") || mode == QLatin1String("spaces") ||
+                            mode == QLatin1String("recent");
+    return 52.0 * double(spaces.size()) + 160.0 + extraNameHeight + (remembered ? 0.0 : 250.0);
+}
+
+void SpacePickerWindowController::toggle(quint32 eventTime) {
+    const bool showing = isVisible();
+    printLine(QStringLiteral("[SpacePicker] toggle called, isShowing: ") + boolText(showing));
+    if (showing)
+        close();
+    else
+        show(eventTime);
+}
+
+void SpacePickerWindowController::show(quint32 eventTime) {
+    printLine(QStringLiteral("[SpacePicker] show called"));
+    if (isClosing_) return;
+    restoreFocusOnClose = false;
+
+    if (platform_.workspace) {
+        const std::optional<platform::RunningApp> front = platform_.workspace->frontmostApplication();
+        if (front && front->pid != platform_.workspace->ownPid()) previousApp_ = front;
+    }
+
+    // Where a Space switch is animated, a press during the animation is dropped.
+    if (platform_.capabilities && platform_.capabilities->hasSwitchAnimation()) {
+        const double elapsed = secondsSinceLastSwitch();
+        if (elapsed < kSwitchWindow) {
+            printLine(QStringLiteral("[SpacePicker] suppress show during switch animation (elapsed %1ms)")
+                          .arg(qint64(elapsed * 1000.0)));
+            return;
+        }
+    }
+
+    pendingDeactivateToken_.reset();
+    isSwitchingViaPicker = false;
+    if (window_) teardownPanel();
+
+    SpaceTracker& tracker = SpaceTracker::shared();
+    tracker.updateCurrentSpace();
+    QStringList displays;
+    for (const SpaceTracker::DisplayInfo& d : tracker.allDisplays())
+        displays << QStringLiteral("\"[%1: currentSpace=%2]\"").arg(d.id).arg(d.currentSpaceID);
+    printLine(QStringLiteral("[SpacePicker] After forceRefresh - allDisplays: [") + displays.join(QStringLiteral(", ")) +
+              QStringLiteral("]"));
+
+    const double estimated = estimatedContentHeight();
+    const std::optional<platform::ScreenInfo> screen = screenUnderMouse(platform_);
+    const std::optional<QString> displayUUID = screen ? tracker.displayUUID(*screen) : std::nullopt;
+    displayUUID_ = displayUUID.value_or(QString());
+    const double height = std::clamp(estimated, minimumHeight, maximumHeight);
+
+    SpacePickerContentArgs args;
+    args.windowHeight = height;
+    args.scrollingEnabled = estimated > maximumHeight;
+    args.currentScreenDisplayUUID = displayUUID;
+    QPointer<SpacePickerWindowController> self(this);
+    args.onDismiss = [self] {
+        printLine(QStringLiteral("[SpacePicker] onDismiss called"));
+        if (self) self->close();
+    };
+
+    Panel* panel = panelFor(args);
+    // Centred on the work area of the chosen screen; without a screen it stays at the origin.
+    QPointF origin(0, 0);
+    if (screen)
+        origin = QPointF(screen->visibleFrame.center().x() - panelWidth / 2,
+                         screen->visibleFrame.center().y() - height / 2);
+    panel->setGeometry(int(std::lround(origin.x())), int(std::lround(origin.y())), int(panelWidth),
+                       int(std::lround(height)));
+    connect(panel, &Panel::resignedKey, this, &SpacePickerWindowController::windowDidResignKey);
+
+    window_ = panel;
+    takeKeyStatus(eventTime);
+    applyFocusRule();
+    if (pageHost_) pageHost_->installTourHandler();
+
+    if (SettingsManager::shared().showSpaceBar())
+        platform_.scheduler->post([screen] { SpaceBarWindowController::shared().show(screen); }, this);
+    printLine(QStringLiteral("[SpacePicker] window shown"));
+}
+
+Panel* SpacePickerWindowController::panelFor(const SpacePickerContentArgs& args) {
+    Panel* panel = kept_;
+    kept_ = nullptr;
+    if (!panel) {
+        panel = new Panel(platform_, PanelStyle{platform::SurfaceKind::Panel, platform::WindowLevel::PopUpMenu,
+                                                /*takesFocus*/ true, /*shadow*/ true});
+        panel->setAttribute(Qt::WA_TranslucentBackground);
+        panel->setObjectName(QStringLiteral("SpacePickerPanel"));
+        auto* layout = new QVBoxLayout(panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        panel->installEventFilter(new RoundedCorners(panel));
+    }
+    // The switcher's own view is kept and starts afresh; other content is built each time.
+    if (!contentFactory_ && keptView_) {
+        if (auto* view = qobject_cast<SpacePickerView*>(keptView_.data())) view->reopen(
+            SpacePickerModel::Setup{args.windowHeight, args.scrollingEnabled, args.currentScreenDisplayUUID});
+        hostingView_ = keptView_;
+        return panel;
+    }
+    delete keptView_.data();
+    pageHost_ = nullptr;
+    QWidget* content = contentFactory_ ? contentFactory_(args) : buildView(args);
+    panel->layout()->addWidget(content);
+    hostingView_ = content;
+    keptView_ = content;
+    return panel;
+}
+
+void SpacePickerWindowController::park() {
+    Panel* panel = window_;
+    window_ = nullptr;
+    hostingView_ = nullptr;
+    if (!panel) return;
+    // Its resign-key notice would be taken for the user leaving the next showing.
+    disconnect(panel, nullptr, this, nullptr);
+    panel->orderOut();
+    if (auto* view = qobject_cast<SpacePickerView*>(keptView_.data())) view->park();
+    kept_ = panel;
+}
+
+QWidget* SpacePickerWindowController::buildView(const SpacePickerContentArgs& args) {
+    SpacePickerModel::Setup setup;
+    setup.windowHeight = args.windowHeight;
+    setup.scrollingEnabled = args.scrollingEnabled;
+    setup.currentScreenDisplayUUID = args.currentScreenDisplayUUID;
+    auto* view = new SpacePickerView(std::make_shared<SpacePickerControllerLinks>(*this, args.onDismiss), setup);
+    pageHost_ = new SwitcherPageHost(platform_, *view, *this);
+    return view;
+}
+
+void SpacePickerWindowController::refocusPanel() {
+    if (!isVisible() || isClosing_) return;
+    takeKeyStatus(0);
+    applyFocusRule();
+}
+
+QString SpacePickerWindowController::previousWindowTitle() const {
+    return focusedWindowTitle(previousApp_, platform_).value_or(QString());
+}
+
+void SpacePickerWindowController::takeKeyStatus(quint32 eventTime) {
+    if (!window_) return;
+    window_->orderFrontRegardless();
+    window_->makeKey(eventTime);
+}
+
+void SpacePickerWindowController::stopTour() {
+    SwitcherTour& tour = SwitcherTour::shared();
+    tour.replayRequested = false;
+    tour.stop();
+}
+
+void SpacePickerWindowController::teardownPanel() {
+    stopTour();
+    park();
+}
+
+void SpacePickerWindowController::close() {
+    SpaceBarWindowController& bar = SpaceBarWindowController::shared();
+    if (bar.window()) bar.fadeOutAndHide();
+    if (isClosing_) return;
+    isClosing_ = true;
+    stopTour();
+    printLine(QStringLiteral("[SpacePicker] close called"));
+    if (window_) window_->orderOut();
+
+    const QUuid token = QUuid::createUuid();
+    pendingDeactivateToken_ = token;
+    platform::Scheduler& queue = *platform_.scheduler;
+    queue.after(platform::seconds(handBackDelay), [this, token] { handBackFocus(token); }, this);
+    queue.after(
+        platform::seconds(releaseDelay),
+        [this] {
+            park();
+            isClosing_ = false;
+        },
+        this);
+}
+
+void SpacePickerWindowController::handBackFocus(const QUuid& token) {
+    if (pendingDeactivateToken_ != token) return;
+    pendingDeactivateToken_.reset();
+    bool running = false;
+    if (previousApp_ && platform_.workspace)
+        for (const platform::RunningApp& app : platform_.workspace->runningApplications())
+            running = running || app.pid == previousApp_->pid;
+    if (restoreFocusOnClose && running) {
+        restoreFocusOnClose = false;
+        // The window the user was in, else any window of that app.
+        if (!(platform_.focus && platform_.focus->handBack())) platform_.workspace->activate(previousApp_->pid);
+        return;
+    }
+    if (platform_.focus) platform_.focus->deactivate();
+}
+
+void SpacePickerWindowController::refocusVisiblePickerAfterActivation() {
+    if (!isVisible() || isClosing_) return;
+    QPointer<Panel> panel = window_;
+    platform_.scheduler->post(
+        [this, panel] {
+            if (!panel || panel != window_ || !panel->isVisible() || isClosing_) return;
+            takeKeyStatus(0);
+            applyFocusRule();
+            QWidget* responder = panel->focusWidget();
+            WLOG(QStringLiteral("[Picker] focus after activation: key=%1, responder=%2")
+                     .arg(boolText(panel->isKey()),
+                          responder ? QString::fromLatin1(responder->metaObject()->className()) : QStringLiteral("nil")));
+        },
+        this);
+}
+
+void SpacePickerWindowController::windowDidResignKey() {
+    printLine(QStringLiteral("[SpacePicker] windowDidResignKey, isArrowNavActive: ") + boolText(isArrowNavActive) +
+              QStringLiteral(", isSwitchingViaPicker: ") + boolText(isSwitchingViaPicker));
+    platform::Scheduler& queue = *platform_.scheduler;
+    if (isArrowNavActive) {
+        queue.after(
+            platform::seconds(0.5),
+            [this] {
+                if (!window_ || !isArrowNavActive) return;
+                takeKeyStatus(0);
+                platform_.scheduler->after(platform::seconds(0.1), [this] { isArrowNavActive = false; }, this);
+            },
+            this);
+        return;
+    }
+    const double elapsed = secondsSinceLastSwitch();
+    if (elapsed >= kSwitchWindow || isSwitchingViaPicker) {
+        close();
+        return;
+    }
+    // A switch started for something else (a Space's own hotkey) took the keyboard: the
+    // switcher stays open on the new Space.
+    printLine(QStringLiteral("[SpacePicker] resign during external switch, keeping open (elapsed %1ms)")
+                  .arg(qint64(elapsed * 1000.0)));
+    queue.after(
+        platform::seconds(0.25),
+        [this] {
+            if (!window_ || isClosing_) return;
+            takeKeyStatus(0);
+            applyFocusRule();
+        },
+        this);
+}
+
+void SpacePickerWindowController::applyFocusRule() {
+    if (!window_ || !hostingView_) return;
+    // A text field being edited keeps the keyboard.
+    if (auto* edit = qobject_cast<QLineEdit*>(window_->focusWidget()); edit && !edit->isReadOnly()) return;
+    const QList<KeyView*> views = findKeyViews(hostingView_);
+    if (views.isEmpty()) return;
+    KeyView* target = views.first();
+    for (KeyView* v : views)
+        if (v->isPage()) {
+            target = v;
+            break;
+        }
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+void SpacePickerWindowController::scheduleKeyViewRefocus(double seconds) {
+    platform_.scheduler->after(
+        platform::seconds(seconds),
+        [this] {
+            if (!isVisible() || isClosing_ || !hostingView_) return;
+            for (KeyView* v : findKeyViews(hostingView_))
+                if (!v->isPage()) {
+                    v->setFocus(Qt::OtherFocusReason);
+                    return;
+                }
+        },
+        this);
+}
+
+QLineEdit* SpacePickerWindowController::findEditableTextField(QWidget* view) const {
+    if (!view) return nullptr;
+    if (auto* edit = qobject_cast<QLineEdit*>(view); edit && !edit->isReadOnly()) return edit;
+    for (QObject* child : view->children())
+        if (auto* w = qobject_cast<QWidget*>(child))
+            if (QLineEdit* found = findEditableTextField(w)) return found;
+    return nullptr;
+}
+
+QList<KeyView*> SpacePickerWindowController::findKeyViews(QWidget* view) const {
+    QList<KeyView*> out;
+    if (!view) return out;
+    if (auto* key = qobject_cast<KeyView*>(view)) out << key;
+    for (QObject* child : view->children())
+        if (auto* w = qobject_cast<QWidget*>(child)) out << findKeyViews(w);
+    return out;
+}
+
+}  // namespace wendlow
+
+#include "moc_SpacePickerWindowController.cpp"

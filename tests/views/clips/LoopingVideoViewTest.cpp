@@ -1,0 +1,109 @@
+#include "views/clips/LoopingVideoView.h"
+
+#include "platform/sim/SimMedia.h"
+#include "support/ClipFolder.h"
+#include "support/TestEnvironment.h"
+#include "views/clips/ClipPlayerModel.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+using namespace wendlow;
+
+namespace WENDLOW_UNIT {
+
+class LoopingVideoViewTest : public test::WendlowTest {
+protected:
+    QUrl clip() {
+        if (!clips_) clips_ = std::make_unique<test::ClipFolder>(env().home());
+        return QUrl::fromLocalFile(clips_->add(QStringLiteral("t-loop")));
+    }
+    static platform::sim::SimMediaPlayer* sim(const LoopingVideoView& view) {
+        return static_cast<platform::sim::SimMediaPlayer*>(view.player());
+    }
+
+private:
+    std::unique_ptr<test::ClipFolder> clips_;
+};
+
+TEST_F(LoopingVideoViewTest, PlaysOnlyWhileItCanBeSeen) {
+    QWidget window;
+    window.resize(300, 200);
+    auto* view = new LoopingVideoView(clip(), true, 0, nullptr, &window);
+    view->setGeometry(10, 10, 160, 90);
+    EXPECT_FALSE(view->player()->isPlaying()) << "nothing decodes before the view is on screen";
+    window.show();
+    EXPECT_TRUE(view->player()->isPlaying());
+
+    struct Step {
+        const char* what;
+        std::function<void()> hide, show;
+    } steps[] = {
+        {"covered", [&] { view->setCovered(true); }, [&] { view->setCovered(false); }},
+        {"its window hidden", [&] { window.hide(); }, [&] { window.show(); }},
+        {"moved out of its parent", [&] { view->move(400, 10); }, [&] { view->move(10, 10); }},
+        {"hidden itself", [&] { view->hide(); }, [&] { view->show(); }},
+    };
+    for (const Step& step : steps) {
+        step.hide();
+        EXPECT_FALSE(view->player()->isPlaying()) << step.what;
+        EXPECT_FALSE(view->isOnScreen()) << step.what;
+        step.show();
+        EXPECT_TRUE(view->player()->isPlaying()) << step.what << ", then back";
+    }
+
+    // Paused by its control bar, it stays paused when it comes back into sight.
+    view->player()->pause();
+    view->setCovered(true);
+    view->setCovered(false);
+    EXPECT_FALSE(view->player()->isPlaying());
+}
+
+TEST_F(LoopingVideoViewTest, ADelayedStartWaitsUntilTheViewIsSeenAndScrollingAwayPausesIt) {
+    QScrollArea area;
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    ClipPlayerModel model;
+    auto* view = new LoopingVideoView(clip(), true, 1.0, &model);
+    view->setFixedSize(160, 90);
+    layout->addWidget(view);
+    layout->addSpacing(900);
+    area.setWidget(content);
+    area.resize(300, 200);
+    env().advance(1.5);
+    EXPECT_FALSE(view->player()->isPlaying()) << "due, but nobody sees it yet";
+
+    area.show();
+    EXPECT_TRUE(view->player()->isPlaying());
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    EXPECT_FALSE(view->player()->isPlaying()) << "scrolled out of sight";
+    area.verticalScrollBar()->setValue(0);
+    EXPECT_TRUE(view->player()->isPlaying());
+}
+
+TEST_F(LoopingVideoViewTest, AsksForFramesAtTheSizeItDrawsThem) {
+    struct Case {
+        const char* what;
+        QSize view;
+        bool fill;
+        QSize frames;  // asked of the player
+        QSize drawn;   // what the (160 × 90) clip gives
+    } cases[] = {
+        {"a card, filled and cropped", {100, 100}, true, {178, 100}, {160, 90}},
+        {"a small card", {64, 36}, true, {64, 36}, {64, 36}},
+        {"fitted, with bands", {80, 80}, false, {80, 45}, {80, 45}},
+    };
+    for (const Case& c : cases) {
+        auto* view = new LoopingVideoView(clip(), c.fill, 0, nullptr);
+        view->resize(c.view);
+        view->show();
+        env().runPending();  // the clip tells its length
+        view->grab();  // one paint
+        EXPECT_EQ(sim(*view)->frameSize(), c.frames) << c.what;
+        EXPECT_EQ(view->player()->currentFrame().size(), c.drawn) << c.what;
+        delete view;
+    }
+}
+
+}  // namespace WENDLOW_UNIT

@@ -1,0 +1,273 @@
+#include "views/settingskit/ShortcutRecorder.h"
+
+#include "app/HotkeyCoordinator.h"
+#include "services/core/HotkeySuspension.h"
+#include "support/TestEnvironment.h"
+#include "views/settingskit/SettingsKeyRow.h"
+#include "views/settingskit/ShortcutRecordingState.h"
+#include "views/settingskit/ShortcutSettingRow.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+using namespace wendlow;
+
+namespace WENDLOW_UNIT {
+
+constexpr KeyboardShortcut kControlOptionN{45, 0x1800};
+constexpr KeyboardShortcut kCommandZero{29, 0x100};
+
+// A page around recorders that keeps the chord and writes down, in order, what reaches the
+// hotkeys and the page.
+class ShortcutRecorderTest : public test::WendlowTest {
+protected:
+    void SetUp() override {
+        WendlowTest::SetUp();
+        HotkeySuspension::setRecordingReceiver([this](bool recording) {
+            trace.append(recording ? "suspend" : "resume");
+        });
+        window.resize(400, 200);
+    }
+    void TearDown() override {
+        HotkeySuspension::setRecordingReceiver({});
+        WendlowTest::TearDown();
+    }
+
+    ShortcutRecorder* recorder(ShortcutRecorderSetup setup = {}) {
+        if (!setup.validate)
+            setup.validate = [this](const KeyboardShortcut& c) -> std::optional<QString> {
+                trace.append("validate");
+                return refusal;
+            };
+        if (!setup.onSet)
+            setup.onSet = [this](const KeyboardShortcut& c) {
+                trace.append("set");
+                stored = c;
+            };
+        auto* r = new ShortcutRecorder(std::move(setup), &window);
+        r->move(0, 60 * int(window.children().size()));
+        r->show();
+        return r;
+    }
+
+    static void click(ShortcutRecorder* r) { QTest::mouseClick(r->chordField(), Qt::LeftButton); }
+    static void type(ShortcutRecorder* r, quint16 keyCode, quint64 flags) {
+        ASSERT_TRUE(r->captureView());
+        EXPECT_TRUE(r->captureView()->handleKey({keyCode, flags, {}, {}}));
+    }
+    int count(const QString& what) const { return int(trace.count(what)); }
+
+    QWidget window;
+    QStringList trace;
+    std::optional<QString> refusal;
+    std::optional<KeyboardShortcut> stored;
+};
+
+using namespace platform::KeyFlag;
+
+TEST_F(ShortcutRecorderTest, AnAcceptedChordIsCheckedAndStoredWhileTheHotkeysArePaused) {
+    ShortcutRecorder* r = recorder({.shortcut = kCommandZero, .placeholder = "Record"});
+    window.show();
+    EXPECT_EQ(r->fieldText(), "⌘0");
+    click(r);
+    EXPECT_TRUE(r->isRecording());
+    EXPECT_EQ(r->fieldText(), "Press shortcut…");
+    EXPECT_EQ(r->trailing(), ShortcutRecorder::Trailing::Cancel);
+    EXPECT_EQ(trace, QStringList{"suspend"});
+    env().runPending();
+    EXPECT_EQ(window.focusWidget(), r->captureView()) << "the capture view takes the keyboard";
+
+    type(r, 45, Control | Option);
+    EXPECT_TRUE(r->isRecording()) << "the hand-over waits for a later turn";
+    env().runPending();
+    EXPECT_EQ(trace, (QStringList{"suspend", "validate", "set", "resume"}));
+    EXPECT_EQ(stored, kControlOptionN);
+    EXPECT_FALSE(r->isRecording());
+    EXPECT_EQ(r->captureView(), nullptr);
+    EXPECT_FALSE(r->error());
+    r->setShortcut(stored);
+    EXPECT_EQ(r->fieldText(), "⌃⌥N");
+}
+
+TEST_F(ShortcutRecorderTest, ARefusedChordShowsWhyAndTheHotkeysResumeAnyway) {
+    ShortcutRecorder* r = recorder({.shortcut = kCommandZero, .placeholder = "Record"});
+    refusal = "Already used by the Quick Switcher.";
+    click(r);
+    type(r, 45, Control | Option);
+    env().runPending();
+    EXPECT_EQ(trace, (QStringList{"suspend", "validate", "resume"}));
+    EXPECT_FALSE(stored);
+    EXPECT_FALSE(r->isRecording());
+    EXPECT_EQ(r->fieldText(), "⌘0");
+    EXPECT_EQ(r->error(), refusal);
+    EXPECT_EQ(r->errorLabel()->text(), *refusal);
+    EXPECT_LE(r->errorLabel()->maximumWidth(), 240);
+
+    // Cancelling keeps the error; the next click on the field clears it.
+    click(r);
+    EXPECT_FALSE(r->error());
+}
+
+TEST_F(ShortcutRecorderTest, ClickingAgainAndCancelBothStopButOnlyCancelCallsBack) {
+    int cancels = 0;
+    ShortcutRecorder* r = recorder({.placeholder = "Record", .onCancel = [&] {
+                                        trace.append("cancel");
+                                        ++cancels;
+                                    }});
+    click(r);
+    click(r);
+    EXPECT_FALSE(r->isRecording());
+    EXPECT_EQ(trace, (QStringList{"suspend", "resume"}));
+
+    refusal = "No.";
+    click(r);
+    type(r, 1, Shift);
+    env().runPending();
+    ASSERT_TRUE(r->error());
+    click(r);
+    EXPECT_FALSE(r->error()) << "starting with a click clears the error";
+    trace.clear();
+    QTest::mouseClick(r->trailingButton(), Qt::LeftButton);
+    EXPECT_FALSE(r->isRecording());
+    EXPECT_EQ(trace, (QStringList{"resume", "cancel"}));
+    EXPECT_EQ(cancels, 1);
+}
+
+TEST_F(ShortcutRecorderTest, ASecondRecorderTakesOverWithoutResumingInBetween) {
+    ShortcutRecorder* first = recorder({.shortcut = kCommandZero, .placeholder = "Record"});
+    ShortcutRecorder* second = recorder({.placeholder = "Record"});
+    click(first);
+    click(second);
+    EXPECT_FALSE(first->isRecording());
+    EXPECT_TRUE(second->isRecording());
+    EXPECT_EQ(first->fieldText(), "⌘0");
+    EXPECT_NE(first->trailing(), ShortcutRecorder::Trailing::Cancel);
+    EXPECT_EQ(first->captureView(), nullptr);
+    EXPECT_EQ(count("resume"), 0);
+
+    // A stop of the first that comes late leaves the second recording.
+    first->stopRecording();
+    EXPECT_TRUE(second->isRecording());
+    type(second, 18, Command | Shift);
+    env().runPending();
+    EXPECT_EQ(stored, (KeyboardShortcut{18, 0x300}));
+    EXPECT_EQ(trace.last(), "resume");
+    EXPECT_EQ(count("resume"), 1);
+}
+
+TEST_F(ShortcutRecorderTest, ARecorderThatGoesAwayWhileRecordingResumesTheHotkeys) {
+    bool cancelled = false;
+    const auto onCancel = [&] { cancelled = true; };
+    window.show();
+    // Hidden with its page, or destroyed with it.
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy);
+        trace.clear();
+        ShortcutRecorder* r = recorder({.placeholder = "Record", .startsRecording = true, .onCancel = onCancel});
+        EXPECT_TRUE(r->isRecording()) << "starts when shown, without a click";
+        if (destroy)
+            delete r;
+        else
+            r->hide();
+        EXPECT_EQ(trace, (QStringList{"suspend", "resume"}));
+        EXPECT_TRUE(ShortcutRecordingState::shared().activeID().isNull());
+    }
+    EXPECT_FALSE(cancelled);
+
+    // A chord typed just before the recorder went away reaches nobody; the hotkeys resume.
+    trace.clear();
+    ShortcutRecorder* r = recorder({.placeholder = "Record"});
+    click(r);
+    type(r, 45, Control | Option);
+    delete r;
+    env().runPending();
+    EXPECT_EQ(trace, (QStringList{"suspend", "resume", "resume"}));
+    EXPECT_FALSE(stored);
+}
+
+TEST_F(ShortcutRecorderTest, ManyUpdatesPauseOnceAndEachAsksForTheFocus) {
+    app::HotkeyCoordinator delegate(env().platform());
+    delegate.listenToRecorders();
+    ShortcutRecorder* r = recorder({.placeholder = "Record"});
+    ShortcutRecorder* other = recorder({.placeholder = "Other"});
+    window.show();
+    click(r);
+    for (int i = 0; i < 20; ++i) {
+        r->refresh();
+        // Something else takes the keyboard; the next update brings it back.
+        other->chordField()->setFocusPolicy(Qt::StrongFocus);
+        other->chordField()->setFocus();
+        env().runPending();
+        ASSERT_EQ(window.focusWidget(), r->captureView()) << i;
+    }
+    EXPECT_TRUE(r->captureView()->hasDisabledHotkeys());
+    EXPECT_EQ(env().logLines().count("Hotkeys suspended (recording shortcut)"), 1);
+    type(r, 53, Shift);
+    env().runPending();
+    EXPECT_EQ(stored, (KeyboardShortcut{53, 0x200}));
+    EXPECT_EQ(env().logLines().filter("Hotkeys"),
+              (QStringList{"Hotkeys suspended (recording shortcut)", "Hotkeys resumed"}));
+}
+
+TEST_F(ShortcutRecorderTest, TheTrailingControlIsTheFirstThatApplies) {
+    const auto noop = [] {};
+    const struct {
+        const char* name;
+        ShortcutRecorderSetup setup;
+        ShortcutRecorder::Trailing expected;
+    } cases[] = {
+        {"chord, clearable, clear", {.shortcut = kCommandZero, .clearable = true, .onClear = noop},
+         ShortcutRecorder::Trailing::Clear},
+        {"clear wins over remove", {.shortcut = kCommandZero, .clearable = true, .onClear = noop, .onRemove = noop},
+         ShortcutRecorder::Trailing::Clear},
+        {"no chord to clear", {.clearable = true, .onClear = noop, .onRemove = noop}, ShortcutRecorder::Trailing::Remove},
+        {"not clearable", {.shortcut = kCommandZero, .clearable = false, .onClear = noop},
+         ShortcutRecorder::Trailing::None},
+        {"nothing", {.shortcut = kCommandZero}, ShortcutRecorder::Trailing::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShortcutRecorder* r = recorder(c.setup);
+        EXPECT_EQ(r->trailing(), c.expected);
+        EXPECT_EQ(r->trailingButton()->isVisibleTo(r), c.expected != ShortcutRecorder::Trailing::None);
+        click(r);
+        EXPECT_EQ(r->trailing(), ShortcutRecorder::Trailing::Cancel);
+        click(r);
+    }
+
+    // Clear drops the error and calls back; remove keeps the error.
+    QStringList calls;
+    refusal = "No.";
+    ShortcutRecorder* r = recorder({.shortcut = kCommandZero, .clearable = true,
+                                    .onClear = [&] { calls.append("clear"); }, .onRemove = [&] { calls.append("remove"); }});
+    click(r);
+    type(r, 1, Shift);
+    env().runPending();
+    r->removeShortcut();
+    EXPECT_TRUE(r->error());
+    QTest::mouseClick(r->trailingButton(), Qt::LeftButton);
+    EXPECT_FALSE(r->error());
+    EXPECT_EQ(calls, (QStringList{"remove", "clear"}));
+}
+
+TEST_F(ShortcutRecorderTest, AShortcutRowRecordsAndAKeyRowNever) {
+    bool cleared = false;
+    ShortcutSettingRow row("Quick Switcher", SettingsRowOptions{QString("Opens the switcher"), std::nullopt, false, nullptr}, kCommandZero, "Record",
+                           [](const KeyboardShortcut&) { return std::nullopt; }, [](const KeyboardShortcut&) {},
+                           [&] { cleared = true; });
+    EXPECT_EQ(row.recorder()->trailing(), ShortcutRecorder::Trailing::Clear);
+    QTest::mouseClick(row.recorder()->trailingButton(), Qt::LeftButton);
+    EXPECT_TRUE(cleared);
+    ShortcutSettingRow withoutClear("Toggle", {}, kCommandZero, "Record",
+                                    [](const KeyboardShortcut&) { return std::nullopt; }, [](const KeyboardShortcut&) {});
+    EXPECT_EQ(withoutClear.recorder()->trailing(), ShortcutRecorder::Trailing::None);
+
+    SettingsKeyRow keys("⌘W", "Close the note");
+    keys.show();
+    QTest::mouseClick(keys.control(), Qt::LeftButton);
+    EXPECT_TRUE(ShortcutRecordingState::shared().activeID().isNull());
+    EXPECT_TRUE(trace.isEmpty());
+}
+
+}  // namespace
