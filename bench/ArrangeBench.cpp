@@ -6,10 +6,10 @@
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
 #include "services/core/SpaceTracker.h"
-#include "services/windowlayout/GridArrangementCycle.h"
-#include "services/windowlayout/GridGeometry.h"
+#include "services/arrangement/GridArrangementCycle.h"
+#include "services/layoutmodel/GridGeometry.h"
 #include "services/windowlayout/WindowAutoPlacer.h"
-#include "services/windowlayout/WindowMinimumSizes.h"
+#include "services/layoutmodel/WindowMinimumSizes.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "support/TestEnvironment.h"
 

@@ -1,11 +1,11 @@
 // Cost of the window layout model's heavier calls: the least-cost assignment of windows to a
 // 16-cell grid, the smart assignment, matching saved displays, and inferring a grid.
 
-#include "services/windowlayout/ArrangementCheck.h"
-#include "services/windowlayout/CellMatching.h"
-#include "services/windowlayout/GridGeometry.h"
-#include "services/windowlayout/LayoutDisplay.h"
-#include "services/windowlayout/LayoutInference.h"
+#include "services/arrangement/ArrangementCheck.h"
+#include "services/arrangement/CellMatching.h"
+#include "services/layoutmodel/GridGeometry.h"
+#include "services/layoutmodel/LayoutDisplay.h"
+#include "services/layoutmodel/LayoutInference.h"
 
 #include <QRandomGenerator>
 

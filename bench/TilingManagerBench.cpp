@@ -6,7 +6,7 @@
 #include "platform/AtomicFileWriter.h"
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
-#include "services/windowlayout/GridGeometry.h"
+#include "services/layoutmodel/GridGeometry.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "support/TestEnvironment.h"
 

@@ -7,7 +7,7 @@
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
 #include "services/core/SpaceTracker.h"
-#include "services/windowlayout/GridGeometry.h"
+#include "services/layoutmodel/GridGeometry.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "support/TestEnvironment.h"
 

@@ -4,7 +4,7 @@
 // openbox the pauses, the window manager and the round trips are real.
 
 #include "services/core/Log.h"
-#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/arrangement/WindowTilingEngine.h"
 #include "support/TestEnvironment.h"
 
 #ifdef WENDLOW_HAVE_X11

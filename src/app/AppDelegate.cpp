@@ -18,7 +18,7 @@
 #include "services/usage/UsageTracker.h"
 #include "services/notes/SpaceNotesManager.h"
 #include "services/windowlayout/WindowTilingManager.h"
-#include "services/windowlayout/WindowUsageTracker.h"
+#include "services/windowusage/WindowUsageTracker.h"
 #include "views/menubar/MenuBarController.h"
 #include "services/core/SpaceOrder.h"
 #include "views/onboarding/OnboardingWindowController.h"

@@ -17,7 +17,7 @@
 #include "services/usage/UsageTracker.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
-#include "services/windowlayout/WindowUsageTracker.h"
+#include "services/windowusage/WindowUsageTracker.h"
 #include "views/automations/ToastPanels.h"
 #include "views/common/AppPalette.h"
 #include "views/notch/DragToSwitchTipPanel.h"

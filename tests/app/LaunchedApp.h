@@ -18,7 +18,7 @@
 #include "services/usage/UsageTracker.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "services/windowlayout/WindowTilingDragController.h"
-#include "services/windowlayout/WindowUsageTracker.h"
+#include "services/windowusage/WindowUsageTracker.h"
 #include "support/TestEnvironment.h"
 #include "support/fakes/FakeMenuBarController.h"
 #include "support/fakes/FakeSpaceNoteWindowController.h"

@@ -5,7 +5,7 @@
 #include "services/integration/SettingsManagerExport.h"
 #include "services/integration/WendlowState.h"
 #include "services/settings/SettingsManager.h"
-#include "services/windowlayout/WindowLayoutStore.h"
+#include "services/layoutmodel/WindowLayoutStore.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"

@@ -4,8 +4,8 @@
 #include "services/settings/SettingsCatalogue.h"
 #include "services/settings/SpaceTemplate.h"
 #include "services/usage/UsageTracker.h"
-#include "services/windowlayout/WindowGridLayout.h"
-#include "services/windowlayout/WindowSetup.h"
+#include "services/layoutmodel/WindowGridLayout.h"
+#include "services/layoutmodel/WindowSetup.h"
 
 #include <QByteArray>
 #include <QDateTime>

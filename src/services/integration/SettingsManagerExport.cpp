@@ -5,7 +5,7 @@
 #include "services/integration/SettingsExport.h"
 #include "services/settings/SettingsManager.h"
 #include "services/usage/UsageTracker.h"
-#include "services/windowlayout/WindowLayoutStore.h"
+#include "services/layoutmodel/WindowLayoutStore.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include "platform/AtomicFileWriter.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "services/windowlayout/WindowGridLayout.h"
+#include "services/layoutmodel/WindowGridLayout.h"
 
 #include <QList>
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "services/windowlayout/CellPickController.h"
 
 #include "services/core/Shared.h"
-#include "services/windowlayout/Async.h"
+#include "services/layoutmodel/Async.h"
 #include "services/windowlayout/WindowTilingDragController.h"
-#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/arrangement/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include <chrono>

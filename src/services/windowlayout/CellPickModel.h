@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/windowlayout/TileWindow.h"
+#include "services/layoutmodel/TileWindow.h"
 
 #include <QIcon>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Scheduler.h"
-#include "services/windowlayout/Async.h"
-#include "services/windowlayout/TileWindow.h"
+#include "services/layoutmodel/Async.h"
+#include "services/layoutmodel/TileWindow.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "services/windowlayout/DropZones.h"
 
-#include "services/windowlayout/GridGeometry.h"
+#include "services/layoutmodel/GridGeometry.h"
 
 #include <QHash>
 

@@ -2,9 +2,9 @@
 
 #include "platform/Platform.h"
 #include "services/core/Log.h"
-#include "services/windowlayout/GridGeometry.h"
-#include "services/windowlayout/OnboardingWindowNumber.h"
-#include "services/windowlayout/TraceText.h"
+#include "services/layoutmodel/GridGeometry.h"
+#include "services/layoutmodel/OnboardingWindowNumber.h"
+#include "services/layoutmodel/TraceText.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include <chrono>

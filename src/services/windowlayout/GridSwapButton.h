@@ -2,9 +2,9 @@
 
 #include "platform/Screens.h"
 #include "services/windowlayout/GridSwapFactory.h"
-#include "services/windowlayout/LayoutDisplay.h"
-#include "services/windowlayout/SwapPairs.h"
-#include "services/windowlayout/WindowGridLayout.h"
+#include "services/layoutmodel/LayoutDisplay.h"
+#include "services/arrangement/SwapPairs.h"
+#include "services/layoutmodel/WindowGridLayout.h"
 
 #include <QHash>
 #include <QList>

@@ -1,8 +1,9 @@
 #include "services/windowlayout/GridTour.h"
 
+#include "platform/KeyCodes.h"
 #include "platform/Platform.h"
 #include "services/core/Shared.h"
-#include "services/windowlayout/OnboardingWindowNumber.h"
+#include "services/layoutmodel/OnboardingWindowNumber.h"
 
 #include <algorithm>
 

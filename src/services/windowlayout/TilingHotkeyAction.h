@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/windowlayout/WindowTile.h"
+#include "services/layoutmodel/WindowTile.h"
 
 #include <QList>
 #include <QString>

@@ -3,10 +3,10 @@
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
 #include "services/core/SpaceTracker.h"
-#include "services/windowlayout/GridGeometry.h"
-#include "services/windowlayout/LayoutDisplay.h"
-#include "services/windowlayout/RectMath.h"
-#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/layoutmodel/GridGeometry.h"
+#include "services/layoutmodel/LayoutDisplay.h"
+#include "services/layoutmodel/RectMath.h"
+#include "services/arrangement/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "services/windowlayout/Async.h"
+#include "services/layoutmodel/Async.h"
 
 #include <QHash>
 #include <QList>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "services/windowlayout/Async.h"
+#include "services/layoutmodel/Async.h"
 #include "services/windowlayout/WindowSideTraySurfaces.h"
-#include "services/windowlayout/WindowTrayPlacement.h"
+#include "services/layoutmodel/WindowTrayPlacement.h"
 
 #include <QHash>
 #include <QImage>

@@ -4,7 +4,7 @@
 #include "services/windowlayout/WindowSideTray.h"
 #include "services/windowlayout/WindowSideTrayRules.h"
 #include "services/windowlayout/WindowTilingManager.h"
-#include "services/windowlayout/WindowUsageTracker.h"
+#include "services/windowusage/WindowUsageTracker.h"
 
 namespace wendlow {
 

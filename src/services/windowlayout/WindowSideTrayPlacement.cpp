@@ -3,11 +3,11 @@
 
 #include "services/core/Log.h"
 #include "services/core/SpaceTracker.h"
-#include "services/windowlayout/GridGeometry.h"
+#include "services/layoutmodel/GridGeometry.h"
 #include "services/windowlayout/WindowSideTray.h"
 #include "services/windowlayout/WindowSideTrayRules.h"
 #include "services/windowlayout/WindowTilingDragController.h"
-#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/arrangement/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include <coroutine>

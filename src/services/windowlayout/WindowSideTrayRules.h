@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/WindowListEntry.h"
-#include "services/windowlayout/TileWindow.h"
+#include "services/layoutmodel/TileWindow.h"
 
 #include <QDateTime>
 #include <QHash>

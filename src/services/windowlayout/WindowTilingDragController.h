@@ -1,16 +1,16 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "services/windowlayout/Async.h"
+#include "services/layoutmodel/Async.h"
 #include "services/windowlayout/DragOverlayFactory.h"
 #include "services/windowlayout/DragTasks.h"
 #include "services/windowlayout/GridPanelFactory.h"
 #include "services/windowlayout/GridSwapButton.h"
 #include "services/windowlayout/GridSwapFactory.h"
 #include "services/windowlayout/LiveGridEditorFactory.h"
-#include "services/windowlayout/LayoutDisplay.h"
-#include "services/windowlayout/TileWindow.h"
-#include "services/windowlayout/WindowGridLayout.h"
+#include "services/layoutmodel/LayoutDisplay.h"
+#include "services/layoutmodel/TileWindow.h"
+#include "services/layoutmodel/WindowGridLayout.h"
 
 #include <QHash>
 #include <QList>

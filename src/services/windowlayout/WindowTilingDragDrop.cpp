@@ -3,8 +3,8 @@
 
 #include "platform/KeyCodes.h"
 #include "services/core/Log.h"
-#include "services/windowlayout/GridGeometry.h"
-#include "services/windowlayout/TraceText.h"
+#include "services/layoutmodel/GridGeometry.h"
+#include "services/layoutmodel/TraceText.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 

@@ -3,7 +3,7 @@
 
 #include "services/core/Log.h"
 #include "services/windowlayout/WindowTilingDragController.h"
-#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/arrangement/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 namespace wendlow {

@@ -2,7 +2,7 @@
 // the preview panel and zone guide that show it.
 
 #include "services/windowlayout/DropZones.h"
-#include "services/windowlayout/GridGeometry.h"
+#include "services/layoutmodel/GridGeometry.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 

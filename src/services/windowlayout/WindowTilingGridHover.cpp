@@ -5,7 +5,7 @@
 #include "platform/KeyCodes.h"
 #include "services/windowlayout/DropZones.h"
 #include "services/windowlayout/GridBadgeRules.h"
-#include "services/windowlayout/GridGeometry.h"
+#include "services/layoutmodel/GridGeometry.h"
 #include "services/windowlayout/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"

@@ -4,7 +4,7 @@
 
 #include "services/core/Log.h"
 #include "services/windowlayout/GridHotkeyRules.h"
-#include "services/windowlayout/TraceText.h"
+#include "services/layoutmodel/TraceText.h"
 #include "services/windowlayout/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"

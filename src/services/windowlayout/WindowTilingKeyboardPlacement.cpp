@@ -3,8 +3,8 @@
 // its cell. At most one such placement runs; a newer one cancels it.
 
 #include "services/core/Log.h"
-#include "services/windowlayout/CellMatching.h"
-#include "services/windowlayout/GridGeometry.h"
+#include "services/arrangement/CellMatching.h"
+#include "services/layoutmodel/GridGeometry.h"
 #include "services/windowlayout/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"

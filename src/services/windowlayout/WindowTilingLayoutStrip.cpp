@@ -4,8 +4,8 @@
 // change of the chosen layout.
 
 #include "services/core/SpaceTracker.h"
-#include "services/windowlayout/LayoutTitles.h"
-#include "services/windowlayout/WindowLayoutStore.h"
+#include "services/layoutmodel/LayoutTitles.h"
+#include "services/layoutmodel/WindowLayoutStore.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 

@@ -2,9 +2,9 @@
 // the new grid of the "+" tile, what a finished edit stores and the refusals, the two saves
 // of the toolbar's save control and its help text, and the editors laid over the screens.
 
-#include "services/windowlayout/GridGeometry.h"
-#include "services/windowlayout/LayoutTitles.h"
-#include "services/windowlayout/WindowLayoutStore.h"
+#include "services/layoutmodel/GridGeometry.h"
+#include "services/layoutmodel/LayoutTitles.h"
+#include "services/layoutmodel/WindowLayoutStore.h"
 #include "services/windowlayout/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"

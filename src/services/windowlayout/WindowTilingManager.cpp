@@ -3,11 +3,11 @@
 #include "platform/KeyCodes.h"
 #include "services/core/Shared.h"
 #include "services/windowlayout/WindowAutoPlacer.h"
-#include "services/windowlayout/WindowLayoutStore.h"
-#include "services/windowlayout/WindowMinimumSizes.h"
+#include "services/layoutmodel/WindowLayoutStore.h"
+#include "services/layoutmodel/WindowMinimumSizes.h"
 #include "services/windowlayout/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
-#include "services/windowlayout/WindowWorkspaceStore.h"
+#include "services/layoutmodel/WindowWorkspaceStore.h"
 
 #include <QDir>
 #include <QSet>

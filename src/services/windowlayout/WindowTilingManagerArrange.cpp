@@ -2,15 +2,15 @@
 // the repeat press of a smart arrange and the settle wait of an automation's arrange.
 
 #include "services/core/Log.h"
-#include "services/windowlayout/ArrangementBlocks.h"
-#include "services/windowlayout/CellMatching.h"
-#include "services/windowlayout/GridGeometry.h"
-#include "services/windowlayout/TraceText.h"
-#include "services/windowlayout/WindowMinimumSizes.h"
+#include "services/arrangement/ArrangementBlocks.h"
+#include "services/arrangement/CellMatching.h"
+#include "services/layoutmodel/GridGeometry.h"
+#include "services/layoutmodel/TraceText.h"
+#include "services/layoutmodel/WindowMinimumSizes.h"
 #include "services/windowlayout/WindowTilingDragController.h"
-#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/arrangement/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
-#include "services/windowlayout/WindowUsageTracker.h"
+#include "services/windowusage/WindowUsageTracker.h"
 
 #include <algorithm>
 #include <chrono>

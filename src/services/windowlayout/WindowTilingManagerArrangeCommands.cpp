@@ -1,6 +1,6 @@
 // The arrange commands: a chosen layout, a built-in arrangement, a Space's window defaults.
 
-#include "services/windowlayout/WindowLayoutStore.h"
+#include "services/layoutmodel/WindowLayoutStore.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 namespace wendlow {

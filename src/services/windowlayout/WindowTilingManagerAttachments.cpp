@@ -1,9 +1,9 @@
 // Grid attachments in WindowTilingManager: windows that sit in the cells of the shown grid
 // follow their cells while the grid is edited or its gap changes.
 
-#include "services/windowlayout/CellMatching.h"
-#include "services/windowlayout/GridGeometry.h"
-#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/arrangement/CellMatching.h"
+#include "services/layoutmodel/GridGeometry.h"
+#include "services/arrangement/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 namespace wendlow {

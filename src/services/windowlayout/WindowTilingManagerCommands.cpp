@@ -1,7 +1,7 @@
 // The status message, the command gate, the grid choice and the per-Space grid state of
 // WindowTilingManager.
 
-#include "services/windowlayout/WindowLayoutStore.h"
+#include "services/layoutmodel/WindowLayoutStore.h"
 #include "services/windowlayout/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"

@@ -1,8 +1,8 @@
 // Moving windows between displays, and putting placed windows back after the screens changed,
 // in WindowTilingManager.
 
-#include "services/windowlayout/GridGeometry.h"
-#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/layoutmodel/GridGeometry.h"
+#include "services/arrangement/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 namespace wendlow {

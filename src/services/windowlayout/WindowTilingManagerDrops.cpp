@@ -1,10 +1,10 @@
 // Dropping a window into a cell and exchanging two windows' cells in WindowTilingManager.
 
 #include "services/core/Log.h"
-#include "services/windowlayout/GridGeometry.h"
-#include "services/windowlayout/TraceText.h"
+#include "services/layoutmodel/GridGeometry.h"
+#include "services/layoutmodel/TraceText.h"
 #include "services/windowlayout/WindowTilingDragController.h"
-#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/arrangement/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 namespace wendlow {

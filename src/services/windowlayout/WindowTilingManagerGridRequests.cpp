@@ -4,11 +4,11 @@
 
 #include "services/core/Log.h"
 #include "services/core/SpaceTracker.h"
-#include "services/windowlayout/GridGeometry.h"
-#include "services/windowlayout/TraceText.h"
+#include "services/layoutmodel/GridGeometry.h"
+#include "services/layoutmodel/TraceText.h"
 #include "services/windowlayout/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
-#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/arrangement/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 namespace wendlow {

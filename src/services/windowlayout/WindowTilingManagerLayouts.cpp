@@ -1,7 +1,7 @@
 // The layout store part of WindowTilingManager: the list, its edits and the clean-up of a
 // deleted layout's id.
 
-#include "services/windowlayout/WindowLayoutStore.h"
+#include "services/layoutmodel/WindowLayoutStore.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 

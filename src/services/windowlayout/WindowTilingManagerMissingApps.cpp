@@ -3,9 +3,9 @@
 // a keystroke could not be aimed at one app here, it would land in whatever window has focus.
 
 #include "services/core/Log.h"
-#include "services/windowlayout/MissingAppWindows.h"
-#include "services/windowlayout/TraceText.h"
-#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/arrangement/MissingAppWindows.h"
+#include "services/layoutmodel/TraceText.h"
+#include "services/arrangement/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include <chrono>

@@ -2,10 +2,10 @@
 // placements teach: learned app positions and observed minimum sizes.
 
 #include "services/core/Log.h"
-#include "services/windowlayout/GridGeometry.h"
-#include "services/windowlayout/TraceText.h"
-#include "services/windowlayout/WindowMinimumSizes.h"
-#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/layoutmodel/GridGeometry.h"
+#include "services/layoutmodel/TraceText.h"
+#include "services/layoutmodel/WindowMinimumSizes.h"
+#include "services/arrangement/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include <algorithm>

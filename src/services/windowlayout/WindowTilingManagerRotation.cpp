@@ -1,7 +1,7 @@
 // Rotating the windows of an arranged grid one cell onward.
 
-#include "services/windowlayout/GridGeometry.h"
-#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/layoutmodel/GridGeometry.h"
+#include "services/arrangement/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // WindowTilingManager.
 
 #include "services/core/Log.h"
-#include "services/windowlayout/GridGeometry.h"
+#include "services/layoutmodel/GridGeometry.h"
 #include "services/windowlayout/WindowTilingDragController.h"
-#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/arrangement/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 namespace wendlow {

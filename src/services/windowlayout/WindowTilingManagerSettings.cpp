@@ -4,7 +4,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/LooseValue.h"
 #include "services/settings/SettingsCatalogue.h"
-#include "services/windowlayout/WindowLayoutStore.h"
+#include "services/layoutmodel/WindowLayoutStore.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 

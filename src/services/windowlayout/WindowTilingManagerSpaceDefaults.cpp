@@ -1,7 +1,7 @@
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include "services/settings/SettingsManager.h"
-#include "services/windowlayout/WindowLayoutStore.h"
+#include "services/layoutmodel/WindowLayoutStore.h"
 
 namespace wendlow {
 

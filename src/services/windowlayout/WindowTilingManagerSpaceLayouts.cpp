@@ -3,8 +3,8 @@
 // show.
 
 #include "services/core/Log.h"
-#include "services/windowlayout/LayoutTitles.h"
-#include "services/windowlayout/WindowLayoutStore.h"
+#include "services/layoutmodel/LayoutTitles.h"
+#include "services/layoutmodel/WindowLayoutStore.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include <QJsonDocument>

@@ -1,10 +1,10 @@
 // Saved workspaces in WindowTilingManager: saving the visible windows under a name and moving
 // them back later.
 
-#include "services/windowlayout/WindowCaptureService.h"
-#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/arrangement/WindowCaptureService.h"
+#include "services/arrangement/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
-#include "services/windowlayout/WindowWorkspaceStore.h"
+#include "services/layoutmodel/WindowWorkspaceStore.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/windowlayout/Async.h"
+#include "services/layoutmodel/Async.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -4,7 +4,7 @@
 #include "services/core/AppColors.h"
 #include "services/core/QuickSwitcherAllowed.h"
 #include "services/core/Shared.h"
-#include "services/windowlayout/OnboardingWindowNumber.h"
+#include "services/layoutmodel/OnboardingWindowNumber.h"
 #include "views/common/OrdinaryWindowSurface.h"
 #include "views/common/QtColor.h"
 #include "views/onboarding/OnboardingView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/windowlayout/LayoutInference.h"
+#include "services/layoutmodel/LayoutInference.h"
 #include "views/settingskit/SettingsSection.h"
 
 #include <QList>

@@ -3,7 +3,7 @@
 #include "services/notes/NoteDoc.h"
 #include "services/notes/RichTextCodec.h"
 #include "services/settings/SettingsManager.h"
-#include "services/windowlayout/LayoutTitles.h"
+#include "services/layoutmodel/LayoutTitles.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include <QSet>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "services/core/SpaceTracker.h"
-#include "services/windowlayout/LayoutInference.h"
-#include "services/windowlayout/WindowGridLayout.h"
-#include "services/windowlayout/WindowTile.h"
+#include "services/layoutmodel/LayoutInference.h"
+#include "services/layoutmodel/WindowGridLayout.h"
+#include "services/layoutmodel/WindowTile.h"
 #include "views/settingskit/SettingsRequest.h"
 
 #include <QDateTime>

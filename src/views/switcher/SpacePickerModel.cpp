@@ -5,8 +5,8 @@
 #include "services/core/TextCharacters.h"
 #include "services/settings/SettingsManager.h"
 #include "services/usage/UsageTracker.h"
-#include "services/windowlayout/LayoutDisplay.h"
-#include "services/windowlayout/LayoutTitles.h"
+#include "services/layoutmodel/LayoutDisplay.h"
+#include "services/layoutmodel/LayoutTitles.h"
 #include "views/common/RelativeTimeText.h"
 
 #include <QSet>

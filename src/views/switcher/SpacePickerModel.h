@@ -1,8 +1,8 @@
 #pragma once
 
 #include "services/core/SpaceTracker.h"
-#include "services/windowlayout/WindowGridLayout.h"
-#include "services/windowlayout/WindowTile.h"
+#include "services/layoutmodel/WindowGridLayout.h"
+#include "services/layoutmodel/WindowTile.h"
 #include "views/switcher/KeyView.h"
 #include "views/switcher/SpacePickerLinks.h"
 #include "views/switcher/WindowTabRow.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/windowlayout/WindowGridLayout.h"
+#include "services/layoutmodel/WindowGridLayout.h"
 
 #include <optional>
 

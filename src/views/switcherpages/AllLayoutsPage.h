@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/windowlayout/WindowGridLayout.h"
+#include "services/layoutmodel/WindowGridLayout.h"
 #include "views/switcher/KeyView.h"
 #include "views/switcher/SwitcherTheme.h"
 #include "views/switcherpages/PageChrome.h"

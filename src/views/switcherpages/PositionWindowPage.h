@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "services/windowlayout/WindowTile.h"
+#include "services/layoutmodel/WindowTile.h"
 #include "views/switcher/KeyView.h"
 #include "views/switcher/SwitcherTheme.h"
 #include "views/switcherpages/PageChrome.h"

@@ -1,7 +1,7 @@
 #include "views/tiling/LiveGridEditorPanels.h"
 
 #include "platform/KeyEvents.h"
-#include "services/windowlayout/LayoutTitles.h"
+#include "services/layoutmodel/LayoutTitles.h"
 #include "views/common/Panel.h"
 #include "views/windowsettings/WindowGridDrawingView.h"
 

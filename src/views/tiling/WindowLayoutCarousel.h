@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/windowlayout/GridTour.h"
-#include "services/windowlayout/WindowGridLayout.h"
+#include "services/layoutmodel/WindowGridLayout.h"
 
 #include <QHash>
 #include <QPointer>

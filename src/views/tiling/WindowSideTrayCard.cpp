@@ -3,7 +3,7 @@
 #include "services/core/AppColors.h"
 #include "services/windowlayout/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
-#include "services/windowlayout/WindowUsageTracker.h"
+#include "services/windowusage/WindowUsageTracker.h"
 #include "views/common/Motion.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"

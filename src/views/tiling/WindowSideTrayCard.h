@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "services/windowlayout/TileWindow.h"
+#include "services/layoutmodel/TileWindow.h"
 #include "views/common/AccessibleControls.h"
 
 #include <QImage>

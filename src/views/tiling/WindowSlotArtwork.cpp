@@ -1,6 +1,6 @@
 #include "views/tiling/WindowSlotArtwork.h"
 
-#include "services/windowlayout/GridGeometry.h"
+#include "services/layoutmodel/GridGeometry.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include <QFontMetricsF>

@@ -3,7 +3,7 @@
 #include "services/automations/SpaceAutomationLayouts.h"
 #include "services/core/AppColors.h"
 #include "services/settings/SettingsManager.h"
-#include "services/windowlayout/LayoutTitles.h"
+#include "services/layoutmodel/LayoutTitles.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/automations/AutomationViewKit.h"
 #include "views/automations/SpaceIdentityIcon.h"

@@ -6,7 +6,7 @@
 #include "services/settings/EnumRawValues.h"
 #include "services/settings/SettingsManager.h"
 #include "services/windowlayout/WindowTilingManager.h"
-#include "services/windowlayout/WindowUsageTracker.h"
+#include "services/windowusage/WindowUsageTracker.h"
 #include "views/settingskit/SettingsGroup.h"
 #include "views/settingskit/SettingsMoreOptions.h"
 #include "views/settingskit/SettingsNoticeRow.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Scheduler.h"
-#include "services/windowlayout/WindowGridLayout.h"
+#include "services/layoutmodel/WindowGridLayout.h"
 
 #include <QHash>
 #include <QList>

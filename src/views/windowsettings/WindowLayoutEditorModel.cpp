@@ -1,10 +1,10 @@
 #include "views/windowsettings/WindowLayoutEditorModel.h"
 
 #include "platform/Platform.h"
-#include "services/windowlayout/GridGeometry.h"
-#include "services/windowlayout/LayoutTitles.h"
-#include "services/windowlayout/WindowLayoutStore.h"
-#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/layoutmodel/GridGeometry.h"
+#include "services/layoutmodel/LayoutTitles.h"
+#include "services/layoutmodel/WindowLayoutStore.h"
+#include "services/arrangement/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include <QPointer>

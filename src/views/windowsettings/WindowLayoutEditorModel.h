@@ -1,9 +1,9 @@
 #pragma once
 
 #include "services/core/SpaceTracker.h"
-#include "services/windowlayout/LayoutDisplay.h"
-#include "services/windowlayout/LayoutInference.h"
-#include "services/windowlayout/WindowGridLayout.h"
+#include "services/layoutmodel/LayoutDisplay.h"
+#include "services/layoutmodel/LayoutInference.h"
+#include "services/layoutmodel/WindowGridLayout.h"
 #include "views/windowsettings/LayoutEditorRequest.h"
 
 #include <QList>

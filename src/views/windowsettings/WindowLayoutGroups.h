@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/core/SpaceTracker.h"
-#include "services/windowlayout/WindowGridLayout.h"
+#include "services/layoutmodel/WindowGridLayout.h"
 
 #include <QList>
 #include <QSet>

@@ -2,8 +2,8 @@
 #include "views/common/KeyText.h"
 
 #include "services/core/AppColors.h"
-#include "services/windowlayout/GridGeometry.h"
-#include "services/windowlayout/WindowLayoutStore.h"
+#include "services/layoutmodel/GridGeometry.h"
+#include "services/layoutmodel/WindowLayoutStore.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/common/QtColor.h"
 #include "views/windowsettings/WindowTilingMenuParts.h"

@@ -3,7 +3,7 @@
 
 #include "platform/KeyCodes.h"
 #include "services/core/DynamicColor.h"
-#include "services/windowlayout/WindowTile.h"
+#include "services/layoutmodel/WindowTile.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/common/Tone.h"
 #include "views/settingskit/SettingsGroup.h"

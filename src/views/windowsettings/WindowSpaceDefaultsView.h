@@ -1,8 +1,8 @@
 #pragma once
 
 #include "services/core/SpaceTracker.h"
-#include "services/windowlayout/SpaceWindowDefaults.h"
-#include "services/windowlayout/WindowGridLayout.h"
+#include "services/layoutmodel/SpaceWindowDefaults.h"
+#include "services/layoutmodel/WindowGridLayout.h"
 
 #include <QWidget>
 

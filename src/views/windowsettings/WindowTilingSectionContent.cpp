@@ -2,7 +2,7 @@
 
 #include "platform/Platform.h"
 #include "services/core/SpaceTracker.h"
-#include "services/windowlayout/WindowLayoutStore.h"
+#include "services/layoutmodel/WindowLayoutStore.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/clips/ClipWatchGroup.h"
 #include "views/settingskit/SettingsNavigator.h"

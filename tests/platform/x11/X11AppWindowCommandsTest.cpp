@@ -7,12 +7,12 @@
 #include "X11AppEnvironment.h"
 #include "X11LiveDesktopTest.h"
 
-#include "services/windowlayout/GridGeometry.h"
+#include "services/layoutmodel/GridGeometry.h"
 #include "services/windowlayout/GridTour.h"
-#include "services/windowlayout/LayoutDisplay.h"
+#include "services/layoutmodel/LayoutDisplay.h"
 #include "services/windowlayout/TilingHotkeyAction.h"
-#include "services/windowlayout/WindowGridLayout.h"
-#include "services/windowlayout/WindowLayout.h"
+#include "services/layoutmodel/WindowGridLayout.h"
+#include "services/layoutmodel/WindowLayout.h"
 #include "TestPaths.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11DesktopIdentities.h"
-#include "services/windowlayout/LayoutDisplay.h"
+#include "services/layoutmodel/LayoutDisplay.h"
 #include "support/FileSizeLimit.h"
 
 #include <QDir>

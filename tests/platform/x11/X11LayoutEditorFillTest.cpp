@@ -8,7 +8,7 @@
 #include "platform/x11/X11Desktop.h"
 #include "services/core/Shared.h"
 #include "services/core/SpaceTracker.h"
-#include "services/windowlayout/LayoutDisplay.h"
+#include "services/layoutmodel/LayoutDisplay.h"
 #include "views/windowsettings/WindowLayoutEditorModel.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "TestWindowClient.h"
 #include "X11LiveDesktopTest.h"
 
-#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/arrangement/WindowTilingEngine.h"
 
 #include <QProcess>
 #include <QSignalSpy>

@@ -10,13 +10,13 @@
 #include "platform/x11/X11Hotkeys.h"
 #include "services/core/Log.h"
 #include "services/core/SpaceTracker.h"
-#include "services/windowlayout/GridGeometry.h"
+#include "services/layoutmodel/GridGeometry.h"
 #include "services/windowlayout/GridTour.h"
-#include "services/windowlayout/TraceText.h"
-#include "services/windowlayout/LayoutDisplay.h"
+#include "services/layoutmodel/TraceText.h"
+#include "services/layoutmodel/LayoutDisplay.h"
 #include "services/windowlayout/WindowAutoPlacer.h"
 #include "services/windowlayout/WindowTilingDragController.h"
-#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/arrangement/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "X11LaunchedApp.h"
 
-#include "services/windowlayout/GridGeometry.h"
+#include "services/layoutmodel/GridGeometry.h"
 #include "services/windowlayout/WindowSideTrayRules.h"
 #include "views/common/Panel.h"
 #include "views/tiling/WindowSideTrayPanels.h"

@@ -4,7 +4,7 @@
 #include "services/core/Shared.h"
 #include "services/settings/SettingsManager.h"
 #include "services/usage/UsageTracker.h"
-#include "services/windowlayout/WindowLayoutStore.h"
+#include "services/layoutmodel/WindowLayoutStore.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"

@@ -2,9 +2,9 @@
 
 #include "platform/sim/SimDesktop.h"
 #include "services/core/SpaceTracker.h"
-#include "services/windowlayout/GridGeometry.h"
-#include "services/windowlayout/LayoutDisplay.h"
-#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/layoutmodel/GridGeometry.h"
+#include "services/layoutmodel/LayoutDisplay.h"
+#include "services/arrangement/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "support/TestEnvironment.h"
 

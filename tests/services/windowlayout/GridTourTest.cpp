@@ -1,7 +1,7 @@
 #include "services/windowlayout/GridTour.h"
 
 #include "ArrangeDesktop.h"
-#include "services/windowlayout/OnboardingWindowNumber.h"
+#include "services/layoutmodel/OnboardingWindowNumber.h"
 
 #include <QSignalSpy>
 

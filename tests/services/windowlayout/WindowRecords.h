@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/sim/SimWindowControl.h"
-#include "services/windowlayout/TileWindow.h"
+#include "services/layoutmodel/TileWindow.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "support/TestEnvironment.h"
 

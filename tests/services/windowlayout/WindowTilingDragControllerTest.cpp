@@ -3,7 +3,7 @@
 #include "ArrangeDesktop.h"
 #include "platform/KeyCodes.h"
 #include "services/settings/SettingsManager.h"
-#include "services/windowlayout/GridGeometry.h"
+#include "services/layoutmodel/GridGeometry.h"
 
 #include <QSignalSpy>
 

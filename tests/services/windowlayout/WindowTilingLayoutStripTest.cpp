@@ -1,5 +1,5 @@
 #include "StripDesktop.h"
-#include "services/windowlayout/WindowLayoutStore.h"
+#include "services/layoutmodel/WindowLayoutStore.h"
 
 #include <QSignalSpy>
 

@@ -1,6 +1,6 @@
 #include "StripDesktop.h"
 #include "services/windowlayout/LiveGridEditorFactory.h"
-#include "services/windowlayout/WindowLayoutStore.h"
+#include "services/layoutmodel/WindowLayoutStore.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
 #include "services/windowlayout/WindowTilingManager.h"
 
-#include "services/windowlayout/GridGeometry.h"
+#include "services/layoutmodel/GridGeometry.h"
 #include "WindowRecords.h"
 #include "support/TestEnvironment.h"
 

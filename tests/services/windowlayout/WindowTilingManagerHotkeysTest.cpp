@@ -2,7 +2,7 @@
 
 #include "platform/KeyCodes.h"
 #include "platform/sim/SimServices.h"
-#include "services/windowlayout/GridGeometry.h"
+#include "services/layoutmodel/GridGeometry.h"
 #include "support/TestEnvironment.h"
 
 using namespace wendlow;

@@ -1,9 +1,9 @@
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include "services/core/Shared.h"
-#include "services/windowlayout/GridGeometry.h"
-#include "services/windowlayout/WindowMinimumSizes.h"
-#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/layoutmodel/GridGeometry.h"
+#include "services/layoutmodel/WindowMinimumSizes.h"
+#include "services/arrangement/WindowTilingEngine.h"
 #include "WindowRecords.h"
 #include "support/TestEnvironment.h"
 

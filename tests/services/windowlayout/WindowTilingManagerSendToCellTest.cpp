@@ -1,7 +1,7 @@
 #include "services/windowlayout/WindowTilingManager.h"
 
-#include "services/windowlayout/GridGeometry.h"
-#include "services/windowlayout/WindowTilingEngine.h"
+#include "services/layoutmodel/GridGeometry.h"
+#include "services/arrangement/WindowTilingEngine.h"
 #include "WindowRecords.h"
 #include "support/TestEnvironment.h"
 

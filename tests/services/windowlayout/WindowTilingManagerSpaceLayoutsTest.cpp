@@ -1,4 +1,4 @@
-#include "services/windowlayout/WindowLayoutStore.h"
+#include "services/layoutmodel/WindowLayoutStore.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include "support/TestEnvironment.h"

@@ -1,9 +1,9 @@
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include "services/core/Shared.h"
-#include "services/windowlayout/WindowCaptureService.h"
+#include "services/arrangement/WindowCaptureService.h"
 #include "services/windowlayout/WindowWorkspaceCommands.h"
-#include "services/windowlayout/WindowWorkspaceStore.h"
+#include "services/layoutmodel/WindowWorkspaceStore.h"
 #include "WindowRecords.h"
 #include "support/TestEnvironment.h"
 

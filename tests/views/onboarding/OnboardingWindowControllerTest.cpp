@@ -1,7 +1,7 @@
 #include "views/onboarding/OnboardingWindowController.h"
 
 #include "services/core/QuickSwitcherAllowed.h"
-#include "services/windowlayout/OnboardingWindowNumber.h"
+#include "services/layoutmodel/OnboardingWindowNumber.h"
 #include "support/TestEnvironment.h"
 #include "views/onboarding/OnboardingView.h"
 #include "views/settings/SettingsWindowController.h"

@@ -1,7 +1,7 @@
 #include "views/tiling/WindowSlotArtwork.h"
 
 #include "services/windowlayout/ArrangeDesktop.h"
-#include "services/windowlayout/GridGeometry.h"
+#include "services/layoutmodel/GridGeometry.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "views/windowsettings/WindowLayoutEditorModel.h"
 
 #include "services/settings/SettingsManager.h"
-#include "services/windowlayout/LayoutTitles.h"
-#include "services/windowlayout/WindowLayoutStore.h"
+#include "services/layoutmodel/LayoutTitles.h"
+#include "services/layoutmodel/WindowLayoutStore.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "support/TestEnvironment.h"
 

@@ -1,7 +1,7 @@
 #include "views/windowsettings/WindowQuickGridBuilder.h"
 
 #include "platform/KeyEvents.h"
-#include "services/windowlayout/WindowLayoutStore.h"
+#include "services/layoutmodel/WindowLayoutStore.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "support/TestEnvironment.h"

@@ -1,0 +1,55 @@
+#include "services/layoutmodel/WindowWorkspaceStore.h"
+
+#include "platform/AtomicFileWriter.h"
+#include "platform/RegularFileReader.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace wendlow {
+
+void WindowWorkspaceStore::load() {
+    workspaces_.clear();
+    storageError_.reset();
+    platform::AtomicFileWriter::removeStaleTemporaries(path_);
+    if (!QFileInfo::exists(path_)) return;
+    QString why;
+    const std::optional<QByteArray> bytes = platform::RegularFileReader::read(path_, &why);
+    if (!bytes) {
+        storageError_ = unreadablePrefix + why;
+        return;
+    }
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &parseError);
+    const QString corrupt = WindowCommandError::unreadableStore().message;
+    if (parseError.error != QJsonParseError::NoError || !doc.isArray()) {
+        storageError_ = unreadablePrefix + corrupt;
+        return;
+    }
+    QList<SavedWindowWorkspace> decoded;
+    for (const QJsonValue& element : doc.array()) {
+        const std::optional<SavedWindowWorkspace> workspace = SavedWindowWorkspace::fromJson(element);
+        if (!workspace) {
+            storageError_ = unreadablePrefix + corrupt;
+            return;
+        }
+        decoded.append(*workspace);
+    }
+    workspaces_ = decoded;
+}
+
+std::optional<WindowCommandError> WindowWorkspaceStore::save(const QList<SavedWindowWorkspace>& workspaces) {
+    if (storageError_) return WindowCommandError::unreadableStore();
+    QJsonArray array;
+    for (const SavedWindowWorkspace& w : workspaces) array.append(w.toJson());
+    QString why;
+    if (!platform::AtomicFileWriter::write(path_, QJsonDocument(array).toJson(QJsonDocument::Indented),
+                                           platform::AtomicFileWriter::Options::inNewFolder(), &why))
+        return WindowCommandError::writeFailed(why);
+    workspaces_ = workspaces;
+    return std::nullopt;
+}
+
+}  // namespace wendlow
