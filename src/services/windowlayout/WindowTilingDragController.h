@@ -1,4 +1,6 @@
 #pragma once
+// Over 300 lines: the gesture, the grid panels and their keys, the layout strip and live
+// editing still share this controller's state, and have not yet been split into parts of their own.
 
 #include "platform/Platform.h"
 #include "services/windowlayout/Async.h"

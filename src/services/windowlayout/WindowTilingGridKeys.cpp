@@ -263,13 +263,13 @@ void WindowTilingDragController::arrangeVisibleWindows(const std::optional<QStri
     if (!display) display = displayUUIDUnderMouse();
     if (!tiling.tilingEnabled()) {
         tiling.setNextMessageLifetime(8);
-        tiling.setMessage(WindowTilingManager::arrangeTilingOffMessage);
+        tiling.setMessage(WindowArrangeRequests::arrangeTilingOffMessage);
         return;
     }
     tiling.setRepeatAction({WindowRepeatAction::Kind::arrange, layout.id});
     tiling.setGridRotationState(std::nullopt);
     tiling.selectLayout(layout, display);
-    tiling.noteRecentLayoutOnDisplay(display);
+    tiling.spaceLayouts().noteRecentLayoutOnDisplay(display);
     tiling.arrange(layout, display, true, true, false);
 }
 

@@ -145,7 +145,7 @@ TEST_F(GridKeysTest, WithoutAFrontWindowNothingMoves) {
 
 TEST_F(GridKeysTest, AHeldCommandReturnArrangesOnceAndRotateNeedsShift) {
     QList<WindowTilingManager::ArrangeRequest> requests;
-    tiling().setArrangeOperation([&](const WindowTilingManager::ArrangeRequest& r, std::function<void()> done) {
+    tiling().arrangeRequests().setArrangeOperation([&](const WindowTilingManager::ArrangeRequest& r, std::function<void()> done) {
         requests.append(r);
         done();
     });
@@ -165,7 +165,7 @@ TEST_F(GridKeysTest, AHeldCommandReturnArrangesOnceAndRotateNeedsShift) {
     press(36, Command | Shift);
     settle();
     EXPECT_EQ(requests.size(), 1) << "rotating is no arrange";
-    EXPECT_EQ(tiling().message(), WindowTilingManager::rotateFirstMessage);
+    EXPECT_EQ(tiling().message(), WindowArrangeRequests::rotateFirstMessage);
 }
 
 TEST_F(GridKeysTest, SlotKeysDuringADragFollowTheSlotRuleAndStopAtTen) {

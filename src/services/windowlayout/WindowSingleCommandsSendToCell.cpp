@@ -5,11 +5,12 @@
 #include "services/windowlayout/GridGeometry.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingEngine.h"
+#include "services/windowlayout/WindowSingleCommands.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 namespace wendlow {
 
-std::optional<WindowTilingManager::CellChoice> WindowTilingManager::sendToCellTargetIndex(
+std::optional<WindowSingleCommands::CellChoice> WindowSingleCommands::sendToCellTargetIndex(
     int cellCount, const QList<QStringList>& cellApps, const QSet<int>& occupied, const QString& bundleID,
     int currentCell, bool currentUnknown, bool isRepeat) {
     if (cellCount <= 0) return std::nullopt;
@@ -38,23 +39,23 @@ std::optional<WindowTilingManager::CellChoice> WindowTilingManager::sendToCellTa
     return choice(candidates.first());
 }
 
-void WindowTilingManager::sendFrontWindowToCell() {
-    if (!tilingEnabled_ || busy_ || !canControlWindows()) return;
-    platform_.scheduler->post([this] { runSendToCell().start([] {}); }, this);
+void WindowSingleCommands::sendFrontWindowToCell() {
+    if (!manager_.tilingEnabled() || manager_.busy() || !manager_.canControlWindows()) return;
+    platform_.scheduler->post([this] { runSendToCell().start([] {}); }, &manager_);
 }
 
-Async<void> WindowTilingManager::runSendToCell() {
-    const std::optional<TargetWindow> target = co_await targetWindow();
+Async<void> WindowSingleCommands::runSendToCell() {
+    const std::optional<WindowPlacements::TargetWindow> target = co_await manager_.targetWindow();
     if (!target) co_return;
     const TileWindow window = target->window;
     const LayoutDisplay display = target->display;
-    const WindowGridLayout layout = arrangeLayout(display.uuid);
+    const WindowGridLayout layout = manager_.arrangeLayout(display.uuid);
     const QRectF visible = display.visibleFrame.rect();
     QList<QRectF> cellFrames;
-    for (const QRectF& cell : layout.cells) cellFrames.append(gridCellFrame(cell, visible, gap_));
+    for (const QRectF& cell : layout.cells) cellFrames.append(gridCellFrame(cell, visible, manager_.gap()));
 
     const QList<LayoutDisplay> displays = LayoutDisplay::currentDisplays(*platform_.screens);
-    const QList<TileWindow> visibleWindows = co_await engine().visibleWindows();
+    const QList<TileWindow> visibleWindows = co_await manager_.engine().visibleWindows();
     QList<TileWindow> others;
     for (const TileWindow& w : windowsOnDisplay(visibleWindows, display, displays))
         if (w.id != window.id && w.pid != platform_.workspace->ownPid()) others.append(w);
@@ -97,56 +98,56 @@ Async<void> WindowTilingManager::runSendToCell() {
         if (occupant) {
             // The lookups above gave other commands a turn: take `busy` only when it is free
             // (a running command keeps it, and this send ends quietly).
-            if (busy_) co_return;
-            setBusy(true);
+            if (manager_.busy()) co_return;
+            manager_.setBusy(true);
             const bool swapped =
                 co_await swapPlace(window, window.frame, targetFrame, *occupant, occupant->frame, window.frame, display);
             if (swapped) {
-                learnPlacement(fraction, window);
-                co_await engine().raise(window);
+                manager_.learnPlacement(fraction, window);
+                co_await manager_.engine().raise(window);
             }
-            setBusy(false);
+            manager_.setBusy(false);
             co_return;
         }
     } else if (current && chosen->swap) {
         (void)co_await dropSwapping(window, targetFrame, display, window.frame, cellFrames, fraction);
         co_return;
     }
-    if (!animateArrange_)
+    if (!manager_.animateArrange())
         WindowTilingDragController::shared().showPlacementIndicator(QStringLiteral("Placing\u2026"), targetFrame);
     (void)co_await drop(window, targetFrame, display, true, false, fraction);
     hidePlacementIndicator();
 }
 
-Async<void> WindowTilingManager::restoreOriginalFrame() {
-    const std::optional<TargetWindow> target = co_await targetWindow();
+Async<void> WindowSingleCommands::restoreOriginalFrame() {
+    const std::optional<WindowPlacements::TargetWindow> target = co_await manager_.targetWindow();
     if (!target) {
-        setMessage(noOriginalPositionMessage);
+        manager_.setMessage(noOriginalPositionMessage);
         co_return;
     }
     const TileWindow window = target->window;
-    const auto original = originals_.constFind(window.id);
-    if (original == originals_.cend() || original->window.element != window.element) {
-        setMessage(noOriginalPositionMessage);
+    const auto original = manager_.placements().originals().constFind(window.id);
+    if (original == manager_.placements().originals().cend() || original->window.element != window.element) {
+        manager_.setMessage(noOriginalPositionMessage);
         co_return;
     }
     const QRectF remembered = original->frame;
     const std::optional<LayoutDisplay> display =
         LayoutDisplay::bestDisplay(remembered, LayoutDisplay::currentDisplays(*platform_.screens));
     if (!display) {
-        setMessage(originalDisplayGoneMessage);
+        manager_.setMessage(originalDisplayGoneMessage);
         co_return;
     }
     const QRectF visible = display->visibleFrame.rect();
-    const bool moved = co_await engine().apply(window, mapFrame(remembered, visible, visible), false);
+    const bool moved = co_await manager_.engine().apply(window, mapFrame(remembered, visible, visible), false);
     if (!moved) {
-        setMessage(originalRestoreFailedMessage);
+        manager_.setMessage(originalRestoreFailedMessage);
         co_return;
     }
-    originals_.remove(window.id);
-    intents_.remove(window.id);
-    cycle_.reset();
-    setMessage(originalRestoredMessage);
+    manager_.placements().removeOriginal(window.id);
+    manager_.placements().removeIntent(window.id);
+    manager_.placements().clearSnapCycle();
+    manager_.setMessage(originalRestoredMessage);
 }
 
 }  // namespace wendlow

@@ -6,6 +6,7 @@
 #include "services/windowlayout/TraceText.h"
 #include "services/windowlayout/WindowMinimumSizes.h"
 #include "services/windowlayout/WindowTilingEngine.h"
+#include "services/windowlayout/WindowPlacements.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include <algorithm>
@@ -44,14 +45,19 @@ QList<double> cycleWidths(WindowTile tile) {
 
 // ---- Learned positions ----
 
-void WindowTilingManager::loadAppPlacementPreferences() {
+WindowPlacements::WindowPlacements(WindowTilingManager& manager, platform::Platform& platform)
+    : manager_(manager), platform_(platform), minimumSizes_(std::make_unique<WindowMinimumSizes>(platform)) {}
+
+WindowPlacements::~WindowPlacements() = default;
+
+void WindowPlacements::load() {
     // Unreadable: nothing learned yet; the stored value stays until the next placement.
     if (auto decoded = AppPlacementPreference::decode(platform_.defaults->standard().dataValue(kPreferencesKey)))
         appPlacementPreferences_ = *decoded;
 }
 
-void WindowTilingManager::learnPlacement(const QRectF& unitCell, const TileWindow& window) {
-    if (!learnsWindowPlacement_ || window.bundleID.isEmpty()) return;
+void WindowPlacements::learnPlacement(const QRectF& unitCell, const TileWindow& window) {
+    if (!manager_.learnsWindowPlacement() || window.bundleID.isEmpty()) return;
     const double cx = unitClamped(unitCell.center().x()), cy = unitClamped(unitCell.center().y());
     const auto previous = appPlacementPreferences_.constFind(window.bundleID);
     const AppPlacementPreference next = previous != appPlacementPreferences_.cend()
@@ -61,74 +67,74 @@ void WindowTilingManager::learnPlacement(const QRectF& unitCell, const TileWindo
     platform_.defaults->standard().setValue(kPreferencesKey, AppPlacementPreference::encode(appPlacementPreferences_));
 }
 
-void WindowTilingManager::forgetAppPlacementPreferences() {
+void WindowPlacements::forgetAppPlacementPreferences() {
     appPlacementPreferences_.clear();
     platform_.defaults->standard().remove(kPreferencesKey);
 }
 
 // ---- The target window and snapping ----
 
-Async<std::optional<WindowTilingManager::TargetWindow>> WindowTilingManager::targetWindow() {
-    rememberExternalFrontmostApp();
-    if (!lastExternalPID_) {
-        setMessage(noAppWindowMessage);
+Async<std::optional<WindowPlacements::TargetWindow>> WindowPlacements::targetWindow() {
+    manager_.rememberExternalFrontmostApp();
+    if (!manager_.lastExternalPID()) {
+        manager_.setMessage(noAppWindowMessage);
         co_return std::nullopt;
     }
-    const qint64 pid = *lastExternalPID_;
-    const QList<TileWindow> windows = co_await engine().visibleWindows();
+    const qint64 pid = *manager_.lastExternalPID();
+    const QList<TileWindow> windows = co_await manager_.engine().visibleWindows();
     QList<TileWindow> own;
     for (const TileWindow& w : windows)
         if (w.pid == pid) own.append(w);
     std::optional<TileWindow> focused;
-    if (!own.isEmpty()) focused = co_await engine().focusedWindow(pid, own);
+    if (!own.isEmpty()) focused = co_await manager_.engine().focusedWindow(pid, own);
     const std::optional<LayoutDisplay> display =
         focused ? LayoutDisplay::bestDisplay(focused->frame, LayoutDisplay::currentDisplays(*platform_.screens))
                 : std::nullopt;
     if (!focused || !display) {
-        setMessage(noVisibleWindowMessage);
+        manager_.setMessage(noVisibleWindowMessage);
         co_return std::nullopt;
     }
     co_return TargetWindow{*focused, *display};
 }
 
-Async<void> WindowTilingManager::snapTarget(WindowTile tile, bool viaHotkey) {
+Async<void> WindowPlacements::snapTarget(WindowTile tile, bool viaHotkey) {
     const std::optional<TargetWindow> target = co_await targetWindow();
     if (!target) co_return;
     const TileWindow& window = target->window;
     const QRectF visible = target->display.visibleFrame.rect();
-    QRectF unit = unitFrame(tile, wideColumns_);
+    QRectF unit = unitFrame(tile, manager_.wideColumns());
     int index = 0;
     const QList<double> widths = viaHotkey ? cycleWidths(tile) : QList<double>{};
     if (!widths.isEmpty()) {
-        const std::optional<QRectF> current = engine().readFrame(window.element);
+        const std::optional<QRectF> current = manager_.engine().readFrame(window.element);
         const QRectF now = current.value_or(window.frame);
         const bool continues = cycle_ && cycle_->windowID == window.id && cycle_->tile == tile && framesAgree(now, cycle_->frame);
-        const bool atPlainFrame = framesAgree(now, gridCellFrame(unit, visible, gap_));
+        const bool atPlainFrame = framesAgree(now, gridCellFrame(unit, visible, manager_.gap()));
         index = continues ? (cycle_->index + 1) % int(widths.size()) : (atPlainFrame && widths.size() > 1 ? 1 : 0);
         const double w = widths[index];
         const double x = tile == WindowTile::left ? 0 : tile == WindowTile::right ? 1 - w : (1 - w) / 2;
         unit = QRectF(x, unit.y(), w, unit.height());
     }
-    const QRectF frame = gridCellFrame(unit, visible, gap_);
+    const QRectF frame = gridCellFrame(unit, visible, manager_.gap());
     const bool placed = co_await place(window, frame, target->display, true, false, false);
     if (!placed) co_return;
     learnPlacement(unit, window);
-    const QRectF landed = engine().readFrame(window.element).value_or(frame);
+    const QRectF landed = manager_.engine().readFrame(window.element).value_or(frame);
     if (viaHotkey)
         cycle_ = SnapCycle{window.id, tile, index, landed};
     else
         cycle_.reset();
-    setMessage(title(tile) + QStringLiteral(" · ") + window.title);
+    manager_.setMessage(title(tile) + QStringLiteral(" · ") + window.title);
 }
 
 // ---- Placing one window ----
 
-bool WindowTilingManager::mouseButtonDown() const {
+bool WindowPlacements::mouseButtonDown() const {
     // Left or right, as the window server reports them for every input source together.
     return (platform_.windowControl->pressedMouseButtons() & 0x3) != 0;
 }
 
-Async<bool> WindowTilingManager::place(TileWindow window, QRectF target, LayoutDisplay display, bool reportFailure,
+Async<bool> WindowPlacements::place(TileWindow window, QRectF target, LayoutDisplay display, bool reportFailure,
                                        bool allowConstrainedSize, bool requireCellFit) {
     // The frame before the first tiling move, kept through later moves of the same window.
     if (window.id != 0) {
@@ -138,7 +144,7 @@ Async<bool> WindowTilingManager::place(TileWindow window, QRectF target, LayoutD
     }
     if (originals_.size() > kMaxTableEntries) originals_ = {{window.id, {window, window.frame}}};
 
-    WindowTilingEngine& mover = engine();
+    WindowTilingEngine& mover = manager_.engine();
     const std::optional<QRectF> before = requireCellFit ? mover.readFrame(window.element) : std::nullopt;
     CancelToken cancel;
     const bool moved = co_await mover.apply(window, target, allowConstrainedSize && !requireCellFit, cancel);
@@ -160,7 +166,7 @@ Async<bool> WindowTilingManager::place(TileWindow window, QRectF target, LayoutD
                 if (!retried || !actual || !frameFitsWithin(*actual, target)) {
                     if (before && !mouseButtonDown()) (void)co_await mover.apply(window, *before, false);
                     if (reportFailure)
-                        setMessage(cellTooSmallMessage);
+                        manager_.setMessage(cellTooSmallMessage);
                     else
                         WLOG(QStringLiteral("[WindowTiling] cellTooSmall id=%1 requested=%2 actual=%3")
                                  .arg(window.id)
@@ -197,26 +203,26 @@ Async<bool> WindowTilingManager::place(TileWindow window, QRectF target, LayoutD
             WLOG(QStringLiteral("[WindowTiling] cellTooSmall id=%1 requested=%2 actual=%3 restored=%4")
                      .arg(window.id)
                      .arg(sizeText(target), sizeText(*after), restored ? QStringLiteral("true") : QStringLiteral("false")));
-            if (reportFailure) setMessage(cellTooSmallMessage);
+            if (reportFailure) manager_.setMessage(cellTooSmallMessage);
             co_return false;
         }
     }
     if (reportFailure)
-        setMessage(placementFailedMessage);
+        manager_.setMessage(placementFailedMessage);
     else
         WLOG(QStringLiteral("[WindowTilingDrag] placement did not exactly match target window=%1").arg(window.id));
     co_return false;
 }
 
-void WindowTilingManager::finishDrop(quint32 windowID, qint64 startedAtMs) {
-    setBusy(false);
+void WindowPlacements::finishDrop(quint32 windowID, qint64 startedAtMs) {
+    manager_.setBusy(false);
     if (!verboseLogging()) return;
     const qint64 elapsed = platform_.scheduler->monotonicMs() - startedAtMs;
     WLOG(QStringLiteral("[WindowAXTrace] drop.end id=%1 busy=false elapsedMs=%2").arg(windowID).arg(elapsed));
 }
 
-void WindowTilingManager::reconcileInterruptedPlacement(const TileWindow& window, const QRectF& target) {
-    engine().reconcileInterruptedPlacement(window, target).start([] {});
+void WindowPlacements::reconcileInterruptedPlacement(const TileWindow& window, const QRectF& target) {
+    manager_.engine().reconcileInterruptedPlacement(window, target).start([] {});
 }
 
 }  // namespace wendlow

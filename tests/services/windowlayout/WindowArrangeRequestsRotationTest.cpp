@@ -8,7 +8,7 @@ using test::with;
 
 namespace WENDLOW_UNIT {
 
-class WindowTilingManagerRotationTest : public test::ArrangeTest {
+class WindowArrangeRequestsRotationTest : public test::ArrangeTest {
 protected:
     void SetUp() override {
         ArrangeTest::SetUp();
@@ -30,7 +30,7 @@ protected:
     test::TilingCallLog calls_;
 };
 
-TEST_F(WindowTilingManagerRotationTest, TheOrderThroughTheCells) {
+TEST_F(WindowArrangeRequestsRotationTest, TheOrderThroughTheCells) {
     const struct {
         const char* name;
         QList<QRectF> cells;
@@ -49,11 +49,11 @@ TEST_F(WindowTilingManagerRotationTest, TheOrderThroughTheCells) {
     for (const auto& c : cases) EXPECT_EQ(WindowTilingManager::rotationOrder(c.cells), c.order) << c.name;
 }
 
-TEST_F(WindowTilingManagerRotationTest, RotatingMovesEveryWindowOneCellOnward) {
+TEST_F(WindowArrangeRequestsRotationTest, RotatingMovesEveryWindowOneCellOnward) {
     const WindowGridLayout columns = WindowGridLayout::builtin(WindowArrangement::columns, false);
     const QList<TileWindow> w = arrangeFromGrid(columns);
     ASSERT_TRUE(tiling().gridRotationState());
-    tiling().setGridArrangementCycle(GridArrangementCycle{4, "D1", columns.cells, {}, {}, 0});
+    tiling().arrangeRequests().setGridArrangementCycle(GridArrangementCycle{4, "D1", columns.cells, {}, {}, 0});
     const QList<int> path = WindowTilingManager::rotationOrder(columns.cells);
     tiling().rotateGridWindows();
     settle();
@@ -70,11 +70,11 @@ TEST_F(WindowTilingManagerRotationTest, RotatingMovesEveryWindowOneCellOnward) {
         EXPECT_TRUE(frameMatches(frameOf(w[path[k]]), cellFrame(columns.cells[path[(k + 2) % path.size()]]))) << k;
 }
 
-TEST_F(WindowTilingManagerRotationTest, RefusalsClearTheStateAndSayWhy) {
+TEST_F(WindowArrangeRequestsRotationTest, RefusalsClearTheStateAndSayWhy) {
     const WindowGridLayout halves = WindowGridLayout::builtin(WindowArrangement::vertical, false);
     // Without an arranged grid.
     tiling().rotateGridWindows();
-    EXPECT_EQ(tiling().message(), WindowTilingManager::rotateFirstMessage);
+    EXPECT_EQ(tiling().message(), WindowArrangeRequests::rotateFirstMessage);
 
     // Another Space on the display.
     arrangeFromGrid(halves);
@@ -84,7 +84,7 @@ TEST_F(WindowTilingManagerRotationTest, RefusalsClearTheStateAndSayWhy) {
     tiling().setGridRotationState(moved);
     tiling().rotateGridWindows();
     settle();
-    EXPECT_EQ(tiling().message(), WindowTilingManager::gridChangedMessage);
+    EXPECT_EQ(tiling().message(), WindowArrangeRequests::gridChangedMessage);
     EXPECT_FALSE(tiling().gridRotationState());
 
     // A window dragged 3 pt above its cell; 10 pt to the right is still within the slack.
@@ -104,11 +104,11 @@ TEST_F(WindowTilingManagerRotationTest, RefusalsClearTheStateAndSayWhy) {
     control().setPosition(h2, control().frame(h2)->topLeft() - QPointF(0, 3));
     tiling().rotateGridWindows();
     settle();
-    EXPECT_EQ(tiling().message(), WindowTilingManager::windowMovedMessage);
+    EXPECT_EQ(tiling().message(), WindowArrangeRequests::windowMovedMessage);
     EXPECT_FALSE(tiling().gridRotationState());
 }
 
-TEST_F(WindowTilingManagerRotationTest, AWindowRefusedByItsNewCellPutsEveryWindowBack) {
+TEST_F(WindowArrangeRequestsRotationTest, AWindowRefusedByItsNewCellPutsEveryWindowBack) {
     // Left half and two right quarters; the upper-right window cannot go lower than 450 pt,
     // so it refuses the lower-right cell it would move to.
     WindowGridLayout layout;
@@ -122,7 +122,7 @@ TEST_F(WindowTilingManagerRotationTest, AWindowRefusedByItsNewCellPutsEveryWindo
     control().editTraits(9002, [&](platform::sim::SimWindowTraits& t) { t.minimumSize = QSizeF(0, 560); });
     tiling().rotateGridWindows();
     settle();
-    EXPECT_EQ(tiling().message(), WindowTilingManager::rotationRestoredMessage);
+    EXPECT_EQ(tiling().message(), WindowArrangeRequests::rotationRestoredMessage);
     EXPECT_FALSE(tiling().gridRotationState());
     // The refusing window keeps its larger height; it is back at its place.
     for (int i = 0; i < w.size(); ++i)

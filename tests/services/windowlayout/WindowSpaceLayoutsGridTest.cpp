@@ -12,14 +12,14 @@ namespace WENDLOW_UNIT {
 
 const QString kSpace4 = QStringLiteral("uuid:B1F3C2D4-0001-4A5B-9C7D-000000000004");
 
-class WindowTilingManagerSpaceGridTest : public test::WendlowTest {
+class WindowSpaceLayoutsGridTest : public test::WendlowTest {
 protected:
     WindowTilingManager& tiling() { return WindowTilingManager::shared(); }
 };
 
 // Which grid a display shows and which layout an arrange without a named layout takes, from
 // the Space's last grid, its window defaults and the chosen grid.
-TEST_F(WindowTilingManagerSpaceGridTest, ThePrecedenceOfLastGridsWindowDefaultsAndTheChosenGrid) {
+TEST_F(WindowSpaceLayoutsGridTest, ThePrecedenceOfLastGridsWindowDefaultsAndTheChosenGrid) {
     struct Last {
         QString id;
         bool mirrored;

@@ -15,7 +15,7 @@ const QRectF kUpperLeft(0, 0, 0.5, 0.5), kUpperRight(0.5, 0, 0.5, 0.5), kLowerLe
 WindowGridLayout quarters() { return WindowGridLayout::builtin(WindowArrangement::quarters, false); }
 WindowGridLayout halves() { return WindowGridLayout::builtin(WindowArrangement::vertical, false); }
 
-class WindowTilingManagerArrangeTest : public test::ArrangeTest {
+class WindowArrangeRequestsTest : public test::ArrangeTest {
 protected:
     void SetUp() override {
         ArrangeTest::SetUp();
@@ -35,7 +35,7 @@ protected:
     test::TilingCallLog calls_;
 };
 
-TEST_F(WindowTilingManagerArrangeTest, PlainArrangeUsesPositionAndSmartTakesTheFrontmost) {
+TEST_F(WindowArrangeRequestsTest, PlainArrangeUsesPositionAndSmartTakesTheFrontmost) {
     // Plain: the four windows nearest to the cells; the two in the middle stay.
     QList<TileWindow> w = sixWindows();
     arrange(quarters(), std::nullopt, false);
@@ -53,7 +53,7 @@ TEST_F(WindowTilingManagerArrangeTest, PlainArrangeUsesPositionAndSmartTakesTheF
     EXPECT_EQ(calls_.calls.count("drag.hidePlacementIndicator"), 1);
 }
 
-TEST_F(WindowTilingManagerArrangeTest, AWindowOnAnotherSpaceWithTheSameFrameIsNeverTakenForTheVisibleOne) {
+TEST_F(WindowArrangeRequestsTest, AWindowOnAnotherSpaceWithTheSameFrameIsNeverTakenForTheVisibleOne) {
     // One app, two windows with one frame; the one in front of it in the app's list is on
     // another Space. The window number, not the frame, tells them apart.
     const QRectF frame(200, 150, 600, 400);
@@ -73,7 +73,7 @@ TEST_F(WindowTilingManagerArrangeTest, AWindowOnAnotherSpaceWithTheSameFrameIsNe
     EXPECT_EQ(tiling().message(), "");
 }
 
-TEST_F(WindowTilingManagerArrangeTest, SmartArrangeTakesTheFrontmostPinsNamedAppsAndLogs) {
+TEST_F(WindowArrangeRequestsTest, SmartArrangeTakesTheFrontmostPinsNamedAppsAndLogs) {
     QList<TileWindow> w = sixWindows();
     // App 6's only window is the back-most; the layout names it for the third cell.
     WindowGridLayout layout = quarters();
@@ -95,7 +95,7 @@ TEST_F(WindowTilingManagerArrangeTest, SmartArrangeTakesTheFrontmostPinsNamedApp
     EXPECT_EQ(tiling().gridArrangementCycle()->nextIndex, 1);
 }
 
-TEST_F(WindowTilingManagerArrangeTest, RepeatPressStepsThroughTheVariants) {
+TEST_F(WindowArrangeRequestsTest, RepeatPressStepsThroughTheVariants) {
     const TileWindow a = open(9002, 2, QRectF(900, 100, 600, 600));
     const TileWindow b = open(9001, 1, QRectF(50, 100, 600, 600));
     arrange(halves(), std::nullopt, true);
@@ -115,10 +115,10 @@ TEST_F(WindowTilingManagerArrangeTest, RepeatPressStepsThroughTheVariants) {
     EXPECT_EQ(tiling().gridArrangementCycle()->candidateIDs, (QSet<quint32>{9001, 9002, 9003}));
 }
 
-TEST_F(WindowTilingManagerArrangeTest, OnlyIfNeededLeavesArrangedWindowsAlone) {
+TEST_F(WindowArrangeRequestsTest, OnlyIfNeededLeavesArrangedWindowsAlone) {
     const TileWindow a = open(9001, 1, cellFrame(QRectF(0, 0, 0.5, 1)).adjusted(5, 5, -5, -5));
     const TileWindow b = open(9002, 2, cellFrame(QRectF(0.5, 0, 0.5, 1)));
-    tiling().setGridArrangementCycle(GridArrangementCycle{4, "D1", {}, {}, {}, 0});
+    tiling().arrangeRequests().setGridArrangementCycle(GridArrangementCycle{4, "D1", {}, {}, {}, 0});
     arrange(halves(), std::nullopt, true, false, true);
     EXPECT_EQ(logged("[WindowTiling] automation arrange: ").value(0),
               "[WindowTiling] automation arrange: already arranged (2 windows, layout=builtin.vertical)");
@@ -136,7 +136,7 @@ TEST_F(WindowTilingManagerArrangeTest, OnlyIfNeededLeavesArrangedWindowsAlone) {
     EXPECT_TRUE(inCell(b, QRectF(0.5, 0, 0.5, 1)));
 }
 
-TEST_F(WindowTilingManagerArrangeTest, MessagesAndTheRotationState) {
+TEST_F(WindowArrangeRequestsTest, MessagesAndTheRotationState) {
     const QSizeF tooWide(1100, 0);
     const struct {
         const char* name;
@@ -157,7 +157,7 @@ TEST_F(WindowTilingManagerArrangeTest, MessagesAndTheRotationState) {
         for (const platform::sim::SimWindow& w : QList<platform::sim::SimWindow>(desktop().windowServer.windows()))
             control().closeWindow(w.number);
         tiling().setGridRotationState(std::nullopt);
-        tiling().setGridArrangementCycle(std::nullopt);
+        tiling().arrangeRequests().setGridArrangementCycle(std::nullopt);
         for (int i = int(c.minimums.size()) - 1; i >= 0; --i)
             open(number++, 1 + i, QRectF(100 + 500 * i, 100, 400, 400),
                  with([&](platform::sim::SimWindowTraits& t) { t.minimumSize = c.minimums[i]; }));
@@ -181,7 +181,7 @@ TEST_F(WindowTilingManagerArrangeTest, MessagesAndTheRotationState) {
     EXPECT_EQ(tiling().message(), "Arranged 2 windows; 1 kept their previous size.");
 }
 
-TEST_F(WindowTilingManagerArrangeTest, DisplayChoiceAndEarlyEnds) {
+TEST_F(WindowArrangeRequestsTest, DisplayChoiceAndEarlyEnds) {
     loadScreens(2);
     const TileWindow left = open(9001, 1, QRectF(100, 100, 500, 500));
     const TileWindow right = open(9002, 2, QRectF(1700, 100, 500, 500));
@@ -194,20 +194,20 @@ TEST_F(WindowTilingManagerArrangeTest, DisplayChoiceAndEarlyEnds) {
     EXPECT_FALSE(untouched(left));
     const QRectF before = frameOf(left);
     arrange(halves(), QStringLiteral("gone"), false);
-    EXPECT_EQ(tiling().message(), WindowTilingManager::displayUnavailableMessage);
+    EXPECT_EQ(tiling().message(), WindowArrangeRequests::displayUnavailableMessage);
     EXPECT_EQ(frameOf(left), before);
     // No window on the display under the mouse.
     desktop().input.setMouseLocation(QPointF(2000, 500));
     control().closeWindow(9002);
     arrange(halves(), std::nullopt, false);
-    EXPECT_EQ(tiling().message(), WindowTilingManager::noWindowsToArrangeMessage);
+    EXPECT_EQ(tiling().message(), WindowArrangeRequests::noWindowsToArrangeMessage);
     // No display at all.
     desktop().screens.setScreens({});
     arrange(halves(), std::nullopt, false);
-    EXPECT_EQ(tiling().message(), WindowTilingManager::noDisplayMessage);
+    EXPECT_EQ(tiling().message(), WindowArrangeRequests::noDisplayMessage);
 }
 
-TEST_F(WindowTilingManagerArrangeTest, ScreensWithoutUUIDsKeepTheirWindowsApart) {
+TEST_F(WindowArrangeRequestsTest, ScreensWithoutUUIDsKeepTheirWindowsApart) {
     // Both screens lack a UUID: the other screen's window and a window on no screen stay.
     loadScreens(2, false);
     const TileWindow here = open(9001, 1, QRectF(100, 100, 500, 500));

@@ -1,19 +1,16 @@
-// Grid attachments in WindowTilingManager: windows that sit in the cells of the shown grid
-// follow their cells while the grid is edited or its gap changes.
-
 #include "services/windowlayout/CellMatching.h"
 #include "services/windowlayout/GridGeometry.h"
+#include "services/windowlayout/WindowGridAttachments.h"
 #include "services/windowlayout/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 namespace wendlow {
 
-bool WindowTilingManager::windowControlTrusted() const {
-    return platform_.capabilities && platform_.capabilities->canMoveOtherWindows();
-}
+WindowGridAttachments::WindowGridAttachments(WindowTilingManager& manager, platform::Platform& platform)
+    : manager_(manager), platform_(platform) {}
 
-void WindowTilingManager::requestGridAttachmentUpdate(const QList<QRectF>& cells, bool follow, bool sync) {
-    if (!windowControlTrusted() || !tilingEnabled_) return;
+void WindowGridAttachments::requestGridAttachmentUpdate(const QList<QRectF>& cells, bool follow, bool sync) {
+    if (!manager_.windowControlTrusted() || !manager_.tilingEnabled()) return;
     if (gridUpdateRunning_) {
         // The newest cells win; what either request asked for is done once.
         if (gridUpdatePending_)
@@ -29,20 +26,20 @@ void WindowTilingManager::requestGridAttachmentUpdate(const QList<QRectF>& cells
     }, this);
 }
 
-void WindowTilingManager::resetGridAttachments() {
+void WindowGridAttachments::resetGridAttachments() {
     ++gridAttachmentEpoch_;
     gridAttachments_.clear();
     gridUpdatePending_.reset();
 }
 
-QSet<int> WindowTilingManager::attachedCells(const QRectF& onDisplayWork) const {
+QSet<int> WindowGridAttachments::attachedCells(const QRectF& onDisplayWork) const {
     QSet<int> cells;
     for (const GridAttachment& a : gridAttachments_)
         if (a.displayWork == onDisplayWork) cells.insert(a.cell);
     return cells;
 }
 
-Async<void> WindowTilingManager::runGridAttachmentUpdates(QList<QRectF> cells, bool follow, bool sync, qint64 epoch) {
+Async<void> WindowGridAttachments::runGridAttachmentUpdates(QList<QRectF> cells, bool follow, bool sync, qint64 epoch) {
     while (epoch == gridAttachmentEpoch_) {
         const QList<LayoutDisplay> displays = LayoutDisplay::currentDisplays(*platform_.screens);
         if (follow) co_await followGridAttachments(cells, displays, epoch);
@@ -62,10 +59,10 @@ Async<void> WindowTilingManager::runGridAttachmentUpdates(QList<QRectF> cells, b
     }
 }
 
-Async<void> WindowTilingManager::followGridAttachments(QList<QRectF> cells, QList<LayoutDisplay> displays,
+Async<void> WindowGridAttachments::followGridAttachments(QList<QRectF> cells, QList<LayoutDisplay> displays,
                                                        qint64 epoch) {
     if (cells.size() != gridAttachmentCellCount_) co_return;
-    const bool gapChanged = gridAttachmentGap_ && *gridAttachmentGap_ != gap_;
+    const bool gapChanged = gridAttachmentGap_ && *gridAttachmentGap_ != manager_.gap();
     const QList<quint32> ids = gridAttachments_.keys();
     for (quint32 id : ids) {
         if (epoch != gridAttachmentEpoch_) co_return;
@@ -75,7 +72,7 @@ Async<void> WindowTilingManager::followGridAttachments(QList<QRectF> cells, QLis
         if (record.cell < 0 || record.cell >= cells.size()) continue;
         const QRectF cell = cells[record.cell];
         if (!gapChanged && cell == record.cellFraction) continue;
-        WindowTilingEngine& mover = engine();
+        WindowTilingEngine& mover = manager_.engine();
         if (!mover.windowStillExists(record.window)) {
             gridAttachments_.remove(id);
             continue;
@@ -95,8 +92,8 @@ Async<void> WindowTilingManager::followGridAttachments(QList<QRectF> cells, QLis
             gridAttachments_.remove(id);
             continue;
         }
-        const QRectF target = gridCellFrame(cell, display->visibleFrame.rect(), gap_);
-        const bool placed = co_await place(record.window, target, *display, false, true, false);
+        const QRectF target = gridCellFrame(cell, display->visibleFrame.rect(), manager_.gap());
+        const bool placed = co_await manager_.place(record.window, target, *display, false, true, false);
         if (epoch != gridAttachmentEpoch_) co_return;
         if (!placed) {
             gridAttachments_.remove(id);
@@ -107,10 +104,10 @@ Async<void> WindowTilingManager::followGridAttachments(QList<QRectF> cells, QLis
         moved.frame = mover.readFrame(record.window.element).value_or(target);
         gridAttachments_.insert(id, moved);
     }
-    if (epoch == gridAttachmentEpoch_) gridAttachmentGap_ = gap_;
+    if (epoch == gridAttachmentEpoch_) gridAttachmentGap_ = manager_.gap();
 }
 
-Async<void> WindowTilingManager::syncGridAttachments(QList<QRectF> cells, QList<LayoutDisplay> displays, qint64 epoch) {
+Async<void> WindowGridAttachments::syncGridAttachments(QList<QRectF> cells, QList<LayoutDisplay> displays, qint64 epoch) {
     QHash<quint32, GridAttachment> found;
     // Used cells per work area; rectangles are compared exactly.
     QList<std::pair<QRectF, QSet<int>>> used;
@@ -122,11 +119,11 @@ Async<void> WindowTilingManager::syncGridAttachments(QList<QRectF> cells, QList<
     };
     auto cellFramesOn = [&](const QRectF& work) {
         QList<QRectF> frames;
-        for (const QRectF& cell : cells) frames.append(gridCellFrame(cell, work, gap_));
+        for (const QRectF& cell : cells) frames.append(gridCellFrame(cell, work, manager_.gap()));
         return frames;
     };
 
-    const QList<TileWindow> visible = co_await engine().visibleWindows();
+    const QList<TileWindow> visible = co_await manager_.engine().visibleWindows();
     for (const TileWindow& w : visible) {
         const auto old = gridAttachments_.constFind(w.id);
         if (old == gridAttachments_.cend()) continue;
@@ -155,13 +152,13 @@ Async<void> WindowTilingManager::syncGridAttachments(QList<QRectF> cells, QList<
         usedOn(work).insert(*cell);
         QRectF frame = w.frame;
         if (!frameMatches(w.frame, frames[*cell])) {
-            if (co_await place(w, frames[*cell], *display, false, true, false))
-                frame = engine().readFrame(w.element).value_or(frames[*cell]);
+            if (co_await manager_.place(w, frames[*cell], *display, false, true, false))
+                frame = manager_.engine().readFrame(w.element).value_or(frames[*cell]);
         }
         found.insert(w.id, {w, work, *cell, cells[*cell], frame});
     }
     if (epoch != gridAttachmentEpoch_) co_return;
-    if (gridAttachments_.isEmpty() || !gridAttachmentGap_) gridAttachmentGap_ = gap_;
+    if (gridAttachments_.isEmpty() || !gridAttachmentGap_) gridAttachmentGap_ = manager_.gap();
     gridAttachments_ = found;
     gridAttachmentCellCount_ = int(cells.size());
 }

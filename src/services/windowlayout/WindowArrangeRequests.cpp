@@ -1,4 +1,4 @@
-// The arrange command of WindowTilingManager: preparation, placement and correction, finishing,
+// The arrange command: preparation, placement and correction, finishing,
 // the repeat press of a smart arrange and the settle wait of an automation's arrange.
 
 #include "services/core/Log.h"
@@ -9,6 +9,7 @@
 #include "services/windowlayout/WindowMinimumSizes.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingEngine.h"
+#include "services/windowlayout/WindowArrangeRequests.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "services/windowlayout/WindowUsageTracker.h"
 
@@ -148,13 +149,13 @@ Async<PlacementOutcome> placeArrangement(WindowTilingManager& manager, LayoutDis
 
 }  // namespace
 
-Async<void> WindowTilingManager::arrangeWindows(ArrangeRequest request) {
+Async<void> WindowArrangeRequests::arrangeWindows(ArrangeRequest request) {
     const WindowGridLayout layout = request.layout;
     const bool smart = request.smart, onlyIfNeeded = request.onlyIfNeeded;
 
     // Preparation.
     if (onlyIfNeeded) co_await waitForWindowsToSettle(kSettleSeconds);
-    rememberExternalFrontmostApp();
+    manager_.rememberExternalFrontmostApp();
     const QList<LayoutDisplay> displays = LayoutDisplay::currentDisplays(*platform_.screens);
     std::optional<LayoutDisplay> named;
     if (request.displayUUID) {
@@ -168,16 +169,16 @@ Async<void> WindowTilingManager::arrangeWindows(ArrangeRequest request) {
                 }
         }
         if (!named) {
-            setMessage(displayUnavailableMessage);
+            manager_.setMessage(displayUnavailableMessage);
             co_return;
         }
     }
-    QList<TileWindow> visible = co_await engine().visibleWindows();
+    QList<TileWindow> visible = co_await manager_.engine().visibleWindows();
     if (smart && layout.opensMissingApps.value_or(true) && !layout.validApps().isEmpty()) {
-        if (co_await openMissingApps(layout, visible)) visible = co_await engine().visibleWindows();
+        if (co_await openMissingApps(layout, visible)) visible = co_await manager_.engine().visibleWindows();
     }
     std::optional<TileWindow> front;
-    if (lastExternalPID_) front = co_await engine().focusedWindow(*lastExternalPID_, visible);
+    if (manager_.lastExternalPID()) front = co_await manager_.engine().focusedWindow(*manager_.lastExternalPID(), visible);
 
     std::optional<LayoutDisplay> target = named;
     if (!target && front) target = LayoutDisplay::bestDisplay(front->frame, displays);
@@ -185,7 +186,7 @@ Async<void> WindowTilingManager::arrangeWindows(ArrangeRequest request) {
         target = LayoutDisplay::bestDisplay(QRectF(platform_.input->mouseLocation(), QSizeF(1, 1)), displays);
     if (!target && !displays.isEmpty()) target = displays.first();
     if (!target) {
-        setMessage(noDisplayMessage);
+        manager_.setMessage(noDisplayMessage);
         co_return;
     }
 
@@ -198,15 +199,15 @@ Async<void> WindowTilingManager::arrangeWindows(ArrangeRequest request) {
     }
     const QRectF workArea = target->visibleFrame.rect();
     QList<QRectF> cellFrames;
-    for (const QRectF& cell : layout.cells) cellFrames.append(gridCellFrame(cell, workArea, gap_));
+    for (const QRectF& cell : layout.cells) cellFrames.append(gridCellFrame(cell, workArea, manager_.gap()));
     const int cellCount = int(cellFrames.size());
     const qint64 spaceID = SpaceTracker::shared().currentSpaceID(target->uuid);
 
     QList<TileWindow> windows;
-    const auto previousCount = previousGridCellCountBySpace_.constFind(spaceID);
+    const auto previousCount = manager_.previousGridCellCountBySpace().constFind(spaceID);
     if (!smart || displayWindows.size() <= cellCount) {
         windows = displayWindows;
-    } else if (previousCount != previousGridCellCountBySpace_.cend() && cellCount < *previousCount) {
+    } else if (previousCount != manager_.previousGridCellCountBySpace().cend() && cellCount < *previousCount) {
         // The grid shrank: recently and often used windows may move up to 1.5 places ahead.
         WindowUsageTracker& usage = WindowUsageTracker::shared();
         usage.noteWindows(displayWindows);
@@ -230,7 +231,7 @@ Async<void> WindowTilingManager::arrangeWindows(ArrangeRequest request) {
         windows = displayWindows.mid(0, cellCount);
     }
     if (windows.isEmpty()) {
-        setMessage(noWindowsToArrangeMessage);
+        manager_.setMessage(noWindowsToArrangeMessage);
         co_return;
     }
 
@@ -273,9 +274,9 @@ Async<void> WindowTilingManager::arrangeWindows(ArrangeRequest request) {
     }
 
     const QMap<QString, AppPlacementPreference> preferences =
-        smart && learnsWindowPlacement_ ? appPlacementPreferences_ : QMap<QString, AppPlacementPreference>();
+        smart && manager_.learnsWindowPlacement() ? manager_.appPlacementPreferences() : QMap<QString, AppPlacementPreference>();
     auto penalty = [&](int window, int cell) {
-        const std::optional<QSizeF> minimum = minimumSizes().minimumSize(windows[window]);
+        const std::optional<QSizeF> minimum = manager_.minimumSizes().minimumSize(windows[window]);
         const QRectF& f = cellFrames[cell];
         return minimum && (minimum->width() > f.width() + kMinimumAllowance ||
                            minimum->height() > f.height() + kMinimumAllowance)
@@ -311,7 +312,7 @@ Async<void> WindowTilingManager::arrangeWindows(ArrangeRequest request) {
             WLOG(QStringLiteral("[WindowTiling] automation arrange: already arranged (%1 windows, layout=%2)")
                      .arg(assignment.size())
                      .arg(layout.id));
-            previousGridCellCountBySpace_.insert(spaceID, cellCount);
+            manager_.spaceLayouts().previousGridCellCounts().insert(spaceID, cellCount);
             co_return;
         }
         gridArrangementCycle_.reset();
@@ -365,7 +366,7 @@ Async<void> WindowTilingManager::arrangeWindows(ArrangeRequest request) {
                 cycle.cells = layout.cells;
                 cycle.candidateIDs = candidateIDs;
                 cycle.variants = GridArrangementCycle::arrangementVariants(displayWindows, windows, assignment, cellFrames,
-                                                                           fixedCells, workArea, minimumSizes());
+                                                                           fixedCells, workArea, manager_.minimumSizes());
                 cycle.nextIndex = cycle.variants.size() > 1 ? 1 : 0;
                 gridArrangementCycle_ = cycle;
             }
@@ -375,21 +376,21 @@ Async<void> WindowTilingManager::arrangeWindows(ArrangeRequest request) {
     // Application.
     bool animated = false;
     WindowTilingDragController& drag = WindowTilingDragController::shared();
-    if (animateArrange_ && smart && !onlyIfNeeded) {
+    if (manager_.animateArrange() && smart && !onlyIfNeeded) {
         QList<WindowTilingEngine::Move> moves;
         for (const auto& [cell, window] : std::as_const(assignment)) moves.append({windows[window], cellFrames[cell]});
-        co_await engine().animate(moves, kAnimationSeconds);
+        co_await manager_.engine().animate(moves, kAnimationSeconds);
         animated = true;
     } else if (assignment.size() >= 2) {
         drag.showArrangementMask(workArea);
         // One turn of the main queue, so the mask is drawn before the first window moves.
         co_await resumeOn(*platform_.scheduler);
     }
-    const PlacementOutcome outcome = co_await placeArrangement(*this, *target, cellFrames, windows, displayWindows,
+    const PlacementOutcome outcome = co_await placeArrangement(manager_, *target, cellFrames, windows, displayWindows,
                                                                assignment, appAssignments, smart, onlyIfNeeded);
 
     // Finishing.
-    previousGridCellCountBySpace_.insert(spaceID, cellCount);
+    manager_.spaceLayouts().previousGridCellCounts().insert(spaceID, cellCount);
     if (smart) {
         WLOG(QStringLiteral("[WindowTiling] smartArrange layout=%1 assignment=[%2] fromApps=[%3] correctionPass=%4 "
                             "failures=%5 overlapping=%6")
@@ -404,20 +405,20 @@ Async<void> WindowTilingManager::arrangeWindows(ArrangeRequest request) {
             gridRotationState_ = state;
         }
     }
-    cycle_.reset();
+    manager_.placements().clearSnapCycle();
     if (outcome.overlapping >= 1) {
-        setMessage(QStringLiteral("%1 window%2 could not shrink to fit the grid and overlap nearby cells.")
+        manager_.setMessage(QStringLiteral("%1 window%2 could not shrink to fit the grid and overlap nearby cells.")
                        .arg(outcome.overlapping)
                        .arg(outcome.overlapping == 1 ? QString() : QStringLiteral("s")));
     } else if (outcome.failures >= 1) {
-        setMessage(QStringLiteral("Arranged %1 windows; %2 kept their previous size.")
+        manager_.setMessage(QStringLiteral("Arranged %1 windows; %2 kept their previous size.")
                        .arg(outcome.assignment.size() - outcome.failures)
                        .arg(outcome.failures));
     }
     if (!animated && assignment.size() > 1) drag.hidePlacementIndicator();
 }
 
-std::optional<WindowTilingManager::RepeatPress> WindowTilingManager::repeatPress(
+std::optional<WindowArrangeRequests::RepeatPress> WindowArrangeRequests::repeatPress(
     qint64 spaceID, const QString& displayID, const QList<QRectF>& cells, const QList<TileWindow>& displayWindows,
     const QList<QRectF>& cellFrames, const QSet<int>& fixedCells) {
     if (!gridArrangementCycle_) return std::nullopt;
@@ -433,11 +434,11 @@ std::optional<WindowTilingManager::RepeatPress> WindowTilingManager::repeatPress
         cycle.candidateIDs != candidateIDs || cycle.nextIndex < 0 || cycle.nextIndex >= count)
         return std::nullopt;
 
-    const int limit = countWindowsNeedingLargerCells(cycle.variants.first(), byID, cellFrames, minimumSizes());
+    const int limit = countWindowsNeedingLargerCells(cycle.variants.first(), byID, cellFrames, manager_.minimumSizes());
     int f = cycle.nextIndex;
     for (int step = 0; step < count; ++step) {
         const int k = (cycle.nextIndex + step) % count;
-        if (countWindowsNeedingLargerCells(cycle.variants[k], byID, cellFrames, minimumSizes()) <= limit) {
+        if (countWindowsNeedingLargerCells(cycle.variants[k], byID, cellFrames, manager_.minimumSizes()) <= limit) {
             f = k;
             break;
         }
@@ -457,7 +458,7 @@ std::optional<WindowTilingManager::RepeatPress> WindowTilingManager::repeatPress
     return RepeatPress{*choice, next};
 }
 
-Async<void> WindowTilingManager::waitForWindowsToSettle(double timeout) {
+Async<void> WindowArrangeRequests::waitForWindowsToSettle(double timeout) {
     platform::Scheduler& main = *platform_.scheduler;
     const std::int64_t started = main.monotonicMs();
     const auto ids = [](const QList<TileWindow>& windows) {
@@ -466,10 +467,10 @@ Async<void> WindowTilingManager::waitForWindowsToSettle(double timeout) {
         return set;
     };
     co_await pause(main, 700ms);
-    QSet<quint32> kept = ids(co_await engine().visibleWindows());
+    QSet<quint32> kept = ids(co_await manager_.engine().visibleWindows());
     while (double(main.monotonicMs() - started) / 1000 < timeout) {
         co_await pause(main, 400ms);
-        const QSet<quint32> now = ids(co_await engine().visibleWindows());
+        const QSet<quint32> now = ids(co_await manager_.engine().visibleWindows());
         if (now == kept) break;
         kept = now;
     }

@@ -1,23 +1,29 @@
-// The tiling hotkeys of WindowTilingManager: registering the user's bindings and running the
-// action of a pressed one.
-
 #include "platform/KeyCodes.h"
 #include "services/windowlayout/WindowTilingDragController.h"
+#include "services/windowlayout/WindowTilingHotkeys.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include <QSet>
 
 namespace wendlow {
 
-QString WindowTilingManager::refusedShortcutMessage(const QString& shortcut) {
+WindowTilingHotkeys::WindowTilingHotkeys(WindowTilingManager& manager, platform::Platform& platform)
+    : manager_(manager), platform_(platform) {}
+
+WindowTilingHotkeys::~WindowTilingHotkeys() {
+    for (platform::Hotkeys::Ref ref : hotkeyRefs_) platform_.hotkeys->unregisterHotkey(ref);
+    if (handlerInstalled_) platform_.hotkeys->removeHandler(tilingHotkeySignature);
+}
+
+QString WindowTilingHotkeys::refusedShortcutMessage(const QString& shortcut) {
     return QStringLiteral("Could not register ") + shortcut + QStringLiteral(". It may already be in use.");
 }
 
-void WindowTilingManager::registerHotkeys() {
+void WindowTilingHotkeys::registerHotkeys() {
     for (platform::Hotkeys::Ref ref : hotkeyRefs_) platform_.hotkeys->unregisterHotkey(ref);
     hotkeyRefs_.clear();
     registeredActions_.clear();
-    if (!started_ || !shortcutsEnabled_ || suspended_) return;
+    if (!manager_.isStarted() || !manager_.shortcutsEnabled() || manager_.suspended()) return;
     QSet<QString> problems;
     if (!handlerInstalled_) {
         handlerInstalled_ =
@@ -30,13 +36,14 @@ void WindowTilingManager::registerHotkeys() {
     auto report = [&](const QString& text, const QString& chordID) {
         problem = text;
         problems.insert(chordID);
-        if (!announcedChordProblems_.contains(chordID)) setMessage(text);
+        if (!announcedChordProblems_.contains(chordID)) manager_.setMessage(text);
     };
     QSet<QString> seen;
-    for (const HotkeyAction& action : hotkeyActions()) {
-        if (!tilingEnabled_ && !action.availableWithoutTiling) continue;
-        const auto bound = shortcuts_.constFind(action.id);
-        if (bound == shortcuts_.cend()) continue;
+    const QMap<QString, KeyboardShortcut>& shortcuts = manager_.shortcuts();
+    for (const TilingHotkeyAction& action : TilingHotkeyAction::catalogue()) {
+        if (!manager_.tilingEnabled() && !action.availableWithoutTiling) continue;
+        const auto bound = shortcuts.constFind(action.id);
+        if (bound == shortcuts.cend()) continue;
         const KeyboardShortcut chord = *bound;
         using namespace platform::Modifier;
         // A global chord without Command or Control would swallow ordinary typing.
@@ -59,13 +66,13 @@ void WindowTilingManager::registerHotkeys() {
     setHotkeyMessage(problem);
 }
 
-void WindowTilingManager::setHotkeyMessage(const std::optional<QString>& message) {
+void WindowTilingHotkeys::setHotkeyMessage(const std::optional<QString>& message) {
     if (hotkeyMessage_ == message) return;
     hotkeyMessage_ = message;
     emit hotkeyMessageChanged();
 }
 
-int WindowTilingManager::handleHotkeyEvent(const platform::HotkeyEvent& event) {
+int WindowTilingHotkeys::handleHotkeyEvent(const platform::HotkeyEvent& event) {
     // A Command chord that fired a hotkey is never a Command tap.
     WindowTilingDragController::shared().commandTapPending = false;
     // The number means the action registered under it when the key was pressed: resolved
@@ -73,45 +80,48 @@ int WindowTilingManager::handleHotkeyEvent(const platform::HotkeyEvent& event) {
     if (event.id >= quint32(registeredActions_.size())) return platform::HotkeyStatus::NoError;
     const QString action = registeredActions_[qsizetype(event.id)];
     platform_.scheduler->post([this, action] {
-        if (suspended_) return;
+        if (manager_.suspended()) return;
         performHotkeyAction(action);
     }, this);
     return platform::HotkeyStatus::NoError;
 }
 
-void WindowTilingManager::performHotkeyAction(const QString& actionID) {
+void WindowTilingHotkeys::performHotkeyAction(const QString& actionID) {
     using Action = TilingHotkeyAction;
     if (const std::optional<WindowTile> tile = Action::tile(actionID)) {
-        snap(*tile, true);
+        manager_.snap(*tile, true);
         return;
     }
     if (const std::optional<WindowArrangement> arrangement = Action::arrangement(actionID)) {
-        arrangeBuiltIn(*arrangement);
+        manager_.arrangeBuiltIn(*arrangement);
         return;
     }
     if (actionID == Action::screenNextID || actionID == Action::screenPreviousID ||
         actionID == Action::screenSwapNextID || actionID == Action::screenSwapPreviousID) {
         const int direction = actionID == Action::screenNextID || actionID == Action::screenSwapNextID ? 1 : -1;
         const bool swap = actionID == Action::screenSwapNextID || actionID == Action::screenSwapPreviousID;
-        runWindowCommand([this, direction, swap](std::function<void()> done) {
-            moveWindowToOtherDisplay(direction, swap).start(std::move(done));
+        manager_.runWindowCommand([this, direction, swap](std::function<void()> done) {
+            manager_.moveWindowToOtherDisplay(direction, swap).start(std::move(done));
         });
     } else if (actionID == Action::undoID) {
-        runWindowCommand([this](std::function<void()> done) { restoreOriginalFrame().start(std::move(done)); });
+        manager_.runWindowCommand(
+            [this](std::function<void()> done) { manager_.restoreOriginalFrame().start(std::move(done)); });
     } else if (actionID == Action::dragID) {
-        setDragEnabled(!dragEnabled_);
+        manager_.setDragEnabled(!manager_.dragEnabled());
     } else if (actionID == Action::spaceDefaultsID) {
-        activateSpaceWindowDefaults();
+        manager_.activateSpaceWindowDefaults();
     } else if (actionID == Action::layoutPickerID) {
-        toggleLayoutGrid();
+        manager_.toggleLayoutGrid();
     } else if (actionID == Action::sendToCellID) {
-        sendFrontWindowToCell();
+        manager_.sendFrontWindowToCell();
     } else if (const std::optional<int> number = Action::workspaceNumber(actionID)) {
         // The workspace is the one at that number now; it is restored on a later turn.
-        if (*number < 1 || *number > workspaces().size()) return;
-        const SavedWindowWorkspace workspace = workspaces()[*number - 1];
-        platform_.scheduler->post([this, workspace] { restoreWorkspace(workspace).start([] {}); }, this);
+        if (*number < 1 || *number > manager_.workspaces().size()) return;
+        const SavedWindowWorkspace workspace = manager_.workspaces()[*number - 1];
+        platform_.scheduler->post([this, workspace] { manager_.restoreWorkspace(workspace).start([] {}); }, this);
     }
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowTilingHotkeys.cpp"

@@ -16,7 +16,7 @@ const QString kOtherA = QStringLiteral("uuid:00000000-0000-4000-8000-00000000000
 const QString kOtherB = QStringLiteral("uuid:00000000-0000-4000-8000-00000000000B");
 const QString kNew = QStringLiteral("uuid:00000000-0000-4000-8000-00000000000C");
 
-class WindowTilingManagerSpaceLayoutsTest : public test::WendlowTest {
+class WindowSpaceLayoutsTest : public test::WendlowTest {
 protected:
     void SetUp() override {
         WendlowTest::SetUp();
@@ -45,7 +45,7 @@ protected:
     }
 };
 
-TEST_F(WindowTilingManagerSpaceLayoutsTest, AssigningALayoutSetsExactlyTheChosenSpaces) {
+TEST_F(WindowSpaceLayoutsTest, AssigningALayoutSetsExactlyTheChosenSpaces) {
     tiling().setArrangementMode("drag");
     storeDefaults({{kSpace4, {"builtin.columns", "arrange"}},
                    {kOtherA, {"builtin.quarters", "arrange"}},
@@ -66,7 +66,7 @@ TEST_F(WindowTilingManagerSpaceLayoutsTest, AssigningALayoutSetsExactlyTheChosen
     EXPECT_EQ(tiling().spaceWindowDefaults().keys(), QStringList{"legacy-key"});
 }
 
-TEST_F(WindowTilingManagerSpaceLayoutsTest, TheSpacesChoicesAndTheToolbarStrip) {
+TEST_F(WindowSpaceLayoutsTest, TheSpacesChoicesAndTheToolbarStrip) {
     const struct {
         const char* name;
         QStringList spaceRecent;
@@ -126,7 +126,7 @@ TEST_F(WindowTilingManagerSpaceLayoutsTest, TheSpacesChoicesAndTheToolbarStrip) 
     }
 }
 
-TEST_F(WindowTilingManagerSpaceLayoutsTest, MatchingCellsInAnyOrder) {
+TEST_F(WindowSpaceLayoutsTest, MatchingCellsInAnyOrder) {
     const WindowGridLayout quarters = *tiling().layout("builtin.quarters");
     QList<QRectF> shuffled(quarters.cells.rbegin(), quarters.cells.rend());
     shuffled[0].adjust(0.004, 0, 0.004, 0);

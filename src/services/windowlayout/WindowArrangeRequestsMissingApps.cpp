@@ -6,6 +6,7 @@
 #include "services/windowlayout/MissingAppWindows.h"
 #include "services/windowlayout/TraceText.h"
 #include "services/windowlayout/WindowTilingEngine.h"
+#include "services/windowlayout/WindowArrangeRequests.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include <chrono>
@@ -18,7 +19,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto kRequestPause = 300ms;
-constexpr auto kPollInterval = 400ms;
+constexpr auto kAppWindowPoll = 400ms;
 constexpr auto kClosingPause = 500ms;
 constexpr std::int64_t kWaitLimitMs = 10000;
 constexpr double kSkippedLifetime = 8;
@@ -42,7 +43,7 @@ std::optional<platform::RunningApp> runningApp(const platform::Workspace& worksp
 
 }  // namespace
 
-Async<bool> WindowTilingManager::openMissingApps(const WindowGridLayout& layout, const QList<TileWindow>& visible) {
+Async<bool> WindowArrangeRequests::openMissingApps(const WindowGridLayout& layout, const QList<TileWindow>& visible) {
     QStringList visibleIDs;
     QHash<QString, int> visibleCounts;
     for (const TileWindow& w : visible) {
@@ -98,25 +99,25 @@ Async<bool> WindowTilingManager::openMissingApps(const WindowGridLayout& layout,
     if (!pending.isEmpty()) co_await waitForAppWindows(expected);
 
     if (!skipped.isEmpty()) {
-        setNextMessageLifetime(kSkippedLifetime);
-        setMessage(skipped.join(QStringLiteral(", ")) + (skipped.size() == 1 ? QStringLiteral(" has") : QStringLiteral(" have")) +
+        manager_.setNextMessageLifetime(kSkippedLifetime);
+        manager_.setMessage(skipped.join(QStringLiteral(", ")) + (skipped.size() == 1 ? QStringLiteral(" has") : QStringLiteral(" have")) +
                    QStringLiteral(" no window on this Space, and Wendlow can’t open a new one there. Open it from "
                                   "your app launcher or move its window here."));
     }
     co_return !expected.isEmpty();
 }
 
-Async<void> WindowTilingManager::waitForAppWindows(QHash<QString, int> expected) {
+Async<void> WindowArrangeRequests::waitForAppWindows(QHash<QString, int> expected) {
     if (expected.isEmpty()) co_return;
     platform::Scheduler& main = *platform_.scheduler;
     const std::int64_t deadline = main.monotonicMs() + kWaitLimitMs;
     while (main.monotonicMs() < deadline) {
         QHash<QString, int> counts;
-        for (const TileWindow& w : co_await engine().visibleWindows()) ++counts[w.bundleID];
+        for (const TileWindow& w : co_await manager_.engine().visibleWindows()) ++counts[w.bundleID];
         bool met = true;
         for (auto it = expected.cbegin(); it != expected.cend() && met; ++it) met = counts.value(it.key()) >= it.value();
         if (met) break;
-        co_await pause(main, kPollInterval);
+        co_await pause(main, kAppWindowPoll);
     }
     co_await pause(main, kClosingPause);
 }

@@ -18,7 +18,7 @@ namespace WENDLOW_UNIT {
 constexpr qint64 kApp = 700;
 const QRectF kStart(100, 100, 900, 400);
 
-class WindowTilingManagerPlaceTest : public test::WendlowTest {
+class WindowPlacementsTest : public test::WendlowTest {
 protected:
     void SetUp() override {
         WendlowTest::SetUp();
@@ -53,7 +53,7 @@ protected:
     }
 };
 
-TEST_F(WindowTilingManagerPlaceTest, PlacingKeepsTheFirstFrameAndTheIntentAndChecksTheCellFit) {
+TEST_F(WindowPlacementsTest, PlacingKeepsTheFirstFrameAndTheIntentAndChecksTheCellFit) {
     const QRectF cell = gridCellFrame(QRectF(0, 0, 0.5, 1), visible(), 2);
     const struct {
         const char* name;
@@ -64,9 +64,9 @@ TEST_F(WindowTilingManagerPlaceTest, PlacingKeepsTheFirstFrameAndTheIntentAndChe
     } cases[] = {
         {"plain", {}, false, true, ""},
         {"fits within the allowance", {cell.width() + 10, 0}, true, true, ""},
-        {"30 pt too wide: put back", {cell.width() + 30, 0}, true, false, WindowTilingManager::cellTooSmallMessage},
+        {"30 pt too wide: put back", {cell.width() + 30, 0}, true, false, WindowPlacements::cellTooSmallMessage},
         {"unresizable without cell fit", {cell.width() + 30, 0}, false, false,
-         WindowTilingManager::placementFailedMessage},
+         WindowPlacements::placementFailedMessage},
     };
     qint64 number = 7001;
     for (const auto& c : cases) {
@@ -75,8 +75,8 @@ TEST_F(WindowTilingManagerPlaceTest, PlacingKeepsTheFirstFrameAndTheIntentAndChe
         const bool placed = await(tiling().place(w, cell, mainDisplay(), true, false, c.requireCellFit));
         EXPECT_EQ(placed, c.placed) << c.name;
         EXPECT_EQ(tiling().message(), c.message) << c.name;
-        EXPECT_EQ(tiling().originals().value(w.id).frame, kStart) << c.name;
-        EXPECT_EQ(tiling().intents().contains(w.id), c.placed) << c.name;
+        EXPECT_EQ(tiling().placements().originals().value(w.id).frame, kStart) << c.name;
+        EXPECT_EQ(tiling().placements().intents().contains(w.id), c.placed) << c.name;
         if (c.requireCellFit && !c.placed) {
             EXPECT_EQ(frameOf(w), kStart) << c.name << ": back where it was";
         }
@@ -92,13 +92,13 @@ TEST_F(WindowTilingManagerPlaceTest, PlacingKeepsTheFirstFrameAndTheIntentAndChe
     moved.frame = cell;
     ASSERT_TRUE(await(tiling().place(moved, gridCellFrame(QRectF(0.5, 0, 0.5, 1), visible(), 2), mainDisplay(), false,
                                      false, false)));
-    EXPECT_EQ(tiling().originals().value(again.id).frame, kStart);
+    EXPECT_EQ(tiling().placements().originals().value(again.id).frame, kStart);
     TileWindow unnumbered = open(7102);
     unnumbered.id = 0;
-    const qsizetype before = tiling().intents().size();
+    const qsizetype before = tiling().placements().intents().size();
     (void)await(tiling().place(unnumbered, cell, mainDisplay(), false, false, false));
-    EXPECT_FALSE(tiling().originals().contains(0));
-    EXPECT_EQ(tiling().intents().size(), before);
+    EXPECT_FALSE(tiling().placements().originals().contains(0));
+    EXPECT_EQ(tiling().placements().intents().size(), before);
 
     // Without reporting, failures only log.
     const TileWindow stubborn = open(7103, kStart, with([](SimWindowTraits& t) { t.refuseSize = true; }));
@@ -108,7 +108,7 @@ TEST_F(WindowTilingManagerPlaceTest, PlacingKeepsTheFirstFrameAndTheIntentAndChe
     EXPECT_TRUE(env().logContains("[WindowTilingDrag] placement did not exactly match target window=7103"));
 }
 
-TEST_F(WindowTilingManagerPlaceTest, SnappingCyclesTheWidthFromTheHotkey) {
+TEST_F(WindowPlacementsTest, SnappingCyclesTheWidthFromTheHotkey) {
     desktop().workspace.userActivates(kApp);
     const TileWindow w = open(7001);
     control().setFocusedWindow(kApp, 7001);
@@ -151,14 +151,14 @@ TEST_F(WindowTilingManagerPlaceTest, SnappingCyclesTheWidthFromTheHotkey) {
     EXPECT_TRUE(frameMatches(frameOf(w), expected(0, 0.5)));
 }
 
-TEST_F(WindowTilingManagerPlaceTest, TheTargetNeedsAVisibleWindow) {
+TEST_F(WindowPlacementsTest, TheTargetNeedsAVisibleWindow) {
     desktop().workspace.userActivates(kApp);
     tiling().snap(WindowTile::left, false);
     settle();
-    EXPECT_EQ(tiling().message(), WindowTilingManager::noVisibleWindowMessage);
+    EXPECT_EQ(tiling().message(), WindowPlacements::noVisibleWindowMessage);
 }
 
-TEST_F(WindowTilingManagerPlaceTest, LearnedPositionsAndMinimumSizes) {
+TEST_F(WindowPlacementsTest, LearnedPositionsAndMinimumSizes) {
     const TileWindow w = open(7001);
     tiling().learnPlacement(QRectF(0.5, 0, 0.5, 1), w);
     tiling().learnPlacement(QRectF(0, 0, 0.5, 1), w);
@@ -166,7 +166,7 @@ TEST_F(WindowTilingManagerPlaceTest, LearnedPositionsAndMinimumSizes) {
     for (int i = 0; i < 23; ++i) tiling().learnPlacement(QRectF(0, 0, 0.5, 1), w);
     const AppPlacementPreference p = tiling().appPlacementPreferences().value(w.bundleID);
     EXPECT_EQ(p.samples, 20);
-    tiling().forgetAppPlacementPreferences();
+    tiling().placements().forgetAppPlacementPreferences();
     EXPECT_FALSE(env().defaults().contains("tiling.appPlacementPreferences"));
     tiling().setLearnsWindowPlacement(false);
     tiling().learnPlacement(QRectF(0, 0, 0.5, 1), w);

@@ -9,7 +9,7 @@ using namespace std::chrono_literals;
 using namespace wendlow;
 using platform::sim::SimWindow;
 using platform::sim::SimWindowTraits;
-using Choice = WindowTilingManager::CellChoice;
+using Choice = WindowSingleCommands::CellChoice;
 
 namespace WENDLOW_UNIT {
 
@@ -42,7 +42,7 @@ TEST(SendToCellTargetIndexTest, ChoosesTheCell) {
         {"a repeat without a known cell is not one", 3, {}, {}, "", 0, true, true, Choice{0, false}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WindowTilingManager::sendToCellTargetIndex(c.cells, c.apps, c.occupied, c.bundleID, c.current,
+        EXPECT_EQ(WindowSingleCommands::sendToCellTargetIndex(c.cells, c.apps, c.occupied, c.bundleID, c.current,
                                                              c.unknown, c.repeat),
                   c.expected)
             << c.name;
@@ -50,7 +50,7 @@ TEST(SendToCellTargetIndexTest, ChoosesTheCell) {
 
 constexpr qint64 kApp = 700, kOther = 701;
 
-class WindowTilingManagerSendToCellTest : public test::WendlowTest {
+class WindowSingleCommandsSendToCellTest : public test::WendlowTest {
 protected:
     void SetUp() override {
         WendlowTest::SetUp();
@@ -92,7 +92,7 @@ protected:
     }
 };
 
-TEST_F(WindowTilingManagerSendToCellTest, RepeatedSendsWalkTheCellsAndSwap) {
+TEST_F(WindowSingleCommandsSendToCellTest, RepeatedSendsWalkTheCellsAndSwap) {
     const TileWindow front = open(8001, kApp, cell(2));
     const TileWindow other = open(8002, kOther, cell(3));
     control().setFocusedWindow(kApp, 8001);
@@ -114,7 +114,7 @@ TEST_F(WindowTilingManagerSendToCellTest, RepeatedSendsWalkTheCellsAndSwap) {
     EXPECT_TRUE(env().logContains("[SendToCell] window=8001 1 -> 0 swap=false repeat=false"));
 }
 
-TEST_F(WindowTilingManagerSendToCellTest, TheUnknownCellSwapStopsWhenAnotherCommandTookTheFlag) {
+TEST_F(WindowSingleCommandsSendToCellTest, TheUnknownCellSwapStopsWhenAnotherCommandTookTheFlag) {
     const QRectF floating(200, 150, 300, 200);
     const TileWindow front = open(8001, kApp, floating);
     TileWindow occupants[4];
@@ -140,7 +140,7 @@ TEST_F(WindowTilingManagerSendToCellTest, TheUnknownCellSwapStopsWhenAnotherComm
     EXPECT_TRUE(frameMatches(frameOf(occupants[0]), floating));
 }
 
-TEST_F(WindowTilingManagerSendToCellTest, RestoreTexts) {
+TEST_F(WindowSingleCommandsSendToCellTest, RestoreTexts) {
     const QRectF start(120, 130, 500, 300);
     const TileWindow w = open(8001, kApp, start);
     control().setFocusedWindow(kApp, 8001);
@@ -149,19 +149,19 @@ TEST_F(WindowTilingManagerSendToCellTest, RestoreTexts) {
         settle();
         return tiling().message();
     };
-    EXPECT_EQ(restore(), WindowTilingManager::noOriginalPositionMessage);
+    EXPECT_EQ(restore(), WindowSingleCommands::noOriginalPositionMessage);
     tiling().snap(WindowTile::right, false);
     settle();
-    EXPECT_EQ(restore(), WindowTilingManager::originalRestoredMessage);
+    EXPECT_EQ(restore(), WindowSingleCommands::originalRestoredMessage);
     EXPECT_TRUE(frameMatches(frameOf(w), start));
-    EXPECT_FALSE(tiling().intents().contains(w.id));
-    EXPECT_EQ(restore(), WindowTilingManager::noOriginalPositionMessage);
+    EXPECT_FALSE(tiling().placements().intents().contains(w.id));
+    EXPECT_EQ(restore(), WindowSingleCommands::noOriginalPositionMessage);
 
     tiling().snap(WindowTile::left, false);
     settle();
     control().editTraits(8001, [](SimWindowTraits& t) { t.refusePosition = true; });
-    EXPECT_EQ(restore(), WindowTilingManager::originalRestoreFailedMessage);
-    EXPECT_TRUE(tiling().originals().contains(w.id)) << "kept for a later try";
+    EXPECT_EQ(restore(), WindowSingleCommands::originalRestoreFailedMessage);
+    EXPECT_TRUE(tiling().placements().originals().contains(w.id)) << "kept for a later try";
 }
 
 }  // namespace

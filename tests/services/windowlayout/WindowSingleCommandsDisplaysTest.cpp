@@ -25,7 +25,7 @@ platform::ScreenInfo screen(quint32 number, const QString& uuid, const QRectF& f
 
 const QRectF kA(0, 0, 1000, 800), kB(1000, 0, 1600, 1000), kC(2600, 0, 800, 600);
 
-class WindowTilingManagerDisplaysTest : public test::WendlowTest {
+class WindowSingleCommandsDisplaysTest : public test::WendlowTest {
 protected:
     void SetUp() override {
         WendlowTest::SetUp();
@@ -70,7 +70,7 @@ protected:
     static QRectF leftHalf(const QRectF& area) { return {area.x(), area.y(), area.width() / 2, area.height()}; }
 };
 
-TEST_F(WindowTilingManagerDisplaysTest, MovesWrapAroundAndKeepTheRelativePlace) {
+TEST_F(WindowSingleCommandsDisplaysTest, MovesWrapAroundAndKeepTheRelativePlace) {
     const TileWindow w = open(9001, kApp, leftHalf(kC));
     control().setFocusedWindow(kApp, 9001);
     move(+1, false);  // C's next is A
@@ -85,15 +85,15 @@ TEST_F(WindowTilingManagerDisplaysTest, MovesWrapAroundAndKeepTheRelativePlace) 
     setScreens({kA});
     env().runPending();
     move(+1, false);
-    EXPECT_EQ(tiling().message().toStdString(), WindowTilingManager::needAnotherDisplayMessage.toStdString());
+    EXPECT_EQ(tiling().message().toStdString(), WindowSingleCommands::needAnotherDisplayMessage.toStdString());
 }
 
-TEST_F(WindowTilingManagerDisplaysTest, SwapsAndTheirRollBack) {
+TEST_F(WindowSingleCommandsDisplaysTest, SwapsAndTheirRollBack) {
     setScreens({kA, kB});
     const TileWindow w = open(9001, kApp, leftHalf(kA));
     control().setFocusedWindow(kApp, 9001);
     move(+1, true);
-    EXPECT_EQ(tiling().message().toStdString(), WindowTilingManager::noSwapPartnerMessage.toStdString());
+    EXPECT_EQ(tiling().message().toStdString(), WindowSingleCommands::noSwapPartnerMessage.toStdString());
     EXPECT_TRUE(frameMatches(frameOf(w), leftHalf(kA)));
 
     const QRectF partnerStart(1000 + 800, 0, 800, 500);  // the right half's top of B
@@ -101,26 +101,26 @@ TEST_F(WindowTilingManagerDisplaysTest, SwapsAndTheirRollBack) {
     control().setFocusedWindow(kApp, 9001);
     desktop().workspace.userActivates(kApp);
     move(+1, true);
-    EXPECT_EQ(tiling().message().toStdString(), WindowTilingManager::displaysSwappedMessage.toStdString());
+    EXPECT_EQ(tiling().message().toStdString(), WindowSingleCommands::displaysSwappedMessage.toStdString());
     EXPECT_TRUE(frameMatches(frameOf(w), leftHalf(kB)));
     EXPECT_TRUE(frameMatches(frameOf(partner), QRectF(500, 0, 500, 400)));
 
     // The partner cannot grow to its new size: both go back.
     control().editTraits(9002, [](SimWindowTraits& t) { t.maximumSize = QSizeF(600, 500); });
     move(-1, true);
-    EXPECT_EQ(tiling().message().toStdString(), WindowTilingManager::displaySwapRolledBackMessage.toStdString());
+    EXPECT_EQ(tiling().message().toStdString(), WindowSingleCommands::displaySwapRolledBackMessage.toStdString());
     EXPECT_TRUE(frameMatches(frameOf(w), leftHalf(kB)));
     EXPECT_TRUE(frameMatches(frameOf(partner), QRectF(500, 0, 500, 400)));
-    EXPECT_FALSE(tiling().intents().contains(9001));
-    EXPECT_FALSE(tiling().intents().contains(9002));
+    EXPECT_FALSE(tiling().placements().intents().contains(9001));
+    EXPECT_FALSE(tiling().placements().intents().contains(9002));
 
     // It also refuses every size: the rollback cannot put it back either.
     control().editTraits(9002, [](SimWindowTraits& t) { t.refuseSize = true; });
     move(-1, true);
-    EXPECT_EQ(tiling().message().toStdString(), WindowTilingManager::displaySwapRollbackRefusedMessage.toStdString());
+    EXPECT_EQ(tiling().message().toStdString(), WindowSingleCommands::displaySwapRollbackRefusedMessage.toStdString());
 }
 
-TEST_F(WindowTilingManagerDisplaysTest, PlacedWindowsFollowTheirDisplaysNewWorkArea) {
+TEST_F(WindowSingleCommandsDisplaysTest, PlacedWindowsFollowTheirDisplaysNewWorkArea) {
     setScreens({kA, kB});
     const TileWindow placed = open(9001, kApp, QRectF(10, 10, 300, 300));
     const TileWindow movedByUser = open(9002, kApp, QRectF(10, 10, 300, 300));
@@ -144,7 +144,7 @@ TEST_F(WindowTilingManagerDisplaysTest, PlacedWindowsFollowTheirDisplaysNewWorkA
     EXPECT_TRUE(frameMatches(frameOf(placed), leftHalf(smallerA)));
     EXPECT_EQ(frameOf(movedByUser).topLeft(), QPointF(520, 40));
     EXPECT_TRUE(frameMatches(frameOf(onOtherDisplay), leftHalf(kB)));
-    EXPECT_EQ(tiling().intents().value(9001).visibleFrame, smallerA);
+    EXPECT_EQ(tiling().placements().intents().value(9001).visibleFrame, smallerA);
 
     // A change while a command runs starts nothing.
     std::function<void()> finish;

@@ -1,9 +1,7 @@
-// Saved workspaces in WindowTilingManager: saving the visible windows under a name and moving
-// them back later.
-
 #include "services/windowlayout/WindowCaptureService.h"
 #include "services/windowlayout/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "services/windowlayout/WindowTilingWorkspaces.h"
 #include "services/windowlayout/WindowWorkspaceStore.h"
 
 #include <QSet>
@@ -12,32 +10,37 @@ namespace wendlow {
 
 namespace {
 
-WindowCommandError captureError(WindowLayoutError error) {
+WindowCommandError workspaceCaptureError(WindowLayoutError error) {
     return {WindowCommandError::captureDomain, int(error), description(error)};
 }
 
 }  // namespace
 
-void WindowTilingManager::loadWorkspaces() {
-    workspaceStore_ = std::make_unique<WindowWorkspaceStore>(libraryURL());
-    workspaceStore_->load();
+WindowTilingWorkspaces::WindowTilingWorkspaces(WindowTilingManager& manager, platform::Platform& platform)
+    : manager_(manager), platform_(platform) {}
+
+WindowTilingWorkspaces::~WindowTilingWorkspaces() = default;
+
+void WindowTilingWorkspaces::load() {
+    store_ = std::make_unique<WindowWorkspaceStore>(manager_.libraryURL());
+    store_->load();
 }
 
-const QList<SavedWindowWorkspace>& WindowTilingManager::workspaces() const { return workspaceStore_->workspaces(); }
+const QList<SavedWindowWorkspace>& WindowTilingWorkspaces::workspaces() const { return store_->workspaces(); }
 
-const std::optional<QString>& WindowTilingManager::storageError() const { return workspaceStore_->storageError(); }
+const std::optional<QString>& WindowTilingWorkspaces::storageError() const { return store_->storageError(); }
 
-std::optional<WindowCommandError> WindowTilingManager::saveWorkspaces(const QList<SavedWindowWorkspace>& workspaces) {
-    std::optional<WindowCommandError> error = workspaceStore_->save(workspaces);
+std::optional<WindowCommandError> WindowTilingWorkspaces::saveWorkspaces(const QList<SavedWindowWorkspace>& workspaces) {
+    std::optional<WindowCommandError> error = store_->save(workspaces);
     if (!error) emit workspacesChanged();
     return error;
 }
 
-QString WindowTilingManager::savedWorkspaceMessage(int windowCount, const QString& name) {
+QString WindowTilingWorkspaces::savedWorkspaceMessage(int windowCount, const QString& name) {
     return QStringLiteral("Saved %1 windows in %2.").arg(windowCount).arg(name);
 }
 
-QString WindowTilingManager::restoredWorkspaceMessage(int restored, int skipped) {
+QString WindowTilingWorkspaces::restoredWorkspaceMessage(int restored, int skipped) {
     return QStringLiteral(
                "Restored %1 windows; %2 unavailable or constrained. Windows on other Spaces and closed windows are "
                "left alone.")
@@ -45,47 +48,47 @@ QString WindowTilingManager::restoredWorkspaceMessage(int restored, int skipped)
         .arg(skipped);
 }
 
-Async<WindowTilingManager::SaveWorkspaceResult> WindowTilingManager::saveWorkspace(QString name, QString icon) {
+Async<WindowTilingWorkspaces::SaveWorkspaceResult> WindowTilingWorkspaces::saveWorkspace(QString name, QString icon) {
     // Another command holds the windows: say so rather than blame missing window control.
-    if (busy_) co_return WindowCommandError::stillRunning();
-    if (!canControlWindows()) co_return captureError(WindowLayoutError::accessibilityPermissionMissing);
+    if (manager_.busy()) co_return WindowCommandError::stillRunning();
+    if (!manager_.canControlWindows()) co_return workspaceCaptureError(WindowLayoutError::accessibilityPermissionMissing);
     if (workspaces().size() >= SavedWindowWorkspace::maxCount) co_return WindowCommandError::tooMany();
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) co_return WindowCommandError::needsName();
-    setBusy(true);
+    manager_.setBusy(true);
 
     const QList<LayoutDisplay> displays = LayoutDisplay::currentDisplays(*platform_.screens);
     platform::Platform& platform = platform_;
     // By reference only: GCC 12 destroys the by-value captures of a lambda made inside a
     // co_await expression twice. The frame keeps both alive until the capture has run.
     const WindowCaptureService::Result captured =
-        co_await engine().run([&platform, &displays] { return WindowCaptureService(platform).captureLayout(displays); });
+        co_await manager_.engine().run([&platform, &displays] { return WindowCaptureService(platform).captureLayout(displays); });
     if (const WindowLayoutError* error = std::get_if<WindowLayoutError>(&captured)) {
-        setBusy(false);
-        co_return captureError(*error);
+        manager_.setBusy(false);
+        co_return workspaceCaptureError(*error);
     }
     const SavedWindowWorkspace workspace = SavedWindowWorkspace::make(trimmed, icon, std::get<WindowLayout>(captured));
     QList<SavedWindowWorkspace> list = workspaces();
     list.append(workspace);
     if (const std::optional<WindowCommandError> error = saveWorkspaces(list)) {
-        setBusy(false);
+        manager_.setBusy(false);
         co_return *error;
     }
-    setMessage(savedWorkspaceMessage(workspace.windowCount(), trimmed));
-    setBusy(false);
+    manager_.setMessage(savedWorkspaceMessage(workspace.windowCount(), trimmed));
+    manager_.setBusy(false);
     co_return workspace;
 }
 
-Async<void> WindowTilingManager::restoreWorkspace(SavedWindowWorkspace workspace) {
-    if (busy_ || !canControlWindows()) co_return;
-    setBusy(true);
+Async<void> WindowTilingWorkspaces::restoreWorkspace(SavedWindowWorkspace workspace) {
+    if (manager_.busy() || !manager_.canControlWindows()) co_return;
+    manager_.setBusy(true);
     const QList<LayoutDisplay> displays = LayoutDisplay::currentDisplays(*platform_.screens);
     QList<LayoutDisplay> saved;
     for (const LayoutApp& app : workspace.layout.apps)
         for (const LayoutWindow& window : app.windows)
             if (window.display) saved.append(*window.display);
     const QHash<LayoutDisplay, LayoutDisplay> matches = LayoutDisplay::matchSaved(saved, displays);
-    QList<TileWindow> pool = co_await engine().visibleWindows();
+    QList<TileWindow> pool = co_await manager_.engine().visibleWindows();
 
     int restored = 0, skipped = 0;
     for (const LayoutApp& app : workspace.layout.apps) {
@@ -107,14 +110,14 @@ Async<void> WindowTilingManager::restoreWorkspace(SavedWindowWorkspace workspace
                 continue;
             }
             const TileWindow window = pool.takeAt(*chosen);
-            if (co_await place(window, target->frame, target->display, true, false, false))
+            if (co_await manager_.place(window, target->frame, target->display, true, false, false))
                 ++restored;
             else
                 ++skipped;
         }
     }
 
-    if (hideOtherApps_ && restored > 0 && skipped == 0) {
+    if (manager_.hideOtherApps() && restored > 0 && skipped == 0) {
         QSet<QString> layoutApps;
         for (const LayoutApp& app : workspace.layout.apps) layoutApps.insert(app.bundleIdentifier);
         const qint64 own = platform_.workspace->ownPid();
@@ -124,13 +127,13 @@ Async<void> WindowTilingManager::restoreWorkspace(SavedWindowWorkspace workspace
                 platform_.windowControl->hideApp(app.pid);
     }
     lastRestore_ = {restored, skipped};
-    setMessage(restoredWorkspaceMessage(restored, skipped));
-    setBusy(false);
+    manager_.setMessage(restoredWorkspaceMessage(restored, skipped));
+    manager_.setBusy(false);
 }
 
-Async<std::variant<QString, WindowCommandError>> WindowTilingManager::restoreWorkspaceCommand(QString id) {
-    if (busy_) co_return WindowCommandError::stillRunning();
-    if (!canControlWindows()) co_return captureError(WindowLayoutError::accessibilityPermissionMissing);
+Async<std::variant<QString, WindowCommandError>> WindowTilingWorkspaces::restoreWorkspaceCommand(QString id) {
+    if (manager_.busy()) co_return WindowCommandError::stillRunning();
+    if (!manager_.canControlWindows()) co_return workspaceCaptureError(WindowLayoutError::accessibilityPermissionMissing);
     std::optional<SavedWindowWorkspace> found;
     for (const SavedWindowWorkspace& w : workspaces())
         if (w.id.compare(id, Qt::CaseInsensitive) == 0) {
@@ -141,8 +144,10 @@ Async<std::variant<QString, WindowCommandError>> WindowTilingManager::restoreWor
     lastRestore_ = {0, 0};
     co_await restoreWorkspace(*found);
     // A restore that put nothing back failed, and the command says so with its summary.
-    if (lastRestore_.first == 0 && lastRestore_.second > 0) co_return WindowCommandError::nothingRestored(message_);
-    co_return message_;
+    if (lastRestore_.first == 0 && lastRestore_.second > 0) co_return WindowCommandError::nothingRestored(manager_.message());
+    co_return manager_.message();
 }
 
 }  // namespace wendlow
+
+#include "moc_WindowTilingWorkspaces.cpp"

@@ -9,7 +9,7 @@ using namespace wendlow;
 
 namespace WENDLOW_UNIT {
 
-class WindowTilingManagerSettingsTest : public test::WendlowTest {
+class WindowTilingSettingsTest : public test::WendlowTest {
 protected:
     WindowTilingManager& tiling() { return WindowTilingManager::shared(); }
     void put(const QString& key, const QVariant& v) {
@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(WindowTilingManagerSettingsTest, EveryKeyLoadsWithItsFallback) {
+TEST_F(WindowTilingSettingsTest, EveryKeyLoadsWithItsFallback) {
     using M = WindowTilingManager;
     // Each row: key, stored value (invalid: absent), and what the manager reads back.
     const struct {
@@ -82,7 +82,7 @@ TEST_F(WindowTilingManagerSettingsTest, EveryKeyLoadsWithItsFallback) {
     EXPECT_FALSE(env().defaults().contains("tiling.gridStyleTemplate"));
 }
 
-TEST_F(WindowTilingManagerSettingsTest, AssignmentsWriteThroughWithTheirSideEffects) {
+TEST_F(WindowTilingSettingsTest, AssignmentsWriteThroughWithTheirSideEffects) {
     test::TilingCallLog log;
     test::installTilingDoubles(log);
     auto& m = tiling();
@@ -136,7 +136,7 @@ TEST_F(WindowTilingManagerSettingsTest, AssignmentsWriteThroughWithTheirSideEffe
     EXPECT_EQ(env().defaults().dataValue("tiling.gridStyle"), wild.clamped().encoded());
 }
 
-TEST_F(WindowTilingManagerSettingsTest, TheGridHotkeyFollowsAGermanKeyboard) {
+TEST_F(WindowTilingSettingsTest, TheGridHotkeyFollowsAGermanKeyboard) {
     auto& keyboard = static_cast<platform::sim::SimKeyboardLayout&>(*env().platform().keyboard);
     const KeyboardShortcut suggestion{24, 0x100};
 

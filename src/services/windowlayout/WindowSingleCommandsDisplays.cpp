@@ -3,12 +3,13 @@
 
 #include "services/windowlayout/GridGeometry.h"
 #include "services/windowlayout/WindowTilingEngine.h"
+#include "services/windowlayout/WindowSingleCommands.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 namespace wendlow {
 
-Async<void> WindowTilingManager::moveWindowToOtherDisplay(int direction, bool swap) {
-    const std::optional<TargetWindow> target = co_await targetWindow();
+Async<void> WindowSingleCommands::moveWindowToOtherDisplay(int direction, bool swap) {
+    const std::optional<WindowPlacements::TargetWindow> target = co_await manager_.targetWindow();
     if (!target) co_return;
     const TileWindow window = target->window;
     const QRectF windowFrame = window.frame;
@@ -19,7 +20,7 @@ Async<void> WindowTilingManager::moveWindowToOtherDisplay(int direction, bool sw
     for (qsizetype i = 0; i < displays.size() && index < 0; ++i)
         if (displays[i].uuid == source.uuid) index = i;
     if (displays.size() < 2 || index < 0) {
-        setMessage(needAnotherDisplayMessage);
+        manager_.setMessage(needAnotherDisplayMessage);
         co_return;
     }
     const qsizetype count = displays.size();
@@ -29,7 +30,7 @@ Async<void> WindowTilingManager::moveWindowToOtherDisplay(int direction, bool sw
 
     std::optional<TileWindow> partner;
     if (swap) {
-        const QList<TileWindow> visible = co_await engine().visibleWindows();
+        const QList<TileWindow> visible = co_await manager_.engine().visibleWindows();
         for (const TileWindow& w : visible) {
             const std::optional<LayoutDisplay> best = LayoutDisplay::bestDisplay(w.frame, displays);
             const std::optional<QString> bestID = best ? best->uuid : std::nullopt;
@@ -39,37 +40,37 @@ Async<void> WindowTilingManager::moveWindowToOtherDisplay(int direction, bool sw
             }
         }
         if (!partner) {
-            setMessage(noSwapPartnerMessage);
+            manager_.setMessage(noSwapPartnerMessage);
             co_return;
         }
     }
 
-    if (!co_await place(window, mapFrame(windowFrame, from, to), destination, true, false, false)) co_return;
+    if (!co_await manager_.place(window, mapFrame(windowFrame, from, to), destination, true, false, false)) co_return;
     if (!partner) {
-        cycle_.reset();
-        setMessage(QStringLiteral("Moved to ") + destination.localizedName + QStringLiteral("."));
+        manager_.placements().clearSnapCycle();
+        manager_.setMessage(QStringLiteral("Moved to ") + destination.localizedName + QStringLiteral("."));
         co_return;
     }
     const QRectF partnerFrame = partner->frame;
-    if (co_await place(*partner, mapFrame(partnerFrame, to, from), source, true, false, false)) {
-        cycle_.reset();
-        setMessage(displaysSwappedMessage);
+    if (co_await manager_.place(*partner, mapFrame(partnerFrame, to, from), source, true, false, false)) {
+        manager_.placements().clearSnapCycle();
+        manager_.setMessage(displaysSwappedMessage);
         co_return;
     }
     // Straight through the mover: a roll-back is not a tiling placement to remember.
-    const bool windowBack = co_await engine().apply(window, windowFrame, false);
-    const bool partnerBack = co_await engine().apply(*partner, partnerFrame, false);
-    intents_.remove(window.id);
-    intents_.remove(partner->id);
-    setMessage(windowBack && partnerBack ? displaySwapRolledBackMessage : displaySwapRollbackRefusedMessage);
+    const bool windowBack = co_await manager_.engine().apply(window, windowFrame, false);
+    const bool partnerBack = co_await manager_.engine().apply(*partner, partnerFrame, false);
+    manager_.placements().removeIntent(window.id);
+    manager_.placements().removeIntent(partner->id);
+    manager_.setMessage(windowBack && partnerBack ? displaySwapRolledBackMessage : displaySwapRollbackRefusedMessage);
 }
 
-Async<void> WindowTilingManager::reapplyPlacementIntents() {
-    const QList<TileWindow> visible = co_await engine().visibleWindows();
+Async<void> WindowSingleCommands::reapplyPlacementIntents() {
+    const QList<TileWindow> visible = co_await manager_.engine().visibleWindows();
     const QList<LayoutDisplay> displays = LayoutDisplay::currentDisplays(*platform_.screens);
     QHash<quint32, TileWindow> byID;
     for (const TileWindow& w : visible) byID.insert(w.id, w);
-    const QHash<quint32, PlacementIntent> snapshot = intents_;
+    const QHash<quint32, WindowPlacements::PlacementIntent> snapshot = manager_.placements().intents();
     for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it) {
         const auto found = byID.constFind(it.key());
         if (found == byID.cend() || found->element != it->window.element) continue;
@@ -84,9 +85,9 @@ Async<void> WindowTilingManager::reapplyPlacementIntents() {
         if (work == it->visibleFrame) continue;
         const QRectF now = found->frame;
         if (frameMatches(now, it->frame) || frameMatches(now, clampFrame(it->frame, work)))
-            (void)co_await place(*found, mapFrame(it->frame, it->visibleFrame, work), *display, true, false, false);
+            (void)co_await manager_.place(*found, mapFrame(it->frame, it->visibleFrame, work), *display, true, false, false);
     }
-    setBusy(false);
+    manager_.setBusy(false);
 }
 
 }  // namespace wendlow

@@ -1,12 +1,10 @@
-// The tiling settings of WindowTilingManager: read once at construction with their
-// fallbacks, written through on every assignment with their side effects.
-
 #include "platform/KeyCodes.h"
 #include "platform/LooseValue.h"
 #include "services/settings/SettingsCatalogue.h"
 #include "services/windowlayout/WindowLayoutStore.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "services/windowlayout/WindowTilingSettings.h"
 
 #include <cmath>
 
@@ -47,14 +45,17 @@ const QString kGermanLayoutCode = QStringLiteral("de");
 }  // namespace
 
 template <typename T>
-void WindowTilingManager::assign(T& field, const T& value, void (WindowTilingManager::*changed)(),
+void WindowTilingSettings::assign(T& field, const T& value, void (WindowTilingManager::*changed)(),
                                  const QString& key, const QVariant& stored) {
     field = value;
-    emit(this->*changed)();
+    emit(manager_.*changed)();
     platform_.defaults->standard().setValue(key, stored);
 }
 
-void WindowTilingManager::loadSettings() {
+WindowTilingSettings::WindowTilingSettings(WindowTilingManager& manager, platform::Platform& platform)
+    : manager_(manager), platform_(platform) {}
+
+void WindowTilingSettings::load() {
     platform::Defaults& d = platform_.defaults->standard();
     // A Boolean object reading: only a stored Boolean counts. A Boolean reading: the
     // database's own conversion, absent false.
@@ -90,7 +91,7 @@ void WindowTilingManager::loadSettings() {
     loadShortcuts();
 }
 
-void WindowTilingManager::loadGridStyle() {
+void WindowTilingSettings::loadGridStyle() {
     platform::Defaults& d = platform_.defaults->standard();
     const QVariant storedTemplate = d.value(kGridStyleTemplateKey);
     if (storedTemplate.typeId() != QMetaType::QString) {
@@ -107,7 +108,7 @@ void WindowTilingManager::loadGridStyle() {
     gridStyleTemplate_ = id == QLatin1String("custom") || GridStyleTemplate::named(id) ? id : QStringLiteral("classic");
 }
 
-void WindowTilingManager::loadShortcuts() {
+void WindowTilingSettings::loadShortcuts() {
     platform::Defaults& d = platform_.defaults->standard();
     const std::optional<SpaceShortcutMap> stored =
         d.contains(kShortcutsKey) ? decodeShortcutMap(d.dataValue(kShortcutsKey)) : std::nullopt;
@@ -123,17 +124,17 @@ void WindowTilingManager::loadShortcuts() {
     if (shortcuts_ != stored.value_or(SpaceShortcutMap{})) storeShortcuts();
 }
 
-void WindowTilingManager::storeShortcuts() {
+void WindowTilingSettings::storeShortcuts() {
     platform_.defaults->standard().setValue(kShortcutsKey, encodeShortcutMap(shortcuts_));
 }
 
-std::optional<KeyboardShortcut> WindowTilingManager::suggestedGridShortcut() const {
+std::optional<KeyboardShortcut> WindowTilingSettings::suggestedGridShortcut() const {
     // On German keyboards the key beside the "0" types "ß"; Command with it opens the grid.
     if (!platform_.keyboard || platform_.keyboard->currentLayoutCode() != kGermanLayoutCode) return std::nullopt;
     return KeyboardShortcut{24, platform::Modifier::Command};
 }
 
-void WindowTilingManager::applySuggestedGridShortcut() {
+void WindowTilingSettings::applySuggestedGridShortcut() {
     if (!usesSuggestedGridShortcut_) return;
     const std::optional<KeyboardShortcut> suggestion = suggestedGridShortcut();
     const std::optional<KeyboardShortcut> current =
@@ -152,31 +153,31 @@ void WindowTilingManager::applySuggestedGridShortcut() {
 
 // ---- Write-through ----
 
-void WindowTilingManager::dragSettingChanged() {
-    if (!started_) return;
+void WindowTilingSettings::dragSettingChanged() {
+    if (!manager_.isStarted()) return;
     WindowTilingDragController& drag = WindowTilingDragController::shared();
     drag.reset();
-    if (dropLayout_) drag.updateGridPanels();
+    if (manager_.dropLayout()) drag.updateGridPanels();
 }
 
-void WindowTilingManager::setTilingEnabled(bool enabled) {
+void WindowTilingSettings::setTilingEnabled(bool enabled) {
     assign(tilingEnabled_, enabled, &WindowTilingManager::tilingEnabledChanged, kEnabledKey, enabled);
-    if (!enabled) closeGrid(true);
-    if (!started_) return;
-    registerHotkeys();
+    if (!enabled) manager_.closeGrid(true);
+    if (!manager_.isStarted()) return;
+    manager_.registerHotkeys();
     dragSettingChanged();
-    refreshAutoPlacer();
+    manager_.refreshAutoPlacer();
 }
 
-void WindowTilingManager::setShortcutsEnabled(bool enabled) {
+void WindowTilingSettings::setShortcutsEnabled(bool enabled) {
     assign(shortcutsEnabled_, enabled, &WindowTilingManager::shortcutsEnabledChanged, kShortcutsEnabledKey, enabled);
-    registerHotkeys();
+    manager_.registerHotkeys();
 }
 
-void WindowTilingManager::setShortcuts(const QMap<QString, KeyboardShortcut>& shortcuts) {
+void WindowTilingSettings::setShortcuts(const QMap<QString, KeyboardShortcut>& shortcuts) {
     const QMap<QString, KeyboardShortcut> old = shortcuts_;
     shortcuts_ = shortcuts;
-    emit shortcutsChanged();
+    emit manager_.shortcutsChanged();
     if (!updatingSuggestedGridShortcut_) {
         const bool before = old.contains(gridHotkeyActionID), after = shortcuts.contains(gridHotkeyActionID);
         if (before != after || (before && old.value(gridHotkeyActionID) != shortcuts.value(gridHotkeyActionID))) {
@@ -185,106 +186,106 @@ void WindowTilingManager::setShortcuts(const QMap<QString, KeyboardShortcut>& sh
         }
     }
     storeShortcuts();
-    registerHotkeys();
+    manager_.registerHotkeys();
 }
 
-void WindowTilingManager::setGap(double gap) {
+void WindowTilingSettings::setGap(double gap) {
     assign(gap_, gap, &WindowTilingManager::gapChanged, kGapKey, gap);
 }
 
-void WindowTilingManager::setWideColumns(bool wide) {
+void WindowTilingSettings::setWideColumns(bool wide) {
     const bool previous = wideColumns_;
     assign(wideColumns_, wide, &WindowTilingManager::wideColumnsChanged, kWideColumnsKey, wide);
-    layoutStore().setWideColumns(wide);
+    manager_.layoutStore().setWideColumns(wide);
     if (previous != wide) refreshBuiltInColumns(previous);
 }
 
-void WindowTilingManager::setDragEnabled(bool on) {
+void WindowTilingSettings::setDragEnabled(bool on) {
     assign(dragEnabled_, on, &WindowTilingManager::dragEnabledChanged, kDragEnabledKey, on);
     dragSettingChanged();
 }
 
-void WindowTilingManager::setRightClickDragEnabled(bool on) {
+void WindowTilingSettings::setRightClickDragEnabled(bool on) {
     assign(rightClickDragEnabled_, on, &WindowTilingManager::rightClickDragEnabledChanged, kRightClickDragKey, on);
     dragSettingChanged();
 }
 
-void WindowTilingManager::setDropAnywhereInCell(bool on) {
+void WindowTilingSettings::setDropAnywhereInCell(bool on) {
     assign(dropAnywhereInCell_, on, &WindowTilingManager::dropAnywhereInCellChanged, kDropAnywhereKey, on);
     dragSettingChanged();
 }
 
-void WindowTilingManager::setQuickPickEnabled(bool on) {
+void WindowTilingSettings::setQuickPickEnabled(bool on) {
     assign(quickPickEnabled_, on, &WindowTilingManager::quickPickEnabledChanged, kQuickPickKey, on);
     dragSettingChanged();
 }
 
-void WindowTilingManager::setDragActivation(const QString& activation) {
+void WindowTilingSettings::setDragActivation(const QString& activation) {
     assign(dragActivation_, activation, &WindowTilingManager::dragActivationChanged, kDragActivationKey, activation);
     dragSettingChanged();
 }
 
-void WindowTilingManager::setDragModifier(const QString& modifier) {
+void WindowTilingSettings::setDragModifier(const QString& modifier) {
     assign(dragModifier_, modifier, &WindowTilingManager::dragModifierChanged, kDragModifierKey, modifier);
     dragSettingChanged();
 }
 
-void WindowTilingManager::setDragDestination(const QString& destination) {
+void WindowTilingSettings::setDragDestination(const QString& destination) {
     assign(dragDestination_, destination, &WindowTilingManager::dragDestinationChanged, kDragDestinationKey,
            destination);
-    if (started_) WindowTilingDragController::shared().destinationChanged();
+    if (manager_.isStarted()) WindowTilingDragController::shared().destinationChanged();
 }
 
-void WindowTilingManager::setGridStyle(const GridStyle& style) {
+void WindowTilingSettings::setGridStyle(const GridStyle& style) {
     assign(gridStyle_, style, &WindowTilingManager::gridStyleChanged, kGridStyleKey, style.clamped().encoded());
     WindowTilingDragController::shared().refreshGridStyle();
 }
 
-void WindowTilingManager::setGridStyleTemplate(const QString& templateID) {
+void WindowTilingSettings::setGridStyleTemplate(const QString& templateID) {
     assign(gridStyleTemplate_, templateID, &WindowTilingManager::gridStyleTemplateChanged, kGridStyleTemplateKey,
            templateID);
 }
 
-void WindowTilingManager::setAnimateArrange(bool on) {
+void WindowTilingSettings::setAnimateArrange(bool on) {
     assign(animateArrange_, on, &WindowTilingManager::animateArrangeChanged, kAnimateArrangeKey, on);
 }
 
-void WindowTilingManager::setHideOtherApps(bool on) {
+void WindowTilingSettings::setHideOtherApps(bool on) {
     assign(hideOtherApps_, on, &WindowTilingManager::hideOtherAppsChanged, kHideOtherAppsKey, on);
 }
 
-void WindowTilingManager::setLearnsWindowPlacement(bool on) {
+void WindowTilingSettings::setLearnsWindowPlacement(bool on) {
     assign(learnsWindowPlacement_, on, &WindowTilingManager::learnsWindowPlacementChanged, kLearnsKey, on);
 }
 
-void WindowTilingManager::setAutoPlaceEnabled(bool on) {
+void WindowTilingSettings::setAutoPlaceEnabled(bool on) {
     assign(autoPlaceEnabled_, on, &WindowTilingManager::autoPlaceEnabledChanged, kAutoPlaceKey, on);
-    if (started_) refreshAutoPlacer();
+    if (manager_.isStarted()) manager_.refreshAutoPlacer();
 }
 
-void WindowTilingManager::setAutoPlaceEveryWindow(bool on) {
+void WindowTilingSettings::setAutoPlaceEveryWindow(bool on) {
     assign(autoPlaceEveryWindow_, on, &WindowTilingManager::autoPlaceEveryWindowChanged, kAutoPlaceEveryKey, on);
 }
 
-void WindowTilingManager::setPreferredLayoutID(const QString& id) {
+void WindowTilingSettings::setPreferredLayoutID(const QString& id) {
     assign(preferredLayoutID_, id, &WindowTilingManager::preferredLayoutIDChanged, kPreferredLayoutKey, id);
 }
 
-void WindowTilingManager::setGridMirrored(bool mirrored) {
+void WindowTilingSettings::setGridMirrored(bool mirrored) {
     assign(gridMirrored_, mirrored, &WindowTilingManager::gridMirroredChanged, kGridMirroredKey, mirrored);
 }
 
-void WindowTilingManager::setRepeatAction(const WindowRepeatAction& action) {
+void WindowTilingSettings::setRepeatAction(const WindowRepeatAction& action) {
     assign(repeatAction_, action, &WindowTilingManager::repeatActionChanged, kRepeatActionKey, action.toJson());
 }
 
-void WindowTilingManager::setArrangementMode(const QString& mode) {
+void WindowTilingSettings::setArrangementMode(const QString& mode) {
     assign(arrangementMode_, mode, &WindowTilingManager::arrangementModeChanged, kArrangementModeKey, mode);
-    if (started_ && mode == QLatin1String("arrange")) closeGrid(true);
+    if (manager_.isStarted() && mode == QLatin1String("arrange")) manager_.closeGrid(true);
 }
 
-void WindowTilingManager::refreshBuiltInColumns(bool previousWideColumns) {
-    WindowLayoutStore& store = layoutStore();
+void WindowTilingSettings::refreshBuiltInColumns(bool previousWideColumns) {
+    WindowLayoutStore& store = manager_.layoutStore();
     QList<WindowGridLayout> list = store.layoutList();
     bool replaced = false;
     for (WindowGridLayout& entry : list) {

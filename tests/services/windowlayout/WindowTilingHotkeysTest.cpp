@@ -1,3 +1,4 @@
+#include "services/windowlayout/WindowTilingHotkeys.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include "platform/KeyCodes.h"
@@ -13,21 +14,21 @@ namespace WENDLOW_UNIT {
 constexpr quint32 kCmd = platform::Modifier::Command, kCtrl = platform::Modifier::Control,
                   kShift = platform::Modifier::Shift, kAlt = platform::Modifier::Option;
 
-class WindowTilingManagerHotkeysTest : public test::WendlowTest {
+class WindowTilingHotkeysTest : public test::WendlowTest {
 protected:
     WindowTilingManager& tiling() { return WindowTilingManager::shared(); }
     platform::sim::SimHotkeys& hotkeys() { return static_cast<platform::sim::SimHotkeys&>(*env().platform().hotkeys); }
     QStringList registeredTiling() {
         QStringList ids;
         for (const auto& r : hotkeys().registrations())
-            if (r.signature == WindowTilingManager::tilingHotkeySignature)
-                ids << tiling().registeredActions().value(qsizetype(r.id));
+            if (r.signature == WindowTilingHotkeys::tilingHotkeySignature)
+                ids << tiling().hotkeys().registeredActions().value(qsizetype(r.id));
         ids.sort();
         return ids;
     }
 };
 
-TEST_F(WindowTilingManagerHotkeysTest, RegistrationRules) {
+TEST_F(WindowTilingHotkeysTest, RegistrationRules) {
     const struct {
         const char* name;
         QMap<QString, KeyboardShortcut> bindings;
@@ -42,7 +43,7 @@ TEST_F(WindowTilingManagerHotkeysTest, RegistrationRules) {
          false, true, {"screen.next", "undo", "workspace.2"}, ""},
         {"the first in catalogue order keeps a chord",
          {{"snap.left", {7, kCmd | kAlt}}, {"undo", {7, kCmd | kAlt}}},
-         true, true, {"snap.left"}, WindowTilingManager::duplicateShortcutMessage},
+         true, true, {"snap.left"}, WindowTilingHotkeys::duplicateShortcutMessage},
         {"with tiling off the duplicate is no longer one",
          {{"snap.left", {7, kCmd | kAlt}}, {"undo", {7, kCmd | kAlt}}}, false, true, {"undo"}, ""},
         {"Shift and Option alone never make a hotkey",
@@ -51,7 +52,7 @@ TEST_F(WindowTilingManagerHotkeysTest, RegistrationRules) {
          {{"snap.left", {7, kCmd}}, {"undo", {7, kCmd}}}, true, false, {}, ""},
         {"a refused chord is reported and the rest still registered",
          {{"snap.top", {40, kCmd}}, {"snap.bottom", {41, kCmd}}}, true, true, {"snap.bottom"},
-         WindowTilingManager::refusedShortcutMessage(KeyboardShortcut{40, kCmd}.displayString())},
+         WindowTilingHotkeys::refusedShortcutMessage(KeyboardShortcut{40, kCmd}.displayString())},
     };
     hotkeys().reserveChord(40, kCmd);
     tiling().start();
@@ -63,11 +64,11 @@ TEST_F(WindowTilingManagerHotkeysTest, RegistrationRules) {
         tiling().setShortcuts(c.bindings);
         EXPECT_EQ(registeredTiling(), c.registered) << c.name;
         EXPECT_EQ(tiling().message(), c.message) << c.name;
-        EXPECT_EQ(tiling().hotkeyMessage().value_or(QString()), c.message) << c.name;
+        EXPECT_EQ(tiling().hotkeys().hotkeyMessage().value_or(QString()), c.message) << c.name;
         // Ids are positions in the list of registered actions, from 0 in catalogue order.
         QList<quint32> ids;
         for (const auto& r : hotkeys().registrations())
-            if (r.signature == WindowTilingManager::tilingHotkeySignature) ids << r.id;
+            if (r.signature == WindowTilingHotkeys::tilingHotkeySignature) ids << r.id;
         std::sort(ids.begin(), ids.end());
         for (qsizetype i = 0; i < ids.size(); ++i) EXPECT_EQ(ids[i], quint32(i)) << c.name;
     }
@@ -85,14 +86,14 @@ TEST_F(WindowTilingManagerHotkeysTest, RegistrationRules) {
     EXPECT_EQ(tiling().dragEnabled(), drag);
 }
 
-TEST_F(WindowTilingManagerHotkeysTest, EachRefusedChordIsAnnouncedOnceHoweverOftenItIsRegistered) {
+TEST_F(WindowTilingHotkeysTest, EachRefusedChordIsAnnouncedOnceHoweverOftenItIsRegistered) {
     QStringList toasts;
     QObject::connect(&tiling(), &WindowTilingManager::messageToastRequested, &tiling(),
                      [&](const QString& text) { toasts << text; });
     hotkeys().reserveChord(40, kCmd);
     hotkeys().reserveChord(41, kCmd);
-    const QString first = WindowTilingManager::refusedShortcutMessage(KeyboardShortcut{40, kCmd}.displayString());
-    const QString second = WindowTilingManager::refusedShortcutMessage(KeyboardShortcut{41, kCmd}.displayString());
+    const QString first = WindowTilingHotkeys::refusedShortcutMessage(KeyboardShortcut{40, kCmd}.displayString());
+    const QString second = WindowTilingHotkeys::refusedShortcutMessage(KeyboardShortcut{41, kCmd}.displayString());
     tiling().setShortcuts({{"snap.top", {40, kCmd}}, {"snap.bottom", {41, kCmd}}});
     // Start-up registers, and so does every later pass (a suspension ending, for one).
     tiling().start();
@@ -103,7 +104,7 @@ TEST_F(WindowTilingManagerHotkeysTest, EachRefusedChordIsAnnouncedOnceHoweverOft
     tiling().registerHotkeys();
     env().runPending();
     EXPECT_EQ(toasts, (QStringList{first, second}));
-    EXPECT_EQ(tiling().hotkeyMessage().value_or(QString()), second);
+    EXPECT_EQ(tiling().hotkeys().hotkeyMessage().value_or(QString()), second);
 
     // A chord newly refused is announced; one that registers again and is later refused again, too.
     toasts.clear();
@@ -113,7 +114,7 @@ TEST_F(WindowTilingManagerHotkeysTest, EachRefusedChordIsAnnouncedOnceHoweverOft
     EXPECT_EQ(toasts, (QStringList{second}));
 }
 
-TEST_F(WindowTilingManagerHotkeysTest, APressRunsTheActionRegisteredWhenItWasPressed) {
+TEST_F(WindowTilingHotkeysTest, APressRunsTheActionRegisteredWhenItWasPressed) {
     tiling().start();
     tiling().setShortcuts({{"drag", {11, kCmd}}, {"layout.picker", {12, kCmd}}});
     const bool drag = tiling().dragEnabled();
@@ -127,7 +128,7 @@ TEST_F(WindowTilingManagerHotkeysTest, APressRunsTheActionRegisteredWhenItWasPre
 
     // Pressed, then re-registered before the task runs: the grid's binding goes away, so the
     // drag toggle moves to id 0. The press still means the grid.
-    ASSERT_EQ(tiling().registeredActions(), (QStringList{"layout.picker", "drag"}));
+    ASSERT_EQ(tiling().hotkeys().registeredActions(), (QStringList{"layout.picker", "drag"}));
     hotkeys().press(12, kCmd);
     tiling().setShortcuts({{"drag", {11, kCmd}}});
     env().runPending();
@@ -135,7 +136,7 @@ TEST_F(WindowTilingManagerHotkeysTest, APressRunsTheActionRegisteredWhenItWasPre
     EXPECT_TRUE(tiling().dropLayout().has_value());
 
     // An event whose id is beyond the registration is ignored; a foreign signature is not ours.
-    EXPECT_EQ(hotkeys().deliver({WindowTilingManager::tilingHotkeySignature, 7, true, 0}), platform::HotkeyStatus::NoError);
+    EXPECT_EQ(hotkeys().deliver({WindowTilingHotkeys::tilingHotkeySignature, 7, true, 0}), platform::HotkeyStatus::NoError);
     env().runPending();
     EXPECT_EQ(tiling().dragEnabled(), drag);
 
@@ -148,7 +149,7 @@ TEST_F(WindowTilingManagerHotkeysTest, APressRunsTheActionRegisteredWhenItWasPre
 
 // Each kind of action reaches its command: snaps, sends, display moves, the undo, the
 // toggles and the arrangements; an unknown id does nothing.
-TEST_F(WindowTilingManagerHotkeysTest, EachKindOfActionRunsItsCommand) {
+TEST_F(WindowTilingHotkeysTest, EachKindOfActionRunsItsCommand) {
     using Action = TilingHotkeyAction;
     auto& control = desktop().windowControl;
     control.launchApp({700, "org.example.editor", "Editor", QDateTime(QDate(2026, 3, 2), QTime(8, 0))});
@@ -166,7 +167,7 @@ TEST_F(WindowTilingManagerHotkeysTest, EachKindOfActionRunsItsCommand) {
     const QList<LayoutDisplay> displays = LayoutDisplay::currentDisplays();
     ASSERT_EQ(displays.size(), 2);
     auto press = [&](const QString& id) {
-        tiling().performHotkeyAction(id);
+        tiling().hotkeys().performHotkeyAction(id);
         env().runPending();
         for (int i = 0; i < 20000 && tiling().busy(); ++i) env().clock().advance(1ms);
         for (int i = 0; i < 200; ++i) env().clock().advance(1ms);
@@ -176,13 +177,13 @@ TEST_F(WindowTilingManagerHotkeysTest, EachKindOfActionRunsItsCommand) {
     press(Action::snapID(WindowTile::right));
     EXPECT_EQ(frame(), gridCellFrame(QRectF(0.5, 0, 0.5, 1), displays[0].visibleFrame.rect(), 0));
     press(Action::sendToCellID);
-    ASSERT_TRUE(tiling().lastSend());
-    EXPECT_EQ(tiling().lastSend()->window, 8001u);
+    ASSERT_TRUE(tiling().singleCommands().lastSend());
+    EXPECT_EQ(tiling().singleCommands().lastSend()->window, 8001u);
     press(Action::screenNextID);
     EXPECT_TRUE(displays[1].visibleFrame.rect().contains(frame().center())) << qPrintable(tiling().message());
     press(Action::undoID);
     EXPECT_EQ(frame(), w.bounds);
-    EXPECT_EQ(tiling().message(), WindowTilingManager::originalRestoredMessage);
+    EXPECT_EQ(tiling().message(), WindowSingleCommands::originalRestoredMessage);
 
     const bool drag = tiling().dragEnabled();
     press(Action::dragID);

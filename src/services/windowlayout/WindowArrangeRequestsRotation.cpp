@@ -2,6 +2,7 @@
 
 #include "services/windowlayout/GridGeometry.h"
 #include "services/windowlayout/WindowTilingEngine.h"
+#include "services/windowlayout/WindowArrangeRequests.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include <algorithm>
@@ -16,19 +17,19 @@ constexpr double kAligned = 0.01;
 constexpr double kSameAngle = 0.0001;
 }  // namespace
 
-void WindowTilingManager::rotateGridWindows() {
-    const std::optional<WindowGridLayout> open = openGridLayout();
+void WindowArrangeRequests::rotateGridWindows() {
+    const std::optional<WindowGridLayout> open = manager_.openGridLayout();
     if (!gridRotationState_ || !open || open->cells != gridRotationState_->cells ||
         gridRotationState_->assignments.size() < 2) {
-        setNextMessageLifetime(kRotateFirstLifetime);
-        setMessage(rotateFirstMessage);
+        manager_.setNextMessageLifetime(kRotateFirstLifetime);
+        manager_.setMessage(rotateFirstMessage);
         return;
     }
     const GridRotationState state = *gridRotationState_;
-    runWindowCommand([this, state](std::function<void()> done) { rotateArrangedWindows(state).start(std::move(done)); });
+    manager_.runWindowCommand([this, state](std::function<void()> done) { rotateArrangedWindows(state).start(std::move(done)); });
 }
 
-QList<int> WindowTilingManager::rotationOrder(const QList<QRectF>& cells) {
+QList<int> WindowArrangeRequests::rotationOrder(const QList<QRectF>& cells) {
     QList<int> order;
     if (cells.isEmpty()) return order;
     QList<QPointF> centres;
@@ -62,7 +63,7 @@ QList<int> WindowTilingManager::rotationOrder(const QList<QRectF>& cells) {
     return order;
 }
 
-Async<void> WindowTilingManager::rotateArrangedWindows(GridRotationState state) {
+Async<void> WindowArrangeRequests::rotateArrangedWindows(GridRotationState state) {
     // Checks before anything moves.
     const QList<LayoutDisplay> displays = LayoutDisplay::currentDisplays(*platform_.screens);
     std::optional<LayoutDisplay> display;
@@ -73,23 +74,23 @@ Async<void> WindowTilingManager::rotateArrangedWindows(GridRotationState state) 
         }
     if (!display || SpaceTracker::shared().currentSpaceID(display->uuid) != state.spaceID) {
         gridRotationState_.reset();
-        setMessage(gridChangedMessage);
+        manager_.setMessage(gridChangedMessage);
         co_return;
     }
     const QRectF workArea = display->visibleFrame.rect();
     QList<QRectF> cellFrames;
-    for (const QRectF& cell : state.cells) cellFrames.append(gridCellFrame(cell, workArea, gap_));
+    for (const QRectF& cell : state.cells) cellFrames.append(gridCellFrame(cell, workArea, manager_.gap()));
     QHash<quint32, TileWindow> visible;
-    for (const TileWindow& w : co_await engine().visibleWindows())
+    for (const TileWindow& w : co_await manager_.engine().visibleWindows())
         if (!visible.contains(w.id)) visible.insert(w.id, w);
     QHash<quint32, QRectF> previous;
     for (const auto& [cell, id] : std::as_const(state.assignments)) {
         const auto window = visible.constFind(id);
         const std::optional<QRectF> frame =
-            window != visible.cend() ? engine().readFrame(window->element) : std::nullopt;
+            window != visible.cend() ? manager_.engine().readFrame(window->element) : std::nullopt;
         if (!frame || cell < 0 || cell >= cellFrames.size() || !frameFitsWithin(*frame, cellFrames[cell])) {
             gridRotationState_.reset();
-            setMessage(windowMovedMessage);
+            manager_.setMessage(windowMovedMessage);
             co_return;
         }
         previous.insert(id, *frame);
@@ -106,7 +107,7 @@ Async<void> WindowTilingManager::rotateArrangedWindows(GridRotationState state) 
     for (const std::pair<int, quint32>& pair : std::as_const(rotated)) {
         const int cell = pair.first;
         const auto window = visible.constFind(pair.second);
-        if (window == visible.cend() || !co_await place(*window, cellFrames[cell], *display, false, false, true)) {
+        if (window == visible.cend() || !co_await manager_.place(*window, cellFrames[cell], *display, false, false, true)) {
             failed = true;
             break;
         }
@@ -119,9 +120,9 @@ Async<void> WindowTilingManager::rotateArrangedWindows(GridRotationState state) 
     }
     for (auto it = previous.cbegin(); it != previous.cend(); ++it)
         if (const auto window = visible.constFind(it.key()); window != visible.cend())
-            (void)co_await engine().apply(*window, it.value(), true);
+            (void)co_await manager_.engine().apply(*window, it.value(), true);
     gridRotationState_.reset();
-    setMessage(rotationRestoredMessage);
+    manager_.setMessage(rotationRestoredMessage);
 }
 
 }  // namespace wendlow

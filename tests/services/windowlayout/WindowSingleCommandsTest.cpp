@@ -11,7 +11,7 @@ namespace WENDLOW_UNIT {
 // A narrow left column and a wide right one, without gaps.
 const QRectF kNarrow(0, 0, 0.3, 1), kWide(0.3, 0, 0.7, 1);
 
-class WindowTilingManagerDropsTest : public test::ArrangeTest {
+class WindowSingleCommandsTest : public test::ArrangeTest {
 protected:
     void SetUp() override {
         ArrangeTest::SetUp();
@@ -32,7 +32,7 @@ protected:
     qint64 frontPid() { return desktop().workspace.frontmostApplication().value_or(platform::RunningApp{}).pid; }
 };
 
-TEST_F(WindowTilingManagerDropsTest, PlainDropsAndTheirRefusals) {
+TEST_F(WindowSingleCommandsTest, PlainDropsAndTheirRefusals) {
     const TileWindow w = open(9001, 1, QRectF(300, 300, 400, 300));
     open(9002, 2, QRectF(900, 100, 300, 300));  // in front
 
@@ -58,12 +58,12 @@ TEST_F(WindowTilingManagerDropsTest, PlainDropsAndTheirRefusals) {
     EXPECT_EQ(frameOf(w), quarter(1));
 }
 
-TEST_F(WindowTilingManagerDropsTest, AWindowThatCannotShrinkOverlapsOrGoesBack) {
+TEST_F(WindowSingleCommandsTest, AWindowThatCannotShrinkOverlapsOrGoesBack) {
     const QRectF start(200, 200, 900, 300);
     const TileWindow wide = open(9001, 1, start, with([](SimWindowTraits& t) { t.minimumSize = {900, 100}; }));
 
     EXPECT_TRUE(drop(wide, quarter(0), true, false));
-    EXPECT_EQ(tiling().message(), WindowTilingManager::overlapsNearbyCellsMessage);
+    EXPECT_EQ(tiling().message(), WindowSingleCommands::overlapsNearbyCellsMessage);
     EXPECT_EQ(frameOf(wide).topLeft(), quarter(0).topLeft());
 
     control().setPosition(wide.element, start.topLeft());
@@ -73,7 +73,7 @@ TEST_F(WindowTilingManagerDropsTest, AWindowThatCannotShrinkOverlapsOrGoesBack) 
     EXPECT_FALSE(tiling().busy());
 }
 
-TEST_F(WindowTilingManagerDropsTest, DroppingOntoAnOccupiedCellSwapsWhenBothFit) {
+TEST_F(WindowSingleCommandsTest, DroppingOntoAnOccupiedCellSwapsWhenBothFit) {
     const TileWindow dragged = open(9001, 1, quarter(0));
     const TileWindow occupant = open(9002, 2, quarter(3));
     // Where the drag left it, somewhere over cell 3.
@@ -102,7 +102,7 @@ TEST_F(WindowTilingManagerDropsTest, DroppingOntoAnOccupiedCellSwapsWhenBothFit)
     EXPECT_EQ(frameOf(occupant), quarter(0)) << "not swapped";
 }
 
-TEST_F(WindowTilingManagerDropsTest, ASwapThatDoesNotFitRollsBothBack) {
+TEST_F(WindowSingleCommandsTest, ASwapThatDoesNotFitRollsBothBack) {
     const QList<QRectF> cells{cellFrame(kNarrow), cellFrame(kWide)};
     const TileWindow dragged = open(9001, 1, cells[0]);
     // Fits the wide cell, never the narrow one.
@@ -114,7 +114,7 @@ TEST_F(WindowTilingManagerDropsTest, ASwapThatDoesNotFitRollsBothBack) {
     moved.frame = QRectF(dragEnd.topLeft(), cells[0].size());
 
     EXPECT_FALSE(dropSwapping(moved, cells[1], cells[0], cells));
-    EXPECT_EQ(tiling().message(), WindowTilingManager::cannotSwapMessage);
+    EXPECT_EQ(tiling().message(), WindowSingleCommands::cannotSwapMessage);
     EXPECT_EQ(frameOf(dragged), cells[0]) << "the dragged window went back to where it was before the drag";
     EXPECT_EQ(frameOf(occupant), cells[1]);
     EXPECT_FALSE(tiling().busy());
@@ -122,16 +122,16 @@ TEST_F(WindowTilingManagerDropsTest, ASwapThatDoesNotFitRollsBothBack) {
     // The grid's swap button gives the same answer for the same pair.
     tiling().swapWindows(cells[0], cells[1], display());
     settle();
-    EXPECT_EQ(tiling().message(), WindowTilingManager::cannotSwapMessage);
+    EXPECT_EQ(tiling().message(), WindowSingleCommands::cannotSwapMessage);
     EXPECT_EQ(frameOf(dragged), cells[0]);
     // And names a missing window.
     control().closeWindow(9002);
     tiling().swapWindows(cells[0], cells[1], display());
     settle();
-    EXPECT_EQ(tiling().message(), WindowTilingManager::swapWindowsMissingMessage);
+    EXPECT_EQ(tiling().message(), WindowSingleCommands::swapWindowsMissingMessage);
 }
 
-TEST_F(WindowTilingManagerDropsTest, TheSwapButtonExchangesTwoCells) {
+TEST_F(WindowSingleCommandsTest, TheSwapButtonExchangesTwoCells) {
     const TileWindow a = open(9001, 1, quarter(0));
     const TileWindow b = open(9002, 2, quarter(2));
     tiling().swapWindows(quarter(0), quarter(2), display());

@@ -1,4 +1,5 @@
 #include "services/windowlayout/WindowTilingManager.h"
+#include "services/windowlayout/WindowTilingWorkspaces.h"
 
 #include "services/core/Shared.h"
 #include "services/windowlayout/WindowCaptureService.h"
@@ -24,7 +25,7 @@ namespace WENDLOW_UNIT {
 constexpr qint64 kEditor = 700, kViewer = 701, kMail = 702;
 const QString kEditorID = QStringLiteral("org.example.editor"), kViewerID = QStringLiteral("org.example.viewer");
 
-class WindowTilingManagerWorkspacesTest : public test::WendlowTest {
+class WindowTilingWorkspacesTest : public test::WendlowTest {
 protected:
     void SetUp() override {
         WendlowTest::SetUp();
@@ -55,14 +56,14 @@ protected:
         for (int i = 0; i < 50; ++i) env().clock().advance(1ms);
     }
 
-    WindowTilingManager::SaveWorkspaceResult save(const QString& name, const QString& icon = QStringLiteral("W")) {
-        std::optional<WindowTilingManager::SaveWorkspaceResult> result;
-        tiling().saveWorkspace(name, icon).start([&](WindowTilingManager::SaveWorkspaceResult r) { result = r; });
+    WindowTilingWorkspaces::SaveWorkspaceResult save(const QString& name, const QString& icon = QStringLiteral("W")) {
+        std::optional<WindowTilingWorkspaces::SaveWorkspaceResult> result;
+        tiling().saveWorkspace(name, icon).start([&](WindowTilingWorkspaces::SaveWorkspaceResult r) { result = r; });
         settle();
         EXPECT_TRUE(result.has_value());
         return result.value_or(WindowCommandError{});
     }
-    std::optional<WindowCommandError> errorOf(const WindowTilingManager::SaveWorkspaceResult& r) {
+    std::optional<WindowCommandError> errorOf(const WindowTilingWorkspaces::SaveWorkspaceResult& r) {
         if (const auto* e = std::get_if<WindowCommandError>(&r)) return *e;
         return std::nullopt;
     }
@@ -107,7 +108,7 @@ protected:
     }
 };
 
-TEST_F(WindowTilingManagerWorkspacesTest, SavingChecksInOrderAndWritesTheWholeList) {
+TEST_F(WindowTilingWorkspacesTest, SavingChecksInOrderAndWritesTheWholeList) {
     open(8001, kEditor, QRectF(40, 60, 500, 400), "Notes");
     open(8002, kViewer, QRectF(600, 60, 400, 300), "Photo");
     EXPECT_TRUE(tiling().workspaces().isEmpty());
@@ -167,7 +168,7 @@ TEST_F(WindowTilingManagerWorkspacesTest, SavingChecksInOrderAndWritesTheWholeLi
     }
 }
 
-TEST_F(WindowTilingManagerWorkspacesTest, AFileThatCannotBeReadIsNeverOverwritten) {
+TEST_F(WindowTilingWorkspacesTest, AFileThatCannotBeReadIsNeverOverwritten) {
     writeFile("[]");
     EXPECT_TRUE(tiling().workspaces().isEmpty());
     EXPECT_FALSE(tiling().storageError());
@@ -206,7 +207,7 @@ TEST_F(WindowTilingManagerWorkspacesTest, AFileThatCannotBeReadIsNeverOverwritte
     EXPECT_EQ(fileBytes(), missingKey);
 }
 
-TEST_F(WindowTilingManagerWorkspacesTest, RestoreMatchesWindowsByAppAndTitleAndCounts) {
+TEST_F(WindowTilingWorkspacesTest, RestoreMatchesWindowsByAppAndTitleAndCounts) {
     tiling().setGap(0);
     const QRectF a(40, 60, 500, 400), b(600, 80, 400, 300), c(100, 500, 300, 200);
     const auto notes = open(8001, kEditor, a, "Notes");
@@ -234,7 +235,7 @@ TEST_F(WindowTilingManagerWorkspacesTest, RestoreMatchesWindowsByAppAndTitleAndC
     EXPECT_EQ(frameOf(notes), a);
     EXPECT_EQ(frameOf(draft), b);
     EXPECT_EQ(frameOf(renamed), c);
-    EXPECT_EQ(tiling().message(), WindowTilingManager::restoredWorkspaceMessage(3, 0));
+    EXPECT_EQ(tiling().message(), WindowTilingWorkspaces::restoredWorkspaceMessage(3, 0));
     EXPECT_EQ(tiling().message(),
               "Restored 3 windows; 0 unavailable or constrained. Windows on other Spaces and closed windows are left "
               "alone.");
@@ -245,14 +246,14 @@ TEST_F(WindowTilingManagerWorkspacesTest, RestoreMatchesWindowsByAppAndTitleAndC
     control().setPosition(notes, away.topLeft());
     restore(work);
     EXPECT_EQ(frameOf(notes).topLeft(), away.topLeft());
-    EXPECT_EQ(tiling().message(), WindowTilingManager::restoredWorkspaceMessage(1, 2));
+    EXPECT_EQ(tiling().message(), WindowTilingWorkspaces::restoredWorkspaceMessage(1, 2));
 
     // An empty layout restores nothing and counts nothing.
     restore(SavedWindowWorkspace{"E", "Empty", "", {}});
-    EXPECT_EQ(tiling().message(), WindowTilingManager::restoredWorkspaceMessage(0, 0));
+    EXPECT_EQ(tiling().message(), WindowTilingWorkspaces::restoredWorkspaceMessage(0, 0));
 }
 
-TEST_F(WindowTilingManagerWorkspacesTest, SameTitlesGoFrontToBackAndOtherAppsHideOnlyAfterACompleteRestore) {
+TEST_F(WindowTilingWorkspacesTest, SameTitlesGoFrontToBackAndOtherAppsHideOnlyAfterACompleteRestore) {
     tiling().setGap(0);
     const QRectF first(40, 60, 500, 400), second(600, 80, 400, 300);
     open(8001, kEditor, second, "Untitled");
@@ -270,13 +271,13 @@ TEST_F(WindowTilingManagerWorkspacesTest, SameTitlesGoFrontToBackAndOtherAppsHid
     // A saved window with nothing left to match: nobody is hidden.
     control().closeWindow(8001);
     restore(two);
-    EXPECT_EQ(tiling().message(), WindowTilingManager::restoredWorkspaceMessage(1, 1));
+    EXPECT_EQ(tiling().message(), WindowTilingWorkspaces::restoredWorkspaceMessage(1, 1));
     EXPECT_FALSE(control().isAppHidden(kMail));
     EXPECT_EQ(frameOf(platform::sim::SimWindowControl::handle(kEditor, 8002)), first) << "the front one takes the first";
 
     const auto back = open(8004, kEditor, QRectF(200, 200, 300, 300), "Untitled");
     restore(two);
-    EXPECT_EQ(tiling().message(), WindowTilingManager::restoredWorkspaceMessage(2, 0));
+    EXPECT_EQ(tiling().message(), WindowTilingWorkspaces::restoredWorkspaceMessage(2, 0));
     EXPECT_EQ(frameOf(back), first) << "now the front-most";
     EXPECT_EQ(frameOf(platform::sim::SimWindowControl::handle(kEditor, 8002)), second);
     EXPECT_TRUE(control().isAppHidden(kMail));
@@ -285,7 +286,7 @@ TEST_F(WindowTilingManagerWorkspacesTest, SameTitlesGoFrontToBackAndOtherAppsHid
     EXPECT_FALSE(control().isAppHidden(desktop().workspace.ownPid()));
 }
 
-TEST_F(WindowTilingManagerWorkspacesTest, CompatibilityNeedsEverySavedDisplay) {
+TEST_F(WindowTilingWorkspacesTest, CompatibilityNeedsEverySavedDisplay) {
     const QList<LayoutDisplay> now = LayoutDisplay::currentDisplays();
     ASSERT_EQ(now.size(), 2);
     LayoutDisplay other = now[0];
@@ -301,7 +302,7 @@ TEST_F(WindowTilingManagerWorkspacesTest, CompatibilityNeedsEverySavedDisplay) {
     EXPECT_FALSE(onDisplays({now[0], now[1]}).isCompatibleWithCurrentDisplays());
 }
 
-TEST_F(WindowTilingManagerWorkspacesTest, CommandsAnswerEntitiesSummariesAndErrors) {
+TEST_F(WindowTilingWorkspacesTest, CommandsAnswerEntitiesSummariesAndErrors) {
     const auto notes = open(8001, kEditor, QRectF(40, 60, 500, 400), "Notes <b>&amp;</b>");
     EXPECT_EQ(command({"list"}), (QJsonObject{{"ok", QJsonArray()}}));
 
@@ -320,7 +321,7 @@ TEST_F(WindowTilingManagerWorkspacesTest, CommandsAnswerEntitiesSummariesAndErro
 
     control().setPosition(notes, QPointF(300, 300));
     EXPECT_EQ(command({"restore", id.toLower()}),
-              (QJsonObject{{"ok", WindowTilingManager::restoredWorkspaceMessage(1, 0)}}));
+              (QJsonObject{{"ok", WindowTilingWorkspaces::restoredWorkspaceMessage(1, 0)}}));
     EXPECT_EQ(frameOf(notes), QRectF(40, 60, 500, 400));
 
     auto errorOf = [](const QJsonObject& answer) {
@@ -339,7 +340,7 @@ TEST_F(WindowTilingManagerWorkspacesTest, CommandsAnswerEntitiesSummariesAndErro
         {"nothing put back: the summary as the error",
          {"restore", id},
          [this] { control().closeWindow(8001); },
-         {"Wendlow.Windows", 3, WindowTilingManager::restoredWorkspaceMessage(0, 1)}},
+         {"Wendlow.Windows", 3, WindowTilingWorkspaces::restoredWorkspaceMessage(0, 1)}},
         {"no window control",
          {"restore", id},
          [this] { desktop().capabilities.edit([](auto& v) { v.canMoveOtherWindows = false; }); },
@@ -360,7 +361,7 @@ TEST_F(WindowTilingManagerWorkspacesTest, CommandsAnswerEntitiesSummariesAndErro
     finish();
 }
 
-TEST_F(WindowTilingManagerWorkspacesTest, WorkspaceHotkeysRestoreByNumber) {
+TEST_F(WindowTilingWorkspacesTest, WorkspaceHotkeysRestoreByNumber) {
     tiling().setGap(0);
     const QRectF a(40, 60, 500, 400);
     const auto notes = open(8001, kEditor, a, "Notes");
@@ -370,15 +371,15 @@ TEST_F(WindowTilingManagerWorkspacesTest, WorkspaceHotkeysRestoreByNumber) {
     control().setPosition(notes, QPointF(300, 300));
     for (const char* ignored : {"workspace.3", "workspace.0", "workspace.x", "workspace."}) {
         tiling().setMessage(QString());
-        tiling().performHotkeyAction(ignored);
+        tiling().hotkeys().performHotkeyAction(ignored);
         settle();
         EXPECT_TRUE(tiling().message().isEmpty()) << ignored;
         EXPECT_EQ(frameOf(notes).topLeft(), QPointF(300, 300)) << ignored;
     }
-    tiling().performHotkeyAction("workspace.2");
+    tiling().hotkeys().performHotkeyAction("workspace.2");
     settle();
     EXPECT_EQ(frameOf(notes).topLeft(), QPointF(60, 120));
-    tiling().performHotkeyAction("workspace.1");
+    tiling().hotkeys().performHotkeyAction("workspace.1");
     settle();
     EXPECT_EQ(frameOf(notes), a);
 }

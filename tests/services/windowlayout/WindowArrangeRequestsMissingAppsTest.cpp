@@ -8,7 +8,7 @@ namespace WENDLOW_UNIT {
 
 const QString kTerminal = QStringLiteral("org.example.terminal");
 
-class WindowTilingManagerMissingAppsTest : public test::ArrangeTest {
+class WindowArrangeRequestsMissingAppsTest : public test::ArrangeTest {
 protected:
     void SetUp() override {
         ArrangeTest::SetUp();
@@ -38,7 +38,7 @@ protected:
     test::TilingCallLog calls_;
 };
 
-TEST_F(WindowTilingManagerMissingAppsTest, ANotRunningAppIsLaunchedOnceThenAskedForTheRest) {
+TEST_F(WindowArrangeRequestsMissingAppsTest, ANotRunningAppIsLaunchedOnceThenAskedForTheRest) {
     EXPECT_TRUE(await(tiling().openMissingApps(naming({{kTerminal}, {kTerminal}, {kTerminal}}), visible())));
     EXPECT_EQ(workspace().launchedApplications(), QStringList{"/usr/share/applications/org.example.terminal.desktop"});
     EXPECT_EQ(workspace().newWindowRequests(), (QStringList{kTerminal, kTerminal}));
@@ -49,7 +49,7 @@ TEST_F(WindowTilingManagerMissingAppsTest, ANotRunningAppIsLaunchedOnceThenAsked
     EXPECT_TRUE(workspace().activationLog().isEmpty());
 }
 
-TEST_F(WindowTilingManagerMissingAppsTest, RunningAppsAreAskedOnlyThroughTheirNewWindowAction) {
+TEST_F(WindowArrangeRequestsMissingAppsTest, RunningAppsAreAskedOnlyThroughTheirNewWindowAction) {
     // App 1 has one window for two cells and a new-window action: one request, two expected.
     open(9001, 1, QRectF(100, 100, 600, 600));
     workspace().setOpensNewWindows(bundle(1), true);
@@ -82,7 +82,7 @@ TEST_F(WindowTilingManagerMissingAppsTest, RunningAppsAreAskedOnlyThroughTheirNe
     EXPECT_TRUE(logged("[WindowTiling] open missing apps: ").size() == 1);
 }
 
-TEST_F(WindowTilingManagerMissingAppsTest, WaitsEndWhenTheWindowsShowOrAfterTenSeconds) {
+TEST_F(WindowArrangeRequestsMissingAppsTest, WaitsEndWhenTheWindowsShowOrAfterTenSeconds) {
     // A launched app that never opens a window: one wait to its 10 s deadline and 0.5 s more.
     workspace().setOpensWindowAfter(kTerminal, std::nullopt);
     const std::int64_t started = env().clock().monotonicMs();
@@ -96,7 +96,7 @@ TEST_F(WindowTilingManagerMissingAppsTest, WaitsEndWhenTheWindowsShowOrAfterTenS
     EXPECT_TRUE(await(tiling().openMissingApps(naming({{"org.example.broken"}}), visible())));
 }
 
-TEST_F(WindowTilingManagerMissingAppsTest, OnlyASmartArrangeOpensMissingApps) {
+TEST_F(WindowArrangeRequestsMissingAppsTest, OnlyASmartArrangeOpensMissingApps) {
     const struct {
         const char* name;
         std::optional<bool> opens;
