@@ -1,4 +1,4 @@
-// Dropping a window into a cell and exchanging two windows' cells in WindowTilingManager.
+// Dropping a window into a cell and exchanging two windows' cells.
 
 #include "services/core/Log.h"
 #include "services/windowlayout/GridGeometry.h"

@@ -1,5 +1,4 @@
-// Moving windows between displays, and putting placed windows back after the screens changed,
-// in WindowTilingManager.
+// Moving windows between displays, and putting placed windows back after the screens changed.
 
 #include "services/windowlayout/GridGeometry.h"
 #include "services/windowlayout/WindowTilingEngine.h"

@@ -1,5 +1,4 @@
-// Sending the front window to a cell and restoring a window's original frame in
-// WindowTilingManager.
+// Sending the front window to a cell and restoring a window's original frame.
 
 #include "services/core/Log.h"
 #include "services/windowlayout/GridGeometry.h"

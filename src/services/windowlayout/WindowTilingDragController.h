@@ -1,6 +1,6 @@
 #pragma once
-// Over 300 lines: the gesture, the grid panels and their keys, the layout strip and live
-// editing still share this controller's state, and have not yet been split into parts of their own.
+// Over 300 lines: the gesture, the grid panels, the layout strip and live editing still share
+// this controller's state; only the grid's keys are a part of their own so far.
 
 #include "platform/Platform.h"
 #include "services/windowlayout/Async.h"
@@ -12,6 +12,7 @@
 #include "services/windowlayout/LiveGridEditorFactory.h"
 #include "services/windowlayout/LayoutDisplay.h"
 #include "services/windowlayout/TileWindow.h"
+#include "services/windowlayout/WindowTilingGridKeys.h"
 #include "services/windowlayout/WindowGridLayout.h"
 
 #include <QHash>
@@ -63,6 +64,8 @@ enum class DragOverlayRole { GridPanel, Toolbar, TourOverlay, CellPicker, Layout
 // that the tiling manager makes are virtual so a test can record them.
 class WindowTilingDragController : public QObject {
     Q_OBJECT
+    friend class WindowTilingGridKeys;
+
 public:
     static WindowTilingDragController& shared();
     explicit WindowTilingDragController(platform::Platform& platform, QObject* parent = nullptr);
@@ -274,8 +277,6 @@ public:
     static QRectF gridPanelFrame(const platform::ScreenInfo& screen, bool trayScreen);
     // The toolbar panel under the grid on a work area.
     static QRectF toolbarPanelFrame(const QRectF& workArea);
-    // Registers the Escape hotkey if it is not registered.
-    void captureGridEscape();
     // The 0.1 s grid timer's body.
     void gridTimerTick();
 
@@ -297,31 +298,10 @@ public:
     void updateSwapButtons(QPointF at);
     void updateCellPickLaunchers();
 
-    // --- grid keys (WindowTilingGridKeys.cpp) ---
-    static constexpr quint32 gridHotkeySignature = platform::fourCharCode("WLGD");
-    QList<platform::Hotkeys::Ref> layoutHotkeys;
-    QList<platform::Hotkeys::Ref> slotHotkeys;
-    int registeredSlotCount = 0;
-    platform::Hotkeys::Ref escapeHotkey = 0;
-    bool layoutKeyHandlerInstalled = false;
-    // The Return chords grabbed while the grid is open and not edited (X11 cannot swallow
-    // single keys, so exactly the chords the grid answers are grabbed), and plain Return and
-    // keypad Enter while the grid tour runs.
-    QList<platform::Hotkeys::Ref> arrangeKeyGrabs;
-    QList<platform::Hotkeys::Ref> tourReturnGrabs;
-    void startArrangeKeyTap();
-    void stopArrangeKeyTap();
-    // Grabs plain Return and keypad Enter exactly while the grid tour runs; the tour calls it
-    // when it starts and stops.
-    void updateTourReturnKeys();
+    // --- grid keys (the work is WindowTilingGridKeys') ---
+    WindowTilingGridKeys& gridKeys() const { return *gridKeys_; }
     // A slot key: the cell for the dragged window, or for the side tray's card under the pointer.
     void selectSlot(int index);
-    // Command-Return: arranges the visible windows into the open grid.
-    void arrangeVisibleWindows(const std::optional<QString>& displayUUID);
-    // The cell picker opened (its keys need the arrows and digits) or closed.
-    void cellPickOpenChanged(bool open);
-    // One event of the grid's hotkeys (the WLGD owner).
-    int handleGridHotkey(const platform::HotkeyEvent& event);
 
     // --- keyboard and picker placement (WindowTilingKeyboardPlacement.cpp) ---
     // Given the cell frames, the front window's frame and the work area: the current cell (only
@@ -526,22 +506,12 @@ private:
     void startGridTimer();
     // The screens the panels go on, and whether each is the side tray's.
     QList<std::pair<platform::ScreenInfo, bool>> gridScreens() const;
-    // Registers one WLGD chord; logs `failure` followed by the key code when it is refused.
-    platform::Hotkeys::Ref registerGridKey(quint16 keyCode, quint32 modifiers, quint32 id, const QString& failure);
-    void unregisterGridKeys(QList<platform::Hotkeys::Ref>& refs);
-    bool escapeDownAnywhere() const;
-    // The slot rule's modifiers for the layout arrows and the slot keys.
-    quint32 slotModifiers() const;
-    bool slotPointerStateHolds() const;
     Async<void> runKeyboardMove(std::shared_ptr<DragTask> task, qint64 expected, WindowGridLayout layout,
                                 QString label, CellPick pick);
     Async<void> runPickerPlacement(std::shared_ptr<DragTask> task, qint64 expected, TileWindow window,
                                    QRectF target, LayoutDisplay display, QRectF fraction);
-    // Held grid chords and when each was last released: a press while held, or at the very
-    // time of its release, is the key's auto-repeat.
-    QSet<quint32> heldGridKeys_;
-    QHash<quint32, quint32> gridKeyReleasedAt_;
     GridPanelFactory* gridPanelFactory_ = nullptr;
+    std::unique_ptr<WindowTilingGridKeys> gridKeys_;
     std::vector<GridPanel> gridPanels_;
     std::vector<std::unique_ptr<GridToolbarSurface>> carouselPanels_;
     // --- end of the grid panels' private state ---

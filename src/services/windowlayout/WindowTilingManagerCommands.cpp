@@ -1,5 +1,4 @@
-// The status message, the command gate, the grid choice and the per-Space grid state of
-// WindowTilingManager.
+// The tiling manager's open grid and grid commands, and its lookups of the layouts on offer.
 
 #include "services/windowlayout/WindowLayoutStore.h"
 #include "services/windowlayout/WindowSideTray.h"

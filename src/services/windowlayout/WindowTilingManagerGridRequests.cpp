@@ -1,6 +1,6 @@
 // Requests of the on-screen grid and the side tray in WindowTilingManager: expanding the
-// tray's placements, going back to the grid, rotating an arranged grid and the window the
-// grid's keyboard moves act on.
+// tray's placements, going back to the grid, the window the grid's keyboard moves act on and
+// the grid attachments' entry points.
 
 #include "services/core/Log.h"
 #include "services/core/SpaceTracker.h"
