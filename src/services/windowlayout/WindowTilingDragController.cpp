@@ -25,6 +25,7 @@ WindowTilingDragController::WindowTilingDragController(platform::Platform& platf
     : QObject(parent), diagnosticSession(freshRunLabel()), platform_(platform) {
     gestureStartedAt = nowMs();
     gridKeys_ = std::make_unique<WindowTilingGridKeys>(*this, platform_);
+    toolbarHooks_ = std::make_unique<WindowTilingToolbarHooks>(platform_);
 }
 
 void WindowTilingDragController::configureLayoutKeys() { gridKeys_->configureLayoutKeys(); }

@@ -1,6 +1,6 @@
 #pragma once
 // Over 300 lines: the gesture, the grid panels, the layout strip and live editing still share
-// this controller's state; only the grid's keys are a part of their own so far.
+// this controller's state; only the grid's keys and the toolbar's hooks are parts of their own.
 
 #include "platform/Platform.h"
 #include "services/windowlayout/Async.h"
@@ -13,6 +13,7 @@
 #include "services/windowlayout/LayoutDisplay.h"
 #include "services/windowlayout/TileWindow.h"
 #include "services/windowlayout/WindowTilingGridKeys.h"
+#include "services/windowlayout/WindowTilingToolbarHooks.h"
 #include "services/windowlayout/WindowGridLayout.h"
 
 #include <QHash>
@@ -429,25 +430,8 @@ public:
 
     // --- end of the strip's and editor's members ---
 
-    // --- Toolbar, all-layouts popup and grid tour hooks (WindowTilingToolbarHooks.cpp) ---
-
-    // After the grid opened or closed: the popup closes; a closed grid makes the tour forget
-    // its toolbars and stop unseen; an opened one starts the tour the first time and, when the
-    // user left the side tray open and the screen can be read, queues reopenRememberedSideTray().
-    void toolbarGridStateChanged();
-    // The ← (-1) and → (+1) layout keys while the tour runs page the tour; true when it took them.
-    bool tourTakesLayoutStep(int by);
-    // Return or keypad Enter without Shift, Control, Option or Command while the tour runs is
-    // the tour's: true (swallow it, down, up and repeats alike); a first key down advances the
-    // tour on the main queue.
-    bool tourTakesReturn(quint16 keyCode, quint32 modifiers, bool keyDown, bool isRepeat);
-    // Escape's turn for the tour: while it runs, marks it seen and stops it; true when taken.
-    bool tourTakesEscape();
-    // Opens the side tray when the grid is still open and the tray is not active.
-    void reopenRememberedSideTray();
-    static inline const QString sidebarRememberedKey = QStringLiteral("tiling.sidebarRemembered");
-
-    // --- end of the toolbar's and tour's members ---
+    // --- Toolbar, all-layouts popup and grid tour hooks (the work is WindowTilingToolbarHooks') ---
+    WindowTilingToolbarHooks& toolbarHooks() const { return *toolbarHooks_; }
 
 signals:
     // Sent after every completed drop of a window into the grid or a zone; the onboarding
@@ -512,6 +496,7 @@ private:
                                    QRectF target, LayoutDisplay display, QRectF fraction);
     GridPanelFactory* gridPanelFactory_ = nullptr;
     std::unique_ptr<WindowTilingGridKeys> gridKeys_;
+    std::unique_ptr<WindowTilingToolbarHooks> toolbarHooks_;
     std::vector<GridPanel> gridPanels_;
     std::vector<std::unique_ptr<GridToolbarSurface>> carouselPanels_;
     // --- end of the grid panels' private state ---

@@ -207,7 +207,7 @@ int WindowTilingGridKeys::handleGridHotkey(const platform::HotkeyEvent& event) {
             if (gridOpen && !drag_.editingGrid) WindowTilingManager::shared().rotateGridWindows();
             break;
         case K::tourNext:
-            drag_.tourTakesReturn(36, 0, true, false);
+            drag_.toolbarHooks().tourTakesReturn(36, 0, true, false);
             break;
         case K::escape:
         case K::none: break;

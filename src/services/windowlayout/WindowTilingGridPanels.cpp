@@ -164,7 +164,7 @@ void WindowTilingDragController::handleEscape() {
         ignoreEditorEscape = true;
         return;
     }
-    if (tourTakesEscape()) {
+    if (toolbarHooks_->tourTakesEscape()) {
         ignoreEditorEscape = true;
         return;
     }
@@ -205,7 +205,7 @@ void WindowTilingDragController::gridStateChanged() {
     // The strip's remembered rows start afresh with each grid.
     stripSnapshots.clear();
     // The popup, the tour and the remembered side tray follow the grid.
-    toolbarGridStateChanged();
+    toolbarHooks_->toolbarGridStateChanged();
     if (!tilingGridIsOpen()) {
         updateLiveGridEditors();
         updateInputWatch();
