@@ -8,7 +8,9 @@
 #include "services/core/Shared.h"
 #include "services/core/SpaceTracker.h"
 #include "services/layoutmodel/GridGeometry.h"
+#include "services/windowlayout/WindowTilingHotkeys.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "services/windowlayout/WindowTilingWorkspaces.h"
 #include "support/TestEnvironment.h"
 
 #ifdef WENDLOW_HAVE_X11
@@ -42,12 +44,12 @@ void X11RegisterFortyOneBindings(benchmark::State& state) {
         WindowTilingManager& tiling = WindowTilingManager::shared();
         tiling.setShortcuts(bindings);
         tiling.start();
-        if (tiling.registeredActions().size() != 41) return state.SkipWithError("not every binding was registered");
+        if (tiling.hotkeys().registeredActions().size() != 41) return state.SkipWithError("not every binding was registered");
         for (auto _ : state) {
             tiling.registerHotkeys();
-            benchmark::DoNotOptimize(tiling.registeredActions().size());
+            benchmark::DoNotOptimize(tiling.hotkeys().registeredActions().size());
         }
-        if (tiling.registeredActions().size() != 41) state.SkipWithError("a binding was lost");
+        if (tiling.hotkeys().registeredActions().size() != 41) state.SkipWithError("a binding was lost");
     }
     SharedRegistry::resetAll();
     platform::Platform::setCurrent(nullptr);
@@ -102,7 +104,7 @@ void ReapplyPlacementIntents(benchmark::State& state) {
         for (int k = 0; k < 10000 && !done; ++k) env.clock().advance(5ms);
     }
     for (int i = 100; i < 200; ++i) control.closeWindow(10000 + i);
-    if (tiling.intents().size() != 200) return state.SkipWithError("the placements left no intents");
+    if (tiling.placements().intents().size() != 200) return state.SkipWithError("the placements left no intents");
     int flip = 1;
     for (auto _ : state) {
         env.desktop().screens.setScreens({screen(works[flip])});
@@ -129,8 +131,8 @@ void RestoreWorkspaceOfFiftyWindows(benchmark::State& state) {
                                                     QRectF(20 * (i % 25), 15 * (i / 2), 400, 300),
                                                     QStringLiteral("Document %1").arg(i))));
     WindowTilingManager& tiling = WindowTilingManager::shared();
-    std::optional<WindowTilingManager::SaveWorkspaceResult> saved;
-    tiling.saveWorkspace("Bench", "B").start([&](WindowTilingManager::SaveWorkspaceResult r) { saved = r; });
+    std::optional<WindowTilingWorkspaces::SaveWorkspaceResult> saved;
+    tiling.saveWorkspace("Bench", "B").start([&](WindowTilingWorkspaces::SaveWorkspaceResult r) { saved = r; });
     settle(env, tiling);
     if (!saved || !std::holds_alternative<SavedWindowWorkspace>(*saved)) return state.SkipWithError("not saved");
     const SavedWindowWorkspace workspace = std::get<SavedWindowWorkspace>(*saved);
@@ -142,7 +144,7 @@ void RestoreWorkspaceOfFiftyWindows(benchmark::State& state) {
         tiling.restoreWorkspace(workspace).start([] {});
         settle(env, tiling);
     }
-    if (tiling.message() != WindowTilingManager::restoredWorkspaceMessage(50, 0))
+    if (tiling.message() != WindowTilingWorkspaces::restoredWorkspaceMessage(50, 0))
         state.SkipWithError(qPrintable(tiling.message()));
 }
 BENCHMARK(RestoreWorkspaceOfFiftyWindows)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,7 @@
 #include "services/settings/SettingsManager.h"
 #include "services/usage/UsageTracker.h"
 #include "services/windowlayout/WindowTilingDragController.h"
+#include "services/windowlayout/WindowCommandGate.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "services/windowusage/WindowUsageTracker.h"
 #include "views/automations/ToastPanels.h"
@@ -83,8 +84,8 @@ void CompositionRoot::createSharedObjects() {
     // The tiling manager's status messages show as toasts.
     QObject::connect(&WindowTilingManager::shared(), &WindowTilingManager::messageToastRequested, &toasts,
                      [&toasts](const QString& message) {
-                         toasts.show(message, WindowTilingManager::messageToastIcon,
-                                     WindowTilingManager::messageToastWidth, WindowTilingManager::messageToastDuration);
+                         toasts.show(message, WindowCommandGate::messageToastIcon,
+                                     WindowCommandGate::messageToastWidth, WindowCommandGate::messageToastDuration);
                      });
     // What speaks to the outside.
     URLCommandHandler::shared();

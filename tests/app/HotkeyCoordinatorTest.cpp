@@ -1,4 +1,5 @@
 #include "LaunchedApp.h"
+#include "services/windowlayout/WindowTilingHotkeys.h"
 
 using namespace wendlow;
 using namespace wendlow::test;
@@ -143,7 +144,7 @@ TEST_F(HotkeyCoordinatorTest, QuickSwitcherChordsBeyondTenAreNotActedOn) {
     EXPECT_EQ(desktop().hotkeys.deliver({HotkeyCoordinator::hotkeySignature, 0}), EventNotHandled);
     // Other signatures belong to their own owners, or to nobody.
     WindowTilingDragController::shared().commandTapPending = true;
-    EXPECT_EQ(desktop().hotkeys.deliver({WindowTilingManager::tilingHotkeySignature, 0}), NoError);
+    EXPECT_EQ(desktop().hotkeys.deliver({WindowTilingHotkeys::tilingHotkeySignature, 0}), NoError);
     EXPECT_FALSE(WindowTilingDragController::shared().commandTapPending) << "the tiling handler clears it too";
     EXPECT_EQ(desktop().hotkeys.deliver({platform::fourCharCode("WLGD"), 1}), EventNotHandled);
     env().runPending();

@@ -100,9 +100,9 @@ TEST_F(QuickSwitcherTest, SmartArrangeFromTheWindowsTabReachesTheTilingManagerAf
     ASSERT_FALSE(tiling.layouts().isEmpty());
     const WindowGridLayout recent = tiling.layouts().at(1);
     tiling.selectLayout(recent, displayA);
-    tiling.noteRecentLayoutOnDisplay(displayA);
+    tiling.spaceLayouts().noteRecentLayoutOnDisplay(displayA);
     QList<WindowTilingManager::ArrangeRequest> arranged;
-    tiling.setArrangeOperation(
+    tiling.arrangeRequests().setArrangeOperation(
         [&](const WindowTilingManager::ArrangeRequest& r, std::function<void()> done) {
             arranged << r;
             done();

@@ -20,7 +20,7 @@ void WindowTilingDragController::showCellPickLaunchers(const QList<CellPickCircl
     QPointer<WindowTilingDragController> self(this);
     // While the picker is open the grid's layout keys belong to its search field.
     picker.openChanged = [self](bool open) {
-        if (self) self->cellPickOpenChanged(open);
+        if (self) self->gridKeys().cellPickOpenChanged(open);
     };
     QList<CellPickController::Circle> launchers;
     for (const CellPickCircle& c : circles) launchers.append({c.key, c.cell, c.frame, c.screen});

@@ -24,7 +24,13 @@ bool tilingGridIsOpen() { return WindowTilingManager::shared().dropLayout().has_
 WindowTilingDragController::WindowTilingDragController(platform::Platform& platform, QObject* parent)
     : QObject(parent), diagnosticSession(freshRunLabel()), platform_(platform) {
     gestureStartedAt = nowMs();
+    gridKeys_ = std::make_unique<WindowTilingGridKeys>(*this, platform_);
+    toolbarHooks_ = std::make_unique<WindowTilingToolbarHooks>(platform_);
 }
+
+void WindowTilingDragController::configureLayoutKeys() { gridKeys_->configureLayoutKeys(); }
+
+void WindowTilingDragController::updateSlotHotkeys() { gridKeys_->updateSlotHotkeys(); }
 
 WindowTilingDragController::~WindowTilingDragController() {
     if (inputWatch_ && watchedMonitor_) watchedMonitor_->unsubscribe(inputWatch_);
@@ -46,7 +52,7 @@ void WindowTilingDragController::start() {
                  .arg(QLatin1String(boolText(platform_.windowControl && platform_.windowControl->isTrusted()))));
     updateInputWatch();
     // The tour's Return grabs exist only while the tour runs.
-    connect(&GridTour::shared(), &GridTour::activeChanged, this, [this] { updateTourReturnKeys(); });
+    connect(&GridTour::shared(), &GridTour::activeChanged, this, [this] { gridKeys_->updateTourReturnKeys(); });
     // A Space switch always closes the open grid.
     if (platform_.workspace)
         connect(platform_.workspace, &platform::Workspace::activeSpaceDidChange, this, [this] {

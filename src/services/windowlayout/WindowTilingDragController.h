@@ -1,4 +1,6 @@
 #pragma once
+// Over 300 lines: the gesture, the grid panels, the layout strip and live editing still share
+// this controller's state; only the grid's keys and the toolbar's hooks are parts of their own.
 
 #include "platform/Platform.h"
 #include "services/layoutmodel/Async.h"
@@ -10,6 +12,8 @@
 #include "services/windowlayout/LiveGridEditorFactory.h"
 #include "services/layoutmodel/LayoutDisplay.h"
 #include "services/layoutmodel/TileWindow.h"
+#include "services/windowlayout/WindowTilingGridKeys.h"
+#include "services/windowlayout/WindowTilingToolbarHooks.h"
 #include "services/layoutmodel/WindowGridLayout.h"
 
 #include <QHash>
@@ -61,6 +65,8 @@ enum class DragOverlayRole { GridPanel, Toolbar, TourOverlay, CellPicker, Layout
 // that the tiling manager makes are virtual so a test can record them.
 class WindowTilingDragController : public QObject {
     Q_OBJECT
+    friend class WindowTilingGridKeys;
+
 public:
     static WindowTilingDragController& shared();
     explicit WindowTilingDragController(platform::Platform& platform, QObject* parent = nullptr);
@@ -272,8 +278,6 @@ public:
     static QRectF gridPanelFrame(const platform::ScreenInfo& screen, bool trayScreen);
     // The toolbar panel under the grid on a work area.
     static QRectF toolbarPanelFrame(const QRectF& workArea);
-    // Registers the Escape hotkey if it is not registered.
-    void captureGridEscape();
     // The 0.1 s grid timer's body.
     void gridTimerTick();
 
@@ -295,31 +299,10 @@ public:
     void updateSwapButtons(QPointF at);
     void updateCellPickLaunchers();
 
-    // --- grid keys (WindowTilingGridKeys.cpp) ---
-    static constexpr quint32 gridHotkeySignature = platform::fourCharCode("WLGD");
-    QList<platform::Hotkeys::Ref> layoutHotkeys;
-    QList<platform::Hotkeys::Ref> slotHotkeys;
-    int registeredSlotCount = 0;
-    platform::Hotkeys::Ref escapeHotkey = 0;
-    bool layoutKeyHandlerInstalled = false;
-    // The Return chords grabbed while the grid is open and not edited (X11 cannot swallow
-    // single keys, so exactly the chords the grid answers are grabbed), and plain Return and
-    // keypad Enter while the grid tour runs.
-    QList<platform::Hotkeys::Ref> arrangeKeyGrabs;
-    QList<platform::Hotkeys::Ref> tourReturnGrabs;
-    void startArrangeKeyTap();
-    void stopArrangeKeyTap();
-    // Grabs plain Return and keypad Enter exactly while the grid tour runs; the tour calls it
-    // when it starts and stops.
-    void updateTourReturnKeys();
+    // --- grid keys (the work is WindowTilingGridKeys') ---
+    WindowTilingGridKeys& gridKeys() const { return *gridKeys_; }
     // A slot key: the cell for the dragged window, or for the side tray's card under the pointer.
     void selectSlot(int index);
-    // Command-Return: arranges the visible windows into the open grid.
-    void arrangeVisibleWindows(const std::optional<QString>& displayUUID);
-    // The cell picker opened (its keys need the arrows and digits) or closed.
-    void cellPickOpenChanged(bool open);
-    // One event of the grid's hotkeys (the WLGD owner).
-    int handleGridHotkey(const platform::HotkeyEvent& event);
 
     // --- keyboard and picker placement (WindowTilingKeyboardPlacement.cpp) ---
     // Given the cell frames, the front window's frame and the work area: the current cell (only
@@ -447,25 +430,8 @@ public:
 
     // --- end of the strip's and editor's members ---
 
-    // --- Toolbar, all-layouts popup and grid tour hooks (WindowTilingToolbarHooks.cpp) ---
-
-    // After the grid opened or closed: the popup closes; a closed grid makes the tour forget
-    // its toolbars and stop unseen; an opened one starts the tour the first time and, when the
-    // user left the side tray open and the screen can be read, queues reopenRememberedSideTray().
-    void toolbarGridStateChanged();
-    // The ← (-1) and → (+1) layout keys while the tour runs page the tour; true when it took them.
-    bool tourTakesLayoutStep(int by);
-    // Return or keypad Enter without Shift, Control, Option or Command while the tour runs is
-    // the tour's: true (swallow it, down, up and repeats alike); a first key down advances the
-    // tour on the main queue.
-    bool tourTakesReturn(quint16 keyCode, quint32 modifiers, bool keyDown, bool isRepeat);
-    // Escape's turn for the tour: while it runs, marks it seen and stops it; true when taken.
-    bool tourTakesEscape();
-    // Opens the side tray when the grid is still open and the tray is not active.
-    void reopenRememberedSideTray();
-    static inline const QString sidebarRememberedKey = QStringLiteral("tiling.sidebarRemembered");
-
-    // --- end of the toolbar's and tour's members ---
+    // --- Toolbar, all-layouts popup and grid tour hooks (the work is WindowTilingToolbarHooks') ---
+    WindowTilingToolbarHooks& toolbarHooks() const { return *toolbarHooks_; }
 
 signals:
     // Sent after every completed drop of a window into the grid or a zone; the onboarding
@@ -524,22 +490,13 @@ private:
     void startGridTimer();
     // The screens the panels go on, and whether each is the side tray's.
     QList<std::pair<platform::ScreenInfo, bool>> gridScreens() const;
-    // Registers one WLGD chord; logs `failure` followed by the key code when it is refused.
-    platform::Hotkeys::Ref registerGridKey(quint16 keyCode, quint32 modifiers, quint32 id, const QString& failure);
-    void unregisterGridKeys(QList<platform::Hotkeys::Ref>& refs);
-    bool escapeDownAnywhere() const;
-    // The slot rule's modifiers for the layout arrows and the slot keys.
-    quint32 slotModifiers() const;
-    bool slotPointerStateHolds() const;
     Async<void> runKeyboardMove(std::shared_ptr<DragTask> task, qint64 expected, WindowGridLayout layout,
                                 QString label, CellPick pick);
     Async<void> runPickerPlacement(std::shared_ptr<DragTask> task, qint64 expected, TileWindow window,
                                    QRectF target, LayoutDisplay display, QRectF fraction);
-    // Held grid chords and when each was last released: a press while held, or at the very
-    // time of its release, is the key's auto-repeat.
-    QSet<quint32> heldGridKeys_;
-    QHash<quint32, quint32> gridKeyReleasedAt_;
     GridPanelFactory* gridPanelFactory_ = nullptr;
+    std::unique_ptr<WindowTilingGridKeys> gridKeys_;
+    std::unique_ptr<WindowTilingToolbarHooks> toolbarHooks_;
     std::vector<GridPanel> gridPanels_;
     std::vector<std::unique_ptr<GridToolbarSurface>> carouselPanels_;
     // --- end of the grid panels' private state ---

@@ -410,4 +410,20 @@ QPointF WindowTilingDragController::pointer() const {
     return platform_.input ? platform_.input->mouseLocation() : QPointF();
 }
 
+void WindowTilingDragController::selectSlot(int index) {
+    const std::optional<WindowGridLayout> layout = overlayLayout();
+    if (!layout || index < 0 || index >= layout->cells.size()) return;
+    if (WindowSideTray::shared().active()) {
+        placeSideTrayHoveredWindow(index);
+        return;
+    }
+    if (!tracking || !moved || cancelled) return;
+    const quint32 bit = rightDrag ? 2u : 1u;
+    if (!platform_.input || !(platform_.input->pressedMouseButtons() & bit)) return;
+    numberedSlot = index;
+    trace(QStringLiteral("slot.keyboard index=%1").arg(index + 1));
+    requestWindowResolution();
+    updatePreview();
+}
+
 }  // namespace wendlow

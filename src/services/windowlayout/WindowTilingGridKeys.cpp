@@ -1,13 +1,9 @@
-// The grid's keys: while the grid is open, or a drag shows its targets, arrows step layouts,
-// digits pick cells, Option with an arrow or a digit moves the front window, Command-Return
-// arranges and Command-Shift-Return rotates, and Escape closes things in a fixed order. Each
-// key is a grab of its own chord under the grid's signature, never of the whole keyboard.
-
 #include "platform/KeyCodes.h"
 #include "services/core/Log.h"
 #include "services/windowlayout/GridHotkeyRules.h"
 #include "services/windowlayout/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
+#include "services/windowlayout/WindowTilingGridKeys.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 namespace wendlow {
@@ -30,34 +26,43 @@ QString sideName(GridMergeSide side) {
 
 }  // namespace
 
-platform::Hotkeys::Ref WindowTilingDragController::registerGridKey(quint16 keyCode, quint32 modifiers, quint32 id,
+WindowTilingGridKeys::WindowTilingGridKeys(WindowTilingDragController& drag, platform::Platform& platform)
+    : drag_(drag), platform_(platform) {}
+
+void WindowTilingGridKeys::captureGridEscape() {
+    if (escapeHotkey) return;
+    escapeHotkey = registerGridKey(GridHotkeys::kEscapeKey, 0, GridHotkeys::kEscape, QString());
+    if (!escapeHotkey) WindowTilingDragController::progress(QStringLiteral("Escape capture unavailable"));
+}
+
+platform::Hotkeys::Ref WindowTilingGridKeys::registerGridKey(quint16 keyCode, quint32 modifiers, quint32 id,
                                                                     const QString& failure) {
     if (!platform_.hotkeys) return 0;
     platform::Hotkeys::Ref ref = 0;
     const int status = platform_.hotkeys->registerHotkey(keyCode, modifiers, gridHotkeySignature, id, &ref);
     if (status != platform::HotkeyStatus::NoError || !ref) {
-        if (!failure.isEmpty()) progress(failure + QString::number(keyCode));
+        if (!failure.isEmpty()) WindowTilingDragController::progress(failure + QString::number(keyCode));
         return 0;
     }
     return ref;
 }
 
-void WindowTilingDragController::unregisterGridKeys(QList<platform::Hotkeys::Ref>& refs) {
+void WindowTilingGridKeys::unregisterGridKeys(QList<platform::Hotkeys::Ref>& refs) {
     if (platform_.hotkeys)
         for (platform::Hotkeys::Ref ref : std::as_const(refs)) platform_.hotkeys->unregisterHotkey(ref);
     refs.clear();
 }
 
-bool WindowTilingDragController::escapeDownAnywhere() const { return escapeHeld(); }
+bool WindowTilingGridKeys::escapeDownAnywhere() const { return drag_.escapeHeld(); }
 
-quint32 WindowTilingDragController::slotModifiers() const {
+quint32 WindowTilingGridKeys::slotModifiers() const {
     const WindowTilingManager& tiling = WindowTilingManager::shared();
     return GridHotkeys::slotModifiers(tilingGridIsOpen(), tiling.dragActivation(), tiling.dragModifier());
 }
 
-void WindowTilingDragController::configureLayoutKeys() {
+void WindowTilingGridKeys::configureLayoutKeys() {
     const bool gridOpen = tilingGridIsOpen();
-    if (gridOpen && !editingGrid) startArrangeKeyTap();
+    if (gridOpen && !drag_.editingGrid) startArrangeKeyTap();
     else stopArrangeKeyTap();
     updateTourReturnKeys();
     unregisterGridKeys(layoutHotkeys);
@@ -68,10 +73,10 @@ void WindowTilingDragController::configureLayoutKeys() {
             gridHotkeySignature, [this](const platform::HotkeyEvent& e) { return handleGridHotkey(e); }, true);
         layoutKeyHandlerInstalled = true;
     }
-    if ((gridOpen || dropTargetsVisible()) && !editingGrid) {
+    if ((gridOpen || drag_.dropTargetsVisible()) && !drag_.editingGrid) {
         captureGridEscape();
         // The picker's search field needs the arrows and digits while it is open.
-        if (cellPickerOpen()) return;
+        if (drag_.cellPickerOpen()) return;
         const quint32 mods = slotModifiers();
         const QString arrowFailure = QStringLiteral("layout arrow unavailable code=");
         for (auto [key, id] : {std::pair{GridHotkeys::kLeftArrow, GridHotkeys::kPreviousLayout},
@@ -90,23 +95,23 @@ void WindowTilingDragController::configureLayoutKeys() {
         return;
     }
     // Held Escape keeps its capture until released, so its release reaches nobody else.
-    if (!gridOpen && !dropTargetsVisible() && !escapeDownAnywhere() && escapeHotkey) {
+    if (!gridOpen && !drag_.dropTargetsVisible() && !escapeDownAnywhere() && escapeHotkey) {
         if (platform_.hotkeys) platform_.hotkeys->unregisterHotkey(escapeHotkey);
         escapeHotkey = 0;
     }
 }
 
-bool WindowTilingDragController::slotPointerStateHolds() const {
-    if (WindowSideTray::shared().active()) return sideTrayHoveredWindowID().has_value();
-    if (!tracking || !moved || cancelled) return false;
-    const quint32 bit = rightDrag ? 2u : 1u;
+bool WindowTilingGridKeys::slotPointerStateHolds() const {
+    if (WindowSideTray::shared().active()) return drag_.sideTrayHoveredWindowID().has_value();
+    if (!drag_.tracking || !drag_.moved || drag_.cancelled) return false;
+    const quint32 bit = drag_.rightDrag ? 2u : 1u;
     return platform_.input && (platform_.input->pressedMouseButtons() & bit);
 }
 
-void WindowTilingDragController::updateSlotHotkeys() {
+void WindowTilingGridKeys::updateSlotHotkeys() {
     int n = 0;
-    if (!editingGrid && (tilingGridIsOpen() || dropTargetsVisible()) && slotPointerStateHolds())
-        if (const std::optional<WindowGridLayout> layout = overlayLayout()) n = GridHotkeys::slotCount(int(layout->cells.size()));
+    if (!drag_.editingGrid && (tilingGridIsOpen() || drag_.dropTargetsVisible()) && slotPointerStateHolds())
+        if (const std::optional<WindowGridLayout> layout = drag_.overlayLayout()) n = GridHotkeys::slotCount(int(layout->cells.size()));
     if (n > 0 && !layoutKeyHandlerInstalled) configureLayoutKeys();
     // Re-registered only when the count changes: this runs on every drag update.
     if (n == registeredSlotCount) return;
@@ -121,25 +126,25 @@ void WindowTilingDragController::updateSlotHotkeys() {
                 slotHotkeys.append(ref);
 }
 
-void WindowTilingDragController::startArrangeKeyTap() {
+void WindowTilingGridKeys::startArrangeKeyTap() {
     if (!arrangeKeyGrabs.isEmpty()) return;
     for (quint16 key : {GridHotkeys::kReturn, GridHotkeys::kKeypadEnter}) {
         if (const auto ref = registerGridKey(key, Command, GridHotkeys::kArrange, QString())) arrangeKeyGrabs.append(ref);
         if (const auto ref = registerGridKey(key, Command | Shift, GridHotkeys::kRotate, QString()))
             arrangeKeyGrabs.append(ref);
     }
-    if (arrangeKeyGrabs.isEmpty()) progress(QStringLiteral("Could not capture grid arrangement shortcuts"));
+    if (arrangeKeyGrabs.isEmpty()) WindowTilingDragController::progress(QStringLiteral("Could not capture grid arrangement shortcuts"));
 }
 
-void WindowTilingDragController::stopArrangeKeyTap() {
+void WindowTilingGridKeys::stopArrangeKeyTap() {
     unregisterGridKeys(arrangeKeyGrabs);
     // A chord dropped while held never reports its release.
     heldGridKeys_.remove(GridHotkeys::kArrange);
     heldGridKeys_.remove(GridHotkeys::kRotate);
 }
 
-void WindowTilingDragController::updateTourReturnKeys() {
-    if (!gridTourActive()) {
+void WindowTilingGridKeys::updateTourReturnKeys() {
+    if (!drag_.gridTourActive()) {
         unregisterGridKeys(tourReturnGrabs);
         heldGridKeys_.remove(GridHotkeys::kTourNext);
         return;
@@ -149,9 +154,9 @@ void WindowTilingDragController::updateTourReturnKeys() {
         if (const auto ref = registerGridKey(key, 0, GridHotkeys::kTourNext, QString())) tourReturnGrabs.append(ref);
 }
 
-int WindowTilingDragController::handleGridHotkey(const platform::HotkeyEvent& event) {
+int WindowTilingGridKeys::handleGridHotkey(const platform::HotkeyEvent& event) {
     if (event.signature != gridHotkeySignature) return platform::HotkeyStatus::EventNotHandled;
-    commandTapPending = false;
+    drag_.commandTapPending = false;
     bool repeat = false;
     if (event.pressed) {
         repeat = heldGridKeys_.contains(event.id) ||
@@ -165,7 +170,7 @@ int WindowTilingDragController::handleGridHotkey(const platform::HotkeyEvent& ev
         const bool gridOpen = tilingGridIsOpen();
         if (event.id == GridHotkeys::kEscape) {
             if (!event.pressed) {
-                if (!gridOpen && !dropTargetsVisible() && !escapeDownAnywhere() && escapeHotkey) {
+                if (!gridOpen && !drag_.dropTargetsVisible() && !escapeDownAnywhere() && escapeHotkey) {
                     if (platform_.hotkeys) platform_.hotkeys->unregisterHotkey(escapeHotkey);
                     escapeHotkey = 0;
                 }
@@ -173,10 +178,10 @@ int WindowTilingDragController::handleGridHotkey(const platform::HotkeyEvent& ev
             }
             // A fresh press counts again; the key's repeats (also the release and press pairs of
             // the server's auto-repeat) stay used up. The grid timer no longer watches the key.
-            if (!repeat) ignoreEditorEscape = false;
-            if (!ignoreEditorEscape && (gridOpen || dropTargetsVisible())) {
+            if (!repeat) drag_.ignoreEditorEscape = false;
+            if (!drag_.ignoreEditorEscape && (gridOpen || drag_.dropTargetsVisible())) {
                 WLOG(QStringLiteral("[WindowTilingDrag] Escape consumed by grid"));
-                handleEscape();
+                drag_.handleEscape();
             }
             return;
         }
@@ -186,20 +191,23 @@ int WindowTilingDragController::handleGridHotkey(const platform::HotkeyEvent& ev
         switch (action.kind) {
         case K::moveSide: {
             const GridMergeSide side = gridMergeSide(action.value).value_or(GridMergeSide::left);
-            moveFrontWindow(QStringLiteral("side=") + sideName(side), arrowPick(side));
+            drag_.moveFrontWindow(QStringLiteral("side=") + sideName(side), WindowTilingDragController::arrowPick(side));
             break;
         }
-        case K::stepLayout: stepLayout(action.value); break;
-        case K::selectSlot: selectSlot(action.value); break;
-        case K::moveNumber: moveFrontWindow(GridHotkeys::moveNumberLabel(event.id), numberPick(action.value)); break;
+        case K::stepLayout: drag_.stepLayout(action.value); break;
+        case K::selectSlot: drag_.selectSlot(action.value); break;
+        case K::moveNumber:
+            drag_.moveFrontWindow(GridHotkeys::moveNumberLabel(event.id),
+                                  WindowTilingDragController::numberPick(action.value));
+            break;
         case K::arrange:
-            if (gridOpen && !editingGrid) arrangeVisibleWindows(std::nullopt);
+            if (gridOpen && !drag_.editingGrid) arrangeVisibleWindows(std::nullopt);
             break;
         case K::rotate:
-            if (gridOpen && !editingGrid) WindowTilingManager::shared().rotateGridWindows();
+            if (gridOpen && !drag_.editingGrid) WindowTilingManager::shared().rotateGridWindows();
             break;
         case K::tourNext:
-            tourTakesReturn(36, 0, true, false);
+            drag_.toolbarHooks().tourTakesReturn(36, 0, true, false);
             break;
         case K::escape:
         case K::none: break;
@@ -208,72 +216,25 @@ int WindowTilingDragController::handleGridHotkey(const platform::HotkeyEvent& ev
     return platform::HotkeyStatus::NoError;
 }
 
-void WindowTilingDragController::handleEscape() {
-    if (cellPickerOpen()) {
-        closeCellPicker(true);
-        ignoreEditorEscape = true;
-        return;
-    }
-    if (allLayoutsPopupOpen()) {
-        closeAllLayoutsPopup();
-        ignoreEditorEscape = true;
-        return;
-    }
-    bool cleared = false;
-    for (GridPanel& panel : gridPanels_)
-        if (panel.surface && !panel.trayGrid && panel.surface->clearPendingRemoval()) cleared = true;
-    if (clearLiveEditorRemovalChoices()) cleared = true;
-    if (cleared) {
-        ignoreEditorEscape = true;
-        return;
-    }
-    if (tourTakesEscape()) {
-        ignoreEditorEscape = true;
-        return;
-    }
-    if (liveGridEditing() && !plusTileActive()) {
-        endLiveGridEditing();
-        ignoreEditorEscape = true;
-        return;
-    }
-    escapeGesture();
-}
-
-void WindowTilingDragController::selectSlot(int index) {
-    const std::optional<WindowGridLayout> layout = overlayLayout();
-    if (!layout || index < 0 || index >= layout->cells.size()) return;
-    if (WindowSideTray::shared().active()) {
-        placeSideTrayHoveredWindow(index);
-        return;
-    }
-    if (!tracking || !moved || cancelled) return;
-    const quint32 bit = rightDrag ? 2u : 1u;
-    if (!platform_.input || !(platform_.input->pressedMouseButtons() & bit)) return;
-    numberedSlot = index;
-    trace(QStringLiteral("slot.keyboard index=%1").arg(index + 1));
-    requestWindowResolution();
-    updatePreview();
-}
-
-void WindowTilingDragController::arrangeVisibleWindows(const std::optional<QString>& displayUUID) {
+void WindowTilingGridKeys::arrangeVisibleWindows(const std::optional<QString>& displayUUID) {
     WindowTilingManager& tiling = WindowTilingManager::shared();
-    if (!tilingGridIsOpen() || tiling.busy() || WindowSideTray::shared().active() || gridTourActive()) return;
+    if (!tilingGridIsOpen() || tiling.busy() || WindowSideTray::shared().active() || drag_.gridTourActive()) return;
     const WindowGridLayout layout = tiling.openGridLayout().value_or(tiling.currentLayout());
     std::optional<QString> display = displayUUID;
-    if (!display) display = displayUUIDUnderMouse();
+    if (!display) display = drag_.displayUUIDUnderMouse();
     if (!tiling.tilingEnabled()) {
         tiling.setNextMessageLifetime(8);
-        tiling.setMessage(WindowTilingManager::arrangeTilingOffMessage);
+        tiling.setMessage(WindowArrangeRequests::arrangeTilingOffMessage);
         return;
     }
     tiling.setRepeatAction({WindowRepeatAction::Kind::arrange, layout.id});
     tiling.setGridRotationState(std::nullopt);
     tiling.selectLayout(layout, display);
-    tiling.noteRecentLayoutOnDisplay(display);
+    tiling.spaceLayouts().noteRecentLayoutOnDisplay(display);
     tiling.arrange(layout, display, true, true, false);
 }
 
-void WindowTilingDragController::cellPickOpenChanged(bool open) {
+void WindowTilingGridKeys::cellPickOpenChanged(bool open) {
     if (open) {
         unregisterGridKeys(layoutHotkeys);
         return;

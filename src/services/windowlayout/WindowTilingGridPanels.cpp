@@ -132,7 +132,7 @@ void WindowTilingDragController::updateGridPanels() {
         }
     }
     updateGridHover();
-    if (dropTargetsVisible()) captureGridEscape();
+    if (dropTargetsVisible()) gridKeys_->captureGridEscape();
 }
 
 void WindowTilingDragController::removeGridPanels() {
@@ -145,10 +145,35 @@ void WindowTilingDragController::removeGridPanels() {
     gridSignature.clear();
 }
 
-void WindowTilingDragController::captureGridEscape() {
-    if (escapeHotkey) return;
-    escapeHotkey = registerGridKey(GridHotkeys::kEscapeKey, 0, GridHotkeys::kEscape, QString());
-    if (!escapeHotkey) progress(QStringLiteral("Escape capture unavailable"));
+void WindowTilingDragController::handleEscape() {
+    if (cellPickerOpen()) {
+        closeCellPicker(true);
+        ignoreEditorEscape = true;
+        return;
+    }
+    if (allLayoutsPopupOpen()) {
+        closeAllLayoutsPopup();
+        ignoreEditorEscape = true;
+        return;
+    }
+    bool cleared = false;
+    for (GridPanel& panel : gridPanels_)
+        if (panel.surface && !panel.trayGrid && panel.surface->clearPendingRemoval()) cleared = true;
+    if (clearLiveEditorRemovalChoices()) cleared = true;
+    if (cleared) {
+        ignoreEditorEscape = true;
+        return;
+    }
+    if (toolbarHooks_->tourTakesEscape()) {
+        ignoreEditorEscape = true;
+        return;
+    }
+    if (liveGridEditing() && !plusTileActive()) {
+        endLiveGridEditing();
+        ignoreEditorEscape = true;
+        return;
+    }
+    escapeGesture();
 }
 
 void WindowTilingDragController::hideDropTargets() {
@@ -157,12 +182,12 @@ void WindowTilingDragController::hideDropTargets() {
     hideSwapButtons();
     hideCellPickLaunchers();
     closeCellPicker(true);
-    unregisterGridKeys(layoutHotkeys);
+    gridKeys_->unregisterGridKeys(gridKeys_->layoutHotkeys);
     updateSlotHotkeys();
     // A held Escape keeps its capture until released, so its release reaches nobody else.
-    if (dropTargetsVisible() || escapeDownAnywhere()) return;
-    if (escapeHotkey && platform_.hotkeys) platform_.hotkeys->unregisterHotkey(escapeHotkey);
-    escapeHotkey = 0;
+    if (dropTargetsVisible() || gridKeys_->escapeDownAnywhere()) return;
+    if (gridKeys_->escapeHotkey && platform_.hotkeys) platform_.hotkeys->unregisterHotkey(gridKeys_->escapeHotkey);
+    gridKeys_->escapeHotkey = 0;
 }
 
 void WindowTilingDragController::gridStateChanged() {
@@ -180,7 +205,7 @@ void WindowTilingDragController::gridStateChanged() {
     // The strip's remembered rows start afresh with each grid.
     stripSnapshots.clear();
     // The popup, the tour and the remembered side tray follow the grid.
-    toolbarGridStateChanged();
+    toolbarHooks_->toolbarGridStateChanged();
     if (!tilingGridIsOpen()) {
         updateLiveGridEditors();
         updateInputWatch();
@@ -204,8 +229,8 @@ void WindowTilingDragController::startGridTimer() {
 void WindowTilingDragController::gridTimerTick() {
     // While Escape is grabbed its presses and releases come as events (handleGridHotkey); the
     // key is asked for, a round trip to the server, only without the grab.
-    const bool polled = escapeHotkey == 0;
-    const bool escape = polled && escapeDownAnywhere();
+    const bool polled = gridKeys_->escapeHotkey == 0;
+    const bool escape = polled && gridKeys_->escapeDownAnywhere();
     if (polled && !escape) ignoreEditorEscape = false;
     if (escape && gridTourActive()) ignoreEditorEscape = true;
     if (escape && !ignoreEditorEscape && cellPickerOpen()) {

@@ -63,7 +63,7 @@ QList<WindowGridLayout> WindowTilingDragController::stripLayouts(const std::opti
 }
 
 void WindowTilingDragController::stepLayout(int step) {
-    if (tourTakesLayoutStep(step)) return;
+    if (toolbarHooks_->tourTakesLayoutStep(step)) return;
     const QList<WindowGridLayout> row = stripLayouts(displayUUIDUnderMouse());
     const QStringList ids = idsOf(row);
     if (tilingGridIsOpen()) {

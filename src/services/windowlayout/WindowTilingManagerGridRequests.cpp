@@ -1,11 +1,12 @@
 // Requests of the on-screen grid and the side tray in WindowTilingManager: expanding the
-// tray's placements, going back to the grid, rotating an arranged grid and the window the
-// grid's keyboard moves act on.
+// tray's placements, going back to the grid, the window the grid's keyboard moves act on and
+// the grid attachments' entry points.
 
 #include "services/core/Log.h"
 #include "services/core/SpaceTracker.h"
 #include "services/layoutmodel/GridGeometry.h"
 #include "services/layoutmodel/TraceText.h"
+#include "services/windowlayout/WindowGridAttachments.h"
 #include "services/windowlayout/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/arrangement/WindowTilingEngine.h"
@@ -23,8 +24,22 @@ bool sameDisplay(const LayoutDisplay& a, const LayoutDisplay& b) {
 
 }  // namespace
 
+bool WindowTilingManager::windowControlTrusted() const {
+    return platform_.capabilities && platform_.capabilities->canMoveOtherWindows();
+}
+
+void WindowTilingManager::requestGridAttachmentUpdate(const QList<QRectF>& cells, bool follow, bool sync) {
+    attachments_->requestGridAttachmentUpdate(cells, follow, sync);
+}
+
+void WindowTilingManager::resetGridAttachments() { attachments_->resetGridAttachments(); }
+
+QSet<int> WindowTilingManager::attachedCells(const QRectF& onDisplayWork) const {
+    return attachments_->attachedCells(onDisplayWork);
+}
+
 Async<void> WindowTilingManager::finishTrayPlacements(QList<WindowTrayPlacement> placements) {
-    if (busy_ || !windowControlTrusted()) co_return;
+    if (busy() || !windowControlTrusted()) co_return;
     setBusy(true);
     for (const WindowTrayPlacement& placement : placements) {
         if (!windowControlTrusted()) break;
@@ -36,7 +51,7 @@ Async<void> WindowTilingManager::finishTrayPlacements(QList<WindowTrayPlacement>
             }
         if (!display) continue;
         if (SpaceTracker::shared().currentSpaceID(display->uuid) != placement.spaceID) continue;
-        const QRectF target = gridCellFrame(placement.fraction, display->visibleFrame.rect(), gap_);
+        const QRectF target = gridCellFrame(placement.fraction, display->visibleFrame.rect(), gap());
         const bool placed = co_await place(placement.window, target, *display, false, true, false);
         WLOG(QStringLiteral("[WindowSideTray] expanded id=%1 success=%2 target=%3")
                  .arg(placement.window.id)
@@ -47,7 +62,7 @@ Async<void> WindowTilingManager::finishTrayPlacements(QList<WindowTrayPlacement>
 
 void WindowTilingManager::showGridFromTray() {
     WindowSideTray& tray = WindowSideTray::shared();
-    if (!tray.active() || busy_) return;
+    if (!tray.active() || busy()) return;
     tray.finish(true);
     if (!dropLayout_) return;
     setRepeatAction({WindowRepeatAction::Kind::manual, dropLayout_->id});

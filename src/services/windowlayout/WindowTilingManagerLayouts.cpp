@@ -97,23 +97,14 @@ bool WindowTilingManager::deleteLayout(const QString& id, WindowLayoutStoreError
     if (!store.saveLayouts(list, &why)) return refuse(error, Kind::writeFailed, why);
     purgeLayoutID(id);
     if (dropLayout_ && dropLayout_->id == id) closeGrid(true);
-    if (preferredLayoutID_ != id && layout(preferredLayoutID_)) return true;
+    if (preferredLayoutID() != id && layout(preferredLayoutID())) return true;
     setGridMirrored(false);
     setPreferredLayoutID(list.isEmpty() ? QStringLiteral("builtin.quarters") : list.first().id);
     return true;
 }
 
 void WindowTilingManager::purgeLayoutID(const QString& id) {
-    for (QStringList& list : recentLayoutsBySpace_) list.removeAll(id);
-    recentLayoutsOverall_.removeAll(id);
-    writeRecentLayouts();
-
-    const qsizetype before = lastGridBySpace_.size();
-    lastGridBySpace_.removeIf([&](const auto& entry) { return entry.value().layoutID == id; });
-    if (lastGridBySpace_.size() != before) {
-        emit lastGridBySpaceChanged();
-        writeLastGrids();
-    }
+    spaceLayouts_->forgetLayout(id);
 
     WindowLayoutStore& store = layoutStore();
     QMap<QString, SpaceWindowDefaults> defaults = store.spaceWindowDefaults();
@@ -125,8 +116,8 @@ void WindowTilingManager::purgeLayoutID(const QString& id) {
     aliases.removeIf([&](const auto& entry) { return entry.key() == id || entry.value() == id; });
     store.setLayoutAliases(aliases);
 
-    if (repeatAction_.value == id && repeatAction_.kind != WindowRepeatAction::Kind::position)
-        setRepeatAction({WindowRepeatAction::Kind::manual, preferredLayoutID_});
+    if (repeatAction().value == id && repeatAction().kind != WindowRepeatAction::Kind::position)
+        setRepeatAction({WindowRepeatAction::Kind::manual, preferredLayoutID()});
 }
 
 void WindowTilingManager::reorderLayouts(const QStringList& ids) {
@@ -148,7 +139,7 @@ void WindowTilingManager::reorderLayouts(const QStringList& ids) {
     if (same) return;
     QString why;
     if (store.saveLayouts(ordered, &why)) return;
-    nextMessageLifetime_ = kEditMessageLifetime;
+    setNextMessageLifetime(kEditMessageLifetime);
     setMessage(why);
 }
 
@@ -165,7 +156,7 @@ void WindowTilingManager::restoreDefaultLayouts() {
         list.append(builtIn);
         ++count;
     }
-    nextMessageLifetime_ = kEditMessageLifetime;
+    setNextMessageLifetime(kEditMessageLifetime);
     if (count == 0) {
         setMessage(QStringLiteral("All default layouts are already in your list."));
         return;

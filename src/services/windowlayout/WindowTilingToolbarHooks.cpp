@@ -1,11 +1,9 @@
-// What the grid toolbar, the all-layouts popup and the grid tour need from the grid opening
-// and closing and from the grid's keys.
-
 #include "services/windowlayout/AllLayoutsPopup.h"
 #include "services/windowlayout/GridTour.h"
 #include "services/windowlayout/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "services/windowlayout/WindowTilingToolbarHooks.h"
 
 namespace wendlow {
 
@@ -15,7 +13,9 @@ constexpr quint16 kKeypadEnter = 76;
 constexpr quint32 kShift = 0x200, kControl = 0x1000, kOption = 0x800, kCommand = 0x100;
 }  // namespace
 
-void WindowTilingDragController::toolbarGridStateChanged() {
+WindowTilingToolbarHooks::WindowTilingToolbarHooks(platform::Platform& platform) : platform_(platform) {}
+
+void WindowTilingToolbarHooks::toolbarGridStateChanged() {
     AllLayoutsPopup::shared().close();
     GridTour& tour = GridTour::shared();
     if (!tilingGridIsOpen()) {
@@ -29,7 +29,7 @@ void WindowTilingDragController::toolbarGridStateChanged() {
         platform_.scheduler->post([this] { reopenRememberedSideTray(); }, this);
 }
 
-bool WindowTilingDragController::tourTakesLayoutStep(int by) {
+bool WindowTilingToolbarHooks::tourTakesLayoutStep(int by) {
     GridTour& tour = GridTour::shared();
     if (!tour.active()) return false;
     if (by > 0)
@@ -39,7 +39,7 @@ bool WindowTilingDragController::tourTakesLayoutStep(int by) {
     return true;
 }
 
-bool WindowTilingDragController::tourTakesReturn(quint16 keyCode, quint32 modifiers, bool keyDown, bool isRepeat) {
+bool WindowTilingToolbarHooks::tourTakesReturn(quint16 keyCode, quint32 modifiers, bool keyDown, bool isRepeat) {
     if (!GridTour::shared().active()) return false;
     if (keyCode != kReturn && keyCode != kKeypadEnter) return false;
     if (modifiers & (kShift | kControl | kOption | kCommand)) return false;
@@ -47,14 +47,14 @@ bool WindowTilingDragController::tourTakesReturn(quint16 keyCode, quint32 modifi
     return true;
 }
 
-bool WindowTilingDragController::tourTakesEscape() {
+bool WindowTilingToolbarHooks::tourTakesEscape() {
     GridTour& tour = GridTour::shared();
     if (!tour.active()) return false;
     tour.finish();
     return true;
 }
 
-void WindowTilingDragController::reopenRememberedSideTray() {
+void WindowTilingToolbarHooks::reopenRememberedSideTray() {
     if (!tilingGridIsOpen() || WindowSideTray::shared().active()) return;
     WindowTilingManager::shared().openSideTray();
 }

@@ -1,6 +1,7 @@
 #include "services/windowlayout/WindowWorkspaceCommands.h"
 
 #include "services/windowlayout/WindowTilingManager.h"
+#include "services/windowlayout/WindowTilingWorkspaces.h"
 
 #include <QJsonArray>
 
@@ -41,11 +42,11 @@ Async<QJsonObject> WindowWorkspaceCommands::perform(WindowTilingManager& tiling,
     }
     if (command == save) {
         const QString icon = arguments.size() == 3 ? arguments[2] : defaultIcon;
-        const WindowTilingManager::SaveWorkspaceResult saved = co_await tiling.saveWorkspace(arguments[1], icon);
+        const WindowTilingWorkspaces::SaveWorkspaceResult saved = co_await tiling.saveWorkspace(arguments[1], icon);
         if (const WindowCommandError* error = std::get_if<WindowCommandError>(&saved)) co_return errorAnswer(*error);
         co_return ok(entity(std::get<SavedWindowWorkspace>(saved)));
     }
-    const std::variant<QString, WindowCommandError> restored = co_await tiling.restoreWorkspaceCommand(arguments[1]);
+    const std::variant<QString, WindowCommandError> restored = co_await tiling.workspaceLibrary().restoreWorkspaceCommand(arguments[1]);
     if (const WindowCommandError* error = std::get_if<WindowCommandError>(&restored)) co_return errorAnswer(*error);
     co_return ok(std::get<QString>(restored));
 }

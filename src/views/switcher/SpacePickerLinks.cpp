@@ -59,7 +59,7 @@ void SpacePickerLinks::smartArrange(const WindowGridLayout& layout, const std::o
     t.setGridRotationState(std::nullopt);
     t.setArrangementMode(QStringLiteral("arrange"));
     t.selectLayout(layout, displayUUID);
-    t.noteRecentLayoutOnDisplay(displayUUID);
+    t.spaceLayouts().noteRecentLayoutOnDisplay(displayUUID);
     // The manager runs it as its one window command, or says why it cannot.
     t.arrange(layout, displayUUID, /*smart=*/true, /*keepGridOpen=*/false, /*onlyIfNeeded=*/false);
 }

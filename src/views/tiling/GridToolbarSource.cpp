@@ -73,7 +73,7 @@ void GridToolbarSource::saveEditedGridAsCopy() { drag().saveGridAsCopy(); }
 
 void GridToolbarSource::smartArrangeGrid(const std::optional<QString>& displayUUID) {
     if (trayOpen() || GridTour::shared().active()) return;
-    drag().arrangeVisibleWindows(displayUUID);
+    drag().gridKeys().arrangeVisibleWindows(displayUUID);
 }
 
 void GridToolbarSource::setHelpPanelOpen(bool open) { drag().setHelpPanelOpen(open); }

@@ -17,7 +17,9 @@
 #include "services/windowlayout/WindowAutoPlacer.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/arrangement/WindowTilingEngine.h"
+#include "services/windowlayout/WindowTilingHotkeys.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "services/windowlayout/WindowTilingWorkspaces.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,7 +160,7 @@ TEST_F(X11WindowTilingTwoMonitorsTest, NextDisplayMovesTheFrontWindowToTheSamePl
     tiling().snap(WindowTile::left, false);
     ASSERT_TRUE(commandEnds());
     ASSERT_TRUE(landsOn(w, cell(QRectF(0, 0, 0.5, 1), 0)));
-    tiling().performHotkeyAction(TilingHotkeyAction::screenNextID);
+    tiling().hotkeys().performHotkeyAction(TilingHotkeyAction::screenNextID);
     ASSERT_TRUE(commandEnds());
     EXPECT_TRUE(landsOn(w, cell(QRectF(0, 0, 0.5, 1), 1))) << qPrintable(tiling().message());
 }
@@ -233,7 +235,7 @@ TEST_F(X11WindowTilingTest, AChordBoundToASnapSnapsTheFrontWindowWhenPressed) {
     constexpr quint32 kK = 40;
     tiling().setShortcuts({{TilingHotkeyAction::snapID(WindowTile::right), KeyboardShortcut{kK, Control | Option}}});
     tiling().start();
-    ASSERT_EQ(tiling().registeredActions(), QStringList{TilingHotkeyAction::snapID(WindowTile::right)});
+    ASSERT_EQ(tiling().hotkeys().registeredActions(), QStringList{TilingHotkeyAction::snapID(WindowTile::right)});
     const platform::WindowHandle w = client(QRect(100, 150, 400, 300));
     ASSERT_EQ(control().activate(w), platform::WindowStatus::Success);
     ASSERT_TRUE(waitUntil([&] { return desktop_->platform().workspace->frontmostApplication().value_or(
@@ -257,10 +259,10 @@ TEST_F(X11WindowTilingTest, ASavedWorkspacePutsMovedWindowsBack) {
     ASSERT_EQ(control().setPosition(two, QPointF(100, 100)), platform::WindowStatus::Success);
     ASSERT_TRUE(waitUntil([&] { return frameOf(two)->topLeft() == QPointF(100, 100); }));
 
-    const auto restored = await(tiling().restoreWorkspaceCommand(work.id));
+    const auto restored = await(tiling().workspaceLibrary().restoreWorkspaceCommand(work.id));
     ASSERT_TRUE(restored);
     ASSERT_TRUE(std::holds_alternative<QString>(*restored));
-    EXPECT_EQ(std::get<QString>(*restored), WindowTilingManager::restoredWorkspaceMessage(2, 0));
+    EXPECT_EQ(std::get<QString>(*restored), WindowTilingWorkspaces::restoredWorkspaceMessage(2, 0));
     EXPECT_TRUE(landsOn(one, oneAt));
     EXPECT_TRUE(landsOn(two, twoAt));
 }
@@ -340,19 +342,19 @@ TEST_F(X11WindowTilingTest, WorkspacesBringBackWindowsNamedOnlyTheOlderWayAndARe
     ASSERT_EQ(control().setPosition(latin, QPointF(300, 400)), platform::WindowStatus::Success);
     ASSERT_EQ(control().setPosition(compound, QPointF(100, 100)), platform::WindowStatus::Success);
     ASSERT_TRUE(waitUntil([&] { return frameOf(compound)->topLeft() == QPointF(100, 100); }));
-    const auto restored = await(tiling().restoreWorkspaceCommand(work.id));
+    const auto restored = await(tiling().workspaceLibrary().restoreWorkspaceCommand(work.id));
     ASSERT_TRUE(restored && std::holds_alternative<QString>(*restored));
-    EXPECT_EQ(std::get<QString>(*restored), WindowTilingManager::restoredWorkspaceMessage(2, 0));
+    EXPECT_EQ(std::get<QString>(*restored), WindowTilingWorkspaces::restoredWorkspaceMessage(2, 0));
     EXPECT_TRUE(landsOn(latin, latinAt));
     EXPECT_TRUE(landsOn(compound, compoundAt));
 
     // Both closed: nothing can be put back, and the command fails with the summary.
     clients_.clear();
     ASSERT_TRUE(waitUntil([&] { return !frameOf(latin) && !frameOf(compound); }));
-    const auto nothing = await(tiling().restoreWorkspaceCommand(work.id));
+    const auto nothing = await(tiling().workspaceLibrary().restoreWorkspaceCommand(work.id));
     ASSERT_TRUE(nothing && std::holds_alternative<WindowCommandError>(*nothing));
     EXPECT_EQ(std::get<WindowCommandError>(*nothing),
-              WindowCommandError::nothingRestored(WindowTilingManager::restoredWorkspaceMessage(0, 2)));
+              WindowCommandError::nothingRestored(WindowTilingWorkspaces::restoredWorkspaceMessage(0, 2)));
 }
 
 // The bindings as the shortcut settings keep them in "tiling.shortcuts", read when the
@@ -365,7 +367,7 @@ protected:
         if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
         ASSERT_TRUE(desktop_->platform().defaults->standard().setValue("tiling.shortcuts", stored()));
         tiling().start();
-        ASSERT_EQ(tiling().registeredActions(), registered());
+        ASSERT_EQ(tiling().hotkeys().registeredActions(), registered());
     }
     // Control+Option 1, Control+Option 3, Command+Control Right arrow, Control+Option Z.
     virtual QByteArray stored() const {
@@ -439,11 +441,11 @@ TEST_F(X11WindowTilingKeysTest, SendToCellPassesTheTakenCellWalksOnAndUndoPutsTh
 
     press("ctrl+alt+z");
     EXPECT_TRUE(landsOn(w, home)) << qPrintable(TraceText::rect(*frameOf(w)));
-    EXPECT_TRUE(says(WindowTilingManager::originalRestoredMessage)) << qPrintable(tiling().message());
+    EXPECT_TRUE(says(WindowSingleCommands::originalRestoredMessage)) << qPrintable(tiling().message());
     ASSERT_TRUE(commandEnds());
     // The original is forgotten once restored.
     press("ctrl+alt+z");
-    EXPECT_TRUE(says(WindowTilingManager::noOriginalPositionMessage)) << qPrintable(tiling().message());
+    EXPECT_TRUE(says(WindowSingleCommands::noOriginalPositionMessage)) << qPrintable(tiling().message());
     EXPECT_EQ(frameOf(w), home);
 }
 

@@ -395,7 +395,7 @@ TEST_F(ArrangeTest, TilingOffShowsTheMessageForEightSecondsAndChangesNothing) {
 TEST_F(ArrangeTest, ArrangesWithTheNamedLayoutElseTheSpacesOwn) {
     tiling().setTilingEnabled(true);
     QList<WindowTilingManager::ArrangeRequest> requests;
-    tiling().setArrangeOperation([&](const WindowTilingManager::ArrangeRequest& r, std::function<void()> done) {
+    tiling().arrangeRequests().setArrangeOperation([&](const WindowTilingManager::ArrangeRequest& r, std::function<void()> done) {
         requests << r;
         done();
     });

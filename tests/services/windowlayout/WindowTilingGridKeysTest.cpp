@@ -91,7 +91,7 @@ TEST_F(GridKeysTest, OpeningTheGridGrabsItsChordsAndClosingDropsThem) {
     EXPECT_EQ(chordCount(101, 110), 0) << "no slot keys without a drag";
     tiling().closeGrid(true);
     EXPECT_TRUE(chords().isEmpty());
-    EXPECT_FALSE(drag().escapeHotkey);
+    EXPECT_FALSE(drag().gridKeys().escapeHotkey);
 }
 
 TEST_F(GridKeysTest, EscapeHeldWhileTheGridClosesStaysCapturedUntilReleased) {
@@ -100,11 +100,11 @@ TEST_F(GridKeysTest, EscapeHeldWhileTheGridClosesStaysCapturedUntilReleased) {
     press(53);
     EXPECT_TRUE(env().logContains(QStringLiteral("[WindowTilingDrag] Escape consumed by grid")));
     EXPECT_FALSE(tiling().dropLayout());
-    EXPECT_TRUE(drag().escapeHotkey) << "the release must not reach the app below";
+    EXPECT_TRUE(drag().gridKeys().escapeHotkey) << "the release must not reach the app below";
     EXPECT_EQ(chords(), (QSet<QString>{QStringLiteral("53+0:3")}));
     desktop().input.setKeyDown(53, false);
     release(53);
-    EXPECT_FALSE(drag().escapeHotkey);
+    EXPECT_FALSE(drag().gridKeys().escapeHotkey);
     EXPECT_TRUE(chords().isEmpty());
 }
 
@@ -145,7 +145,7 @@ TEST_F(GridKeysTest, WithoutAFrontWindowNothingMoves) {
 
 TEST_F(GridKeysTest, AHeldCommandReturnArrangesOnceAndRotateNeedsShift) {
     QList<WindowTilingManager::ArrangeRequest> requests;
-    tiling().setArrangeOperation([&](const WindowTilingManager::ArrangeRequest& r, std::function<void()> done) {
+    tiling().arrangeRequests().setArrangeOperation([&](const WindowTilingManager::ArrangeRequest& r, std::function<void()> done) {
         requests.append(r);
         done();
     });
@@ -165,7 +165,7 @@ TEST_F(GridKeysTest, AHeldCommandReturnArrangesOnceAndRotateNeedsShift) {
     press(36, Command | Shift);
     settle();
     EXPECT_EQ(requests.size(), 1) << "rotating is no arrange";
-    EXPECT_EQ(tiling().message(), WindowTilingManager::rotateFirstMessage);
+    EXPECT_EQ(tiling().message(), WindowArrangeRequests::rotateFirstMessage);
 }
 
 TEST_F(GridKeysTest, SlotKeysDuringADragFollowTheSlotRuleAndStopAtTen) {
@@ -178,7 +178,7 @@ TEST_F(GridKeysTest, SlotKeysDuringADragFollowTheSlotRuleAndStopAtTen) {
     dragWindow(w, QPointF(700, 500));
     ASSERT_TRUE(drag().tracking);
     ASSERT_TRUE(drag().moved);
-    EXPECT_EQ(drag().registeredSlotCount, 10);
+    EXPECT_EQ(drag().gridKeys().registeredSlotCount, 10);
     EXPECT_EQ(chordCount(101, 110), 20) << "top-row and keypad digits";
     EXPECT_TRUE(chords().contains(QStringLiteral("18+0:101")));
     EXPECT_TRUE(chords().contains(QStringLiteral("83+0:101")));
@@ -235,7 +235,7 @@ TEST_F(GridKeysTest, EscapeWithTheGridOpenClosesItAndTheLayoutArrowsStepTheStrip
     press(53);
     EXPECT_FALSE(tiling().dropLayout());
     // Another owner's chords are not ours to answer.
-    EXPECT_EQ(drag().handleGridHotkey({platform::fourCharCode("WLTL"), 1, true}), platform::HotkeyStatus::EventNotHandled);
+    EXPECT_EQ(drag().gridKeys().handleGridHotkey({platform::fourCharCode("WLTL"), 1, true}), platform::HotkeyStatus::EventNotHandled);
 }
 
 }  // namespace

@@ -129,9 +129,9 @@ TEST_F(GridPanelsTest, PanelAndToolbarFrames) {
 // watches the key.
 TEST_F(GridPanelsTest, HeldEscapeClosesTheGridButNeverWhileAGridIsBeingDrawn) {
     openGrid();
-    ASSERT_TRUE(drag().escapeHotkey);
-    desktop().hotkeys.unregisterHotkey(drag().escapeHotkey);
-    drag().escapeHotkey = 0;
+    ASSERT_TRUE(drag().gridKeys().escapeHotkey);
+    desktop().hotkeys.unregisterHotkey(drag().gridKeys().escapeHotkey);
+    drag().gridKeys().escapeHotkey = 0;
     drag().editingGrid = true;
     desktop().input.setKeyDown(kEscape, true);
     tick(3);
@@ -160,7 +160,7 @@ TEST_F(GridPanelsTest, HeldEscapeClosesTheGridButNeverWhileAGridIsBeingDrawn) {
 // held key once, the next fresh press again.
 TEST_F(GridPanelsTest, WithTheGrabEscapeActsOnItsKeyEventsAlone) {
     openGrid();
-    ASSERT_TRUE(drag().escapeHotkey);
+    ASSERT_TRUE(drag().gridKeys().escapeHotkey);
     desktop().input.setKeyDown(kEscape, true);
     tick(3);
     EXPECT_TRUE(tiling().dropLayout()) << "a key seen down without its event is not asked for";

@@ -141,15 +141,15 @@ TEST_F(LayoutStripTest, LayoutChangedEndsThePlusTileAndDetachesWindowsOutsideEdi
     tiling().openGrid(A);
     drag().startNewGrid();
     drag().numberedSlot = 2;
-    const qint64 epoch = tiling().gridAttachmentEpoch();
+    const qint64 epoch = tiling().attachments().gridAttachmentEpoch();
     drag().layoutChanged();
     EXPECT_FALSE(drag().plusTileActive());
     EXPECT_FALSE(drag().newGridDraft);
     EXPECT_FALSE(drag().numberedSlot);
-    EXPECT_EQ(tiling().gridAttachmentEpoch(), epoch) << "still editing: the attachments stay";
+    EXPECT_EQ(tiling().attachments().gridAttachmentEpoch(), epoch) << "still editing: the attachments stay";
     drag().endLiveGridEditing();
     drag().layoutChanged();
-    EXPECT_EQ(tiling().gridAttachmentEpoch(), epoch + 1);
+    EXPECT_EQ(tiling().attachments().gridAttachmentEpoch(), epoch + 1);
 }
 
 }  // namespace

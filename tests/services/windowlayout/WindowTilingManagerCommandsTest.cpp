@@ -1,4 +1,5 @@
 #include "services/layoutmodel/WindowLayoutStore.h"
+#include "services/windowlayout/WindowCommandGate.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
 #include "services/core/Shared.h"
@@ -81,10 +82,10 @@ TEST_F(WindowTilingManagerCommandsTest, TheCommandGate) {
     } cases[] = {
         {"allowed", false, false, true, "", true, ""},
         {"busy: dropped silently, no prompt", true, false, true, "", false, "earlier"},
-        {"suspended", false, true, true, "", false, WindowTilingManager::remoteControlMessage},
+        {"suspended", false, true, true, "", false, WindowCommandGate::remoteControlMessage},
         {"no window control", false, false, false, "No window manager is running.", false,
          "No window manager is running."},
-        {"no reason given", false, false, false, "", false, WindowTilingManager::noWindowControlMessage},
+        {"no reason given", false, false, false, "", false, WindowCommandGate::noWindowControlMessage},
     };
     for (const auto& c : cases) {
         desktop().capabilities.edit([&](platform::CapabilityValues& v) {
@@ -243,7 +244,7 @@ TEST_F(WindowTilingManagerCommandsTest, RecentLayouts) {
     tiling().noteRecentLayout("f");
     EXPECT_FALSE(env().defaults().contains("tiling.recentLayoutsOverall"));
 
-    tiling().noteRecentLayoutOnDisplay(QStringLiteral("9C1E5F7A-3B2D-4E6F-8A9B-0C1D2E3F4A5B"));
+    tiling().spaceLayouts().noteRecentLayoutOnDisplay(QStringLiteral("9C1E5F7A-3B2D-4E6F-8A9B-0C1D2E3F4A5B"));
     const Space other = SpaceTracker::shared().allSpaces()[3];
     ASSERT_EQ(other.id, 8);
     EXPECT_EQ(tiling().recentLayoutIDs(other).space, QStringList{"builtin.quarters"});
@@ -286,7 +287,7 @@ TEST_F(WindowTilingManagerCommandsTest, GridSnapAndArrangeEntries) {
     // A stand-in arrange operation gets the request inside the gate.
     std::optional<WindowTilingManager::ArrangeRequest> seen;
     std::function<void()> finish;
-    tiling().setArrangeOperation([&](const WindowTilingManager::ArrangeRequest& r, std::function<void()> done) {
+    tiling().arrangeRequests().setArrangeOperation([&](const WindowTilingManager::ArrangeRequest& r, std::function<void()> done) {
         seen = r;
         finish = done;
     });

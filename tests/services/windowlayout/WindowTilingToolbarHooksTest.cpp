@@ -30,11 +30,11 @@ protected:
     GridTour& tour() { return GridTour::shared(); }
     void openGrid() {
         tiling().toggleLayoutGrid();
-        drag().toolbarGridStateChanged();
+        drag().toolbarHooks().toolbarGridStateChanged();
     }
     void closeGrid() {
         tiling().closeGrid(true);
-        drag().toolbarGridStateChanged();
+        drag().toolbarHooks().toolbarGridStateChanged();
     }
     RecordingTray* tray = nullptr;
 };
@@ -51,9 +51,9 @@ TEST_F(ToolbarHooksTest, TheFirstOpeningStartsTheTourAndClosingStopsItUnseen) {
     EXPECT_TRUE(tour().active());
     EXPECT_EQ(tour().step(), 0);
     // Escape's turn: seen, and the next opening shows no tour.
-    EXPECT_TRUE(drag().tourTakesEscape());
+    EXPECT_TRUE(drag().toolbarHooks().tourTakesEscape());
     EXPECT_TRUE(env().defaults().boolValue(GridTour::seenKey, false));
-    EXPECT_FALSE(drag().tourTakesEscape());
+    EXPECT_FALSE(drag().toolbarHooks().tourTakesEscape());
     closeGrid();
     openGrid();
     EXPECT_FALSE(tour().active());
@@ -76,11 +76,11 @@ TEST_F(ToolbarHooksTest, TheGridOpeningOrClosingClosesThePopup) {
 }
 
 TEST_F(ToolbarHooksTest, LayoutKeysPageTheTourWhileItRuns) {
-    EXPECT_FALSE(drag().tourTakesLayoutStep(1));
+    EXPECT_FALSE(drag().toolbarHooks().tourTakesLayoutStep(1));
     tour().start();
-    EXPECT_TRUE(drag().tourTakesLayoutStep(1));
-    EXPECT_TRUE(drag().tourTakesLayoutStep(1));
-    EXPECT_TRUE(drag().tourTakesLayoutStep(-1));
+    EXPECT_TRUE(drag().toolbarHooks().tourTakesLayoutStep(1));
+    EXPECT_TRUE(drag().toolbarHooks().tourTakesLayoutStep(1));
+    EXPECT_TRUE(drag().toolbarHooks().tourTakesLayoutStep(-1));
     EXPECT_EQ(tour().step(), 1);
 }
 
@@ -107,18 +107,18 @@ TEST_F(ToolbarHooksTest, ReturnAdvancesTheTourOncePerPress) {
     };
     for (const Case& c : cases) {
         tour().start();
-        EXPECT_EQ(drag().tourTakesReturn(c.key, c.modifiers, c.down, c.repeat), c.taken) << c.name;
+        EXPECT_EQ(drag().toolbarHooks().tourTakesReturn(c.key, c.modifiers, c.down, c.repeat), c.taken) << c.name;
         EXPECT_EQ(tour().step(), 0) << c.name;  // on the main queue, not at once
         env().runPending();
         EXPECT_EQ(tour().step(), c.steps) << c.name;
     }
     tour().stop();
-    EXPECT_FALSE(drag().tourTakesReturn(36, 0, true, false));
+    EXPECT_FALSE(drag().toolbarHooks().tourTakesReturn(36, 0, true, false));
 }
 
 TEST_F(ToolbarHooksTest, ASideTrayLeftOpenComesBackWithTheGrid) {
     env().defaults().setValue(GridTour::seenKey, true);
-    env().defaults().setValue(WindowTilingDragController::sidebarRememberedKey, true);
+    env().defaults().setValue(WindowTilingToolbarHooks::sidebarRememberedKey, true);
     openGrid();
     EXPECT_EQ(tray->begun, 0);  // queued
     env().runPending();
@@ -139,7 +139,7 @@ TEST_F(ToolbarHooksTest, NoSideTrayReopensWhenItCannotOrNeedNot) {
         {"the grid closed before the step ran", true, true, true},
     };
     for (const Case& c : cases) {
-        env().defaults().setValue(WindowTilingDragController::sidebarRememberedKey, c.remembered);
+        env().defaults().setValue(WindowTilingToolbarHooks::sidebarRememberedKey, c.remembered);
         desktop().capabilities.edit([&](platform::CapabilityValues& v) { v.canCaptureWindows = c.canCapture; });
         openGrid();
         if (c.closeFirst) tiling().closeGrid(true);

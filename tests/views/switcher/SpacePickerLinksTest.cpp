@@ -10,7 +10,7 @@ TEST_F(SwitcherTest, SmartArrangeChoosesTheLayoutThenArrangesOrSaysTilingIsOff) 
     WindowTilingManager& tiling = WindowTilingManager::shared();
     desktop().capabilities.edit([](platform::CapabilityValues& v) { v.canMoveOtherWindows = true; });
     QList<WindowTilingManager::ArrangeRequest> arranged;
-    tiling.setArrangeOperation([&](const WindowTilingManager::ArrangeRequest& r, std::function<void()> done) {
+    tiling.arrangeRequests().setArrangeOperation([&](const WindowTilingManager::ArrangeRequest& r, std::function<void()> done) {
         arranged << r;
         done();
     });

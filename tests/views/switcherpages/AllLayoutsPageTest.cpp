@@ -131,7 +131,7 @@ TEST_F(AllLayoutsPageTest, TheSwitcherListsUserLayoutsFirstAndArrangesAfterClosi
     env().advance(0.1);
     EXPECT_TRUE(tiling.message().isEmpty());
     env().advance(0.06);
-    EXPECT_EQ(tiling.message(), WindowTilingManager::arrangeTilingOffMessage);
+    EXPECT_EQ(tiling.message(), WindowArrangeRequests::arrangeTilingOffMessage);
 }
 
 }  // namespace

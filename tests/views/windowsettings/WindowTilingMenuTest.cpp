@@ -29,7 +29,7 @@ TEST_F(WindowTilingMenuTest, ActionsCloseTheDropdownThenRunLater)
     startTracker();
     WindowTilingManager& manager = WindowTilingManager::shared();
     QList<WindowTilingManager::ArrangeRequest> arranged;
-    manager.setArrangeOperation([&](const WindowTilingManager::ArrangeRequest& request, std::function<void()> done) {
+    manager.arrangeRequests().setArrangeOperation([&](const WindowTilingManager::ArrangeRequest& request, std::function<void()> done) {
         arranged.append(request);
         done();
     });
@@ -66,7 +66,7 @@ TEST_F(WindowTilingMenuTest, SmartArrangeWithoutADesktopSpaceSaysSo)
 {
     WindowTilingManager& manager = WindowTilingManager::shared();
     bool arranged = false;
-    manager.setArrangeOperation([&](const WindowTilingManager::ArrangeRequest&, std::function<void()> done) {
+    manager.arrangeRequests().setArrangeOperation([&](const WindowTilingManager::ArrangeRequest&, std::function<void()> done) {
         arranged = true;
         done();
     });
