@@ -6,8 +6,8 @@
 // panel's widgets for 50 cards.
 
 #include "services/core/Log.h"
-#include "services/windowlayout/WindowSideTray.h"
-#include "services/windowlayout/WindowSideTrayRules.h"
+#include "services/sidetray/WindowSideTray.h"
+#include "services/sidetray/WindowSideTrayRules.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "support/TestEnvironment.h"
 #include "views/tiling/WindowSideTrayPanels.h"

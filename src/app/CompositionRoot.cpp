@@ -34,7 +34,7 @@
 #include "views/tiling/GridSwapButtonPanels.h"
 #include "views/tiling/LiveGridEditorPanels.h"
 #include "views/tiling/GridPanels.h"
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/sidetray/WindowSideTray.h"
 #include "views/tiling/WindowSideTrayPanels.h"
 #include "views/tiling/GridToolbarViews.h"
 
@@ -44,6 +44,8 @@ SettingsManager& CompositionRoot::createSettingsStore() { return SettingsManager
 
 void CompositionRoot::createSharedObjects() {
     createSettingsStore();
+    // The window layer reaches the side tray through its port; the tray is made on first use.
+    WindowSideTray::install();
     // The core. Creating the analytics manager configures the analytics client.
     AnalyticsManager::shared();
     AppearanceManager::shared();

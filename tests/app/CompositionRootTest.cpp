@@ -4,7 +4,7 @@
 #include "services/windowlayout/WindowTilingManager.h"
 #include "services/windowlayout/ArrangeDesktop.h"
 #include "services/windowlayout/GridTour.h"
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/sidetray/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "support/TestEnvironment.h"
 #include "views/tiling/GridToolbarSource.h"

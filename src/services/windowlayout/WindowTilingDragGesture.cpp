@@ -8,7 +8,7 @@
 #include "services/settings/SettingsManager.h"
 #include "services/layoutmodel/OnboardingWindowNumber.h"
 #include "services/layoutmodel/TraceText.h"
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/windowlayout/WindowTrayPort.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
@@ -90,7 +90,7 @@ void WindowTilingDragController::handle(const platform::GlobalInputEvent& event)
     const bool mouse = event.kind & (ButtonDown | ButtonUp | DragMotion);
     if (liveGridEditing_ && mouse && role == DragOverlayRole::GridPanel) return;
     if (isEscape && ignoreEditorEscape) return;
-    WindowSideTray& tray = WindowSideTray::shared();
+    WindowTrayPort& tray = WindowTrayPort::shared();
     if (isEscape)
         WLOG(QStringLiteral("[WindowDragTrace] Escape observed grid=%1 browser=%2 sourcePID=-1 repeat=%3")
                  .arg(QLatin1String(boolText(gridOpen)), QLatin1String(boolText(tray.active())),
@@ -308,7 +308,7 @@ void WindowTilingDragController::toggleTapTargets() {
         tapActive = true;
         if (gridTimer) platform_.scheduler->cancel(gridTimer);
         gridTimer = 0;
-        if (!WindowSideTray::shared().active()) tiling.clearDropLayout();
+        if (!WindowTrayPort::shared().active()) tiling.clearDropLayout();
         destination = QStringLiteral("zones");
     } else if (!tapActive) {
         requestWindowResolution();
@@ -332,7 +332,7 @@ void WindowTilingDragController::disarmDropTargets() {
     if (tilingGridIsOpen()) {
         if (gridTimer) platform_.scheduler->cancel(gridTimer);
         gridTimer = 0;
-        if (!WindowSideTray::shared().active()) WindowTilingManager::shared().clearDropLayout();
+        if (!WindowTrayPort::shared().active()) WindowTilingManager::shared().clearDropLayout();
     }
     hideDropTargets();
     trace(QStringLiteral("drag.disarmed"));
@@ -350,7 +350,7 @@ void WindowTilingDragController::cancel() {
 
 void WindowTilingDragController::escapeGesture() {
     const bool gridOpen = tilingGridIsOpen();
-    if (tracking && !WindowSideTray::shared().active()) {
+    if (tracking && !WindowTrayPort::shared().active()) {
         if (!gridOpen) {
             const bool armed = isTapActivation() ? tapActive : !holdRearmRequired;
             if (!armed) return;
@@ -413,7 +413,7 @@ QPointF WindowTilingDragController::pointer() const {
 void WindowTilingDragController::selectSlot(int index) {
     const std::optional<WindowGridLayout> layout = overlayLayout();
     if (!layout || index < 0 || index >= layout->cells.size()) return;
-    if (WindowSideTray::shared().active()) {
+    if (WindowTrayPort::shared().active()) {
         placeSideTrayHoveredWindow(index);
         return;
     }

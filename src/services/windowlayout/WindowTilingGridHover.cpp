@@ -6,7 +6,7 @@
 #include "services/windowlayout/DropZones.h"
 #include "services/windowlayout/GridBadgeRules.h"
 #include "services/layoutmodel/GridGeometry.h"
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/windowlayout/WindowTrayPort.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
@@ -14,7 +14,7 @@ namespace wendlow {
 
 bool WindowTilingDragController::quickPickAvailable() const {
     return WindowTilingManager::shared().quickPickEnabled() && tilingGridIsOpen() && !liveGridEditing() &&
-           !editingGrid && !WindowSideTray::shared().active();
+           !editingGrid && !WindowTrayPort::shared().active();
 }
 
 void WindowTilingDragController::updateGridHover() {
@@ -119,7 +119,7 @@ QList<QRectF> WindowTilingDragController::loadSwapOccupants() {
 void WindowTilingDragController::updateSwapButtons(QPointF at) {
     const WindowTilingManager& tiling = WindowTilingManager::shared();
     const bool gridOpen = tilingGridIsOpen();
-    if (gridOpen && !liveGridEditing() && !tracking && !WindowSideTray::shared().active() && !gridTourActive() &&
+    if (gridOpen && !liveGridEditing() && !tracking && !WindowTrayPort::shared().active() && !gridTourActive() &&
         !tiling.busy())
         if (const std::optional<WindowGridLayout> layout = overlayLayout())
             for (const platform::ScreenInfo& s : screens()) {

@@ -1,7 +1,7 @@
 #include "platform/KeyCodes.h"
 #include "services/core/Log.h"
 #include "services/windowlayout/GridHotkeyRules.h"
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/windowlayout/WindowTrayPort.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingGridKeys.h"
 #include "services/windowlayout/WindowTilingManager.h"
@@ -102,7 +102,7 @@ void WindowTilingGridKeys::configureLayoutKeys() {
 }
 
 bool WindowTilingGridKeys::slotPointerStateHolds() const {
-    if (WindowSideTray::shared().active()) return drag_.sideTrayHoveredWindowID().has_value();
+    if (WindowTrayPort::shared().active()) return drag_.sideTrayHoveredWindowID().has_value();
     if (!drag_.tracking || !drag_.moved || drag_.cancelled) return false;
     const quint32 bit = drag_.rightDrag ? 2u : 1u;
     return platform_.input && (platform_.input->pressedMouseButtons() & bit);
@@ -218,7 +218,7 @@ int WindowTilingGridKeys::handleGridHotkey(const platform::HotkeyEvent& event) {
 
 void WindowTilingGridKeys::arrangeVisibleWindows(const std::optional<QString>& displayUUID) {
     WindowTilingManager& tiling = WindowTilingManager::shared();
-    if (!tilingGridIsOpen() || tiling.busy() || WindowSideTray::shared().active() || drag_.gridTourActive()) return;
+    if (!tilingGridIsOpen() || tiling.busy() || WindowTrayPort::shared().active() || drag_.gridTourActive()) return;
     const WindowGridLayout layout = tiling.openGridLayout().value_or(tiling.currentLayout());
     std::optional<QString> display = displayUUID;
     if (!display) display = drag_.displayUUIDUnderMouse();

@@ -3,7 +3,7 @@
 
 #include "services/windowlayout/AllLayoutsPopup.h"
 #include "services/windowlayout/GridTour.h"
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/windowlayout/WindowTrayPort.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 
 namespace wendlow {
@@ -22,22 +22,22 @@ void WindowTilingDragController::closeAllLayoutsPopup() { AllLayoutsPopup::share
 
 bool WindowTilingDragController::gridTourActive() const { return GridTour::shared().active(); }
 
-void WindowTilingDragController::refreshSideTrayHoverCard() { WindowSideTray::shared().reshowHoverPreview(); }
+void WindowTilingDragController::refreshSideTrayHoverCard() { WindowTrayPort::shared().reshowHoverPreview(); }
 
 std::optional<QRectF> WindowTilingDragController::sideTrayScreenFrame() const {
-    const WindowSideTray& tray = WindowSideTray::shared();
+    const WindowTrayPort& tray = WindowTrayPort::shared();
     if (!tray.active()) return std::nullopt;
     if (const std::optional<platform::ScreenInfo> screen = tray.sessionScreen()) return screen->frame;
     return std::nullopt;
 }
 bool WindowTilingDragController::sideTrayBusy() const {
-    const WindowSideTray& tray = WindowSideTray::shared();
+    const WindowTrayPort& tray = WindowTrayPort::shared();
     return tray.preparing() || tray.restoring();
 }
 std::optional<quint32> WindowTilingDragController::sideTrayHoveredWindowID() const {
-    return WindowSideTray::shared().hoveredCardWindowID();
+    return WindowTrayPort::shared().hoveredCardWindowID();
 }
-void WindowTilingDragController::placeSideTrayHoveredWindow(int cell) { WindowSideTray::shared().placeHoveredWindow(cell); }
-void WindowTilingDragController::updateSideTrayBackdropHoles() { WindowSideTray::shared().updateBackdropHoles(); }
+void WindowTilingDragController::placeSideTrayHoveredWindow(int cell) { WindowTrayPort::shared().placeHoveredWindow(cell); }
+void WindowTilingDragController::updateSideTrayBackdropHoles() { WindowTrayPort::shared().updateBackdropHoles(); }
 
 }  // namespace wendlow

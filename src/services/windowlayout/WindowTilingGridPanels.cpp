@@ -5,7 +5,7 @@
 #include "services/core/Log.h"
 #include "services/windowlayout/GridHotkeyRules.h"
 #include "services/layoutmodel/TraceText.h"
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/windowlayout/WindowTrayPort.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
@@ -46,7 +46,7 @@ QRectF WindowTilingDragController::toolbarPanelFrame(const QRectF& workArea) {
 
 QList<std::pair<platform::ScreenInfo, bool>> WindowTilingDragController::gridScreens() const {
     QList<std::pair<platform::ScreenInfo, bool>> out;
-    if (!WindowSideTray::shared().active()) {
+    if (!WindowTrayPort::shared().active()) {
         for (const platform::ScreenInfo& s : screens()) out.append({s, false});
         return out;
     }
@@ -262,7 +262,7 @@ void WindowTilingDragController::gridTimerTick() {
         tiling.closeGrid(false);
         return;
     }
-    if (WindowSideTray::shared().active()) {
+    if (WindowTrayPort::shared().active()) {
         const std::optional<QRectF> trayFrame = sideTrayScreenFrame();
         const QList<platform::ScreenInfo> all = screens();
         const bool present = trayFrame && std::any_of(all.cbegin(), all.cend(), [&](const platform::ScreenInfo& s) {

@@ -5,7 +5,7 @@
 #include "services/core/Log.h"
 #include "services/arrangement/CellMatching.h"
 #include "services/layoutmodel/GridGeometry.h"
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/windowlayout/WindowTrayPort.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
@@ -27,7 +27,7 @@ WindowTilingDragController::CellPick WindowTilingDragController::numberPick(int 
 
 void WindowTilingDragController::moveFrontWindow(const QString& label, CellPick pick) {
     WindowTilingManager& tiling = WindowTilingManager::shared();
-    if (!tilingGridIsOpen() || editingGrid || tiling.busy() || tracking || WindowSideTray::shared().active() ||
+    if (!tilingGridIsOpen() || editingGrid || tiling.busy() || tracking || WindowTrayPort::shared().active() ||
         gridTourActive())
         return;
     const std::optional<WindowGridLayout> layout = overlayLayout();

@@ -5,7 +5,7 @@
 #include "services/layoutmodel/GridGeometry.h"
 #include "services/layoutmodel/LayoutTitles.h"
 #include "services/layoutmodel/WindowLayoutStore.h"
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/windowlayout/WindowTrayPort.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
@@ -73,7 +73,7 @@ void WindowTilingDragController::showSavedLayout(const WindowGridLayout& layout)
 }
 
 void WindowTilingDragController::beginLiveGridEditing() {
-    if (liveGridEditing() || !tilingGridIsOpen() || tracking || WindowSideTray::shared().active() || gridTourActive())
+    if (liveGridEditing() || !tilingGridIsOpen() || tracking || WindowTrayPort::shared().active() || gridTourActive())
         return;
     const std::optional<WindowGridLayout> shown = overlayLayout();
     if (!shown) return;
@@ -92,7 +92,7 @@ void WindowTilingDragController::beginLiveGridEditing() {
 }
 
 void WindowTilingDragController::startNewGrid() {
-    if (!tilingGridIsOpen() || plusTileActive() || editingGrid || tracking || WindowSideTray::shared().active() ||
+    if (!tilingGridIsOpen() || plusTileActive() || editingGrid || tracking || WindowTrayPort::shared().active() ||
         gridTourActive())
         return;
     closeAllLayoutsPopup();

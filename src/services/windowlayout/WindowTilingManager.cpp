@@ -5,7 +5,7 @@
 #include "services/windowlayout/WindowAutoPlacer.h"
 #include "services/layoutmodel/WindowLayoutStore.h"
 #include "services/layoutmodel/WindowMinimumSizes.h"
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/windowlayout/WindowTrayPort.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 
 #include <QDir>
@@ -298,7 +298,7 @@ void WindowTilingManager::start() {
     registerHotkeys();
     WindowTilingDragController::shared().start();
     WindowAutoPlacer::shared().start();
-    WindowSideTray::shared().recoverFromJournal();
+    WindowTrayPort::shared().recoverFromJournal();
     // An unreadable saved-workspace file lists as no workspaces and refuses every save: say
     // so once, or the user only sees them gone.
     if (const std::optional<QString>& unreadable = storageError()) {

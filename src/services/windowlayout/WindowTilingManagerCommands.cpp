@@ -1,7 +1,7 @@
 // The tiling manager's open grid and grid commands, and its lookups of the layouts on offer.
 
 #include "services/layoutmodel/WindowLayoutStore.h"
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/windowlayout/WindowTrayPort.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 
@@ -45,7 +45,7 @@ void WindowTilingManager::openGrid(const WindowGridLayout& layout) {
         return;
     }
     if (busy() || !canControlWindows()) return;
-    const auto kind = WindowSideTray::shared().active() ? WindowRepeatAction::Kind::tray : WindowRepeatAction::Kind::manual;
+    const auto kind = WindowTrayPort::shared().active() ? WindowRepeatAction::Kind::tray : WindowRepeatAction::Kind::manual;
     setRepeatAction({kind, layout.id});
     setArrangementMode(kDragSource);
     selectLayout(layout, std::nullopt);
@@ -55,7 +55,7 @@ void WindowTilingManager::openGrid(const WindowGridLayout& layout) {
 }
 
 void WindowTilingManager::closeGrid(bool expandTray) {
-    WindowSideTray::shared().finish(expandTray);
+    WindowTrayPort::shared().finish(expandTray);
     if (!dropLayout_) return;
     dropLayout_.reset();
     clearArrangementState();
@@ -77,7 +77,7 @@ void WindowTilingManager::changeOpenGridLayout(const WindowGridLayout& layout) {
     selectLayout(layout, std::nullopt);
     dropLayout_ = layout;
     emit dropLayoutChanged();
-    const auto kind = WindowSideTray::shared().active() ? WindowRepeatAction::Kind::tray : WindowRepeatAction::Kind::manual;
+    const auto kind = WindowTrayPort::shared().active() ? WindowRepeatAction::Kind::tray : WindowRepeatAction::Kind::manual;
     setRepeatAction({kind, layout.id});
     WindowTilingDragController::shared().layoutChanged();
 }
@@ -107,7 +107,7 @@ void WindowTilingManager::openSideTray() {
         return;
     }
     if (busy() || !canControlWindows()) return;
-    WindowSideTray::shared().begin();
+    WindowTrayPort::shared().begin();
 }
 
 std::optional<WindowGridLayout> WindowTilingManager::openGridLayout() const {

@@ -7,7 +7,7 @@
 #include "services/layoutmodel/GridGeometry.h"
 #include "services/layoutmodel/TraceText.h"
 #include "services/windowlayout/WindowGridAttachments.h"
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/windowlayout/WindowTrayPort.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/arrangement/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
@@ -61,7 +61,7 @@ Async<void> WindowTilingManager::finishTrayPlacements(QList<WindowTrayPlacement>
 }
 
 void WindowTilingManager::showGridFromTray() {
-    WindowSideTray& tray = WindowSideTray::shared();
+    WindowTrayPort& tray = WindowTrayPort::shared();
     if (!tray.active() || busy()) return;
     tray.finish(true);
     if (!dropLayout_) return;

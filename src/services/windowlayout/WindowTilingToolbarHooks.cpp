@@ -1,6 +1,6 @@
 #include "services/windowlayout/AllLayoutsPopup.h"
 #include "services/windowlayout/GridTour.h"
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/windowlayout/WindowTrayPort.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "services/windowlayout/WindowTilingToolbarHooks.h"
@@ -25,7 +25,7 @@ void WindowTilingToolbarHooks::toolbarGridStateChanged() {
     tour.startIfUnseen();
     const bool remembered = platform_.defaults && platform_.defaults->standard().boolValue(sidebarRememberedKey, false);
     const bool canCapture = platform_.capabilities && platform_.capabilities->canCaptureWindows();
-    if (remembered && !WindowSideTray::shared().active() && canCapture)
+    if (remembered && !WindowTrayPort::shared().active() && canCapture)
         platform_.scheduler->post([this] { reopenRememberedSideTray(); }, this);
 }
 
@@ -55,7 +55,7 @@ bool WindowTilingToolbarHooks::tourTakesEscape() {
 }
 
 void WindowTilingToolbarHooks::reopenRememberedSideTray() {
-    if (!tilingGridIsOpen() || WindowSideTray::shared().active()) return;
+    if (!tilingGridIsOpen() || WindowTrayPort::shared().active()) return;
     WindowTilingManager::shared().openSideTray();
 }
 

@@ -1,7 +1,7 @@
 #include "views/tiling/GridPanels.h"
 
 #include "services/windowlayout/GridBadgeRules.h"
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/sidetray/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/common/Panel.h"

@@ -2,7 +2,7 @@
 
 #include "platform/Platform.h"
 #include "services/windowlayout/GridTour.h"
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/sidetray/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/settingskit/SettingsWindowOpener.h"

@@ -1,7 +1,7 @@
 #include "views/tiling/WindowHoverCardView.h"
 
 #include "services/core/AppColors.h"
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/sidetray/WindowSideTray.h"
 #include "views/common/QtColor.h"
 
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 #include "views/tiling/WindowSideTrayCard.h"
 
 #include "services/core/AppColors.h"
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/sidetray/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowusage/WindowUsageTracker.h"
 #include "views/common/Motion.h"

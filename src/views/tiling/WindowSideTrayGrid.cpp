@@ -1,8 +1,8 @@
 #include "views/tiling/WindowSideTrayGrid.h"
 
 #include "services/core/Log.h"
-#include "services/windowlayout/WindowSideTray.h"
-#include "services/windowlayout/WindowSideTrayRules.h"
+#include "services/sidetray/WindowSideTray.h"
+#include "services/sidetray/WindowSideTrayRules.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/tiling/WindowSlotArtwork.h"
 

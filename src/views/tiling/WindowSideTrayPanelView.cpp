@@ -1,7 +1,7 @@
 #include "views/tiling/WindowSideTrayPanelView.h"
 
 #include "services/core/AppColors.h"
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/sidetray/WindowSideTray.h"
 #include "views/common/AccessibleControls.h"
 #include "views/common/PanelScrollBars.h"
 #include "views/common/QtColor.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "services/windowlayout/WindowSideTraySurfaces.h"
+#include "services/sidetray/WindowSideTraySurfaces.h"
 
 #include <QList>
 #include <QWidget>

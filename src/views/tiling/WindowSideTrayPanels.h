@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "services/windowlayout/WindowSideTraySurfaces.h"
+#include "services/sidetray/WindowSideTraySurfaces.h"
 #include "views/common/Panel.h"
 #include "views/tiling/WindowHoverCardView.h"
 #include "views/tiling/WindowSideTrayPanelView.h"

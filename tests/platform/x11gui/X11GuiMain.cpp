@@ -1,4 +1,5 @@
 #include "X11GuiSession.h"
+#include "services/sidetray/WindowSideTray.h"
 
 #include <QApplication>
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         QApplication app(argc, argv);
+        wendlow::WindowSideTray::install();
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
     }

@@ -1,7 +1,7 @@
 #include "X11LaunchedApp.h"
 
 #include "services/layoutmodel/GridGeometry.h"
-#include "services/windowlayout/WindowSideTrayRules.h"
+#include "services/sidetray/WindowSideTrayRules.h"
 #include "views/common/Panel.h"
 #include "views/tiling/WindowSideTrayPanels.h"
 

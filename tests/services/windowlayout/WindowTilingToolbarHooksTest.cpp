@@ -2,7 +2,7 @@
 #include "services/core/Shared.h"
 #include "services/windowlayout/AllLayoutsPopup.h"
 #include "services/windowlayout/GridTour.h"
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/sidetray/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 
 namespace wendlow::test {

@@ -2,7 +2,7 @@
 
 #include "services/core/Shared.h"
 #include "services/windowlayout/WindowAutoPlacer.h"
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/sidetray/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "UncompositedGridTest.h"
 #include "services/windowlayout/ArrangeDesktop.h"
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/sidetray/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "views/tiling/WindowSideTrayGrid.h"
 #include "views/tiling/WindowSlotArtwork.h"

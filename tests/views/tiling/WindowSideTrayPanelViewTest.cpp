@@ -1,8 +1,8 @@
 #include "views/tiling/WindowSideTrayPanelView.h"
 
 #include "services/windowlayout/ArrangeDesktop.h"
-#include "services/windowlayout/WindowSideTray.h"
-#include "services/windowlayout/WindowSideTraySurfaces.h"
+#include "services/sidetray/WindowSideTray.h"
+#include "services/sidetray/WindowSideTraySurfaces.h"
 #include "support/AccessibilityWalk.h"
 #include "support/Printers.h"
 #include "support/TestEnvironment.h"

@@ -4,6 +4,7 @@
 // moment of them.
 
 #include "app/Backend.h"
+#include "services/sidetray/WindowSideTray.h"
 #include "services/windowlayout/AllLayoutsPopup.h"
 #include "services/windowlayout/GridTour.h"
 #include "services/windowlayout/WindowTilingDragController.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     }
     platform::Platform& platform = backend->platform();
     platform::Platform::setCurrent(&platform);
+    WindowSideTray::install();
     if (platform.appearance) platform.appearance->setAppAppearance(dark ? platform::AppAppearance::Dark : platform::AppAppearance::Light);
     GridToolbarViews::install(platform);
 

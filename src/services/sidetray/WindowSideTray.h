@@ -2,8 +2,9 @@
 
 #include "platform/Platform.h"
 #include "services/layoutmodel/Async.h"
-#include "services/windowlayout/WindowSideTraySurfaces.h"
 #include "services/layoutmodel/WindowTrayPlacement.h"
+#include "services/sidetray/WindowSideTraySurfaces.h"
+#include "services/windowlayout/WindowTrayPort.h"
 
 #include <QHash>
 #include <QImage>
@@ -25,10 +26,14 @@ namespace wendlow {
 // the recovery journal read once at the tiling manager's start. Main thread only; pictures
 // are taken and blurred on worker queues and come back here, dropped when the session moved
 // on. begin(), finish() and recoverFromJournal() are virtual so a test can record them.
-class WindowSideTray : public QObject {
+// The window layer reaches it through WindowTrayPort once install() has run.
+class WindowSideTray : public QObject, public WindowTrayPort {
     Q_OBJECT
 public:
     static WindowSideTray& shared();
+    // Makes the shared tray the one the window layer reaches, created on its first use there.
+    // Called by whatever sets up the services, before the tiling manager starts.
+    static void install();
     explicit WindowSideTray(platform::Platform& platform, QObject* parent = nullptr);
     ~WindowSideTray() override;
 
@@ -47,9 +52,9 @@ public:
     static inline const QString finishClosingMessage = QStringLiteral("Finish closing the window in its app.");
 
     // ---- State
-    bool active() const { return active_; }
-    bool preparing() const { return preparing_; }
-    bool restoring() const { return restoring_; }
+    bool active() const override { return active_; }
+    bool preparing() const override { return preparing_; }
+    bool restoring() const override { return restoring_; }
     bool placing() const { return placing_; }
     const std::optional<QRectF>& screenFrame() const { return screenFrame_; }
     const QHash<quint32, TileWindow>& records() const { return records_; }
@@ -75,13 +80,13 @@ public:
 
     // ---- Session
     // Starts a session on the screen under the pointer; ignored unless idle.
-    virtual void begin();
+    void begin() override;
     // Ends the session; with `expand` the placed windows grow into their cells of the whole
     // work area.
-    virtual void finish(bool expand);
+    void finish(bool expand) override;
     // Called once at the tiling manager's start: brings back windows an interrupted tray
     // left minimised, as the journal lists them.
-    virtual void recoverFromJournal();
+    void recoverFromJournal() override;
     Async<void> restoreJournalWindows(QVariantList entries);
 
     // ---- Panel
@@ -96,15 +101,15 @@ public:
     // The frame of a unit cell on `screen`: the tray's grid area while the tray is on it.
     QRectF trayCellFrame(const platform::ScreenInfo& screen, const QRectF& fraction) const;
     void place(quint32 windowID, const platform::ScreenInfo& screen, const QRectF& frame, const QRectF& fraction);
-    std::optional<quint32> hoveredCardWindowID() const;
-    void placeHoveredWindow(int index);
+    std::optional<quint32> hoveredCardWindowID() const override;
+    void placeHoveredWindow(int index) override;
     // The keyboard route for a card that is not under the pointer (it has the keyboard's focus):
     // places its window in the open grid's cell `index`.
     void placeWindow(quint32 windowID, int index);
     void closeWindow(quint32 windowID, std::function<void()> completion);
 
     // ---- Backdrop
-    void updateBackdropHoles();
+    void updateBackdropHoles() override;
     // The blurred copy of a screen picture: Gaussian of radius 6 × scale, edges clamped, same
     // size. Uses only its arguments (runs on a worker). Null for a null picture.
     static QImage blurredBackdropImage(const QImage& picture, double scale);
@@ -113,14 +118,14 @@ public:
     void showHoverPreview(const TileWindow& record, const QImage& picture, const QRectF& from);
     void hideHoverPreview(std::optional<quint32> windowID = std::nullopt);
     // Shows the current preview again (the grid's layout changed: the slot row follows).
-    void reshowHoverPreview();
+    void reshowHoverPreview() override;
     // A fresh picture of the window at up to its full pixel size; null when none.
     void detailedHoverImage(const TileWindow& record, std::function<void(QImage)> done);
 
     void setSurfaces(WindowSideTraySurfaces* surfaces) { surfaces_ = surfaces; }
     WindowSideTraySurfaces* surfaces() const { return surfaces_; }
     // The screen whose frame is the session's, if it is still there.
-    std::optional<platform::ScreenInfo> sessionScreen() const;
+    std::optional<platform::ScreenInfo> sessionScreen() const override;
 
 signals:
     void activeChanged();

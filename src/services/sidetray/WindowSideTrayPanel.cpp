@@ -1,7 +1,7 @@
 // The tray panel's content and its controls' actions.
 
-#include "services/windowlayout/WindowSideTray.h"
-#include "services/windowlayout/WindowSideTrayRules.h"
+#include "services/sidetray/WindowSideTray.h"
+#include "services/sidetray/WindowSideTrayRules.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "services/windowusage/WindowUsageTracker.h"

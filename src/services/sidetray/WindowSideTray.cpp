@@ -1,4 +1,4 @@
-#include "services/windowlayout/WindowSideTray.h"
+#include "services/sidetray/WindowSideTray.h"
 
 #include "platform/LooseValue.h"
 #include "platform/WindowListEntry.h"
@@ -6,7 +6,7 @@
 #include "services/core/Shared.h"
 #include "services/core/SpaceTracker.h"
 #include "services/layoutmodel/GridGeometry.h"
-#include "services/windowlayout/WindowSideTrayRules.h"
+#include "services/sidetray/WindowSideTrayRules.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/arrangement/WindowTilingEngine.h"
 #include "services/windowlayout/WindowTilingManager.h"
@@ -17,6 +17,10 @@
 namespace wendlow {
 
 WENDLOW_DEFINE_SHARED(WindowSideTray)
+
+void WindowSideTray::install() {
+    WindowTrayPort::install([]() -> WindowTrayPort& { return WindowSideTray::shared(); });
+}
 
 namespace {
 

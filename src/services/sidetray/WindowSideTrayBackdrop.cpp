@@ -2,8 +2,8 @@
 // through.
 
 #include "platform/WindowListEntry.h"
-#include "services/windowlayout/WindowSideTray.h"
-#include "services/windowlayout/WindowSideTrayRules.h"
+#include "services/sidetray/WindowSideTray.h"
+#include "services/sidetray/WindowSideTrayRules.h"
 
 #include <algorithm>
 #include <cmath>

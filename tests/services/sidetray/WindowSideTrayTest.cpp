@@ -1,8 +1,8 @@
-#include "ArrangeDesktop.h"
-#include "WindowRecords.h"
+#include "services/windowlayout/ArrangeDesktop.h"
+#include "services/windowlayout/WindowRecords.h"
 
-#include "services/windowlayout/WindowSideTray.h"
-#include "services/windowlayout/WindowSideTrayRules.h"
+#include "services/sidetray/WindowSideTray.h"
+#include "services/sidetray/WindowSideTrayRules.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 
 using namespace std::chrono_literals;

@@ -1,4 +1,4 @@
-#include "services/windowlayout/WindowSideTrayRules.h"
+#include "services/sidetray/WindowSideTrayRules.h"
 
 #include "services/layoutmodel/GridGeometry.h"
 

@@ -1,5 +1,5 @@
-#include "services/windowlayout/WindowSideTray.h"
-#include "services/windowlayout/WindowSideTrayRules.h"
+#include "services/sidetray/WindowSideTray.h"
+#include "services/sidetray/WindowSideTrayRules.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
 // The enlarged picture of the hovered tray card.
 
 #include "services/core/Log.h"
-#include "services/windowlayout/WindowSideTray.h"
-#include "services/windowlayout/WindowSideTrayRules.h"
+#include "services/sidetray/WindowSideTray.h"
+#include "services/sidetray/WindowSideTrayRules.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "services/windowusage/WindowUsageTracker.h"
 
