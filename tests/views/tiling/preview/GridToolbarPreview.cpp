@@ -1,5 +1,5 @@
 // Shows one screen's grid toolbar with realistic layouts in a chosen state, so it can be
-// looked at: grid-toolbar-preview <toolbar|more|drawer|popup|tour|delete|tray> <light|dark> [seconds]
+// looked at: grid-toolbar-preview <toolbar|more|drawer|popup|tour|delete|tray|edit|save> <light|dark> [seconds]
 // [freeze-ms]; with freeze-ms the change's animations hold still that far in, to look at a
 // moment of them.
 
@@ -108,7 +108,9 @@ int main(int argc, char** argv) {
             carousel->setHoveredTile(id, true);
             if (const std::optional<WindowGridLayout> l = tiling.layout(id)) carousel->askDelete(*l);
         }
-        if (state == QLatin1String("edit")) WindowTilingDragController::shared().setLiveGridEditing(true);
+        if (state == QLatin1String("edit") || state == QLatin1String("save")) WindowTilingDragController::shared().setLiveGridEditing(true);
+        // Opening the grid starts without changes: an edit made since shows Save.
+        if (state == QLatin1String("save")) WindowTilingDragController::shared().setHasGridChangesToSave(true);
         if (freeze >= 0)
             for (QAbstractAnimation* a : panel->findChildren<QAbstractAnimation*>())
                 if (a->state() == QAbstractAnimation::Running) {
