@@ -142,9 +142,8 @@ int AtomicFileWriter::removeStaleTemporaries(const QString& path, std::chrono::s
     const QDir folder = target.absoluteDir();
     const qint64 cutoff = QDateTime::currentSecsSinceEpoch() - olderThan.count();
     int removed = 0;
-    const QStringList candidates =
-        folder.entryList({target.fileName() + QString::fromLatin1(kTemporaryInfix) + QLatin1Char('*')},
-                         QDir::Files | QDir::Hidden | QDir::System);
+    // No name filter: it would compile a regular expression at every store's first load.
+    const QStringList candidates = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : candidates) {
         if (!isTemporaryName(name, target.fileName())) continue;
         const QByteArray file = QFile::encodeName(folder.filePath(name));

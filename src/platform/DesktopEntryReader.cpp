@@ -18,8 +18,12 @@ void scanFolder(const QString& root, const QString& folder, int depth, QSet<QStr
                 const std::function<void(const DesktopEntry&)>& visit)
 {
     const QDir dir(folder);
-    const QStringList files = dir.entryList({QStringLiteral("*.desktop")}, QDir::Files | QDir::Readable, QDir::Name);
+    // Matched by suffix rather than a name filter: a filter is a regular expression, and the
+    // scan at start would be the only thing to load the expression engine.
+    const QStringList files = dir.entryList(QDir::Files | QDir::Readable, QDir::Name);
     for (const QString& file : files) {
+        if (file.size() <= kSuffix.size() || !file.endsWith(kSuffix, Qt::CaseInsensitive))
+            continue;
         const QString path = folder + QLatin1Char('/') + file;
         QString id = QDir(root).relativeFilePath(path);
         id.chop(kSuffix.size());

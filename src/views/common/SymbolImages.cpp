@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResource>
 
 #include <cmath>
 
@@ -284,7 +285,15 @@ const QHash<QString, char32_t>& glyphTable() {
 
 const QString& iconFamily() {
     static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/symbols/MaterialIcons-Regular.ttf"));
+        // Handed over where it lies in the program (the resource is stored uncompressed): the
+        // font database would otherwise keep a copy of the whole font on the heap, and reading
+        // it would bring every page of it in.
+        const QResource resource(QStringLiteral(":/symbols/MaterialIcons-Regular.ttf"));
+        const QByteArray data =
+            resource.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
+                : resource.uncompressedData();
+        const int id = data.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(data);
         const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
         return families.isEmpty() ? QString() : families.first();
     }();
