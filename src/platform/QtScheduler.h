@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QTimer>
 
+#include <memory>
+
 namespace wendlow::platform {
 
 // The real main queue: Qt's event loop and timers on the thread that created it.
@@ -23,6 +25,13 @@ public:
     void cancel(TimerId id) override;
     // A thread of its own with its own event loop and a scheduler living there.
     std::unique_ptr<Scheduler> makeSerialQueue(const QString& label) override;
+    // Ends every serial queue made from this scheduler or from its queues, each once the task it
+    // is running returns: what is still queued is dropped, and later posts, and queues made
+    // later, run nothing. A desktop calls it before it takes down what those tasks use: the
+    // objects that own the queues live to the end of the process.
+    void stopSerialQueues();
+
+    struct SerialQueues;
 
 private:
     TimerId start(std::chrono::milliseconds interval, bool repeating, Task task, QObject* context);
@@ -30,6 +39,8 @@ private:
     QElapsedTimer elapsed_;
     TimerId nextId_ = 1;
     QHash<TimerId, QTimer*> timers_;
+    // Shared with the queues, which may outlive this scheduler.
+    std::shared_ptr<SerialQueues> queues_;
 };
 
 }  // namespace wendlow::platform

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QSemaphore>
 #include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 using namespace std::chrono_literals;
 using wendlow::platform::QtScheduler;
@@ -31,6 +35,36 @@ TEST(QtSchedulerTest, OnlyAnimationIntervalsGetPreciseTimers) {
         EXPECT_EQ(timers.first()->isSingleShot(), !c.repeating) << c.interval.count();
         EXPECT_TRUE(timers.first()->isActive()) << c.interval.count();
     }
+}
+
+// A desktop ends the queues before it goes, while their owners live on: the task a queue runs
+// then finishes first, and nothing reaches a queue afterwards, nor one made from a queue or later.
+TEST(QtSchedulerTest, StoppedQueuesLetTheRunningTaskFinishAndTakeNoMore) {
+    QtScheduler scheduler;
+    const std::unique_ptr<wendlow::platform::Scheduler> queue = scheduler.makeSerialQueue(QStringLiteral("queue"));
+    const std::unique_ptr<wendlow::platform::Scheduler> nested = queue->makeSerialQueue(QStringLiteral("nested"));
+    QSemaphore started, release;
+    std::atomic<bool> finished{false};
+    queue->post([&] {
+        started.release();
+        release.acquire();
+        finished = true;
+    });
+    started.acquire();
+    std::thread stopper([&] { scheduler.stopSerialQueues(); });
+    release.release();
+    stopper.join();
+    EXPECT_TRUE(finished);
+
+    const std::unique_ptr<wendlow::platform::Scheduler> late = scheduler.makeSerialQueue(QStringLiteral("late"));
+    std::atomic<int> ran{0};
+    for (wendlow::platform::Scheduler* q : {queue.get(), nested.get(), late.get()}) {
+        q->post([&] { ++ran; });
+        EXPECT_EQ(q->after(0ms, [&] { ++ran; }), 0);
+        EXPECT_EQ(q->every(100ms, [&] { ++ran; }), 0);
+        q->cancel(1);
+    }
+    EXPECT_EQ(ran, 0);
 }
 
 }  // namespace WENDLOW_UNIT

@@ -128,6 +128,8 @@ SimDesktop::SimDesktop(Clock clock, UserFolders folders) {
 
 SimDesktop::~SimDesktop() {
     if (Platform::hasCurrent() && &Platform::current() == &platform_) Platform::setCurrent(nullptr);
+    // As on a real desktop: no queue task may outlive what it uses.
+    if (real_) real_->stopSerialQueues();
 }
 
 void SimDesktop::loadDefaultDesktop() {

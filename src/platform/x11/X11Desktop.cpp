@@ -123,6 +123,9 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
 
 X11Desktop::~X11Desktop() {
     if (Platform::hasCurrent() && &Platform::current() == &platform_) Platform::setCurrent(nullptr);
+    // The services' queues run on until the process ends; none may still be reading a window
+    // or the store while they go.
+    if (scheduler_) scheduler_->stopSerialQueues();
     // Parts that talk to the server go before the connection.
     session_.reset();
     appCatalog_.reset();

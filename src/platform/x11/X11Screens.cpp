@@ -442,9 +442,10 @@ bool X11InputState::isKeyDown(quint16 keyCode) const {
 double X11InputState::secondsSinceLastKeyDown() const {
     const double idle = secondsSinceLastInput();
     const std::optional<qint64> seen = keyMonitor_ ? keyMonitor_->msSinceLastKeyDown() : std::nullopt;
-    if (keyMonitor_ && keyMonitor_->watchingKeys() && seen) return *seen / 1000.0;
+    if (!seen.has_value()) return idle;
+    const double ago = double(seen.value_or(0)) / 1000.0;
     // A key may have been pressed unseen since: no longer ago than the last input.
-    return seen ? std::min(*seen / 1000.0, idle) : idle;
+    return keyMonitor_->watchingKeys() ? ago : std::min(ago, idle);
 }
 
 }  // namespace wendlow::platform::x11

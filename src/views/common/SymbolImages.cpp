@@ -2,11 +2,11 @@
 
 #include "platform/SystemFont.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QResource>
 
 #include <cmath>
@@ -283,31 +283,32 @@ const QHash<QString, char32_t>& glyphTable() {
     return table;
 }
 
-const QString& iconFamily() {
-    static const QString family = [] {
-        // Handed over where it lies in the program (the resource is stored uncompressed): the
-        // font database would otherwise keep a copy of the whole font on the heap, and reading
-        // it would bring every page of it in.
+// The icon font at a reference size. Loaded straight into a font engine rather than added to
+// the font database: the database would survey the whole font (every page of it) for its
+// character coverage, and nothing but the symbols ever draws with it.
+const QRawFont& iconFont() {
+    static const QRawFont font = [] {
+        // Handed over where it lies in the program (the resource is stored uncompressed), not
+        // copied to the heap.
         const QResource resource(QStringLiteral(":/symbols/MaterialIcons-Regular.ttf"));
         const QByteArray data =
             resource.compressionAlgorithm() == QResource::NoCompression
                 ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
                 : resource.uncompressedData();
-        const int id = data.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(data);
-        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QString() : families.first();
+        return data.isEmpty() ? QRawFont() : QRawFont(data, 64, QFont::PreferNoHinting);
     }();
-    return family;
+    return font;
 }
 
 // The glyph's outline, `points` high, with its em box at the origin.
 QPainterPath glyphPath(char32_t glyph, double points) {
-    QFont font(iconFamily());
+    QRawFont font = iconFont();
     font.setPixelSize(std::max(1, int(std::lround(points))));
-    font.setHintingPreference(QFont::PreferNoHinting);
-    const QString text = QString::fromUcs4(&glyph, 1);
-    QPainterPath path;
-    path.addText(QPointF(0, QFontMetricsF(font).ascent()), font, text);
+    const QList<quint32> indexes = font.glyphIndexesForString(QString::fromUcs4(&glyph, 1));
+    if (indexes.size() != 1 || indexes.first() == 0) return {};
+    QPainterPath path = font.pathForGlyph(indexes.first());
+    // The outline sits on the baseline; its em box starts one ascent above it.
+    path.translate(0, font.ascent());
     // Scale the pixel-sized outline to the exact point size asked for.
     const double factor = points / font.pixelSize();
     return QTransform::fromScale(factor, factor).map(path);
@@ -318,7 +319,7 @@ double strokeWidth(double points, int weight) { return weight > 400 ? points * (
 
 }  // namespace
 
-bool SymbolImages::fontAvailable() { return !iconFamily().isEmpty(); }
+bool SymbolImages::fontAvailable() { return iconFont().isValid(); }
 
 std::optional<char32_t> SymbolImages::glyph(const QString& name) {
     const auto it = glyphTable().constFind(name);
