@@ -58,6 +58,7 @@ private:
             real_.reset(module.create());
             return real_.get();
         }
+        if (!done) return nullptr;
         Reply reply;
         reply.transportError = QStringLiteral("the network module cannot be loaded (%1)").arg(module.error);
         QMetaObject::invokeMethod(

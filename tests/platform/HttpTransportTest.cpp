@@ -86,6 +86,7 @@ TEST(HttpTransport, WithoutItsModuleEachRequestFailsLaterAndSaysWhy) {
     Answers answers;
     http->get(QUrl(QStringLiteral("http://127.0.0.1:1/")), 5000, answers.done());
     http->postJson(QUrl(QStringLiteral("https://127.0.0.1:1/capture/")), "{}", answers.done());
+    http->postJson(QUrl(QStringLiteral("https://127.0.0.1:1/capture/")), "{}", {});  // as the analytics post
     EXPECT_TRUE(answers.replies.isEmpty()) << "answered on a later turn, as the network would";
     answers.waitFor(2);
     ASSERT_EQ(answers.replies.size(), 2);
