@@ -1,5 +1,8 @@
 #include "app/SingleInstance.h"
 
+#include "app/UnixSocketConnection.h"
+#include "app/UnixSocketServer.h"
+
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -7,12 +10,13 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLocalSocket>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <cstring>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -21,16 +25,6 @@
 namespace wendlow::app {
 
 namespace {
-
-// The user id of the process at the other end of a connected local socket.
-std::optional<uid_t> peerUser(qintptr descriptor) {
-    struct ucred cred {};
-    socklen_t len = sizeof(cred);
-    if (getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return std::nullopt;
-    return cred.uid;
-}
-
-bool peerIsSameUser(qintptr descriptor) { return peerUser(descriptor) == getuid(); }
 
 QByteArray requestFor(const QStringList& urls) {
     if (urls.isEmpty()) return "reopen\n";
@@ -114,27 +108,40 @@ bool SingleInstance::ensurePrivateFolder(const QString& folder, QString* error) 
 SingleInstance::Exchange SingleInstance::exchange(const QByteArray& message, int timeoutMs, QByteArray* reply,
                                                   QString* error) const {
     const QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
-    socket.connectToServer(socketPath());
-    if (!socket.waitForConnected(remainingMs(deadline))) return Exchange::NotSent;
-    if (!peerIsSameUser(socket.socketDescriptor())) {
+    const int fd = UnixSocketServer::connectTo(socketPath());
+    if (fd < 0) return Exchange::NotSent;
+    const auto closeSocket = qScopeGuard([fd] { ::close(fd); });
+    if (!UnixSocketServer::isPeerSameUser(fd)) {
         *error = QStringLiteral("the socket %1 is held by a process of another user").arg(socketPath());
         return Exchange::Refused;
     }
-    socket.write(message);
-    while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(remainingMs(deadline))) return Exchange::NotSent;
-    reply->clear();
-    while (!reply->contains('\n')) {
-        if (reply->size() > kMaxMessageBytes) break;
-        if (!socket.waitForReadyRead(remainingMs(deadline))) {
-            *reply += socket.readAll();
-            if (reply->contains('\n')) break;
-            return Exchange::Unanswered;
+    // Whether the socket became ready for `events` (or failed) before the deadline.
+    const auto ready = [&](short events) {
+        for (;;) {
+            pollfd wanted{fd, events, 0};
+            const int n = ::poll(&wanted, 1, remainingMs(deadline));
+            if (n < 0 && errno == EINTR) continue;
+            return n > 0;
         }
-        *reply += socket.readAll();
+    };
+    for (qsizetype sent = 0; sent < message.size();) {
+        const ssize_t n = ::send(fd, message.constData() + sent, size_t(message.size() - sent), MSG_NOSIGNAL);
+        if (n > 0) sent += qsizetype(n);
+        else if (n < 0 && errno == EINTR) continue;
+        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ready(POLLOUT)) continue;
+        else return Exchange::NotSent;
     }
-    reply->truncate(reply->indexOf('\n'));
+    reply->clear();
+    char buffer[4096];
+    while (!reply->contains('\n') && reply->size() <= kMaxMessageBytes) {
+        const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+        if (n > 0) reply->append(buffer, qsizetype(n));
+        else if (n < 0 && errno == EINTR) continue;
+        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ready(POLLIN)) continue;
+        else return Exchange::Unanswered;  // the peer went, or the deadline passed, before a whole line
+    }
+    // An answer longer than any the instance gives reads as no known answer.
+    reply->truncate(qMax<qsizetype>(0, reply->indexOf('\n')));
     return Exchange::Answered;
 }
 
@@ -211,19 +218,17 @@ bool SingleInstance::listen(QString* error) {
         return false;
     }
     // Whoever made a socket file left here has gone: the lock was free.
-    QLocalServer::removeServer(socketPath());
-    server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(socketPath())) {
-        *error = server_->errorString();
+    ::unlink(QFile::encodeName(socketPath()).constData());
+    server_ = std::make_unique<UnixSocketServer>();
+    if (!server_->listen(socketPath(), error)) {
         server_.reset();
         return false;
     }
-    connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::handleConnection);
+    connect(server_.get(), &UnixSocketServer::newConnection, this, &SingleInstance::handleConnection);
     return true;
 }
 
-void SingleInstance::handleWorkspaceRequest(QLocalSocket* socket, const QByteArray& json) {
+void SingleInstance::handleWorkspaceRequest(UnixSocketConnection* connection, const QByteArray& json) {
     const QJsonDocument doc = QJsonDocument::fromJson(json);
     QStringList arguments;
     bool valid = doc.isArray();
@@ -231,21 +236,18 @@ void SingleInstance::handleWorkspaceRequest(QLocalSocket* socket, const QByteArr
         valid = valid && v.isString();
         arguments << v.toString();
     }
-    const QPointer<QLocalSocket> guarded(socket);
-    const WorkspaceReply reply = [guarded](QByteArray answer) {
-        if (!guarded || guarded->state() != QLocalSocket::ConnectedState) return;
-        QByteArray line = answer;
-        line.replace('\n', ' ');
-        guarded->write("result " + line + "\n");
-        guarded->flush();
-        guarded->disconnectFromServer();
-    };
     if (!valid) {
-        socket->write("error the workspace request is not a list of texts\n");
-        socket->flush();
-        socket->disconnectFromServer();
+        connection->write("error the workspace request is not a list of texts\n");
+        connection->closeAfterWriting();
         return;
     }
+    const QPointer<UnixSocketConnection> guarded(connection);
+    const WorkspaceReply reply = [guarded](QByteArray answer) {
+        if (!guarded || !guarded->isOpen()) return;
+        answer.replace('\n', ' ');
+        guarded->write("result " + answer + "\n");
+        guarded->closeAfterWriting();
+    };
     emit workspaceRequested(arguments, reply);
 }
 
@@ -274,46 +276,42 @@ SingleInstance::Handover SingleInstance::askWorkspace(const QStringList& argumen
     return refusal(reply, error);
 }
 
-void SingleInstance::handleConnection() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsSameUser(socket->socketDescriptor())) {
-            socket->abort();
-            continue;
-        }
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
-            if (buffer->size() + socket->bytesAvailable() > kMaxMessageBytes) {
-                // Refused as a whole; the connection ends and the server keeps listening.
-                socket->disconnect(this);
-                socket->readAll();
-                socket->write(QByteArray("error the request is longer than ") + QByteArray::number(kMaxMessageBytes) +
+void SingleInstance::handleConnection(UnixSocketConnection* connection) {
+    auto buffer = std::make_shared<QByteArray>();
+    const auto serve = [this, connection, buffer] {
+        // One byte past the limit is enough to know that the request is too long.
+        const QByteArray data = connection->read(kMaxMessageBytes - buffer->size() + 1);
+        if (data.isEmpty()) return;  // nothing yet, or the peer went and the connection ended
+        if (buffer->size() + data.size() > kMaxMessageBytes) {
+            // Refused as a whole; the connection ends and the server keeps listening.
+            buffer->clear();
+            connection->write(QByteArray("error the request is longer than ") + QByteArray::number(kMaxMessageBytes) +
                               " bytes\n");
-                socket->flush();
-                socket->disconnectFromServer();
-                buffer->clear();
-                return;
-            }
-            *buffer += socket->readAll();
-            // A request is complete once the client stops sending; every line ends in "\n".
-            if (!buffer->endsWith('\n')) return;
-            const QByteArray request = std::exchange(*buffer, QByteArray());
-            if (request.startsWith("workspace ")) {
-                handleWorkspaceRequest(socket, request.mid(10).trimmed());
-                return;
-            }
-            QStringList urls;
-            bool reopen = false;
-            for (const QByteArray& line : request.split('\n')) {
-                if (line == "reopen") reopen = true;
-                else if (line.startsWith("open ")) urls << QString::fromUtf8(line.mid(5));
-            }
-            socket->write("ok\n");
-            socket->flush();
-            if (!urls.isEmpty()) emit urlsReceived(urls);
-            if (reopen) emit reopenRequested();
-        });
-    }
+            connection->closeAfterWriting();
+            return;
+        }
+        *buffer += data;
+        // A request is complete once the client stops sending; every line ends in "\n".
+        if (!buffer->endsWith('\n')) return;
+        const QByteArray request = std::exchange(*buffer, QByteArray());
+        if (request.startsWith("workspace ")) {
+            handleWorkspaceRequest(connection, request.mid(10).trimmed());
+            return;
+        }
+        QStringList urls;
+        bool reopen = false;
+        for (const QByteArray& line : request.split('\n')) {
+            if (line == "reopen") reopen = true;
+            else if (line.startsWith("open ")) urls << QString::fromUtf8(line.mid(5));
+        }
+        // The peer closes once it has read this; a request that came in parts is answered per part.
+        connection->write("ok\n");
+        if (!urls.isEmpty()) emit urlsReceived(urls);
+        if (reopen) emit reopenRequested();
+    };
+    connect(connection, &UnixSocketConnection::readyRead, this, serve);
+    // What came with the connection is read at once, so requests run in the order they connected.
+    serve();
 }
 
 }  // namespace wendlow::app

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QObject>
 #include <QStringList>
@@ -10,6 +8,9 @@
 #include <memory>
 
 namespace wendlow::app {
+
+class UnixSocketConnection;
+class UnixSocketServer;
 
 // Hands the JSON answer of a workspace command back to the start that asked.
 using WorkspaceReply = std::function<void(QByteArray json)>;
@@ -83,11 +84,11 @@ private:
     Exchange exchange(const QByteArray& message, int timeoutMs, QByteArray* reply, QString* error) const;
     static Handover refusal(const QByteArray& reply, QString* error);
 
-    void handleConnection();
-    void handleWorkspaceRequest(QLocalSocket* socket, const QByteArray& json);
+    void handleConnection(UnixSocketConnection* connection);
+    void handleWorkspaceRequest(UnixSocketConnection* connection, const QByteArray& json);
     QString folder_;
     std::unique_ptr<QLockFile> lock_;
-    std::unique_ptr<QLocalServer> server_;
+    std::unique_ptr<UnixSocketServer> server_;
 };
 
 }  // namespace wendlow::app

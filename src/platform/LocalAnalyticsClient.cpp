@@ -3,9 +3,6 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUuid>
 
 namespace wendlow::platform {
@@ -56,11 +53,9 @@ void LocalAnalyticsClient::capture(const QString& event, const QVariantMap& prop
 }
 
 void LocalAnalyticsClient::post(const QUrl& url, const QByteArray& json) {
-    if (!network_) network_ = std::make_unique<QNetworkAccessManager>();
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply* reply = network_->post(request, json);
-    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    if (!http_) http_ = HttpTransport::create();
+    // The answer tells nothing the app acts on.
+    http_->postJson(url, json, {});
 }
 
 }  // namespace wendlow::platform

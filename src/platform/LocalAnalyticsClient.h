@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HttpTransport.h"
 #include "platform/Services.h"
 
 #include <QByteArray>
@@ -8,8 +9,6 @@
 
 #include <functional>
 #include <memory>
-
-class QNetworkAccessManager;
 
 namespace wendlow::platform {
 
@@ -44,7 +43,7 @@ private:
     void post(const QUrl& url, const QByteArray& json);
 
     Transport transport_;
-    std::unique_ptr<QNetworkAccessManager> network_;
+    std::unique_ptr<HttpTransport> http_;
     QString projectKey_;
     QUrl endpoint_;  // invalid unless an https:// address was configured
     QString distinctId_;

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -15,6 +14,7 @@
 
 #include <csignal>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -41,6 +41,58 @@ void leaveDeadSocket(const QString& path) {
     std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
     close(fd);
+}
+
+// A peer that speaks the wire format by hand, connected to the socket at `path`.
+class RawPeer {
+public:
+    explicit RawPeer(const QString& path) : fd_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+    }
+    ~RawPeer() { close(); }
+    bool connected() const { return connected_; }
+    // Sends all of `data` (or as much as the server takes before it closes).
+    void send(const QByteArray& data) {
+        for (qsizetype sent = 0; sent < data.size();) {
+            const ssize_t n = ::send(fd_, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL);
+            if (n <= 0) return;
+            sent += n;
+        }
+    }
+    // The first line the server answers (without its end), or what came before it closed or
+    // `timeoutMs` passed.
+    QByteArray answer(int timeoutMs = 5000) {
+        QByteArray reply;
+        pollfd p{fd_, POLLIN, 0};
+        char buffer[512];
+        while (!reply.contains('\n') && ::poll(&p, 1, timeoutMs) > 0) {
+            const ssize_t n = ::recv(fd_, buffer, sizeof(buffer), 0);
+            if (n <= 0) break;
+            reply.append(buffer, n);
+        }
+        return reply.left(reply.indexOf('\n'));
+    }
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
+
+// Runs `peer` on a thread of its own while this thread's event loop serves the instance.
+void onPeerThread(const std::function<void()>& peer) {
+    QThread* t = QThread::create(peer);
+    t->start();
+    while (!t->isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    t->wait();
+    delete t;
 }
 
 TEST(SingleInstance, ALaterStartHandsOverUrlsAndReopenAndNeverRunsBeside) {
@@ -96,21 +148,108 @@ TEST(SingleInstance, OversizedRequestsAreRefusedAndTheInstanceStaysReachable) {
 
     // A peer that ignores the limit gets a refusal, not a stalled or a dead server.
     QByteArray reply;
-    QThread* t = QThread::create([&] {
-        QLocalSocket s;
-        s.connectToServer(running.socketPath());
-        if (!s.waitForConnected(5000)) return;
-        s.write("open " + QByteArray(SingleInstance::kMaxMessageBytes + 10, 'y') + "\n");
-        s.waitForBytesWritten(5000);
-        while (!reply.contains('\n') && s.waitForReadyRead(5000)) reply += s.readAll();
+    onPeerThread([&] {
+        RawPeer peer(running.socketPath());
+        peer.send("open " + QByteArray(SingleInstance::kMaxMessageBytes + 10, 'y') + "\n");
+        reply = peer.answer();
     });
-    t->start();
-    while (!t->isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    delete t;
     EXPECT_TRUE(reply.startsWith("error ")) << reply.toStdString();
     EXPECT_TRUE(received.isEmpty());
     EXPECT_TRUE(forwardFromThread(dir.path(), {"wendlow://list"}));
     EXPECT_EQ(received, QStringList{"wendlow://list"});
+}
+
+// Descriptors this process holds, to see connections freed.
+int openDescriptors() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size()); }
+
+void serveFor(int turns) {
+    for (int i = 0; i < turns; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+TEST(SingleInstance, EachPeerIsServedOnItsOwnWithoutBlockingTheOthers) {
+    QTemporaryDir dir;
+    SingleInstance running(dir.path());
+    QString error;
+    ASSERT_EQ(running.acquire({}, &error), Role::Primary);
+    ASSERT_TRUE(running.listen(&error)) << qPrintable(error);
+    EXPECT_EQ(modeOf(running.socketPath()), mode_t(0600)) << "the socket is the user's alone";
+    QStringList received;
+    int batches = 0;
+    QObject::connect(&running, &SingleInstance::urlsReceived, [&](const QStringList& u) {
+        received += u;
+        ++batches;
+    });
+    const int descriptorsBefore = openDescriptors();
+
+    // A request in two writes, with the server reading between them.
+    RawPeer split(running.socketPath());
+    ASSERT_TRUE(split.connected());
+    split.send("open wendlow://swi");
+    serveFor(10);
+    EXPECT_TRUE(received.isEmpty()) << "half a line is no request";
+
+    // Meanwhile peers that go without a word, and one that sends too much, are dealt with.
+    for (int i = 0; i < 5; ++i) RawPeer(running.socketPath()).connected();
+    QByteArray refusal;
+    onPeerThread([&] {
+        RawPeer greedy(running.socketPath());
+        greedy.send("open " + QByteArray(SingleInstance::kMaxMessageBytes, 'z') + "\n");
+        refusal = greedy.answer();
+    });
+    EXPECT_EQ(refusal, "error the request is longer than " + QByteArray::number(SingleInstance::kMaxMessageBytes) + " bytes");
+
+    split.send("tch?space=2\n");
+    QDeadlineTimer deadline(5000);
+    while (received.isEmpty() && !deadline.hasExpired()) serveFor(1);
+    EXPECT_EQ(received, QStringList{"wendlow://switch?space=2"});
+    EXPECT_EQ(split.answer(), "ok");
+    split.close();
+    serveFor(10);
+    EXPECT_EQ(batches, 1) << "answered once";
+    EXPECT_EQ(openDescriptors(), descriptorsBefore) << "every connection that ended was freed";
+    EXPECT_TRUE(forwardFromThread(dir.path(), {"wendlow://list"}));
+    EXPECT_EQ(received.last(), "wendlow://list");
+}
+
+TEST(SingleInstance, AWorkspaceAnswerReachesItsAskerAndNothingOnceItHasGone) {
+    QTemporaryDir dir;
+    SingleInstance running(dir.path());
+    QString error;
+    ASSERT_EQ(running.acquire({}, &error), Role::Primary);
+    ASSERT_TRUE(running.listen(&error));
+    QList<QStringList> asked;
+    QList<wendlow::app::WorkspaceReply> replies;
+    QObject::connect(&running, &SingleInstance::workspaceRequested,
+                     [&](const QStringList& arguments, const wendlow::app::WorkspaceReply& reply) {
+                         asked << arguments;
+                         replies << reply;
+                     });
+
+    RawPeer gone(running.socketPath());
+    gone.send("workspace [\"list\"]\n");
+    QDeadlineTimer deadline(5000);
+    while (replies.isEmpty() && !deadline.hasExpired()) serveFor(1);
+    ASSERT_EQ(asked, QList<QStringList>{{"list"}});
+    gone.close();
+    serveFor(10);
+    replies[0]("{\"late\": true}");  // nobody to tell; must not fail
+
+    QByteArray result;
+    QThread* asker = QThread::create([&] {
+        SingleInstance client(dir.path());
+        QString why;
+        client.askWorkspace({"save", "Work"}, 5000, &result, &why);
+    });
+    asker->start();
+    deadline = QDeadlineTimer(5000);
+    while (replies.size() < 2 && !deadline.hasExpired()) serveFor(1);
+    ASSERT_EQ(replies.size(), 2);
+    EXPECT_EQ(asked[1], (QStringList{"save", "Work"}));
+    replies[1]("{\"saved\":\n1}");
+    while (!asker->isFinished()) serveFor(1);
+    asker->wait();
+    delete asker;
+    EXPECT_EQ(result, "{\"saved\": 1}") << "one line, whatever the answer holds";
 }
 
 TEST(SingleInstance, LeftoversOfAGoneInstanceAreReplacedAndALiveOnesAreKept) {

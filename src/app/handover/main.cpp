@@ -1,6 +1,6 @@
 // wendlow-handover: what wendlow-open hands a start to when it cannot finish it alone (a
 // workspace command, options, no running instance, an error to report). It runs the start's
-// hand-over with Qt Core and Network only, and becomes the app (the wendlow program beside
+// hand-over with Qt Core only, and becomes the app (the wendlow program beside
 // it) only when no instance runs.
 #include "app/StartHandover.h"
 

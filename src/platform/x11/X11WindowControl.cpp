@@ -9,7 +9,7 @@
 #include <QDeadlineTimer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QHostInfo>
+#include <QSysInfo>
 #include <QMutexLocker>
 #include <QSet>
 #include <QSocketNotifier>
@@ -805,7 +805,7 @@ quint32 X11WindowControl::pressedMouseButtons() const {
 }
 
 QDateTime X11WindowControl::launchDate(qint64 pid, const QByteArray& clientMachine) {
-    static const QString host = QHostInfo::localHostName();
+    static const QString host = QSysInfo::machineHostName();
     if (X11ClientPid::isStandIn(pid)) return {};  // no process known here
     if (!clientMachine.isEmpty() && QString::fromLocal8Bit(clientMachine) != host) return {};
     // The app's own windows are asked about at every probe; its start never changes.

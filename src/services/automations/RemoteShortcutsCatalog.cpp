@@ -5,9 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 
 #include <cmath>
@@ -16,28 +13,17 @@ namespace wendlow {
 
 // ---- The network fetch ----
 
-struct NetworkShortcutsCatalogFetcher::Network {
-    QNetworkAccessManager manager;
-};
-
-NetworkShortcutsCatalogFetcher::NetworkShortcutsCatalogFetcher() : network_(std::make_unique<Network>()) {}
+NetworkShortcutsCatalogFetcher::NetworkShortcutsCatalogFetcher() : http_(platform::HttpTransport::create()) {}
 NetworkShortcutsCatalogFetcher::~NetworkShortcutsCatalogFetcher() = default;
 
 void NetworkShortcutsCatalogFetcher::get(const QUrl& url, std::function<void(Reply)> done) {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(transferTimeoutMs);
-    QNetworkReply* reply = network_->manager.get(request);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
-        reply->deleteLater();
+    http_->get(url, transferTimeoutMs, [done = std::move(done)](platform::HttpTransport::Reply answer) {
         Reply result;
         // A server that answered gave a body, whatever its status; only no answer is an error.
-        if (reply->error() == QNetworkReply::NoError ||
-            reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-            result.data = reply->readAll();
+        if (answer.transportError)
+            result.transportError = answer.transportError;
         else
-            result.transportError = reply->errorString();
+            result.data = std::move(answer.body);
         done(result);
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HttpTransport.h"
 #include "platform/Platform.h"
 
 #include <QByteArray>
@@ -36,8 +37,7 @@ public:
     static constexpr int transferTimeoutMs = 10000;
 
 private:
-    struct Network;
-    std::unique_ptr<Network> network_;
+    std::unique_ptr<platform::HttpTransport> http_;
 };
 
 // Suggested Shortcuts from a catalogue endpoint on the web (the "shortcutsCatalog.endpoint"

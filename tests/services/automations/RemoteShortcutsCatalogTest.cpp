@@ -1,11 +1,10 @@
 #include "services/automations/RemoteShortcutsCatalog.h"
 
+#include "support/LoopbackHttpServer.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 using namespace wendlow;
 
@@ -24,37 +23,6 @@ QByteArray catalogue(const QList<QByteArray>& entries, const QByteArray& version
     return "{\"version\": " + version + ", \"lastUpdated\": null, \"shortcuts\": [" + joined + "], \"extra\": 1}";
 }
 
-// Answers every request on the loopback interface with the same reply and counts them.
-class LoopbackServer {
-public:
-    LoopbackServer() {
-        server_.listen(QHostAddress::LocalHost);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    buffer_[socket] += socket->readAll();
-                    if (!buffer_[socket].contains("\r\n\r\n")) return;
-                    ++requests;
-                    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: " +
-                                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-                    socket->disconnectFromHost();
-                });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/catalog.json").arg(server_.serverPort()); }
-    void close() { server_.close(); }
-
-    QByteArray status = "200 OK";
-    QByteArray body;
-    int requests = 0;
-
-private:
-    QTcpServer server_;
-    QMap<QTcpSocket*, QByteArray> buffer_;
-};
-
 class RemoteShortcutsCatalogTest : public test::WendlowTest {
 protected:
     // Runs the event loop and the main queue until the load is over (no fixed delay).
@@ -71,7 +39,7 @@ protected:
 };
 
 TEST_F(RemoteShortcutsCatalogTest, RepliesFromALoopbackServer) {
-    LoopbackServer server;
+    test::LoopbackHttpServer server;
     const QByteArray good = catalogue({entry("a", "developer", "\"writer\""), entry("b", "writer", "")});
     const struct {
         const char* name;
@@ -96,7 +64,7 @@ TEST_F(RemoteShortcutsCatalogTest, RepliesFromALoopbackServer) {
         server.status = c.status;
         server.body = c.body;
         server.requests = 0;
-        LoopbackServer closed;
+        test::LoopbackHttpServer closed;
         closed.close();
         env().defaults().setValue(RemoteShortcutsCatalog::endpointKey, c.reachable ? server.url() : closed.url());
         RemoteShortcutsCatalog catalog(desktop().platform());
@@ -124,7 +92,7 @@ TEST_F(RemoteShortcutsCatalogTest, RepliesFromALoopbackServer) {
 }
 
 TEST_F(RemoteShortcutsCatalogTest, FreshEntriesAreReusedUnlessForcedOrEmpty) {
-    LoopbackServer server;
+    test::LoopbackHttpServer server;
     server.body = catalogue({entry("a", "developer", "")});
     env().defaults().setValue(RemoteShortcutsCatalog::endpointKey, server.url());
     RemoteShortcutsCatalog catalog(desktop().platform());
@@ -204,7 +172,7 @@ TEST_F(RemoteShortcutsCatalogTest, DecodingAndPersonas) {
                   ->shortcuts.first().isNew,
               std::nullopt);
 
-    LoopbackServer server;
+    test::LoopbackHttpServer server;
     server.body = catalogue({entry("a", "developer", "\"writer\", \"student\""), entry("b", "writer", ""),
                              entry("c", "student", "\"Writer\"")});
     env().defaults().setValue(RemoteShortcutsCatalog::endpointKey, server.url());
