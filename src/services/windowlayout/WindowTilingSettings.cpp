@@ -137,8 +137,8 @@ std::optional<KeyboardShortcut> WindowTilingSettings::suggestedGridShortcut() co
 void WindowTilingSettings::applySuggestedGridShortcut() {
     if (!usesSuggestedGridShortcut_) return;
     const std::optional<KeyboardShortcut> suggestion = suggestedGridShortcut();
-    const std::optional<KeyboardShortcut> current =
-        shortcuts_.contains(gridHotkeyActionID) ? std::optional(shortcuts_.value(gridHotkeyActionID)) : std::nullopt;
+    std::optional<KeyboardShortcut> current;
+    if (const auto it = shortcuts_.constFind(gridHotkeyActionID); it != shortcuts_.cend()) current = *it;
     if (suggestion == current) return;
     QMap<QString, KeyboardShortcut> updated = shortcuts_;
     if (suggestion)

@@ -462,10 +462,9 @@ void AutomationsSectionContent::addForSpace(qint64 spaceID) {
 }
 
 void AutomationsSectionContent::edit(const AutomationLibraryItem& item) {
-    const std::optional<qint64> home = item.homeSpaceID(SpaceTracker::shared().allSpaces());
+    std::optional<qint64> spaceID = item.homeSpaceID(SpaceTracker::shared().allSpaces());
     // An item the By Space view built has its row's Space as its only entry.
-    const std::optional<qint64> spaceID =
-        home ? home : (item.triggersBySpace.size() == 1 ? std::optional(item.triggersBySpace.begin().key()) : std::nullopt);
+    if (!spaceID && item.triggersBySpace.size() == 1) spaceID = item.triggersBySpace.begin().key();
     if (!spaceID || sheet_) return;
     present(EditAutomationSheet::present(this, *spaceID, item.automation));
 }
