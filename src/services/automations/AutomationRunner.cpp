@@ -16,6 +16,9 @@
 
 namespace wendlow {
 
+const QString AutomationRunner::shortcutsTool = QStringLiteral("/usr/bin/shortcuts");
+const QString AutomationRunner::shell = QStringLiteral("/bin/bash");
+
 WENDLOW_DEFINE_SHARED(AutomationRunner)
 
 namespace {

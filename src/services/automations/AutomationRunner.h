@@ -89,8 +89,8 @@ public:
 
     // The tools the scripts and shortcuts run with, and the time the editors give the list
     // of shortcuts.
-    static inline const QString shortcutsTool = QStringLiteral("/usr/bin/shortcuts");
-    static inline const QString shell = QStringLiteral("/bin/bash");
+    static const QString shortcutsTool;
+    static const QString shell;
     static constexpr double shortcutsListTimeLimit = 15;
     // Starts "shortcuts list" for the editors' picker (standard error discarded), terminated
     // when still running after the time limit. `done` gets what it wrote, none when it

@@ -14,6 +14,9 @@
 
 namespace wendlow {
 
+const QString LocalShortcutsCatalog::errorText =
+    QStringLiteral("Could not load Shortcuts. You can still enter a name.");
+
 WENDLOW_DEFINE_SHARED(LocalShortcutsCatalog)
 
 LocalShortcutsCatalog::LocalShortcutsCatalog(platform::Platform& platform, QObject* parent)

@@ -19,7 +19,7 @@ public:
     static LocalShortcutsCatalog& shared();
     explicit LocalShortcutsCatalog(platform::Platform& platform, QObject* parent = nullptr);
 
-    static inline const QString errorText = QStringLiteral("Could not load Shortcuts. You can still enter a name.");
+    static const QString errorText;
 
     const QStringList& names() const { return names_; }
     bool isLoading() const { return isLoading_; }

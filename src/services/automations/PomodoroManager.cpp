@@ -11,6 +11,9 @@
 
 namespace wendlow {
 
+const QString PomodoroManager::breakMessage = QStringLiteral("Time for a break!");
+const QString PomodoroManager::breakIcon = QStringLiteral("checkmark.circle.fill");
+
 WENDLOW_DEFINE_SHARED(PomodoroManager)
 
 PomodoroManager::PomodoroManager(platform::Platform& platform, QObject* parent) : QObject(parent), platform_(platform) {}

@@ -39,8 +39,8 @@ public:
     // The timer's one-second step: publishes the time left or completes the period.
     void tick();
 
-    static inline const QString breakMessage = QStringLiteral("Time for a break!");
-    static inline const QString breakIcon = QStringLiteral("checkmark.circle.fill");
+    static const QString breakMessage;
+    static const QString breakIcon;
 
     // Called on the main queue when the timer starts, on every tick and when it is cancelled.
     // One consumer at a time: assigning replaces the previous one.

@@ -20,6 +20,8 @@
 
 namespace wendlow {
 
+const QString WendlowState::fileName = QStringLiteral("wendlow-state.json");
+
 WENDLOW_DEFINE_SHARED(WendlowState)
 
 namespace {

@@ -39,7 +39,7 @@ public:
         static std::optional<SpaceState> fromJson(const QJsonValue& value);
     };
 
-    static inline const QString fileName = QStringLiteral("wendlow-state.json");
+    static const QString fileName;
 
     static WendlowState& shared();
     explicit WendlowState(platform::Platform& platform, QObject* parent = nullptr);

@@ -13,9 +13,9 @@ struct WindowCommandError {
 
     bool operator==(const WindowCommandError&) const = default;
 
-    static inline const QString windowsDomain = QStringLiteral("Wendlow.Windows");
-    static inline const QString captureDomain = QStringLiteral("Wendlow.WindowLayoutError");
-    static inline const QString fileDomain = QStringLiteral("Wendlow.Files");
+    static const QString windowsDomain;
+    static const QString captureDomain;
+    static const QString fileDomain;
 
     static WindowCommandError needsName() { return {windowsDomain, 1, QStringLiteral("Give this workspace a name.")}; }
     static WindowCommandError stillRunning() {

@@ -17,6 +17,26 @@
 
 namespace wendlow {
 
+const QString WindowLayoutStoreError::storeUnreadableMessage =
+    QStringLiteral("The file couldn’t be opened because it isn’t in the correct format.");
+const QString WindowLayoutStoreError::invalidLayoutMessage =
+    QStringLiteral("This layout is missing a name or valid cells.");
+const QString WindowLayoutStoreError::lastLayoutMessage = QStringLiteral("The last layout can’t be deleted.");
+const QString WindowLayoutStore::layoutsFileName = QStringLiteral("layouts-v2.json");
+const QString WindowLayoutStore::legacyLayoutsFileName = QStringLiteral("layouts.json");
+const QString WindowLayoutStore::legacyBackupFileName = QStringLiteral("layouts.v1-backup.json");
+const QString WindowLayoutStore::setupsFileName = QStringLiteral("setups.json");
+const QString WindowLayoutStore::setupsBackupFileName = QStringLiteral("setups.before-merge.json");
+const QString WindowLayoutStore::layoutsBackupFileName = QStringLiteral("layouts-v2.before-merge.json");
+const QString WindowLayoutStore::customLayoutsUnreadableMessage =
+    QStringLiteral("Custom layouts could not be read. The saved file has been preserved.");
+const QString WindowLayoutStore::layoutsUnreadableMessage =
+    QStringLiteral("Layouts could not be read. The saved file has been preserved.");
+const QString WindowLayoutStore::spaceDefaultsUnreadableMessage =
+    QStringLiteral("Saved Space window defaults could not be read. They have been preserved.");
+const QString WindowLayoutStore::corruptFileMessage =
+    QStringLiteral("The file couldn’t be opened because it isn’t in the correct format.");
+
 namespace {
 
 const QString kAliasesKey = QStringLiteral("tiling.layoutAliases");

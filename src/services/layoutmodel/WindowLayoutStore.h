@@ -22,10 +22,9 @@ struct WindowLayoutStoreError {
     Kind kind = Kind::writeFailed;
     QString message;
 
-    static inline const QString storeUnreadableMessage =
-        QStringLiteral("The file couldn’t be opened because it isn’t in the correct format.");
-    static inline const QString invalidLayoutMessage = QStringLiteral("This layout is missing a name or valid cells.");
-    static inline const QString lastLayoutMessage = QStringLiteral("The last layout can’t be deleted.");
+    static const QString storeUnreadableMessage;
+    static const QString invalidLayoutMessage;
+    static const QString lastLayoutMessage;
 };
 
 // The tiling manager's stored grid layouts ("layouts-v2.json" in the "WindowLayout" folder of
@@ -36,21 +35,17 @@ struct WindowLayoutStoreError {
 class WindowLayoutStore : public QObject {
     Q_OBJECT
 public:
-    static inline const QString layoutsFileName = QStringLiteral("layouts-v2.json");
-    static inline const QString legacyLayoutsFileName = QStringLiteral("layouts.json");
-    static inline const QString legacyBackupFileName = QStringLiteral("layouts.v1-backup.json");
-    static inline const QString setupsFileName = QStringLiteral("setups.json");
-    static inline const QString setupsBackupFileName = QStringLiteral("setups.before-merge.json");
-    static inline const QString layoutsBackupFileName = QStringLiteral("layouts-v2.before-merge.json");
-    static inline const QString customLayoutsUnreadableMessage =
-        QStringLiteral("Custom layouts could not be read. The saved file has been preserved.");
-    static inline const QString layoutsUnreadableMessage =
-        QStringLiteral("Layouts could not be read. The saved file has been preserved.");
-    static inline const QString spaceDefaultsUnreadableMessage =
-        QStringLiteral("Saved Space window defaults could not be read. They have been preserved.");
+    static const QString layoutsFileName;
+    static const QString legacyLayoutsFileName;
+    static const QString legacyBackupFileName;
+    static const QString setupsFileName;
+    static const QString setupsBackupFileName;
+    static const QString layoutsBackupFileName;
+    static const QString customLayoutsUnreadableMessage;
+    static const QString layoutsUnreadableMessage;
+    static const QString spaceDefaultsUnreadableMessage;
     // The error a refused restore reports, as the system words a file in the wrong format.
-    static inline const QString corruptFileMessage =
-        QStringLiteral("The file couldn’t be opened because it isn’t in the correct format.");
+    static const QString corruptFileMessage;
 
     // Reads nothing yet: the tiling manager loads each part in its order of construction.
     explicit WindowLayoutStore(platform::Platform& platform, QObject* parent = nullptr);

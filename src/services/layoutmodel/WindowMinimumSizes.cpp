@@ -7,6 +7,8 @@
 
 namespace wendlow {
 
+const QString WindowMinimumSizes::defaultsKey = QStringLiteral("tiling.observedMinimumSizes");
+
 namespace {
 // A window that ends up more than this much larger than asked refused the size.
 constexpr double kRefusal = 24;

@@ -18,7 +18,7 @@ namespace wendlow {
 // means no minimum was learned in that dimension.
 class WindowMinimumSizes {
 public:
-    static inline const QString defaultsKey = QStringLiteral("tiling.observedMinimumSizes");
+    static const QString defaultsKey;
     static constexpr int maxWindowEntries = 400;
 
     explicit WindowMinimumSizes(platform::Platform& platform);

@@ -10,6 +10,9 @@
 
 namespace wendlow {
 
+const QString WindowWorkspaceStore::unreadablePrefix =
+    QStringLiteral("Saved workspaces could not be read. The original file has been preserved. ");
+
 void WindowWorkspaceStore::load() {
     workspaces_.clear();
     storageError_.reset();

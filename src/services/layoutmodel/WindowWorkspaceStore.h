@@ -26,8 +26,7 @@ public:
     // Writes the whole list and then holds it; the reason on failure, when nothing changed.
     std::optional<WindowCommandError> save(const QList<SavedWindowWorkspace>& workspaces);
 
-    static inline const QString unreadablePrefix =
-        QStringLiteral("Saved workspaces could not be read. The original file has been preserved. ");
+    static const QString unreadablePrefix;
 
 private:
     QString path_;

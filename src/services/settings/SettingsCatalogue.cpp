@@ -11,6 +11,65 @@
 
 namespace wendlow {
 
+const QString settingsKeys::spaceNames = QStringLiteral("spaceNamesByID");
+const QString settingsKeys::spaceIcons = QStringLiteral("spaceIconsByID");
+const QString settingsKeys::spaceColors = QStringLiteral("spaceColorsByID");
+const QString settingsKeys::spaceInactive = QStringLiteral("spaceInactiveByID");
+const QString settingsKeys::spaceShortcuts = QStringLiteral("spaceShortcutsByID");
+const QString settingsKeys::spaceAutomations = QStringLiteral("spaceAutomationsByID");
+const QString settingsKeys::spaceGroupMeta = QStringLiteral("spaceGroupMetaByID");
+const QString settingsKeys::hideDimmedSpaces = QStringLiteral("hideDimmedSpaces");
+const QString settingsKeys::noteNubsEnabled = QStringLiteral("noteNubsEnabled");
+const QString settingsKeys::colorBadgesEnabled = QStringLiteral("colorBadgesEnabled");
+const QString settingsKeys::showMenuBarLabel = QStringLiteral("showMenuBarLabel");
+const QString settingsKeys::keepPopupOpenOnArrowNav = QStringLiteral("keepPopupOpenOnArrowNav");
+const QString settingsKeys::showRecentTab = QStringLiteral("showRecentTab");
+const QString settingsKeys::quickSwitcherTips = QStringLiteral("quickSwitcherTips");
+const QString settingsKeys::fullSpaceNames = QStringLiteral("fullSpaceNames");
+const QString settingsKeys::showLastSpaceRow = QStringLiteral("showLastSpaceRow");
+const QString settingsKeys::showOnlyCurrentDisplaySpaces = QStringLiteral("showOnlyCurrentDisplaySpaces");
+const QString settingsKeys::showSpaceBar = QStringLiteral("showSpaceBar");
+const QString settingsKeys::notchSpacesEnabled = QStringLiteral("notchSpacesEnabled");
+const QString settingsKeys::topBarBelowMenuBar = QStringLiteral("topBarBelowMenuBar");
+const QString settingsKeys::dragToSwitchEnabled = QStringLiteral("dragToSwitchEnabled");
+const QString settingsKeys::dragToSwitchTipShown = QStringLiteral("dragToSwitchTipShown");
+const QString settingsKeys::dragSwitchOnHover = QStringLiteral("dragSwitchOnHover");
+const QString settingsKeys::dragSwitchHoverDelay = QStringLiteral("dragSwitchHoverDelay");
+const QString settingsKeys::dragSwitchModifier = QStringLiteral("dragSwitchModifier");
+const QString settingsKeys::dragSwitchToggleMode = QStringLiteral("dragSwitchToggleMode");
+const QString settingsKeys::missionControlLabelsEnabled = QStringLiteral("missionControlLabelsEnabled");
+const QString settingsKeys::mcLabelsFullScreen = QStringLiteral("mcLabelsFullScreen");
+const QString settingsKeys::mcCurrentMarker = QStringLiteral("mcCurrentMarker");
+const QString settingsKeys::mcLabelsIconStyle = QStringLiteral("mcLabelsIconStyle");
+const QString settingsKeys::mcLabelsCoverDesktopNames = QStringLiteral("mcLabelsCoverDesktopNames");
+const QString settingsKeys::mcLabelsHideLargeLabels = QStringLiteral("mcLabelsHideLargeLabels");
+const QString settingsKeys::mcPreviewBordersEnabled = QStringLiteral("mcPreviewBordersEnabled");
+const QString settingsKeys::mcPreviewBorderWidth = QStringLiteral("mcPreviewBorderWidth");
+const QString settingsKeys::mcLabelsShowIndex = QStringLiteral("mcLabelsShowIndex");
+const QString settingsKeys::mcLabelsUseSpaceColor = QStringLiteral("mcLabelsUseSpaceColor");
+const QString settingsKeys::mcLabelsPosition = QStringLiteral("mcLabelsPosition");
+const QString settingsKeys::mcLabelsBgColor = QStringLiteral("mcLabelsBgColorHex");
+const QString settingsKeys::mcLabelsBgOpacity = QStringLiteral("mcLabelsBgOpacity");
+const QString settingsKeys::mcLabelsFontScale = QStringLiteral("mcLabelsFontScale");
+const QString settingsKeys::mcLabelsFontColor = QStringLiteral("mcLabelsFontColorHex");
+const QString settingsKeys::mcLabelsHideStrategy = QStringLiteral("mcLabelsHideStrategy");
+const QString settingsKeys::mcLabelsDetectionMethod = QStringLiteral("mcLabelsDetectionMethod");
+const QString settingsKeys::mcLabelsShowCurrentSpace = QStringLiteral("mcLabelsShowCurrentSpace");
+const QString settingsKeys::showAllSpacesInMenuBar = QStringLiteral("showAllSpacesInMenuBar");
+const QString settingsKeys::allSpacesMenuBarShape = QStringLiteral("allSpacesMenuBarShape");
+const QString settingsKeys::allSpacesShowNumbers = QStringLiteral("allSpacesShowNumbers");
+const QString settingsKeys::minimalMenuBarIcon = QStringLiteral("minimalMenuBarIcon");
+const QString settingsKeys::minimalMenuBarIconMultiDisplayOnly = QStringLiteral("minimalMenuBarIconMultiDisplayOnly");
+const QString settingsKeys::allSpacesNameLetters = QStringLiteral("allSpacesNameLetters");
+const QString settingsKeys::allSpacesMaxWidth = QStringLiteral("allSpacesMaxWidth");
+const QString settingsKeys::menuBarMaxHeight = QStringLiteral("menuBarMaxHeight");
+const QString settingsKeys::appearanceMode = QStringLiteral("appearanceMode");
+const QString settingsKeys::lastPickerViewMode = QStringLiteral("lastPickerViewMode");
+const QString settingsKeys::launchAtLoginConfigured = QStringLiteral("launchAtLoginConfigured");
+const QString settingsKeys::legacyLabelsUseIcon = QStringLiteral("mcLabelsUseIcon");
+const QString settingsKeys::didMigrateSandboxData = QStringLiteral("didMigrateSandboxData");
+const QString focusPlaylistID = QStringLiteral("37i9dQZF1DWZeKCadgRdKQ");
+
 namespace {
 
 // Position after blanks, an optional sign and (when `skipZeros`) leading zeros.

@@ -130,73 +130,73 @@ using SpaceGroupMetaMap = QMap<QString, QMap<QString, QString>>;
 
 namespace settingsKeys {
 // Per-Space data.
-inline const QString spaceNames = QStringLiteral("spaceNamesByID");
-inline const QString spaceIcons = QStringLiteral("spaceIconsByID");
-inline const QString spaceColors = QStringLiteral("spaceColorsByID");
-inline const QString spaceInactive = QStringLiteral("spaceInactiveByID");
-inline const QString spaceShortcuts = QStringLiteral("spaceShortcutsByID");
-inline const QString spaceAutomations = QStringLiteral("spaceAutomationsByID");
-inline const QString spaceGroupMeta = QStringLiteral("spaceGroupMetaByID");
+extern const QString spaceNames;
+extern const QString spaceIcons;
+extern const QString spaceColors;
+extern const QString spaceInactive;
+extern const QString spaceShortcuts;
+extern const QString spaceAutomations;
+extern const QString spaceGroupMeta;
 // Quick switcher and lists.
-inline const QString hideDimmedSpaces = QStringLiteral("hideDimmedSpaces");
-inline const QString noteNubsEnabled = QStringLiteral("noteNubsEnabled");
-inline const QString colorBadgesEnabled = QStringLiteral("colorBadgesEnabled");
-inline const QString showMenuBarLabel = QStringLiteral("showMenuBarLabel");
-inline const QString keepPopupOpenOnArrowNav = QStringLiteral("keepPopupOpenOnArrowNav");
-inline const QString showRecentTab = QStringLiteral("showRecentTab");
-inline const QString quickSwitcherTips = QStringLiteral("quickSwitcherTips");
-inline const QString fullSpaceNames = QStringLiteral("fullSpaceNames");
-inline const QString showLastSpaceRow = QStringLiteral("showLastSpaceRow");
-inline const QString showOnlyCurrentDisplaySpaces = QStringLiteral("showOnlyCurrentDisplaySpaces");
-inline const QString showSpaceBar = QStringLiteral("showSpaceBar");
+extern const QString hideDimmedSpaces;
+extern const QString noteNubsEnabled;
+extern const QString colorBadgesEnabled;
+extern const QString showMenuBarLabel;
+extern const QString keepPopupOpenOnArrowNav;
+extern const QString showRecentTab;
+extern const QString quickSwitcherTips;
+extern const QString fullSpaceNames;
+extern const QString showLastSpaceRow;
+extern const QString showOnlyCurrentDisplaySpaces;
+extern const QString showSpaceBar;
 // Notch strips and drag-to-switch.
-inline const QString notchSpacesEnabled = QStringLiteral("notchSpacesEnabled");
-inline const QString topBarBelowMenuBar = QStringLiteral("topBarBelowMenuBar");
-inline const QString dragToSwitchEnabled = QStringLiteral("dragToSwitchEnabled");
-inline const QString dragToSwitchTipShown = QStringLiteral("dragToSwitchTipShown");
-inline const QString dragSwitchOnHover = QStringLiteral("dragSwitchOnHover");
-inline const QString dragSwitchHoverDelay = QStringLiteral("dragSwitchHoverDelay");
-inline const QString dragSwitchModifier = QStringLiteral("dragSwitchModifier");
-inline const QString dragSwitchToggleMode = QStringLiteral("dragSwitchToggleMode");
+extern const QString notchSpacesEnabled;
+extern const QString topBarBelowMenuBar;
+extern const QString dragToSwitchEnabled;
+extern const QString dragToSwitchTipShown;
+extern const QString dragSwitchOnHover;
+extern const QString dragSwitchHoverDelay;
+extern const QString dragSwitchModifier;
+extern const QString dragSwitchToggleMode;
 // Mission Control labels.
-inline const QString missionControlLabelsEnabled = QStringLiteral("missionControlLabelsEnabled");
-inline const QString mcLabelsFullScreen = QStringLiteral("mcLabelsFullScreen");
-inline const QString mcCurrentMarker = QStringLiteral("mcCurrentMarker");
-inline const QString mcLabelsIconStyle = QStringLiteral("mcLabelsIconStyle");
-inline const QString mcLabelsCoverDesktopNames = QStringLiteral("mcLabelsCoverDesktopNames");
-inline const QString mcLabelsHideLargeLabels = QStringLiteral("mcLabelsHideLargeLabels");
-inline const QString mcPreviewBordersEnabled = QStringLiteral("mcPreviewBordersEnabled");
-inline const QString mcPreviewBorderWidth = QStringLiteral("mcPreviewBorderWidth");
-inline const QString mcLabelsShowIndex = QStringLiteral("mcLabelsShowIndex");
-inline const QString mcLabelsUseSpaceColor = QStringLiteral("mcLabelsUseSpaceColor");
-inline const QString mcLabelsPosition = QStringLiteral("mcLabelsPosition");
-inline const QString mcLabelsBgColor = QStringLiteral("mcLabelsBgColorHex");
-inline const QString mcLabelsBgOpacity = QStringLiteral("mcLabelsBgOpacity");
-inline const QString mcLabelsFontScale = QStringLiteral("mcLabelsFontScale");
-inline const QString mcLabelsFontColor = QStringLiteral("mcLabelsFontColorHex");
-inline const QString mcLabelsHideStrategy = QStringLiteral("mcLabelsHideStrategy");
-inline const QString mcLabelsDetectionMethod = QStringLiteral("mcLabelsDetectionMethod");
-inline const QString mcLabelsShowCurrentSpace = QStringLiteral("mcLabelsShowCurrentSpace");
+extern const QString missionControlLabelsEnabled;
+extern const QString mcLabelsFullScreen;
+extern const QString mcCurrentMarker;
+extern const QString mcLabelsIconStyle;
+extern const QString mcLabelsCoverDesktopNames;
+extern const QString mcLabelsHideLargeLabels;
+extern const QString mcPreviewBordersEnabled;
+extern const QString mcPreviewBorderWidth;
+extern const QString mcLabelsShowIndex;
+extern const QString mcLabelsUseSpaceColor;
+extern const QString mcLabelsPosition;
+extern const QString mcLabelsBgColor;
+extern const QString mcLabelsBgOpacity;
+extern const QString mcLabelsFontScale;
+extern const QString mcLabelsFontColor;
+extern const QString mcLabelsHideStrategy;
+extern const QString mcLabelsDetectionMethod;
+extern const QString mcLabelsShowCurrentSpace;
 // Menu-bar item.
-inline const QString showAllSpacesInMenuBar = QStringLiteral("showAllSpacesInMenuBar");
-inline const QString allSpacesMenuBarShape = QStringLiteral("allSpacesMenuBarShape");
-inline const QString allSpacesShowNumbers = QStringLiteral("allSpacesShowNumbers");
-inline const QString minimalMenuBarIcon = QStringLiteral("minimalMenuBarIcon");
-inline const QString minimalMenuBarIconMultiDisplayOnly = QStringLiteral("minimalMenuBarIconMultiDisplayOnly");
-inline const QString allSpacesNameLetters = QStringLiteral("allSpacesNameLetters");
-inline const QString allSpacesMaxWidth = QStringLiteral("allSpacesMaxWidth");
-inline const QString menuBarMaxHeight = QStringLiteral("menuBarMaxHeight");
+extern const QString showAllSpacesInMenuBar;
+extern const QString allSpacesMenuBarShape;
+extern const QString allSpacesShowNumbers;
+extern const QString minimalMenuBarIcon;
+extern const QString minimalMenuBarIconMultiDisplayOnly;
+extern const QString allSpacesNameLetters;
+extern const QString allSpacesMaxWidth;
+extern const QString menuBarMaxHeight;
 // Application.
-inline const QString appearanceMode = QStringLiteral("appearanceMode");
-inline const QString lastPickerViewMode = QStringLiteral("lastPickerViewMode");
+extern const QString appearanceMode;
+extern const QString lastPickerViewMode;
 // Keys that are not settings.
-inline const QString launchAtLoginConfigured = QStringLiteral("launchAtLoginConfigured");
-inline const QString legacyLabelsUseIcon = QStringLiteral("mcLabelsUseIcon");
-inline const QString didMigrateSandboxData = QStringLiteral("didMigrateSandboxData");
+extern const QString launchAtLoginConfigured;
+extern const QString legacyLabelsUseIcon;
+extern const QString didMigrateSandboxData;
 }  // namespace settingsKeys
 
 // The focus playlist that the built-in templates play and the Focus Music repair uses.
-inline const QString focusPlaylistID = QStringLiteral("37i9dQZF1DWZeKCadgRdKQ");
+extern const QString focusPlaylistID;
 
 // --- Read rules by stored form -----------------------------------------------------------
 

@@ -11,6 +11,8 @@
 
 namespace wendlow {
 
+const QString SettingsManager::explicitlyResetSpaceUUIDsKey = QStringLiteral("explicitlyResetSpaceUUIDs");
+
 WENDLOW_DEFINE_SHARED(SettingsManager)
 
 namespace {

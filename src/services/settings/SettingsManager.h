@@ -435,7 +435,7 @@ public:
     void setInactive(bool inactive, qint64 spaceID);
 
     // Stable keys ("uuid:…") of Spaces whose name the user reset.
-    static inline const QString explicitlyResetSpaceUUIDsKey = QStringLiteral("explicitlyResetSpaceUUIDs");
+    static const QString explicitlyResetSpaceUUIDsKey;
 
     // The stored chords. Every assignment writes at once and then calls onShortcutsChanged.
     const SpaceShortcutMap& spaceShortcuts() const { return spaceShortcuts_; }

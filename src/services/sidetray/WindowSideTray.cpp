@@ -16,6 +16,19 @@
 
 namespace wendlow {
 
+const QString WindowSideTray::journalKey = QStringLiteral("tiling.sideTrayRecovery");
+const QString WindowSideTray::introductionKey = QStringLiteral("tiling.sideTrayIntroductionSeen.v1");
+const QString WindowSideTray::usageSortKey = QStringLiteral("windowUsage.sort");
+const QString WindowSideTray::pasteboardType = QStringLiteral("com.wendlow.side-tray-window");
+const QString WindowSideTray::noAccessMessage =
+    QStringLiteral("Wendlow can’t read this screen, so the side tray can’t open.");
+const QString WindowSideTray::noWindowsMessage = QStringLiteral("No windows are available to place on this screen.");
+const QString WindowSideTray::captureFailedMessage =
+    QStringLiteral("Couldn’t read window pictures. Wendlow can’t read this screen.");
+const QString WindowSideTray::closeFailedMessage =
+    QStringLiteral("This window couldn’t be closed. Try closing it in its app.");
+const QString WindowSideTray::finishClosingMessage = QStringLiteral("Finish closing the window in its app.");
+
 WENDLOW_DEFINE_SHARED(WindowSideTray)
 
 void WindowSideTray::install() {

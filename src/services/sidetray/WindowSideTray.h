@@ -38,18 +38,15 @@ public:
     ~WindowSideTray() override;
 
     static constexpr double messageLifetime = 8;
-    static inline const QString journalKey = QStringLiteral("tiling.sideTrayRecovery");
-    static inline const QString introductionKey = QStringLiteral("tiling.sideTrayIntroductionSeen.v1");
-    static inline const QString usageSortKey = QStringLiteral("windowUsage.sort");
-    static inline const QString pasteboardType = QStringLiteral("com.wendlow.side-tray-window");
-    static inline const QString noAccessMessage =
-        QStringLiteral("Wendlow can’t read this screen, so the side tray can’t open.");
-    static inline const QString noWindowsMessage = QStringLiteral("No windows are available to place on this screen.");
-    static inline const QString captureFailedMessage =
-        QStringLiteral("Couldn’t read window pictures. Wendlow can’t read this screen.");
-    static inline const QString closeFailedMessage =
-        QStringLiteral("This window couldn’t be closed. Try closing it in its app.");
-    static inline const QString finishClosingMessage = QStringLiteral("Finish closing the window in its app.");
+    static const QString journalKey;
+    static const QString introductionKey;
+    static const QString usageSortKey;
+    static const QString pasteboardType;
+    static const QString noAccessMessage;
+    static const QString noWindowsMessage;
+    static const QString captureFailedMessage;
+    static const QString closeFailedMessage;
+    static const QString finishClosingMessage;
 
     // ---- State
     bool active() const override { return active_; }

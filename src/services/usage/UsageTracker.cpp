@@ -15,6 +15,21 @@
 
 namespace wendlow {
 
+const QString usage_detail::kShortcutOpened = QStringLiteral("usage_shortcutOpened");
+const QString usage_detail::kSpacesSwitched = QStringLiteral("usage_spacesSwitched");
+const QString usage_detail::kMonthSwitchCount = QStringLiteral("usage_monthSwitchCount");
+const QString usage_detail::kCurrentMonth = QStringLiteral("usage_currentMonth");
+const QString usage_detail::kFirstLaunchDate = QStringLiteral("usage_firstLaunchDate");
+const QString usage_detail::kTimeTrackingEnabled = QStringLiteral("usage_timeTrackingEnabled");
+const QString usage_detail::kIdleThreshold = QStringLiteral("usage_idleThreshold");
+const QString usage_detail::kShowInactiveTime = QStringLiteral("usage_showInactiveTime");
+const QString usage_detail::kRecentSpaces = QStringLiteral("usage_recentSpaces");
+const QString usage_detail::kLastLeftBySpace = QStringLiteral("usage_lastLeftBySpace");
+const QString usage_detail::kTimeBySpaceDaily = QStringLiteral("usage_timeBySpaceDailyV2");
+const QString usage_detail::kAppTimeBySpaceDaily = QStringLiteral("usage_appTimeBySpaceDaily");
+const QString usage_detail::kDailyUsage = QStringLiteral("usage_daily");
+const QString usage_detail::kSessions = QStringLiteral("usage_manualSessions");
+
 WENDLOW_DEFINE_SHARED(UsageTracker)
 
 using namespace usage_detail;

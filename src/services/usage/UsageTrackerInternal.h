@@ -12,20 +12,20 @@
 
 namespace wendlow::usage_detail {
 
-inline const QString kShortcutOpened = QStringLiteral("usage_shortcutOpened");
-inline const QString kSpacesSwitched = QStringLiteral("usage_spacesSwitched");
-inline const QString kMonthSwitchCount = QStringLiteral("usage_monthSwitchCount");
-inline const QString kCurrentMonth = QStringLiteral("usage_currentMonth");
-inline const QString kFirstLaunchDate = QStringLiteral("usage_firstLaunchDate");
-inline const QString kTimeTrackingEnabled = QStringLiteral("usage_timeTrackingEnabled");
-inline const QString kIdleThreshold = QStringLiteral("usage_idleThreshold");
-inline const QString kShowInactiveTime = QStringLiteral("usage_showInactiveTime");
-inline const QString kRecentSpaces = QStringLiteral("usage_recentSpaces");
-inline const QString kLastLeftBySpace = QStringLiteral("usage_lastLeftBySpace");
-inline const QString kTimeBySpaceDaily = QStringLiteral("usage_timeBySpaceDailyV2");
-inline const QString kAppTimeBySpaceDaily = QStringLiteral("usage_appTimeBySpaceDaily");
-inline const QString kDailyUsage = QStringLiteral("usage_daily");
-inline const QString kSessions = QStringLiteral("usage_manualSessions");
+extern const QString kShortcutOpened;
+extern const QString kSpacesSwitched;
+extern const QString kMonthSwitchCount;
+extern const QString kCurrentMonth;
+extern const QString kFirstLaunchDate;
+extern const QString kTimeTrackingEnabled;
+extern const QString kIdleThreshold;
+extern const QString kShowInactiveTime;
+extern const QString kRecentSpaces;
+extern const QString kLastLeftBySpace;
+extern const QString kTimeBySpaceDaily;
+extern const QString kAppTimeBySpaceDaily;
+extern const QString kDailyUsage;
+extern const QString kSessions;
 
 constexpr double kDefaultIdleThreshold = 30;
 constexpr qint64 kMaxSecondsPerClose = 120;

@@ -9,6 +9,8 @@
 
 namespace wendlow {
 
+const QString GridTour::seenKey = QStringLiteral("tiling.gridTourSeen.v1");
+
 WENDLOW_DEFINE_SHARED(GridTour)
 
 namespace {

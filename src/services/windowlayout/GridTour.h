@@ -59,7 +59,7 @@ public:
     ~GridTour() override;
 
     static const QList<GridTourStep>& steps();
-    static inline const QString seenKey = QStringLiteral("tiling.gridTourSeen.v1");
+    static const QString seenKey;
     static constexpr double tickSeconds = 0.25;
     // How long after a start any toolbar may become the host.
     static constexpr double adoptAnySeconds = 0.6;

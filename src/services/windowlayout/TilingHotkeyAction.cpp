@@ -2,6 +2,16 @@
 
 namespace wendlow {
 
+const QString TilingHotkeyAction::layoutPickerID = QStringLiteral("layout.picker");
+const QString TilingHotkeyAction::spaceDefaultsID = QStringLiteral("space.defaults");
+const QString TilingHotkeyAction::sendToCellID = QStringLiteral("window.sendToCell");
+const QString TilingHotkeyAction::screenNextID = QStringLiteral("screen.next");
+const QString TilingHotkeyAction::screenPreviousID = QStringLiteral("screen.previous");
+const QString TilingHotkeyAction::screenSwapNextID = QStringLiteral("screen.swapNext");
+const QString TilingHotkeyAction::screenSwapPreviousID = QStringLiteral("screen.swapPrevious");
+const QString TilingHotkeyAction::undoID = QStringLiteral("undo");
+const QString TilingHotkeyAction::dragID = QStringLiteral("drag");
+
 namespace {
 
 constexpr QLatin1String kSnap("snap.");

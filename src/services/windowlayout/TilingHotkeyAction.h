@@ -28,15 +28,15 @@ struct TilingHotkeyAction {
     static QList<TilingHotkeyAction> catalogue();
 
     // Ids of the actions that are not a position, an arrangement or a workspace.
-    static inline const QString layoutPickerID = QStringLiteral("layout.picker");
-    static inline const QString spaceDefaultsID = QStringLiteral("space.defaults");
-    static inline const QString sendToCellID = QStringLiteral("window.sendToCell");
-    static inline const QString screenNextID = QStringLiteral("screen.next");
-    static inline const QString screenPreviousID = QStringLiteral("screen.previous");
-    static inline const QString screenSwapNextID = QStringLiteral("screen.swapNext");
-    static inline const QString screenSwapPreviousID = QStringLiteral("screen.swapPrevious");
-    static inline const QString undoID = QStringLiteral("undo");
-    static inline const QString dragID = QStringLiteral("drag");
+    static const QString layoutPickerID;
+    static const QString spaceDefaultsID;
+    static const QString sendToCellID;
+    static const QString screenNextID;
+    static const QString screenPreviousID;
+    static const QString screenSwapNextID;
+    static const QString screenSwapPreviousID;
+    static const QString undoID;
+    static const QString dragID;
 
     static QString snapID(WindowTile tile);
     static QString arrangeID(WindowArrangement arrangement);

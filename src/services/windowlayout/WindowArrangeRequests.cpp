@@ -19,6 +19,21 @@
 
 namespace wendlow {
 
+const QString WindowArrangeRequests::displayUnavailableMessage = QStringLiteral("This Space’s display is unavailable.");
+const QString WindowArrangeRequests::noDisplayMessage = QStringLiteral("No display is available.");
+const QString WindowArrangeRequests::noWindowsToArrangeMessage =
+    QStringLiteral("No windows are available to arrange on this display.");
+const QString WindowArrangeRequests::arrangeTilingOffMessage =
+    QStringLiteral("Enable window tiling in Windows to arrange windows.");
+const QString WindowArrangeRequests::rotateFirstMessage =
+    QStringLiteral("Arrange this grid first, then rotate its windows.");
+const QString WindowArrangeRequests::gridChangedMessage =
+    QStringLiteral("The grid changed. Arrange it again before rotating.");
+const QString WindowArrangeRequests::windowMovedMessage =
+    QStringLiteral("A window moved since arranging. Arrange again before rotating.");
+const QString WindowArrangeRequests::rotationRestoredMessage =
+    QStringLiteral("A window needs a larger cell. The previous arrangement was restored.");
+
 using namespace std::chrono_literals;
 using Pairs = QList<QPair<int, int>>;
 

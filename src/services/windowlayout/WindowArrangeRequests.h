@@ -89,20 +89,14 @@ public:
     void arrangeBuiltIn(WindowArrangement arrangement);
     void applySpaceWindowDefaults(const SpaceTracker::SpaceInfo& space);
     void activateSpaceWindowDefaults();
-    static inline const QString displayUnavailableMessage = QStringLiteral("This Space’s display is unavailable.");
-    static inline const QString noDisplayMessage = QStringLiteral("No display is available.");
-    static inline const QString noWindowsToArrangeMessage =
-        QStringLiteral("No windows are available to arrange on this display.");
-    static inline const QString arrangeTilingOffMessage =
-        QStringLiteral("Enable window tiling in Windows to arrange windows.");
-    static inline const QString rotateFirstMessage =
-        QStringLiteral("Arrange this grid first, then rotate its windows.");
-    static inline const QString gridChangedMessage =
-        QStringLiteral("The grid changed. Arrange it again before rotating.");
-    static inline const QString windowMovedMessage =
-        QStringLiteral("A window moved since arranging. Arrange again before rotating.");
-    static inline const QString rotationRestoredMessage =
-        QStringLiteral("A window needs a larger cell. The previous arrangement was restored.");
+    static const QString displayUnavailableMessage;
+    static const QString noDisplayMessage;
+    static const QString noWindowsToArrangeMessage;
+    static const QString arrangeTilingOffMessage;
+    static const QString rotateFirstMessage;
+    static const QString gridChangedMessage;
+    static const QString windowMovedMessage;
+    static const QString rotationRestoredMessage;
 
 
 private:

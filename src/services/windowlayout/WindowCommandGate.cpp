@@ -6,6 +6,12 @@
 
 namespace wendlow {
 
+const QString WindowCommandGate::messageToastIcon = QStringLiteral("rectangle.split.2x2");
+const QString WindowCommandGate::remoteControlMessage =
+    QStringLiteral("Window controls are unavailable while a remote-control app is active.");
+const QString WindowCommandGate::noWindowControlMessage =
+    QStringLiteral("Wendlow cannot move windows on this desktop.");
+
 WindowCommandGate::WindowCommandGate(WindowTilingManager& manager, platform::Platform& platform)
     : manager_(manager), platform_(platform) {}
 

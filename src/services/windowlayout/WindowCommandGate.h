@@ -31,7 +31,7 @@ public:
     std::optional<double> nextMessageLifetime() const { return nextMessageLifetime_; }
     void setNextMessageLifetime(std::optional<double> seconds) { nextMessageLifetime_ = seconds; }
     static constexpr double defaultMessageLifetime = 5;
-    static inline const QString messageToastIcon = QStringLiteral("rectangle.split.2x2");
+    static const QString messageToastIcon;
     static constexpr double messageToastWidth = 400;
     static constexpr double messageToastDuration = 3;
 
@@ -44,11 +44,9 @@ public:
     // control is not allowed (the reason in `message`): marks busy, clears the message, runs
     // it and clears busy when it calls its `done`.
     void runWindowCommand(WindowOperation operation);
-    static inline const QString remoteControlMessage =
-        QStringLiteral("Window controls are unavailable while a remote-control app is active.");
+    static const QString remoteControlMessage;
     // Shown when the desktop gives no reason of its own why windows cannot be controlled.
-    static inline const QString noWindowControlMessage =
-        QStringLiteral("Wendlow cannot move windows on this desktop.");
+    static const QString noWindowControlMessage;
 
 private:
     WindowTilingManager& manager_;

@@ -14,6 +14,13 @@
 
 namespace wendlow {
 
+const QString WindowPlacements::noAppWindowMessage = QStringLiteral("Select an app window first.");
+const QString WindowPlacements::noVisibleWindowMessage =
+    QStringLiteral("This app has no visible, resizable window on the current Space.");
+const QString WindowPlacements::cellTooSmallMessage = QStringLiteral("This window needs a larger cell.");
+const QString WindowPlacements::placementFailedMessage =
+    QStringLiteral("This window couldn’t be placed. It may have a minimum size or not allow resizing.");
+
 namespace {
 
 const QString kPreferencesKey = QStringLiteral("tiling.appPlacementPreferences");

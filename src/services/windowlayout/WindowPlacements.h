@@ -50,9 +50,8 @@ public:
         LayoutDisplay display;
     };
     Async<std::optional<TargetWindow>> targetWindow();
-    static inline const QString noAppWindowMessage = QStringLiteral("Select an app window first.");
-    static inline const QString noVisibleWindowMessage =
-        QStringLiteral("This app has no visible, resizable window on the current Space.");
+    static const QString noAppWindowMessage;
+    static const QString noVisibleWindowMessage;
 
     // Snaps the target window to `tile`; from a hotkey the halves and the centre cycle their
     // width on repeated presses. Runs inside the command gate (see `snap`).
@@ -72,9 +71,8 @@ public:
     // window that keeps its own size is only kept on the display. True when placed.
     Async<bool> place(TileWindow window, QRectF target, LayoutDisplay display, bool reportFailure,
                       bool allowConstrainedSize, bool requireCellFit);
-    static inline const QString cellTooSmallMessage = QStringLiteral("This window needs a larger cell.");
-    static inline const QString placementFailedMessage =
-        QStringLiteral("This window couldn’t be placed. It may have a minimum size or not allow resizing.");
+    static const QString cellTooSmallMessage;
+    static const QString placementFailedMessage;
     struct OriginalFrame {
         TileWindow window;
         QRectF frame;

@@ -10,6 +10,28 @@
 
 namespace wendlow {
 
+const QString WindowSingleCommands::overlapsNearbyCellsMessage =
+    QStringLiteral("This window cannot shrink to fit the cell, so it overlaps nearby cells.");
+const QString WindowSingleCommands::cannotSwapMessage =
+    QStringLiteral("These two windows can't swap: one doesn't fit the other cell.");
+const QString WindowSingleCommands::swapWindowsMissingMessage = QStringLiteral("Couldn't find both windows to swap.");
+const QString WindowSingleCommands::noOriginalPositionMessage =
+    QStringLiteral("There is no original position for this window.");
+const QString WindowSingleCommands::originalDisplayGoneMessage =
+    QStringLiteral("The original display is no longer available.");
+const QString WindowSingleCommands::originalRestoreFailedMessage =
+    QStringLiteral("The app could not restore this window\u2019s original position.");
+const QString WindowSingleCommands::originalRestoredMessage = QStringLiteral("Original position restored.");
+const QString WindowSingleCommands::needAnotherDisplayMessage =
+    QStringLiteral("Connect another display to move windows between screens.");
+const QString WindowSingleCommands::noSwapPartnerMessage =
+    QStringLiteral("There is no window on the other display to swap with.");
+const QString WindowSingleCommands::displaysSwappedMessage = QStringLiteral("Windows swapped between displays.");
+const QString WindowSingleCommands::displaySwapRolledBackMessage =
+    QStringLiteral("Swap failed; both windows were returned to their previous positions.");
+const QString WindowSingleCommands::displaySwapRollbackRefusedMessage = QStringLiteral(
+    "Swap failed and an app refused the rollback. Use Restore original size & position for the affected window.");
+
 namespace {
 
 QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }

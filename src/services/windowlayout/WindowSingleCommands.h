@@ -40,8 +40,7 @@ public:
     Async<bool> dropSwapping(TileWindow window, QRectF target, LayoutDisplay display,
                              std::optional<QRectF> previousFrame, QList<QRectF> cellFrames,
                              std::optional<QRectF> learningFraction, CancelToken cancel = {});
-    static inline const QString overlapsNearbyCellsMessage =
-        QStringLiteral("This window cannot shrink to fit the cell, so it overlaps nearby cells.");
+    static const QString overlapsNearbyCellsMessage;
 
     // Puts `a` at `aTarget` and `b` at `bTarget`, each required to fit; when either does not,
     // both go back home and `message` says so. Leaves `busy` to the caller.
@@ -50,9 +49,8 @@ public:
     // The grid's swap button: exchanges the windows of two cells on `display` (checks, holds
     // `busy` and shows "Swapping…" while the windows do not glide).
     void swapWindows(const QRectF& firstCell, const QRectF& secondCell, const LayoutDisplay& display);
-    static inline const QString cannotSwapMessage =
-        QStringLiteral("These two windows can't swap: one doesn't fit the other cell.");
-    static inline const QString swapWindowsMissingMessage = QStringLiteral("Couldn't find both windows to swap.");
+    static const QString cannotSwapMessage;
+    static const QString swapWindowsMissingMessage;
 
     // Sends the target window to the next suitable cell of its display's grid: a cell of its
     // app, else a free one; repeated, it walks on. An occupied cell swaps.
@@ -75,13 +73,10 @@ public:
     // Moves the target window back to its frame before its first tiling move (run through the
     // command gate by the hotkey).
     Async<void> restoreOriginalFrame();
-    static inline const QString noOriginalPositionMessage =
-        QStringLiteral("There is no original position for this window.");
-    static inline const QString originalDisplayGoneMessage =
-        QStringLiteral("The original display is no longer available.");
-    static inline const QString originalRestoreFailedMessage =
-        QStringLiteral("The app could not restore this window\u2019s original position.");
-    static inline const QString originalRestoredMessage = QStringLiteral("Original position restored.");
+    static const QString noOriginalPositionMessage;
+    static const QString originalDisplayGoneMessage;
+    static const QString originalRestoreFailedMessage;
+    static const QString originalRestoredMessage;
 
     // Moves the target window to the next (+1) or previous (-1) display at the same place in
     // its work area, or exchanges it with the front window there (run through the gate).
@@ -89,15 +84,11 @@ public:
     // After the screens changed: puts windows that tiling placed, and that still sit where it
     // put them, at the same place in their display's new work area. Clears `busy` at its end.
     Async<void> reapplyPlacementIntents();
-    static inline const QString needAnotherDisplayMessage =
-        QStringLiteral("Connect another display to move windows between screens.");
-    static inline const QString noSwapPartnerMessage =
-        QStringLiteral("There is no window on the other display to swap with.");
-    static inline const QString displaysSwappedMessage = QStringLiteral("Windows swapped between displays.");
-    static inline const QString displaySwapRolledBackMessage =
-        QStringLiteral("Swap failed; both windows were returned to their previous positions.");
-    static inline const QString displaySwapRollbackRefusedMessage = QStringLiteral(
-        "Swap failed and an app refused the rollback. Use Restore original size & position for the affected window.");
+    static const QString needAnotherDisplayMessage;
+    static const QString noSwapPartnerMessage;
+    static const QString displaysSwappedMessage;
+    static const QString displaySwapRolledBackMessage;
+    static const QString displaySwapRollbackRefusedMessage;
 
 private:
     WindowTilingManager& manager_;

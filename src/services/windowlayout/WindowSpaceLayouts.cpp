@@ -16,6 +16,9 @@
 
 namespace wendlow {
 
+const QString WindowSpaceLayouts::chooseGridNeedsDesktopMessage =
+    QStringLiteral("Switch to a desktop Space to choose its grid.");
+
 namespace {
 
 const QString kLastGridKey = QStringLiteral("tiling.lastGridBySpace");

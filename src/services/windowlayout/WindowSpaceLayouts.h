@@ -108,8 +108,7 @@ public:
     void setSpaceGrid(const WindowGridLayout& layout, const std::optional<QString>& forDisplayUUID);
     // The same choice without touching the window defaults; a layout not on offer does nothing.
     void chooseGrid(const WindowGridLayout& layout, const std::optional<QString>& forDisplayUUID);
-    static inline const QString chooseGridNeedsDesktopMessage =
-        QStringLiteral("Switch to a desktop Space to choose its grid.");
+    static const QString chooseGridNeedsDesktopMessage;
 
     // The Space's window-default layout and up to two recent layouts of its own (else overall).
     struct SpaceLayoutChoices {

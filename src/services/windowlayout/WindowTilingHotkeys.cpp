@@ -7,6 +7,9 @@
 
 namespace wendlow {
 
+const QString WindowTilingHotkeys::duplicateShortcutMessage =
+    QStringLiteral("A window shortcut is assigned twice. Choose a different shortcut.");
+
 WindowTilingHotkeys::WindowTilingHotkeys(WindowTilingManager& manager, platform::Platform& platform)
     : manager_(manager), platform_(platform) {}
 

@@ -37,8 +37,7 @@ public:
     // A problem with the tiling shortcuts, in words; none when the last registration had none.
     const std::optional<QString>& hotkeyMessage() const { return hotkeyMessage_; }
 
-    static inline const QString duplicateShortcutMessage =
-        QStringLiteral("A window shortcut is assigned twice. Choose a different shortcut.");
+    static const QString duplicateShortcutMessage;
     static QString refusedShortcutMessage(const QString& shortcut);
 
 signals:

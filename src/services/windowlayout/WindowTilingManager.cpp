@@ -13,6 +13,13 @@
 
 namespace wendlow {
 
+const QString WindowTilingManager::openGridTilingOffMessage =
+    QStringLiteral("Enable window tiling in Windows to open the grid.");
+const QString WindowTilingManager::sideTrayTilingOffMessage =
+    QStringLiteral("Enable window tiling in Windows to browse windows.");
+const QString WindowTilingManager::snapTilingOffMessage =
+    QStringLiteral("Enable window tiling in Windows to use snapping.");
+
 WENDLOW_DEFINE_SHARED(WindowTilingManager)
 
 WindowTilingManager::WindowTilingManager(platform::Platform& platform, QObject* parent)

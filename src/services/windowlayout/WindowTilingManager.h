@@ -112,12 +112,9 @@ public:
     void openSideTray();
     std::optional<WindowGridLayout> openGridLayout() const;
     void snap(WindowTile tile, bool viaHotkey);
-    static inline const QString openGridTilingOffMessage =
-        QStringLiteral("Enable window tiling in Windows to open the grid.");
-    static inline const QString sideTrayTilingOffMessage =
-        QStringLiteral("Enable window tiling in Windows to browse windows.");
-    static inline const QString snapTilingOffMessage =
-        QStringLiteral("Enable window tiling in Windows to use snapping.");
+    static const QString openGridTilingOffMessage;
+    static const QString sideTrayTilingOffMessage;
+    static const QString snapTilingOffMessage;
 
     // ---- Requests of the grid and the side tray (WindowTilingManagerGridRequests.cpp) ----
     // Expands the side tray's placements into their full cells.

@@ -10,6 +10,8 @@
 
 namespace wendlow {
 
+const QString WindowTilingSettings::gridHotkeyActionID = QStringLiteral("layout.picker");
+
 namespace {
 
 const QString kRepeatActionKey = QStringLiteral("tiling.repeatAction");

@@ -63,7 +63,7 @@ public:
     std::optional<KeyboardShortcut> suggestedGridShortcut() const;
     // Follows a keyboard-layout change while the suggestion is in use.
     void applySuggestedGridShortcut();
-    static inline const QString gridHotkeyActionID = QStringLiteral("layout.picker");
+    static const QString gridHotkeyActionID;
 
     // Drag-to-tile settings; once started each resets the drag and refreshes an open grid.
     bool dragEnabled() const { return dragEnabled_; }

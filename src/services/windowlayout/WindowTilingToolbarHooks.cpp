@@ -7,6 +7,8 @@
 
 namespace wendlow {
 
+const QString WindowTilingToolbarHooks::sidebarRememberedKey = QStringLiteral("tiling.sidebarRemembered");
+
 namespace {
 constexpr quint16 kReturn = 36;
 constexpr quint16 kKeypadEnter = 76;

@@ -27,7 +27,7 @@ public:
     bool tourTakesEscape();
     // Opens the side tray when the grid is still open and the tray is not active.
     void reopenRememberedSideTray();
-    static inline const QString sidebarRememberedKey = QStringLiteral("tiling.sidebarRemembered");
+    static const QString sidebarRememberedKey;
 
 private:
     platform::Platform& platform_;

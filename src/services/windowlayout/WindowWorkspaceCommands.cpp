@@ -7,6 +7,8 @@
 
 namespace wendlow {
 
+const QString WindowWorkspaceCommands::defaultIcon = QStringLiteral("\U0001F5A5\uFE0F");
+
 namespace {
 
 QJsonObject ok(const QJsonValue& value) { return {{QStringLiteral("ok"), value}}; }

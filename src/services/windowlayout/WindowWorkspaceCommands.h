@@ -26,7 +26,8 @@ public:
     static QJsonObject entity(const SavedWindowWorkspace& workspace);
     static QJsonObject errorAnswer(const WindowCommandError& error);
     // The default icon of a saved workspace: a desktop computer.
-    static inline const QString defaultIcon = QStringLiteral("\U0001F5A5\uFE0F");
+    static const QString defaultIcon;
+    // Inline: isValid below is read by the hand-over start, which links no services.
     static inline const QString save = QStringLiteral("save"), list = QStringLiteral("list"),
                                 restore = QStringLiteral("restore"), compatible = QStringLiteral("--compatible");
     // Whether the arguments (after "workspace") form a command; the command line shows its

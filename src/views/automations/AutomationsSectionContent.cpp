@@ -32,6 +32,8 @@
 
 namespace wendlow {
 
+const QString AutomationsSectionContent::viewModeKey = QStringLiteral("automationsViewMode");
+
 namespace {
 
 const QString kInfo = QStringLiteral(

@@ -77,7 +77,7 @@ class AutomationsSectionContent : public QWidget {
 public:
     explicit AutomationsSectionContent(QWidget* parent = nullptr);
 
-    static inline const QString viewModeKey = QStringLiteral("automationsViewMode");
+    static const QString viewModeKey;
     // "space" shows the Spaces; any other stored value (or none) the library.
     bool showsBySpace() const;
     void setViewMode(const QString& mode);

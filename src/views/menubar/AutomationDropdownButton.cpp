@@ -19,6 +19,8 @@
 
 namespace wendlow {
 
+const QString AutomationDropdownButton::addEditTitle = QStringLiteral("Add/Edit Automation\u2026");
+
 AutomationDropdownButton::AutomationDropdownButton(const QList<AutomationGroupRow>& groups, qint64 spaceID,
                                                    qint64 spaceIndex, const QColor& foreground,
                                                    const QColor& background, bool dark, platform::Platform& platform,

@@ -22,7 +22,7 @@ class Panel;
 class AutomationDropdownButton : public QToolButton {
     Q_OBJECT
 public:
-    static inline const QString addEditTitle = QStringLiteral("Add/Edit Automation\u2026");
+    static const QString addEditTitle;
 
     AutomationDropdownButton(const QList<AutomationGroupRow>& groups, qint64 spaceID, qint64 spaceIndex,
                              const QColor& foreground, const QColor& background, bool dark,

@@ -30,6 +30,8 @@
 
 namespace wendlow {
 
+const QString MenuBarView::addSpaceHint = QStringLiteral("Add desktops in desktop settings");
+
 namespace {
 
 using platform::FontDesign;

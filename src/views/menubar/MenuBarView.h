@@ -32,7 +32,7 @@ class MenuBarView : public QWidget {
 public:
     static constexpr int narrowWidth = 220;
     static constexpr int wideWidth = 300;
-    static inline const QString addSpaceHint = QStringLiteral("Add desktops in desktop settings");
+    static const QString addSpaceHint;
 
     MenuBarView(std::optional<QString> filterDisplayUUID, double maxListHeight,
                 platform::Platform& platform = platform::Platform::current(), QWidget* parent = nullptr);

@@ -10,6 +10,8 @@
 
 namespace wendlow::statusmodel {
 
+const QString displaySeparator = QStringLiteral(" \u00B7 ");
+
 using Image = StatusItemChoice::Image;
 using platform::StatusImagePosition;
 

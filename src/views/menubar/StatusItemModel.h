@@ -73,7 +73,7 @@ namespace statusmodel {
 
 inline constexpr int singleDisplayNameLimit = 20;
 inline constexpr int multiDisplayNameLimit = 35;
-inline const QString displaySeparator = QStringLiteral(" \u00B7 ");
+extern const QString displaySeparator;
 
 // The name cut to `limit` characters as the user sees them: its first limit − 3 and "...".
 QString limitedName(const QString& name, int limit);

@@ -12,6 +12,11 @@
 
 namespace wendlow {
 
+const QString MRUTipBanner::title = QStringLiteral("Tip: Check your settings");
+const QString MRUTipBanner::body = QStringLiteral(
+    "If spaces jump around after switching, turn off the option that rearranges workspaces by most recent "
+    "use in your desktop's settings.");
+
 namespace {
 
 constexpr double kPad = 12, kSpacing = 8;

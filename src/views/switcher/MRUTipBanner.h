@@ -14,10 +14,8 @@ public:
     MRUTipBanner(bool dark, std::function<void()> onOpenSettings, std::function<void()> onDismiss,
                  QWidget* parent = nullptr);
 
-    static inline const QString title = QStringLiteral("Tip: Check your settings");
-    static inline const QString body = QStringLiteral(
-        "If spaces jump around after switching, turn off the option that rearranges workspaces by most recent "
-        "use in your desktop's settings.");
+    static const QString title;
+    static const QString body;
 
     QRectF closeRect() const;
     QRectF openSettingsRect() const;

@@ -8,6 +8,9 @@
 
 namespace wendlow {
 
+const QString SpacePickerLinks::tilingOffArrangeMessage =
+    QStringLiteral("Enable window tiling in Windows to arrange windows.");
+
 namespace {
 
 WindowTilingManager& tiling() { return WindowTilingManager::shared(); }

@@ -90,8 +90,7 @@ public:
     virtual void openLayoutsSettings();
     virtual void openSettingsLayoutEditor(const WindowLayoutRequest& request);
 
-    static inline const QString tilingOffArrangeMessage =
-        QStringLiteral("Enable window tiling in Windows to arrange windows.");
+    static const QString tilingOffArrangeMessage;
 };
 
 }  // namespace wendlow

@@ -35,6 +35,9 @@
 
 namespace wendlow {
 
+const QString WindowLayoutCarousel::moreOpenKey = QStringLiteral("tiling.toolbarMoreOpen");
+const QString WindowLayoutCarousel::sidebarRememberedKey = QStringLiteral("tiling.sidebarRemembered");
+
 namespace {
 
 using P = ToolbarPalette;

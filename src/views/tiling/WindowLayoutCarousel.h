@@ -37,8 +37,8 @@ public:
                                   QWidget* parent = nullptr);
     ~WindowLayoutCarousel() override;
 
-    static inline const QString moreOpenKey = QStringLiteral("tiling.toolbarMoreOpen");
-    static inline const QString sidebarRememberedKey = QStringLiteral("tiling.sidebarRemembered");
+    static const QString moreOpenKey;
+    static const QString sidebarRememberedKey;
 
     const std::optional<QString>& displayUUID() const { return displayUUID_; }
     const std::optional<QString>& hoveredButton() const { return hoveredButton_; }

@@ -25,6 +25,8 @@
 
 namespace wendlow {
 
+const QString WindowQuickGridBuilder::startTitle = QStringLiteral("My grid");
+
 using tilingmenu::controlTint;
 using tilingmenu::uiFont;
 

@@ -22,7 +22,7 @@ class WindowQuickGridBuilder : public QWidget {
 public:
     static constexpr int width = 680;
     static constexpr int height = 600;
-    static inline const QString startTitle = QStringLiteral("My grid");
+    static const QString startTitle;
 
     // `workArea`: the size of the visible frame of the screen it opened on.
     WindowQuickGridBuilder(const QSizeF& workArea, std::function<void()> close, QWidget* parent = nullptr);

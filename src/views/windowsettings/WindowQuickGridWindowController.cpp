@@ -10,6 +10,8 @@
 
 namespace wendlow {
 
+const QString WindowQuickGridWindowController::title = QStringLiteral("Create custom grid");
+
 WENDLOW_DEFINE_SHARED(WindowQuickGridWindowController)
 
 namespace {

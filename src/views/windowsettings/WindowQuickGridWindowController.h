@@ -17,7 +17,7 @@ class WindowQuickGridWindowController : public QObject {
     Q_OBJECT
 public:
     static constexpr quint16 escapeKeyCode = 53;
-    static inline const QString title = QStringLiteral("Create custom grid");
+    static const QString title;
 
     static WindowQuickGridWindowController& shared();
     explicit WindowQuickGridWindowController(platform::Platform& platform, QObject* parent = nullptr);

@@ -20,6 +20,9 @@
 
 namespace wendlow {
 
+const QString WindowTilingMenu::desktopSpaceMessage =
+    QStringLiteral("Switch to a desktop Space to arrange its windows.");
+
 using namespace tilingmenu;
 
 WindowTilingMenu::WindowTilingMenu(std::optional<QString> displayUUID, std::function<void()> closeDropdown,

@@ -27,8 +27,7 @@ public:
     ~WindowTilingMenu() override;
 
     static constexpr double actionDelay = 0.1;
-    static inline const QString desktopSpaceMessage =
-        QStringLiteral("Switch to a desktop Space to arrange its windows.");
+    static const QString desktopSpaceMessage;
 
     const std::optional<QString>& displayUUID() const { return displayUUID_; }
     // The grid the layout button shows: the Space's grid (mirrored when shown so), else the

@@ -21,6 +21,8 @@
 
 namespace wendlow {
 
+const QString WindowTilingSectionContent::layoutsViewModeKey = QStringLiteral("layoutsViewMode");
+
 namespace {
 
 platform::Defaults* standardDefaults() {

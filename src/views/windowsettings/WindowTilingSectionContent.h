@@ -27,7 +27,7 @@ class WindowLayoutsPage;
 class WindowTilingSectionContent : public SettingsPage {
     Q_OBJECT
 public:
-    static inline const QString layoutsViewModeKey = QStringLiteral("layoutsViewMode");
+    static const QString layoutsViewModeKey;
 
     explicit WindowTilingSectionContent(WindowSettingsPage page, QWidget* parent = nullptr);
     ~WindowTilingSectionContent() override;

@@ -41,12 +41,29 @@ struct Chord {
     int modifiers;
     const char* keys;
 };
-const Chord kArrangeHalves{"arrange.vertical", 18, 6144, "ctrl+alt+1"};
-const Chord kSendToCell{TilingHotkeyAction::sendToCellID, 124, 4352, "super+ctrl+Right"};
-const Chord kUndo{TilingHotkeyAction::undoID, 6, 6144, "ctrl+alt+z"};
+// Built on first use: the action names live in the services library, whose constants need
+// not be initialised yet while this file's own globals are.
+const Chord& arrangeHalvesChord() {
+    static const Chord chord{"arrange.vertical", 18, 6144, "ctrl+alt+1"};
+    return chord;
+}
+const Chord& sendToCellChord() {
+    static const Chord chord{TilingHotkeyAction::sendToCellID, 124, 4352, "super+ctrl+Right"};
+    return chord;
+}
+const Chord& undoChord() {
+    static const Chord chord{TilingHotkeyAction::undoID, 6, 6144, "ctrl+alt+z"};
+    return chord;
+}
 // Not Control+Option N: the app keeps that for a new note.
-const Chord kNextDisplay{TilingHotkeyAction::screenNextID, 38, 6144, "ctrl+alt+j"};
-const Chord kSnapLeft{TilingHotkeyAction::snapID(WindowTile::left), 4, 6144, "ctrl+alt+h"};
+const Chord& nextDisplayChord() {
+    static const Chord chord{TilingHotkeyAction::screenNextID, 38, 6144, "ctrl+alt+j"};
+    return chord;
+}
+const Chord& snapLeftChord() {
+    static const Chord chord{TilingHotkeyAction::snapID(WindowTile::left), 4, 6144, "ctrl+alt+h"};
+    return chord;
+}
 
 class X11AppWindowCommandsTest : public X11LiveDesktopTest {
 protected:
@@ -77,7 +94,7 @@ protected:
     // until its hotkeys are registered.
     void startApp(const QString& dragActivation = "hold", const QString& dragDestination = "zones") {
         QJsonObject shortcuts;
-        for (const Chord& c : {kArrangeHalves, kSendToCell, kUndo, kNextDisplay, kSnapLeft})
+        for (const Chord& c : {arrangeHalvesChord(), sendToCellChord(), undoChord(), nextDisplayChord(), snapLeftChord()})
             shortcuts[c.action] = QJsonObject{{"keyCode", c.keyCode}, {"modifiers", c.modifiers}};
         const QByteArray encoded = QJsonDocument(shortcuts).toJson(QJsonDocument::Compact).toBase64();
         const QJsonObject settings{
@@ -221,16 +238,16 @@ TEST_F(X11AppWindowCommandsTest, SnapSendToCellAndRestoreMoveTheFocusedWindow) {
     const QRect home = outerFrame(w), otherHome = outerFrame(other);
     focus(w);
 
-    press(kSnapLeft);
+    press(snapLeftChord());
     EXPECT_TRUE(landsOn(w, cell(unitFrame(WindowTile::left, false)))) << framed(w);
     // The default grid is the quarters; from the left half the next cell is a quarter.
-    pressAfterTheLastCommand(kSendToCell);
+    pressAfterTheLastCommand(sendToCellChord());
     const WindowGridLayout quarters = WindowGridLayout::builtin(WindowArrangement::quarters, false);
     EXPECT_TRUE(waitUntil([&] {
         return std::any_of(quarters.cells.cbegin(), quarters.cells.cend(),
                            [&](const QRectF& c) { return outerFrame(w) == cell(c).toRect(); });
     })) << framed(w);
-    pressAfterTheLastCommand(kUndo);
+    pressAfterTheLastCommand(undoChord());
     EXPECT_TRUE(landsOn(w, home)) << framed(w);
     EXPECT_EQ(outerFrame(other), otherHome);
 }
@@ -242,7 +259,7 @@ TEST_F(X11AppWindowCommandsTest, ArrangingTakesInAMaximisedWindow) {
     ASSERT_TRUE(waitUntil([&] { return maximised(left); }));
     const quint32 right = client(QRect(800, 300, 300, 250));
     focus(right);
-    press(kArrangeHalves);
+    press(arrangeHalvesChord());
     const QList<QRect> cells{cell(halves().cells[0]).toRect(), cell(halves().cells[1]).toRect()};
     EXPECT_TRUE(waitUntil([&] {
         const QList<QRect> at{outerFrame(left), outerFrame(right)};
@@ -263,7 +280,7 @@ TEST_F(X11AppWindowCommandsTest, ArrangingMovesTheVisibleOfTwoSameFrameWindows) 
     const quint32 second = client(QRect(700, 300, 300, 250));
     const QRect hiddenAt = outerFrame(hidden);
     focus(visible);
-    press(kArrangeHalves);
+    press(arrangeHalvesChord());
     const QList<QRect> cells{cell(halves().cells[0]).toRect(), cell(halves().cells[1]).toRect()};
     EXPECT_TRUE(waitUntil([&] {
         const QList<QRect> at{outerFrame(visible), outerFrame(second)};
@@ -283,7 +300,7 @@ TEST_F(X11AppWindowCommandsTest, ASnapMovesAFocusedWindowWithoutAPid) {
     const quint32 old = client(QRect(200, 150, 360, 280), {"--pid", "none", "--title", "xlogo", "--class", "XLogo"});
     const QRect previousAt = outerFrame(previous);
     focus(old);
-    press(kSnapLeft);
+    press(snapLeftChord());
     EXPECT_TRUE(landsOn(old, cell(unitFrame(WindowTile::left, false)))) << framed(old);
     EXPECT_EQ(outerFrame(previous), previousAt);
 }
@@ -334,9 +351,9 @@ TEST_F(X11AppWindowCommandsTwoMonitorsTest, NextDisplayMovesTheSnappedWindowToTh
     ASSERT_FALSE(HasFatalFailure());
     const quint32 w = client(QRect(40, 100, 300, 300));
     focus(w);
-    press(kSnapLeft);
+    press(snapLeftChord());
     ASSERT_TRUE(landsOn(w, cell(unitFrame(WindowTile::left, false), 0))) << framed(w);
-    pressAfterTheLastCommand(kNextDisplay);
+    pressAfterTheLastCommand(nextDisplayChord());
     EXPECT_TRUE(landsOn(w, cell(unitFrame(WindowTile::left, false), 1))) << framed(w);
 }
 
