@@ -69,7 +69,8 @@ private:
     QString path_;
     sqlite3* db_ = nullptr;
     // Each statement is prepared once per connection and kept: a booking runs the same few
-    // statements every time, and preparing them again cost more than running them.
+    // statements every time, and preparing them again cost more than running them. Keyed by
+    // the address of the statement's text, always one of the literals of this class.
     mutable std::unordered_map<const char*, std::unique_ptr<sqlite3_stmt, Finalize>> statements_;
     bool onDisk_ = false;
     bool inTransaction_ = false;
