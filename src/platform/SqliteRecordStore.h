@@ -4,16 +4,18 @@
 #include "platform/UserFolders.h"
 
 #include <QDateTime>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace wendlow::platform {
 
-// The record store in one SQLite file (Qt SQL's SQLite driver) with write-ahead logging:
+// The record store in one SQLite file (SQLite's own interface) with write-ahead logging:
 // one row per group and key, so a change costs a few rows however much history there is.
 // A file that cannot be opened, is locked by another process past a short wait, or fails
 // its integrity check is moved aside to a dated copy beside it and a new store is begun;
@@ -51,15 +53,25 @@ public:
 private:
     bool open(const QString& databaseName, QString* error);
     void close();
-    bool run(const QString& sql, const QVariantList& values, QList<Row>* out = nullptr, int columns = 0) const;
-    QSqlQuery* statement(const QString& sql) const;
+    // What a kept statement's rows fill in: group, key and value; the value alone; the group alone.
+    enum class Columns { None, GroupKeyValue, Value, Group };
+    // Binds the texts in order, then `blob` when given, and steps through the rows.
+    bool run(const char* sql, std::initializer_list<QString> texts, const QByteArray* blob = nullptr,
+             QList<Row>* out = nullptr, Columns columns = Columns::None) const;
+    sqlite3_stmt* statement(const char* sql) const;
+    // Runs a statement once, not kept; the first column of its first row goes to `firstValue`.
+    bool execute(const char* sql, QString* firstValue = nullptr);
+
+    struct Finalize {
+        void operator()(sqlite3_stmt* statement) const;
+    };
 
     QString path_;
-    QString connection_;
-    QSqlDatabase db_;
+    sqlite3* db_ = nullptr;
     // Each statement is prepared once per connection and kept: a booking runs the same few
-    // statements every time, and preparing them again cost more than running them.
-    mutable std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements_;
+    // statements every time, and preparing them again cost more than running them. Keyed by
+    // the address of the statement's text, always one of the literals of this class.
+    mutable std::unordered_map<const char*, std::unique_ptr<sqlite3_stmt, Finalize>> statements_;
     bool onDisk_ = false;
     bool inTransaction_ = false;
     mutable QString error_;

@@ -1,11 +1,10 @@
 #include "platform/SqliteRecordStore.h"
 
+#include "support/SqliteConnection.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include <memory>
 
 using wendlow::platform::SqliteRecordStore;
+using wendlow::test::SqliteConnection;
 
 namespace WENDLOW_UNIT {
 
@@ -27,29 +27,16 @@ QDateTime fixedNow() { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); }
 // A connection of its own to the store's file, as another process would hold one.
 class OtherConnection {
 public:
-    explicit OtherConnection(const QString& path) {
-        static int count = 0;
-        name_ = QStringLiteral("other-%1").arg(++count);
-        db_ = QSqlDatabase::addDatabase("QSQLITE", name_);
-        db_.setDatabaseName(path);
-        db_.open();
-    }
-    ~OtherConnection() {
-        db_.close();
-        db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
-    }
-    // The statement run, positioned on its first row when it gave one.
-    std::unique_ptr<QSqlQuery> run(const QString& sql) {
-        auto q = std::make_unique<QSqlQuery>(db_);
-        EXPECT_TRUE(q->exec(sql)) << sql.toStdString() << ": " << q->lastError().text().toStdString();
-        q->next();
-        return q;
+    explicit OtherConnection(const QString& path) : connection_(path) {}
+    // The rows the statement gave.
+    QList<SqliteConnection::Row> run(const QString& sql) {
+        const auto rows = connection_.query(sql);
+        EXPECT_TRUE(rows) << sql.toStdString() << ": " << connection_.error().toStdString();
+        return rows.value_or(QList<SqliteConnection::Row>{});
     }
 
 private:
-    QString name_;
-    QSqlDatabase db_;
+    SqliteConnection connection_;
 };
 
 TEST(SqliteRecordStoreTest, RowsOutliveTheStoreInAWriteAheadLoggedFile) {
@@ -97,7 +84,65 @@ TEST(SqliteRecordStoreTest, KeptStatementsReadWhatWasCommittedSince) {
 
     // No reader holds a snapshot, so the whole log goes back into the file.
     OtherConnection checkpoint(path);
-    EXPECT_EQ(checkpoint.run("PRAGMA wal_checkpoint(TRUNCATE)")->value(0).toInt(), 0) << "the checkpoint was blocked";
+    EXPECT_EQ(checkpoint.run("PRAGMA wal_checkpoint(TRUNCATE)").value(0).value(0), "0") << "the checkpoint was blocked";
+}
+
+// The kept statements run again and again; each run sees only the values bound to it.
+TEST(SqliteRecordStoreTest, KeptStatementsSeeTheValuesOfEachCall) {
+    QTemporaryDir dir;
+    SqliteRecordStore store(dir.filePath("records.sqlite"));
+    const struct {
+        QString group, key;
+        QByteArray value;
+    } puts[] = {
+        {"2026-03-01", "4", QByteArray("long value\0with a zero", 22)},
+        {"2026-03-01", "5", QByteArray()},
+        {"2026-03-02", "4", "b"},
+        {QString(), "4", ""},
+        {"2026-03-03", QString::fromUtf8("caf\u00e9 \u2713"), "d"},
+    };
+    for (const auto& p : puts) ASSERT_TRUE(store.put("t", p.group, p.key, p.value)) << store.lastError().toStdString();
+    for (const auto& p : puts) {
+        SCOPED_TRACE(p.group.toStdString() + "/" + p.key.toStdString());
+        EXPECT_EQ(store.value("t", p.group, p.key), p.value);
+        EXPECT_FALSE(store.value("t", p.group, "missing"));
+    }
+    EXPECT_EQ(store.rowsBetween("t", "2026-03-02", "2026-03-03").size(), 2);
+    EXPECT_EQ(store.rowsBetween("t", "2026-03-04", "2026-03-09").size(), 0);
+    EXPECT_EQ(store.groups("u"), QStringList());
+}
+
+// A store written before keeps its rows: the file's table, its types and its layout version
+// are read as they are.
+TEST(SqliteRecordStoreTest, AStoreWrittenBeforeOpensWithItsRows) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("records.sqlite");
+    {
+        OtherConnection before(path);
+        before.run("PRAGMA journal_mode=WAL");
+        before.run("CREATE TABLE IF NOT EXISTS records (kind TEXT NOT NULL, grp TEXT NOT NULL, key TEXT NOT NULL, "
+                   "value BLOB NOT NULL, PRIMARY KEY (kind, grp, key)) WITHOUT ROWID");
+        before.run("PRAGMA user_version=1");
+        before.run(QString::fromUtf8("INSERT INTO records VALUES ('usage.spaceTime', '2026-03-01', '4', X'7B7D'), "
+                                     "('usage.spaceTime', '2026-03-02', 'caf\u00e9', X'00FF'), "
+                                     "('notes.meta', '', '', X'')"));
+    }
+    SqliteRecordStore store(path);
+    ASSERT_TRUE(store.isOnDisk());
+    EXPECT_TRUE(store.keptAsidePath().isEmpty());
+    using Row = SqliteRecordStore::Row;
+    EXPECT_EQ(store.rows("usage.spaceTime"), (QList<Row>{{"2026-03-01", "4", "{}"},
+                                                         {"2026-03-02", QString::fromUtf8("caf\u00e9"),
+                                                          QByteArray("\x00\xff", 2)}}));
+    EXPECT_EQ(store.value("notes.meta", "", ""), QByteArray(""));
+    ASSERT_TRUE(store.put("usage.spaceTime", "2026-03-02", QString::fromUtf8("caf\u00e9"), "x"));
+
+    // What it writes is of the same types, so the rows written before and after are one table.
+    OtherConnection after(path);
+    EXPECT_EQ(after.run("SELECT typeof(grp), typeof(key), typeof(value), count(*) FROM records "
+                        "WHERE kind = 'usage.spaceTime' GROUP BY 1, 2, 3"),
+              (QList<SqliteConnection::Row>{{"text", "text", "blob", "2"}}));
+    EXPECT_EQ(after.run("PRAGMA user_version"), (QList<SqliteConnection::Row>{{"1"}}));
 }
 
 // A file the store cannot use is kept whole beside it, and a new store takes its place.

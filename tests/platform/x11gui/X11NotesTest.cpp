@@ -8,10 +8,9 @@
 #include "services/notes/NoteRecords.h"
 #include "services/notes/RichTextCodec.h"
 #include "services/notes/SpaceNotesManager.h"
+#include "support/SqliteConnection.h"
 
 #include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 #include <xcb/xcb.h>
 
@@ -54,19 +53,11 @@ protected:
     // without writing to it.
     QStringList storedNoteTexts() {
         platform::sim::MemoryRecordStore rows;
-        const QString connection = QStringLiteral("x11-notes-test");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-            db.setDatabaseName(home_.path() + "/data/Wendlow/records.sqlite");
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
-            if (db.open()) {
-                QSqlQuery q(db);
-                q.exec(QStringLiteral("SELECT kind, grp, key, value FROM records WHERE kind LIKE 'notes.%'"));
-                while (q.next())
-                    rows.put(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toByteArray());
-            }
-        }
-        QSqlDatabase::removeDatabase(connection);
+        SqliteConnection db(home_.path() + "/data/Wendlow/records.sqlite", true, 2000);
+        for (const SqliteConnection::Row& row :
+             db.query(QStringLiteral("SELECT kind, grp, key, value FROM records WHERE kind LIKE 'notes.%'"))
+                 .value_or(QList<SqliteConnection::Row>{}))
+            rows.put(QString::fromUtf8(row[0]), QString::fromUtf8(row[1]), QString::fromUtf8(row[2]), row[3]);
         QStringList texts;
         for (const QList<NoteDoc>& docs : NoteRecords(rows).load().docs)
             for (const NoteDoc& doc : docs)
