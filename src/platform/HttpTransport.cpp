@@ -1,41 +1,12 @@
 #include "platform/HttpTransport.h"
 
-#include <QFile>
-#include <QHash>
-#include <QObject>
-#include <QPointer>
-#include <QtGlobal>
+#include "platform/AppModules.h"
 
-#include <dlfcn.h>
+#include <QObject>
 
 namespace wendlow::platform {
 
 namespace {
-
-using CreateHttpTransport = HttpTransport* (*)();
-
-struct HttpModule {
-    CreateHttpTransport create = nullptr;
-    QString error;  // why it could not be loaded
-};
-
-// Found through the program's run path (the build's lib/ folder, or lib/wendlow beside an
-// installed app). Each module is opened once, on the main thread, and never closed: Qt
-// Network keeps state of its own for the life of the process. A failure is logged once.
-const HttpModule& httpModule(const QString& name) {
-    static QHash<QString, HttpModule> modules;
-    const auto found = modules.constFind(name);
-    if (found != modules.cend()) return *found;
-    HttpModule module;
-    if (void* handle = dlopen(QFile::encodeName(name).constData(), RTLD_NOW | RTLD_LOCAL)) {
-        module.create = reinterpret_cast<CreateHttpTransport>(dlsym(handle, "wendlow_create_http_transport"));
-        if (!module.create) module.error = QString::fromLocal8Bit(dlerror());
-    } else {
-        module.error = QString::fromLocal8Bit(dlerror());
-    }
-    if (!module.create) qWarning("the network cannot be reached: %s", qPrintable(module.error));
-    return *modules.insert(name, module);
-}
 
 // Hands requests to the module's transport, made on the first of them.
 class ModuleHttpTransport final : public HttpTransport {
@@ -53,14 +24,16 @@ private:
     // The module's transport; none, with `done` answered on the next turn, without the module.
     HttpTransport* loaded(Done& done) {
         if (real_) return real_.get();
-        const HttpModule& module = httpModule(moduleName_);
-        if (module.create) {
-            real_.reset(module.create());
+        using CreateHttpTransport = HttpTransport* (*)();
+        QString error;
+        if (const auto create = reinterpret_cast<CreateHttpTransport>(AppModules::entryPoint(
+                moduleName_, "wendlow_create_http_transport", "the network cannot be reached", &error))) {
+            real_.reset(create());
             return real_.get();
         }
         if (!done) return nullptr;
         Reply reply;
-        reply.transportError = QStringLiteral("the network module cannot be loaded (%1)").arg(module.error);
+        reply.transportError = QStringLiteral("the network module cannot be loaded (%1)").arg(error);
         QMetaObject::invokeMethod(
             &context_, [done = std::move(done), reply] { done(reply); }, Qt::QueuedConnection);
         return nullptr;
