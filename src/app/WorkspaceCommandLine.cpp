@@ -68,10 +68,18 @@ int WorkspaceCommandLine::run(const QStringList& arguments, const QString& runti
         case SingleInstance::Handover::Refused:
             printError(QStringLiteral("Wendlow.CommandLine"), 1, error);
             return 1;
+        case SingleInstance::Handover::NotUnderstood:
+            printError(QStringLiteral("Wendlow.CommandLine"), 2,
+                       QStringLiteral("The running Wendlow did not know the command; restart it to use this one."));
+            return 1;
         case SingleInstance::Handover::Unconfirmed:
             printError(QStringLiteral("Wendlow.CommandLine"), SingleInstance::kUnconfirmedStatus, error);
             return SingleInstance::kUnconfirmedStatus;
         case SingleInstance::Handover::NoAnswer:
+            break;
+        case SingleInstance::Handover::Busy:
+            // It runs and ran nothing of this: ask again shortly, without starting another.
+            started = true;
             break;
         }
         if (!started) {
