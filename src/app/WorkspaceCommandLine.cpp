@@ -44,7 +44,9 @@ int WorkspaceCommandLine::run(const QStringList& arguments, const QString& runti
     }
     QByteArray result;
     const QDeadlineTimer deadline(startTimeoutMs);
-    bool started = false;
+    // Whether the app runs (it answered that it was busy) or was started here: either way it is
+    // not started again.
+    bool running = false;
     for (;;) {
         const int remaining = int(qMax<qint64>(1000, deadline.remainingTime()));
         switch (instance.askWorkspace(arguments, remaining, &result, &error)) {
@@ -78,11 +80,11 @@ int WorkspaceCommandLine::run(const QStringList& arguments, const QString& runti
         case SingleInstance::Handover::NoAnswer:
             break;
         case SingleInstance::Handover::Busy:
-            // It runs and ran nothing of this: ask again shortly, without starting another.
-            started = true;
+            // It ran nothing of this: ask again shortly.
+            running = true;
             break;
         }
-        if (!started) {
+        if (!running) {
             // Nobody listens: start the app (it runs on after this command) and ask it.
             // Its output belongs in its own log, not in this command's answer, which
             // scripts read as JSON.
@@ -91,8 +93,8 @@ int WorkspaceCommandLine::run(const QStringList& arguments, const QString& runti
             app.setStandardInputFile(QProcess::nullDevice());
             app.setStandardOutputFile(QProcess::nullDevice());
             app.setStandardErrorFile(QProcess::nullDevice());
-            started = app.startDetached();
-            if (!started) {
+            running = app.startDetached();
+            if (!running) {
                 printError(QStringLiteral("Wendlow.CommandLine"), 1, QStringLiteral("Wendlow could not be started."));
                 return 1;
             }
