@@ -54,9 +54,10 @@ private:
                 if (n <= 0) break;
                 request.append(buffer, n);
             }
-            const QByteArray answer = answers_.value(qMin<qsizetype>(answered_, answers_.size() - 1)) + '\n';
+            // Counted before the peer can read it, so a peer that has its answer sees it counted.
+            const int index = answered_++;
+            const QByteArray answer = answers_.value(qMin<qsizetype>(index, answers_.size() - 1)) + '\n';
             ::send(peer, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
-            ++answered_;
             ::close(peer);
         }
     }
