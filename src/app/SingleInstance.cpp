@@ -129,7 +129,8 @@ SingleInstance::Exchange SingleInstance::exchange(const QByteArray& message, int
         if (n > 0) sent += qsizetype(n);
         else if (n < 0 && errno == EINTR) continue;
         else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ready(POLLOUT)) continue;
-        else return Exchange::NotSent;
+        // Part of it may run (its whole lines), so only a request not begun may be sent again.
+        else return sent == 0 ? Exchange::NotSent : Exchange::Unanswered;
     }
     reply->clear();
     char buffer[4096];
@@ -146,6 +147,14 @@ SingleInstance::Exchange SingleInstance::exchange(const QByteArray& message, int
 }
 
 SingleInstance::Handover SingleInstance::refusal(const QByteArray& reply, QString* error) {
+    if (reply == kBusyAnswer) {
+        *error = QStringLiteral("the running instance was too busy with other requests to take this one");
+        return Handover::Busy;
+    }
+    if (reply == kUnknownAnswer) {
+        *error = QStringLiteral("the running instance did not know the request");
+        return Handover::NotUnderstood;
+    }
     *error = reply.startsWith("error ") ? QStringLiteral("the running instance refused the request: %1")
                                               .arg(QString::fromUtf8(reply.mid(6)))
                                         : QStringLiteral("the running instance gave an unknown answer");
@@ -177,6 +186,7 @@ SingleInstance::Role SingleInstance::acquire(const QStringList& urls, QString* e
     // A lock is stale only when its holder is gone, never because it is old.
     lock_->setStaleLockTime(std::chrono::milliseconds(0));
     const QDeadlineTimer deadline(timeoutMs);
+    QString busy;
     for (;;) {
         if (lock_->tryLock(std::chrono::milliseconds(0))) return Role::Primary;
         if (lock_->error() != QLockFile::LockFailedError) {
@@ -190,6 +200,7 @@ SingleInstance::Role SingleInstance::acquire(const QStringList& urls, QString* e
         case Handover::Done:
             return Role::Forwarded;
         case Handover::Refused:
+        case Handover::NotUnderstood:
             return Role::Failed;
         case Handover::Unconfirmed:
             *error = QStringLiteral("Wendlow is already running%1 and was handed this request, but did not confirm it "
@@ -197,29 +208,59 @@ SingleInstance::Role SingleInstance::acquire(const QStringList& urls, QString* e
                          .arg(holderText(*lock_))
                          .arg(double(timeoutMs) / 1000.0);
             return Role::Unconfirmed;
+        case Handover::Busy:
+            // Nothing of it ran: asked again after the pause below.
+            busy = QStringLiteral(" (it was too busy with other requests)");
+            break;
         case Handover::NoAnswer:
             break;
         }
         // The holder may be starting and not listen yet, or it may have just quit.
         if (lock_->tryLock(std::chrono::milliseconds(qMin(100, remainingMs(deadline))))) return Role::Primary;
         if (deadline.hasExpired()) {
-            *error = QStringLiteral("Wendlow is already running%1 but could not be reached within %2 s; "
+            const QString problem = socketPathProblem();
+            *error = QStringLiteral("Wendlow is already running%1 but could not be reached within %2 s%3; "
                                     "this start does nothing")
                          .arg(holderText(*lock_))
-                         .arg(double(timeoutMs) / 1000.0);
+                         .arg(double(timeoutMs) / 1000.0)
+                         .arg(problem.isEmpty() ? busy : QStringLiteral(" (%1)").arg(problem));
             return Role::Failed;
         }
     }
 }
 
-bool SingleInstance::listen(QString* error) {
+bool SingleInstance::clearSocketPath(QString* error) const {
+    const QString path = socketPath();
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (lstat(name.constData(), &st) != 0) return true;
+    if (st.st_uid != getuid()) {
+        *error = QStringLiteral("the socket path %1 is taken by a file of another user; remove it").arg(path);
+        return false;
+    }
+    // Whoever left it here has gone (the lock was free), whatever it made there.
+    if (S_ISDIR(st.st_mode) ? ::rmdir(name.constData()) != 0 : ::unlink(name.constData()) != 0) {
+        *error = S_ISDIR(st.st_mode) && (errno == ENOTEMPTY || errno == EEXIST)
+                     ? QStringLiteral("the socket path %1 is taken by a folder that is not empty; remove it").arg(path)
+                     : QStringLiteral("cannot remove %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return true;
+}
+
+QString SingleInstance::socketPathProblem() const {
+    struct stat st {};
+    if (lstat(QFile::encodeName(socketPath()).constData(), &st) != 0 || S_ISSOCK(st.st_mode)) return {};
+    return QStringLiteral("%1 is not a socket; remove it and restart Wendlow").arg(socketPath());
+}
+
+bool SingleInstance::listen(platform::Scheduler& scheduler, QString* error) {
     if (!lock_ || !lock_->isLocked()) {
         *error = QStringLiteral("this start does not hold the instance lock");
         return false;
     }
-    // Whoever made a socket file left here has gone: the lock was free.
-    ::unlink(QFile::encodeName(socketPath()).constData());
-    server_ = std::make_unique<UnixSocketServer>();
+    if (!clearSocketPath(error)) return false;
+    server_ = std::make_unique<UnixSocketServer>(scheduler, QByteArray(kBusyAnswer) + '\n');
     if (!server_->listen(socketPath(), error)) {
         server_.reset();
         return false;
@@ -241,9 +282,12 @@ void SingleInstance::handleWorkspaceRequest(UnixSocketConnection* connection, co
         connection->closeAfterWriting();
         return;
     }
+    // The command may take its time (a restore moves windows): the asker is not idle meanwhile.
+    connection->setAnswerPending(true);
     const QPointer<UnixSocketConnection> guarded(connection);
     const WorkspaceReply reply = [guarded](QByteArray answer) {
         if (!guarded || !guarded->isOpen()) return;
+        guarded->setAnswerPending(false);
         answer.replace('\n', ' ');
         guarded->write("result " + answer + "\n");
         guarded->closeAfterWriting();
@@ -300,9 +344,19 @@ void SingleInstance::handleConnection(UnixSocketConnection* connection) {
         }
         QStringList urls;
         bool reopen = false;
+        bool known = false;
         for (const QByteArray& line : request.split('\n')) {
+            if (line.isEmpty()) continue;
+            known = line == "reopen" || line.startsWith("open ");
+            if (!known) break;
             if (line == "reopen") reopen = true;
-            else if (line.startsWith("open ")) urls << QString::fromUtf8(line.mid(5));
+            else urls << QString::fromUtf8(line.mid(5));
+        }
+        if (!known) {
+            // Nothing of it runs, so the asker can tell ignored from done.
+            connection->write(QByteArray(kUnknownAnswer) + '\n');
+            connection->closeAfterWriting();
+            return;
         }
         // The peer closes once it has read this; a request that came in parts is answered per part.
         connection->write("ok\n");

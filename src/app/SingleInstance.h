@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Scheduler.h"
+
 #include <QLockFile>
 #include <QObject>
 #include <QStringList>
@@ -38,19 +40,24 @@ public:
     // Takes the lock, or hands `urls` (when empty, a reopen request) to the instance that
     // holds it. A holder that is still starting, or busy, gets until `timeoutMs` to answer.
     Role acquire(const QStringList& urls, QString* error, int timeoutMs = kDefaultTimeoutMs);
-    // Starts answering later starts; only after acquire() gave Primary. A socket file left
-    // behind is removed first: nobody else holds the lock, so nobody listens on it.
-    bool listen(QString* error);
+    // Starts answering later starts on `scheduler`'s thread, which times out idle peers;
+    // only after acquire() gave Primary. Whatever of this user was left at the socket path is
+    // removed first (nobody else holds the lock, so nobody listens on it); a folder with
+    // something in it, or a file of another user, is left alone and reported.
+    bool listen(platform::Scheduler& scheduler, QString* error);
 
     // Tries once to hand `urls` to whoever listens on the socket. Used by acquire() and by
     // tests that play a later start.
+    // Busy: the instance turned the request away unrun (too many peers at once); try again.
     // Unconfirmed: handed over, but no answer came in time; asking again could run it twice.
-    enum class Handover { Done, NoAnswer, Refused, Unconfirmed };
+    // NotUnderstood: the instance does not know this kind of request; nothing ran.
+    enum class Handover { Done, NoAnswer, Busy, Refused, Unconfirmed, NotUnderstood };
     Handover forward(const QStringList& urls, int timeoutMs, QString* error) const;
 
     // Sends one "workspace <JSON array of arguments>" request to the running instance and
     // waits for its one-line answer, "result <JSON>" (the line after "result "). NoAnswer when
-    // nobody listens; Unconfirmed when the answer does not come in time.
+    // nobody listens; Unconfirmed when the answer does not come in time; NotUnderstood when the
+    // running instance does not take workspace commands.
     Handover askWorkspace(const QStringList& arguments, int timeoutMs, QByteArray* result, QString* error) const;
 
     QString socketPath() const;
@@ -63,8 +70,12 @@ public:
     // The wire format: one request per line, "open <url>" or "reopen"; at most this many
     // bytes per connection. The answer is one line, "ok" or "error <reason>". A workspace
     // command is a connection of its own with one line, "workspace <JSON array>", answered
-    // by "result <JSON>" once the command has run.
+    // by "result <JSON>" once the command has run. Any other request is answered
+    // kUnknownAnswer and runs nothing; a peer turned away or cut off before its request was
+    // whole (too many peers, or idle too long) is told kBusyAnswer.
     static constexpr qint64 kMaxMessageBytes = 256 * 1024;
+    static constexpr const char* kUnknownAnswer = "error unknown request";
+    static constexpr const char* kBusyAnswer = "error busy";
     static constexpr int kDefaultTimeoutMs = 5000;
     // The exit status of a start (or workspace command) whose request was handed over but not
     // confirmed; 1 means nothing was handed over.
@@ -83,6 +94,10 @@ private:
     enum class Exchange { NotSent, Refused, Unanswered, Answered };
     Exchange exchange(const QByteArray& message, int timeoutMs, QByteArray* reply, QString* error) const;
     static Handover refusal(const QByteArray& reply, QString* error);
+    // Empties the socket path of what a gone instance of this user left there.
+    bool clearSocketPath(QString* error) const;
+    // Why nobody can listen at the socket path, when something other than a socket is there.
+    QString socketPathProblem() const;
 
     void handleConnection(UnixSocketConnection* connection);
     void handleWorkspaceRequest(UnixSocketConnection* connection, const QByteArray& json);

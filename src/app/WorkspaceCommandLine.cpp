@@ -44,7 +44,9 @@ int WorkspaceCommandLine::run(const QStringList& arguments, const QString& runti
     }
     QByteArray result;
     const QDeadlineTimer deadline(startTimeoutMs);
-    bool started = false;
+    // Whether the app runs (it answered that it was busy) or was started here: either way it is
+    // not started again.
+    bool running = false;
     for (;;) {
         const int remaining = int(qMax<qint64>(1000, deadline.remainingTime()));
         switch (instance.askWorkspace(arguments, remaining, &result, &error)) {
@@ -68,13 +70,21 @@ int WorkspaceCommandLine::run(const QStringList& arguments, const QString& runti
         case SingleInstance::Handover::Refused:
             printError(QStringLiteral("Wendlow.CommandLine"), 1, error);
             return 1;
+        case SingleInstance::Handover::NotUnderstood:
+            printError(QStringLiteral("Wendlow.CommandLine"), 2,
+                       QStringLiteral("The running Wendlow did not know the command; restart it to use this one."));
+            return 1;
         case SingleInstance::Handover::Unconfirmed:
             printError(QStringLiteral("Wendlow.CommandLine"), SingleInstance::kUnconfirmedStatus, error);
             return SingleInstance::kUnconfirmedStatus;
         case SingleInstance::Handover::NoAnswer:
             break;
+        case SingleInstance::Handover::Busy:
+            // It ran nothing of this: ask again shortly.
+            running = true;
+            break;
         }
-        if (!started) {
+        if (!running) {
             // Nobody listens: start the app (it runs on after this command) and ask it.
             // Its output belongs in its own log, not in this command's answer, which
             // scripts read as JSON.
@@ -83,8 +93,8 @@ int WorkspaceCommandLine::run(const QStringList& arguments, const QString& runti
             app.setStandardInputFile(QProcess::nullDevice());
             app.setStandardOutputFile(QProcess::nullDevice());
             app.setStandardErrorFile(QProcess::nullDevice());
-            started = app.startDetached();
-            if (!started) {
+            running = app.startDetached();
+            if (!running) {
                 printError(QStringLiteral("Wendlow.CommandLine"), 1, QStringLiteral("Wendlow could not be started."));
                 return 1;
             }

@@ -52,9 +52,6 @@ int main(int argc, char* argv[]) {
     // Before any window exists, so assistive tools meet the custom controls as what they are.
     installAccessibleControls();
 
-    QString listenError;
-    const bool listening = instance->listen(&listenError);
-
     QString reason;
     QString error;
     std::unique_ptr<app::Backend> backend = app::chooseBackend(&reason, &error);
@@ -65,6 +62,10 @@ int main(int argc, char* argv[]) {
     platform::Platform& platform = backend->platform();
     platform::Platform::setCurrent(&platform);
     WLOG(QStringLiteral("[Platform] backend: %1 (%2)").arg(platform.backendName, reason));
+    // Listening only now, on the desktop's main queue, means a start that ends here for want of
+    // a desktop never took a request it cannot run; later starts wait for the lock meanwhile.
+    QString listenError;
+    const bool listening = instance->listen(*platform.scheduler, &listenError);
     // Still the only instance: the lock stays held whether or not later starts can reach it.
     if (!listening) WLOG(QStringLiteral("[App] Later starts cannot reach this instance: %1").arg(listenError));
 

@@ -27,7 +27,7 @@ protected:
         auto instance = std::make_unique<SingleInstance>(runtime_);
         QString error;
         ASSERT_EQ(instance->acquire({}, &error), SingleInstance::Role::Primary) << qPrintable(error);
-        ASSERT_TRUE(instance->listen(&error)) << qPrintable(error);
+        ASSERT_TRUE(instance->listen(env().clock(), &error)) << qPrintable(error);
         delegate_ = std::make_unique<AppDelegate>(env().platform());
         delegate_->urlCommandHandler = [this](const QString& url) { handled_ << url; };
         process_ = std::make_unique<AppProcess>(*delegate_, std::move(instance));

@@ -1,12 +1,18 @@
 #include "app/SingleInstance.h"
+#include "app/UnixSocketServer.h"
+#include "platform/sim/VirtualScheduler.h"
 #include "HeadlessAppEnvironment.h"
 #include "ForwardFromThread.h"
+#include "RawPeer.h"
+#include "ScriptedListener.h"
 #include "TestPaths.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -14,14 +20,18 @@
 
 #include <csignal>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 using wendlow::app::SingleInstance;
+using wendlow::platform::sim::VirtualScheduler;
 using wendlow::test::forwardFromThread;
+using wendlow::test::RawPeer;
 using wendlow::test::startFromThread;
 using Role = SingleInstance::Role;
 
@@ -43,47 +53,13 @@ void leaveDeadSocket(const QString& path) {
     close(fd);
 }
 
-// A peer that speaks the wire format by hand, connected to the socket at `path`.
-class RawPeer {
-public:
-    explicit RawPeer(const QString& path) : fd_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(path);
-        std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
-    }
-    ~RawPeer() { close(); }
-    bool connected() const { return connected_; }
-    // Sends all of `data` (or as much as the server takes before it closes).
-    void send(const QByteArray& data) {
-        for (qsizetype sent = 0; sent < data.size();) {
-            const ssize_t n = ::send(fd_, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL);
-            if (n <= 0) return;
-            sent += n;
-        }
-    }
-    // The first line the server answers (without its end), or what came before it closed or
-    // `timeoutMs` passed.
-    QByteArray answer(int timeoutMs = 5000) {
-        QByteArray reply;
-        pollfd p{fd_, POLLIN, 0};
-        char buffer[512];
-        while (!reply.contains('\n') && ::poll(&p, 1, timeoutMs) > 0) {
-            const ssize_t n = ::recv(fd_, buffer, sizeof(buffer), 0);
-            if (n <= 0) break;
-            reply.append(buffer, n);
-        }
-        return reply.left(reply.indexOf('\n'));
-    }
-    void close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-    bool connected_ = false;
+// An instance that holds the lock and listens, in a runtime folder of its own, on virtual time.
+struct Listening {
+    QTemporaryDir dir;
+    VirtualScheduler clock;
+    SingleInstance instance{dir.path()};
+    QString error;
+    bool listening = instance.acquire({}, &error) == Role::Primary && instance.listen(clock, &error);
 };
 
 // Runs `peer` on a thread of its own while this thread's event loop serves the instance.
@@ -96,11 +72,11 @@ void onPeerThread(const std::function<void()>& peer) {
 }
 
 TEST(SingleInstance, ALaterStartHandsOverUrlsAndReopenAndNeverRunsBeside) {
-    QTemporaryDir dir;
-    SingleInstance running(dir.path());
+    Listening it;
+    ASSERT_TRUE(it.listening) << qPrintable(it.error);
+    SingleInstance& running = it.instance;
+    const QTemporaryDir& dir = it.dir;
     QString error;
-    ASSERT_EQ(running.acquire({}, &error), Role::Primary) << qPrintable(error);
-    ASSERT_TRUE(running.listen(&error)) << qPrintable(error);
 
     QStringList received;
     int reopens = 0;
@@ -134,11 +110,11 @@ TEST(SingleInstance, ALaterStartHandsOverUrlsAndReopenAndNeverRunsBeside) {
 }
 
 TEST(SingleInstance, OversizedRequestsAreRefusedAndTheInstanceStaysReachable) {
-    QTemporaryDir dir;
-    SingleInstance running(dir.path());
+    Listening it;
+    ASSERT_TRUE(it.listening) << qPrintable(it.error);
+    SingleInstance& running = it.instance;
+    const QTemporaryDir& dir = it.dir;
     QString error;
-    ASSERT_EQ(running.acquire({}, &error), Role::Primary);
-    ASSERT_TRUE(running.listen(&error));
     QStringList received;
     QObject::connect(&running, &SingleInstance::urlsReceived, [&](const QStringList& u) { received += u; });
 
@@ -167,11 +143,11 @@ void serveFor(int turns) {
 }
 
 TEST(SingleInstance, EachPeerIsServedOnItsOwnWithoutBlockingTheOthers) {
-    QTemporaryDir dir;
-    SingleInstance running(dir.path());
+    Listening it;
+    ASSERT_TRUE(it.listening) << qPrintable(it.error);
+    SingleInstance& running = it.instance;
+    const QTemporaryDir& dir = it.dir;
     QString error;
-    ASSERT_EQ(running.acquire({}, &error), Role::Primary);
-    ASSERT_TRUE(running.listen(&error)) << qPrintable(error);
     EXPECT_EQ(modeOf(running.socketPath()), mode_t(0600)) << "the socket is the user's alone";
     QStringList received;
     int batches = 0;
@@ -212,11 +188,11 @@ TEST(SingleInstance, EachPeerIsServedOnItsOwnWithoutBlockingTheOthers) {
 }
 
 TEST(SingleInstance, AWorkspaceAnswerReachesItsAskerAndNothingOnceItHasGone) {
-    QTemporaryDir dir;
-    SingleInstance running(dir.path());
+    Listening it;
+    ASSERT_TRUE(it.listening) << qPrintable(it.error);
+    SingleInstance& running = it.instance;
+    const QTemporaryDir& dir = it.dir;
     QString error;
-    ASSERT_EQ(running.acquire({}, &error), Role::Primary);
-    ASSERT_TRUE(running.listen(&error));
     QList<QStringList> asked;
     QList<wendlow::app::WorkspaceReply> replies;
     QObject::connect(&running, &SingleInstance::workspaceRequested,
@@ -254,6 +230,7 @@ TEST(SingleInstance, AWorkspaceAnswerReachesItsAskerAndNothingOnceItHasGone) {
 
 TEST(SingleInstance, LeftoversOfAGoneInstanceAreReplacedAndALiveOnesAreKept) {
     QTemporaryDir dir;
+    VirtualScheduler clock;
     {
         SingleInstance gone(dir.path());
         QString error;
@@ -272,10 +249,10 @@ TEST(SingleInstance, LeftoversOfAGoneInstanceAreReplacedAndALiveOnesAreKept) {
     SingleInstance next(dir.path());
     QString error;
     ASSERT_EQ(next.acquire({"wendlow://list"}, &error, 2000), Role::Primary) << qPrintable(error);
-    ASSERT_TRUE(next.listen(&error)) << qPrintable(error);
+    ASSERT_TRUE(next.listen(clock, &error)) << qPrintable(error);
     // A start that fails to listen never takes a live instance's socket or lock away.
     SingleInstance third(dir.path());
-    EXPECT_FALSE(third.listen(&error));
+    EXPECT_FALSE(third.listen(clock, &error));
     EXPECT_TRUE(forwardFromThread(dir.path(), {}));
 }
 
@@ -316,6 +293,118 @@ TEST(SingleInstance, TheRuntimeFolderMustBeTheUsersOwnAndPrivate) {
     SingleInstance refused(link);
     QString error;
     EXPECT_EQ(refused.acquire({}, &error), Role::Failed);
+}
+
+TEST(SingleInstance, RequestsItDoesNotKnowAreAnsweredSoAndRunNothing) {
+    Listening it;
+    ASSERT_TRUE(it.listening) << qPrintable(it.error);
+    SingleInstance& running = it.instance;
+    QStringList received;
+    int reopens = 0;
+    QObject::connect(&running, &SingleInstance::urlsReceived, [&](const QStringList& u) { received += u; });
+    QObject::connect(&running, &SingleInstance::reopenRequested, [&] { ++reopens; });
+
+    const struct {
+        QByteArray request;
+        QByteArray answer;
+    } cases[] = {
+        {"frobnicate\n", SingleInstance::kUnknownAnswer},
+        {"open wendlow://a\nfrobnicate\nreopen\n", SingleInstance::kUnknownAnswer},  // none of it runs
+        {"OPEN wendlow://a\n", SingleInstance::kUnknownAnswer},
+        {"\n", SingleInstance::kUnknownAnswer},
+        {"open wendlow://b\n\nreopen\n", "ok"},
+    };
+    for (const auto& c : cases) {
+        QByteArray answer;
+        onPeerThread([&] {
+            RawPeer peer(running.socketPath());
+            peer.send(c.request);
+            answer = peer.answer();
+        });
+        EXPECT_EQ(answer, c.answer) << c.request.toStdString();
+    }
+    EXPECT_EQ(received, QStringList{"wendlow://b"});
+    EXPECT_EQ(reopens, 1);
+}
+
+// What a later start makes of the answers a running instance gives only under load, or when it
+// is of a version that does not know the request.
+TEST(SingleInstance, ALaterStartAsksABusyInstanceAgainAndReportsOneThatDoesNotKnowTheRequest) {
+    QTemporaryDir dir;
+    SingleInstance holder(dir.path());
+    QString error;
+    ASSERT_EQ(holder.acquire({}, &error), Role::Primary);
+    const QByteArray busy = SingleInstance::kBusyAnswer, unknown = SingleInstance::kUnknownAnswer;
+    const struct {
+        const char* name;
+        QList<QByteArray> answers;
+        Role role;
+        int asked;
+        const char* says;
+    } cases[] = {
+        {"busy, then free", {busy, busy, "ok"}, Role::Forwarded, 3, ""},
+        {"busy throughout", {busy}, Role::Failed, -1, "could not be reached within 0.3 s (it was too busy with other requests); this start does nothing"},
+        {"an older version", {unknown}, Role::Failed, 1, "the running instance did not know the request"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(holder.socketPath());
+        wendlow::test::ScriptedListener listener(holder.socketPath(), c.answers);
+        ASSERT_TRUE(listener.listening());
+        SingleInstance later(dir.path());
+        error.clear();
+        EXPECT_EQ(later.acquire({"wendlow://list"}, &error, 300), c.role) << c.name;
+        EXPECT_TRUE(error.contains(c.says)) << c.name << ": " << qPrintable(error);
+        if (c.asked >= 0) {
+            EXPECT_EQ(listener.answered(), c.asked) << c.name << ": a refusal is not asked again";
+        }
+    }
+    QByteArray result;
+    QFile::remove(holder.socketPath());
+    wendlow::test::ScriptedListener older(holder.socketPath(), {unknown});
+    EXPECT_EQ(holder.askWorkspace({"list"}, 1000, &result, &error), SingleInstance::Handover::NotUnderstood);
+}
+
+TEST(SingleInstance, WhateverOfTheUsersIsAtTheSocketPathMakesWayAndAnythingElseIsReported) {
+    QTemporaryDir elsewhere;
+    const struct {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        const char* says;  // empty: replaced by the socket
+    } cases[] = {
+        {"a dead socket", [](const QString& path) { leaveDeadSocket(path); }, ""},
+        {"a file", [](const QString& path) { QFile(path).open(QIODevice::WriteOnly); }, ""},
+        {"a link", [&](const QString& path) { QFile::link(elsewhere.path(), path); }, ""},
+        {"an empty folder", [](const QString& path) { QDir().mkpath(path); }, ""},
+        {"a folder with something in it", [](const QString& path) { QDir().mkpath(path + "/kept"); },
+         "is taken by a folder that is not empty"},
+        {"another user's file",
+         [](const QString& path) {
+             QFile(path).open(QIODevice::WriteOnly);
+             ASSERT_EQ(chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+         },
+         "is taken by a file of another user"},
+    };
+    for (const auto& c : cases) {
+        if (c.says == std::string("is taken by a file of another user") && getuid() != 0) continue;  // needs chown
+        QTemporaryDir dir;
+        VirtualScheduler clock;
+        SingleInstance running(dir.path());
+        QString error;
+        ASSERT_EQ(running.acquire({}, &error), Role::Primary);
+        c.make(running.socketPath());
+        const bool listening = running.listen(clock, &error);
+        EXPECT_EQ(listening, *c.says == 0) << c.name;
+        EXPECT_TRUE(error.contains(c.says)) << c.name << ": " << qPrintable(error);
+        if (listening) {
+            EXPECT_TRUE(forwardFromThread(dir.path(), {"wendlow://list"})) << c.name;
+            EXPECT_TRUE(QDir(elsewhere.path()).exists()) << c.name << ": a link goes, not what it points to";
+            continue;
+        }
+        // A later start says what is in the way rather than only that it got no answer.
+        EXPECT_EQ(startFromThread(dir.path(), {"wendlow://list"}, &error, 300), Role::Failed);
+        EXPECT_TRUE(error.contains(running.socketPath() + " is not a socket; remove it and restart Wendlow"))
+            << qPrintable(error);
+    }
 }
 
 // --- The app itself, started as separate processes ---
@@ -421,6 +510,115 @@ TEST_F(AppInstances, TheForwarderBecomesTheAppOrHandsItsURLsOver) {
     ASSERT_EQ(::kill(pid_t(first->processId()), SIGCONT), 0);
     EXPECT_TRUE(running(first));
     EXPECT_TRUE(reachable(first));
+}
+
+// CPU seconds the process `pid` has used so far.
+double cpuSecondsOf(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+    // utime and stime, the 14th and 15th fields of the line (the 12th and 13th after the name).
+    return fields.size() > 12 ? double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK)) : 0;
+}
+
+int descriptorsOf(qint64 pid) {
+    return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::Files | QDir::System).size());
+}
+
+// Whether the process goes back to rest: a quarter second in which it used under a tenth of a
+// core, within ten seconds. A process spinning on a socket never has one, however busy the
+// machine.
+bool settles(qint64 pid) {
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        const double before = cpuSecondsOf(pid);
+        QThread::msleep(250);
+        if (cpuSecondsOf(pid) - before < 0.025) return true;
+    }
+    return false;
+}
+
+TEST_F(AppInstances, AfterAFloodOfPeersTheAppAnswersAtOnceAndGoesBackToRest) {
+    // Past the first-run window, whose clips would keep it busy anyway.
+    ASSERT_TRUE(QDir().mkpath(home_.filePath(".config/Wendlow")));
+    QFile settings(home_.filePath(".config/Wendlow/com.corvalen.wendlow.json"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(R"({"hasCompletedOnboarding": {"t": "bool", "v": true}})");
+    settings.close();
+    QProcess* app = start();
+    ASSERT_TRUE(reachable(app, 15000));
+    const qint64 pid = app->processId();
+    ASSERT_TRUE(settles(pid));
+    const int restingDescriptors = descriptorsOf(pid);
+    rlimit descriptorLimit{};
+    ASSERT_EQ(prlimit(pid_t(pid), RLIMIT_NOFILE, nullptr, &descriptorLimit), 0);
+    const QString socket = SingleInstance(runtime()).socketPath();
+    using Peers = std::vector<std::unique_ptr<RawPeer>>;
+    const auto idle = [&](Peers& held, int count) {
+        for (int i = 0; i < count; ++i) held.push_back(std::make_unique<RawPeer>(socket));
+    };
+    const struct {
+        const char* name;
+        std::function<void(Peers& held)> flood;
+    } floods[] = {
+        {"idle connections beyond the cap", [&](Peers& held) { idle(held, 3 * wendlow::app::UnixSocketServer::kMaxConnections); }},
+        {"idle connections beyond the descriptors left",
+         [&](Peers& held) {
+             // Cheaper than filling a table of thousands: a few descriptors left to the app.
+             rlimit few = descriptorLimit;
+             few.rlim_cur = rlim_t(descriptorsOf(pid) + 8);
+             ASSERT_EQ(prlimit(pid_t(pid), RLIMIT_NOFILE, &few, nullptr), 0);
+             idle(held, 100);
+         }},
+        {"a writer that never reads",
+         [&](Peers& held) {
+             held.push_back(std::make_unique<RawPeer>(socket));
+             const int fd = held.back()->descriptor();
+             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+             const QByteArray lines = QByteArray("open wendlow://ping\n").repeated(512);
+             qint64 pushed = 0;
+             pollfd room{fd, POLLOUT, 0};
+             // Until it finds no room for a while, or is cut off.
+             while (pushed < 64 * 1024 * 1024) {
+                 const ssize_t n = ::send(fd, lines.constData(), size_t(lines.size()), MSG_NOSIGNAL);
+                 if (n > 0) pushed += n;
+                 else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ::poll(&room, 1, 300) > 0) continue;
+                 else break;
+             }
+             EXPECT_LT(pushed, 4 * 1024 * 1024) << "the app kept taking requests whose answers pile up";
+         }},
+        {"requests it does not know",
+         [&](Peers&) {
+             for (int i = 0; i < 200; ++i) {
+                 RawPeer peer(socket);
+                 peer.send("frobnicate\n");
+                 ASSERT_EQ(peer.answer(), SingleInstance::kUnknownAnswer);
+             }
+         }},
+        {"a workspace name of 200,000 characters",
+         [&](Peers&) {
+             RawPeer peer(socket);
+             peer.send("workspace " + QJsonDocument(QJsonArray{"save", QString(200000, 'x')}).toJson(QJsonDocument::Compact) + "\n");
+             EXPECT_EQ(peer.answer(),
+                       R"(result {"error":{"code":1,"domain":"Wendlow.CommandLine","message":"The workspace name is longer than 256 characters."}})");
+         }},
+    };
+    for (const auto& f : floods) {
+        Peers held;
+        f.flood(held);
+        SingleInstance later(runtime());
+        QString error;
+        EXPECT_EQ(later.forward({"wendlow://ping"}, 1000, &error), SingleInstance::Handover::Done) << f.name << ": " << qPrintable(error);
+        EXPECT_LE(descriptorsOf(pid), restingDescriptors + wendlow::app::UnixSocketServer::kMaxConnections + 2) << f.name;
+        EXPECT_TRUE(settles(pid)) << f.name;
+        ASSERT_EQ(prlimit(pid_t(pid), RLIMIT_NOFILE, &descriptorLimit, nullptr), 0);
+        // Every connection its peer closed is let go.
+        held.clear();
+        const QDeadlineTimer deadline(5000);
+        while (descriptorsOf(pid) > restingDescriptors && !deadline.hasExpired()) QThread::msleep(20);
+        EXPECT_LE(descriptorsOf(pid), restingDescriptors) << f.name;
+    }
+    EXPECT_TRUE(running(app));
 }
 
 }  // namespace

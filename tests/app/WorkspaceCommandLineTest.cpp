@@ -1,6 +1,7 @@
 #include "app/SingleInstance.h"
 #include "HeadlessAppEnvironment.h"
 #include "app/WorkspaceCommandLine.h"
+#include "ScriptedListener.h"
 #include "TestPaths.h"
 
 #include <QDeadlineTimer>
@@ -137,6 +138,36 @@ TEST_F(WorkspaceCommandLineTest, AnUnreadableWorkspacesFileIsReportedAndKept) {
     QFile kept(path);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), broken);
+}
+
+// An app too busy to take the command is asked again, and one that does not know it is reported
+// as such; neither makes the command start another app.
+TEST_F(WorkspaceCommandLineTest, ABusyAppIsAskedAgainAndOneThatDoesNotKnowTheCommandIsReported) {
+    const QString socket = wendlow::app::SingleInstance(runtime()).socketPath();
+    ASSERT_TRUE(QDir().mkpath(runtime()));
+    const struct {
+        const char* name;
+        QList<QByteArray> answers;
+        int exitCode;
+        QByteArray out;
+        int errorCode;  // of "Wendlow.CommandLine"; 0 for none
+    } cases[] = {
+        {"busy, then free", {wendlow::app::SingleInstance::kBusyAnswer, "result {\"ok\": []}"}, 0, "[\n]\n", 0},
+        {"an older app", {wendlow::app::SingleInstance::kUnknownAnswer}, 1, "", 2},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(socket);
+        wendlow::test::ScriptedListener app(socket, c.answers);
+        ASSERT_TRUE(app.listening());
+        const Outcome run = workspace({"list"});
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.err.toStdString();
+        EXPECT_EQ(run.out, c.out) << c.name;
+        const QJsonObject error = QJsonDocument::fromJson(run.err).object();
+        EXPECT_EQ(error["domain"].toString(), c.errorCode ? "Wendlow.CommandLine" : "") << c.name;
+        EXPECT_EQ(error["code"].toInt(), c.errorCode) << c.name;
+        EXPECT_EQ(app.answered(), c.answers.size()) << c.name;
+    }
+    EXPECT_FALSE(QFile::exists(wendlow::app::SingleInstance(runtime()).lockPath())) << "no app was started";
 }
 
 }  // namespace

@@ -61,7 +61,9 @@ Exchange exchange(const std::string& socketPath, const std::string& message) {
     address.sun_family = AF_UNIX;
     if (socketPath.size() >= sizeof address.sun_path) return Exchange::NotSent;
     std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking, so that a listener whose queue is full, or one that stopped reading,
+    // cannot hold this start past its deadline.
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return Exchange::NotSent;
     struct Closer {
         int fd;
@@ -71,23 +73,31 @@ Exchange exchange(const std::string& socketPath, const std::string& message) {
     struct ucred peer {};
     socklen_t length = sizeof peer;
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()) return Exchange::Other;
+    // Whether `events` came (or the socket failed) before the deadline.
+    const auto ready = [&](short events) {
+        for (;;) {
+            pollfd p{fd, events, 0};
+            const int n = poll(&p, 1, remainingMs(deadline));
+            if (n < 0 && errno == EINTR) continue;
+            return n > 0;
+        }
+    };
     for (size_t sent = 0; sent < message.size();) {
         const ssize_t n = send(fd, message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return Exchange::NotSent;
-        sent += size_t(n);
+        if (n > 0) sent += size_t(n);
+        else if (n < 0 && errno == EINTR) continue;
+        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ready(POLLOUT)) continue;
+        // Whole lines of a request begun may run, so only one not begun may be sent again.
+        else return sent == 0 ? Exchange::NotSent : Exchange::Unanswered;
     }
     std::string answer;
     while (answer.find('\n') == std::string::npos && answer.size() <= kMaxMessageBytes) {
-        pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, remainingMs(deadline));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return Exchange::Unanswered;
         char buffer[512];
         const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return Exchange::Unanswered;
-        answer.append(buffer, size_t(n));
+        if (n > 0) answer.append(buffer, size_t(n));
+        else if (n < 0 && errno == EINTR) continue;
+        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ready(POLLIN)) continue;
+        else return Exchange::Unanswered;
     }
     return answer.substr(0, answer.find('\n')) == "ok" ? Exchange::Ok : Exchange::Other;
 }
@@ -126,7 +136,8 @@ int main(int argc, char* argv[]) {
         return kUnconfirmedStatus;
     case Exchange::NotSent:
     case Exchange::Other:
-        // Nobody listens, or the instance refused it (nothing ran): the full start decides and reports.
+        // Nobody listens, it was too busy, or it refused the request (nothing ran): the full
+        // start asks again, then runs the app or reports why it could not.
         break;
     }
     return handOn(argv);

@@ -1,5 +1,6 @@
 #include "services/windowlayout/WindowWorkspaceCommands.h"
 
+#include "services/core/TextCharacters.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "services/windowlayout/WindowTilingWorkspaces.h"
 
@@ -30,6 +31,9 @@ QJsonObject WindowWorkspaceCommands::errorAnswer(const WindowCommandError& error
 Async<QJsonObject> WindowWorkspaceCommands::perform(WindowTilingManager& tiling, QStringList arguments) {
     if (!isValid(arguments))
         co_return errorAnswer({QStringLiteral("Wendlow.CommandLine"), 2, QStringLiteral("Unknown workspace command.")});
+    if (arguments[0] == save && characterCount(arguments[1].trimmed()) > maxGivenNameLength)
+        co_return errorAnswer({QStringLiteral("Wendlow.CommandLine"), 1,
+                               QStringLiteral("The workspace name is longer than %1 characters.").arg(maxGivenNameLength)});
     // A file that cannot be read is no empty list and no missing workspace: every command
     // says so (and saving is refused, as the file is kept).
     if (const std::optional<QString>& unreadable = tiling.storageError())

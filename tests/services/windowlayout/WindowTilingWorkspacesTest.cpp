@@ -318,6 +318,10 @@ TEST_F(WindowTilingWorkspacesTest, CommandsAnswerEntitiesSummariesAndErrors) {
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(all[0].toObject(), entity);
     EXPECT_EQ(command({"list", "--compatible"})["ok"].toArray().size(), 2);
+    // The longest name taken counts what the user sees: 256 emoji of two code units each.
+    QString longest;
+    for (int i = 0; i < WindowWorkspaceCommands::maxGivenNameLength; ++i) longest += QStringLiteral("\U0001F600");
+    EXPECT_EQ(command({"save", "  " + longest + "  "})["ok"].toObject()["name"].toString(), longest.left(160));
 
     control().setPosition(notes, QPointF(300, 300));
     EXPECT_EQ(command({"restore", id.toLower()}),
@@ -337,6 +341,10 @@ TEST_F(WindowTilingWorkspacesTest, CommandsAnswerEntitiesSummariesAndErrors) {
         {"unknown id", {"restore", "5E1B2B7C-7F62-4C43-9C7E-1A2B3C4D5E6F"}, {}, {"Wendlow.Files", 4, "The workspace doesn\u2019t exist."}},
         {"blank name", {"save", " "}, {}, {"Wendlow.Windows", 1, "Give this workspace a name."}},
         {"not a command", {"remove", id}, {}, {"Wendlow.CommandLine", 2, "Unknown workspace command."}},
+        {"a name longer than the limit",
+         {"save", QString(WindowWorkspaceCommands::maxGivenNameLength + 1, 'x')},
+         {},
+         {"Wendlow.CommandLine", 1, "The workspace name is longer than 256 characters."}},
         {"nothing put back: the summary as the error",
          {"restore", id},
          [this] { control().closeWindow(8001); },
