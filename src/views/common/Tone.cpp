@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,19 @@ DynamicColor toneGradientEnd(Tone tone) {
         break;
     }
     return toneColor(Tone::Windows);
+}
+
+const DynamicColor& toneFillBehindWhite(std::optional<Tone> tone) {
+    static const DynamicColor windows = DynamicColor::dynamic(u"B8327A", u"B8327A");
+    static const DynamicColor others = DynamicColor::dynamic(u"5A4BD1", u"5A4BD1");
+    return tone == Tone::Windows ? windows : others;
+}
+
+void fillWithTone(QPushButton* button, std::optional<Tone> tone) {
+    QPalette p = button->palette();
+    p.setColor(QPalette::Button, qColor(toneFillBehindWhite(tone)));
+    p.setColor(QPalette::ButtonText, Qt::white);
+    button->setPalette(p);
 }
 
 std::optional<Tone> currentSettingsTone() { return g_currentTone; }
