@@ -251,7 +251,8 @@ void PageSearchRow::mousePressEvent(QMouseEvent* event) {
 
 PageFooter::PageFooter(Hints hints, const SwitcherTheme& theme, QWidget* parent)
     : QWidget(parent), hints_(std::move(hints)), theme_(theme) {
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Not fixed in height: a fixed policy holds it to one line's height whatever it needs.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }

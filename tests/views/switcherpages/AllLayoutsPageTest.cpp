@@ -149,6 +149,7 @@ TEST_F(AllLayoutsPageTest, TheFooterKeepsEveryHintOnThePageWithEachDesktopFont) 
         auto* footer = page->findChild<PageFooter*>();
         ASSERT_TRUE(footer);
         EXPECT_LE(footer->mapTo(page.get(), QPoint(0, footer->height())).y(), page->height());
+        EXPECT_GE(footer->height(), footer->heightForWidth(footer->width())) << "tall enough for every line";
         const QList<QRectF> hints = footer->hintRects();
         ASSERT_EQ(hints.size(), 5);
         for (int i = 0; i < hints.size(); ++i) {
