@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QImage>
 #include <QStringList>
 #include <QTextDocument>
@@ -38,16 +39,21 @@ const QString& colorEmojiFamily() {
 
 }  // namespace
 
+QFont desktopFont() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return QGuiApplication::font();
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+}
+
 QFont emojiFont(double points) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font = desktopFont();
     if (!colorEmojiFamily().isEmpty()) font.setFamilies({colorEmojiFamily(), font.family()});
     setLayoutPointSize(font, points);
     return font;
 }
 
 QFont systemFont(const FontSpec& spec) {
-    QFont font = QFontDatabase::systemFont(spec.design == FontDesign::Monospaced ? QFontDatabase::FixedFont
-                                                                                 : QFontDatabase::GeneralFont);
+    QFont font = spec.design == FontDesign::Monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
+                                                       : desktopFont();
     if (spec.design == FontDesign::Rounded && !roundedFamily().isEmpty()) font.setFamily(roundedFamily());
     setLayoutPointSize(font, spec.points);
     font.setWeight(QFont::Weight(std::clamp(spec.weight, 1, 1000)));

@@ -8,6 +8,10 @@ class QTextDocument;
 
 namespace wendlow::platform {
 
+// The desktop's general font: the application's font, which is the desktop's unless the app
+// sets one, and follows it when the desktop changes it.
+QFont desktopFont();
+
 // The system font of a spec: the general font, or the fixed font for the monospaced
 // designs; a rounded family when one is installed, else the general font. Monospaced
 // digits are the general font: the common UI fonts here draw every digit equally wide.

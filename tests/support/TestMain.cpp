@@ -1,4 +1,5 @@
 #include "services/sidetray/WindowSideTray.h"
+#include "support/DesktopFonts.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    wendlow::test::pinTestFont();
     QApplication app(argc, argv);
     // As the app does: the window layer reaches the side tray, made on first use.
     wendlow::WindowSideTray::install();

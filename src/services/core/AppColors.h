@@ -4,7 +4,8 @@
 
 namespace wendlow {
 
-// The app's fixed theme colours, each made once on first use and shared.
+// The app's fixed theme colours, each made once on first use and shared. Every text colour
+// reads at 4.5:1 or better on each of the backgrounds, in light and dark.
 struct AppColors {
     static const DynamicColor& background();
     static const DynamicColor& surfaceBackground();

@@ -13,6 +13,7 @@
 #include "views/automations/GroupedManualAutomationsSection.h"
 #include "views/automations/TemplateCard.h"
 #include "views/common/QtColor.h"
+#include "views/common/Tone.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -116,12 +117,7 @@ void SpaceAutomationEditor::rebuild() {
     }
     auto* done = new QPushButton(QStringLiteral("Done"));
     done->setDefault(true);
-    {
-        QPalette p = done->palette();
-        p.setColor(QPalette::Button, pageAccent());
-        p.setColor(QPalette::ButtonText, Qt::white);
-        done->setPalette(p);
-    }
+    fillWithTone(done, currentSettingsTone());
     connect(done, &QPushButton::clicked, this, [this] {
         if (dismiss_) dismiss_();
     });

@@ -10,7 +10,6 @@
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 
-#include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -80,7 +79,7 @@ void SpaceIdentityIcon::paint(QPainter& painter, const QRectF& frame, const Spac
     if (value && value->startsWith(kEmojiPrefix)) {
         // Untinted: colour emoji keep their own colours; a font without them draws in the
         // text colour.
-        QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        QFont font = platform::desktopFont();
         platform::setLayoutPointSize(font, kEmojiSize);
         painter.setFont(font);
         painter.setPen(qColor(AppColors::textPrimary()));

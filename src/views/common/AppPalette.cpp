@@ -11,14 +11,16 @@ namespace wendlow {
 
 QPalette AppPalette::palette(bool dark) {
     struct Roles {
-        QColor window, text, base, alternate, button, highlight, disabledText, link;
+        QColor window, text, base, alternate, button, highlight, placeholder, disabledText, link;
     };
+    // Every text role reads at 4.5:1 or better on the role it is drawn on (white on the
+    // highlight too); only disabled text, which no one needs to read, is fainter.
     const Roles r = dark ? Roles{QColor(0x1e, 0x1e, 0x1e), QColor(0xf2, 0xf2, 0xf2), QColor(0x2a, 0x2a, 0x2a),
-                                 QColor(0x32, 0x32, 0x32), QColor(0x3a, 0x3a, 0x3c), QColor(0x0a, 0x84, 0xff),
-                                 QColor(0x80, 0x80, 0x80), QColor(0x40, 0x9c, 0xff)}
+                                 QColor(0x32, 0x32, 0x32), QColor(0x3a, 0x3a, 0x3c), QColor(0x0a, 0x6c, 0xdb),
+                                 QColor(0x98, 0x98, 0x9d), QColor(0x80, 0x80, 0x80), QColor(0x40, 0x9c, 0xff)}
                          : Roles{QColor(0xf5, 0xf5, 0xf5), QColor(0x1d, 0x1d, 0x1f), QColor(0xff, 0xff, 0xff),
-                                 QColor(0xf0, 0xf0, 0xf0), QColor(0xfb, 0xfb, 0xfb), QColor(0x00, 0x7a, 0xff),
-                                 QColor(0xa0, 0xa0, 0xa0), QColor(0x00, 0x66, 0xd6)};
+                                 QColor(0xf0, 0xf0, 0xf0), QColor(0xfb, 0xfb, 0xfb), QColor(0x00, 0x63, 0xd1),
+                                 QColor(0x6e, 0x6e, 0x73), QColor(0xa0, 0xa0, 0xa0), QColor(0x00, 0x66, 0xd6)};
     QPalette p;
     p.setColor(QPalette::Window, r.window);
     p.setColor(QPalette::WindowText, r.text);
@@ -26,7 +28,7 @@ QPalette AppPalette::palette(bool dark) {
     p.setColor(QPalette::AlternateBase, r.alternate);
     p.setColor(QPalette::ToolTipBase, r.base);
     p.setColor(QPalette::ToolTipText, r.text);
-    p.setColor(QPalette::PlaceholderText, r.disabledText);
+    p.setColor(QPalette::PlaceholderText, r.placeholder);
     p.setColor(QPalette::Text, r.text);
     p.setColor(QPalette::Button, r.button);
     p.setColor(QPalette::ButtonText, r.text);

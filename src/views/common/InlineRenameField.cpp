@@ -4,7 +4,6 @@
 
 #include "platform/Platform.h"
 
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -17,7 +16,7 @@ constexpr std::chrono::milliseconds kSelectDelay{50};
 InlineRenameField::InlineRenameField(const QString& text, double fontSize, std::optional<QColor> textColor,
                                      bool transparent, Callbacks callbacks, QWidget* parent)
     : QLineEdit(text, parent), callbacks_(std::move(callbacks)), transparent_(transparent) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font = platform::desktopFont();
     platform::setLayoutPointSize(font, fontSize > 0 ? fontSize : 13);
     font.setWeight(QFont::Medium);
     setFont(font);

@@ -4,7 +4,6 @@
 
 #include "platform/SystemFont.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -18,7 +17,7 @@ KeyBadge::KeyBadge(const QString& text, bool isDark, QWidget* parent) : QWidget(
 }
 
 QFont KeyBadge::badgeFont() {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font = platform::desktopFont();
     platform::setLayoutPointSize(font, 10);
     font.setWeight(QFont::Medium);
     return font;

@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,29 @@ DynamicColor toneGradientEnd(Tone tone) {
         break;
     }
     return toneColor(Tone::Windows);
+}
+
+const DynamicColor& toneFillBehindWhite(std::optional<Tone> tone) {
+    static const DynamicColor windows = DynamicColor::dynamic(u"B8327A", u"B8327A");
+    static const DynamicColor others = DynamicColor::dynamic(u"5A4BD1", u"5A4BD1");
+    return tone == Tone::Windows ? windows : others;
+}
+
+void fillWithTone(QPushButton* button, std::optional<Tone> tone) {
+    const QColor fill = qColor(toneFillBehindWhite(tone));
+    QPalette p = button->palette();
+    p.setColor(QPalette::Button, fill);
+    p.setColor(QPalette::ButtonText, Qt::white);
+    button->setPalette(p);
+    // Drawn as given: the widget style lightens and greys a button's colour into a gradient,
+    // which took white text below a readable contrast.
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid %1; border-radius: 6px; "
+                       "padding: 3px 14px; }"
+                       "QPushButton:hover { background: %2; border-color: %2; }"
+                       "QPushButton:pressed { background: %3; border-color: %3; }"
+                       "QPushButton:focus { border-color: %4; }")
+            .arg(fill.name(), fill.darker(112).name(), fill.darker(130).name(), fill.lighter(170).name()));
 }
 
 std::optional<Tone> currentSettingsTone() { return g_currentTone; }

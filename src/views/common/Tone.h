@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+class QPushButton;
+
 #include <functional>
 #include <optional>
 
@@ -18,6 +20,12 @@ enum class Tone { Spaces, Windows, Both };
 const DynamicColor& toneColor(Tone tone);
 // The second colour of the tone's gradient.
 DynamicColor toneGradientEnd(Tone tone);
+// The fill of a control in the tone (the app's accent without one) that white text sits on:
+// deeper than the tone's own colour, which is made to be read on the window, so that the
+// text reads at 4.5:1 in light and dark.
+const DynamicColor& toneFillBehindWhite(std::optional<Tone> tone);
+// Makes `button` a filled button in the tone: white text on `toneFillBehindWhite`.
+void fillWithTone(QPushButton* button, std::optional<Tone> tone);
 
 // The tone of the settings page being built; none when the page has none. The settings
 // window sets it while it builds a page; switches read it when they draw.

@@ -6,7 +6,6 @@
 #include "services/notes/RichTextCodec.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -101,7 +100,7 @@ NoteTextView::NoteTextView(QWidget* parent) : QTextEdit(parent) {
 }
 
 QFont NoteTextView::defaultFont() {
-    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont f = platform::desktopFont();
     f.setPointSizeF(defaultPointSize);
     f.setWeight(QFont::Normal);
     f.setItalic(false);

@@ -451,13 +451,17 @@ public:
     void place() {
         const int viewportWidth = area_->viewport()->width();
         const int w = std::min(OBPage::maxWidth, viewportWidth);
-        const int h = contentHeight(w);
+        // Content taller than the page is given the page's height when it can shrink to it
+        // (a clip gives way), so the page fits without scrolling; only what cannot shrink that
+        // far scrolls, with a scroll bar.
+        const int h = std::min(contentHeight(w), std::max(leastHeight(), area_->viewport()->height()));
         const int total = std::max(h, area_->viewport()->height());
         resize(viewportWidth, total);
         content_->setGeometry((viewportWidth - w) / 2 + 44, (total - h) / 2 + 14, std::max(0, w - 88), h - 22);
     }
 
 private:
+    int leastHeight() const { return std::max(content_->minimumSizeHint().height(), content_->minimumHeight()) + 22; }
     int contentHeight(int width) const {
         const int inner = std::max(0, width - 88);
         const int h = content_->hasHeightForWidth() ? content_->heightForWidth(inner) : content_->sizeHint().height();
@@ -494,7 +498,7 @@ OBPage::OBPage(QWidget* content, QWidget* footer, QWidget* parent)
     scroll_ = area;
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setWidgetResizable(false);
     area->viewport()->setAutoFillBackground(false);
     auto* centred = new CentredColumn(content, area);

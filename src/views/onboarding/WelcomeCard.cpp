@@ -48,13 +48,20 @@ private:
 // click anywhere zooms.
 class ClipBox : public QAbstractButton {
 public:
+    // 130 high where the page has room; a shorter window (a taller title bar, a taller font)
+    // takes the difference from the clip rather than cutting the card's bottom off.
+    static constexpr int kHeight = 130, kLeastHeight = 72;
     explicit ClipBox(QWidget* parent) : QAbstractButton(parent) {
-        setFixedHeight(130);
+        setMinimumHeight(kLeastHeight);
+        setMaximumHeight(kHeight);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(QStringLiteral("Enlarge clip"));
         setAttribute(Qt::WA_Hover);
     }
     bool hovering = false;
+    QSize sizeHint() const override { return {QAbstractButton::sizeHint().width(), kHeight}; }
+    QSize minimumSizeHint() const override { return {0, kLeastHeight}; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override {

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wendlow {
@@ -24,8 +25,12 @@ public:
     explicit RowLabel(const QString& text) : QLabel(text) { setWordWrap(true); }
     QSize sizeHint() const override {
         const QMargins m = contentsMargins();
-        const int oneLine = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + m.left() + m.right() +
-                            2 * margin() + 1;
+        // Measured as the label breaks its lines (whole pixels per glyph), which some faces
+        // make wider than the exact advance: the width it needs to keep to one line.
+        const int broken = fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                                                      Qt::AlignLeft | Qt::TextWordWrap, text()).width();
+        const int exact = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text())));
+        const int oneLine = std::max(broken, exact) + m.left() + m.right() + 2 * margin() + 1;
         return {oneLine, heightForWidth(oneLine)};
     }
 };

@@ -5,6 +5,7 @@
 #include "views/common/AccessibleControls.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
+#include "views/common/Tone.h"
 #include "views/settingskit/SettingsEnvironment.h"
 #include "views/spacesettings/ColorPickerView.h"
 #include "views/spacesettings/IconPickerView.h"
@@ -108,10 +109,7 @@ SpaceConfigEditor::SpaceConfigEditor(const SpaceTracker::SpaceInfo& space, std::
     headerLine->addStretch(1);
     done_ = new QPushButton(QStringLiteral("Done"));
     done_->setDefault(true);
-    QPalette donePalette = done_->palette();
-    donePalette.setColor(QPalette::Button, tilingmenu::controlTint());
-    donePalette.setColor(QPalette::ButtonText, Qt::white);
-    done_->setPalette(donePalette);
+    fillWithTone(done_, currentSettingsTone());
     connect(done_, &QPushButton::clicked, this, [this] {
         if (dismiss_) dismiss_();
     });

@@ -175,8 +175,8 @@ void KeyHintsFooter::paintEvent(QPaintEvent*) {
     const double spare = std::max(6.0, (width() - 28 - total) / std::max<qsizetype>(1, list.size() - 1));
     double x = 14;
     p.setFont(f);
-    const QColor keyColor = palette.secondary(0.5, 0.42);
-    const QColor labelColor = palette.secondary(0.38, 0.58);
+    const QColor keyColor = palette.secondary();
+    const QColor labelColor = palette.tertiary();
     for (const auto& [key, label] : list) {
         p.setPen(keyColor);
         p.drawText(QRectF(x, 0, 200, height()), Qt::AlignVCenter, key);

@@ -18,6 +18,7 @@ QColor SwitcherPalette::panelBackground() const {
 QColor SwitcherPalette::primary() const { return dark ? white(1) : grey(0.1); }
 
 QColor SwitcherPalette::secondary(double a, double b) const { return dark ? white(a) : grey(b); }
+QColor SwitcherPalette::tertiary() const { return secondary(0.56, 0.4); }
 
 QColor SwitcherPalette::hairline() const { return dark ? white(0.1) : black(0.1); }
 

@@ -14,8 +14,11 @@ struct SwitcherPalette {
 
     QColor panelBackground() const;
     QColor primary() const;
-    // White at opacity a in the dark appearance, grey of white level b in the light one.
-    QColor secondary(double a = 0.5, double b = 0.42) const;
+    // White at opacity a in the dark appearance, grey of white level b in the light one. The
+    // defaults read at 4.5:1 on the panel and on its rows' fills.
+    QColor secondary(double a = 0.6, double b = 0.38) const;
+    // The faintest text, hints and key labels: still 4.5:1 on the panel.
+    QColor tertiary() const;
     QColor hairline() const;
     static QColor accent();
     QColor currentGreen() const;

@@ -16,8 +16,8 @@ namespace {
 SwitcherTheme SwitcherTheme::current() { return {AppearanceManager::shared().isDarkMode()}; }
 
 QColor SwitcherTheme::textPrimary() const { return isDark ? white(1) : grey(0.1); }
-QColor SwitcherTheme::textSecondary() const { return isDark ? white(0.5) : grey(0.42); }
-QColor SwitcherTheme::textTertiary() const { return isDark ? white(0.38) : grey(0.58); }
+QColor SwitcherTheme::textSecondary() const { return isDark ? white(0.62) : grey(0.33); }
+QColor SwitcherTheme::textTertiary() const { return isDark ? white(0.55) : grey(0.4); }
 QColor SwitcherTheme::fieldFill() const { return isDark ? white(0.07) : black(0.04); }
 QColor SwitcherTheme::groupFill() const { return isDark ? white(0.07) : black(0.05); }
 QColor SwitcherTheme::selectedFill() const { return isDark ? white(0.12) : black(0.07); }

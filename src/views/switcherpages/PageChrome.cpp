@@ -251,38 +251,67 @@ void PageSearchRow::mousePressEvent(QMouseEvent* event) {
 
 PageFooter::PageFooter(Hints hints, const SwitcherTheme& theme, QWidget* parent)
     : QWidget(parent), hints_(std::move(hints)), theme_(theme) {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Not fixed in height: a fixed policy holds it to one line's height whatever it needs.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 QSize PageFooter::sizeHint() const {
     const QFontMetricsF m(SwitcherPalette::font(11));
-    double w = 28;
-    for (const auto& h : hints_) w += m.horizontalAdvance(h.first) + 4 + m.horizontalAdvance(h.second) + 6;
-    return {int(std::ceil(w)), int(std::ceil(8 + m.height() + 8))};
+    double w = 2 * kSide;
+    for (const auto& h : hints_) w += m.horizontalAdvance(h.first) + 4 + m.horizontalAdvance(h.second) + kLeastGap;
+    return {int(std::ceil(w)), heightForWidth(int(std::ceil(w)))};
 }
 
-QList<QRectF> PageFooter::hintRects() const {
+bool PageFooter::hasHeightForWidth() const { return true; }
+
+int PageFooter::heightForWidth(int width) const {
+    const QFontMetricsF m(SwitcherPalette::font(11));
+    const QList<QRectF> rects = hintRects(width);
+    const double bottom = rects.isEmpty() ? kPadding + m.height() : rects.last().bottom();
+    return int(std::ceil(bottom + kPadding));
+}
+
+QList<QRectF> PageFooter::hintRects() const { return hintRects(width()); }
+
+QList<QRectF> PageFooter::hintRects(int width) const {
     const QFontMetricsF m(SwitcherPalette::font(11));
     QList<double> widths;
-    double total = 0;
-    for (const auto& h : hints_) {
-        widths << m.horizontalAdvance(h.first) + 4 + m.horizontalAdvance(h.second);
-        total += widths.last();
-    }
-    const double left = 14, available = width() - 28;
+    for (const auto& h : hints_) widths << m.horizontalAdvance(h.first) + 4 + m.horizontalAdvance(h.second);
+    const double available = width - 2 * kSide, h = m.height();
     QList<QRectF> rects;
     if (hints_.isEmpty()) return rects;
-    const double y = 8, h = m.height();
-    if (hints_.size() == 1) {
-        rects << QRectF(left + (available - widths[0]) / 2, y, widths[0], h);
-        return rects;
+    // The hints that fit on a line, at least one a line; a font or key names wider than the
+    // page's own move the rest to the next line rather than past the page's edge.
+    QList<QList<int>> lines{{}};
+    double used = 0;
+    for (int i = 0; i < widths.size(); ++i) {
+        const double need = lines.last().isEmpty() ? widths[i] : used + kLeastGap + widths[i];
+        if (!lines.last().isEmpty() && need > available) {
+            lines.append(QList<int>());
+            used = widths[i];
+        } else {
+            used = need;
+        }
+        lines.last() << i;
     }
-    // Every hint after the first follows a flexible space of at least 6.
-    const double gap = std::max(6.0, (available - total) / (hints_.size() - 1));
-    double x = left;
-    for (double w : widths) {
-        rects << QRectF(x, y, w, h);
-        x += w + gap;
+    double y = kPadding;
+    for (const QList<int>& line : lines) {
+        double total = 0;
+        for (int i : line) total += widths[i];
+        if (line.size() == 1 && lines.size() == 1) {
+            rects << QRectF(kSide + (available - widths[line[0]]) / 2, y, widths[line[0]], h);
+        } else {
+            // Spread across the line, each hint after the first behind a flexible space.
+            const double gap = line.size() > 1 ? std::max(kLeastGap, (available - total) / (line.size() - 1)) : 0;
+            double x = kSide;
+            for (int i : line) {
+                rects << QRectF(x, y, std::min(widths[i], available), h);
+                x += widths[i] + gap;
+            }
+        }
+        y += h + kLineGap;
     }
     return rects;
 }
@@ -299,7 +328,7 @@ void PageFooter::paintEvent(QPaintEvent*) {
         p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, hints_[i].first);
         p.setPen(theme_.textTertiary());
         p.drawText(r.adjusted(m.horizontalAdvance(hints_[i].first) + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   hints_[i].second);
+                   m.elidedText(hints_[i].second, Qt::ElideRight, r.width() - m.horizontalAdvance(hints_[i].first) - 4));
     }
 }
 

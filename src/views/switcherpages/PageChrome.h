@@ -99,19 +99,24 @@ private:
 };
 
 // Key hints spread evenly across the page's width under a hairline: key text, then its label.
+// Hints that do not fit on one line flow onto the next, and the footer grows to hold them.
 class PageFooter : public QWidget {
     Q_OBJECT
 public:
     using Hints = QList<QPair<QString, QString>>;
     PageFooter(Hints hints, const SwitcherTheme& theme, QWidget* parent = nullptr);
-    // Where each hint (key and label together) is drawn at the current width.
+    // Where each hint (key and label together) is drawn at the current width, or at `width`.
     QList<QRectF> hintRects() const;
+    QList<QRectF> hintRects(int width) const;
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr double kSide = 14, kPadding = 8, kLeastGap = 6, kLineGap = 2;
     Hints hints_;
     SwitcherTheme theme_;
 };

@@ -5,6 +5,7 @@
 #include "services/settings/CustomIconStore.h"
 #include "services/settings/SettingsManager.h"
 #include "services/settings/SpaceIconSearch.h"
+#include "views/common/FlowLayout.h"
 #include "views/common/InlineRenameField.h"
 #include "views/automations/AutomationViewKit.h"
 #include "views/common/PanelScrollBars.h"
@@ -333,11 +334,13 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
     body->addLayout(iconSection, 1);
 
     // ---- footer ----
-    auto* footer = new PagePainted(QSize(0, 12 + 16), [this](QPainter& p, const QRectF& r) {
+    // The link and the key hint share a line when both fit and flow onto two when a wider
+    // font or longer key names leave no room, so neither is cut at the page's edge.
+    auto* footer = new PagePainted(QSize(), [this](QPainter& p, const QRectF& r) {
         p.setPen(QPen(theme_.divider(), 1));
         p.drawLine(QPointF(r.left(), 0.5), QPointF(r.right(), 0.5));
     }, nullptr, this);
-    auto* footerRow = new QHBoxLayout(footer);
+    auto* footerRow = new FlowLayout(16, footer);
     footerRow->setContentsMargins(0, 12, 0, 0);
     auto* link = new QPushButton(QStringLiteral("Notes and automations in Settings ›"), footer);
     link->setFlat(true);
@@ -348,7 +351,6 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
                             .arg(theme.textSecondary().name(QColor::HexArgb)));
     connect(link, &QPushButton::clicked, this, [this] { leave(SettingsSection::Automations); });
     footerRow->addWidget(link);
-    footerRow->addStretch();
     auto* hint = new QLabel(keyText(QStringLiteral("tab next · ↩ save")), footer);
     hint->setFont(SwitcherPalette::font(12));
     pal = hint->palette();

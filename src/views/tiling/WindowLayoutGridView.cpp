@@ -1,4 +1,5 @@
 #include "views/tiling/WindowLayoutGridView.h"
+#include "views/common/QtColor.h"
 
 #include "platform/SystemFont.h"
 #include "services/windowlayout/GridBadgeRules.h"
@@ -257,10 +258,19 @@ void WindowLayoutGridView::drawCellLabel(QPainter& p, int index, bool swapTarget
     if (!box) return;
     p.save();
     p.setFont(platform::systemFont({10, 400}));
-    p.setPen(QColor::fromRgbF(1, 1, 1, 0.48f));
     // The text may use the inset too: ten points are taller on screen here than the box counts.
-    p.drawText(box->adjusted(-4, -4, 4, 4), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap,
-               cellLabelText(index, swapTarget, idlePick));
+    const QRectF area = box->adjusted(-4, -4, 4, 4);
+    const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap;
+    const QString text = cellLabelText(index, swapTarget, idlePick);
+    // Whatever window lies under the cell, the caption sits on a dark backing of its own, so it
+    // reads at 4.5:1 over a white page as over a black one.
+    const QRectF ink = p.boundingRect(area, flags, text).adjusted(-6, -2, 6, 2);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(black(0.62));
+    p.drawRoundedRect(ink, 6, 6);
+    p.setPen(white(0.92));
+    p.drawText(area, flags, text);
     p.restore();
 }
 

@@ -1,5 +1,6 @@
 #include "X11GuiSession.h"
 #include "services/sidetray/WindowSideTray.h"
+#include "support/DesktopFonts.h"
 
 #include <QApplication>
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
         }
     }
     qputenv("QT_QPA_PLATFORM", platform);
+    wendlow::test::pinTestFont();
     int result = 0;
     {
         QApplication app(argc, argv);

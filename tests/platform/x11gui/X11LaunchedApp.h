@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -77,7 +78,9 @@ protected:
             settings.write(R"({"hasCompletedOnboarding": {"t": "bool", "v": true}})");
         }
         output_.clear();
-        app_.setProcessEnvironment(x11AppEnvironment(guiSession()->display(), home_.path(), runtime_.path()));
+        QProcessEnvironment env = x11AppEnvironment(guiSession()->display(), home_.path(), runtime_.path());
+        for (auto it = appEnvironment_.cbegin(); it != appEnvironment_.cend(); ++it) env.insert(it.key(), it.value());
+        app_.setProcessEnvironment(env);
         app_.setProgram(WENDLOW_APP_BINARY);
         app_.setProcessChannelMode(QProcess::MergedChannels);
         app_.start();
@@ -146,6 +149,8 @@ protected:
     QProcess app_;
     QByteArray output_;
     QTemporaryDir runtime_;
+    // Variables the next start adds to the app's environment.
+    QMap<QString, QString> appEnvironment_;
 
 private:
     std::vector<std::unique_ptr<QProcess>> programs_;

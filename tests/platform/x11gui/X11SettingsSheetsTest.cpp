@@ -1,6 +1,9 @@
 // The settings window of the built app and its per-Space sheets, on a desktop without a
 // compositor in dark mode: the sheet is painted where it shows and stacked above its window.
+// The controls are found where the window laid them out, read from its accessibility tree, so
+// the test holds with any font.
 
+#include "AccessibilityBus.h"
 #include "X11LaunchedApp.h"
 
 namespace wendlow::test {
@@ -23,6 +26,14 @@ protected:
 };
 
 TEST_F(X11SettingsSheetsTest, TheSheetsOfASpaceArePaintedAboveTheirWindowInDarkMode) {
+    if (!AccessibilityBus::installed()) GTEST_SKIP() << "no accessibility bus launcher, dbus-monitor or session bus";
+    AccessibilityBus bus;
+    QString error;
+    ASSERT_TRUE(bus.start(&error)) << error.toStdString();
+    // The app's bridge finds that bus through the program's session bus (no tray host listens
+    // there), forced on as a screen reader's settings would turn it on.
+    appEnvironment_.insert("DBUS_SESSION_BUS_ADDRESS", qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"));
+    appEnvironment_.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     startApp(R"({"hasCompletedOnboarding": {"t": "bool", "v": true},
                  "appearanceMode": {"t": "string", "v": "Dark"}})");
     ASSERT_FALSE(HasFatalFailure());
@@ -34,24 +45,27 @@ TEST_F(X11SettingsSheetsTest, TheSheetsOfASpaceArePaintedAboveTheirWindowInDarkM
     ASSERT_TRUE(again.waitForFinished(10000));
     quint32 window = 0;
     ASSERT_TRUE(waitFor([&] { return (window = clientTitled("Wendlow Settings")) != 0 && viewable(window); }));
+    std::optional<AccessibilityBus::Object> app;
+    ASSERT_TRUE(waitFor([&] { return (app = bus.application("Wendlow")).has_value(); })) << "the app's tree is not on the bus";
     waitFor([] { return false; }, 1000);
 
     // The first Space's row, first on the Spaces page, opens both sheets: its gear the Space's
     // settings, its automation count the Space's automations.
     struct Case {
         const char* title;
-        QPoint control;  // in the window
+        const char* control;  // its accessible name
     };
-    for (const Case& c : {Case{"Space settings", {833, 254}}, Case{"Automations", {805, 254}}}) {
+    for (const Case& c : {Case{"Space settings", "Space settings"}, Case{"Automations", "Configure automations"}}) {
         SCOPED_TRACE(c.title);
-        const QRect frame = rootGeometry(window);
-        tool("xdotool", {"mousemove", QString::number(frame.x() + c.control.x()),
-                         QString::number(frame.y() + c.control.y()), "click", "1"});
+        const std::optional<AccessibilityBus::Object> control = bus.find(*app, c.control);
+        ASSERT_TRUE(control) << "no control named " << c.control;
+        const QPoint at = bus.extents(*control).center();
+        ASSERT_TRUE(rootGeometry(window).contains(at)) << "the control lies in the window";
+        tool("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
         quint32 sheet = 0;
         ASSERT_TRUE(waitFor([&] { return (sheet = clientTitled(c.title)) != 0 && viewable(sheet); }))
-            << "its control is not where this test looks for it";
+            << "a click on the control opens the sheet";
         waitFor([] { return false; }, 1500);
-
         EXPECT_GT(stackingIndex(sheet), stackingIndex(window)) << "the sheet lies above its window";
         const QImage seen = rootArea(rootGeometry(sheet).adjusted(8, 8, -8, -8));
         ASSERT_FALSE(seen.isNull());

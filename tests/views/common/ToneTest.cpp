@@ -1,6 +1,11 @@
 #include "views/common/Tone.h"
 
 #include "support/TestEnvironment.h"
+#include "views/common/QtColor.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPushButton>
 
 namespace wendlow {
 namespace WENDLOW_UNIT {
@@ -41,5 +46,27 @@ TEST_F(ToneTest, MeasureTextAddsOnlyWrappedLines) {
     EXPECT_EQ(measureText({wide, wide}, font, 230), 36);
 }
 
+// A button filled with a tone draws its white text on the fill as given, at 4.5:1 or better,
+// whatever the widget style would make of the colour.
+TEST_F(ToneTest, AButtonFilledWithAToneShowsWhiteTextOnAReadableFill) {
+    for (std::optional<Tone> tone : {std::optional<Tone>(), std::optional(Tone::Spaces), std::optional(Tone::Windows)}) {
+        QPushButton button(QStringLiteral("Done"));
+        fillWithTone(&button, tone);
+        button.resize(button.sizeHint());
+        const QImage seen = button.grab().toImage();
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < seen.height(); ++y)
+            for (int x = 0; x < seen.width(); ++x) ++counts[seen.pixel(x, y)];
+        QRgb fill = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (!fill || it.value() > counts.value(fill)) fill = it.key();
+        const QColor middle = seen.pixelColor(seen.width() / 2, 2);
+        EXPECT_GE(contrastRatio(Qt::white, QColor(fill)), 4.5) << QColor(fill).name().toStdString();
+        EXPECT_GE(contrastRatio(Qt::white, middle), 4.5) << "at the top, where a gradient would be lightest: "
+                                                         << middle.name().toStdString();
+    }
+}
+
 }  // namespace
+
 }  // namespace wendlow

@@ -1,7 +1,9 @@
 #include "views/onboarding/WelcomePage.h"
 
 #include "services/settings/SettingsManager.h"
+#include "support/DesktopFonts.h"
 #include "support/TestEnvironment.h"
+#include "views/onboarding/OnboardingControls.h"
 #include "views/onboarding/EntranceEffect.h"
 #include "views/onboarding/FeatureSheet.h"
 #include "views/clips/LoopingVideoView.h"
@@ -9,6 +11,8 @@
 #include "views/onboarding/WelcomeLogo.h"
 
 #include <QAbstractAnimation>
+#include <QAbstractButton>
+#include <QScrollArea>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -240,6 +244,37 @@ TEST_F(WelcomePageTest, CardClipsRestWhileASheetOrALightboxLiesOverThemOrThePage
 
     p->hide();
     EXPECT_EQ(playing(), none) << "the window closed";
+}
+
+
+// With each face desktops set as their font, and a window as short as a tall title bar leaves
+// it, both cards show whole above the footer, their feature buttons included.
+TEST_F(WelcomePageTest, TheCardsFitThePageWithEachDesktopFont) {
+    test::forEachDesktopFont([&](const test::DesktopFont&) {
+        for (int height : {660, 620}) {
+            SCOPED_TRACE(height);
+            WelcomePage::resetIntroPlayedForTesting();
+            auto page = std::make_unique<WelcomePage>([] {});
+            page->resize(763, height);
+            page->show();
+            for (int i = 0; i < 5; ++i) finishAnimations(page.get(), env()), env().advance(1);
+            QCoreApplication::processEvents();
+            OBPage* chrome = page->findChild<OBPage*>();
+            ASSERT_TRUE(chrome);
+            QWidget* viewport = chrome->scrollArea()->viewport();
+            for (WelcomeCard* card : page->cards()) {
+                const QRect shown(card->mapTo(viewport, QPoint(0, 0)), card->size());
+                EXPECT_GE(shown.top(), 0);
+                EXPECT_LE(shown.bottom(), viewport->height()) << "the card's bottom edge shows";
+                for (QAbstractButton* button : card->findChildren<QAbstractButton*>()) {
+                    if (!button->isVisibleTo(card)) continue;
+                    EXPECT_LE(button->mapTo(card, QPoint(0, button->height())).y(), card->height())
+                        << button->accessibleName().toStdString();
+                    EXPECT_GE(button->height(), button->minimumSizeHint().height()) << button->text().toStdString();
+                }
+            }
+        }
+    });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "views/settings/SettingsView.h"
 
+#include "support/DesktopFonts.h"
 #include "support/TestEnvironment.h"
 #include "views/automations/SpaceAutomationEditor.h"
 #include "views/settingskit/SettingsNavigator.h"
@@ -177,6 +178,8 @@ TEST_F(SettingsViewTest, ANarrowColumnStacksTheGroups) {
     EXPECT_FALSE(group->isStackedNow());
 }
 
+// With each face desktops set as their font, every page fits the window's column: tabs whole,
+// and a row's label on one line whenever its row has room for it.
 TEST_F(SettingsViewTest, PagesFitTheirColumnAtTheWindowsSize) {
     struct Case {
         SettingsSection section;
@@ -184,35 +187,45 @@ TEST_F(SettingsViewTest, PagesFitTheirColumnAtTheWindowsSize) {
         std::optional<WindowSettingsPage> windowPage;
     };
     using S = SettingsSection;
-    for (const Case& c : QList<Case>{{S::Spaces, SpaceSettingsPage::Overview, {}},
-                                     {S::Spaces, SpaceSettingsPage::Shortcuts, {}},
-                                     {S::Windows, {}, WindowSettingsPage::Movement},
-                                     {S::Windows, {}, WindowSettingsPage::Shortcuts},
-                                     {S::Notes, {}, {}},
-                                     {S::Settings, {}, {}}}) {
-        SCOPED_TRACE(rawValue(c.section).toStdString() + " " +
-                     (c.spacePage ? rawValue(*c.spacePage) : c.windowPage ? rawValue(*c.windowPage) : QString())
-                         .toStdString());
-        view().select(c.section);
-        if (c.spacePage) view().setSpacePage(*c.spacePage);
-        if (c.windowPage) view().setWindowPage(*c.windowPage);
-        QCoreApplication::processEvents();
-        QWidget* viewport = view().pageColumn()->viewport();
-        if (SettingsPageTabs* tabs = view().pageTabs()) {
-            const QRect strip(tabs->mapTo(viewport, QPoint(0, 0)), tabs->size());
-            EXPECT_LE(strip.right(), viewport->width() - SettingsView::pagePadding) << "every tab shows whole";
-            for (int i = 0; i < tabs->pages().size(); ++i) EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << i;
-        }
-        // A row's label breaks only when its row has no room for it on one line.
-        for (SettingsRow* row : view().currentPage()->findChildren<SettingsRow*>()) {
-            if (!row->isVisibleTo(&view())) continue;
-            QLabel* label = row->labelWidget();
-            const int oneLine = QFontMetrics(label->font()).horizontalAdvance(label->text());
-            if (label->height() >= 2 * QFontMetrics(label->font()).height()) {
-                EXPECT_LT(label->parentWidget()->width(), oneLine) << label->text().toStdString();
+    const QList<Case> cases{{S::Spaces, SpaceSettingsPage::Overview, {}},
+                            {S::Spaces, SpaceSettingsPage::QuickSwitcher, {}},
+                            {S::Spaces, SpaceSettingsPage::MenuBar, {}},
+                            {S::Spaces, SpaceSettingsPage::Shortcuts, {}},
+                            {S::Windows, {}, WindowSettingsPage::Overview},
+                            {S::Windows, {}, WindowSettingsPage::Movement},
+                            {S::Windows, {}, WindowSettingsPage::Shortcuts},
+                            {S::Notes, {}, {}},
+                            {S::TimeTracking, {}, {}},
+                            {S::Settings, {}, {}}};
+    test::forEachDesktopFont([&](const test::DesktopFont&) {
+        SettingsView view(env().platform());
+        view.resize(940, 640);
+        view.show();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(rawValue(c.section).toStdString() + " " +
+                         (c.spacePage ? rawValue(*c.spacePage) : c.windowPage ? rawValue(*c.windowPage) : QString())
+                             .toStdString());
+            view.select(c.section);
+            if (c.spacePage) view.setSpacePage(*c.spacePage);
+            if (c.windowPage) view.setWindowPage(*c.windowPage);
+            QCoreApplication::processEvents();
+            QWidget* viewport = view.pageColumn()->viewport();
+            if (SettingsPageTabs* tabs = view.pageTabs()) {
+                const QRect strip(tabs->mapTo(viewport, QPoint(0, 0)), tabs->size());
+                EXPECT_LE(strip.right(), viewport->width() - SettingsView::pagePadding) << "every tab shows whole";
+                for (int i = 0; i < tabs->pages().size(); ++i) EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << i;
+            }
+            // A row's label breaks only when its row has no room for it on one line.
+            for (SettingsRow* row : view.currentPage()->findChildren<SettingsRow*>()) {
+                if (!row->isVisibleTo(&view)) continue;
+                QLabel* label = row->labelWidget();
+                const int oneLine = QFontMetrics(label->font()).horizontalAdvance(label->text());
+                if (label->height() >= 2 * QFontMetrics(label->font()).height()) {
+                    EXPECT_LT(label->parentWidget()->width(), oneLine) << label->text().toStdString();
+                }
             }
         }
-    }
+    });
 }
 
 TEST_F(SettingsViewTest, FeedbackOpensTheMailAppOrCopiesTheAddress) {

@@ -2,12 +2,16 @@
 
 #include "services/settings/SettingsManager.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "support/DesktopFonts.h"
 #include "support/SpacesOnDesktop.h"
+#include "views/switcherpages/PageChrome.h"
 #include "views/common/Panel.h"
 #include "views/switcher/SpacePickerView.h"
 #include "views/switcherpages/SpacePickerWindowController.h"
 #include "views/switcherpages/SwitcherPageHost.h"
 #include "support/Printers.h"
+
+#include <QCoreApplication>
 
 namespace wendlow {
 namespace WENDLOW_UNIT {
@@ -132,6 +136,29 @@ TEST_F(AllLayoutsPageTest, TheSwitcherListsUserLayoutsFirstAndArrangesAfterClosi
     EXPECT_TRUE(tiling.message().isEmpty());
     env().advance(0.06);
     EXPECT_EQ(tiling.message(), WindowArrangeRequests::arrangeTilingOffMessage);
+}
+
+
+// The key hints under the list stay on the page with each face desktops set as their font:
+// hints that do not fit one line flow onto the next, and the footer grows to hold them.
+TEST_F(AllLayoutsPageTest, TheFooterKeepsEveryHintOnThePageWithEachDesktopFont) {
+    test::forEachDesktopFont([&](const test::DesktopFont&) {
+        auto page = makePage(columns());
+        page->show();
+        QCoreApplication::processEvents();
+        auto* footer = page->findChild<PageFooter*>();
+        ASSERT_TRUE(footer);
+        EXPECT_LE(footer->mapTo(page.get(), QPoint(0, footer->height())).y(), page->height());
+        EXPECT_GE(footer->height(), footer->heightForWidth(footer->width())) << "tall enough for every line";
+        const QList<QRectF> hints = footer->hintRects();
+        ASSERT_EQ(hints.size(), 5);
+        for (int i = 0; i < hints.size(); ++i) {
+            EXPECT_GE(hints[i].left(), 0) << i;
+            EXPECT_LE(hints[i].right(), footer->width()) << i;
+            EXPECT_LE(hints[i].bottom(), footer->height()) << i;
+            for (int j = i + 1; j < hints.size(); ++j) EXPECT_FALSE(hints[i].intersects(hints[j])) << i << " and " << j;
+        }
+    });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
 #include "services/settings/SpaceIconSearch.h"
+#include "support/DesktopFonts.h"
 #include "support/SpacesOnDesktop.h"
 #include "views/common/InlineRenameField.h"
 #include "views/switcher/KeyView.h"
@@ -14,6 +15,8 @@
 #include "support/Printers.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QLabel>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -279,6 +282,32 @@ TEST_F(SpaceEditPageTest, InTheSwitcherThePageWritesTheSettingsAndReturnsToTheLi
     EXPECT_TRUE(icon && stored.contains(icon->toUtf8()));
     EXPECT_EQ(settings().colorIndex(space.id), int(space.indexOnDisplay - 1) % 8 + 1);
     EXPECT_EQ(view->model().spaceRows().at(view->model().selectedIndex()).id, space.id);
+}
+
+
+// The footer's link and key hint show whole with each face desktops set as their font: they
+// share a line when both fit and flow onto two when not, never cut at the page's edge.
+TEST_F(SpaceEditPageTest, TheFooterShowsItsLinkAndHintWholeWithEachDesktopFont) {
+    test::forEachDesktopFont([&](const test::DesktopFont&) {
+        auto page = makePage();
+        page->show();
+        QCoreApplication::processEvents();
+        QPushButton* link = nullptr;
+        for (QPushButton* b : page->findChildren<QPushButton*>())
+            if (b->text().startsWith(QLatin1String("Notes and automations"))) link = b;
+        ASSERT_TRUE(link);
+        QLabel* hint = nullptr;
+        for (QLabel* l : page->findChildren<QLabel*>())
+            if (l->parentWidget() == link->parentWidget()) hint = l;
+        ASSERT_TRUE(hint);
+        for (QWidget* w : {static_cast<QWidget*>(link), static_cast<QWidget*>(hint)}) {
+            const QRect shown(w->mapTo(page.get(), QPoint(0, 0)), w->size());
+            EXPECT_GE(w->width(), w->sizeHint().width()) << "whole, not squeezed";
+            EXPECT_GE(shown.left(), 0);
+            EXPECT_LE(shown.right(), page->width());
+            EXPECT_LE(shown.bottom(), page->height());
+        }
+    });
 }
 
 }  // namespace
