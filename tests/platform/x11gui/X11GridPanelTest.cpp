@@ -4,26 +4,13 @@
 
 #include "X11GuiTest.h"
 
-#include "services/core/Shared.h"
 #include "services/layoutmodel/WindowGridLayout.h"
 #include "views/tiling/GridPanels.h"
 
 namespace wendlow::test {
 namespace WENDLOW_UNIT {
 
-class X11GridPanelTest : public X11GuiTest {
-protected:
-    void SetUp() override {
-        X11GuiTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        platform::Platform::setCurrent(&desktop_->platform());
-    }
-    void TearDown() override {
-        SharedRegistry::resetAll();
-        platform::Platform::setCurrent(nullptr);
-        X11GuiTest::TearDown();
-    }
-};
+using X11GridPanelTest = X11ViewsTest;
 
 TEST_F(X11GridPanelTest, TheWindowsBelowShowThroughTheGridBetweenItsBorders) {
     const QColor blue(48, 96, 192);

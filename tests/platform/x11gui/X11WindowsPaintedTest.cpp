@@ -4,7 +4,6 @@
 
 #include "X11GuiTest.h"
 
-#include "services/core/Shared.h"
 #include "services/core/SpaceTracker.h"
 #include "views/automations/AddAutomationSheet.h"
 #include "views/automations/EditAutomationSheet.h"
@@ -47,12 +46,11 @@ private:
     std::vector<std::thread> threads_;
 };
 
-class X11WindowsPaintedTest : public X11GuiTest {
+class X11WindowsPaintedTest : public X11ViewsTest {
 protected:
     void SetUp() override {
-        X11GuiTest::SetUp();
+        X11ViewsTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        platform::Platform::setCurrent(&desktop_->platform());
         SpaceTracker::shared();
         settle();
     }
@@ -63,9 +61,7 @@ protected:
             if (QWidget* w = SettingsWindowController::shared().window()) w->close();
             settle();
         }
-        SharedRegistry::resetAll();
-        platform::Platform::setCurrent(nullptr);
-        X11GuiTest::TearDown();
+        X11ViewsTest::TearDown();
     }
 
     // The share of the most common colour among the picture's pixels.
