@@ -34,6 +34,16 @@ constexpr Qt::WindowFlags kOwnedFlags = Qt::WindowType_Mask | Qt::WindowStaysOnT
                                         Qt::WindowTransparentForInput | Qt::BypassWindowManagerHint |
                                         Qt::FramelessWindowHint;
 
+bool isLabel(const SurfaceSpec& spec) {
+    return spec.level > WindowLevel::Normal && spec.level <= WindowLevel::Label && !spec.aboveFullScreen &&
+           spec.kind != SurfaceKind::Overlay && !spec.outsideWindowManager;
+}
+
+bool isOrdinary(const SurfaceSpec& spec) {
+    return spec.level == WindowLevel::Normal && !spec.aboveFullScreen && spec.kind != SurfaceKind::Overlay &&
+           !spec.outsideWindowManager;
+}
+
 }  // namespace
 
 Qt::WindowFlags SurfaceHints::qtFlags(const SurfaceSpec& spec, Qt::WindowFlags current) {
@@ -99,12 +109,21 @@ std::optional<SurfaceSpec> SurfaceHints::specOf(const QWindow* window) const {
     return std::nullopt;
 }
 
+bool SurfaceHints::labelsUnderOurWindows() const {
+    return std::any_of(entries_.cbegin(), entries_.cend(),
+                       [](const Entry& e) { return e.window && e.window->isVisible() && isOrdinary(e.spec); });
+}
+
 QList<QWindow*> SurfaceHints::levelOrder() const {
     QList<const Entry*> shown;
     for (const Entry& e : entries_)
         if (e.window && e.window->isVisible()) shown.append(&e);
-    std::stable_sort(shown.begin(), shown.end(), [](const Entry* a, const Entry* b) {
-        if (a->spec.level != b->spec.level) return a->spec.level < b->spec.level;
+    const bool labelsLowest = labelsUnderOurWindows();
+    const auto rank = [labelsLowest](const Entry* e) {
+        return labelsLowest && isLabel(e->spec) ? WindowLevel::Normal - 1 : e->spec.level;
+    };
+    std::stable_sort(shown.begin(), shown.end(), [&rank](const Entry* a, const Entry* b) {
+        if (rank(a) != rank(b)) return rank(a) < rank(b);
         return a->shownAt < b->shownAt;
     });
     QList<QWindow*> windows;
@@ -136,6 +155,7 @@ bool SurfaceHints::eventFilter(QObject* watched, QEvent* event) {
         aboutToMap(window, it->spec);
     } else if (type == QEvent::Hide) {
         it->exposed = false;
+        hidden(window, it->spec);
     } else if (type == QEvent::Resize) {
         resized(window, it->spec);
     } else if (!it->exposed && window->isExposed()) {

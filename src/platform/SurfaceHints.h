@@ -14,7 +14,8 @@ namespace wendlow::platform {
 namespace WindowLevel {
 inline constexpr int Normal = 0;
 // Above other apps' windows and below every panel of ours: labels shown at all times must
-// not cover the panels the user is working in.
+// not cover the panels the user is working in. While one of our ordinary windows shows they
+// stack below it too.
 inline constexpr int Label = 1;
 inline constexpr int Floating = 3;
 inline constexpr int ModalPanel = 8;
@@ -65,8 +66,12 @@ public:
 
     // The spec last applied to a window, none for a window never applied (or destroyed).
     std::optional<SurfaceSpec> specOf(const QWindow* window) const;
-    // Our visible windows with a spec, lowest level first (equal levels in showing order).
+    // Our visible windows with a spec, lowest level first (equal levels in showing order);
+    // labels go below our ordinary windows while one shows (see `labelsUnderOurWindows`).
     QList<QWindow*> levelOrder() const;
+    // Whether one of our ordinary windows (a managed window at the normal level, the
+    // settings window) shows: labels, else above other apps' windows, then stack below it.
+    bool labelsUnderOurWindows() const;
     // Restacks our visible windows in level order.
     virtual void restack() = 0;
 
@@ -84,6 +89,8 @@ protected:
     virtual void mapped(QWindow*, const SurfaceSpec&) {}
     // A window of ours changed size.
     virtual void resized(QWindow*, const SurfaceSpec&) {}
+    // A window of ours was hidden.
+    virtual void hidden(QWindow*, const SurfaceSpec&) {}
 
 private:
     struct Entry {

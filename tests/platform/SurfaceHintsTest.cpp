@@ -74,6 +74,30 @@ TEST_F(SurfaceHintsTest, OurWindowsStackInLevelOrderWhateverTheShowingOrder) {
     EXPECT_FALSE(desktop().surfaces.specOf(nullptr));
 }
 
+// Labels shown at all times are above other apps' windows, yet below our ordinary window
+// (the settings window) while one shows.
+TEST_F(SurfaceHintsTest, LabelsStackBelowOurOrdinaryWindowWhileOneShows) {
+    auto label = window(WindowLevel::Label);
+    auto floating = window(WindowLevel::Floating);
+    auto settings = window(WindowLevel::Normal);
+    const auto order = [&] {
+        env().runPending();
+        QCoreApplication::processEvents();
+        desktop().surfaces.restack();
+        return desktop().surfaces.stackingOrder();
+    };
+    label->show();
+    floating->show();
+    EXPECT_EQ(order(), (QList<QWindow*>{label.get(), floating.get()}));
+    EXPECT_FALSE(desktop().surfaces.labelsUnderOurWindows());
+    settings->show();
+    EXPECT_EQ(order(), (QList<QWindow*>{label.get(), settings.get(), floating.get()}));
+    EXPECT_TRUE(desktop().surfaces.labelsUnderOurWindows());
+    settings->hide();
+    EXPECT_EQ(order(), (QList<QWindow*>{label.get(), floating.get()}));
+    EXPECT_FALSE(desktop().surfaces.labelsUnderOurWindows());
+}
+
 TEST_F(SurfaceHintsTest, AVisibleWidgetStaysVisibleWhenItsFlagsChange) {
     QWidget panel;
     panel.resize(80, 40);

@@ -3,10 +3,29 @@
 #include <QApplication>
 #include <QSystemTrayIcon>
 
+#include <xcb/xfixes.h>
+
 namespace wendlow::platform::x11 {
 
 X11Capabilities::X11Capabilities(X11Connection* connection, QObject* parent) : Capabilities(parent), x_(connection) {
     connect(x_, &X11Connection::event, this, &X11Capabilities::onEvent);
+    // A compositor started or stopped after us changes how our see-through windows must be
+    // drawn and cut: its selection's owner is followed, not only read at start.
+    xcb_connection_t* c = x_->xcb();
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+    if (xfixes && xfixes->present) {
+        XcbReply<xcb_xfixes_query_version_reply_t> version(
+            xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 2, 0), nullptr));
+        const xcb_atom_t selection = x_->intern(("_NET_WM_CM_S" + QByteArray::number(x_->screenNumber())).constData());
+        if (version && selection != XCB_ATOM_NONE) {
+            selectionNotify_ = quint8(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+            xcb_xfixes_select_selection_input(c, x_->root(), selection,
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                                  XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                                  XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+            xcb_flush(c);
+        }
+    }
     refresh();
 }
 
@@ -75,6 +94,7 @@ void X11Capabilities::onEvent(const xcb_generic_event_t* ev) {
         }
         break;
     default:
+        if (selectionNotify_ && (ev->response_type & 0x7f) == selectionNotify_) refresh();
         break;
     }
 }

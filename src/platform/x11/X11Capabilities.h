@@ -6,7 +6,8 @@
 namespace wendlow::platform::x11 {
 
 // What the X desktop offers, re-read when the window manager announces itself or goes
-// away (its check window is destroyed) and whenever asked. Other apps' windows can be moved
+// away (its check window is destroyed), when a compositor takes or leaves its selection
+// (XFixes selection notices) and whenever asked. Other apps' windows can be moved
 // once a window manager runs whose _NET_SUPPORTED lists activation, closing and
 // move-resize requests; nothing has to be granted first. No EWMH desktop has an overview of
 // its desktops, reorders them by use or animates a switch.
@@ -22,6 +23,7 @@ private:
 
     X11Connection* x_;
     xcb_window_t watchedCheck_ = XCB_NONE;
+    quint8 selectionNotify_ = 0;  // the XFixes selection notice's event code; 0 without XFixes
 };
 
 }  // namespace wendlow::platform::x11

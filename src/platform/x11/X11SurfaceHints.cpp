@@ -167,19 +167,44 @@ xcb_window_t X11SurfaceHints::stackedWindow(xcb_connection_t* c, xcb_window_t wi
 void X11SurfaceHints::restack() {
     xcb_connection_t* c = qtConnectionFor(*x_);
     if (!c) return;
+    constexpr quint32 sourcePager = 2, remove = 0, add = 1, aboveSibling = 0, belowSibling = 1;
+    const bool labelsUnder = labelsUnderOurWindows();
+    QWindow* lowestOrdinary = nullptr;
     QList<std::pair<QWindow*, int>> overlays, managed;
     for (QWindow* window : levelOrder()) {
         const std::optional<SurfaceSpec> spec = specOf(window);
         if (!spec || !window->handle()) continue;
+        const xcb_window_t w = xcb_window_t(window->winId());
         if (spec->kind == SurfaceKind::Overlay || spec->outsideWindowManager) {
             overlays.append({window, spec->level});
+        } else if (spec->level == WindowLevel::Normal && !spec->aboveFullScreen) {
+            if (!lowestOrdinary) lowestOrdinary = window;
+        } else if (labelsUnder && spec->level <= WindowLevel::Label && !spec->aboveFullScreen) {
+            // A label leaves the layer above other windows and goes under our ordinary window,
+            // which the window manager keeps in the normal layer.
+            sendToRoot(c, w, state_, {remove, above_, 0, 1});
+            labelsLowered_.insert(w);
         } else if (spec->level > WindowLevel::Normal || spec->aboveFullScreen) {
+            if (labelsLowered_.remove(w)) sendToRoot(c, w, state_, {add, above_, 0, 1});
             // Each raised to the top of its layer in turn: the highest level ends on top.
-            constexpr quint32 sourcePager = 2, above = 0;
-            sendToRoot(c, xcb_window_t(window->winId()), restack_, {sourcePager, XCB_NONE, above});
+            sendToRoot(c, w, restack_, {sourcePager, XCB_NONE, aboveSibling});
             managed.append({window, spec->level});
         }
     }
+    if (labelsUnder && lowestOrdinary) {
+        for (QWindow* window : levelOrder()) {
+            const xcb_window_t w = xcb_window_t(window->winId());
+            if (window->handle() && labelsLowered_.contains(w))
+                sendToRoot(c, w, restack_, {sourcePager, quint32(lowestOrdinary->winId()), belowSibling});
+        }
+    }
+    // Qt's own popups (menus, the dropdown) bypass the window manager above every managed
+    // window; they count as overlays at the pop-up menu level, so a panel of ours opened from
+    // one, at a higher level, goes over it.
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->type() == Qt::Popup && window->isVisible() && window->handle() && !specOf(window))
+            overlays.append({window, WindowLevel::PopUpMenu});
+    std::stable_sort(overlays.begin(), overlays.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     // Overlays go on top, except below a managed window of ours of a higher level (the cell
     // picker over the grid): under its frame, lowest level first, so they keep their order.
     for (const auto& [window, level] : std::as_const(overlays)) {
@@ -194,6 +219,12 @@ void X11SurfaceHints::restack() {
                              values);
     }
     xcb_flush(c);
+}
+
+void X11SurfaceHints::hidden(QWindow* window, const SurfaceSpec& spec) {
+    labelsLowered_.remove(xcb_window_t(window->winId()));
+    // Our last ordinary window gone, the labels go back above other apps' windows.
+    if (spec.level == WindowLevel::Normal && spec.kind != SurfaceKind::Overlay && !spec.outsideWindowManager) restack();
 }
 
 }  // namespace wendlow::platform::x11

@@ -5,6 +5,7 @@
 #include "platform/x11/X11Connection.h"
 
 #include <QPointer>
+#include <QSet>
 
 namespace wendlow::platform::x11 {
 
@@ -18,8 +19,9 @@ xcb_connection_t* qtConnectionFor(const X11Connection& ours);
 // as _NET_WM_STATE and _NET_WM_DESKTOP, set on the unmapped window just before Qt maps it
 // (Qt merges its own states into that list) or asked of the window manager once mapped.
 // Our windows above the normal level are restacked in level order with
-// _NET_RESTACK_WINDOW; overlays and other windows outside the window manager are raised
-// last, yet below the frame of a managed window of ours of a higher level. Where nothing
+// _NET_RESTACK_WINDOW; overlays, other windows outside the window manager and Qt's popups
+// are raised last, yet below the frame of a managed window of ours of a higher level. While
+// one of our ordinary windows shows, labels leave the layer above and stack under it. Where nothing
 // composites, a window with rounded corners is clipped to its shape, at every size. A
 // click-through window's frame lets clicks through too.
 class X11SurfaceHints final : public SurfaceHints {
@@ -42,6 +44,7 @@ protected:
     void aboutToMap(QWindow* window, const SurfaceSpec& spec) override;
     void mapped(QWindow* window, const SurfaceSpec& spec) override;
     void resized(QWindow* window, const SurfaceSpec& spec) override;
+    void hidden(QWindow* window, const SurfaceSpec& spec) override;
 
 private:
     xcb_atom_t typeAtom(SurfaceKind kind) const;
@@ -55,6 +58,7 @@ private:
     X11Connection* x_;
     QPointer<const Capabilities> capabilities_;
     xcb_atom_t sticky_, skipTaskbar_, skipPager_, above_, state_, desktop_, restack_;
+    QSet<xcb_window_t> labelsLowered_;  // labels taken out of the layer above, under our window
 };
 
 }  // namespace wendlow::platform::x11

@@ -46,6 +46,12 @@ void Panel::setClickThrough(bool clickThrough) {
     if (platform_.surfaces) platform_.surfaces->apply(this, surfaceSpec(style_));
 }
 
+void Panel::setLevel(int level) {
+    if (style_.level == level) return;
+    style_.level = level;
+    if (platform_.surfaces) platform_.surfaces->apply(this, surfaceSpec(style_));
+}
+
 void Panel::orderFrontRegardless() {
     if (!isVisible()) show();
     raise();

@@ -37,6 +37,8 @@ public:
     const PanelStyle& style() const { return style_; }
     // Lets clicks through to whatever is below, or takes them again.
     void setClickThrough(bool clickThrough);
+    // Moves the panel to another window level.
+    void setLevel(int level);
 
     // Shows the panel in front of our other windows of its level without taking the keyboard.
     void orderFrontRegardless();

@@ -4,6 +4,7 @@
 #include "services/core/AppearanceManager.h"
 #include "views/common/PopoverPlacement.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -43,6 +44,8 @@ QPoint Popover::positionFor(const QRect& anchor) const {
 }
 
 void Popover::showFor(const QRect& anchor, quint32 timestamp) {
+    // Opened from a pop-up menu (the dropdown), it goes over that menu.
+    setLevel(QApplication::activePopupWidget() ? platform::WindowLevel::PopUpMenu + 1 : platform::WindowLevel::PopUpMenu);
     adjustSize();
     move(positionFor(anchor));
     makeKey(timestamp);

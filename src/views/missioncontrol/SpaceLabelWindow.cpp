@@ -59,10 +59,6 @@ SpaceLabelWindow::SpaceLabelWindow(platform::Platform& platform, qint64 spaceID,
     applyContent();
 }
 
-bool SpaceLabelWindow::composites() const {
-    return !platform_.capabilities || platform_.capabilities->hasCompositor();
-}
-
 qint64 SpaceLabelWindow::windowNumber() const {
     return qint64(const_cast<SpaceLabelWindow*>(this)->winId());
 }
@@ -130,10 +126,11 @@ void SpaceLabelWindow::setFrame(const QRectF& bottomLeft, bool redisplay) {
 void SpaceLabelWindow::placeWindow() {
     const QRect g = ScreenCoordinates::current().toTopLeft(frame_).toAlignedRect();
     if (geometry() != g) setGeometry(g);
-    // Where nothing composites a transparent or 1-point window would still show, and a window
-    // moved off the screen is pulled back by the window manager: it is withdrawn instead and
-    // mapped again in place (on its own Space) when it shows.
-    movedAway_ = !composites() && (alpha_ <= 0 || frame_.width() <= 1);
+    // A hidden label is withdrawn and mapped again in place (on its own Space) when it shows.
+    // Kept mapped at no opacity it would still be there: a black box or a shadow band under a
+    // compositor that does not apply the client's opacity to the frame, a window the window
+    // manager frames and stacks at rest, and where nothing composites a visible one.
+    movedAway_ = alpha_ <= 0 || frame_.width() <= 1;
     if (movedAway_ && QWidget::isVisible()) Panel::orderOut();
     else if (!movedAway_ && orderedIn_ && !QWidget::isVisible()) orderFrontRegardless();
 }

@@ -11,8 +11,7 @@ namespace wendlow {
 // per-Space label is bound to its Space and hidden and shown in place by the hide strategy
 // it was made under; a large overview label is on every Space and shown below the
 // overview's thumbnails. Frames are worked out with the origin at the bottom left and
-// converted here. Where nothing composites, a hidden label is withdrawn instead, as a
-// transparent window would still show.
+// converted here. A hidden label is withdrawn: nothing of it is on the desktop at rest.
 class SpaceLabelWindow final : public Panel, public SpaceLabelHandle {
     Q_OBJECT
 public:
@@ -63,7 +62,6 @@ private:
     void layOutIfNeeded(const platform::ScreenInfo& screen);
     void setAlpha(double alpha);
     void placeWindow();
-    bool composites() const;
 
     platform::Platform& platform_;
     qint64 spaceID_;
@@ -77,7 +75,7 @@ private:
     double alpha_ = 1;
     bool contentHidden_ = false;
     bool hasLaidOutFrame_ = false;
-    bool movedAway_ = false;   // withdrawn while hidden, where nothing composites
+    bool movedAway_ = false;   // withdrawn while hidden
     bool orderedIn_ = false;   // the manager wants it on screen whenever it is not hidden
     QColor background_{0, 0, 0, 140};
     QColor textColor_{Qt::white};

@@ -19,7 +19,6 @@
 
 #include <QEvent>
 #include <QLineEdit>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -31,27 +30,11 @@ WENDLOW_DEFINE_SHARED(SpacePickerWindowController)
 
 namespace {
 
-
 // The panel's key status lasts through a Space switch only when it was the switcher's own.
 constexpr double kSwitchWindow = 1.0;
 
-// Cuts the panel to the content's rounded shape at every size, so its corners need no
-// translucent pixels (nothing composites them on a plain X desktop).
-class RoundedCorners : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize)
-            if (auto* w = qobject_cast<QWidget*>(watched)) {
-                QPainterPath path;
-                path.addRoundedRect(QRectF(w->rect()), 14, 14);
-                w->setMask(QRegion(path.toFillPolygon().toPolygon()));
-            }
-        return false;
-    }
-};
+// The radius of the switcher's rounded fill.
+constexpr double kCornerRadius = 14;
 
 }  // namespace
 
@@ -176,13 +159,15 @@ Panel* SpacePickerWindowController::panelFor(const SpacePickerContentArgs& args)
     Panel* panel = kept_;
     kept_ = nullptr;
     if (!panel) {
-        panel = new Panel(platform_, PanelStyle{platform::SurfaceKind::Panel, platform::WindowLevel::PopUpMenu,
-                                                /*takesFocus*/ true, /*shadow*/ true});
+        PanelStyle style{platform::SurfaceKind::Panel, platform::WindowLevel::PopUpMenu, /*takesFocus*/ true,
+                         /*shadow*/ true};
+        // Where nothing composites, the corners outside the rounded fill are cut away.
+        style.shapeCornerRadius = kCornerRadius;
+        panel = new Panel(platform_, style);
         panel->setAttribute(Qt::WA_TranslucentBackground);
         panel->setObjectName(QStringLiteral("SpacePickerPanel"));
         auto* layout = new QVBoxLayout(panel);
         layout->setContentsMargins(0, 0, 0, 0);
-        panel->installEventFilter(new RoundedCorners(panel));
     }
     // The switcher's own view is kept and starts afresh; other content is built each time.
     if (!contentFactory_ && keptView_) {

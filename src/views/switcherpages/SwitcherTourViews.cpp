@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 
 namespace wendlow {
@@ -94,6 +95,14 @@ void SwitcherTourCardView::placeNub() {
     if (card_) card_->move(cardX, 0);
     nub_->move(right ? 0 : width - 8, int(tour_.nubY()) - 8);
     nub_->raise();
+    // The panel is as large as any card; what lies outside this one's rounded card and its
+    // pointer is cut away, as nothing may composite the clear pixels there.
+    if (card_ && window() != this) {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(card_->geometry()), 12, 12);
+        shape.addRect(QRectF(nub_->geometry()));
+        window()->setMask(QRegion(shape.toFillPolygon().toPolygon()).translated(mapTo(window(), QPoint(0, 0))));
+    }
 }
 
 SwitcherTourPanel::SwitcherTourPanel(platform::Platform& platform, SwitcherTour& tour, const QRectF& frame)

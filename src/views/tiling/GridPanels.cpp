@@ -54,7 +54,8 @@ public:
         box->setContentsMargins(0, 0, 0, 0);
         box->addWidget(view_);
         owned_.panel->setAccessibleName(QStringLiteral("Window grid"));
-        if (!composited()) {
+        seeThrough_ = composited();
+        if (!seeThrough_) {
             // Nothing composites the panel's window, so it has no alpha and Qt would paint each
             // redraw over the last one, thickening the translucent fills: it is painted on
             // black instead, which is what the cut-out shows anyway.
@@ -109,10 +110,12 @@ private:
     bool composited() const { return platform_.capabilities && platform_.capabilities->hasCompositor(); }
 
     // Without a compositor the panel keeps only what it draws on: the cell borders, and with
-    // drop targets the spots, hints and badges.
+    // drop targets the spots, hints and badges. A panel painted on black (made while nothing
+    // composited) keeps its cut-out even once a compositor runs: uncut it would cover the
+    // screen.
     void shape() {
         if (!owned_.panel) return;
-        if (composited()) {
+        if (seeThrough_ && composited()) {
             owned_.panel->clearMask();
             return;
         }
@@ -137,6 +140,7 @@ private:
     OwnedPanel owned_;
     WindowLayoutGridView* view_ = nullptr;
     bool shapedIdlePick_ = false;  // the hint size the cut-out was made for
+    bool seeThrough_ = false;      // made with an alpha channel (a compositor ran), else on black
 };
 
 // Holds the side tray's drop grid on the tray's screen, over the blurred backdrop. Where

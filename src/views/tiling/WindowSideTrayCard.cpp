@@ -4,6 +4,7 @@
 #include "services/sidetray/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowusage/WindowUsageTracker.h"
+#include "views/common/AppIcon.h"
 #include "views/common/Motion.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
@@ -173,9 +174,9 @@ void WindowSideTrayCard::paintEvent(QPaintEvent*) {
             p.setClipPath(shape);
             p.drawPixmap(target, plateImage_, QRectF(QPointF(0, 0), QSizeF(plateImage_.size())));
             p.restore();
-        } else if (platform_.appCatalog) {
+        } else {
             // No picture could be had (covered where nothing composites): the app's icon.
-            const QIcon icon = platform_.appCatalog->icon(record_.bundleID);
+            const QIcon icon = appIcon(platform_.appCatalog, record_.bundleID);
             const double side = std::min({48.0, plate.width() * 0.6, plate.height() * 0.6});
             if (!icon.isNull() && side > 0)
                 icon.paint(&p, QRectF(plate.center() - QPointF(side / 2, side / 2), QSizeF(side, side)).toRect());

@@ -92,7 +92,14 @@ WindowSideTrayPanelView::WindowSideTrayPanelView(platform::Platform& platform, c
                              11, QFont::Normal, QColor(255, 255, 255, 217), intro);
         body->setWordWrap(true);
         body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        body->setGeometry(r(12, 34, 176, 102));
+        // The card keeps its height; a font with taller or wider glyphs than the one it was
+        // drawn for is set a pixel at a time smaller until every line clears the button.
+        const QRect bodyRect = r(12, 34, 176, 104);
+        for (QFont f = body->font(); f.pixelSize() > 8; f.setPixelSize(f.pixelSize() - 1)) {
+            body->setFont(f);
+            if (body->heightForWidth(bodyRect.width()) <= bodyRect.height()) break;
+        }
+        body->setGeometry(bodyRect);
         auto* gotIt = new QPushButton(QStringLiteral("Got it"), intro);
         gotIt->setGeometry(r(10, 141, 180, 26));
         connect(gotIt, &QPushButton::clicked, &tray, [&tray] { tray.dismissIntroduction(); });

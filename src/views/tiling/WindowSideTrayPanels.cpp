@@ -1,5 +1,6 @@
 #include "views/tiling/WindowSideTrayPanels.h"
 
+#include "views/common/AppIcon.h"
 #include "views/common/Panel.h"
 #include "views/tiling/DragOverlayPanels.h"
 #include "views/tiling/WindowHoverCardView.h"
@@ -97,10 +98,11 @@ void WindowSideTrayPanels::hideBackdrop() { dispose(backdrop_); }
 
 void WindowSideTrayPanels::showHoverPreview(const WindowSideTrayHoverContent& content) {
     dispose(hover_);
-    QIcon icon;
-    if (content.iconPid && platform_.workspace && platform_.appCatalog)
+    QString bundleID;
+    if (content.iconPid && platform_.workspace)
         for (const platform::RunningApp& a : platform_.workspace->runningApplications())
-            if (a.pid == content.iconPid) icon = platform_.appCatalog->icon(a.bundleID);
+            if (a.pid == content.iconPid) bundleID = a.bundleID;
+    const QIcon icon = appIcon(platform_.appCatalog, bundleID);
     const QImage card = WindowHoverCardView::renderHoverCardImage(content.picture, content.title, content.subtitle, icon,
                                                                   content.cardSize, content.renderScale);
     hover_ = new Panel(platform_, trayStyle(kHoverLevel, true, false));

@@ -1,10 +1,9 @@
 #include "views/windowsettings/SetupAppInfo.h"
 
 #include "platform/Platform.h"
-#include "views/common/SymbolImages.h"
+#include "views/common/AppIcon.h"
 
 #include <QCollator>
-#include <QPixmap>
 #include <QSet>
 
 #include <algorithm>
@@ -16,12 +15,6 @@ namespace {
 platform::AppCatalog* catalog()
 {
     return platform::Platform::hasCurrent() ? platform::Platform::current().appCatalog : nullptr;
-}
-
-QIcon fallbackIcon()
-{
-    const QImage image = SymbolImages::image(QStringLiteral("app"), 64, 400, QColor(128, 128, 128));
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 }  // namespace
@@ -65,12 +58,7 @@ QList<App> installedApps()
 
 QIcon icon(const QString& bundleID)
 {
-    if (platform::AppCatalog* source = catalog()) {
-        const QIcon found = source->icon(bundleID);
-        if (!found.isNull())
-            return found;
-    }
-    return fallbackIcon();
+    return appIcon(catalog(), bundleID);
 }
 
 QString displayName(const QString& bundleID)

@@ -3,7 +3,9 @@
 
 #include "platform/x11/X11Desktop.h"
 
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -37,6 +39,33 @@ TEST(X11CapabilitiesTest, WindowControlFollowsTheWindowManagerAndTheRestIsFixed)
     ASSERT_TRUE(waitUntil([&] { return caps.canMoveOtherWindows(); }));
     EXPECT_TRUE(caps.cannotMoveOtherWindowsReason().isEmpty());
     EXPECT_GE(changed.count(), 1);
+}
+
+// A compositor started or stopped while the app runs is noticed as it happens: windows drawn
+// see-through under one are cut to their shapes again once it has gone.
+TEST(X11CapabilitiesTest, TheCompositorIsFollowedAsItStartsAndStops) {
+    if (!TestXSession::toolsInstalled()) GTEST_SKIP() << "Xvfb or the window manager is not installed";
+    if (QStandardPaths::findExecutable("xcompmgr").isEmpty()) GTEST_SKIP() << "xcompmgr is not installed";
+    QString error;
+    auto session = TestXSession::start(&error);
+    ASSERT_TRUE(session) << error.toStdString();
+    QTemporaryDir home;
+    auto desktop = platform::x11::X11Desktop::open(foldersIn(home.path()), session->display(), &error);
+    ASSERT_TRUE(desktop) << error.toStdString();
+    platform::Capabilities& caps = desktop->capabilities();
+    ASSERT_FALSE(caps.hasCompositor());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QProcess compositor;
+        compositor.setProcessEnvironment(session->environment());
+        compositor.start("xcompmgr", {});
+        ASSERT_TRUE(compositor.waitForStarted());
+        EXPECT_TRUE(waitUntil([&] { return caps.hasCompositor(); })) << "started";
+        compositor.terminate();
+        ASSERT_TRUE(compositor.waitForFinished(5000));
+        EXPECT_TRUE(waitUntil([&] { return !caps.hasCompositor(); })) << "stopped";
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "X11GuiSession.h"
 
 #include "platform/x11/X11Desktop.h"
+#include "services/core/Shared.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -177,6 +178,22 @@ protected:
     QProcess compositor_;
     std::unique_ptr<platform::x11::X11Desktop> desktop_;
     std::unique_ptr<OtherClient> other_;
+};
+
+// A test of our views on the program's X session: they and the shared objects they reach are
+// made on the X11 desktop, and the shared objects go with the test.
+class X11ViewsTest : public X11GuiTest {
+protected:
+    void SetUp() override {
+        X11GuiTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        platform::Platform::setCurrent(&desktop_->platform());
+    }
+    void TearDown() override {
+        SharedRegistry::resetAll();
+        platform::Platform::setCurrent(nullptr);
+        X11GuiTest::TearDown();
+    }
 };
 
 }  // namespace wendlow::test

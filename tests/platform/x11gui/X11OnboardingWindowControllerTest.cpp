@@ -1,7 +1,6 @@
 #include "X11GuiTest.h"
 
 #include "platform/Screens.h"
-#include "services/core/Shared.h"
 #include "views/onboarding/OnboardingWindowController.h"
 
 #include <cstdlib>
@@ -9,21 +8,14 @@
 namespace wendlow::test {
 namespace WENDLOW_UNIT {
 
-class X11OnboardingWindowControllerTest : public X11GuiTest {
+class X11OnboardingWindowControllerTest : public X11ViewsTest {
 protected:
-    void SetUp() override {
-        X11GuiTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        platform::Platform::setCurrent(&desktop_->platform());
-    }
     void TearDown() override {
         if (!IsSkipped()) {
             OnboardingWindowController::shared().close();
             settle();
         }
-        SharedRegistry::resetAll();
-        platform::Platform::setCurrent(nullptr);
-        X11GuiTest::TearDown();
+        X11ViewsTest::TearDown();
     }
 };
 

@@ -2,12 +2,14 @@
 
 #include "views/common/OrdinaryWindowSurface.h"
 #include "views/common/Panel.h"
+#include "views/common/Popover.h"
 #include "views/missioncontrol/SpaceLabelWindow.h"
 #include "views/tiling/DragOverlayPanels.h"
 #include "views/tiling/GridPanels.h"
 #include "views/tiling/WindowLayoutCarouselPanel.h"
 #include "views/tiling/WindowSideTrayPanels.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 
 namespace wendlow::test {
@@ -27,7 +29,7 @@ SurfaceSpec spec(SurfaceKind kind, int level, bool allSpaces = false, bool takes
     return s;
 }
 
-using X11SurfacesTest = X11GuiTest;
+using X11SurfacesTest = X11ViewsTest;
 
 TEST_F(X11SurfacesTest, APanelTakesTheFocusWithTheUsersTimeAndHandsItBack) {
     const quint32 editor = activeOtherWindow();
@@ -168,6 +170,63 @@ TEST_F(X11SurfacesTest, ALabelStaysBelowOurGridToolbarAndSideTray) {
         for (int i : order) at << QString::number(i);
         EXPECT_TRUE(inOrder) << "editor, label, backdrop, grid, toolbar, tray at " << at.join(' ').toStdString();
     }
+}
+
+// Labels shown at all times stay below our ordinary windows (the settings window) while one
+// shows, and go back above other apps' windows once it has gone.
+TEST_F(X11SurfacesTest, ALabelStaysBelowOurOrdinaryWindowWhileItShows) {
+    const quint32 editor = activeOtherWindow(QRect(100, 100, 500, 400));
+    Panel label(desktop_->platform(), SpaceLabelWindow::labelStyle(false, 12));
+    label.setGeometry(QRect(200, 300, 500, 120));
+    label.orderFrontRegardless();
+    ASSERT_TRUE(waitUntil([&] { return label.windowHandle()->isExposed(); }));
+
+    QWidget settings(nullptr, Qt::Window);
+    settings.setGeometry(QRect(150, 150, 700, 450));
+    desktop_->surfaces().apply(&settings, ordinaryWindowSurface());
+    settings.show();
+    ASSERT_TRUE(waitUntil([&] { return settings.windowHandle() && settings.windowHandle()->isExposed(); }));
+    int l = -1, w = -1, e = -1;
+    EXPECT_TRUE(waitUntil([&] {
+        settle();
+        l = stackIndex(x(), idOf(label));
+        w = stackIndex(x(), idOf(settings));
+        return l >= 0 && w >= 0 && l < w;
+    })) << "label " << l << ", settings window " << w;
+
+    settings.hide();
+    EXPECT_TRUE(waitUntil([&] {
+        settle();
+        l = stackIndex(x(), idOf(label));
+        e = stackIndex(x(), editor);
+        return l >= 0 && e >= 0 && l > e;
+    })) << "label " << l << ", the other app's window " << e;
+    EXPECT_TRUE(x().cardinals(idOf(label), ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM).contains(ewmh()->_NET_WM_STATE_ABOVE));
+}
+
+// A popover opened from a pop-up menu of ours (the dropdown, which bypasses the window
+// manager) lies over that menu, not under it.
+TEST_F(X11SurfacesTest, APopoverOpenedFromAPopUpMenuLiesOverIt) {
+    QWidget menu(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    menu.setGeometry(QRect(400, 100, 320, 420));
+    menu.show();
+    ASSERT_TRUE(waitUntil([&] { return menu.windowHandle() && menu.windowHandle()->isExposed(); }));
+    ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+
+    auto* content = new QWidget;
+    content->setFixedSize(260, 200);
+    Popover popover(content);
+    popover.showFor(QRect(menu.geometry().center(), QSize(40, 20)), x().serverTime());
+    ASSERT_TRUE(waitUntil([&] { return popover.windowHandle() && popover.windowHandle()->isExposed(); }));
+    int m = -1, p = -1;
+    EXPECT_TRUE(waitUntil([&] {
+        settle();
+        m = stackIndex(x(), idOf(menu));
+        p = stackIndex(x(), idOf(popover));
+        return m >= 0 && p > m;
+    })) << "menu " << m << ", popover " << p;
+    popover.orderOut();
+    menu.hide();
 }
 
 TEST_F(X11SurfacesTest, ASurfaceOnAllDesktopsStaysVisibleAcrossADesktopSwitch) {

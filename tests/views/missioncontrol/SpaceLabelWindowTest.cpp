@@ -88,23 +88,32 @@ TEST_F(SpaceLabelWindowTest, StylesAndHideStrategies) {
         EXPECT_FALSE(w.contentHidden());
         EXPECT_FALSE(w.isMovedAway());
     }
-    // Where nothing composites, a hidden label is withdrawn, and shows again in place.
-    desktop().capabilities.edit([](auto& v) { v.hasCompositor = false; });
-    SpaceLabelWindow w(desktop().platform(), 5, "Mail", 2, std::nullopt, screen(), false);
-    w.hide(screen());
-    w.orderBack();
-    EXPECT_TRUE(w.isMovedAway());
-    EXPECT_FALSE(w.isVisible());
-    w.show(screen());
-    EXPECT_FALSE(w.isMovedAway());
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(QRectF(w.geometry()), ScreenCoordinates::current().toTopLeft(w.frameBottomLeft()).toAlignedRect());
-    w.hide(screen());
-    EXPECT_FALSE(w.isVisible());
-    // Ordered out by the manager, showing does not bring it back.
-    w.orderOut();
-    w.show(screen());
-    EXPECT_FALSE(w.isVisible());
+    // A hidden label is withdrawn, with a compositor or without one (a compositor may not apply
+    // the client's opacity to the frame), and shows again in place.
+    for (const bool compositor : {true, false}) {
+        SCOPED_TRACE(compositor ? "compositor" : "no compositor");
+        desktop().capabilities.edit([compositor](auto& v) { v.hasCompositor = compositor; });
+        for (const MCLabelsHideStrategy strategy :
+             {MCLabelsHideStrategy::legacy, MCLabelsHideStrategy::hiddenProp, MCLabelsHideStrategy::stable}) {
+            SCOPED_TRACE(int(strategy));
+            settings().setMcLabelsHideStrategy(strategy);
+            SpaceLabelWindow w(desktop().platform(), 5, "Mail", 2, std::nullopt, screen(), false);
+            w.hide(screen());
+            w.orderBack();
+            EXPECT_TRUE(w.isMovedAway());
+            EXPECT_FALSE(w.isVisible());
+            w.show(screen());
+            EXPECT_FALSE(w.isMovedAway());
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(QRectF(w.geometry()), ScreenCoordinates::current().toTopLeft(w.frameBottomLeft()).toAlignedRect());
+            w.hide(screen());
+            EXPECT_FALSE(w.isVisible());
+            // Ordered out by the manager, showing does not bring it back.
+            w.orderOut();
+            w.show(screen());
+            EXPECT_FALSE(w.isVisible());
+        }
+    }
 }
 
 TEST_F(SpaceLabelWindowTest, FullScreenAndOverviewFrames) {

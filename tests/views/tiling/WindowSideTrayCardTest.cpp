@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QSet>
 
 namespace wendlow {
 namespace WENDLOW_UNIT {
@@ -104,6 +105,22 @@ TEST_F(WindowSideTrayCardTest, WithoutAPictureTheAppsIconStandsIn) {
     const QImage withPicture = WindowHoverCardView::renderHoverCardImage(picture, w.title, QStringLiteral("App 1"),
                                                                          QIcon(yellow), QSizeF(300, 250), 1);
     EXPECT_EQ(withPicture.pixelColor(150, 62 + (250 - 74) / 2), QColor(Qt::darkCyan)) << "a picture is shown as it is";
+
+    // An app whose desktop entry names no icon, and a window of no known app: a plain app
+    // symbol stands in, so the plate is never blank.
+    for (const QString& bundleID : {QStringLiteral("org.example.noicon"), QString()}) {
+        SCOPED_TRACE(bundleID.toStdString());
+        w.bundleID = bundleID;
+        WindowSideTrayCard plain(platform::Platform::current(), w, QImage(), false);
+        plain.resize(160, 146);
+        const QImage shown = plain.grab().toImage();
+        const QRectF middle = QRectF(plain.plateRect().center() - QPointF(12, 12), QSizeF(24, 24));
+        QSet<QRgb> colours;
+        for (int y = int(middle.top()); y < int(middle.bottom()); ++y)
+            for (int x = int(middle.left()); x < int(middle.right()); ++x)
+                colours.insert(shown.pixel(QPointF(x, y).toPoint() * shown.devicePixelRatio()));
+        EXPECT_GT(colours.size(), 1) << "a blank plate";
+    }
 }
 
 }  // namespace

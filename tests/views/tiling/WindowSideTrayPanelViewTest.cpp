@@ -2,6 +2,7 @@
 
 #include "services/windowlayout/ArrangeDesktop.h"
 #include "services/sidetray/WindowSideTray.h"
+#include "services/sidetray/WindowSideTrayRules.h"
 #include "services/sidetray/WindowSideTraySurfaces.h"
 #include "support/AccessibilityWalk.h"
 #include "support/Printers.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -46,6 +48,31 @@ TEST_F(WindowSideTrayPanelViewTest, GroupHeadersUseTheRowUpToTheirCount) {
     EXPECT_EQ(shown[0], QStringLiteral("Terminal Probe"));
     EXPECT_EQ(shown[1], QStringLiteral("XCalc"));
     EXPECT_TRUE(shown[2].endsWith(QChar(0x2026))) << shown[2].toStdString();
+}
+
+// The introduction's text is whole above its "Got it" button, at the card's fixed size,
+// whatever the font makes of its lines.
+TEST_F(WindowSideTrayPanelViewTest, TheIntroductionsTextEndsAboveItsButton) {
+    for (const bool tracking : {false, true}) {
+        SCOPED_TRACE(tracking ? "tracking" : "not tracking");
+        WindowSideTrayPanelLayout layout;
+        layout.frame = QRectF(12, 18, 228, 700);
+        layout.tracking = tracking;
+        layout.introduction = true;
+        layout.listTop = WindowSideTrayRules::listTop(tracking, true);
+        layout.listHeight = WindowSideTrayRules::listHeight(700, tracking, true);
+        layout.documentHeight = layout.listHeight;
+        WindowSideTrayPanelView view(env().platform(), layout);
+        const QLabel* body = nullptr;
+        for (const QLabel* l : view.findChildren<QLabel*>())
+            if (l->text().startsWith(QStringLiteral("Hover a window"))) body = l;
+        const QPushButton* gotIt = nullptr;
+        for (const QPushButton* b : view.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Got it")) gotIt = b;
+        ASSERT_TRUE(body && gotIt);
+        EXPECT_LE(body->heightForWidth(body->width()), body->height()) << "its last lines are cut";
+        EXPECT_LE(body->geometry().bottom(), gotIt->geometry().top());
+    }
 }
 
 // A tray of two windows of two apps, shown by the real panels.
