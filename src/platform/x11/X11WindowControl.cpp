@@ -229,6 +229,7 @@ void X11WindowControl::readClients(bool announce, xcb_window_t destroyed) const 
         cache_.remove(w);
         maximized_.remove(w);
         remaximised_.remove(w);
+        askedMoves_.remove(w);
     }
     if (!announce) {
         for (xcb_window_t w : removed) pids_.remove(w);
@@ -539,7 +540,10 @@ WindowStatus X11WindowControl::setPosition(const WindowHandle& window, const QPo
             c_, xcb_configure_window_checked(c_, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values)));
         status = error ? WindowStatus::InvalidWindow : WindowStatus::Success;
     }
-    if (status == WindowStatus::Success) noteAsked(w, p, std::nullopt);
+    if (status == WindowStatus::Success) {
+        noteAsked(w, p, std::nullopt);
+        askedMoves_.insert(w, {topLeft, outerFrame(g->client, g->frameExtents, g->gtkExtents)});
+    }
     return status;
 }
 
@@ -583,7 +587,12 @@ WindowStatus X11WindowControl::setSize(const WindowHandle& window, const QSizeF&
 QRect X11WindowControl::deviceFrame(xcb_window_t w, std::optional<QPointF> topLeft, std::optional<QSizeF> size) const {
     const ScreenScaling scaling = screens_->scaling();
     const std::optional<Geometry> g = cachedGeometry(w);
-    QRectF logical = g ? scaling.toLogical(QRectF(outerFrame(g->client, g->frameExtents, g->gtkExtents))) : QRectF();
+    const QRect outer = g ? outerFrame(g->client, g->frameExtents, g->gtkExtents) : QRect();
+    QRectF logical = g ? scaling.toLogical(QRectF(outer)) : QRectF();
+    if (const auto asked = askedMoves_.constFind(w); asked != askedMoves_.cend()) {
+        if (!topLeft && asked->from == outer) logical.moveTopLeft(asked->topLeft);
+        else askedMoves_.erase(asked);
+    }
     if (topLeft) logical.moveTopLeft(*topLeft);
     if (size) logical.setSize(*size);
     const QRectF device = scaling.toDevice(logical);

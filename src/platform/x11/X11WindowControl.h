@@ -110,7 +110,9 @@ private:
     void awaitStates(xcb_window_t w, const std::function<bool(const QList<quint32>&)>& done) const;
     void noteAsked(xcb_window_t w, std::optional<QPoint> topLeft, std::optional<QSize> size) const;
     // The device frame `w` would have at the logical `topLeft` or `size`, the rest of its
-    // logical frame kept (its centre decides the monitor whose scale counts).
+    // logical frame kept (its centre decides the monitor whose scale counts). A move asked
+    // for that the window manager has not made yet counts as made, so a size asked right
+    // after a move to a monitor of another scale gets that monitor's scale.
     QRect deviceFrame(xcb_window_t w, std::optional<QPointF> topLeft, std::optional<QSizeF> size) const;
     void scheduleDrain() const;
 
@@ -125,6 +127,11 @@ private:
     const Screens* screens_ = nullptr;
     QSocketNotifier* notifier_ = nullptr;
     mutable QHash<xcb_window_t, Geometry> cache_;
+    struct AskedMove {
+        QPointF topLeft;  // logical
+        QRect from;       // the device frame when it was asked
+    };
+    mutable QHash<xcb_window_t, AskedMove> askedMoves_;
     mutable QList<xcb_window_t> clients_;
     mutable QHash<xcb_window_t, qint64> pids_;
     mutable QHash<qint64, xcb_window_t> lastActive_;

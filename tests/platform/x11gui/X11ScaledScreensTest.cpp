@@ -37,6 +37,11 @@ protected:
         const QRect area = workArea();
         return area.isValid() ? area.intersected(deviceRect(q)) : deviceRect(q);
     }
+    static QScreen* screenOf(QPoint device) {
+        for (QScreen* q : QGuiApplication::screens())
+            if (deviceRect(q).contains(device)) return q;
+        return nullptr;
+    }
     std::optional<platform::ScreenInfo> reported(const QScreen* q) {
         for (const platform::ScreenInfo& s : desktop_->platform().screens->screens())
             if (s.frame.contains(QRectF(q->geometry()).center())) return s;
@@ -100,11 +105,13 @@ TEST_F(X11ScaledScreensTest, AnotherAppsWindowIsReadAndMovedWhereQtHasIt) {
             frame = control->frame(handle);
             return frame && frame->width() > 0;
         }));
+        // The frame holds the client, at the client's place in logical coordinates of the
+        // monitor the window manager put it on.
         const QRect client = rootGeometry(w);
-        const double dpr = q->devicePixelRatio();
-        // The frame holds the client, at the client's place in logical coordinates.
-        EXPECT_TRUE(frame->adjusted(-0.5, -0.5, 0.5, 0.5).contains(QRectF(logicalPoint(q, client.topLeft()),
-                                                                           QSizeF(client.size()) / dpr)));
+        QScreen* on = screenOf(client.center());
+        ASSERT_TRUE(on);
+        EXPECT_TRUE(frame->adjusted(-0.5, -0.5, 0.5, 0.5).contains(QRectF(
+            logicalPoint(on, client.topLeft()), QSizeF(client.size()) / on->devicePixelRatio())));
 
         const QRectF target(QPointF(q->geometry().topLeft()) + QPointF(60, 50), QSizeF(320, 240));
         ASSERT_EQ(control->setPosition(handle, target.topLeft()), platform::WindowStatus::Success);
@@ -116,9 +123,11 @@ TEST_F(X11ScaledScreensTest, AnotherAppsWindowIsReadAndMovedWhereQtHasIt) {
                    std::abs(frame->width() - target.width()) <= 2 && std::abs(frame->height() - target.height()) <= 2;
         }, 5000)) << "asked for " << target.x() << "," << target.y() << "; now at " << frame->x() << "," << frame->y()
                   << " " << frame->width() << "×" << frame->height();
-        // In device pixels the client lies on this monitor, `dpr` times as large.
+        // In device pixels the client lies on this monitor, at its scale.
+        const double dpr = q->devicePixelRatio();
         EXPECT_TRUE(deviceRect(q).contains(rootGeometry(w)));
         EXPECT_GE(rootGeometry(w).width(), int((target.width() - 20) * dpr));
+        EXPECT_LE(rootGeometry(w).width(), int(target.width() * dpr));
         xcb_destroy_window(other_->c(), w);
         xcb_flush(other_->c());
     }
