@@ -3,6 +3,7 @@
 #include "support/DesktopFonts.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,18 @@ bool splitMonitors(TestXSession* session) {
     qputenv("QT_SCREEN_SCALE_FACTORS", scales.join(';').toLatin1());
     return session->setMonitors(monitors);
 }
+
+// WENDLOW_TEST_XFT_DPI ("192") sets the desktop's font resolution, from which Qt takes its
+// scale when nothing else names one.
+bool setFontResolution(TestXSession* session) {
+    const QString dpi = qEnvironmentVariable("WENDLOW_TEST_XFT_DPI");
+    if (dpi.isEmpty()) return true;
+    QFile resources(session->folder() + "/Xresources");
+    if (!resources.open(QIODevice::WriteOnly)) return false;
+    resources.write("Xft.dpi: " + dpi.toLatin1() + "\n");
+    resources.close();
+    return session->run("xrdb", {"-merge", resources.fileName()}) == 0;
+}
 }  // namespace wendlow::test
 
 // Qt must connect to the session's display when the application is made, so the session
@@ -48,6 +61,8 @@ int main(int argc, char** argv) {
             qputenv("DISPLAY", wendlow::test::g_session->display().toLatin1());
             if (!wendlow::test::splitMonitors(wendlow::test::g_session.get()))
                 std::fprintf(stderr, "cannot split the screen as WENDLOW_TEST_MONITORS asks\n");
+            if (!wendlow::test::setFontResolution(wendlow::test::g_session.get()))
+                std::fprintf(stderr, "cannot set the font resolution WENDLOW_TEST_XFT_DPI names\n");
             platform = "xcb";
             // The program's own bus, so nothing it does reaches the user's session and the
             // accessibility test can start an accessibility bus of its own on it.

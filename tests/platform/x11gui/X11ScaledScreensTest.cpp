@@ -1,7 +1,8 @@
 // Screens drawn at a scale: what the desktop reports in device pixels reaches the app in the
 // coordinates Qt places widgets in, and our windows land in the device pixels they should.
-// The suite runs on the usual 1× screen, on a 2560×1600 screen at 2× and on two monitors at
-// 2× and 1× (see CMakeLists.txt); its expectations come from Qt's own screens.
+// The suite runs on the usual 1× screen, on a 2560×1600 screen at 2× (asked for by
+// QT_SCALE_FACTOR and by Xft.dpi) and on two monitors at 2× and 1× (see CMakeLists.txt); its
+// expectations come from Qt's own screens.
 
 #include "X11GuiTest.h"
 
@@ -73,6 +74,12 @@ protected:
 TEST_F(X11ScaledScreensTest, ScreensAndThePointerAreWhereQtHasThem) {
     const QList<QScreen*> qtScreens = QGuiApplication::screens();
     ASSERT_FALSE(qtScreens.isEmpty());
+    // The set-up took: its largest scale is the one asked for (WENDLOW_TEST_TOP_SCALE).
+    double top = 0;
+    for (QScreen* q : qtScreens) top = std::max(top, q->devicePixelRatio());
+    EXPECT_EQ(top, qEnvironmentVariableIsSet("WENDLOW_TEST_TOP_SCALE")
+                       ? qEnvironmentVariable("WENDLOW_TEST_TOP_SCALE").toDouble()
+                       : 1.0);
     for (QScreen* q : qtScreens) {
         SCOPED_TRACE(q->name().toStdString());
         const std::optional<platform::ScreenInfo> s = reported(q);
