@@ -56,18 +56,27 @@ protected:
     }
 
     // Every top-level widget of ours that shows lies wholly on one monitor, in device pixels
-    // `scale` times its logical size.
+    // `scale` times its logical size, once the server has caught up with it.
     void expectOurWindowsOnScreen(const char* what) {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || !w->windowHandle()) continue;
-            QScreen* q = w->windowHandle()->screen();
-            const QRect device = rootGeometry(idOf(*w));
-            EXPECT_TRUE(deviceRect(q).contains(device))
-                << what << ": " << w->metaObject()->className() << " at " << device.x() << "," << device.y() << " "
-                << device.width() << "×" << device.height() << " leaves its screen";
-            EXPECT_NEAR(device.width(), w->width() * q->devicePixelRatio(), 1) << what;
-            EXPECT_NEAR(device.height(), w->height() * q->devicePixelRatio(), 1) << what;
-        }
+        QStringList wrong;
+        const auto check = [&] {
+            settle();
+            wrong.clear();
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible() || !w->windowHandle()) continue;
+                QScreen* q = w->windowHandle()->screen();
+                const QRect device = rootGeometry(idOf(*w));
+                const double dpr = q->devicePixelRatio();
+                if (!deviceRect(q).contains(device) || std::abs(device.width() - w->width() * dpr) > 1 ||
+                    std::abs(device.height() - w->height() * dpr) > 1)
+                    wrong << QStringLiteral("%1 %2×%3 at %4,%5 (%6×%7 at %8×)")
+                                 .arg(QString::fromLatin1(w->metaObject()->className()))
+                                 .arg(device.width()).arg(device.height()).arg(device.x()).arg(device.y())
+                                 .arg(w->width()).arg(w->height()).arg(dpr);
+            }
+            return wrong.isEmpty();
+        };
+        EXPECT_TRUE(pollUntil(check, 5000)) << what << ": " << wrong.join("; ").toStdString();
     }
 };
 
@@ -97,29 +106,30 @@ TEST_F(X11ScaledScreensTest, ScreensAndThePointerAreWhereQtHasThem) {
               std::all_of(qtScreens.cbegin(), qtScreens.cend(), [](QScreen* q) { return q->devicePixelRatio() == 1; }));
 }
 
-// Another app's window is read and moved in logical coordinates on every monitor.
+// Another app's window is read and moved in logical coordinates, from monitor to monitor: its
+// size is taken at the scale of the monitor it is moved to.
 TEST_F(X11ScaledScreensTest, AnotherAppsWindowIsReadAndMovedWhereQtHasIt) {
     platform::WindowControl* control = desktop_->windowControl();
     ASSERT_TRUE(control);
-    for (QScreen* q : QGuiApplication::screens()) {
-        SCOPED_TRACE(q->name().toStdString());
-        const QRect at(devicePoint(q, {0.1, 0.2}), QSize(400, 300));
-        const xcb_window_t w = activeOtherWindow(at);
-        const platform::WindowHandle handle{4242, w};
-        std::optional<QRectF> frame;
-        ASSERT_TRUE(pollUntil([&] {
-            settle();
-            frame = control->frame(handle);
-            return frame && frame->width() > 0;
-        }));
-        // The frame holds the client, at the client's place in logical coordinates of the
-        // monitor the window manager put it on.
-        const QRect client = rootGeometry(w);
-        QScreen* on = screenOf(client.center());
-        ASSERT_TRUE(on);
-        EXPECT_TRUE(frame->adjusted(-0.5, -0.5, 0.5, 0.5).contains(QRectF(
-            logicalPoint(on, client.topLeft()), QSizeF(client.size()) / on->devicePixelRatio())));
+    const QList<QScreen*> qtScreens = QGuiApplication::screens();
+    const xcb_window_t w = activeOtherWindow(QRect(devicePoint(qtScreens.first(), {0.1, 0.2}), QSize(400, 300)));
+    const platform::WindowHandle handle{4242, w};
+    std::optional<QRectF> frame;
+    ASSERT_TRUE(pollUntil([&] {
+        settle();
+        frame = control->frame(handle);
+        return frame && frame->width() > 0;
+    }));
+    // The frame holds the client, at the client's place in logical coordinates of the monitor
+    // the window manager put it on.
+    const QRect client = rootGeometry(w);
+    QScreen* on = screenOf(client.center());
+    ASSERT_TRUE(on);
+    EXPECT_TRUE(frame->adjusted(-0.5, -0.5, 0.5, 0.5).contains(
+        QRectF(logicalPoint(on, client.topLeft()), QSizeF(client.size()) / on->devicePixelRatio())));
 
+    for (QScreen* q : qtScreens) {
+        SCOPED_TRACE(q->name().toStdString());
         const QRectF target(QPointF(q->geometry().topLeft()) + QPointF(60, 50), QSizeF(320, 240));
         ASSERT_EQ(control->setPosition(handle, target.topLeft()), platform::WindowStatus::Success);
         ASSERT_EQ(control->setSize(handle, target.size()), platform::WindowStatus::Success);
@@ -135,8 +145,6 @@ TEST_F(X11ScaledScreensTest, AnotherAppsWindowIsReadAndMovedWhereQtHasIt) {
         EXPECT_TRUE(deviceRect(q).contains(rootGeometry(w)));
         EXPECT_GE(rootGeometry(w).width(), int((target.width() - 20) * dpr));
         EXPECT_LE(rootGeometry(w).width(), int(target.width() * dpr));
-        xcb_destroy_window(other_->c(), w);
-        xcb_flush(other_->c());
     }
 }
 
