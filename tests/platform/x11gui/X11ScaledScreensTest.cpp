@@ -98,9 +98,20 @@ TEST_F(X11ScaledScreensTest, ScreensAndThePointerAreWhereQtHasThem) {
         EXPECT_TRUE(s->frame.contains(s->visibleFrame));
         EXPECT_EQ(desktop_->platform().screens->scaling().toDeviceRect(s->visibleFrame), deviceWorkArea(q));
 
+        // Asked for, and where global input reports a click on the desktop.
+        std::optional<QPointF> clicked;
+        const auto id = desktop_->globalInput().subscribe(
+            platform::InputKind::ButtonDown, [&](const platform::GlobalInputEvent& e) { clicked = e.location; });
+        settle();
         const QPoint device = devicePoint(q, {0.3, 0.6});
-        ASSERT_EQ(tool("xdotool", {"mousemove", QString::number(device.x()), QString::number(device.y())}), 0);
+        ASSERT_EQ(tool("xdotool", {"mousemove", QString::number(device.x()), QString::number(device.y()), "click", "1"}), 0);
         EXPECT_EQ(desktop_->platform().input->mouseLocation(), logicalPoint(q, device));
+        EXPECT_TRUE(waitUntil([&] {
+            settle();
+            return clicked.has_value();
+        }));
+        EXPECT_EQ(clicked.value_or(QPointF(-1, -1)), logicalPoint(q, device));
+        desktop_->globalInput().unsubscribe(id);
     }
     EXPECT_EQ(desktop_->platform().screens->scaling().isIdentity(),
               std::all_of(qtScreens.cbegin(), qtScreens.cend(), [](QScreen* q) { return q->devicePixelRatio() == 1; }));
