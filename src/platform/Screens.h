@@ -6,11 +6,14 @@
 #include <QRectF>
 #include <QString>
 
+#include "platform/ScreenScaling.h"
+
 #include <optional>
 
 namespace wendlow::platform {
 
-// One screen as the platform reports it. Frames are global coordinates, origin top left.
+// One screen as the platform reports it. Frames are global logical coordinates (the ones Qt
+// places widgets in), origin top left.
 struct ScreenInfo {
     std::optional<quint32> displayNumber;  // the display ID ("NSScreenNumber"); none when unknown
     QString uuid;                          // the display's UUID string, empty when it has none
@@ -45,6 +48,9 @@ public:
     virtual QList<ScreenInfo> screens() const = 0;
     // The main display's number; none when there is no screen.
     virtual std::optional<quint32> mainDisplayID() const = 0;
+    // How the desktop's device pixels map to the global coordinates used here; one to one
+    // where the desktop reports logical coordinates itself. Safe from any thread.
+    virtual ScreenScaling scaling() const { return {}; }
 signals:
     void screensChanged();
 };

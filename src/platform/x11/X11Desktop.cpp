@@ -38,7 +38,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
                                                          d->scheduler_.get());
     d->records_ = std::make_unique<SqliteRecordStore>(SqliteRecordStore::fileIn(folders));
     d->screens_ = std::make_unique<X11Screens>(x);
-    d->input_ = std::make_unique<X11InputState>(x);
+    d->input_ = std::make_unique<X11InputState>(x, d->screens_.get());
     d->windowServer_ = std::make_unique<X11WindowServer>(x, d->screens_.get(), identitiesFile(folders));
     d->workspace_ = std::make_unique<X11Workspace>(x, d->windowServer_.get());
     // An app installed or removed while we run is known from then on (its entry names its
@@ -65,14 +65,15 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     d->surfaces_ = std::make_unique<X11SurfaceHints>(x, d->capabilities_.get());
     d->focus_ = std::make_unique<X11Focus>(x);
     d->privateSpace_ = std::make_unique<X11PrivateSpace>(d->surfaces_.get());
-    d->globalInput_ = std::make_unique<X11GlobalInputMonitor>(x);
+    d->globalInput_ = std::make_unique<X11GlobalInputMonitor>(x, d->screens_.get());
     d->input_->setKeyMonitor(d->globalInput_.get());
     // Window control has a connection of its own, so the window mover can use it from its
     // thread; without it windows are not moved.
     QString controlError;
-    d->windowControl_ = X11WindowControl::open(x->displayName(), d->capabilities_.get(), &controlError);
+    d->windowControl_ = X11WindowControl::open(x->displayName(), d->capabilities_.get(), d->screens_.get(), &controlError);
     d->screenCapture_ =
-        std::make_unique<X11ScreenCapture>(x->displayName(), d->windowServer_.get(), d->capabilities_.get());
+        std::make_unique<X11ScreenCapture>(x->displayName(), d->windowServer_.get(), d->capabilities_.get(),
+                                           d->screens_.get());
     d->session_ = std::make_unique<X11SessionSignals>(d->workspace_.get(), QDBusConnection::systemBus(),
                                                       QDBusConnection::sessionBus());
 
@@ -103,7 +104,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     p.surfaces = d->surfaces_.get();
     p.focus = d->focus_.get();
     p.globalInput = d->globalInput_.get();
-    d->hotZones_ = std::make_unique<X11HotZones>(x);
+    d->hotZones_ = std::make_unique<X11HotZones>(x, d->screens_.get());
     p.hotZones = d->hotZones_.get();
     p.capabilities = d->capabilities_.get();
     p.alerts = &d->alerts_;

@@ -35,8 +35,8 @@ bool isWheel(quint32 detail) { return detail >= 4 && detail <= 7; }
 
 }  // namespace
 
-X11GlobalInputMonitor::X11GlobalInputMonitor(X11Connection* connection, QObject* parent)
-    : GlobalInputMonitor(parent), x_(connection) {
+X11GlobalInputMonitor::X11GlobalInputMonitor(X11Connection* connection, const Screens* screens, QObject* parent)
+    : GlobalInputMonitor(parent), x_(connection), screens_(screens) {
     xcb_connection_t* c = x_->xcb();
     const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xcb_input_id);
     if (xi && xi->present) {
@@ -246,6 +246,13 @@ xcb_window_t X11GlobalInputMonitor::clientOf(xcb_window_t frame) {
     return client;
 }
 
+void X11GlobalInputMonitor::send(GlobalInputEvent& ev) {
+    const ScreenScaling scaling = screens_->scaling();
+    ev.location = scaling.toLogical(ev.location);
+    if (!ev.frame.isNull()) ev.frame = scaling.toLogical(ev.frame);
+    deliver(ev);
+}
+
 void X11GlobalInputMonitor::emitDrag(DragPhase phase, quint32 time) {
     GlobalInputEvent ev;
     ev.kind = InputKind::WindowDrag;
@@ -256,7 +263,7 @@ void X11GlobalInputMonitor::emitDrag(DragPhase phase, quint32 time) {
     ev.buttons = buttons_;
     ev.modifiers = modifiers_;
     ev.time = time;
-    deliver(ev);
+    send(ev);
 }
 
 void X11GlobalInputMonitor::onBatch() {
@@ -310,7 +317,7 @@ void X11GlobalInputMonitor::onBatch() {
             ev.button = buttonOf(r.detail);
             if (!down && dragFrame_ != XCB_NONE && !(buttons_ & 1u)) {
                 ev.buttons = buttons_;
-                deliver(ev);
+                send(ev);
                 emitDrag(DragPhase::Ended, r.time);
                 dragFrame_ = dragClient_ = XCB_NONE;
                 continue;
@@ -334,7 +341,7 @@ void X11GlobalInputMonitor::onBatch() {
             continue;
         }
         ev.buttons = buttons_;
-        deliver(ev);
+        send(ev);
     }
 }
 

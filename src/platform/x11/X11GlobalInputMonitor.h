@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/GlobalInputMonitor.h"
+#include "platform/Screens.h"
 #include "platform/x11/X11Connection.h"
 
 #include <QElapsedTimer>
@@ -21,7 +22,8 @@ namespace wendlow::platform::x11 {
 class X11GlobalInputMonitor final : public GlobalInputMonitor {
     Q_OBJECT
 public:
-    explicit X11GlobalInputMonitor(X11Connection* connection, QObject* parent = nullptr);
+    // Pointer positions and frames are reported in the logical coordinates of `screens`.
+    X11GlobalInputMonitor(X11Connection* connection, const Screens* screens, QObject* parent = nullptr);
     ~X11GlobalInputMonitor() override;
 
     // False when the server lacks XInput 2.2: then nothing is ever delivered.
@@ -49,11 +51,14 @@ private:
     void onEvent(const xcb_generic_event_t* e);
     void onBatch();
     void onFrame(xcb_window_t frame, const QRect& now);
+    // Delivers `ev` with its position and frame taken from device pixels to logical ones.
+    void send(GlobalInputEvent& ev);
     void emitDrag(DragPhase phase, quint32 time);
     xcb_window_t clientOf(xcb_window_t frame);
     void loadFrames();
 
     X11Connection* x_;
+    const Screens* screens_;
     quint8 xiOpcode_ = 0;
     quint8 xkbEventBase_ = 0;
     bool hasXkb_ = false;

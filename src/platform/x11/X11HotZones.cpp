@@ -4,15 +4,17 @@
 
 namespace wendlow::platform::x11 {
 
-X11HotZones::X11HotZones(X11Connection* connection, QObject* parent) : HotZones(parent), x_(connection) {
+X11HotZones::X11HotZones(X11Connection* connection, const Screens* screens, QObject* parent)
+    : HotZones(parent), x_(connection), screens_(screens) {
     connect(x_, &X11Connection::event, this, &X11HotZones::handle);
 }
 
 // The zones go with the connection, which the server drops with every window of it.
 X11HotZones::~X11HotZones() = default;
 
-HotZones::ZoneId X11HotZones::add(const QRect& area, Entered entered) {
+HotZones::ZoneId X11HotZones::add(const QRect& logical, Entered entered) {
     xcb_connection_t* c = x_->xcb();
+    const QRect area = screens_->scaling().toDeviceRect(QRectF(logical));
     const xcb_window_t w = xcb_generate_id(c);
     const quint32 values[] = {1, XCB_EVENT_MASK_ENTER_WINDOW};
     xcb_create_window(c, 0, w, x_->root(), qint16(area.x()), qint16(area.y()), quint16(std::max(1, area.width())),
@@ -42,7 +44,7 @@ void X11HotZones::handle(const xcb_generic_event_t* event) {
     for (const Zone& z : std::as_const(zones_))
         if (z.window == e->event) {
             const Entered entered = z.entered;  // the callback may remove the zone
-            entered(QPoint(e->root_x, e->root_y));
+            entered(screens_->scaling().toLogical(QPointF(e->root_x, e->root_y)).toPoint());
             return;
         }
 }

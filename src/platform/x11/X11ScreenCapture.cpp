@@ -1,6 +1,7 @@
 #include "platform/x11/X11ScreenCapture.h"
 
 #include "platform/Capabilities.h"
+#include "platform/Screens.h"
 #include "platform/WindowListEntry.h"
 #include "platform/WindowServer.h"
 #include "platform/x11/X11Connection.h"
@@ -24,8 +25,8 @@ QImage scaled(const QImage& image, QSize size) {
 }  // namespace
 
 X11ScreenCapture::X11ScreenCapture(const QString& displayName, const WindowServer* windows,
-                                   const Capabilities* capabilities)
-    : windows_(windows), capabilities_(capabilities) {
+                                   const Capabilities* capabilities, const Screens* screens)
+    : windows_(windows), capabilities_(capabilities), screens_(screens) {
     int screen = 0;
     c_ = xcb_connect(displayName.isEmpty() ? nullptr : displayName.toLocal8Bit().constData(), &screen);
     if (xcb_connection_has_error(c_)) return;
@@ -192,7 +193,7 @@ QImage X11ScreenCapture::areaImage(const QRectF& area, QSize pixelSize) const {
     if (!root_ || pixelSize.isEmpty()) return {};
     XcbReply<xcb_get_geometry_reply_t> screen(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, root_), nullptr));
     if (!screen) return {};
-    const QRect rect = area.toAlignedRect().intersected(QRect(0, 0, screen->width, screen->height));
+    const QRect rect = screens_->scaling().toDeviceRect(area).intersected(QRect(0, 0, screen->width, screen->height));
     if (rect.isEmpty()) return {};
     QImage image = read(root_, rect, 24);
     if (!image.isNull()) image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);

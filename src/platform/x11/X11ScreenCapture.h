@@ -8,6 +8,7 @@
 
 namespace wendlow::platform {
 class Capabilities;
+class Screens;
 class WindowServer;
 }  // namespace wendlow::platform
 
@@ -20,7 +21,9 @@ namespace wendlow::platform::x11 {
 // thread can take them while the main connection serves events.
 class X11ScreenCapture final : public ScreenCapture {
 public:
-    X11ScreenCapture(const QString& displayName, const WindowServer* windows, const Capabilities* capabilities);
+    // Areas are asked for in the logical coordinates of `screens`.
+    X11ScreenCapture(const QString& displayName, const WindowServer* windows, const Capabilities* capabilities,
+                     const Screens* screens);
     ~X11ScreenCapture() override;
 
     CaptureAccess access() const override;
@@ -45,6 +48,7 @@ private:
     xcb_window_t root_ = 0;
     const WindowServer* windows_;
     const Capabilities* capabilities_;
+    const Screens* screens_;
     bool composite_ = false;
     xcb_atom_t compositorSelection_ = XCB_NONE;  // _NET_WM_CM_S<screen>
     mutable QMutex mutex_;

@@ -32,6 +32,18 @@ bool sameScreens(const QList<ScreenInfo>& a, const QList<ScreenInfo>& b) {
     return true;
 }
 
+// The scale Qt draws the monitor at: its screen of that name, else the one at the same
+// corner (Qt keeps each screen's top-left in device pixels); 1 where Qt draws elsewhere.
+double qtScale(const QString& name, const QRect& device) {
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return 1;
+    const QList<QScreen*> all = QGuiApplication::screens();
+    for (QScreen* q : all)
+        if (q->name() == name) return q->devicePixelRatio();
+    for (QScreen* q : all)
+        if (q->geometry().topLeft() == device.topLeft()) return q->devicePixelRatio();
+    return all.size() == 1 ? all.first()->devicePixelRatio() : 1;
+}
+
 struct OutputFacts {
     QString name;
     QByteArray edid;
@@ -57,6 +69,21 @@ X11Screens::X11Screens(X11Connection* connection, QObject* parent) : Screens(par
     syncWindows();
     publish();
     connect(x_, &X11Connection::event, this, &X11Screens::onEvent);
+    // Qt learns of monitors on its own connection, maybe after us: its screens' scales are
+    // read again when it adds or drops one.
+    if (qGuiApp) {
+        const auto reread = [this] {
+            monitors_ = readMonitors();
+            publish();
+        };
+        connect(qGuiApp, &QGuiApplication::screenAdded, this, reread);
+        connect(qGuiApp, &QGuiApplication::screenRemoved, this, reread);
+    }
+}
+
+ScreenScaling X11Screens::scaling() const {
+    QMutexLocker lock(&scalingLock_);
+    return scaling_;
 }
 
 QString X11Screens::monitorUUID(const QString& outputName, const QByteArray& edid) {
@@ -149,6 +176,13 @@ void X11Screens::publish() {
         workAreaKnown_ = true;
     }
     const QSize root(x_->screen()->width_in_pixels, x_->screen()->height_in_pixels);
+    QList<ScreenScaling::Area> areas;
+    for (const ScreenInfo& s : monitors_) areas.append({s.frame.toRect(), s.scale});
+    const ScreenScaling scaling(areas);
+    {
+        QMutexLocker lock(&scalingLock_);
+        scaling_ = scaling;
+    }
     QList<ScreenInfo> now = monitors_;
     for (ScreenInfo& s : now) {
         const QRect frame = s.frame.toRect();
@@ -158,7 +192,8 @@ void X11Screens::publish() {
         const QRect visible = !held.isEmpty()       ? workAreaOf(frame, held, root)
                               : workArea_.isValid() ? frame.intersected(workArea_)
                                                     : QRect();
-        s.visibleFrame = visible.isEmpty() ? QRectF(frame) : QRectF(visible);
+        s.visibleFrame = scaling.toLogical(visible.isEmpty() ? QRectF(frame) : QRectF(visible));
+        s.frame = scaling.toLogical(s.frame);
     }
     if (sameScreens(now, screens_)) return;
     screens_ = std::move(now);
@@ -377,9 +412,7 @@ QList<ScreenInfo> X11Screens::readMonitors() {
         readEdidIdentity(facts.edid, &s);
         s.frame = m.frame;
         s.visibleFrame = m.frame;
-        if (qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb"))
-            for (QScreen* q : QGuiApplication::screens())
-                if (q->name() == facts.name) s.scale = q->devicePixelRatio();
+        s.scale = qtScale(facts.name, m.frame);
         if (m.primary && primaryIndex < 0) primaryIndex = int(list.size());
         list.append(s);
     }
@@ -387,7 +420,8 @@ QList<ScreenInfo> X11Screens::readMonitors() {
     return list;
 }
 
-X11InputState::X11InputState(X11Connection* connection, QObject* parent) : InputState(parent), x_(connection) {
+X11InputState::X11InputState(X11Connection* connection, const Screens* screens, QObject* parent)
+    : InputState(parent), x_(connection), screens_(screens) {
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(x_->xcb(), &xcb_screensaver_id);
     hasScreenSaver_ = ext && ext->present;
 }
@@ -395,7 +429,7 @@ X11InputState::X11InputState(X11Connection* connection, QObject* parent) : Input
 QPointF X11InputState::mouseLocation() const {
     XcbReply<xcb_query_pointer_reply_t> r(
         xcb_query_pointer_reply(x_->xcb(), xcb_query_pointer(x_->xcb(), x_->root()), nullptr));
-    return r ? QPointF(r->root_x, r->root_y) : QPointF();
+    return r ? screens_->scaling().toLogical(QPointF(r->root_x, r->root_y)) : QPointF();
 }
 
 quint32 X11InputState::modifiersFromState(quint16 state) {

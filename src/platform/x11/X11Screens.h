@@ -4,6 +4,7 @@
 #include "platform/x11/X11Connection.h"
 
 #include <QHash>
+#include <QMutex>
 
 #include <array>
 #include <optional>
@@ -18,7 +19,8 @@ class X11GlobalInputMonitor;
 // is the monitor less the struts of the docks on it, else the window manager's work area on
 // it. Monitors are re-read when RandR announces a change; struts are kept per window, read
 // when a window appears and again when its strut property changes, so a desktop switch or a
-// window opening costs no walk over every window.
+// window opening costs no walk over every window. Frames are reported in logical coordinates:
+// each monitor's device pixels divided by the scale Qt draws it at (`scaling`).
 class X11Screens final : public Screens {
     Q_OBJECT
 public:
@@ -26,6 +28,7 @@ public:
 
     QList<ScreenInfo> screens() const override { return screens_; }
     std::optional<quint32> mainDisplayID() const override;
+    ScreenScaling scaling() const override;
 
     // The primary monitor's UUID (the identifier of the one display entry); never empty.
     QString primaryUUID() const;
@@ -61,7 +64,8 @@ private:
     };
 
     void onEvent(const xcb_generic_event_t* e);
-    // The monitors with their frames and identities; visible frames are left to `publish`.
+    // The monitors with their device frames, scales and identities; visible frames are left
+    // to `publish`.
     QList<ScreenInfo> readMonitors();
     QRect currentWorkArea();
     // Follows the client list and the root's children: windows not seen before are read,
@@ -70,7 +74,8 @@ private:
     void readWindows(const QList<xcb_window_t>& windows, bool managed);
     bool viewable(xcb_window_t window);
     QList<Strut> struts() const;
-    // The monitors with visible frames from the known struts; emits when the list changed.
+    // The monitors with visible frames from the known struts, in logical coordinates; emits
+    // when the list changed.
     void publish();
 
     X11Connection* x_;
@@ -79,6 +84,8 @@ private:
     QRect workArea_;
     bool workAreaKnown_ = false;
     QList<ScreenInfo> screens_;
+    mutable QMutex scalingLock_;  // the window mover's thread reads the scaling too
+    ScreenScaling scaling_;
     int randrEventBase_ = -1;
     int randrMinor_ = 0;
 };
@@ -88,7 +95,8 @@ private:
 class X11InputState final : public InputState {
     Q_OBJECT
 public:
-    explicit X11InputState(X11Connection* connection, QObject* parent = nullptr);
+    // The pointer is reported in the logical coordinates of `screens`.
+    X11InputState(X11Connection* connection, const Screens* screens, QObject* parent = nullptr);
     QPointF mouseLocation() const override;
     quint32 modifierFlags() const override;
     quint32 pressedMouseButtons() const override;
@@ -103,6 +111,7 @@ public:
 
 private:
     X11Connection* x_;
+    const Screens* screens_;
     bool hasScreenSaver_ = false;
     const X11GlobalInputMonitor* keyMonitor_ = nullptr;
 };

@@ -31,6 +31,7 @@ X11SurfaceHints::X11SurfaceHints(X11Connection* connection, const Capabilities* 
     state_ = e->_NET_WM_STATE;
     desktop_ = e->_NET_WM_DESKTOP;
     restack_ = e->_NET_RESTACK_WINDOW;
+    compositorShadow_ = x_->intern("_COMPTON_SHADOW");
 }
 
 void X11SurfaceHints::apply(QWindow* window, const SurfaceSpec& spec) {
@@ -103,8 +104,14 @@ void X11SurfaceHints::aboutToMap(QWindow* window, const SurfaceSpec& spec) {
     xcb_connection_t* c = qtConnectionFor(*x_);
     if (!c) return;
     clipToShape(window, spec);
-    if (spec.kind == SurfaceKind::Overlay) return;
     const xcb_window_t w = xcb_window_t(window->winId());
+    // A frameless surface draws its own shadow where it has one; a compositor's shadow of the
+    // whole window (picom and compton read this property) would darken what shows through it.
+    if (spec.frameless) {
+        const quint32 none = 0;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, compositorShadow_, XCB_ATOM_CARDINAL, 32, 1, &none);
+    }
+    if (spec.kind == SurfaceKind::Overlay) return;
     // A withdrawn window's state list is ours to write; Qt adds its own states to it.
     QList<quint32> states;
     if (spec.offTaskbar) states << skipTaskbar_ << skipPager_;

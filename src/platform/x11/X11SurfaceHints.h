@@ -57,7 +57,7 @@ private:
 
     X11Connection* x_;
     QPointer<const Capabilities> capabilities_;
-    xcb_atom_t sticky_, skipTaskbar_, skipPager_, above_, state_, desktop_, restack_;
+    xcb_atom_t sticky_, skipTaskbar_, skipPager_, above_, state_, desktop_, restack_, compositorShadow_;
     QSet<xcb_window_t> labelsLowered_;  // labels taken out of the layer above, under our window
 };
 

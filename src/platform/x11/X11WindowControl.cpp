@@ -62,7 +62,7 @@ private:
 };
 
 std::unique_ptr<X11WindowControl> X11WindowControl::open(const QString& displayName, const Capabilities* capabilities,
-                                                         QString* error) {
+                                                         const Screens* screens, QString* error) {
     std::unique_ptr<X11WindowControl> d(new X11WindowControl);
     const QByteArray name = displayName.toLocal8Bit();
     int screenNumber = 0;
@@ -92,6 +92,7 @@ std::unique_ptr<X11WindowControl> X11WindowControl::open(const QString& displayN
     d->gtkApplicationId_ = intern("_GTK_APPLICATION_ID");
     d->textTypes_ = {d->ewmh_.UTF8_STRING, intern("COMPOUND_TEXT")};
     d->capabilities_ = capabilities;
+    d->screens_ = screens;
 
     // A private window whose property changes give real server timestamps.
     d->timeWindow_ = xcb_generate_id(d->c_);
@@ -228,6 +229,7 @@ void X11WindowControl::readClients(bool announce, xcb_window_t destroyed) const 
         cache_.remove(w);
         maximized_.remove(w);
         remaximised_.remove(w);
+        askedMoves_.remove(w);
     }
     if (!announce) {
         for (xcb_window_t w : removed) pids_.remove(w);
@@ -424,7 +426,7 @@ std::optional<QRectF> X11WindowControl::frame(const WindowHandle& window) const 
     if (check(window) != WindowStatus::Success) return std::nullopt;
     const std::optional<Geometry> g = cachedGeometry(xcb_window_t(window.key));
     if (!g) return std::nullopt;
-    return QRectF(outerFrame(g->client, g->frameExtents, g->gtkExtents));
+    return screens_->scaling().toLogical(QRectF(outerFrame(g->client, g->frameExtents, g->gtkExtents)));
 }
 
 std::optional<bool> X11WindowControl::isMinimized(const WindowHandle& window) const {
@@ -517,7 +519,7 @@ WindowStatus X11WindowControl::setPosition(const WindowHandle& window, const QPo
     const CallScope scope(this);
     if (const WindowStatus s = check(window); s != WindowStatus::Success) return s;
     const xcb_window_t w = xcb_window_t(window.key);
-    const QPoint p = topLeft.toPoint();
+    const QPoint p = deviceFrame(w, topLeft, std::nullopt).topLeft();
     if (staysMaximised(w, p)) return WindowStatus::Success;
     releaseStates(w);
     const std::optional<Geometry> g = cachedGeometry(w);
@@ -538,7 +540,10 @@ WindowStatus X11WindowControl::setPosition(const WindowHandle& window, const QPo
             c_, xcb_configure_window_checked(c_, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values)));
         status = error ? WindowStatus::InvalidWindow : WindowStatus::Success;
     }
-    if (status == WindowStatus::Success) noteAsked(w, p, std::nullopt);
+    if (status == WindowStatus::Success) {
+        noteAsked(w, p, std::nullopt);
+        askedMoves_.insert(w, {topLeft, outerFrame(g->client, g->frameExtents, g->gtkExtents)});
+    }
     return status;
 }
 
@@ -549,7 +554,7 @@ WindowStatus X11WindowControl::setSize(const WindowHandle& window, const QSizeF&
     if (fixedSize(w)) return WindowStatus::NotAllowed;
     // The size is worked out from the restored frame: a window manager draws a maximised
     // window with other borders.
-    const QSize wanted = size.toSize();
+    const QSize wanted = deviceFrame(w, std::nullopt, size).size();
     if (staysMaximised(w, wanted)) return WindowStatus::Success;
     // Resized out of its maximised state, a window keeps the top-left it showed, not the one
     // the window manager restores.
@@ -577,6 +582,21 @@ WindowStatus X11WindowControl::setSize(const WindowHandle& window, const QSizeF&
     }
     if (status == WindowStatus::Success) noteAsked(w, std::nullopt, wanted);
     return status;
+}
+
+QRect X11WindowControl::deviceFrame(xcb_window_t w, std::optional<QPointF> topLeft, std::optional<QSizeF> size) const {
+    const ScreenScaling scaling = screens_->scaling();
+    const std::optional<Geometry> g = cachedGeometry(w);
+    const QRect outer = g ? outerFrame(g->client, g->frameExtents, g->gtkExtents) : QRect();
+    QRectF logical = g ? scaling.toLogical(QRectF(outer)) : QRectF();
+    if (const auto asked = askedMoves_.constFind(w); asked != askedMoves_.cend()) {
+        if (!topLeft && asked->from == outer) logical.moveTopLeft(asked->topLeft);
+        else askedMoves_.erase(asked);
+    }
+    if (topLeft) logical.moveTopLeft(*topLeft);
+    if (size) logical.setSize(*size);
+    const QRectF device = scaling.toDevice(logical);
+    return QRect(device.topLeft().toPoint(), device.size().toSize());
 }
 
 // A maximised window asked for the point or size it already shows (as a move that puts it back
@@ -742,6 +762,7 @@ QList<ServerWindow> X11WindowControl::serverWindowList() const {
     QList<quint32> stack = X11Connection::clientStacking(c_, &ewmh_, screen_->root);
     std::reverse(stack.begin(), stack.end());
     const QList<quint32> current = cardinals(screen_->root, ewmh_._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL);
+    const ScreenScaling scaling = screens_->scaling();
     struct Cookies {
         xcb_get_property_cookie_t pid, desktop, type, state;
         X11WindowTitle::Cookies title;
@@ -777,7 +798,7 @@ QList<ServerWindow> X11WindowControl::serverWindowList() const {
         s.layer = has(types, ewmh_._NET_WM_WINDOW_TYPE_DOCK)  ? X11WindowLayers::dock
                   : has(states, ewmh_._NET_WM_STATE_ABOVE) ? X11WindowLayers::floating
                                                             : 0;
-        s.bounds = QRectF(outerFrame(g->client, g->frameExtents, g->gtkExtents));
+        s.bounds = scaling.toLogical(QRectF(outerFrame(g->client, g->frameExtents, g->gtkExtents)));
         s.title = title.value_or(QString());
         list.append(s);
     }
@@ -789,7 +810,7 @@ std::optional<QRectF> X11WindowControl::serverFrame(quint32 number, qint64 pid) 
     if (pidOf(number) != pid) return std::nullopt;
     const std::optional<Geometry> g = readGeometry(number);
     if (!g) return std::nullopt;
-    return QRectF(outerFrame(g->client, g->frameExtents, g->gtkExtents));
+    return screens_->scaling().toLogical(QRectF(outerFrame(g->client, g->frameExtents, g->gtkExtents)));
 }
 
 bool X11WindowControl::windowExists(quint32 number, qint64 pid) const {

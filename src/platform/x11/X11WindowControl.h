@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Capabilities.h"
+#include "platform/Screens.h"
 #include "platform/WindowControl.h"
 #include "platform/x11/X11WindowTitle.h"
 
@@ -27,9 +28,10 @@ class X11WindowControl final : public WindowControl {
     Q_OBJECT
 public:
     // Connects to `displayName` (empty: $DISPLAY); null with `*error` set on failure.
-    // `capabilities` says whether the window manager lets windows be moved.
+    // `capabilities` says whether the window manager lets windows be moved; frames are
+    // given and taken in the logical coordinates of `screens`.
     static std::unique_ptr<X11WindowControl> open(const QString& displayName, const Capabilities* capabilities,
-                                                  QString* error);
+                                                  const Screens* screens, QString* error);
     ~X11WindowControl() override;
 
     bool isTrusted() const override;
@@ -107,6 +109,11 @@ private:
     // Waits, bounded, until the window manager shows states of `w` that `done` accepts.
     void awaitStates(xcb_window_t w, const std::function<bool(const QList<quint32>&)>& done) const;
     void noteAsked(xcb_window_t w, std::optional<QPoint> topLeft, std::optional<QSize> size) const;
+    // The device frame `w` would have at the logical `topLeft` or `size`, the rest of its
+    // logical frame kept (its centre decides the monitor whose scale counts). A move asked
+    // for that the window manager has not made yet counts as made, so a size asked right
+    // after a move to a monitor of another scale gets that monitor's scale.
+    QRect deviceFrame(xcb_window_t w, std::optional<QPointF> topLeft, std::optional<QSizeF> size) const;
     void scheduleDrain() const;
 
     mutable QRecursiveMutex mutex_;
@@ -117,8 +124,14 @@ private:
     X11WindowTitle::Types textTypes_;
     xcb_window_t timeWindow_ = XCB_NONE;
     const Capabilities* capabilities_ = nullptr;
+    const Screens* screens_ = nullptr;
     QSocketNotifier* notifier_ = nullptr;
     mutable QHash<xcb_window_t, Geometry> cache_;
+    struct AskedMove {
+        QPointF topLeft;  // logical
+        QRect from;       // the device frame when it was asked
+    };
+    mutable QHash<xcb_window_t, AskedMove> askedMoves_;
     mutable QList<xcb_window_t> clients_;
     mutable QHash<xcb_window_t, qint64> pids_;
     mutable QHash<qint64, xcb_window_t> lastActive_;

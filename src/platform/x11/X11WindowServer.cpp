@@ -231,6 +231,7 @@ QVariant X11WindowServer::copyWindowList(quint32 options) const {
     std::reverse(stack.begin(), stack.end());  // the property lists bottom to top
     const QList<quint32> current = X11Connection::cardinalsOf(x_->reply(currentCookie).get());
     const std::optional<quint32> count = numberOfDesktops();
+    const ScreenScaling scaling = screens_->scaling();
 
     struct Cookies {
         xcb_get_property_cookie_t pid, desktop, type, state, extents;
@@ -289,10 +290,9 @@ QVariant X11WindowServer::copyWindowList(quint32 options) const {
         const int right = extents.size() == 4 ? int(extents[1]) : 0;
         const int top = extents.size() == 4 ? int(extents[2]) : 0;
         const int bottom = extents.size() == 4 ? int(extents[3]) : 0;
-        const QVariantMap bounds{{"X", double(origin->dst_x - left)},
-                                 {"Y", double(origin->dst_y - top)},
-                                 {"Width", double(geometry->width + left + right)},
-                                 {"Height", double(geometry->height + top + bottom)}};
+        const QRectF frame = scaling.toLogical(QRectF(origin->dst_x - left, origin->dst_y - top,
+                                                       geometry->width + left + right, geometry->height + top + bottom));
+        const QVariantMap bounds{{"X", frame.x()}, {"Y", frame.y()}, {"Width", frame.width()}, {"Height", frame.height()}};
         // WM_CLASS is "instance\0class\0"; the class names the app.
         const QList<QByteArray> classParts = wmClass.split('\0');
         QVariantMap entry{{WindowKeys::Number, qint64(stack[i])},
@@ -311,7 +311,7 @@ QVariant X11WindowServer::copyWindowList(quint32 options) const {
 }
 
 std::unique_ptr<AnchorWindow> X11WindowServer::createAnchorWindow(const QRectF& contentRect) {
-    return std::make_unique<X11AnchorWindow>(this, contentRect.toRect());
+    return std::make_unique<X11AnchorWindow>(this, screens_->scaling().toDeviceRect(contentRect));
 }
 
 xcb_window_t X11WindowServer::createAnchor(const QRect& rect) {

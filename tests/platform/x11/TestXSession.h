@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -73,6 +74,28 @@ public:
     }
 
     QString display() const { return display_; }
+
+    // The screen's size in device pixels: WENDLOW_TEST_SCREEN ("2560x1600"), else 1280×800.
+    static QString screenSize() {
+        const QString named = qEnvironmentVariable("WENDLOW_TEST_SCREEN");
+        return named.isEmpty() ? QStringLiteral("1280x800") : named;
+    }
+
+    // Splits the screen into RandR monitors named by `monitors` ("left" → "1280x800+0+0"),
+    // the first keeping Xvfb's output; false when xrandr is missing or refused one.
+    bool setMonitors(const QList<std::pair<QString, QRect>>& monitors) const {
+        if (QStandardPaths::findExecutable("xrandr").isEmpty()) return false;
+        bool first = true;
+        for (const auto& [name, r] : monitors) {
+            // Sizes in millimetres at 96 dots per inch, as Xvfb reports its own.
+            const QString geometry = QStringLiteral("%1/%2x%3/%4+%5+%6")
+                                         .arg(r.width()).arg((r.width() * 254 + 480) / 960).arg(r.height())
+                                         .arg((r.height() * 254 + 480) / 960).arg(r.x()).arg(r.y());
+            if (run("xrandr", {"--setmonitor", name, geometry, first ? "screen" : "none"}) != 0) return false;
+            first = false;
+        }
+        return true;
+    }
 
     // A private session bus for the session, started on first call; its address, or empty
     // with `*error` set. A test program whose own Qt joins it never reaches the user's bus.
@@ -190,7 +213,7 @@ private:
         const int writeEnd = fds[1];
         server_.setProgram("Xvfb");
         server_.setArguments({"-displayfd", QString::number(writeEnd), "-nolisten", "tcp", "-noreset", "-screen", "0",
-                              "1280x800x24"});
+                              screenSize() + "x24"});
         const pid_t parent = getpid();
         server_.setChildProcessModifier([writeEnd, parent] {
             fcntl(writeEnd, F_SETFD, 0);

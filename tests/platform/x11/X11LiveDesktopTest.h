@@ -56,8 +56,7 @@ protected:
     // Two monitors side by side, 640 wide each; the left one keeps Xvfb's output.
     void splitIntoTwoMonitors() {
         if (QStandardPaths::findExecutable("xrandr").isEmpty()) GTEST_SKIP() << "xrandr is not installed";
-        ASSERT_EQ(session_->run("xrandr", {"--setmonitor", "left", "640/169x800/212+0+0", "screen"}), 0);
-        ASSERT_EQ(session_->run("xrandr", {"--setmonitor", "right", "640/169x800/212+640+0", "none"}), 0);
+        ASSERT_TRUE(session_->setMonitors({{"left", QRect(0, 0, 640, 800)}, {"right", QRect(640, 0, 640, 800)}}));
     }
 
     // The user's data folder is `path` until the test ends; the desktop entries there are read.

@@ -272,5 +272,28 @@ TEST_F(X11SurfacesTest, AFixedSizeWindowWithoutMinimiseAndMaximiseIsOfferedNeith
     EXPECT_FALSE(hints[1] & (minimise | maximise));
 }
 
+// Our frameless surfaces, see-through ones included, draw their own shadows: each asks
+// compositors that draw one around every window (picom) for none; a framed window keeps its.
+TEST_F(X11SurfacesTest, FramelessSurfacesAskCompositorsForNoShadow) {
+    const xcb_atom_t shadow = x().intern("_COMPTON_SHADOW");
+    SurfaceSpec outside = spec(SurfaceKind::Overlay, WindowLevel::Status, true, false, true);
+    outside.outsideWindowManager = true;
+    for (const SurfaceSpec& s :
+         {spec(SurfaceKind::Panel, WindowLevel::Floating), spec(SurfaceKind::Overlay, WindowLevel::Status), outside}) {
+        auto p = panel(s, QRect(300, 200, 320, 200));
+        EXPECT_TRUE(waitUntil([&] {
+            settle();
+            return x().cardinals(idOf(*p), shadow, XCB_ATOM_CARDINAL) == QList<quint32>{0};
+        })) << "kind " << int(s.kind) << (s.outsideWindowManager ? ", outside the window manager" : "");
+    }
+    QWidget window(nullptr, Qt::Window);
+    window.resize(400, 300);
+    desktop_->surfaces().apply(&window, ordinaryWindowSurface());
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    settle();
+    EXPECT_TRUE(x().cardinals(idOf(window), shadow, XCB_ATOM_CARDINAL).isEmpty());
+}
+
 }  // namespace
 }  // namespace wendlow::test
