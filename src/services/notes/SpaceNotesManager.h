@@ -59,11 +59,17 @@ public:
     explicit SpaceNotesManager(platform::Platform& platform, QObject* parent = nullptr);
     ~SpaceNotesManager() override;
 
-    // Set when the record store could not be read at start and was kept aside: the notes
-    // start empty while the old ones are in that copy. The app says it once at launch.
+    // Set when the record store could not be read at start and was kept aside (the notes
+    // start empty while the old ones are in that copy), or when some notes rows could not be
+    // read (left out, kept as they are), or while the store holds changes it cannot store
+    // yet (set each time that starts, with `storageNoticeChanged`). The app says each once.
     const std::optional<QString>& storageNotice() const { return storageNotice_; }
     // "Could not read the notes; they are kept in <path> and new notes start empty"
     static QString keptAsideNotice(const QString& path);
+    // "Some notes could not be read; they are kept unchanged in <path>"
+    static QString unreadNotice(const QString& path);
+    // "Notes and time tracking are not saved right now: <the store's reason>."
+    static QString heldNotice(const QString& reason);
 
     // Published collections.
     const Store& store() const { return store_; }
@@ -131,6 +137,7 @@ signals:
     void storeChanged();
     void trashChanged();
     void spaceHistoryChanged();
+    void storageNoticeChanged();
 
 private:
     // Stores one Space's list (published and saved).
@@ -140,6 +147,7 @@ private:
     bool changeDoc(const QUuid& docID, qint64 spaceID, const std::function<void(NoteDoc&)>& change);
 
     void notStored(const QString& what);
+    void storeHeldChanged();
 
     platform::Platform& platform_;
     Store store_;
@@ -150,6 +158,7 @@ private:
     QString sessionIdentity_;
     std::unique_ptr<NoteRecords> records_;
     std::optional<QString> storageNotice_;
+    QString heldReason_;  // the store's, as last said
 };
 
 }  // namespace wendlow
