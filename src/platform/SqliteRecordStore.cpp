@@ -470,7 +470,11 @@ void SqliteRecordStore::checkpoint() {
     // one, which nothing would read after a crash. Its changes go into the file now, and the
     // store starts over with a new log.
     const bool logGone = logFile_.second != 0 && identity != logFile_;
+    // Another program reading or writing now puts the routine checkpoint off to the next
+    // one rather than keep the main thread waiting.
+    if (!logGone) sqlite3_busy_timeout(db_, 0);
     executeOn(db_, "PRAGMA wal_checkpoint(TRUNCATE)");
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     if (logGone) {
         std::fprintf(stderr, "[Records] the log of %s was removed; its changes were saved into the file and a new log begun\n",
                      qPrintable(path_));
