@@ -217,7 +217,36 @@ void SpaceNotesManager::saveTrash() {
 }
 
 void SpaceNotesManager::notStored(const QString& what) {
-    WLOG(QStringLiteral("[Notes] Could not store %1 in the record store: %2").arg(what, platform_.records->lastError()));
+    const QString error = platform_.records->lastError();
+    WLOG(QStringLiteral("[Notes] Could not store %1 in the record store: %2").arg(what, error));
+    // What is shown stays in memory and is stored again after a pause, growing while the
+    // store keeps failing; the user hears it once a run.
+    unsaved_.insert(what);
+    if (!saveRetry_) {
+        saveRetry_ = platform_.scheduler->after(std::chrono::milliseconds(saveRetryMs_), [this] { retrySaves(); }, this);
+        saveRetryMs_ = std::min<std::int64_t>(saveRetryMs_ * 2, kLastSaveRetryMs);
+    }
+    if (saidUnsaved_) return;
+    saidUnsaved_ = true;
+    storageNotice_ = unsavedNotice(error);
+    emit storageNoticeChanged();
+}
+
+void SpaceNotesManager::retrySaves() {
+    saveRetry_ = 0;
+    const QSet<QString> unsaved = std::exchange(unsaved_, {});
+    if (unsaved.contains(docsKey)) saveStore();
+    if (unsaved.contains(trashKey)) saveTrash();
+    if (unsaved.contains(historyKey) && !records_->putHistory(spaceHistory_)) notStored(historyKey);
+    if (unsaved_.isEmpty()) {
+        saveRetryMs_ = kFirstSaveRetryMs;
+        WLOG(QStringLiteral("[Notes] Stored the notes that could not be stored before"));
+    }
+}
+
+QString SpaceNotesManager::unsavedNotice(const QString& error) {
+    return QStringLiteral("Notes could not be saved (%1); they are kept while Wendlow runs and saving is tried again.")
+        .arg(error);
 }
 
 void SpaceNotesManager::saveIdentityBindings() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/Scheduler.h"
 #include "services/core/SpaceTracker.h"
 #include "services/notes/NoteDoc.h"
 #include "services/notes/TrashedItem.h"
@@ -9,6 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -70,6 +72,11 @@ public:
     static QString unreadNotice(const QString& path);
     // "Notes and time tracking are not saved right now: <the store's reason>."
     static QString heldNotice(const QString& reason);
+    // "Notes could not be saved (<error>); they are kept while Wendlow runs and saving is tried again."
+    static QString unsavedNotice(const QString& error);
+    // A save that failed is tried again after this pause, doubled after each failure up to the last.
+    static constexpr std::int64_t kFirstSaveRetryMs = 1'000;
+    static constexpr std::int64_t kLastSaveRetryMs = 60'000;
 
     // Published collections.
     const Store& store() const { return store_; }
@@ -148,6 +155,7 @@ private:
 
     void notStored(const QString& what);
     void storeHeldChanged();
+    void retrySaves();
 
     platform::Platform& platform_;
     Store store_;
@@ -159,6 +167,10 @@ private:
     std::unique_ptr<NoteRecords> records_;
     std::optional<QString> storageNotice_;
     QString heldReason_;  // the store's, as last said
+    QSet<QString> unsaved_;  // the collections (by their settings key) whose last save failed
+    platform::Scheduler::TimerId saveRetry_ = 0;
+    std::int64_t saveRetryMs_ = kFirstSaveRetryMs;
+    bool saidUnsaved_ = false;
 };
 
 }  // namespace wendlow

@@ -633,5 +633,28 @@ TEST_F(SpaceNotesManagerTest, NotesTypedAndDockedOnAFullDiskAreStoredOnceThereIs
     EXPECT_TRUE(*kept);
 }
 
+// A save the store refuses is kept in memory and tried again with a growing pause, and said once.
+TEST_F(SpaceNotesManagerTest, AFailedSaveIsTriedAgainUntilItIsStored) {
+    auto& records = dynamic_cast<platform::sim::MemoryRecordStore&>(*env().platform().records);
+    SpaceNotesManager& m = notes();
+    int said = 0;
+    QObject::connect(&m, &SpaceNotesManager::storageNoticeChanged, &m, [&] { ++said; });
+    NoteDoc doc = m.createDoc(4, NoteTab::Kind::text);
+    records.setFailing(true);
+    doc.tabs[0].rtfData = "{\\rtf1 typed while failing}";
+    m.updateDoc(doc, 4);
+    m.setDocked(true, doc.id, 4);
+    env().advance(3);  // tried after 1 s and again after 2 s more
+    EXPECT_EQ(said, 1);
+    EXPECT_TRUE(m.storageNotice()->startsWith("Notes could not be saved ("));
+    records.setFailing(false);
+    const auto storedDoc = [&] { return NoteRecords(records).docs().value(kK4).value(0); };
+    EXPECT_NE(storedDoc().tabs[0].rtfData, doc.tabs[0].rtfData);
+    env().advance(4);
+    EXPECT_EQ(storedDoc().tabs[0].rtfData, doc.tabs[0].rtfData);
+    EXPECT_TRUE(storedDoc().docked);
+    EXPECT_TRUE(env().logContains("[Notes] Stored the notes that could not be stored before"));
+}
+
 }  // namespace WENDLOW_UNIT
 }  // namespace wendlow

@@ -298,7 +298,9 @@ TEST_F(UsageRecordsWritesTest, ASessionRowThatDoesNotDecodeOutlivesTheSessionsBe
     const wendlow::TrackingSession gone = session("gone"), kept = session("kept");
     ASSERT_TRUE(records.replaceSessions({gone, kept}));
     ASSERT_TRUE(store.put("usage.session", "", "DAMAGED", "{\"id\": \"DAM"));
-    ASSERT_EQ(records.sessions(), (QList<wendlow::TrackingSession>{gone, kept}));
+    QList<wendlow::TrackingSession> read = records.sessions();  // by key, a random id
+    std::sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    ASSERT_EQ(read, (QList<wendlow::TrackingSession>{gone, kept}));
     ASSERT_TRUE(records.replaceSessions({kept}));
     EXPECT_EQ(records.sessions(), QList<wendlow::TrackingSession>{kept});
     EXPECT_EQ(store.value("usage.session", "", "DAMAGED"), QByteArray("{\"id\": \"DAM"));
