@@ -527,6 +527,7 @@ TEST_F(SpaceNotesManagerTest, ARowThatDoesNotDecodeIsKeptWithAllItOwns) {
         {"a trash entry", "notes.trash", "", uuidText(trashed.id), true, {first.id, second.id, third.id}},
         {"a Space's history", "notes.history", "", kK4, false, {first.id, second.id, third.id}},
         {"the trash order", "notes.meta", "", "trashOrder", false, {first.id, second.id, third.id}},
+        {"the mark that notes were stored", "notes.meta", "", "stored", false, {first.id, second.id, third.id}},
         {"a picture", "notes.picture", "", "", false, {first.id, second.id, third.id}},
     };
     for (const Case& c : cases) {
