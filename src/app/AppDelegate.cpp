@@ -124,11 +124,16 @@ void AppDelegate::launchSteps() {
 
     WindowTilingManager::shared().start();
     WindowUsageTracker::shared().start();
-    // Notes that start empty because their store was kept aside: said once, with where they are.
-    if (const std::optional<QString>& notice = SpaceNotesManager::shared().storageNotice()) {
-        WindowTilingManager::shared().setNextMessageLifetime(8);
-        WindowTilingManager::shared().setMessage(*notice);
-    }
+    // Notes that start empty because their store was kept aside, notes rows that could not be
+    // read, a store that cannot take changes now: each said once, with where the notes are.
+    const auto sayStorageNotice = [] {
+        if (const std::optional<QString>& notice = SpaceNotesManager::shared().storageNotice()) {
+            WindowTilingManager::shared().setNextMessageLifetime(8);
+            WindowTilingManager::shared().setMessage(*notice);
+        }
+    };
+    sayStorageNotice();
+    QObject::connect(&SpaceNotesManager::shared(), &SpaceNotesManager::storageNoticeChanged, this, sayStorageNotice);
     hotkeys_->applySuspensionToTiling();
 
     WLOG(QStringLiteral("Setting up time tracking"));

@@ -107,7 +107,10 @@ bool decodeValue(const QJsonValue& j, QVariant* out) {
     } else if (t == "string" && v.isString()) {
         *out = v.toString();
     } else if (t == "data" && v.isString()) {
-        *out = QByteArray::fromBase64(v.toString().toLatin1());
+        // Read leniently, a damaged value would become other bytes and be written back so.
+        const auto bytes = QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!bytes) return false;
+        *out = *bytes;
     } else if (t == "date" && v.isString()) {
         const QDateTime d = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
         if (!isWritableDate(d)) return false;

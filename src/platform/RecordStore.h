@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace wendlow::platform {
@@ -51,6 +52,14 @@ public:
     // Where a store that could not be opened was moved at start (a new one was begun),
     // empty when that did not happen.
     virtual QString keptAsidePath() const { return {}; }
+    // The file the store is kept in, empty when it has none.
+    virtual QString filePath() const { return {}; }
+    // Why changes are kept in memory rather than stored (another program holds the file, the
+    // disk is full, the folder is read-only), in words; empty while they are stored. Held
+    // changes are tried again until they are stored.
+    virtual QString heldReason() const { return {}; }
+    // Called on the main thread each time `heldReason` changes.
+    virtual void setHeldChanged(std::function<void()> changed) { (void)changed; }
 };
 
 }  // namespace wendlow::platform

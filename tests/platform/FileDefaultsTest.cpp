@@ -129,6 +129,9 @@ TEST_F(FileDefaultsTest, OneUndecodableValueOfAnyKindLeavesOutOnlyItself) {
         {"double as other text", R"({"t": "double", "v": "many"})"},
         {"string as a number", R"({"t": "string", "v": 5})"},
         {"data as a list", R"({"t": "data", "v": []})"},
+        // Kept as the file had it (in the copy aside), never read as other bytes.
+        {"data with a character outside base64", R"({"t": "data", "v": "AA*E"})"},
+        {"data cut in the middle of a group", R"({"t": "data", "v": "AAE=A"})"},
         {"date that is no date", R"({"t": "date", "v": "tomorrow"})"},
         {"date beyond the year 9999", R"({"t": "date", "v": "9999-12-31T23:59:59-14:00"})"},
         {"array with one bad element", R"({"t": "array", "v": [{"t": "int", "v": "1"}, {"t": "bool", "v": 0}]})"},

@@ -1,8 +1,11 @@
 #include "platform/SqliteRecordStore.h"
 
+#include "platform/sim/VirtualScheduler.h"
+#include "support/FileSizeLimit.h"
 #include "support/SqliteConnection.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -12,8 +15,14 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using wendlow::platform::SqliteRecordStore;
+using wendlow::platform::sim::VirtualScheduler;
 using wendlow::test::SqliteConnection;
+using namespace std::chrono_literals;
 
 namespace WENDLOW_UNIT {
 
@@ -179,12 +188,17 @@ TEST(SqliteRecordStoreTest, AnUnusableFileIsKeptAsideAndANewStoreBegins) {
              newer.run("CREATE TABLE future (x)");
              newer.run("PRAGMA user_version=99");
          }},
-        {"locked by another process holding a write lock",
-         [&](const QString& path, std::unique_ptr<OtherConnection>& held) {
-             storeWithRows(path);
-             held = std::make_unique<OtherConnection>(path);
-             held->run("BEGIN IMMEDIATE");
-             held->run("INSERT INTO records VALUES ('t', 'g', 'other', 'o')");
+        {"its records a view",
+         [](const QString& path, auto&) {
+             OtherConnection other(path);
+             other.run("CREATE TABLE base (kind, grp, key, value)");
+             other.run("CREATE VIEW records AS SELECT * FROM base");
+         }},
+        {"its records of another layout",
+         [](const QString& path, auto&) {
+             OtherConnection other(path);
+             other.run("CREATE TABLE records (id INTEGER PRIMARY KEY, name TEXT, value BLOB)");
+             other.run("INSERT INTO records VALUES (1, 'a', X'00')");
          }},
     };
     for (const Case& c : cases) {
@@ -214,6 +228,162 @@ TEST(SqliteRecordStoreTest, AFolderThatCannotHoldTheStoreLeavesItInMemory) {
     EXPECT_FALSE(store.lastError().isEmpty());
     ASSERT_TRUE(store.put("t", "g", "k", "v"));
     EXPECT_EQ(store.value("t", "g", "k"), QByteArray("v"));
+}
+
+// A file another program holds locked is not damaged: it stays where it is, what it holds
+// is read, changes are kept in order and written once the lock is let go.
+TEST(SqliteRecordStoreTest, ALockedStoreIsReadAndItsChangesWaitForTheLock) {
+    const struct {
+        const char* name;
+        bool lockedAtStart;
+        bool inTransaction;
+    } cases[] = {
+        {"locked at start", true, false},
+        {"locked mid-run", false, false},
+        {"locked mid-run inside a transaction", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("records.sqlite");
+        { SqliteRecordStore(path).put("t", "g", "before", "b"); }
+        VirtualScheduler clock;
+        auto other = std::make_unique<OtherConnection>(path);
+        if (c.lockedAtStart) {
+            other->run("BEGIN IMMEDIATE");
+            other->run("INSERT INTO records VALUES ('t', 'g', 'other', 'o')");
+        }
+        SqliteRecordStore store(path, fixedNow, &clock);
+        int told = 0;
+        store.setHeldChanged([&] { ++told; });
+        if (!c.lockedAtStart) {
+            ASSERT_EQ(store.held(), SqliteRecordStore::Held::no);
+            other->run("BEGIN IMMEDIATE");
+            other->run("INSERT INTO records VALUES ('t', 'g', 'other', 'o')");
+        }
+        EXPECT_TRUE(store.keptAsidePath().isEmpty());
+        EXPECT_EQ(QDir(dir.path()).entryList({"*unreadable*"}), QStringList());
+        EXPECT_EQ(store.value("t", "g", "before"), QByteArray("b"));
+        if (c.inTransaction) {
+            ASSERT_TRUE(store.beginTransaction());
+        }
+        ASSERT_TRUE(store.put("t", "g", "mine", "m")) << store.lastError().toStdString();
+        ASSERT_TRUE(store.remove("t", "g", "before"));
+        if (c.inTransaction) {
+            ASSERT_TRUE(store.commitTransaction());
+        }
+        EXPECT_EQ(store.held(), SqliteRecordStore::Held::busy);
+        EXPECT_TRUE(store.heldReason().contains("another program is holding " + path)) << store.heldReason().toStdString();
+        EXPECT_EQ(told, c.lockedAtStart ? 0 : 1);
+        EXPECT_EQ(store.value("t", "g", "mine"), QByteArray("m"));
+        EXPECT_FALSE(store.value("t", "g", "before"));
+
+        // Tried again while the lock is held: nothing changes, and the pause grows.
+        clock.advance(3s);
+        EXPECT_EQ(store.held(), SqliteRecordStore::Held::busy);
+        EXPECT_EQ(store.heldChanges(), 2);
+        other->run("COMMIT");
+        other.reset();
+        clock.advance(4s);
+        EXPECT_EQ(store.held(), SqliteRecordStore::Held::no);
+        EXPECT_EQ(store.heldChanges(), 0);
+        EXPECT_EQ(told, c.lockedAtStart ? 1 : 2);
+        OtherConnection after(path);
+        EXPECT_EQ(after.run("SELECT key, value FROM records ORDER BY key"),
+                  (QList<SqliteConnection::Row>{{"mine", "m"}, {"other", "o"}}));
+        ASSERT_TRUE(store.put("t", "g", "later", "l"));
+        EXPECT_EQ(after.run("SELECT count(*) FROM records"), (QList<SqliteConnection::Row>{{"3"}}));
+    }
+}
+
+// A full disk: changes are held and written when there is room again; the file stays whole.
+TEST(SqliteRecordStoreTest, ChangesOnAFullDiskAreKeptUntilThereIsRoom) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("records.sqlite");
+    { SqliteRecordStore(path).put("t", "g", "before", "b"); }
+    const std::optional<bool> held = wendlow::test::runWithFileSizeLimit(64 * 1024, [&] {
+        VirtualScheduler clock;
+        SqliteRecordStore store(path, fixedNow, &clock);
+        const QByteArray big(16 * 1024, 'x');
+        for (int i = 0; i < 20; ++i)
+            if (!store.put("t", "g", QString::number(i), big)) return false;
+        if (store.held() == SqliteRecordStore::Held::no || store.value("t", "g", "19") != big) return false;
+        clock.advance(10s);
+        if (store.held() == SqliteRecordStore::Held::no) return false;
+        wendlow::test::liftFileSizeLimit();
+        clock.advance(60s);
+        if (store.held() != SqliteRecordStore::Held::no) return false;
+        return SqliteConnection(path).query("SELECT count(*) FROM records").value_or(QList<SqliteConnection::Row>{}) ==
+               QList<SqliteConnection::Row>{{"21"}};
+    });
+    ASSERT_TRUE(held.has_value()) << "the child did not run";
+    EXPECT_TRUE(*held);
+}
+
+// A log deleted by another program while the store runs: found at the next checkpoint, its
+// changes are saved into the file and a new log begins.
+TEST(SqliteRecordStoreTest, ALogDeletedWhileRunningIsFoundAndItsChangesSaved) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("records.sqlite");
+    VirtualScheduler clock;
+    SqliteRecordStore store(path, fixedNow, &clock);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(store.put("t", "g", QString::number(i), "v"));
+    ASSERT_TRUE(QFile::remove(path + "-wal"));
+    clock.advance(std::chrono::milliseconds(SqliteRecordStore::kCheckpointIntervalMs));
+    ASSERT_TRUE(store.put("t", "g", "after", "v"));
+    // What a crash now would leave: the file alone.
+    const QString copy = dir.filePath("copy.sqlite");
+    ASSERT_TRUE(QFile::copy(path, copy));
+    EXPECT_EQ(SqliteConnection(copy).query("SELECT count(*) FROM records").value_or(QList<SqliteConnection::Row>{}),
+              (QList<SqliteConnection::Row>{{"11"}}));
+    EXPECT_TRUE(QFileInfo::exists(path + "-wal")) << "no new log was begun";
+    ASSERT_TRUE(store.put("t", "g", "later", "v"));
+    EXPECT_EQ(SqliteConnection(path).query("SELECT count(*) FROM records").value_or(QList<SqliteConnection::Row>{}),
+              (QList<SqliteConnection::Row>{{"12"}}));
+}
+
+// The log is moved into the file now and then, so it stays small however long the store runs.
+TEST(SqliteRecordStoreTest, TheLogStaysSmall) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("records.sqlite");
+    VirtualScheduler clock;
+    SqliteRecordStore store(path, fixedNow, &clock);
+    for (int minute = 0; minute < 30; ++minute) {
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(store.put("t", QString::number(minute), QString::number(i), QByteArray(500, 'v')));
+        clock.advance(1min);
+    }
+    // About the last minute's changes; without the checkpoints, it would hold megabytes.
+    EXPECT_LT(QFileInfo(path + "-wal").size(), 512 * 1024);
+}
+
+// A data folder that cannot be written: the store reads what is there and holds changes.
+TEST(SqliteRecordStoreTest, AReadOnlyFolderIsReadAndChangesAreHeld) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("data");
+    const QString path = folder + "/records.sqlite";
+    { SqliteRecordStore(path).put("t", "g", "before", "b"); }
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(folder).constData(), 0555);
+    // Run as a user the folder refuses (root writes anywhere).
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        VirtualScheduler clock;
+        SqliteRecordStore store(path, fixedNow, &clock);
+        const bool ok = store.value("t", "g", "before") == QByteArray("b") && store.put("t", "g", "mine", "m") &&
+                        store.value("t", "g", "mine") == QByteArray("m") &&
+                        store.held() == SqliteRecordStore::Held::readOnly && store.keptAsidePath().isEmpty();
+        if (!ok) std::fprintf(stderr, "held=%d reason=%s\n", int(store.held()), qPrintable(store.heldReason()));
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(SqliteRecordStore(path).value("t", "g", "before"), QByteArray("b"));
 }
 
 }  // namespace

@@ -16,7 +16,10 @@ std::optional<int> runChild(long long limitBytes, bool killedAtLimit, const std:
     if (child < 0) return std::nullopt;
     if (child == 0) {
         ::signal(SIGXFSZ, killedAtLimit ? SIG_DFL : SIG_IGN);
-        const rlimit limit{rlim_t(limitBytes), rlim_t(limitBytes)};
+        // The hard limit stays, so `liftFileSizeLimit` can free the space again.
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = rlim_t(limitBytes);
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
         ::_exit(write() ? 1 : 0);
     }
@@ -32,6 +35,13 @@ std::optional<bool> runWithFileSizeLimit(long long limitBytes, const std::functi
     const std::optional<int> status = runChild(limitBytes, false, write);
     if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) > 1) return std::nullopt;
     return WEXITSTATUS(*status) == 1;
+}
+
+void liftFileSizeLimit() {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 bool killedAtFileSizeLimit(long long limitBytes, const std::function<bool()>& write) {

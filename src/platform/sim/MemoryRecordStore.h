@@ -29,6 +29,13 @@ public:
     QString keptAsidePath() const override { return keptAside_; }
 
     void setFailing(bool failing) { failing_ = failing; }
+    // Plays a store that keeps its changes in memory for now, for `reason` (empty: stored again).
+    void setHeld(const QString& reason) {
+        held_ = reason;
+        if (heldChanged_) heldChanged_();
+    }
+    QString heldReason() const override { return held_; }
+    void setHeldChanged(std::function<void()> changed) override { heldChanged_ = std::move(changed); }
     // Plays a store that could not be opened at start: kept at `path`, a new one begun.
     void setKeptAside(const QString& path, const QString& error) {
         keptAside_ = path;
@@ -44,6 +51,8 @@ private:
     bool failing_ = false;
     QString error_;
     QString keptAside_;
+    QString held_;
+    std::function<void()> heldChanged_;
 };
 
 }  // namespace wendlow::platform::sim

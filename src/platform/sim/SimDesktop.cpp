@@ -76,7 +76,7 @@ SimDesktop::SimDesktop(Clock clock, UserFolders folders) {
     platform_.defaults = defaults_.get();
     if (virtual_) records_ = std::make_unique<MemoryRecordStore>();
     else records_ = std::make_unique<SqliteRecordStore>(
-        SqliteRecordStore::fileIn(folders), [s = platform_.scheduler] { return s->now(); });
+        SqliteRecordStore::fileIn(folders), [s = platform_.scheduler] { return s->now(); }, platform_.scheduler);
     platform_.records = records_.get();
     platform_.folders = std::move(folders);
     platform_.screens = &screens;

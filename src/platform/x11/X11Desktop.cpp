@@ -36,7 +36,8 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     d->scheduler_ = std::make_unique<QtScheduler>();
     d->defaults_ = std::make_unique<FileDefaultsDatabase>(folders.preferences, QStringLiteral("com.corvalen.wendlow"),
                                                          d->scheduler_.get());
-    d->records_ = std::make_unique<SqliteRecordStore>(SqliteRecordStore::fileIn(folders));
+    d->records_ = std::make_unique<SqliteRecordStore>(
+        SqliteRecordStore::fileIn(folders), [s = d->scheduler_.get()] { return s->now(); }, d->scheduler_.get());
     d->screens_ = std::make_unique<X11Screens>(x);
     d->input_ = std::make_unique<X11InputState>(x, d->screens_.get());
     d->windowServer_ = std::make_unique<X11WindowServer>(x, d->screens_.get(), identitiesFile(folders));

@@ -19,6 +19,9 @@ const QString kTrashKind = QStringLiteral("notes.trash");
 const QString kHistoryKind = QStringLiteral("notes.history");
 const QString kPictureKind = QStringLiteral("notes.picture");
 const QString kMetaKind = QStringLiteral("notes.meta");
+// Rows that did not decode, copied as they were: group the kind they were read from, key
+// "<group>/<key>" of the row.
+const QString kUnreadKind = QStringLiteral("notes.unreadable");
 const QString kStoredKey = QStringLiteral("stored");
 const QString kTrashOrderKey = QStringLiteral("trashOrder");
 const QString kBeforeStableKey = QStringLiteral("beforeStableIdentity");
@@ -35,7 +38,20 @@ QString positionKey(qsizetype i) { return QString::asprintf("%06lld", qint64(i))
 
 QByteArray compact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 QByteArray compact(const QJsonArray& a) { return QJsonDocument(a).toJson(QJsonDocument::Compact); }
-QJsonObject objectOf(const QByteArray& value) { return QJsonDocument::fromJson(value).object(); }
+// A row's JSON object; none (with why in `error`) when the bytes are not one.
+std::optional<QJsonObject> strictObject(const QByteArray& value, QString* error) {
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(value, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        *error = parseError.errorString();
+        return std::nullopt;
+    }
+    if (!document.isObject()) {
+        *error = QStringLiteral("not a JSON object");
+        return std::nullopt;
+    }
+    return document.object();
+}
 
 // A note's fields in their stored form, with `tabs` in place of its tabs.
 QJsonObject docWithTabs(const NoteDoc& doc, const QJsonArray& tabs) {
@@ -259,36 +275,72 @@ NoteRecords::Notes NoteRecords::load(Tidy tidy) {
     Notes notes;
     QSet<QString> named;
     TabReader reader(store_, named);
+    QList<platform::RecordStore::Row> unread;  // rows to keep under the backup kind, the key naming the row
+    const auto keep = [&](const QString& kind, const platform::RecordStore::Row& row) {
+        unread.append({kind, row.group + QLatin1Char('/') + row.key, row.value});
+    };
 
     // Each note with its tabs in order. A note's tab rows are read only as the note is, so the
     // stored form of the tabs never lies beside all the parsed ones: read all at once, those
     // rows would raise the launch's peak by their size and leave it behind as freed heap.
     QSet<QString> noteIDs;
-    bool unreadNote = false;
+    bool ownerUnknown = false;  // a note row without a readable id: any tab rows may be its
+    gappedSpaces_.clear();
     const QList<platform::RecordStore::Row> docRows = store_.rows(kDocKind);
     for (const platform::RecordStore::Row& row : docRows) {
-        QJsonObject o = objectOf(row.value);
-        const QString noteID = o.value(QStringLiteral("id")).toString();
-        noteIDs.insert(noteID);
-        QHash<QString, QByteArray> tabs;  // tab id → stored tab
-        for (platform::RecordStore::Row& tab : store_.rowsBetween(kTabKind, noteID, noteID))
-            tabs.insert(tab.key, std::move(tab.value));
-        QJsonArray full;
-        for (const QJsonValue& id : o.value(kTabIDs).toArray()) full.append(objectOf(tabs.value(id.toString())));
-        o.insert(kTabIDs, full);
+        QString error;
+        std::optional<QJsonObject> o = strictObject(row.value, &error);
+        const QString noteID = o ? o->value(QStringLiteral("id")).toString() : QString();
+        if (o && QUuid::fromString(noteID).isNull()) {
+            error = QStringLiteral("no note id");
+            o.reset();
+        }
+        QList<platform::RecordStore::Row> tabRows;
+        if (o) {
+            noteIDs.insert(noteID);
+            tabRows = store_.rowsBetween(kTabKind, noteID, noteID);
+            QHash<QString, QByteArray> tabs;  // tab id → stored tab
+            for (const platform::RecordStore::Row& tab : std::as_const(tabRows)) tabs.insert(tab.key, tab.value);
+            QJsonArray full;
+            for (const QJsonValue& id : o->value(kTabIDs).toArray()) {
+                const auto stored = tabs.constFind(id.toString());
+                std::optional<QJsonObject> tab =
+                    stored == tabs.cend() ? std::nullopt : strictObject(*stored, &error);
+                if (stored == tabs.cend()) error = QStringLiteral("tab %1 has no row").arg(id.toString());
+                else if (!tab) error = QStringLiteral("tab %1: %2").arg(id.toString(), error);
+                if (!tab) {
+                    o.reset();
+                    break;
+                }
+                full.append(*tab);
+            }
+            if (o) o->insert(kTabIDs, full);
+        }
+        std::optional<NoteDoc> doc;
         QList<std::optional<QByteArray>> rtf;
-        const bool whole = reader.readDoc(o, rtf);
-        QString error = whole ? QString() : QStringLiteral("a picture is missing");
-        std::optional<NoteDoc> doc = whole ? NotesJson::decodeDoc(o, &error) : std::nullopt;
+        if (o) {
+            if (!reader.readDoc(*o, rtf)) error = QStringLiteral("a picture is missing");
+            else doc = NotesJson::decodeDoc(*o, &error);
+        }
         if (doc) {
             qsizetype at = 0;
             fill(*doc, rtf, at);
             notes.docs[row.group].append(std::move(*doc));
-        } else {
-            unreadNote = true;
-            notes.skipped.append(QStringLiteral("%1 %2[%3]: %4").arg(kDocKind, row.group, row.key, error));
+            continue;
         }
+        // Left out and kept as it is, with every row it owns: its place in the Space's list
+        // is written again at the next change of that Space.
+        notes.skipped.append(QStringLiteral("%1 %2/%3: %4").arg(kDocKind, row.group, row.key, error));
+        notes.notesLeftOut = true;
+        gappedSpaces_.insert(row.group);
+        keep(kDocKind, row);
+        for (const platform::RecordStore::Row& tab : std::as_const(tabRows)) keep(kTabKind, tab);
+        ownerUnknown = ownerUnknown || noteID.isEmpty() || QUuid::fromString(noteID).isNull();
     }
+    if (ownerUnknown)
+        for (const QString& group : store_.groups(kTabKind))
+            if (!noteIDs.contains(group))
+                for (const platform::RecordStore::Row& tab : store_.rowsBetween(kTabKind, group, group)) keep(kTabKind, tab);
 
     // The trash in its stored order; an entry the order does not name comes last.
     QHash<QString, QByteArray> items;
@@ -301,13 +353,19 @@ NoteRecords::Notes NoteRecords::load(Tidy tidy) {
     for (const QString& id : std::as_const(rest))
         if (!order.contains(id)) order.append(id);
     for (const QString& id : std::as_const(order)) {
-        QJsonObject o = objectOf(items.value(id));
+        // An entry that does not decode stays in its row: the trash only ever writes or
+        // removes the entries it holds, and none of them has its key.
+        QString error;
+        std::optional<QJsonObject> o = strictObject(items.value(id), &error);
         QList<std::optional<QByteArray>> rtf;
-        const bool whole = reader.readAll(o, rtf);
-        QString error = whole ? QString() : QStringLiteral("a picture is missing");
-        std::optional<TrashedItem> item = whole ? NotesJson::decodeTrashedItem(o, &error) : std::nullopt;
+        std::optional<TrashedItem> item;
+        if (o) {
+            if (!reader.readAll(*o, rtf)) error = QStringLiteral("a picture is missing");
+            else item = NotesJson::decodeTrashedItem(*o, &error);
+        }
         if (!item) {
             notes.skipped.append(QStringLiteral("%1 %2: %3").arg(kTrashKind, id, error));
+            notes.notesLeftOut = true;
             continue;
         }
         qsizetype at = 0;
@@ -316,9 +374,13 @@ NoteRecords::Notes NoteRecords::load(Tidy tidy) {
         notes.trash.append(std::move(*item));
     }
 
+    // Likewise a Space's history that does not decode: written again only when that Space is seen.
     for (const platform::RecordStore::Row& row : store_.rows(kHistoryKind)) {
-        if (const auto snapshot = NotesJson::decodeSnapshot(objectOf(row.value))) notes.history.insert(row.key, *snapshot);
-        else notes.skipped.append(QStringLiteral("%1 %2").arg(kHistoryKind, row.key));
+        QString error;
+        const std::optional<QJsonObject> o = strictObject(row.value, &error);
+        if (const auto snapshot = o ? NotesJson::decodeSnapshot(*o, &error) : std::nullopt)
+            notes.history.insert(row.key, *snapshot);
+        else notes.skipped.append(QStringLiteral("%1 %2: %3").arg(kHistoryKind, row.key, error));
     }
 
     notes.stored = !docRows.isEmpty() || store_.value(kMetaKind, QString(), kStoredKey).has_value();
@@ -326,23 +388,27 @@ NoteRecords::Notes NoteRecords::load(Tidy tidy) {
     docs_ = notes.docs;
     trash_ = notes.trash;
     history_ = notes.history;
+    unread_ = unread;
+    keepUnread();
+    notes.keptAs = unread.isEmpty() ? QString() : kUnreadKind;
 
-    if (tidy == Tidy::no) return notes;
-    const QStringList pictures = store_.groups(kPictureKind);
+    // Nothing is tidied on a load that left a row out: what that row names cannot be known.
+    if (tidy == Tidy::no || !notes.skipped.isEmpty()) return notes;
     QStringList tabGroups;
-    if (!unreadNote)
-        for (const QString& group : store_.groups(kTabKind))
-            if (!noteIDs.contains(group)) tabGroups.append(group);
+    for (const QString& group : store_.groups(kTabKind))
+        if (!noteIDs.contains(group)) tabGroups.append(group);
+    // A row kept from an earlier load may name any picture (its names may be what is
+    // damaged): while there is one, no picture is dropped.
     QStringList unnamed;
-    for (const QString& hash : pictures)
-        if (!named.contains(hash)) unnamed.append(hash);
-    if (!tabGroups.isEmpty() || (!unnamed.isEmpty() && notes.skipped.isEmpty())) {
+    if (store_.groups(kUnreadKind).isEmpty())
+        for (const QString& hash : store_.groups(kPictureKind))
+            if (!named.contains(hash)) unnamed.append(hash);
+    if (!tabGroups.isEmpty() || !unnamed.isEmpty()) {
         transaction([&] {
             for (const QString& group : std::as_const(tabGroups))
                 if (!store_.removeGroup(kTabKind, group)) return false;
-            if (notes.skipped.isEmpty())
-                for (const QString& hash : std::as_const(unnamed))
-                    if (!store_.removeGroup(kPictureKind, hash)) return false;
+            for (const QString& hash : std::as_const(unnamed))
+                if (!store_.removeGroup(kPictureKind, hash)) return false;
             return true;
         });
         docs_ = notes.docs;
@@ -351,6 +417,19 @@ NoteRecords::Notes NoteRecords::load(Tidy tidy) {
         stored_ = notes.stored;
     }
     return notes;
+}
+
+bool NoteRecords::keepUnread() {
+    if (unread_.isEmpty()) return true;
+    const bool kept = transaction([&] {
+        for (const platform::RecordStore::Row& row : std::as_const(unread_))
+            if (store_.value(kUnreadKind, row.group, row.key) != row.value &&
+                !store_.put(kUnreadKind, row.group, row.key, row.value))
+                return false;
+        return true;
+    });
+    if (kept) unread_.clear();
+    return kept;
 }
 
 SpaceNotesManager::Store NoteRecords::docs(QStringList* skipped) {
@@ -373,13 +452,25 @@ bool NoteRecords::putDocs(const SpaceNotesManager::Store& docs) {
     QHash<QUuid, const NoteDoc*> old;
     for (const QList<NoteDoc>& list : before)
         for (const NoteDoc& doc : list) old.insert(doc.id, &doc);
+    QSet<QString> rewritten;
     const bool written = transaction([&] {
-        if (!markStored()) return false;
+        // The rows left out at load are kept before any of them can be written over.
+        if (!markStored() || !keepUnread()) return false;
         QSet<QUuid> kept;
         for (auto space = docs.cbegin(); space != docs.cend(); ++space) {
-            const QList<NoteDoc> was = before.value(space.key());
+            // A Space with a row left out at load no longer has its notes at the positions
+            // read: its list is written whole, and every position past it goes.
+            const bool gapped = gappedSpaces_.contains(space.key());
+            const QList<NoteDoc> was = gapped ? QList<NoteDoc>() : before.value(space.key());
+            if (gapped) {
+                rewritten.insert(space.key());
+                for (const platform::RecordStore::Row& row : store_.rowsBetween(kDocKind, space.key(), space.key()))
+                    if (row.key >= positionKey(space->size()) && !store_.remove(kDocKind, space.key(), row.key))
+                        return false;
+            }
             // A list the edit did not touch is still the one stored.
-            const bool untouched = was.constData() == space->constData() && was.size() == space->size();
+            const bool untouched =
+                !gapped && was.constData() == space->constData() && was.size() == space->size();
             for (qsizetype i = 0; i < space->size(); ++i) {
                 const NoteDoc& doc = space->at(i);
                 kept.insert(doc.id);
@@ -415,7 +506,10 @@ bool NoteRecords::putDocs(const SpaceNotesManager::Store& docs) {
             if (!kept.contains(it.key()) && !store_.removeGroup(kTabKind, uuidText(it.key()))) return false;
         return true;
     });
-    if (written) docs_ = docs;
+    if (written) {
+        docs_ = docs;
+        gappedSpaces_.subtract(rewritten);
+    }
     return written;
 }
 

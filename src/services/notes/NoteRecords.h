@@ -23,13 +23,17 @@ class StoredValueBackup;
 class NoteRecords {
 public:
     // Everything stored. `stored` is false while the notes were never stored here; a row that
-    // does not decode is left out and named in `skipped`.
+    // does not decode is left out, named in `skipped` (kind, group and key) and left as it is.
+    // A note's rows are also copied under the kind `keptAs` names (empty when none was), as
+    // its place may be written over by the next change of its Space.
     struct Notes {
         bool stored = false;
         SpaceNotesManager::Store docs;
         QList<TrashedItem> trash;
         SpaceNotesManager::SpaceHistory history;
         QStringList skipped;
+        bool notesLeftOut = false;  // a note or trash entry is among them (not only history)
+        QString keptAs;
     };
     // What an older build kept in the settings file, as it was decoded there (nothing of a
     // collection that was not there or did not decode).
@@ -43,7 +47,7 @@ public:
 
     // Reads every row; with `dropUnused`, then drops the tabs and pictures no row names any
     // more (the tabs of a note gone, the pictures of a tab changed or gone), left behind
-    // rather than tracked at every edit.
+    // rather than tracked at every edit. Nothing is dropped when a row was left out.
     enum class Tidy { no, dropUnused };
     Notes load(Tidy tidy = Tidy::no);
     // The Space notes alone, as `load` reads them.
@@ -73,6 +77,8 @@ private:
     std::optional<QByteArray> trashValue(const TrashedItem& item);
     QJsonObject storedTab(const NoteTab& tab, bool* ok);
     bool markStored();
+    // Copies the rows left out at load under the backup kind (once); false when that failed.
+    bool keepUnread();
     void forget();
 
     platform::RecordStore& store_;
@@ -82,6 +88,8 @@ private:
     std::optional<SpaceNotesManager::SpaceHistory> history_;
     std::optional<QSet<QString>> pictures_;  // the hashes of the stored pictures
     bool stored_ = false;
+    QList<platform::RecordStore::Row> unread_;  // not yet copied: group the kind, key "<group>/<key>"
+    QSet<QString> gappedSpaces_;                // Spaces with a note row left out at load
     platform::RecordTransactions transactions_{store_, [this] { forget(); }};
 };
 

@@ -8,6 +8,7 @@
 #include "services/settings/SettingsManager.h"
 #include "services/settings/SpaceAutomation.h"
 
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -76,6 +77,14 @@ SpaceNotesManager::SpaceNotesManager(platform::Platform& platform, QObject* pare
                  .arg(platform_.records->lastError(), aside));
     }
 
+    // A store that cannot take changes now keeps them until it can; the user hears why once
+    // each time that starts.
+    // Held weakly: the store may outlive this object (tests make several in turn).
+    platform_.records->setHeldChanged([self = QPointer<SpaceNotesManager>(this)] {
+        if (self) self->storeHeldChanged();
+    });
+    if (!platform_.records->heldReason().isEmpty()) storeHeldChanged();
+
     // An older build kept the notes in the settings file: they move into the record store
     // first, and are read from there. When the move fails they are read from the file for
     // this run, and stored in the record store as they change.
@@ -86,8 +95,16 @@ SpaceNotesManager::SpaceNotesManager(platform::Platform& platform, QObject* pare
     std::optional<SpaceHistory> history;
     if (records_->migrateFrom(defaults, backup, &fromFile)) {
         NoteRecords::Notes notes = records_->load(NoteRecords::Tidy::dropUnused);
-        if (!notes.skipped.isEmpty())
-            WLOG(QStringLiteral("[Notes] Left out stored notes that did not decode: %1").arg(notes.skipped.join(QStringLiteral("; "))));
+        if (!notes.skipped.isEmpty()) {
+            const QString where = platform_.records->filePath();
+            WLOG(QStringLiteral("[Notes] Left out stored notes that did not decode, kept unchanged in %1%2: %3")
+                     .arg(where.isEmpty() ? QStringLiteral("the record store") : where,
+                          notes.keptAs.isEmpty() ? QString() : QStringLiteral(" (also copied as \"%1\" rows)").arg(notes.keptAs),
+                          notes.skipped.join(QStringLiteral("; "))));
+            // Said with the store's own trouble, when there is one, in one message.
+            if (notes.notesLeftOut)
+                storageNotice_ = storageNotice_ ? *storageNotice_ + QLatin1Char('\n') + unreadNotice(where) : unreadNotice(where);
+        }
         if (notes.stored) loaded = std::move(notes.docs);
         trash = std::move(notes.trash);
         history = std::move(notes.history);
@@ -145,8 +162,30 @@ SpaceNotesManager::SpaceNotesManager(platform::Platform& platform, QObject* pare
 
 SpaceNotesManager::~SpaceNotesManager() = default;
 
+void SpaceNotesManager::storeHeldChanged() {
+    const QString reason = platform_.records->heldReason();
+    if (reason == heldReason_) return;
+    heldReason_ = reason;
+    if (reason.isEmpty()) {
+        WLOG(QStringLiteral("[Notes] The record store takes changes again; the notes kept meanwhile are stored"));
+        return;
+    }
+    WLOG(QStringLiteral("[Notes] Notes and time tracking are not stored right now: %1").arg(reason));
+    storageNotice_ = heldNotice(reason);
+    emit storageNoticeChanged();
+}
+
+QString SpaceNotesManager::heldNotice(const QString& reason) {
+    return QStringLiteral("Notes and time tracking are not saved right now: %1.").arg(reason);
+}
+
 QString SpaceNotesManager::keptAsideNotice(const QString& path) {
     return QStringLiteral("Could not read the notes; they are kept in %1 and new notes start empty").arg(path);
+}
+
+QString SpaceNotesManager::unreadNotice(const QString& path) {
+    return QStringLiteral("Some notes could not be read; they are kept unchanged in %1")
+        .arg(path.isEmpty() ? QStringLiteral("the record store") : path);
 }
 
 // MARK: writing
@@ -178,7 +217,36 @@ void SpaceNotesManager::saveTrash() {
 }
 
 void SpaceNotesManager::notStored(const QString& what) {
-    WLOG(QStringLiteral("[Notes] Could not store %1 in the record store: %2").arg(what, platform_.records->lastError()));
+    const QString error = platform_.records->lastError();
+    WLOG(QStringLiteral("[Notes] Could not store %1 in the record store: %2").arg(what, error));
+    // What is shown stays in memory and is stored again after a pause, growing while the
+    // store keeps failing; the user hears it once a run.
+    unsaved_.insert(what);
+    if (!saveRetry_) {
+        saveRetry_ = platform_.scheduler->after(std::chrono::milliseconds(saveRetryMs_), [this] { retrySaves(); }, this);
+        saveRetryMs_ = std::min<std::int64_t>(saveRetryMs_ * 2, kLastSaveRetryMs);
+    }
+    if (saidUnsaved_) return;
+    saidUnsaved_ = true;
+    storageNotice_ = unsavedNotice(error);
+    emit storageNoticeChanged();
+}
+
+void SpaceNotesManager::retrySaves() {
+    saveRetry_ = 0;
+    const QSet<QString> unsaved = std::exchange(unsaved_, {});
+    if (unsaved.contains(docsKey)) saveStore();
+    if (unsaved.contains(trashKey)) saveTrash();
+    if (unsaved.contains(historyKey) && !records_->putHistory(spaceHistory_)) notStored(historyKey);
+    if (unsaved_.isEmpty()) {
+        saveRetryMs_ = kFirstSaveRetryMs;
+        WLOG(QStringLiteral("[Notes] Stored the notes that could not be stored before"));
+    }
+}
+
+QString SpaceNotesManager::unsavedNotice(const QString& error) {
+    return QStringLiteral("Notes could not be saved (%1); they are kept while Wendlow runs and saving is tried again.")
+        .arg(error);
 }
 
 void SpaceNotesManager::saveIdentityBindings() {

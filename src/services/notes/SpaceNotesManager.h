@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/Scheduler.h"
 #include "services/core/SpaceTracker.h"
 #include "services/notes/NoteDoc.h"
 #include "services/notes/TrashedItem.h"
@@ -9,6 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -59,11 +61,22 @@ public:
     explicit SpaceNotesManager(platform::Platform& platform, QObject* parent = nullptr);
     ~SpaceNotesManager() override;
 
-    // Set when the record store could not be read at start and was kept aside: the notes
-    // start empty while the old ones are in that copy. The app says it once at launch.
+    // Set when the record store could not be read at start and was kept aside (the notes
+    // start empty while the old ones are in that copy), or when some notes rows could not be
+    // read (left out, kept as they are), or while the store holds changes it cannot store
+    // yet (set each time that starts, with `storageNoticeChanged`). The app says each once.
     const std::optional<QString>& storageNotice() const { return storageNotice_; }
     // "Could not read the notes; they are kept in <path> and new notes start empty"
     static QString keptAsideNotice(const QString& path);
+    // "Some notes could not be read; they are kept unchanged in <path>"
+    static QString unreadNotice(const QString& path);
+    // "Notes and time tracking are not saved right now: <the store's reason>."
+    static QString heldNotice(const QString& reason);
+    // "Notes could not be saved (<error>); they are kept while Wendlow runs and saving is tried again."
+    static QString unsavedNotice(const QString& error);
+    // A save that failed is tried again after this pause, doubled after each failure up to the last.
+    static constexpr std::int64_t kFirstSaveRetryMs = 1'000;
+    static constexpr std::int64_t kLastSaveRetryMs = 60'000;
 
     // Published collections.
     const Store& store() const { return store_; }
@@ -131,6 +144,7 @@ signals:
     void storeChanged();
     void trashChanged();
     void spaceHistoryChanged();
+    void storageNoticeChanged();
 
 private:
     // Stores one Space's list (published and saved).
@@ -140,6 +154,8 @@ private:
     bool changeDoc(const QUuid& docID, qint64 spaceID, const std::function<void(NoteDoc&)>& change);
 
     void notStored(const QString& what);
+    void storeHeldChanged();
+    void retrySaves();
 
     platform::Platform& platform_;
     Store store_;
@@ -150,6 +166,11 @@ private:
     QString sessionIdentity_;
     std::unique_ptr<NoteRecords> records_;
     std::optional<QString> storageNotice_;
+    QString heldReason_;  // the store's, as last said
+    QSet<QString> unsaved_;  // the collections (by their settings key) whose last save failed
+    platform::Scheduler::TimerId saveRetry_ = 0;
+    std::int64_t saveRetryMs_ = kFirstSaveRetryMs;
+    bool saidUnsaved_ = false;
 };
 
 }  // namespace wendlow

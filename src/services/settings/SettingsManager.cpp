@@ -1,5 +1,6 @@
 #include "services/settings/SettingsManager.h"
 
+#include "platform/LooseValue.h"
 #include "services/core/Log.h"
 #include "services/core/Shared.h"
 
@@ -204,26 +205,47 @@ void SettingsManager::loadOneValueSettings() {
             [&](auto field) {
                 using T = std::remove_cvref_t<decltype(this->*field)>;
                 const T fallback = d.defaultValue.value<T>();
+                const QVariant stored = defaults().value(d.key);
+                // Whether a value stored under the key is of a kind the read takes.
+                bool readable = true;
                 if (d.load == Load::custom) {
                     this->*field = fallback;
                 } else if constexpr (std::is_same_v<T, bool>) {
                     this->*field = d.load == Load::looseBool
                                        ? (defaults().contains(d.key) ? readBool(d.key) : fallback)
                                        : readBoolWithDefault(d.key, fallback);
+                    readable = platform::loose::boolean(stored).has_value();
                 } else if constexpr (std::is_same_v<T, qint64>) {
                     this->*field = readInteger(d.key);
+                    readable = platform::loose::integer(stored, platform::loose::Whole::integerKindsOnly).has_value();
                 } else if constexpr (std::is_same_v<T, double>) {
                     this->*field = readDouble(d.key, fallback);
+                    readable = platform::loose::number(stored, platform::loose::Numbers::floatingKindsOnly).has_value();
                 } else if constexpr (std::is_same_v<T, RGBColor>) {
                     this->*field = readColor(d.key, fallback);
+                    readable = stored.metaType().id() == QMetaType::QString;
                 } else if constexpr (std::is_same_v<T, QString>) {
                     this->*field = defaults().stringValue(d.key, fallback);
+                    readable = platform::loose::string(stored).has_value();
                 } else {
-                    this->*field = readEnum<T>(d.key).value_or(fallback);
+                    const std::optional<T> read = readEnum<T>(d.key);
+                    this->*field = read.value_or(fallback);
+                    readable = read.has_value();
+                }
+                // A value dropped or limited is said, so a setting that seems forgotten can be traced.
+                if (d.load != Load::custom && stored.isValid() && !readable)
+                    WLOG(QStringLiteral("[Settings] Dropped the stored value of %1 (%2 \"%3\"): not of the setting's "
+                                        "type, using the default")
+                             .arg(d.key, QString::fromLatin1(stored.metaType().name()), stored.toString()));
+                if (d.clamp) {
+                    const T read = this->*field;
+                    d.clamp(*this);
+                    if (stored.isValid() && readable && !(read == this->*field))
+                        WLOG(QStringLiteral("[Settings] The stored value of %1 (\"%2\") is out of range; using \"%3\"")
+                                 .arg(d.key, stored.toString(), QVariant::fromValue(this->*field).toString()));
                 }
             },
             d.field);
-        if (d.clamp) d.clamp(*this);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "services/settings/StoredValueBackup.h"
 #include "services/usage/UsageTrackerInternal.h"
 
+#include <QSet>
+
 #include <charconv>
 #include <string_view>
 
@@ -299,7 +301,17 @@ bool UsageRecords::putSession(const TrackingSession& session) {
 
 bool UsageRecords::replaceSessions(const QList<TrackingSession>& sessions) {
     return transaction([&] {
-        if (!store_.removeKind(kSessionKind)) return false;
+        QSet<QString> kept;
+        for (const TrackingSession& s : sessions) kept.insert(sessionKey(s));
+        // Only sessions that were read can have been deleted; a row that does not decode
+        // stays as it is.
+        for (const platform::RecordStore::Row& row : store_.rows(kSessionKind)) {
+            if (kept.contains(row.key)) continue;
+            QString error;
+            if (TrackingSession::fromJson(parseJson(row.value), JsonDateForm::ReferenceSeconds, &error) &&
+                !store_.remove(kSessionKind, row.group, row.key))
+                return false;
+        }
         for (const TrackingSession& s : sessions)
             if (!putSession(s)) return false;
         return true;

@@ -1,9 +1,12 @@
 #include "services/notes/SpaceNotesManager.h"
 
 #include "services/core/Shared.h"
+#include "services/notes/NoteRecords.h"
 #include "services/notes/NotesJson.h"
 #include "services/settings/SettingsManager.h"
+#include "platform/SqliteRecordStore.h"
 #include "support/CountingRecordStore.h"
+#include "support/FileSizeLimit.h"
 #include "support/SpacesOnDesktop.h"
 #include "support/StoredNotes.h"
 #include "support/TestEnvironment.h"
@@ -482,5 +485,177 @@ TEST_F(SpaceNotesManagerTest, SpaceHistoryRecordsSpacesWithNotesOrTrashAndWrites
               QStringLiteral("Music"));
 }
 
-}  // namespace
+
+// Every notes row as stored, by kind.
+using Rows = QMap<QString, QList<platform::RecordStore::Row>>;
+Rows notesRows(const platform::RecordStore& store) {
+    Rows rows;
+    for (const char* kind : {"notes.doc", "notes.tab", "notes.trash", "notes.history", "notes.picture", "notes.meta"})
+        rows.insert(kind, store.rows(kind));
+    return rows;
+}
+
+// One row that does not decode hides that row alone: it is kept as it was, with everything it
+// could own, through a restart, a change to its Space and another restart.
+TEST_F(SpaceNotesManagerTest, ARowThatDoesNotDecodeIsKeptWithAllItOwns) {
+    QByteArray picture = "{\\rtf1 look {\\pict\\pngblip\n";
+    for (int line = 0; line < 20; ++line) picture += QByteArray(128, '7') + '\n';
+    picture += "}}";
+    NoteDoc first = withText("first"), second = withText("second"), third = withText("third");
+    second.tabs.append(checklist(2));
+    second.tabs[0].rtfData = picture;
+    TrashedItem trashed;
+    trashed.spaceKey = kK5;
+    trashed.deletedAt = now().addSecs(-60);
+    trashed.doc = withText("trashed");
+    TrashedItem trashedTab = trashed;
+    trashedTab.id = QUuid::createUuid();
+    trashedTab.doc.reset();
+    trashedTab.tab = checklist(1);
+
+    struct Case {
+        const char* name;
+        QString kind, group, key;  // the row damaged
+        bool said;                 // the user is told
+        QList<QUuid> shown;        // the notes of kK4 read
+    };
+    const QString secondTabs = uuidText(second.id);
+    const Case cases[] = {
+        {"a note", "notes.doc", kK4, "000001", true, {first.id, third.id}},
+        {"a note's first tab", "notes.tab", secondTabs, uuidText(second.tabs[0].id), true, {first.id, third.id}},
+        {"a note's checklist tab", "notes.tab", secondTabs, uuidText(second.tabs[1].id), true, {first.id, third.id}},
+        {"a trash entry", "notes.trash", "", uuidText(trashed.id), true, {first.id, second.id, third.id}},
+        {"a Space's history", "notes.history", "", kK4, false, {first.id, second.id, third.id}},
+        {"the trash order", "notes.meta", "", "trashOrder", false, {first.id, second.id, third.id}},
+        {"the mark that notes were stored", "notes.meta", "", "stored", false, {first.id, second.id, third.id}},
+        {"a picture", "notes.picture", "", "", false, {first.id, second.id, third.id}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::sim::MemoryRecordStore store;
+        platform::Platform platform = env().platform();
+        platform.records = &store;
+        {
+            NoteRecords records(store);
+            ASSERT_TRUE(records.putDocs({{kK4, {first, second, third}}, {kK5, {withText("other Space")}}}));
+            ASSERT_TRUE(records.putTrash({trashed, trashedTab}));
+            ASSERT_TRUE(records.putTrash({trashedTab, trashed}));
+            ASSERT_TRUE(records.putHistory({{kK4, {"Mail", "Built-in"}}, {kK5, {"Web", "Built-in"}}}));
+        }
+        const QString group = c.kind == "notes.picture" ? store.groups(c.kind).value(0) : c.group;
+        const std::optional<QByteArray> good = store.value(c.kind, group, c.key);
+        ASSERT_TRUE(good);
+        const QByteArray damaged = good->left(good->size() / 2);
+        ASSERT_TRUE(store.put(c.kind, group, c.key, damaged));
+        const Rows before = notesRows(store);
+
+        {
+            SpaceNotesManager restarted(platform);
+            QList<QUuid> shown;
+            for (const NoteDoc& doc : restarted.store().value(kK4)) shown.append(doc.id);
+            EXPECT_EQ(shown, c.shown);
+            EXPECT_EQ(restarted.store().value(kK5).size(), 1);
+            EXPECT_EQ(restarted.trash().size(), c.kind == "notes.trash" ? 1 : 2);
+            EXPECT_EQ(restarted.storageNotice().has_value(), c.said);
+            EXPECT_EQ(notesRows(store), before) << "the launch changed the notes rows";
+            if (c.said) {
+                EXPECT_TRUE(env().logContains(QStringLiteral("%1 %2").arg(c.kind == "notes.trash" ? "notes.trash" : "notes.doc",
+                                                                           c.kind == "notes.trash" ? c.key : kK4)));
+            }
+
+            // A change to the Space writes its list again; the note left out stays kept.
+            NoteDoc edited = restarted.store().value(kK4).last();
+            edited.tabs[0].rtfData = "{\\rtf1 edited}";
+            restarted.updateDoc(edited, 4);
+        }
+        SpaceNotesManager again(platform);
+        QList<QUuid> shown;
+        for (const NoteDoc& doc : again.store().value(kK4)) shown.append(doc.id);
+        EXPECT_EQ(shown, c.shown) << "a note lost or read twice after the Space was written";
+        bool kept = store.value(c.kind, group, c.key) == damaged;
+        for (const platform::RecordStore::Row& row : store.rows("notes.unreadable"))
+            kept = kept || (row.group == c.kind && row.key == group + "/" + c.key && row.value == damaged);
+        EXPECT_TRUE(kept) << "the damaged row is gone";
+        if (c.kind == "notes.doc" || c.kind == "notes.tab") {
+            for (const NoteTab& tab : second.tabs) {
+                EXPECT_TRUE(store.value("notes.unreadable", "notes.tab", secondTabs + "/" + uuidText(tab.id)))
+                    << "a tab of the note left out is gone";
+            }
+        }
+        EXPECT_EQ(store.groups("notes.picture").size(), 1) << "the picture the note left out names was dropped";
+    }
+}
+
+// A store that cannot take changes for a while is said once each time that starts, in one
+// message with its reason.
+TEST_F(SpaceNotesManagerTest, AStoreHoldingChangesIsSaidOnceWhileItLasts) {
+    auto& records = dynamic_cast<platform::sim::MemoryRecordStore&>(*env().platform().records);
+    SpaceNotesManager& m = notes();
+    int said = 0;
+    QObject::connect(&m, &SpaceNotesManager::storageNoticeChanged, &m, [&] { ++said; });
+    records.setHeld("another program is holding /data/records.sqlite");
+    records.setHeld("another program is holding /data/records.sqlite");
+    EXPECT_EQ(said, 1);
+    EXPECT_EQ(m.storageNotice(), "Notes and time tracking are not saved right now: another program is holding "
+                                 "/data/records.sqlite.");
+    records.setHeld({});
+    EXPECT_TRUE(env().logContains("[Notes] The record store takes changes again"));
+    records.setHeld("the disk holding /data is full");
+    EXPECT_EQ(said, 2);
+    EXPECT_EQ(m.storageNotice(), "Notes and time tracking are not saved right now: the disk holding /data is full.");
+}
+
+// Typing and docking while the disk is full: every change is kept and stored once there is room.
+TEST_F(SpaceNotesManagerTest, NotesTypedAndDockedOnAFullDiskAreStoredOnceThereIsRoom) {
+    const QString path = env().home() + "/records.sqlite";
+    notes();
+    const std::optional<bool> kept = test::runWithFileSizeLimit(96 * 1024, [&] {
+        platform::SqliteRecordStore store(path, {}, &env().clock());
+        platform::Platform platform = env().platform();
+        platform.records = &store;
+        SpaceNotesManager m(platform);
+        NoteDoc doc = m.createDoc(4, NoteTab::Kind::text);
+        for (int i = 0; i < 40; ++i) {
+            doc.tabs[0].rtfData = "{\\rtf1 " + QByteArray(i * 2000, 'a' + i % 26) + "}";
+            m.updateDoc(doc, 4);
+        }
+        m.setDocked(true, doc.id, 4);
+        const bool full = store.held() != platform::SqliteRecordStore::Held::no && m.storageNotice().has_value();
+        env().advance(30);
+        test::liftFileSizeLimit();
+        env().advance(120);
+        if (!full || store.held() != platform::SqliteRecordStore::Held::no) return false;
+        platform::SqliteRecordStore reread(path);
+        const SpaceNotesManager::Store stored = NoteRecords(reread).docs();
+        return stored.value(kK4).size() == 1 && stored.value(kK4)[0].tabs[0].rtfData == doc.tabs[0].rtfData &&
+               stored.value(kK4)[0].docked;
+    });
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_TRUE(*kept);
+}
+
+// A save the store refuses is kept in memory and tried again with a growing pause, and said once.
+TEST_F(SpaceNotesManagerTest, AFailedSaveIsTriedAgainUntilItIsStored) {
+    auto& records = dynamic_cast<platform::sim::MemoryRecordStore&>(*env().platform().records);
+    SpaceNotesManager& m = notes();
+    int said = 0;
+    QObject::connect(&m, &SpaceNotesManager::storageNoticeChanged, &m, [&] { ++said; });
+    NoteDoc doc = m.createDoc(4, NoteTab::Kind::text);
+    records.setFailing(true);
+    doc.tabs[0].rtfData = "{\\rtf1 typed while failing}";
+    m.updateDoc(doc, 4);
+    m.setDocked(true, doc.id, 4);
+    env().advance(3);  // tried after 1 s and again after 2 s more
+    EXPECT_EQ(said, 1);
+    EXPECT_TRUE(m.storageNotice()->startsWith("Notes could not be saved ("));
+    records.setFailing(false);
+    const auto storedDoc = [&] { return NoteRecords(records).docs().value(kK4).value(0); };
+    EXPECT_NE(storedDoc().tabs[0].rtfData, doc.tabs[0].rtfData);
+    env().advance(4);
+    EXPECT_EQ(storedDoc().tabs[0].rtfData, doc.tabs[0].rtfData);
+    EXPECT_TRUE(storedDoc().docked);
+    EXPECT_TRUE(env().logContains("[Notes] Stored the notes that could not be stored before"));
+}
+
+}  // namespace WENDLOW_UNIT
 }  // namespace wendlow

@@ -231,6 +231,34 @@ TEST_F(SettingsManagerTest, StoredValuesLoadByTheRuleOfTheirFormAndStayStored) {
     }
 }
 
+// A stored value the load drops or limits is named in the log; one it reads as it is, is not.
+TEST_F(SettingsManagerTest, DroppedAndLimitedValuesAreLogged) {
+    const auto integer = [](qint64 v) { return QVariant::fromValue(v); };
+    const struct {
+        const char* key;
+        QVariant storedValue;
+        QString logged;  // empty: nothing is said
+    } cases[] = {
+        {"noteNubsEnabled", "false", "Dropped the stored value of noteNubsEnabled (QString \"false\")"},
+        {"dragSwitchHoverDelay", integer(250), "Dropped the stored value of dragSwitchHoverDelay (qlonglong \"250\")"},
+        {"mcLabelsPosition", "bottom", "Dropped the stored value of mcLabelsPosition (QString \"bottom\")"},
+        {"mcLabelsFontColorHex", integer(7), "Dropped the stored value of mcLabelsFontColorHex (qlonglong \"7\")"},
+        {"mcPreviewBorderWidth", 12.0, "The stored value of mcPreviewBorderWidth (\"12\") is out of range; using \"8\""},
+        {"mcPreviewBorderWidth", 5.5, ""},
+        {"dragSwitchHoverDelay", 250.0, ""},
+        {"mcLabelsPosition", "Top", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.storedValue.toString().toStdString());
+        env().clearCaptured();
+        stored().setValue(c.key, c.storedValue);
+        SettingsManager store(env().platform());
+        if (c.logged.isEmpty()) EXPECT_FALSE(env().logContains(QStringLiteral(" %1 (").arg(c.key)));
+        else EXPECT_TRUE(env().logContains(c.logged));
+        stored().remove(c.key);
+    }
+}
+
 TEST_F(SettingsManagerTest, LegacyIconSwitchDecidesOnlyWithoutAValidStyle) {
     markLaunchedBefore();
     const struct {

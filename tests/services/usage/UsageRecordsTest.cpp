@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimeZone>
 
 using wendlow::AppTimeEntry;
 using wendlow::UsageTracker;
@@ -280,6 +281,29 @@ TEST_F(UsageRecordsWritesTest, RowsTheStoreLostAreWrittenAgain) {
         EXPECT_EQ(fresh.appTimes().value("2026-03-02"), appsWithSeconds(90));
         EXPECT_EQ(records.appTimes(), fresh.appTimes());
     }
+}
+
+// A session row that does not decode is kept when the sessions are written again; the
+// sessions read are replaced.
+TEST_F(UsageRecordsWritesTest, ASessionRowThatDoesNotDecodeOutlivesTheSessionsBeingWritten) {
+    wendlow::platform::sim::MemoryRecordStore store;
+    wendlow::UsageRecords records(store);
+    const auto session = [](const char* name) {
+        wendlow::TrackingSession s;
+        s.id = QUuid::createUuid();
+        s.name = name;
+        s.startTime = QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
+        return s;
+    };
+    const wendlow::TrackingSession gone = session("gone"), kept = session("kept");
+    ASSERT_TRUE(records.replaceSessions({gone, kept}));
+    ASSERT_TRUE(store.put("usage.session", "", "DAMAGED", "{\"id\": \"DAM"));
+    QList<wendlow::TrackingSession> read = records.sessions();  // by key, a random id
+    std::sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    ASSERT_EQ(read, (QList<wendlow::TrackingSession>{gone, kept}));
+    ASSERT_TRUE(records.replaceSessions({kept}));
+    EXPECT_EQ(records.sessions(), QList<wendlow::TrackingSession>{kept});
+    EXPECT_EQ(store.value("usage.session", "", "DAMAGED"), QByteArray("{\"id\": \"DAM"));
 }
 
 }  // namespace
