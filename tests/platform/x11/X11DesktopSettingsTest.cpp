@@ -17,7 +17,7 @@ namespace WENDLOW_UNIT {
 // `gsettings` and `wpctl` as far as the quick actions use them, one script under both names
 // on the PATH: each call is written to "calls", each value kept in a file of its own and
 // printed back the way the real tools print it.
-const char* const kFakeTool = R"(#!/bin/sh
+const char* const kFakeTool = R"sh(#!/bin/sh
 state="$(dirname "$0")/state"
 tool="$(basename "$0")"
 echo "$tool $*" >> "$state/calls"
@@ -29,7 +29,7 @@ case "$tool $1" in
 "gsettings set") case "$4" in true|false|\'*) echo "$4" ;; *) echo "'$4'" ;; esac > "$state/$3" ;;
 *) exit 1 ;;
 esac
-)";
+)sh";
 
 // The quick actions run on the desktop's own tools: whatever a setting was at, leaving puts
 // back exactly that, and an action changes nothing it did not set.

@@ -90,6 +90,14 @@ TEST_F(X11NotificationInhibitTest, TheServersInhibitionIsHeldAndLifted) {
     EXPECT_EQ(server_.held.size(), 2);
     EXPECT_EQ(written(settings, false), QString());
     EXPECT_EQ(server_.held, (QList<uint>{7})) << "only its own is lifted";
+
+    // Putting back what was read before lifts its own again.
+    EXPECT_EQ(written(settings, true), QString());
+    std::optional<QString> error;
+    settings.restore(DesktopSetting::notificationsPaused, *before, [&](const QString& e) { error = e; });
+    ASSERT_TRUE(waitUntil([&] { return error.has_value(); }));
+    EXPECT_EQ(*error, QString());
+    EXPECT_EQ(server_.held, (QList<uint>{7}));
 }
 
 // Without a server that can inhibit, nothing is offered.

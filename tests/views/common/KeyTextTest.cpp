@@ -58,9 +58,8 @@ TEST_F(KeyTextTest, EveryDrawnKeyFollowsTheFormatter) {
         for (const Place& place : places) {
             const QString drawn = place.drawn();
             EXPECT_EQ(drawn, QString::fromUtf8(inWords ? place.words : place.symbols)) << place.where;
-            if (inWords)
-                for (const QChar mark : QStringLiteral("⌘⌥⌃⇧↩↵"))
-                    EXPECT_FALSE(drawn.contains(mark)) << place.where;
+            if (!inWords) continue;
+            for (const QChar mark : QStringLiteral("⌘⌥⌃⇧↩↵")) EXPECT_FALSE(drawn.contains(mark)) << place.where;
         }
     }
 }
