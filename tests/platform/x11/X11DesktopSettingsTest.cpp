@@ -139,8 +139,10 @@ TEST_F(X11DesktopSettingsTest, EachQuickActionPutsBackWhatItFound) {
         if (!c.enterSet.isEmpty()) entered << c.setPrefix + c.enterSet;
         EXPECT_EQ(run(c.action, AutomationTrigger::onEnter), entered) << label;
         EXPECT_EQ(value(c.key), c.during) << label;
-        for (int i = 0; i < keys.size(); ++i)
-            if (keys[i] != c.key) EXPECT_EQ(value(keys[i]), all[i]) << label << ": " << keys[i].toStdString();
+        for (int i = 0; i < keys.size(); ++i) {
+            if (keys[i] == c.key) continue;
+            EXPECT_EQ(value(keys[i]), all[i]) << label << ": " << keys[i].toStdString();
+        }
         EXPECT_EQ(run(c.action, AutomationTrigger::onExit),
                   c.exitSet.isEmpty() ? QStringList() : QStringList{c.setPrefix + c.exitSet})
             << label;
