@@ -6,12 +6,29 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdio>
 
 namespace wendlow::app {
 
 QString StartHandover::ownExecutable() { return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(); }
+
+namespace {
+
+QString helpText(const QCommandLineParser& parser) {
+    QString text = parser.helpText();
+    // No application object exists yet, so the parser cannot know the program's name; every
+    // way in (wendlow, wendlow-open, the hand-over) is the wendlow command to the user.
+    text.replace(QStringLiteral("<executable_name>"), QStringLiteral("wendlow"));
+    text += QStringLiteral("\nCommands:\n  workspace  Save, list and restore window workspaces of the running instance:\n");
+    for (const QString& line : WorkspaceCommandLine::usage().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        text += QStringLiteral("    ") + line.trimmed().remove(QRegularExpression(QStringLiteral("^usage: "))) +
+                QLatin1Char('\n');
+    return text;
+}
+
+}  // namespace
 
 std::optional<int> StartHandover::run(int& argc, char** argv, const QString& appExecutable,
                                       std::unique_ptr<SingleInstance>* instance, QStringList* urls) {
@@ -37,7 +54,7 @@ std::optional<int> StartHandover::run(int& argc, char** argv, const QString& app
         return 2;
     }
     if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::fputs(qPrintable(helpText(parser)), stdout);
         return 0;
     }
     if (parser.isSet(version)) {

@@ -57,6 +57,19 @@ std::optional<DesktopCommand> desktopWriteCommand(const DesktopTools& tools, Des
     return std::nullopt;
 }
 
+std::optional<DesktopCommand> desktopRestoreCommand(const DesktopTools& tools, DesktopSetting setting,
+                                                    const DesktopValue& value) {
+    if (value.value.isEmpty()) return desktopWriteCommand(tools, setting, value.on);
+    if (setting == DesktopSetting::audioMuted) return desktopWriteCommand(tools, setting, value.on);
+    // gsettings takes the value in the form it printed it ("'prefer-light'", "true").
+    if (const GsettingsKey* k = gsettingsKey(tools, setting))
+        return DesktopCommand{kGsettings,
+                              {QStringLiteral("set"), QString::fromLatin1(k->schema), QString::fromLatin1(k->key), value.value}};
+    if (setting == DesktopSetting::darkStyle && tools.programs.contains(kPlasmaScheme))
+        return DesktopCommand{kPlasmaScheme, {value.value}};
+    return std::nullopt;
+}
+
 std::optional<DesktopCommand> desktopReadCommand(const DesktopTools& tools, DesktopSetting setting) {
     if (setting == DesktopSetting::audioMuted) {
         if (tools.programs.contains(kWpctl))
@@ -73,27 +86,34 @@ std::optional<DesktopCommand> desktopReadCommand(const DesktopTools& tools, Desk
     return std::nullopt;
 }
 
-std::optional<bool> desktopReadResult(const DesktopTools& tools, DesktopSetting setting, const QByteArray& output) {
+std::optional<DesktopValue> desktopReadResult(const DesktopTools& tools, DesktopSetting setting,
+                                              const QByteArray& output) {
     const QString text = QString::fromUtf8(output).trimmed();
+    const auto flag = [](bool on) { return DesktopValue{on, on ? QStringLiteral("1") : QStringLiteral("0")}; };
     if (setting == DesktopSetting::audioMuted) {
         if (tools.programs.contains(kWpctl)) {
             if (!text.startsWith(QStringLiteral("Volume:"))) return std::nullopt;
-            return text.contains(QStringLiteral("[MUTED]"));
+            return flag(text.contains(QStringLiteral("[MUTED]")));
         }
-        if (text == QStringLiteral("Mute: yes")) return true;
-        if (text == QStringLiteral("Mute: no")) return false;
+        if (text == QStringLiteral("Mute: yes")) return flag(true);
+        if (text == QStringLiteral("Mute: no")) return flag(false);
         return std::nullopt;
     }
     if (const GsettingsKey* k = gsettingsKey(tools, setting)) {
-        if (text == QString::fromLatin1(k->onValue)) return true;
-        if (text.isEmpty()) return std::nullopt;
+        if (text.isEmpty() || text.contains(QLatin1Char('\n'))) return std::nullopt;
         // Any other value (GNOME's 'prefer-light', say) is not the setting's "on".
-        return false;
+        return DesktopValue{text == QString::fromLatin1(k->onValue), text};
     }
     if (setting == DesktopSetting::darkStyle && tools.programs.contains(kPlasmaScheme)) {
-        for (const QString& line : text.split(QLatin1Char('\n')))
-            if (line.contains(QStringLiteral("(current color scheme)")))
-                return line.contains(QStringLiteral("Dark"), Qt::CaseInsensitive);
+        const QString current = QStringLiteral("(current color scheme)");
+        for (QString line : text.split(QLatin1Char('\n'))) {
+            if (!line.contains(current)) continue;
+            line.remove(current);
+            line = line.trimmed();
+            if (line.startsWith(QLatin1Char('*'))) line = line.mid(1).trimmed();
+            if (line.isEmpty()) return std::nullopt;
+            return DesktopValue{line.contains(QStringLiteral("Dark"), Qt::CaseInsensitive), line};
+        }
         return std::nullopt;
     }
     return std::nullopt;
@@ -126,7 +146,7 @@ bool CommandDesktopSettings::offers(DesktopSetting setting) const {
     return desktopWriteCommand(tools_, setting, true).has_value();
 }
 
-void CommandDesktopSettings::read(DesktopSetting setting, std::function<void(std::optional<bool>)> done) {
+void CommandDesktopSettings::read(DesktopSetting setting, std::function<void(std::optional<DesktopValue>)> done) {
     const auto command = desktopReadCommand(tools_, setting);
     if (!command || !processes_) {
         done(std::nullopt);
@@ -140,7 +160,16 @@ void CommandDesktopSettings::read(DesktopSetting setting, std::function<void(std
 }
 
 void CommandDesktopSettings::write(DesktopSetting setting, bool on, std::function<void(const QString& error)> done) {
-    const auto command = desktopWriteCommand(tools_, setting, on);
+    runWrite(desktopWriteCommand(tools_, setting, on), std::move(done));
+}
+
+void CommandDesktopSettings::restore(DesktopSetting setting, const DesktopValue& value,
+                                     std::function<void(const QString& error)> done) {
+    runWrite(desktopRestoreCommand(tools_, setting, value), std::move(done));
+}
+
+void CommandDesktopSettings::runWrite(const std::optional<DesktopCommand>& command,
+                                      std::function<void(const QString& error)> done) {
     if (!command || !processes_) {
         done(QStringLiteral("not available on this desktop"));
         return;

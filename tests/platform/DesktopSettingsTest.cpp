@@ -48,29 +48,51 @@ TEST(DesktopSettingsTest, AvailabilityFollowsTheToolsPresent) {
     }
 }
 
-TEST(DesktopSettingsTest, ReadingTellsOnFromOffAndUnknown) {
+// What is read is the value itself, and the command that puts it back writes exactly that.
+TEST(DesktopSettingsTest, WhatIsReadIsPutBackAsItWas) {
     using S = DesktopSetting;
-    const DesktopTools gnome{{"wpctl", "gsettings"}, {kColorScheme}};
+    const DesktopTools gnome{{"wpctl", "gsettings"}, {kColorScheme, kBanners}};
     const DesktopTools pulse{{"pactl", "plasma-apply-colorscheme"}, {}};
+    const DesktopCommand none;
     const struct {
         const DesktopTools* tools;
         S setting;
         const char* output;
-        std::optional<bool> on;
+        std::optional<DesktopValue> value;
+        DesktopCommand putBack;
     } cases[] = {
-        {&gnome, S::audioMuted, "Volume: 0.40 [MUTED]\n", true},
-        {&gnome, S::audioMuted, "Volume: 0.40\n", false},
-        {&gnome, S::audioMuted, "", std::nullopt},
-        {&pulse, S::audioMuted, "Mute: yes\n", true},
-        {&pulse, S::audioMuted, "Mute: no\n", false},
-        {&gnome, S::darkStyle, "'prefer-dark'\n", true},
-        {&gnome, S::darkStyle, "'prefer-light'\n", false},
-        {&pulse, S::darkStyle, " * BreezeDark (current color scheme)\n * BreezeLight\n", true},
-        {&pulse, S::darkStyle, " * BreezeDark\n * BreezeLight (current color scheme)\n", false},
-        {&pulse, S::darkStyle, "nothing\n", std::nullopt},
+        {&gnome, S::audioMuted, "Volume: 0.40 [MUTED]\n", DesktopValue{true, "1"},
+         {"wpctl", {"set-mute", "@DEFAULT_AUDIO_SINK@", "1"}}},
+        {&gnome, S::audioMuted, "Volume: 0.40\n", DesktopValue{false, "0"},
+         {"wpctl", {"set-mute", "@DEFAULT_AUDIO_SINK@", "0"}}},
+        {&gnome, S::audioMuted, "", std::nullopt, none},
+        {&pulse, S::audioMuted, "Mute: yes\n", DesktopValue{true, "1"}, {"pactl", {"set-sink-mute", "@DEFAULT_SINK@", "1"}}},
+        {&pulse, S::audioMuted, "Mute: no\n", DesktopValue{false, "0"}, {"pactl", {"set-sink-mute", "@DEFAULT_SINK@", "0"}}},
+        {&gnome, S::darkStyle, "'prefer-dark'\n", DesktopValue{true, "'prefer-dark'"},
+         {"gsettings", {"set", "org.gnome.desktop.interface", "color-scheme", "'prefer-dark'"}}},
+        {&gnome, S::darkStyle, "'prefer-light'\n", DesktopValue{false, "'prefer-light'"},
+         {"gsettings", {"set", "org.gnome.desktop.interface", "color-scheme", "'prefer-light'"}}},
+        {&gnome, S::darkStyle, "'default'\n", DesktopValue{false, "'default'"},
+         {"gsettings", {"set", "org.gnome.desktop.interface", "color-scheme", "'default'"}}},
+        {&gnome, S::darkStyle, "\n", std::nullopt, none},
+        {&gnome, S::notificationsPaused, "false\n", DesktopValue{true, "false"},
+         {"gsettings", {"set", "org.gnome.desktop.notifications", "show-banners", "false"}}},
+        {&pulse, S::darkStyle, " * BreezeDark (current color scheme)\n * BreezeLight\n", DesktopValue{true, "BreezeDark"},
+         {"plasma-apply-colorscheme", {"BreezeDark"}}},
+        {&pulse, S::darkStyle, " * BreezeDark\n * Oxygen Cold (current color scheme)\n", DesktopValue{false, "Oxygen Cold"},
+         {"plasma-apply-colorscheme", {"Oxygen Cold"}}},
+        {&pulse, S::darkStyle, "nothing\n", std::nullopt, none},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(desktopReadResult(*c.tools, c.setting, c.output), c.on) << c.output;
+    for (const auto& c : cases) {
+        const std::optional<DesktopValue> value = desktopReadResult(*c.tools, c.setting, c.output);
+        EXPECT_EQ(value, c.value) << c.output;
+        if (value) {
+            EXPECT_EQ(desktopRestoreCommand(*c.tools, c.setting, *value), c.putBack) << c.output;
+        }
+    }
+    // A value that could not be read puts back the plain other state.
+    EXPECT_EQ(desktopRestoreCommand(gnome, S::darkStyle, DesktopValue{false, {}}),
+              (DesktopCommand{"gsettings", {"set", "org.gnome.desktop.interface", "color-scheme", "default"}}));
 }
 
 // The probe looks for the programs and asks gsettings which keys it can write, once.

@@ -49,13 +49,22 @@ bool X11NotificationInhibit::offers(DesktopSetting setting) const {
     return tools_->offers(setting) || inhibits(setting);
 }
 
-void X11NotificationInhibit::read(DesktopSetting setting, std::function<void(std::optional<bool>)> done) {
+void X11NotificationInhibit::read(DesktopSetting setting, std::function<void(std::optional<DesktopValue>)> done) {
     if (!inhibits(setting)) {
         tools_->read(setting, std::move(done));
         return;
     }
     // Only this app's own inhibition: what leaving puts back is never another app's.
-    done(cookie_.has_value());
+    done(DesktopValue{cookie_.has_value(), {}});
+}
+
+void X11NotificationInhibit::restore(DesktopSetting setting, const DesktopValue& value,
+                                     std::function<void(const QString& error)> done) {
+    if (!inhibits(setting)) {
+        tools_->restore(setting, value, std::move(done));
+        return;
+    }
+    write(setting, value.on, std::move(done));
 }
 
 void X11NotificationInhibit::write(DesktopSetting setting, bool on, std::function<void(const QString& error)> done) {

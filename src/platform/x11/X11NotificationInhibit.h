@@ -22,8 +22,10 @@ public:
     void probe(std::function<void()> done = {});
 
     bool offers(DesktopSetting setting) const override;
-    void read(DesktopSetting setting, std::function<void(std::optional<bool>)> done) override;
+    void read(DesktopSetting setting, std::function<void(std::optional<DesktopValue>)> done) override;
     void write(DesktopSetting setting, bool on, std::function<void(const QString& error)> done) override;
+    void restore(DesktopSetting setting, const DesktopValue& value,
+                 std::function<void(const QString& error)> done) override;
 
 private:
     bool inhibits(DesktopSetting setting) const;

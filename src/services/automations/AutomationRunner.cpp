@@ -111,7 +111,8 @@ void AutomationRunner::runGroup(const QString& group, qint64 spaceID) {
 }
 
 void AutomationRunner::execute(const SpaceAutomation& automation) {
-    say(QStringLiteral("Executing: %1 - %2").arg(label(automation.type), automation.displayName()));
+    const QuickAction* quick = quickActionOf(automation);
+    say(QStringLiteral("Executing: %1 - %2").arg(quick ? quick->name : label(automation.type), automation.displayName()));
     postToast(automation.displayName(), automation.toastIcon());
 
     const QMap<QString, QString>& config = automation.config;

@@ -114,11 +114,14 @@ private:
     // Carries out a quick action's script automation through the desktop's settings; false
     // when the automation is not one (it then runs as stored).
     bool runOnDesktop(const SpaceAutomation& automation);
+    // The quick action a script automation is, run as it was added; none for any other.
+    static const QuickAction* quickActionOf(const SpaceAutomation& automation);
 
     platform::Platform& platform_;
     int runningCount_ = 0;
-    // What a restoring quick action found before it changed the setting, by its name.
-    QHash<QString, bool> settingBefore_;
+    // What a quick action found before it changed the setting, by its name; only while the
+    // change it made stands.
+    QHash<QString, platform::DesktopValue> settingBefore_;
 };
 
 }  // namespace wendlow

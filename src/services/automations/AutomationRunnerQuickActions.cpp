@@ -81,22 +81,21 @@ const QList<AutomationRunner::QuickAction>& AutomationRunner::quickActions() {
 
 namespace {
 
-// The quick actions that change a desktop setting where the desktop has it: the value On
-// Enter, and whether On Exit puts back what was there (else it sets the other value).
+// The quick actions that change a desktop setting where the desktop has it, and the value
+// each sets On Enter. On Exit puts back what On Enter found.
 struct DesktopQuickAction {
     const char* name;
     platform::DesktopSetting setting;
     bool onEnter;
-    bool restores;
 };
 
 constexpr DesktopQuickAction kDesktopQuickActions[] = {
-    {"Mute", platform::DesktopSetting::audioMuted, true, true},
-    {"Unmute", platform::DesktopSetting::audioMuted, false, true},
-    {"Dark Mode", platform::DesktopSetting::darkStyle, true, true},
-    {"Light Mode", platform::DesktopSetting::darkStyle, false, true},
-    {"Focus Mode", platform::DesktopSetting::notificationsPaused, true, false},
-    {"Night Shift", platform::DesktopSetting::nightLight, true, false},
+    {"Mute", platform::DesktopSetting::audioMuted, true},
+    {"Unmute", platform::DesktopSetting::audioMuted, false},
+    {"Dark Mode", platform::DesktopSetting::darkStyle, true},
+    {"Light Mode", platform::DesktopSetting::darkStyle, false},
+    {"Focus Mode", platform::DesktopSetting::notificationsPaused, true},
+    {"Night Shift", platform::DesktopSetting::nightLight, true},
 };
 
 const DesktopQuickAction* desktopQuickAction(const QString& name) {
@@ -121,43 +120,52 @@ QList<AutomationRunner::QuickAction> AutomationRunner::offeredQuickActions() con
     return offered;
 }
 
+const AutomationRunner::QuickAction* AutomationRunner::quickActionOf(const SpaceAutomation& automation) {
+    if (automation.type != AutomationType::runScript) return nullptr;
+    const QString name = automation.config.value(QStringLiteral("typeName"));
+    const QString script = automation.config.value(QStringLiteral("script"));
+    for (const QuickAction& a : quickActions())
+        if (a.name == name && (script == a.onEnterScript || script == a.onExitScript)) return &a;
+    return nullptr;
+}
+
 bool AutomationRunner::runOnDesktop(const SpaceAutomation& automation) {
     platform::DesktopSettings* desktop = platform_.desktopSettings;
     if (!desktop) return false;
-    const QString name = automation.config.value(QStringLiteral("typeName"));
-    const QString script = automation.config.value(QStringLiteral("script"));
-    const auto action = std::find_if(quickActions().cbegin(), quickActions().cend(),
-                                     [&name](const QuickAction& a) { return a.name == name; });
     // A user's own script, or one edited after it was added, runs as written.
-    if (name == kPomodoro || action == quickActions().cend() ||
-        (script != action->onEnterScript && script != action->onExitScript))
-        return false;
+    const QuickAction* action = quickActionOf(automation);
+    if (!action || action->name == kPomodoro) return false;
+    const QString name = action->name;
     const DesktopQuickAction* d = desktopQuickAction(name);
     if (!d || !desktop->offers(d->setting)) {
         fail(this, QStringLiteral("%1 is not available on this desktop").arg(name));
         return true;
     }
-    const bool entering = script == action->onEnterScript;
     QPointer<AutomationRunner> self(this);
-    const auto written = [self, name](const QString& error) {
+    const auto finished = [self, name](const QString& error) {
         if (!error.isEmpty()) fail(self, QStringLiteral("%1 failed: %2").arg(name, error));
         if (self) self->changeRunningCount(-1);
     };
+    if (automation.config.value(QStringLiteral("script")) != action->onEnterScript) {
+        // Only a change this action made is undone: leaving a Space it never changed sends nothing.
+        if (!settingBefore_.contains(name)) return true;
+        changeRunningCount(+1);
+        desktop->restore(d->setting, settingBefore_.take(name), finished);
+        return true;
+    }
     changeRunningCount(+1);
-    if (!entering) {
-        // Unknown (entered before a restart, or unreadable): the other value.
-        bool value = !d->onEnter;
-        if (d->restores && settingBefore_.contains(name)) value = settingBefore_.take(name);
-        desktop->write(d->setting, value, written);
-        return true;
-    }
-    if (!d->restores) {
-        desktop->write(d->setting, d->onEnter, written);
-        return true;
-    }
-    desktop->read(d->setting, [self, desktop, d, name, written](std::optional<bool> before) {
-        if (self && before) self->settingBefore_.insert(name, *before);
-        desktop->write(d->setting, d->onEnter, written);
+    desktop->read(d->setting, [self, desktop, d, name, finished](std::optional<platform::DesktopValue> before) {
+        // Already so: nothing to change, nothing to put back later.
+        if (before && before->on == d->onEnter) {
+            finished({});
+            return;
+        }
+        desktop->write(d->setting, d->onEnter, [self, name, before, d, finished](const QString& error) {
+            // Unreadable before: leaving sets the other state.
+            if (error.isEmpty() && self && !self->settingBefore_.contains(name))
+                self->settingBefore_.insert(name, before.value_or(platform::DesktopValue{!d->onEnter, {}}));
+            finished(error);
+        });
     });
     return true;
 }

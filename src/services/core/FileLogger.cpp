@@ -52,6 +52,10 @@ std::optional<std::int64_t> fileSize(const QByteArray& path) {
 
 FileLogger::Setup setupFromPlatform() {
     FileLogger::Setup setup;
+    // A line logged before the desktop is known (a warning of Qt's start, say) still opens the
+    // log with the version this program was built as.
+    setup.version = QStringLiteral(WENDLOW_VERSION_STRING);
+    setup.build = QStringLiteral(WENDLOW_BUILD_NUMBER);
     if (platform::Platform::hasCurrent()) {
         const platform::Platform& p = platform::Platform::current();
         setup.folder = p.folders.logs;

@@ -85,6 +85,8 @@ public:
     // The overlays; the app installs the views' factory. Not owned.
     void setOverlayFactory(DragOverlayFactory* factory) { overlayFactory_ = factory; }
     DragOverlayFactory* overlayFactory() const { return overlayFactory_; }
+    // The preview's hint for a drag activation ("tap" or "hold"), its key named as the desktop does.
+    static QString previewHint(const QString& dragActivation);
 
     // One "[WindowDragTrace]" line naming the gesture, the generation and the candidate.
     void trace(const QString& message) const;

@@ -1,6 +1,7 @@
 // Drop targets and the preview: which zone or cell the pointer designates during a drag, and
 // the preview panel and zone guide that show it.
 
+#include "platform/KeyFormatter.h"
 #include "services/windowlayout/DropZones.h"
 #include "services/layoutmodel/GridGeometry.h"
 #include "services/windowlayout/WindowTilingDragController.h"
@@ -86,10 +87,15 @@ void WindowTilingDragController::updatePreview() {
 void WindowTilingDragController::ensurePreview() {
     if (preview_ || !overlayFactory_) return;
     // The hint is chosen once, when the preview is built.
-    const bool tap = WindowTilingManager::shared().dragActivation() == QLatin1String("tap");
-    preview_ = overlayFactory_->makePreview(
-        tap ? QStringLiteral("Release mouse to place  \u00B7  Release \u2318 to switch  \u00B7  Esc exits")
-            : QStringLiteral("Release to place  \u00B7  Esc to cancel"));
+    preview_ = overlayFactory_->makePreview(previewHint(WindowTilingManager::shared().dragActivation()));
+}
+
+QString WindowTilingDragController::previewHint(const QString& dragActivation) {
+    // A tap of the key switches between the screen's zones and the grid while the mouse is held.
+    if (dragActivation == QLatin1String("tap"))
+        return platform::KeyFormatter::current().text(
+            QStringLiteral("Release mouse to place  \u00B7  Tap \u2318 to switch  \u00B7  Esc exits"));
+    return QStringLiteral("Release to place  \u00B7  Esc to cancel");
 }
 
 void WindowTilingDragController::showPreview(const QString& title, const QRectF& frame) {

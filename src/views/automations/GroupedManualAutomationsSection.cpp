@@ -57,7 +57,7 @@ GroupedManualAutomationsSection::GroupedManualAutomationsSection(const QList<Spa
     titles->setSpacing(1);
     titles->addWidget(automationLabel(QStringLiteral("On Click"), 13, 600, qColor(AppColors::textPrimary())));
     auto* hint = automationLabel(
-        QStringLiteral("Run these from the menu bar: click the Wendlow icon, then press \u25B6 next to the group"), 10.5,
+        QStringLiteral("Run these from the system tray: click the Wendlow icon, then press \u25B6 next to the group"), 10.5,
         400, qColor(AppColors::textSecondary()));
     hint->setWordWrap(true);
     titles->addWidget(hint);

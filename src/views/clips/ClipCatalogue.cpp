@@ -18,8 +18,8 @@ ClipInfo clipInfo(const QString& clip) {
     };
     static const Entry entries[] = {
         {"1-switch-spaces", "Switch in milliseconds", "Jump to any Space from the Quick Switcher."},
-        // The other desktop's overview is the desktop overview here.
-        {"2-name-spaces", "Name your Spaces", "Real names in the menu bar and the desktop overview."},
+        // Where the names show on every desktop here.
+        {"2-name-spaces", "Name your Spaces", "Real names in the system tray and the Quick Switcher."},
         {"3-pick-layout-drag", "Drag windows into a grid", "Drop a window on a cell and it snaps in."},
         {"4-edit-grid", "Change the grid live", "Split cells and drag dividers on screen."},
         {"5-smart-arrange-swap", "Smart arrange", "Place every window at once, then swap two."},

@@ -34,8 +34,8 @@ QString sheetTitle(WelcomeArea area) {
 QString summary(WelcomeArea area, const QString& shortcut) {
     if (area == WelcomeArea::Windows)
         return QStringLiteral("Drop windows into a grid, or let Smart arrange place them all at once.");
-    // The Mission Control of the other desktop is the desktop overview here.
-    return QStringLiteral("Real names in the menu bar and the desktop overview. Jump to any Space with ") + shortcut +
+    // No desktop here shows an overview of its Spaces, so the names are promised where they show.
+    return QStringLiteral("Real names in the system tray and the Quick Switcher. Jump to any Space with ") + shortcut +
            QStringLiteral(".");
 }
 

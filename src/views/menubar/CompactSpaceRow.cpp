@@ -1,5 +1,7 @@
 #include "views/menubar/CompactSpaceRow.h"
 
+#include "platform/KeyCodes.h"
+#include "platform/KeyFormatter.h"
 #include "platform/SystemFont.h"
 #include "services/automations/ToastManager.h"
 #include "services/core/AnalyticsManager.h"
@@ -58,11 +60,24 @@ QRectF CompactSpaceRow::contentRect() const {
     return QRectF(rect()).adjusted(kOuterPad + kPadX, kPadY, -(kOuterPad + kPadX), -kPadY);
 }
 
+QString CompactSpaceRow::hintText() const {
+    return platform::KeyFormatter::current().chord(platform::Modifier::Control,
+                                                   QString::number(values_.space.indexOnDisplay));
+}
+
+QFont CompactSpaceRow::hintFont() { return platform::systemFont(FontSpec{9, 500, FontDesign::Monospaced}); }
+
+double CompactSpaceRow::slotWidth() const {
+    // The key hint may reach 8 points into the gap before its slot; a longer one widens the slot.
+    if (!showsHint()) return kSlot;
+    return std::max(kSlot, std::ceil(QFontMetricsF(hintFont()).horizontalAdvance(hintText())) - 8);
+}
+
 double CompactSpaceRow::nameWidth(int width) const {
     double w = width - 2 * (kOuterPad + kPadX) - kBadge - kSpacing;
     if (values_.hasNote) w -= 8 + kSpacing;
     if (values_.openTodos >= 1) w -= 24 + kSpacing;
-    if (hasCustomName() || showsHint()) w -= kSlot + kSpacing;
+    if (hasCustomName() || showsHint()) w -= slotWidth() + kSpacing;
     if (values_.isCurrent) w -= 6 + kSpacing;
     return std::max(20.0, w);
 }
@@ -230,16 +245,17 @@ void CompactSpaceRow::paintEvent(QPaintEvent*) {
         right -= 6 + kSpacing;
     }
     if (hasCustomName() || showsHint()) {
-        const QRectF slot(right - kSlot, midY - 8, kSlot, 16);
+        const QRectF slot(right - slotWidth(), midY - 8, slotWidth(), 16);
         if (showsHint() && !showsResetButton()) {
-            p.setFont(platform::systemFont(FontSpec{9, 500, FontDesign::Monospaced}));
+            p.setFont(hintFont());
             p.setPen(colors_.textTertiary);
             p.drawText(slot.adjusted(-8, 0, 0, 0), Qt::AlignRight | Qt::AlignVCenter,
-                       QStringLiteral("\u2303%1").arg(index));
+                       hintText());
         }
         if (showsResetButton())
-            SymbolImages::draw(p, slot, QStringLiteral("arrow.counterclockwise"), 9, 500, colors_.textTertiary);
-        right -= kSlot + kSpacing;
+            SymbolImages::draw(p, QRectF(right - kSlot, midY - 8, kSlot, 16), QStringLiteral("arrow.counterclockwise"), 9,
+                               500, colors_.textTertiary);
+        right -= slotWidth() + kSpacing;
     }
 
     // Name, then the marks after it.

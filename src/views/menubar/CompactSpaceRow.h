@@ -34,6 +34,8 @@ public:
     void setHovered(bool hovered);
     bool hasCustomName() const;
     bool showsHint() const { return values_.space.indexOnDisplay <= 9; }
+    // The key hint drawn at the right edge ("Ctrl+2"), as the desktop names keys.
+    QString hintText() const;
     bool showsResetButton() const { return hovered_ && hasCustomName(); }
     // The reset button's rectangle; empty while it is not shown.
     QRect resetRect() const;
@@ -72,6 +74,8 @@ protected:
 private:
     QRectF contentRect() const;
     double nameWidth(int width) const;
+    static QFont hintFont();
+    double slotWidth() const;
 
     Values values_;
     MenuBarColors colors_;

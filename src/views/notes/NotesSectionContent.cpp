@@ -183,7 +183,7 @@ NotesSectionContent::NotesSectionContent(QWidget* parent) : SettingsPage(parent)
     nubsOptions.detail = QStringLiteral("Click it to reopen a note");
     nubsOptions.info = QStringLiteral(
         "Closed notes leave a small colored handle on the right screen edge. Click it to reopen the note. Off: "
-        "reopen it with the shortcut, the Quick Switcher or the menu bar.");
+        "reopen it with the shortcut, the Quick Switcher or the system tray.");
     nubsRow_ = new SettingsSwitchRow(QStringLiteral("Edge handle for docked notes"), settings.noteNubsEnabled(), nubsOptions);
     connect(nubsRow_, &SettingsSwitchRow::toggled, this, [](bool on) { SettingsManager::shared().setNoteNubsEnabled(on); });
     connect(&settings, &SettingsManager::noteNubsEnabledChanged, this,

@@ -51,7 +51,7 @@ QString title(MoreFeature feature) {
     case MoreFeature::Notes:
         return QStringLiteral("Notes per Space");
     case MoreFeature::MissionControl:
-        return QStringLiteral("Names in the desktop overview");
+        return QStringLiteral("Name labels on your Spaces");
     case MoreFeature::Automations:
         return QStringLiteral("Automations");
     case MoreFeature::Setups:
@@ -66,8 +66,8 @@ QString description(MoreFeature feature) {
         return keyText(QStringLiteral("Each Space gets its own note or to-do list. It shows up when you switch to that Space. "
                               "In the Quick Switcher, ⌘T starts a new note."));
     case MoreFeature::MissionControl:
-        return QStringLiteral("Your Space names appear on the previews in the desktop overview, instead of Desktop 1, "
-                              "Desktop 2, Desktop 3.");
+        return QStringLiteral("A label with its name on each Space, so a pager that pictures your Spaces shows which is "
+                              "which instead of Desktop 1, Desktop 2, Desktop 3.");
     case MoreFeature::Automations:
         return QStringLiteral("Run an action or a script when you enter, leave or click a Space. For example: open "
                               "your chat app whenever you switch to Work.");

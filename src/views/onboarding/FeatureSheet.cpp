@@ -105,7 +105,7 @@ QList<FeatureSheet::Feature> FeatureSheet::features(WelcomeArea area) {
     if (area == WelcomeArea::Spaces)
         return {
             {QStringLiteral("Names everywhere"),
-             QStringLiteral("Your names in the system tray, the Quick Switcher and the desktop overview."),
+             QStringLiteral("Your names in the system tray, the Quick Switcher and the Space views."),
              QStringLiteral("2-name-spaces")},
             {QStringLiteral("Icons & colors"),
              QStringLiteral("An emoji, symbol or color for each Space, so you spot it at a glance."),

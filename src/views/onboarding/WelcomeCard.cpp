@@ -170,7 +170,7 @@ QString WelcomeCard::headline(WelcomeArea area) {
 
 QStringList WelcomeCard::checks(WelcomeArea area) {
     if (area == WelcomeArea::Spaces)
-        return {QStringLiteral("Names in the overview and the tray"), QStringLiteral("Icons and colors for every Space"),
+        return {QStringLiteral("Names in the tray and the switcher"), QStringLiteral("Icons and colors for every Space"),
                 QStringLiteral("Automations when you enter a Space"), QStringLiteral("Jump back with one shortcut")};
     return {QStringLiteral("Smart arrange that learns your setup"), QStringLiteral("Your own layouts, windows sort themselves"),
             QStringLiteral("New windows snap into their cell"), QStringLiteral("Change the grid right on your screen")};

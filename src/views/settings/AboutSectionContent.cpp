@@ -156,14 +156,14 @@ const QList<GuideFeature>& GuideFeature::all() {
         {QUuid::createUuid(), QStringLiteral("Time tracking"), QStringLiteral("See how long you spend on each Space."),
          {QStringLiteral("Turn on time tracking under Time Tracking."),
           QStringLiteral("Work as usual. Wendlow adds up the time per Space on every display."),
-          QStringLiteral("Open the menu bar dropdown and choose Usage for today's totals, or Sessions for your work "
+          QStringLiteral("Open the tray dropdown and choose Usage for today's totals, or Sessions for your work "
                          "sessions.")},
          std::nullopt},
         {QUuid::createUuid(), QStringLiteral("Adding a Space"), QStringLiteral("Create a new desktop Space."),
          {QStringLiteral("Open your desktop's workspace settings, or the menu of its workspace switcher."),
           QStringLiteral("Add a workspace, or raise the number of workspaces."),
-          QStringLiteral("The new Space shows up in the menu bar dropdown and the Quick Switcher."),
-          keyText(QStringLiteral("Rename it in Wendlow: click its name in the menu bar, or press ⌘↵ in the Quick Switcher."))},
+          QStringLiteral("The new Space shows up in the tray dropdown and the Quick Switcher."),
+          keyText(QStringLiteral("Rename it in Wendlow: click its name in the tray dropdown, or press ⌘↵ in the Quick Switcher."))},
          std::nullopt},
     };
     return features;

@@ -55,9 +55,9 @@ GeneralTabContent::GeneralTabContent(QWidget* parent) : SettingsPage(parent) {
     auto* startup = new SettingsGroup(QStringLiteral("Startup"), framedGroup(QStringLiteral("Start Wendlow when you log in.")));
     launchAtLogin_ = new SettingsSwitchRow(
         QStringLiteral("Launch at login"), store.launchAtLogin(),
-        rowOptions(QStringLiteral("Starts quietly in the menu bar"),
+        rowOptions(QStringLiteral("Starts quietly in the system tray"),
                    QStringLiteral("Wendlow starts automatically when you log in to your computer. It runs in the "
-                                  "menu bar with no window or taskbar entry.")));
+                                  "system tray with no window or taskbar entry.")));
     startup->addRow(launchAtLogin_);
     addGroup(startup);
 

@@ -25,7 +25,7 @@ namespace {
 QList<HelpItemText> spacesItems() {
     return {
         {QStringLiteral("textformat"), QStringLiteral("Names, colors and icons"),
-         QStringLiteral("Give each Space a name, a color and an icon under Your Spaces. They show in the menu bar, "
+         QStringLiteral("Give each Space a name, a color and an icon under Your Spaces. They show in the system tray, "
                         "the Quick Switcher and the Space views.")},
         {QStringLiteral("magnifyingglass"), QStringLiteral("Quick Switcher"),
          keyText(QStringLiteral("Open it with its shortcut, type a few letters and press Return to jump to a Space. ⌘1 and "
@@ -47,8 +47,8 @@ QList<HelpItemText> spacesItems() {
          QStringLiteral("Wendlow numbers your Spaces in the order your desktop lists its workspaces. If your desktop "
                         "can reorder workspaces by recent use, turn that off in its settings. Otherwise your Spaces "
                         "move around and the numbers stop matching.")},
-        {QStringLiteral("menubar.rectangle"), QStringLiteral("Menu bar"),
-         QStringLiteral("Choose how the current Space shows in the menu bar, under ") +
+        {QStringLiteral("menubar.rectangle"), QStringLiteral("Tray"),
+         QStringLiteral("Choose how the current Space shows in the system tray, under ") +
              rawValue(SpaceSettingsPage::MenuBar) + QStringLiteral(".")},
     };
 }

@@ -27,7 +27,7 @@ constexpr std::array<SectionRow, 8> kSections{{
 }};
 
 constexpr std::array<const char*, 5> kSpacePages{
-    {"Your Spaces", "Quick Switcher", "Menu Bar & Overview", "Automations", "Shortcuts"}};
+    {"Your Spaces", "Quick Switcher", "Tray & Overview", "Automations", "Shortcuts"}};
 constexpr std::array<const char*, 5> kWindowPages{{"Arrange", "Layouts", "Dragging", "Shortcuts", "Workspaces"}};
 
 const SectionRow& row(SettingsSection section) { return kSections[static_cast<size_t>(section)]; }

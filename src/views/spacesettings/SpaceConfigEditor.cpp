@@ -1,5 +1,7 @@
 #include "views/spacesettings/SpaceConfigEditor.h"
 
+#include "platform/KeyCodes.h"
+#include "platform/KeyFormatter.h"
 #include "services/core/AppColors.h"
 #include "services/settings/SettingsManager.h"
 #include "views/common/AccessibleControls.h"
@@ -35,12 +37,13 @@ namespace {
 
 struct TabSpec {
     const char* title;
-    const char* symbol;
+    const char* symbol;   // null: the picture is a key cap
+    quint32 keyCap = 0;   // the modifier the key cap names
 };
 constexpr TabSpec tabSpecs[] = {
     {"Appearance", "paintpalette"},
     {"Windows", "rectangle.split.2x2"},
-    {"Shortcut", "command"},
+    {"Shortcut", nullptr, platform::Modifier::Command},
 };
 
 QWidget* hairline() {
@@ -153,12 +156,25 @@ SpaceConfigEditor::SpaceConfigEditor(const SpaceTracker::SpaceInfo& space, std::
             const QColor ink = selected ? tone : qColor(AppColors::textSecondary());
             const QFont font = uiFont(12, selected ? QFont::DemiBold : QFont::Medium);
             const double textWidth = QFontMetricsF(font).horizontalAdvance(b.text());
-            const double x = r.center().x() - (textWidth + 18) / 2;
-            SymbolImages::draw(p, QRectF(x, r.top(), 12, r.height()), QString::fromLatin1(tabSpecs[index].symbol), 12,
-                               500, ink);
+            const QString cap = tabKeyCap(index);
+            const QFont capFont = uiFont(9, QFont::Medium);
+            const double pictureWidth = cap.isEmpty() ? 12 : QFontMetricsF(capFont).horizontalAdvance(cap) + 8;
+            const double x = r.center().x() - (textWidth + pictureWidth + 6) / 2;
+            if (cap.isEmpty()) {
+                SymbolImages::draw(p, QRectF(x, r.top(), 12, r.height()), QString::fromLatin1(tabSpecs[index].symbol),
+                                   12, 500, ink);
+            } else {
+                const QRectF capBox(x + 0.5, r.center().y() - 7.5, pictureWidth - 1, 15);
+                p.setBrush(Qt::NoBrush);
+                p.setPen(QPen(ink, 1));
+                p.drawRoundedRect(capBox, 3.5, 3.5);
+                p.setFont(capFont);
+                p.drawText(capBox, Qt::AlignCenter, cap);
+            }
             p.setFont(font);
             p.setPen(ink);
-            p.drawText(QRectF(x + 18, r.top(), textWidth + 2, r.height()), Qt::AlignLeft | Qt::AlignVCenter, b.text());
+            p.drawText(QRectF(x + pictureWidth + 6, r.top(), textWidth + 2, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                       b.text());
         };
         connect(button, &QAbstractButton::clicked, this, [this, index] { setTab(index); });
         tabButtons_.append(button);
@@ -201,6 +217,11 @@ SpaceConfigEditor::SpaceConfigEditor(const SpaceTracker::SpaceInfo& space, std::
     });
     refreshHeader();
     showTab();
+}
+
+QString SpaceConfigEditor::tabKeyCap(int index) {
+    const quint32 mask = tabSpecs[index].keyCap;
+    return mask ? platform::KeyFormatter::current().modifier(mask) : QString();
 }
 
 QStringList SpaceConfigEditor::tabTitles() const {

@@ -26,6 +26,9 @@ public:
     int tab() const { return tab_; }
     void setTab(int tab);
     QStringList tabTitles() const;
+    // The key a tab's picture shows as a key cap ("Super" on the Shortcut tab); empty for a
+    // tab drawn with a symbol.
+    static QString tabKeyCap(int index);
     QList<QWidget*> tabButtons() const { return tabButtons_; }
     QWidget* tabContent() const { return content_; }
     QPushButton* doneButton() const { return done_; }

@@ -124,7 +124,7 @@ void SpaceDisplayPreferencesContent::buildQuickSwitcher() {
               options(QStringLiteral("Shortcut hints and notes"),
                       keyText(QStringLiteral("Shows the Quick Switcher footer hints (navigation, search, ⌘↩ rename, ⌘D dim), "
                                      "the \"Or: <shortcut>\" hint on the Last Space row, and the \"Add new desktops\" "
-                                     "note at the bottom of the menu bar dropdown. Turn off for a cleaner look.")))),
+                                     "note at the bottom of the tray dropdown. Turn off for a cleaner look.")))),
         more);
     add(bound(this, QStringLiteral("Stay open on arrow keys"), &SettingsManager::keepPopupOpenOnArrowNav,
               &SettingsManager::setKeepPopupOpenOnArrowNav, &SettingsManager::keepPopupOpenOnArrowNavChanged,
@@ -148,7 +148,7 @@ void SpaceDisplayPreferencesContent::buildQuickSwitcher() {
 }
 
 void SpaceDisplayPreferencesContent::buildMenuBar() {
-    auto* menuBar = new SettingsGroup(QStringLiteral("Menu bar"), framedGroup(QStringLiteral("What the menu bar icon shows.")));
+    auto* menuBar = new SettingsGroup(QStringLiteral("Tray"), framedGroup(QStringLiteral("What the tray icon shows.")));
     auto add = [&](SettingsGroup* group, SettingsRow* row) {
         rows_.append(row);
         group->addRow(row);
@@ -158,7 +158,7 @@ void SpaceDisplayPreferencesContent::buildMenuBar() {
                        &SettingsManager::setShowMenuBarLabel, &SettingsManager::showMenuBarLabelChanged,
                        options(QStringLiteral("Show the current Space's name"),
                                QStringLiteral("Shows the name of your current Space (for example \"Dev\" or \"Email\") "
-                                              "next to the Wendlow icon. Turn off to save menu bar space."))));
+                                              "next to the Wendlow icon. Turn off to save room in the panel."))));
     add(menuBar, bound(this, QStringLiteral("Space indicators"), &SettingsManager::showAllSpacesInMenuBar,
                        &SettingsManager::setShowAllSpacesInMenuBar, &SettingsManager::showAllSpacesInMenuBarChanged,
                        options(QStringLiteral("One mark for every Space"),
@@ -196,7 +196,7 @@ void SpaceDisplayPreferencesContent::buildMenuBar() {
                        &SettingsManager::setMinimalMenuBarIcon, &SettingsManager::minimalMenuBarIconChanged,
                        options(QStringLiteral("Only the Wendlow icon"),
                                QStringLiteral("Replaces the Space name, badges and indicators with a single monochrome "
-                                              "Wendlow icon for a cleaner menu bar."))));
+                                              "Wendlow icon for a cleaner panel."))));
     add(menuBar, bound(this, QStringLiteral("Only with several screens"), &SettingsManager::minimalMenuBarIconMultiDisplayOnly,
                        &SettingsManager::setMinimalMenuBarIconMultiDisplayOnly,
                        &SettingsManager::minimalMenuBarIconMultiDisplayOnlyChanged, options(std::nullopt, std::nullopt, true)));
@@ -220,7 +220,7 @@ void SpaceDisplayPreferencesContent::buildMenuBar() {
                              QStringLiteral("Hovering the top edge of a screen shows a small pill at the top center; it "
                                             "opens into a strip of all your Spaces. Click a Space to switch. Each screen "
                                             "shows only its own Spaces."))));
-    add(notch, bound(this, QStringLiteral("List below the menu bar"), &SettingsManager::topBarBelowMenuBar,
+    add(notch, bound(this, QStringLiteral("List below the top panel"), &SettingsManager::topBarBelowMenuBar,
                      &SettingsManager::setTopBarBelowMenuBar, &SettingsManager::topBarBelowMenuBarChanged,
                      options(QStringLiteral("Leave the top panel reachable"),
                              QStringLiteral("By default the list opens at the very top of the screen, over the top panel. "
@@ -270,7 +270,7 @@ void SpaceDisplayPreferencesContent::refresh() {
     show(QStringLiteral("Max width"), indicators);
     if (SettingsSwitchRow* numbers = switchRow(QStringLiteral("Show numbers"))) numbers->setSwitchDisabled(noShape);
     show(QStringLiteral("Only with several screens"), SettingsManager::shared().minimalMenuBarIcon());
-    show(QStringLiteral("List below the menu bar"), SettingsManager::shared().notchSpacesEnabled());
+    show(QStringLiteral("List below the top panel"), SettingsManager::shared().notchSpacesEnabled());
     const bool labelsOn = SettingsManager::shared().missionControlLabelsEnabled();
     if (labelsOn && !labels_) {
         labels_ = new MissionControlLabelsAppearanceSection;

@@ -145,7 +145,7 @@ KeyHintsFooter::KeyHintsFooter(bool windowsTab, bool dark, QWidget* parent)
 QList<std::pair<QString, QString>> KeyHintsFooter::hints(bool windowsTab) {
     const auto k = [](const char* marks) { return keyText(QString::fromUtf8(marks)); };
     if (windowsTab) return {{"↑↓", "move"}, {k("↩"), "smart arrange"}, {k("⇧↩"), "manual"}, {k("⌘↩"), "edit"}};
-    return {{"↑↓", "move"}, {k("↩"), "open"}, {"1–9", "jump"}, {k("⌘↩"), "edit"}, {"esc", "close"}};
+    return {{"↑↓", "move"}, {k("↩"), "open"}, {"1–9", "jump"}, {k("⌘↩"), "edit"}, {"Esc", "close"}};
 }
 
 QSize KeyHintsFooter::sizeHint() const {

@@ -53,7 +53,7 @@ AllLayoutsPage::AllLayoutsPage(QList<WindowGridLayout> layouts, const SwitcherTh
                                       {keyText(QStringLiteral("↩")), QStringLiteral("arrange")},
                                       {keyText(QStringLiteral("⇧↩")), QStringLiteral("manual")},
                                       {keyText(QStringLiteral("⌘↩")), QStringLiteral("edit")},
-                                      {QStringLiteral("esc"), QStringLiteral("back")}},
+                                      {QStringLiteral("Esc"), QStringLiteral("back")}},
                                      theme, this));
     changed();
 }

@@ -165,7 +165,7 @@ LayoutEditPage::LayoutEditPage(const WindowGridLayout& layout, const SwitcherThe
         footerRow->addWidget(confirmRow_);
     }
     footerRow->addStretch();
-    footerRow->addWidget(pageLabel(isCustom_ ? keyText(QStringLiteral("tab next · space toggle · ↩ save"))
+    footerRow->addWidget(pageLabel(isCustom_ ? keyText(QStringLiteral("Tab next · space toggle · ↩ save"))
                                              : keyText(QStringLiteral("space toggle · ↩ save")),
                                    12, 400, theme.textTertiary(), footer));
     body->addWidget(footer);

@@ -97,7 +97,7 @@ SwitcherPageHeader::SwitcherPageHeader(const QString& parent, const QString& tit
     row->addWidget(pageLabel(QStringLiteral("/"), 13, 400, theme.textTertiary(), this));
     row->addWidget(new ElidedLabel(title, SwitcherPalette::font(13, 600), theme.textPrimary(), Qt::ElideRight, this), 1);
     row->addSpacing(8);
-    row->addWidget(pageLabel(QStringLiteral("esc back"), 11, 400, theme.textTertiary(), this));
+    row->addWidget(pageLabel(QStringLiteral("Esc back"), 11, 400, theme.textTertiary(), this));
 }
 
 void SwitcherPageHeader::paintEvent(QPaintEvent*) {

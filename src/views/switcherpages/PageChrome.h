@@ -17,7 +17,7 @@
 namespace wendlow {
 
 // The top row of every switcher page: "‹ parent" (back), "/", the title on one line, and the
-// "esc back" hint, over a hairline.
+// "Esc back" hint, over a hairline.
 class SwitcherPageHeader : public QWidget {
     Q_OBJECT
 public:

@@ -133,7 +133,7 @@ PositionWindowPage::PositionWindowPage(const QString& appName, const QIcon& appI
     column->addWidget(list_, 1);
     column->addWidget(new PageFooter({{QStringLiteral("↑↓"), QStringLiteral("move")},
                                       {keyText(QStringLiteral("↩")), QStringLiteral("apply")},
-                                      {QStringLiteral("esc"), QStringLiteral("back")}},
+                                      {QStringLiteral("Esc"), QStringLiteral("back")}},
                                      theme, this));
     // The wide-columns setting changes the third-column pictures.
     connect(&WindowTilingManager::shared(), &WindowTilingManager::wideColumnsChanged, this, [this] {

@@ -351,7 +351,7 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
                             .arg(theme.textSecondary().name(QColor::HexArgb)));
     connect(link, &QPushButton::clicked, this, [this] { leave(SettingsSection::Automations); });
     footerRow->addWidget(link);
-    auto* hint = new QLabel(keyText(QStringLiteral("tab next · ↩ save")), footer);
+    auto* hint = new QLabel(keyText(QStringLiteral("Tab next · ↩ save")), footer);
     hint->setFont(SwitcherPalette::font(12));
     pal = hint->palette();
     pal.setColor(QPalette::WindowText, theme.textTertiary());

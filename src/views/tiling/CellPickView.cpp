@@ -4,6 +4,7 @@
 
 #include "services/core/AppColors.h"
 #include "services/windowlayout/CellPickModel.h"
+#include "views/common/KeyText.h"
 #include "views/common/Motion.h"
 #include "views/common/PanelScrollBars.h"
 #include "views/common/QtColor.h"
@@ -258,8 +259,8 @@ CellPickView::CellPickView(CellPickModel* model, double rowHeight, QWidget* pare
     auto* footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(14, 0, 14, 0);
     footerRow->setSpacing(14);
-    for (const QString& hint : {QStringLiteral("\u2191\u2193 choose"), QStringLiteral("\u21A9 place"),
-                                QStringLiteral("esc close")}) {
+    for (const QString& hint : {QStringLiteral("\u2191\u2193 choose"), keyText(QStringLiteral("\u21A9 place")),
+                                QStringLiteral("Esc close")}) {
         auto* label = new QLabel(hint, footer);
         label->setFont(systemFont(11));
         QPalette pal = label->palette();

@@ -79,9 +79,10 @@ TEST_F(X11NotificationInhibitTest, TheServersInhibitionIsHeldAndLifted) {
     EXPECT_FALSE(settings.offers(DesktopSetting::audioMuted));
 
     server_.held << 7;  // another app's inhibition
-    std::optional<bool> before;
-    settings.read(DesktopSetting::notificationsPaused, [&](std::optional<bool> on) { before = on; });
-    EXPECT_EQ(before, std::optional<bool>(false));
+    std::optional<platform::DesktopValue> before;
+    settings.read(DesktopSetting::notificationsPaused, [&](std::optional<platform::DesktopValue> value) { before = value; });
+    ASSERT_TRUE(before);
+    EXPECT_FALSE(before->on);
 
     EXPECT_EQ(written(settings, true), QString());
     EXPECT_EQ(server_.held, (QList<uint>{7, 42}));
@@ -89,6 +90,14 @@ TEST_F(X11NotificationInhibitTest, TheServersInhibitionIsHeldAndLifted) {
     EXPECT_EQ(server_.held.size(), 2);
     EXPECT_EQ(written(settings, false), QString());
     EXPECT_EQ(server_.held, (QList<uint>{7})) << "only its own is lifted";
+
+    // Putting back what was read before lifts its own again.
+    EXPECT_EQ(written(settings, true), QString());
+    std::optional<QString> error;
+    settings.restore(DesktopSetting::notificationsPaused, *before, [&](const QString& e) { error = e; });
+    ASSERT_TRUE(waitUntil([&] { return error.has_value(); }));
+    EXPECT_EQ(*error, QString());
+    EXPECT_EQ(server_.held, (QList<uint>{7}));
 }
 
 // Without a server that can inhibit, nothing is offered.

@@ -166,21 +166,28 @@ TEST_F(DesktopQuickActionsTest, OnlyWhatTheDesktopCanDoIsOffered) {
     EXPECT_EQ(runner().offeredQuickActions(), AutomationRunner::quickActions());
 }
 
-TEST_F(DesktopQuickActionsTest, MuteRestoresTheStateItFound) {
+TEST_F(DesktopQuickActionsTest, MutePutsBackTheStateItFoundAndLeavesAloneWhatItDidNotChange) {
     using Runs = QList<QPair<QString, QStringList>>;
+    const Runs read{{"wpctl", {"get-volume", "@DEFAULT_AUDIO_SINK@"}}};
+    EXPECT_TRUE(runQuickAction("Mute", AutomationTrigger::onExit).isEmpty()) << "never entered: nothing to put back";
     EXPECT_EQ(runQuickAction("Mute", AutomationTrigger::onEnter),
-              (Runs{{"wpctl", {"get-volume", "@DEFAULT_AUDIO_SINK@"}}, {"wpctl", {"set-mute", "@DEFAULT_AUDIO_SINK@", "1"}}}));
+              read + Runs({{"wpctl", {"set-mute", "@DEFAULT_AUDIO_SINK@", "1"}}}));
     EXPECT_EQ(runQuickAction("Mute", AutomationTrigger::onExit), (Runs{{"wpctl", {"set-mute", "@DEFAULT_AUDIO_SINK@", "0"}}}));
+    EXPECT_TRUE(runQuickAction("Mute", AutomationTrigger::onExit).isEmpty()) << "put back once";
 
-    muted = "Volume: 0.40 [MUTED]";  // already muted: leaving keeps it so
-    runQuickAction("Mute", AutomationTrigger::onEnter);
-    EXPECT_EQ(runQuickAction("Mute", AutomationTrigger::onExit), (Runs{{"wpctl", {"set-mute", "@DEFAULT_AUDIO_SINK@", "1"}}}));
+    muted = "Volume: 0.40 [MUTED]";  // already muted: nothing to change, nothing to put back
+    EXPECT_EQ(runQuickAction("Mute", AutomationTrigger::onEnter), read);
+    EXPECT_TRUE(runQuickAction("Mute", AutomationTrigger::onExit).isEmpty());
 
+    // Unreadable: leaving sets the other state.
     EXPECT_EQ(runQuickAction("Focus Mode", AutomationTrigger::onEnter),
-              (Runs{{"gsettings", {"set", "org.gnome.desktop.notifications", "show-banners", "false"}}}));
+              (Runs{{"gsettings", {"get", "org.gnome.desktop.notifications", "show-banners"}},
+                    {"gsettings", {"set", "org.gnome.desktop.notifications", "show-banners", "false"}}}));
     EXPECT_EQ(runQuickAction("Focus Mode", AutomationTrigger::onExit),
               (Runs{{"gsettings", {"set", "org.gnome.desktop.notifications", "show-banners", "true"}}}));
     EXPECT_EQ(runner().runningCount(), 0);
+    EXPECT_TRUE(env().logContains("Executing: Focus Mode - Enable Focus mode"));
+    EXPECT_FALSE(env().logContains("Executing: Run Script"));
 }
 
 TEST_F(DesktopQuickActionsTest, AnActionTheDesktopLacksFailsAndAFailingCommandSaysSo) {

@@ -1,5 +1,7 @@
 #include "services/core/FileLogger.h"
 
+#include "platform/Platform.h"
+#include "platform/UserFolders.h"
 #include "services/core/Log.h"
 #include "support/TestEnvironment.h"
 
@@ -100,6 +102,19 @@ TEST_F(FileLoggerTest, TheBannerNamesTheSystemItRunsOn) {
     const QStringList lines = linesOf(readFile(logPath()));
     ASSERT_GE(lines.size(), 4);
     EXPECT_TRUE(lines[3].endsWith("FileLogger(): Linux: Debian GNU/Linux 12 (bookworm)")) << lines[3].toStdString();
+}
+
+// A line logged before the desktop is installed (Qt's own start-up warnings) opens the log.
+TEST_F(FileLoggerTest, ABannerWrittenBeforeTheDesktopIsKnownStillNamesTheVersion) {
+    const QString logs = wendlow::platform::UserFolders::fromEnvironment().logs;
+    wendlow::platform::Platform::setCurrent(nullptr);
+    WLOG(QStringLiteral("early"));
+    FileLogger::drain();
+    wendlow::platform::Platform::setCurrent(&env().platform());
+    const QStringList lines = linesOf(readFile(logs + "/wendlow.log"));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[1].endsWith("FileLogger(): Version: " WENDLOW_VERSION_STRING)) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith("FileLogger(): Build: " WENDLOW_BUILD_NUMBER)) << lines[2].toStdString();
 }
 
 TEST_F(FileLoggerTest, IdenticalEntriesCollapseIntoARepeatLineStampedWithTheNextEntry) {

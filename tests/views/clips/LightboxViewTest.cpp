@@ -131,7 +131,7 @@ TEST_F(LightboxViewTest, VideoLookupAndWelcomeAreas) {
     EXPECT_FALSE(WelcomeAreas::fromRawValue(QStringLiteral("Spaces")));
     EXPECT_FALSE(WelcomeAreas::fromRawValue(QStringLiteral("notes")));
     EXPECT_EQ(WelcomeAreas::summary(WelcomeArea::Spaces, QStringLiteral("⌘0")),
-              QStringLiteral("Real names in the menu bar and the desktop overview. Jump to any Space with ⌘0."));
+              QStringLiteral("Real names in the system tray and the Quick Switcher. Jump to any Space with ⌘0."));
     EXPECT_EQ(WelcomeAreas::summary(WelcomeArea::Windows, QStringLiteral("⌘0")),
               WelcomeAreas::summary(WelcomeArea::Windows, QString()));
     EXPECT_EQ(WelcomeAreas::sheetTitle(WelcomeArea::Windows), QStringLiteral("Everything in Windows"));

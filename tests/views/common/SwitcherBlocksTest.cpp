@@ -47,7 +47,7 @@ TEST_F(SwitcherBlocksTest, BlendColors) {
 
 TEST_F(SwitcherBlocksTest, KeyBadgeLook) {
     const KeyBadge dark("⌘↩", true);
-    const KeyBadge light("esc", false);
+    const KeyBadge light("Esc", false);
     EXPECT_EQ(dark.textColor(), QColor::fromRgbF(1, 1, 1, 0.38f));
     EXPECT_EQ(light.textColor(), QColor::fromRgbF(0, 0, 0, 0.38f));
     EXPECT_EQ(dark.font().pixelSize(), 10);

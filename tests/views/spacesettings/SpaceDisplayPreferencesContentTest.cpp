@@ -59,7 +59,7 @@ TEST_F(SpaceDisplayPreferencesContentTest, DependentRowsAppearAndVanishWithTheir
     s.setMinimalMenuBarIcon(true);
     EXPECT_TRUE(shown(page, "Only with several screens"));
     s.setNotchSpacesEnabled(false);
-    EXPECT_FALSE(shown(page, "List below the menu bar"));
+    EXPECT_FALSE(shown(page, "List below the top panel"));
     EXPECT_TRUE(s.minimalMenuBarIconMultiDisplayOnly());
     EXPECT_TRUE(s.topBarBelowMenuBar());
     EXPECT_EQ(s.allSpacesNameLetters(), 3);

@@ -1,0 +1,68 @@
+#include "views/common/KeyText.h"
+
+#include "services/settings/SettingsManager.h"
+#include "services/windowlayout/WindowTilingDragController.h"
+#include "support/SpacesOnDesktop.h"
+#include "support/TestEnvironment.h"
+#include "views/menubar/CompactSpaceRow.h"
+#include "views/spacesettings/SpaceConfigEditor.h"
+
+#include <functional>
+
+namespace wendlow {
+namespace WENDLOW_UNIT {
+
+using platform::KeyFormatter;
+
+class KeyTextTest : public test::WendlowTest {
+protected:
+    void SetUp() override {
+        test::WendlowTest::SetUp();
+        test::publishSpaces(env());
+    }
+};
+
+// Every place that draws a key by itself, in each way the desktop may name keys: the words
+// carry no mark of another desktop.
+TEST_F(KeyTextTest, EveryDrawnKeyFollowsTheFormatter) {
+    const auto rowHint = [](int index) {
+        CompactSpaceRow::Values v;
+        v.space.id = 5;
+        v.space.indexOnDisplay = index;
+        v.name = SettingsManager::shared().name(5, index);
+        return CompactSpaceRow(v, MenuBarColors::forDarkMode(true), false).hintText();
+    };
+    struct Place {
+        const char* where;
+        std::function<QString()> drawn;
+        const char* symbols;
+        const char* words;
+    };
+    const Place places[] = {
+        {"tray dropdown row", [&] { return rowHint(2); }, "⌃2", "Ctrl+2"},
+        {"tray dropdown row, ninth", [&] { return rowHint(9); }, "⌃9", "Ctrl+9"},
+        {"drag caption, tap", [] { return WindowTilingDragController::previewHint(QStringLiteral("tap")); },
+         "Release mouse to place  ·  Tap ⌘ to switch  ·  Esc exits",
+         "Release mouse to place  ·  Tap Super to switch  ·  Esc exits"},
+        {"drag caption, hold", [] { return WindowTilingDragController::previewHint(QStringLiteral("hold")); },
+         "Release to place  ·  Esc to cancel", "Release to place  ·  Esc to cancel"},
+        {"Space sheet's Shortcut tab picture", [] { return SpaceConfigEditor::tabKeyCap(2); }, "⌘", "Super"},
+        {"Space sheet's other tab pictures", [] { return SpaceConfigEditor::tabKeyCap(0) + SpaceConfigEditor::tabKeyCap(1); },
+         "", ""},
+    };
+    const KeyFormatter words(KeyFormatter::Style::words);
+    const KeyFormatter symbols(KeyFormatter::Style::symbols);
+    for (const KeyFormatter* formatter : {&symbols, &words}) {
+        env().platform().keyFormatter = formatter;
+        const bool inWords = formatter == &words;
+        for (const Place& place : places) {
+            const QString drawn = place.drawn();
+            EXPECT_EQ(drawn, QString::fromUtf8(inWords ? place.words : place.symbols)) << place.where;
+            if (!inWords) continue;
+            for (const QChar mark : QStringLiteral("⌘⌥⌃⇧↩↵")) EXPECT_FALSE(drawn.contains(mark)) << place.where;
+        }
+    }
+}
+
+}  // namespace WENDLOW_UNIT
+}  // namespace wendlow
