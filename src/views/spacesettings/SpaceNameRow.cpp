@@ -266,6 +266,9 @@ void SpaceNameRow::refresh() {
     currentMarker_->setVisible(!showsJumpButton());
     badge_->setCursor(showsFullscreenIcon() ? Qt::ArrowCursor : Qt::PointingHandCursor);
     badge_->setToolTip(showsFullscreenIcon() ? QString() : QStringLiteral("Change color"));
+    // Every row has the same buttons: the Space's name tells them apart to assistive tools.
+    const QString spaceName = SettingsManager::shared().name(space_.id, space_.indexOnDisplay);
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) button->setAccessibleDescription(spaceName);
     update();
     for (QWidget* child : findChildren<PaintedButton*>()) child->update();
 }
