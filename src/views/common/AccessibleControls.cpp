@@ -1,10 +1,12 @@
 #include "views/common/AccessibleControls.h"
 
 #include "services/core/AppColors.h"
+#include "services/settings/SettingsManager.h"
 #include "views/common/QtColor.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -301,6 +303,20 @@ void stepWithArrows(const QList<QWidget*>& items, std::function<void(int index)>
     auto* stepper = new ArrowStepper(items, std::move(choose));
     stepper->setParent(items.first());
     for (QWidget* item : items) item->installEventFilter(stepper);
+}
+
+void describeControls(QWidget* root, const QString& description) {
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) button->setAccessibleDescription(description);
+    for (QComboBox* menu : root->findChildren<QComboBox*>()) menu->setAccessibleDescription(description);
+}
+
+QString spaceDescription(const SpaceTracker::SpaceInfo& space) {
+    const QString name = SettingsManager::shared().name(space.id, space.indexOnDisplay);
+    const QList<SpaceTracker::DisplayInfo>& displays = SpaceTracker::shared().allDisplays();
+    if (displays.size() < 2) return name;
+    for (const SpaceTracker::DisplayInfo& display : displays)
+        if (display.id == space.displayUUID) return name + QStringLiteral(", Display %1").arg(display.displayIndex);
+    return name;
 }
 
 void clickOnReturn(QAbstractButton* button) { button->installEventFilter(new ReturnClicker(button)); }

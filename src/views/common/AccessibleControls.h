@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/core/SpaceTracker.h"
+
 #include <QAccessible>
 #include <QRect>
 #include <QString>
@@ -64,6 +66,12 @@ void stepWithArrows(const QList<QWidget*>& items, std::function<void(int index)>
 // Return and Enter press the button while it has the focus, as Space does: a focused default
 // button answers the key a keyboard user tries first.
 void clickOnReturn(QAbstractButton* button);
+
+// Gives every button and menu under `root` the description: what they belong to, so that the
+// same buttons repeated for each Space or layout ("Edit", "Change color") are told apart.
+void describeControls(QWidget* root, const QString& description);
+// What a Space's controls belong to: its name, and its display where there are several.
+QString spaceDescription(const SpaceTracker::SpaceInfo& space);
 
 // Whether the key asks for the focused control's menu: the menu key or Shift+F10.
 bool opensMenu(const QKeyEvent* event);

@@ -8,6 +8,7 @@
 #include "services/settings/CustomIconStore.h"
 #include "services/settings/SettingsManager.h"
 #include "views/automations/SpaceAutomationEditor.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/Popover.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
@@ -266,9 +267,7 @@ void SpaceNameRow::refresh() {
     currentMarker_->setVisible(!showsJumpButton());
     badge_->setCursor(showsFullscreenIcon() ? Qt::ArrowCursor : Qt::PointingHandCursor);
     badge_->setToolTip(showsFullscreenIcon() ? QString() : QStringLiteral("Change color"));
-    // Every row has the same buttons: the Space's name tells them apart to assistive tools.
-    const QString spaceName = SettingsManager::shared().name(space_.id, space_.indexOnDisplay);
-    for (QAbstractButton* button : findChildren<QAbstractButton*>()) button->setAccessibleDescription(spaceName);
+    describeControls(this, spaceDescription(space_));
     update();
     for (QWidget* child : findChildren<PaintedButton*>()) child->update();
 }

@@ -8,6 +8,7 @@
 #include "support/TestEnvironment.h"
 #include "views/common/AccessibleControls.h"
 #include "views/onboarding/OnboardingControls.h"
+#include "views/onboarding/WelcomeCard.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -105,6 +106,14 @@ TEST_F(OnboardingViewTest, EveryPageShowsNamedControlsAndTheKeyboardNamesASpace)
                 << stop->metaObject()->className();
         }
         EXPECT_EQ(wendlow::test::unseenFocus(&view), "") << "each stop shows where the keyboard is";
+        if (page == 0) {
+            // The cards' drawn feature lines are text in the tree.
+            QStringList texts;
+            for (const wendlow::test::AccessibleNode& node : wendlow::test::accessibleTree(&view))
+                if (node.role == QAccessible::StaticText) texts << node.name;
+            for (wendlow::WelcomeArea area : {wendlow::WelcomeArea::Spaces, wendlow::WelcomeArea::Windows})
+                for (const QString& line : wendlow::WelcomeCard::checks(area)) EXPECT_TRUE(texts.contains(line)) << line.toStdString();
+        }
     }
 
     // On the Spaces page the keyboard alone names Spaces: type, Tab on to the next Space's
