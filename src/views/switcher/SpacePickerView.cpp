@@ -126,8 +126,10 @@ SpacePickerView::SpacePickerView(std::shared_ptr<SpacePickerLinks> links, const 
         const bool page = model_->page().has_value();
         pageHost_->setVisible(page);
         keyView_->setVisible(!page);
-        // The list under a page is out of sight and out of the accessibility tree at once.
+        // The list under a page is out of sight and out of the accessibility tree at once; back
+        // from the page, its chosen row is read out again.
         if (column_) column_->setVisible(!page);
+        if (page) announced_.clear();
         if (!page) {
             pendingScroll_ = SpacePickerModel::ScrollRequest{model_->selectedIndex(), true, false};
             KeyView::focusKeyView(keyView_, 0);

@@ -230,6 +230,17 @@ TEST_F(SpacePickerViewTest, EveryMoveAndTabChangeIsReadOutAsTheChosenRow) {
         EXPECT_FALSE(chosen->text(QAccessible::Name).isEmpty());
     }
 
+    // Under a page the list's rows leave the tree at once.
+    view->model().openPage(SwitcherPage::allLayouts());
+    for (const test::AccessibleNode& node : test::accessibleTree(view.get()))
+        EXPECT_FALSE(qobject_cast<SpacePickerRow*>(node.widget) || qobject_cast<WindowTabRowView*>(node.widget))
+            << node.path.toStdString();
+    log.clear();
+    view->model().closePage();
+    env().runPending();
+    EXPECT_EQ(log.of(view->rowWidget(view->model().selectedIndex()), QAccessible::Focus).size(), 1)
+        << "back from the page, the chosen row is read out again";
+
     // A rebuild that chose nothing new says nothing.
     log.clear();
     view->rebuild();
