@@ -97,7 +97,8 @@ std::string unseenFocus(QWidget* window) {
         if (drawn(window) == before) {
             QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
             const QString name = iface ? iface->text(QAccessible::Name) : widget->objectName();
-            unseen.append(QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()), name));
+            const QString className = QString::fromLatin1(widget->metaObject()->className());
+            unseen.append(QStringLiteral("%1 \"%2\"").arg(className, name));
         }
     }
     return unseen.join(QLatin1Char('\n')).toStdString();

@@ -202,7 +202,8 @@ void LightboxView::keyPressEvent(QKeyEvent* event) {
 
 void LightboxView::requestClose() {
     // The keyboard goes back to what opened the lightbox while it collapses onto it.
-    if (returnFocus_ && returnFocus_->isVisible() && !isAncestorOf(returnFocus_)) returnFocus_->setFocus(Qt::OtherFocusReason);
+    if (returnFocus_ && returnFocus_->isVisible() && !isAncestorOf(returnFocus_))
+        returnFocus_->setFocus(Qt::OtherFocusReason);
     if (onClose_) onClose_();
 }
 

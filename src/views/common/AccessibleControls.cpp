@@ -306,7 +306,8 @@ void stepWithArrows(const QList<QWidget*>& items, std::function<void(int index)>
 }
 
 void describeControls(QWidget* root, const QString& description) {
-    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) button->setAccessibleDescription(description);
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+        button->setAccessibleDescription(description);
     for (QComboBox* menu : root->findChildren<QComboBox*>()) menu->setAccessibleDescription(description);
 }
 

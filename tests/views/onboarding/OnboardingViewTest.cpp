@@ -112,7 +112,8 @@ TEST_F(OnboardingViewTest, EveryPageShowsNamedControlsAndTheKeyboardNamesASpace)
             for (const wendlow::test::AccessibleNode& node : wendlow::test::accessibleTree(&view))
                 if (node.role == QAccessible::StaticText) texts << node.name;
             for (wendlow::WelcomeArea area : {wendlow::WelcomeArea::Spaces, wendlow::WelcomeArea::Windows})
-                for (const QString& line : wendlow::WelcomeCard::checks(area)) EXPECT_TRUE(texts.contains(line)) << line.toStdString();
+                for (const QString& line : wendlow::WelcomeCard::checks(area))
+                    EXPECT_TRUE(texts.contains(line)) << line.toStdString();
         }
     }
 
