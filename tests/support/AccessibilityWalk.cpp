@@ -2,6 +2,9 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QImage>
+#include <QGraphicsEffect>
+#include <QScrollArea>
 #include <QTest>
 #include <QWidget>
 
@@ -67,6 +70,38 @@ QList<QWidget*> focusChain(QWidget* window, bool backwards, int limit) {
         visited.append(now);
     }
     return visited;
+}
+
+namespace {
+QImage drawn(QWidget* window) {
+    QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    window->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return image;
+}
+}  // namespace
+
+std::string unseenFocus(QWidget* window) {
+    const QList<QWidget*> chain = focusChain(window);
+    QStringList unseen;
+    for (QWidget* widget : chain) {
+        // Scrolled into sight first, as Tab scrolls the control it reaches.
+        for (QWidget* w = widget->parentWidget(); w && w != window; w = w->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(w)) area->ensureWidgetVisible(widget);
+        window->setFocus(Qt::OtherFocusReason);
+        if (QWidget* held = QApplication::focusWidget(); held && held != window) held->clearFocus();
+        QApplication::processEvents();
+        const QImage before = drawn(window);
+        widget->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        if (drawn(window) == before) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+            const QString name = iface ? iface->text(QAccessible::Name) : widget->objectName();
+            const QString className = QString::fromLatin1(widget->metaObject()->className());
+            unseen.append(QStringLiteral("%1 \"%2\"").arg(className, name));
+        }
+    }
+    return unseen.join(QLatin1Char('\n')).toStdString();
 }
 
 namespace {

@@ -43,7 +43,14 @@ const AccessibleNode* findNode(const QList<AccessibleNode>& tree, QAccessible::R
 // and returns the widgets the focus visited in that order.
 QList<QWidget*> focusChain(QWidget* window, bool backwards = false, int limit = 400);
 
+// The widgets of the Tab chain whose keyboard focus changes no pixel of the window, one line
+// each; empty when every one shows where the keyboard is. The focus is moved to each with Tab
+// focus, as a keyboard user moves it, and compared with the window drawn while a widget
+// outside the chain holds it.
+std::string unseenFocus(QWidget* window);
+
 // Records the accessibility events sent while it lives, as if an assistive tool listened.
+// Headless, where no bridge is active, it hears the announcements the app's own controls make.
 class AccessibleEventLog {
 public:
     struct Entry {

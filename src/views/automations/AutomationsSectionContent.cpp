@@ -149,6 +149,9 @@ AutomationLibraryRow::AutomationLibraryRow(const AutomationLibraryItem& item, co
     assign_ = assign;
     row->addWidget(assign);
     auto* edit = smallButton(QStringLiteral("Edit"));
+    // Every automation has an "Edit": its name tells them apart to assistive tools.
+    edit->setAccessibleDescription(item.automation.displayName());
+    assign->setAccessibleDescription(item.automation.displayName());
     connect(edit, &QPushButton::clicked, this, [f = actions.onEdit] {
         if (f) f();
     });
@@ -425,6 +428,7 @@ QWidget* AutomationsSectionContent::buildBySpaceRow(int index) {
         row->addLayout(texts, 1);
         const AutomationLibraryItem item = libraryItemFor(automation, id);
         auto* edit = smallButton(QStringLiteral("Edit"));
+        edit->setAccessibleDescription(automation.displayName());
         connect(edit, &QPushButton::clicked, this, [this, item] { this->edit(item); });
         row->addWidget(edit);
         auto* toggle = makeEnabledSwitch(automation.enabled);

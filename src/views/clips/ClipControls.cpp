@@ -1,5 +1,6 @@
 #include "views/clips/ClipControls.h"
 
+#include "views/common/AccessibleControls.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 #include "views/clips/ClipPlayerModel.h"
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
 
 namespace wendlow {
 
@@ -20,7 +20,9 @@ public:
     explicit PlayPauseButton(ClipPlayerModel& model) : model_(&model) {
         setFixedSize(28, 28);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
+        trackKeyboardFocus(this);
+        clickOnReturn(this);
     }
 
 protected:
@@ -33,6 +35,7 @@ protected:
         const bool playing = model_ && model_->isPlaying();
         SymbolImages::draw(p, QRectF(rect()), playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"),
                            13, 600, Qt::white);
+        if (hasKeyboardFocus(this)) drawKeyboardFocusRing(p, QRectF(rect()), 14);
     }
 
 private:
@@ -107,12 +110,8 @@ ClipControls::ClipControls(ClipPlayerModel& model, DynamicColor tint, QWidget* p
     row->addWidget(scrubber_, 1, Qt::AlignVCenter);
     row->addWidget(readout_, 0, Qt::AlignVCenter);
 
+    // Space presses the focused button (play/pause or close); the lightbox takes it otherwise.
     connect(playButton_, &QAbstractButton::clicked, this, [this] {
-        if (model_) model_->togglePlayback();
-    });
-    auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
-    space->setContext(Qt::WindowShortcut);
-    connect(space, &QShortcut::activated, this, [this] {
         if (model_) model_->togglePlayback();
     });
     for (auto signal : {&ClipPlayerModel::currentTimeChanged, &ClipPlayerModel::durationChanged,
@@ -128,8 +127,13 @@ void ClipControls::refresh() {
         readout_->setText(time);
         readout_->setFixedSize(readout_->sizeHint());
     }
-    playButton_->setToolTip(model_->isPlaying() ? QStringLiteral("Pause") : QStringLiteral("Play"));
-    playButton_->setAccessibleName(playButton_->toolTip());
+    // Refreshed with every frame's time; the name changes (and is announced) only with the state.
+    const QString action = model_->isPlaying() ? QStringLiteral("Pause") : QStringLiteral("Play");
+    if (playButton_->accessibleName() != action) {
+        playButton_->setToolTip(action);
+        playButton_->setAccessibleName(action);
+        announceNameChange(playButton_);
+    }
     playButton_->update();
     scrubber_->update();
 }

@@ -12,7 +12,7 @@ namespace wendlow {
 
 class ClipPlayerModel;
 
-// The bar under a clip in the lightbox: play/pause (also Space), a scrubber and the time.
+// The bar under a clip in the lightbox: play/pause, a scrubber and the time.
 // It takes every click on it, so none reaches the lightbox behind it.
 class ClipControls : public QWidget {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "views/clips/LightboxView.h"
 
+#include "views/common/AccessibleControls.h"
 #include "views/common/SymbolImages.h"
 #include "views/clips/ClipCatalogue.h"
 #include "views/clips/ClipControls.h"
@@ -7,6 +8,7 @@
 #include "views/clips/WelcomeArea.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,8 +27,10 @@ public:
     LightboxCloseButton() {
         setFixedSize(26, 26);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setAccessibleName(QStringLiteral("Close"));
+        trackKeyboardFocus(this);
+        clickOnReturn(this);
     }
 
 protected:
@@ -37,6 +41,7 @@ protected:
         p.setBrush(QColor(255, 255, 255, 36));
         p.drawRoundedRect(QRectF(rect()), 8, 8);
         SymbolImages::draw(p, QRectF(rect()), QStringLiteral("xmark"), 13, 600, Qt::white);
+        if (hasKeyboardFocus(this)) drawKeyboardFocusRing(p, QRectF(rect()), 8);
     }
 };
 
@@ -48,8 +53,16 @@ QRectF lerp(const QRectF& a, const QRectF& b, double t) {
 }  // namespace
 
 LightboxView::LightboxView(const QString& clip, QWidget* parent, double controlsHeight, double controlsGap)
-    : QWidget(parent), clip_(clip), controlsHeight_(controlsHeight), controlsGap_(controlsGap) {
-    setFocusPolicy(Qt::StrongFocus);
+    : QWidget(parent),
+      clip_(clip),
+      controlsHeight_(controlsHeight),
+      controlsGap_(controlsGap),
+      returnFocus_(QApplication::focusWidget()) {
+    // The keyboard goes to its controls (the focus proxy below); to assistive tools it is a
+    // dialog over the page.
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleRole(this, QAccessible::Dialog);
+    setAccessibleName(QStringLiteral("Clip"));
     if (const std::optional<QUrl> file = onboardingVideoURL(clip)) {
         video_ = new LoopingVideoView(*file, false, 0, &model_, this);
         // Clicks on the video fall through to the backdrop, which closes.
@@ -63,7 +76,27 @@ LightboxView::LightboxView(const QString& clip, QWidget* parent, double controls
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &LightboxView::requestClose);
+    // Focus given to the lightbox lands on its first control, where Space and Return act.
+    setFocusProxy(controls_ ? static_cast<QWidget*>(controls_->playButton()) : closeButton_);
     layoutChildren();
+}
+
+QList<QWidget*> LightboxView::keyboardStops() const {
+    QList<QWidget*> stops;
+    if (controls_ && controls_->isVisible()) stops.append(controls_->playButton());
+    if (closeButton_->isVisible()) stops.append(closeButton_);
+    return stops;
+}
+
+bool LightboxView::focusNextPrevChild(bool next) {
+    // The keyboard stays on the lightbox's own controls while it lies over the page.
+    const QList<QWidget*> stops = keyboardStops();
+    if (stops.isEmpty()) return true;
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    const qsizetype count = stops.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 QRectF LightboxView::targetRect(const QSizeF& size, double controlsHeight, double controlsGap) {
@@ -168,6 +201,9 @@ void LightboxView::keyPressEvent(QKeyEvent* event) {
 }
 
 void LightboxView::requestClose() {
+    // The keyboard goes back to what opened the lightbox while it collapses onto it.
+    if (returnFocus_ && returnFocus_->isVisible() && !isAncestorOf(returnFocus_))
+        returnFocus_->setFocus(Qt::OtherFocusReason);
     if (onClose_) onClose_();
 }
 

@@ -17,6 +17,7 @@ class LoopingVideoView;
 
 // One clip played large over its host: a dark backdrop, the video in the largest 16:9
 // rectangle that leaves a margin and room for the control bar, the bar, and a close button.
+// While open it keeps the keyboard on its controls; closing gives it back to what had it.
 // Collapsed (not open) the video lies on the source rectangle; every change between the two
 // follows `open`, drawn with the curve the host gives.
 class LightboxView : public QWidget {
@@ -34,6 +35,8 @@ public:
     ClipControls* controls() const { return controls_; }
     LoopingVideoView* video() const { return video_; }
     QWidget* closeButton() const { return closeButton_; }
+    // The controls Tab goes round while the lightbox is open: play/pause, then close.
+    QList<QWidget*> keyboardStops() const;
 
     void setOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
     void setSource(const QRectF& from);
@@ -54,6 +57,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void layoutChildren();
@@ -71,6 +75,8 @@ private:
     ClipControls* controls_ = nullptr;
     QWidget* closeButton_ = nullptr;
     std::function<void()> onClose_;
+    // What had the keyboard when the lightbox came; it gets it back on close.
+    QPointer<QWidget> returnFocus_;
 };
 
 }  // namespace wendlow

@@ -1,10 +1,12 @@
 #include "views/common/AccessibleControls.h"
 
 #include "services/core/AppColors.h"
+#include "services/settings/SettingsManager.h"
 #include "views/common/QtColor.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -30,6 +32,8 @@ void addDrawnStates(QAccessible::State& state, const QAccessible::State& drawn) 
     state.expandable |= drawn.expandable;
     state.expanded |= drawn.expanded;
     state.readOnly |= drawn.readOnly;
+    state.focusable |= drawn.focusable;
+    state.focused |= drawn.focused;
 }
 
 class ControlInterface : public QAccessibleWidget {
@@ -253,6 +257,22 @@ protected:
     }
 };
 
+class ReturnClicker : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || mods != Qt::NoModifier) return false;
+        auto* button = static_cast<QAbstractButton*>(watched);
+        if (button->isEnabled()) button->click();
+        return true;
+    }
+};
+
 }  // namespace
 
 QAccessible::State selectableState(bool selected) {
@@ -285,30 +305,83 @@ void stepWithArrows(const QList<QWidget*>& items, std::function<void(int index)>
     for (QWidget* item : items) item->installEventFilter(stepper);
 }
 
+void describeControls(QWidget* root, const QString& description) {
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+        button->setAccessibleDescription(description);
+    for (QComboBox* menu : root->findChildren<QComboBox*>()) menu->setAccessibleDescription(description);
+}
+
+QString spaceDescription(const SpaceTracker::SpaceInfo& space) {
+    const QString name = SettingsManager::shared().name(space.id, space.indexOnDisplay);
+    const QList<SpaceTracker::DisplayInfo>& displays = SpaceTracker::shared().allDisplays();
+    if (displays.size() < 2) return name;
+    for (const SpaceTracker::DisplayInfo& display : displays)
+        if (display.id == space.displayUUID) return name + QStringLiteral(", Display %1").arg(display.displayIndex);
+    return name;
+}
+
+void clickOnReturn(QAbstractButton* button) { button->installEventFilter(new ReturnClicker(button)); }
+
 bool opensMenu(const QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     return (mods == Qt::NoModifier && event->key() == Qt::Key_Menu) || (mods == Qt::ShiftModifier && event->key() == Qt::Key_F10);
 }
 
+namespace {
+// To assistive tools through the bridge. A handler installed with
+// QAccessible::installUpdateHandler hears it even while no bridge is active, as in a headless
+// run, where Qt itself would drop it.
+void send(QAccessibleEvent& event) {
+    if (QAccessible::isActive()) {
+        QAccessible::updateAccessibility(&event);
+        return;
+    }
+    const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(handler);
+    if (handler && event.accessibleInterface()) handler(&event);
+}
+}  // namespace
+
 void announceStateChange(QObject* object, QAccessible::State changed) {
     QAccessibleStateChangeEvent event(object, changed);
-    QAccessible::updateAccessibility(&event);
+    send(event);
 }
 
 void announceNameChange(QObject* object) {
     QAccessibleEvent event(object, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+    send(event);
 }
 
 void announceSelection(QObject* object, int index) {
     QAccessibleEvent event(object, QAccessible::Selection);
     event.setChild(index);
-    QAccessible::updateAccessibility(&event);
+    send(event);
+}
+
+void announceCurrentItem(QWidget* list, QWidget* item) {
+    if (!list || !item) return;
+    QAccessibleInterface* listInterface = QAccessible::queryAccessibleInterface(list);
+    const int child = listInterface ? listInterface->indexOfChild(QAccessible::queryAccessibleInterface(item)) : -1;
+    if (child >= 0) {
+        announceSelection(list, child);
+        QAccessibleEvent active(list, QAccessible::ActiveDescendantChanged);
+        active.setChild(child);
+        send(active);
+    }
+    QAccessibleEvent focus(item, QAccessible::Focus);
+    send(focus);
+}
+
+QAccessible::State currentItemState(bool selected, bool listHasKeys) {
+    QAccessible::State s = selectableState(selected);
+    s.focusable = true;
+    s.focused = selected && listHasKeys;
+    return s;
 }
 
 void announceAlert(QObject* object) {
     QAccessibleEvent event(object, QAccessible::Alert);
-    QAccessible::updateAccessibility(&event);
+    send(event);
 }
 
 void trackKeyboardFocus(QWidget* widget) { widget->installEventFilter(new KeyboardFocusWatcher(widget)); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/core/SpaceTracker.h"
+
 #include <QAccessible>
 #include <QRect>
 #include <QString>
@@ -7,6 +9,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QKeyEvent;
 class QPainter;
 class QRectF;
@@ -60,6 +63,16 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 // keyboard's focus: how a row of tab buttons or segments is walked from the keyboard.
 void stepWithArrows(const QList<QWidget*>& items, std::function<void(int index)> choose);
 
+// Return and Enter press the button while it has the focus, as Space does: a focused default
+// button answers the key a keyboard user tries first.
+void clickOnReturn(QAbstractButton* button);
+
+// Gives every button and menu under `root` the description: what they belong to, so that the
+// same buttons repeated for each Space or layout ("Edit", "Change color") are told apart.
+void describeControls(QWidget* root, const QString& description);
+// What a Space's controls belong to: its name, and its display where there are several.
+QString spaceDescription(const SpaceTracker::SpaceInfo& space);
+
 // Whether the key asks for the focused control's menu: the menu key or Shift+F10.
 bool opensMenu(const QKeyEvent* event);
 
@@ -68,6 +81,13 @@ void announceStateChange(QObject* object, QAccessible::State changed);
 void announceNameChange(QObject* object);
 // Announces that an item strip's current item is now `index`.
 void announceSelection(QObject* object, int index);
+// A list whose keys go to an invisible key view draws its chosen item itself: this tells
+// assistive tools that `item` is now the list's chosen, focused item (selection, active
+// descendant and focus), so the item's name is read as the keys move.
+void announceCurrentItem(QWidget* list, QWidget* item);
+// The drawn state of such an item: selectable, and focused while chosen and the keys are on
+// its list.
+QAccessible::State currentItemState(bool selected, bool listHasKeys);
 // Announces a passing message (a toast) by its text.
 void announceAlert(QObject* object);
 

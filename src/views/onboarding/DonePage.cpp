@@ -2,6 +2,7 @@
 #include "views/common/KeyText.h"
 
 #include "services/core/AppColors.h"
+#include "views/common/AccessibleControls.h"
 #include "services/settings/SettingsManager.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/common/Motion.h"
@@ -109,6 +110,8 @@ FeatureChip::FeatureChip(const QString& title, QWidget* parent) : QAbstractButto
     setText(title);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    trackKeyboardFocus(this);
+    clickOnReturn(this);
 }
 
 void FeatureChip::setSelected(bool selected) {
@@ -150,6 +153,7 @@ void FeatureChip::paintEvent(QPaintEvent*) {
     p.setFont(obFont(12, selected_ ? 600 : 400));
     p.setPen(qColor(AppColors::textPrimary()));
     p.drawText(rect(), Qt::AlignCenter, text());
+    if (hasKeyboardFocus(this)) drawKeyboardFocusRing(p, QRectF(rect()), radius);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -55,6 +55,8 @@ EdgeShadowScrollView::Overflow EdgeShadowScrollView::overflow(double offset, dou
 
 EdgeShadowScrollView::EdgeShadowScrollView(QWidget* content, int maxHeight, QWidget* parent)
     : QScrollArea(parent), maxHeight_(maxHeight) {
+    // Tab goes from one row's control to the next; the list itself is no stop of the keyboard.
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -219,6 +219,8 @@ OBButton::OBButton(const QString& title, Kind kind, std::optional<DynamicColor> 
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
+    trackKeyboardFocus(this);
+    clickOnReturn(this);
 }
 
 OBButton::Style OBButton::style() const {
@@ -319,6 +321,8 @@ void OBButton::paintEvent(QPaintEvent*) {
     p.setFont(obFont(s.font, s.weight));
     p.setPen(brighten(labelColor(), b));
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    p.setOpacity(1);
+    if (hasKeyboardFocus(this)) drawKeyboardFocusRing(p, QRectF(rect()), s.radius);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -327,6 +331,8 @@ WelcomeGetStartedButton::WelcomeGetStartedButton(const QString& title, QWidget* 
     setText(title);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    trackKeyboardFocus(this);
+    clickOnReturn(this);
 }
 
 QSize WelcomeGetStartedButton::sizeHint() const {
@@ -378,6 +384,7 @@ void WelcomeGetStartedButton::paintEvent(QPaintEvent*) {
     p.setPen(Qt::white);
     p.setFont(obFont(14, 600));
     p.drawText(pill, Qt::AlignCenter, text());
+    if (hasKeyboardFocus(this)) drawKeyboardFocusRing(p, pill.adjusted(-3, -3, 3, 3), 15);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -473,7 +480,8 @@ private:
 
 class PageScrollArea : public QScrollArea {
 public:
-    using QScrollArea::QScrollArea;
+    // The page scrolls to the control Tab reaches; the area itself is no stop of the keyboard.
+    explicit PageScrollArea(QWidget* parent) : QScrollArea(parent) { setFocusPolicy(Qt::NoFocus); }
     CentredColumn* column = nullptr;
 
 protected:
@@ -533,6 +541,9 @@ MotionCurve CheckRow::doneAnimation() {
 
 CheckRow::CheckRow(const QString& text, bool done, double font, const DynamicColor& doneColor, QWidget* parent)
     : QWidget(parent), text_(text), done_(done), font_(font), doneColor_(doneColor) {
+    // Drawn, so its text is given to assistive tools by hand.
+    setAccessibleRole(this, QAccessible::StaticText);
+    setAccessibleName(text);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -547,6 +558,7 @@ void CheckRow::setDone(bool done) {
 void CheckRow::setText(const QString& text) {
     if (text_ == text) return;
     text_ = text;
+    setAccessibleName(text);
     updateGeometry();
     update();
 }

@@ -2,6 +2,7 @@
 
 #include "services/core/AppColors.h"
 #include "services/settings/SettingsManager.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/QtColor.h"
 #include "views/onboarding/OnboardingControls.h"
 
@@ -25,6 +26,9 @@ public:
     NumberTile(OnboardingSpaceRow* row) : QAbstractButton(row), row_(row) {
         setFixedSize(28, 28);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        trackKeyboardFocus(this);
+        clickOnReturn(this);
     }
 
 protected:
@@ -37,17 +41,33 @@ protected:
         p.setPen(Qt::white);
         p.setFont(obFont(12, 700, true));
         p.drawText(rect(), Qt::AlignCenter, QString::number(row_->space().indexOnDisplay));
+        if (hasKeyboardFocus(this)) drawKeyboardFocusRing(p, QRectF(rect()), 6);
     }
 
 private:
     OnboardingSpaceRow* row_;
 };
 
-class Swatch : public QAbstractButton {
+// One palette colour: a radio button named for its colour to the keyboard and to assistive
+// tools, checked while it is the Space's colour.
+class Swatch : public QAbstractButton, public AccessibleControl {
 public:
     Swatch(int index, OnboardingSpaceRow* row, QWidget* parent) : QAbstractButton(parent), index_(index), row_(row) {
         setFixedSize(24, 24);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(QString::fromLatin1(spaceColorPalette[size_t(index)].name));
+        setToolTip(accessibleName());
+        trackKeyboardFocus(this);
+        clickOnReturn(this);
+    }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::RadioButton; }
+    QAccessible::State accessibleState() const override {
+        QAccessible::State s;
+        s.checkable = true;
+        s.checked = row_->ringedSwatch() == index_;
+        return s;
     }
 
 protected:
@@ -63,6 +83,7 @@ protected:
             p.setPen(QPen(Qt::white, 2));
             p.drawEllipse(circle.adjusted(1, 1, -1, -1));
         }
+        if (hasKeyboardFocus(this)) drawKeyboardFocusRing(p, QRectF(rect()), 12);
     }
 
 private:
@@ -105,7 +126,11 @@ OnboardingSpaceRow::OnboardingSpaceRow(const SpaceTracker::SpaceInfo& space, int
     connect(&SettingsManager::shared(), &SettingsManager::spaceColorsChanged, this, [this] {
         update();
         tile_->update();
-        if (palette_) palette_->update();
+        if (!palette_) return;
+        palette_->update();
+        QAccessible::State checked;
+        checked.checked = true;
+        for (QAbstractButton* swatch : palette_->findChildren<QAbstractButton*>()) announceStateChange(swatch, checked);
     });
     refreshHere();
 }
@@ -143,20 +168,29 @@ void OnboardingSpaceRow::togglePalette() {
                                        [] { return qColor(AppColors::border()); }, this);
         popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
         popup->setAttribute(Qt::WA_TranslucentBackground);
+        setAccessibleRole(popup, QAccessible::Dialog);
+        popup->setAccessibleName(tile_->accessibleName());
         auto* grid = new QGridLayout(popup);
         grid->setContentsMargins(12, 12, 12, 12);
         grid->setHorizontalSpacing(6);
         grid->setVerticalSpacing(6);
+        QList<QWidget*> swatches;
         for (int i = 0; i < 18; ++i) {
             auto* swatch = new Swatch(i, this, popup);
             connect(swatch, &QAbstractButton::clicked, this, [this, i] { pickColor(i); });
             grid->addWidget(swatch, i / 6, i % 6);
+            swatches.append(swatch);
         }
+        // Arrows walk the colours; Space or Return picks one, Escape closes the palette.
+        stepWithArrows(swatches, [](int) {});
         palette_ = popup;
     }
     palette_->adjustSize();
     palette_->move(tile_->mapToGlobal(QPoint(tile_->width() + 4, -palette_->sizeHint().height() / 2 + 14)));
     palette_->show();
+    // The keyboard goes into the palette, on the chosen colour or the first.
+    const QList<QAbstractButton*> swatches = palette_->findChildren<QAbstractButton*>();
+    if (!swatches.isEmpty()) swatches.value(ringedSwatch().value_or(0), swatches.first())->setFocus(Qt::TabFocusReason);
 }
 
 void OnboardingSpaceRow::pickColor(int index) { SettingsManager::shared().setColorIndex(index, space_.id); }

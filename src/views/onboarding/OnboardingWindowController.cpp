@@ -5,6 +5,7 @@
 #include "services/core/QuickSwitcherAllowed.h"
 #include "services/core/Shared.h"
 #include "services/layoutmodel/OnboardingWindowNumber.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/OrdinaryWindowSurface.h"
 #include "views/common/QtColor.h"
 #include "views/onboarding/OnboardingView.h"
@@ -109,6 +110,8 @@ void OnboardingWindowController::show() {
 
     auto* window = new OnboardingWindow(this);
     window->setWindowTitle(QStringLiteral("Welcome to Wendlow"));
+    // A frame named by its title to assistive tools, not a nameless filler.
+    setAccessibleRole(window, QAccessible::Window);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, qColor(AppColors::background()));

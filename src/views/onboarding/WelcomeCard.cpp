@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "services/core/AppColors.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/Motion.h"
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
@@ -58,6 +59,8 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(QStringLiteral("Enlarge clip"));
         setAttribute(Qt::WA_Hover);
+        trackKeyboardFocus(this);
+        clickOnReturn(this);
     }
     bool hovering = false;
     QSize sizeHint() const override { return {QAbstractButton::sizeHint().width(), kHeight}; }
@@ -72,6 +75,15 @@ protected:
         QAbstractButton::enterEvent(e);
         hovering = true;
         update();
+        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->update();
+    }
+    // The frame over the clip draws the keyboard's ring.
+    void focusInEvent(QFocusEvent* e) override {
+        QAbstractButton::focusInEvent(e);
+        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->update();
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QAbstractButton::focusOutEvent(e);
         for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->update();
     }
     void leaveEvent(QEvent* e) override {
@@ -103,6 +115,7 @@ protected:
         p.setPen(QPen(box_->hovering ? obLabelColor(0.35) : qColor(AppColors::border()), 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r, 10, 10);
+        if (hasKeyboardFocus(box_)) drawKeyboardFocusRing(p, QRectF(rect()), 10);
         if (!box_->hovering) return;
         const QRectF badge(width() - 8 - 24, height() - 8 - 24, 24, 24);
         p.setPen(Qt::NoPen);
@@ -128,6 +141,8 @@ public:
     explicit SeeAllButton(QWidget* parent) : QAbstractButton(parent) {
         setText(QStringLiteral("See all features →"));
         setCursor(Qt::PointingHandCursor);
+        trackKeyboardFocus(this);
+        clickOnReturn(this);
         setFixedHeight(QFontMetrics(obFont(13, 600)).height() + 18);
     }
     bool hovering = false;
@@ -155,6 +170,7 @@ protected:
         p.setFont(obFont(13, 600));
         p.setPen(qColor(AppColors::textPrimary()));
         p.drawText(rect(), Qt::AlignCenter, text());
+        if (hasKeyboardFocus(this)) drawKeyboardFocusRing(p, QRectF(rect()), 10);
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "services/core/AppColors.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/Motion.h"
 #include "views/common/QtColor.h"
 #include "views/onboarding/OnboardingControls.h"
@@ -216,7 +217,11 @@ QPainterPath checkGlyphPath(const QRectF& rect) {
 // ---------------------------------------------------------------------------------------
 
 WelcomeCheckRow::WelcomeCheckRow(const QString& text, const DynamicColor& tint, QWidget* parent)
-    : QWidget(parent), text_(text), tint_(tint) {}
+    : QWidget(parent), text_(text), tint_(tint) {
+    // Drawn, so its text is given to assistive tools by hand.
+    setAccessibleRole(this, QAccessible::StaticText);
+    setAccessibleName(text);
+}
 
 void WelcomeCheckRow::setShown(bool shown) {
     if (shown == shown_) return;

@@ -14,6 +14,7 @@
 #include "views/onboarding/WelcomeCard.h"
 #include "views/onboarding/WelcomeLogo.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -243,7 +244,8 @@ void WelcomePage::closeLightbox() {
         self->coverCardClips();
         if (self->sheetView_) {
             self->sheetView_->setCancelEnabled(true);
-            self->sheetView_->setFocus();
+            // The clip's own button in the sheet got the keyboard back when the lightbox closed.
+            if (!self->sheetView_->isAncestorOf(QApplication::focusWidget())) self->sheetView_->setFocus();
         }
     });
 }

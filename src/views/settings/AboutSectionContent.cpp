@@ -95,9 +95,11 @@ private:
 };
 
 // A small "Watch" button for a feature clip.
-QPushButton* watchButton(const QString& clip) {
+// Every guide has one: the guide's title tells them apart to assistive tools.
+QPushButton* watchButton(const QString& clip, const QString& guide) {
     QPushButton* b = smallButton(QStringLiteral("Watch"));
     b->setToolTip(QStringLiteral("Watch a short clip"));
+    b->setAccessibleDescription(guide);
     b->setProperty("clip", clip);
     b->setObjectName(QStringLiteral("watchClip"));
     return b;
@@ -115,11 +117,11 @@ QWidget* stepBlock(int number, const QString& text) {
     return new SettingsBlock(content);
 }
 
-QWidget* clipBlock(const QString& clip) {
+QWidget* clipBlock(const QString& clip, const QString& guide) {
     auto* content = new QWidget;
     auto* line = new QHBoxLayout(content);
     line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(watchButton(clip));
+    line->addWidget(watchButton(clip, guide));
     line->addStretch(1);
     return new SettingsBlock(content);
 }
@@ -243,7 +245,7 @@ AboutSectionContent::AboutSectionContent(UpdateManager& updateManager, QWidget* 
     for (const GuideFeature& feature : GuideFeature::all()) {
         auto* guide = new SettingsGroup(feature.title, framedGroup(feature.summary));
         for (int i = 0; i < feature.steps.size(); ++i) guide->addRow(stepBlock(i + 1, feature.steps[i]));
-        if (feature.clip) guide->addRow(clipBlock(*feature.clip));
+        if (feature.clip) guide->addRow(clipBlock(*feature.clip, feature.title));
         addGroup(guide);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "services/core/AppColors.h"
 #include "services/core/Shared.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/OrdinaryWindowSurface.h"
 #include "views/common/QtColor.h"
 #include "views/settingskit/SettingsNavigator.h"
@@ -80,6 +81,8 @@ void SettingsWindowController::show(std::optional<SettingsSection> section, std:
 
     auto* window = new SettingsWindow(this);
     window->setWindowTitle(QStringLiteral("Wendlow Settings"));
+    // A frame named by its title to assistive tools, not a nameless filler.
+    setAccessibleRole(window, QAccessible::Window);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, qColor(AppColors::background()));

@@ -8,6 +8,7 @@
 #include "services/settings/CustomIconStore.h"
 #include "services/settings/SettingsManager.h"
 #include "views/automations/SpaceAutomationEditor.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/Popover.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
@@ -266,6 +267,7 @@ void SpaceNameRow::refresh() {
     currentMarker_->setVisible(!showsJumpButton());
     badge_->setCursor(showsFullscreenIcon() ? Qt::ArrowCursor : Qt::PointingHandCursor);
     badge_->setToolTip(showsFullscreenIcon() ? QString() : QStringLiteral("Change color"));
+    describeControls(this, spaceDescription(space_));
     update();
     for (QWidget* child : findChildren<PaintedButton*>()) child->update();
 }

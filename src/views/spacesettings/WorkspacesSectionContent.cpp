@@ -447,6 +447,7 @@ QWidget* WorkspacesSectionContent::buildCard(const SpaceTracker::SpaceInfo& spac
 
     body->addLayout(facts, 1);
     stack->addLayout(body);
+    describeControls(card, spaceDescription(space));
     return card;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 #include <chrono>
@@ -167,6 +168,11 @@ void KeyView::focusKeyView(QPointer<KeyView> view, int attempt) {
 QList<KeyView*> KeyView::findKeyViews(QWidget* root) {
     if (!root) return {};
     return root->findChildren<KeyView*>();
+}
+
+bool KeyView::holdsKeysFor(const QWidget* widget) {
+    const QWidget* focus = QApplication::focusWidget();
+    return widget && qobject_cast<const KeyView*>(focus) && focus->window() == widget->window();
 }
 
 bool KeyView::event(QEvent* e) {

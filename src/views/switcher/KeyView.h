@@ -71,6 +71,9 @@ public:
 
     // The key views under `root`, in child order.
     static QList<KeyView*> findKeyViews(QWidget* root);
+    // Whether a key view of the widget's window has the keyboard: the drawn list the widget
+    // belongs to is then where the keys go.
+    static bool holdsKeysFor(const QWidget* widget);
 
 protected:
     bool event(QEvent* event) override;

@@ -787,6 +787,8 @@ void SpacePickerModel::performWindowRow(const WindowTabRow& row) {
 
 void SpacePickerModel::smartArrangeAfterClosing(const WindowGridLayout& layout) {
     const std::optional<QString> display = setup_.currentScreenDisplayUUID;
+    // The arranged windows stay where they are; the keyboard goes back to the one that had it.
+    links_->setRestoreFocusOnClose();
     links_->dismiss();
     std::shared_ptr<SpacePickerLinks> links = links_;
     later(kSmartArrangeDelay, [links, layout, display] { links->smartArrange(layout, display); });

@@ -1,4 +1,6 @@
 #include "views/switcher/SpacePickerRow.h"
+
+#include "views/switcher/KeyView.h"
 #include "views/common/KeyText.h"
 
 #include "views/common/SpaceGlyph.h"
@@ -46,6 +48,10 @@ SpacePickerRow::SpacePickerRow(const Fields& fields, QWidget* parent) : QWidget(
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAccessibleName(fields.name);
+}
+
+QAccessible::State SpacePickerRow::accessibleState() const {
+    return currentItemState(fields_.isSelected, KeyView::holdsKeysFor(this));
 }
 
 QString SpacePickerRow::todoText(int openTodos) {

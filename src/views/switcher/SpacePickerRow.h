@@ -49,7 +49,7 @@ public:
     QSize sizeHint() const override;
 
     QAccessible::Role accessibleRole() const override { return QAccessible::ListItem; }
-    QAccessible::State accessibleState() const override { return selectableState(fields_.isSelected); }
+    QAccessible::State accessibleState() const override;
     QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
     void doAccessibleAction(const QString&) override {
         if (onClick) onClick();

@@ -126,6 +126,10 @@ SpacePickerView::SpacePickerView(std::shared_ptr<SpacePickerLinks> links, const 
         const bool page = model_->page().has_value();
         pageHost_->setVisible(page);
         keyView_->setVisible(!page);
+        // The list under a page is out of sight and out of the accessibility tree at once; back
+        // from the page, its chosen row is read out again.
+        if (column_) column_->setVisible(!page);
+        if (page) announced_.clear();
         if (!page) {
             pendingScroll_ = SpacePickerModel::ScrollRequest{model_->selectedIndex(), true, false};
             KeyView::focusKeyView(keyView_, 0);
@@ -147,6 +151,7 @@ void SpacePickerView::park() {
 void SpacePickerView::reopen(const SpacePickerModel::Setup& setup) {
     parked_ = false;
     shownOnce_ = false;
+    announced_.clear();
     pendingScroll_.reset();
     highlightRect_.reset();
     resize(width, int(setup.windowHeight));
@@ -255,7 +260,23 @@ void SpacePickerView::rebuild() {
         applyScroll(*pendingScroll_);
         pendingScroll_.reset();
     }
+    keyView_->setAccessibleName(listName());
+    announceChosenRow();
     update();
+}
+
+QString SpacePickerView::listName() const { return rawValue(model_->viewMode()); }
+
+void SpacePickerView::announceChosenRow() {
+    // Each move of the selection, on any tab, is read out as the row now chosen; a rebuild
+    // that chose nothing new says nothing.
+    QWidget* row = rowWidgets_.value(model_->selectedIndex());
+    if (!row || !isVisible() || model_->page()) return;
+    const QString said = listName() + QLatin1Char('/') + QString::number(model_->selectedIndex()) + QLatin1Char('/') +
+                         row->accessibleName();
+    if (said == announced_) return;
+    announced_ = said;
+    announceCurrentItem(list_, row);
 }
 
 void SpacePickerView::buildList(QWidget* content) {
@@ -266,7 +287,8 @@ void SpacePickerView::buildList(QWidget* content) {
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(2);
     setAccessibleRole(content, QAccessible::List);
-    content->setAccessibleName(QStringLiteral("Spaces"));
+    content->setAccessibleName(listName());
+    list_ = content;
 
     const QList<SpaceInfo> rows = model_->spaceRows();
     const qint64 current = SpaceTracker::shared().currentSpaceID();

@@ -36,6 +36,8 @@ public:
     // The row widget of a list index, none when it is not built.
     QWidget* rowWidget(int index) const { return rowWidgets_.value(index); }
     QScrollArea* scrollArea() const { return scroll_; }
+    // The list of rows to assistive tools, named by its tab.
+    QWidget* list() const { return list_; }
 
     // Rebuilds the content from the model now (changes of the model schedule one by themselves).
     void rebuild();
@@ -55,12 +57,17 @@ private:
     void buildList(QWidget* content);
     void applyScroll(const SpacePickerModel::ScrollRequest& request);
     bool dark() const;
+    QString listName() const;
+    void announceChosenRow();
 
     SpacePickerModel* model_ = nullptr;
     QPointer<KeyView> keyView_;
     QPointer<QWidget> column_;
     QPointer<QWidget> pageHost_;
     QPointer<QScrollArea> scroll_;
+    QPointer<QWidget> list_;
+    // The tab, index and name of the row last announced as chosen.
+    QString announced_;
     QHash<int, QWidget*> rowWidgets_;
     bool rebuildPending_ = false;
     bool parked_ = false;

@@ -2,6 +2,7 @@
 #include "views/common/KeyText.h"
 
 #include "views/common/SymbolImages.h"
+#include "views/switcher/KeyView.h"
 #include "views/switcher/SpacePickerRow.h"
 #include "views/windowsettings/SetupMiniPreview.h"
 
@@ -47,6 +48,11 @@ WindowTabRowView::WindowTabRowView(const Fields& fields, QWidget* parent) : QWid
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(sizeHint().height());
     setAccessibleName(isLayout() ? fields.title + QStringLiteral(", ") + fields.subtitle : fields.title);
+    if (!isLayout()) setAccessibleDescription(fields.subtitle);
+}
+
+QAccessible::State WindowTabRowView::accessibleState() const {
+    return currentItemState(fields_.isSelected, KeyView::holdsKeysFor(this));
 }
 
 QString WindowTabRowView::symbolName(WindowTabRow::Kind kind) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/common/AccessibleControls.h"
 #include "views/switcher/SwitcherPalette.h"
 #include "views/switcher/WindowTabRow.h"
 
@@ -12,8 +13,9 @@ namespace wendlow {
 
 // One row of the Windows tab. A layout row shows the layout's miniature with its apps, title,
 // count and either its digit or, selected, the "Smart ↩" and "Manual ⇧↩" pills; an action row
-// shows its symbol, title, subtitle and trailing mark.
-class WindowTabRowView : public QWidget {
+// shows its symbol, title, subtitle and trailing mark. An item of the Windows list to assistive
+// tools, named by its title.
+class WindowTabRowView : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
     struct Fields {
@@ -39,6 +41,13 @@ public:
     static QString symbolName(WindowTabRow::Kind kind);
 
     QSize sizeHint() const override;
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::ListItem; }
+    QAccessible::State accessibleState() const override;
+    QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAccessibleAction(const QString&) override {
+        if (onClick) onClick();
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

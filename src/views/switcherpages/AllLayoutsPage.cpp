@@ -1,4 +1,5 @@
 #include "views/switcherpages/AllLayoutsPage.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/KeyText.h"
 
 #include "views/switcher/SpacePickerModel.h"
@@ -35,6 +36,9 @@ AllLayoutsPage::AllLayoutsPage(QList<WindowGridLayout> layouts, const SwitcherTh
     keys.onTab = [](bool) {};
     keyView_ = KeyView::create(keys, this);
     keyView_->lower();
+    // The page's keys go here: assistive tools hear the page named when it takes them.
+    setAccessibleRole(keyView_, QAccessible::List);
+    keyView_->setAccessibleName(QStringLiteral("All layouts"));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,4 +1,5 @@
 #include "views/switcherpages/LayoutEditPage.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/KeyText.h"
 
 #include "platform/Platform.h"
@@ -75,6 +76,9 @@ LayoutEditPage::LayoutEditPage(const WindowGridLayout& layout, const SwitcherThe
     keys.onSpace = [this] { toggleChipAtCursor(); };
     keyView_ = KeyView::create(keys, this);
     keyView_->lower();
+    // The page's keys go here: assistive tools hear the page named when it takes them.
+    setAccessibleRole(keyView_, QAccessible::Grouping);
+    keyView_->setAccessibleName(layout_.title);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

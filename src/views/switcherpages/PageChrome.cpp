@@ -125,6 +125,7 @@ PageListRow::PageListRow(const QString& title, std::optional<QString> trailing, 
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(title);
+    if (subtitle_) setAccessibleDescription(*subtitle_);
     connect(this, &QAbstractButton::clicked, this, [action] {
         if (action) action();
     });
@@ -134,6 +135,10 @@ void PageListRow::setSelected(bool selected) {
     if (selected_ == selected) return;
     selected_ = selected;
     update();
+}
+
+QAccessible::State PageListRow::accessibleState() const {
+    return currentItemState(selected_, KeyView::holdsKeysFor(this));
 }
 
 QSize PageListRow::sizeHint() const {
@@ -345,6 +350,7 @@ PageList::PageList(QWidget* parent) : QScrollArea(parent) {
     PanelScrollBars::apply(this, [] { return SwitcherTheme::current().textPrimary(); });
     list_ = new QWidget(this);
     list_->setAutoFillBackground(false);
+    setAccessibleRole(list_, QAccessible::List);
     auto* column = new QVBoxLayout(list_);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(2);
@@ -365,6 +371,11 @@ void PageList::setSelected(int index) {
     const QList<PageListRow*> shown = rows();
     for (int i = 0; i < shown.size(); ++i) shown[i]->setSelected(i == index);
     if (index < 0 || index >= shown.size()) return;
+    // Read out as the keys move, and when a new list or query brings another row.
+    if (announced_ != shown[index]) {
+        announced_ = shown[index];
+        announceCurrentItem(list_, shown[index]);
+    }
     list_->layout()->activate();
     const QWidget* row = shown[index];
     QScrollBar* bar = verticalScrollBar();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/common/AccessibleControls.h"
 #include "views/switcher/KeyView.h"
 #include "views/switcher/SwitcherTheme.h"
 
@@ -43,8 +44,9 @@ public:
 };
 
 // A selectable row of a list page: a picture, the title (and subtitle), trailing text, and "↩"
-// on the selected row. Only `selected` changes its look; a click anywhere runs the action.
-class PageListRow : public QAbstractButton {
+// on the selected row. Only `selected` changes its look; a click anywhere runs the action. An
+// item of the page's list to assistive tools, chosen while selected.
+class PageListRow : public QAbstractButton, public AccessibleControl {
     Q_OBJECT
 public:
     // Draws the row's picture into the frame it is given.
@@ -58,6 +60,11 @@ public:
     QString title() const { return title_; }
     std::optional<QString> trailing() const { return trailing_; }
     QSize sizeHint() const override;
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::ListItem; }
+    QAccessible::State accessibleState() const override;
+    QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAccessibleAction(const QString&) override { click(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -139,6 +146,7 @@ public:
 private:
     QWidget* list_ = nullptr;
     QPointer<QAbstractAnimation> scrolling_;
+    QPointer<PageListRow> announced_;
 };
 
 // The query and the selection of a list page, and the keys the list pages share.

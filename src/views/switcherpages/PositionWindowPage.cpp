@@ -1,4 +1,5 @@
 #include "views/switcherpages/PositionWindowPage.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/KeyText.h"
 
 #include "platform/WindowControl.h"
@@ -110,6 +111,9 @@ PositionWindowPage::PositionWindowPage(const QString& appName, const QIcon& appI
     };
     keyView_ = KeyView::create(keys, this);
     keyView_->lower();
+    // The page's keys go here: assistive tools hear the page named when it takes them.
+    setAccessibleRole(keyView_, QAccessible::List);
+    keyView_->setAccessibleName(QStringLiteral("Current window"));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

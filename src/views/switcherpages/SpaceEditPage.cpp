@@ -1,4 +1,5 @@
 #include "views/switcherpages/SpaceEditPage.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/KeyText.h"
 
 #include "services/core/SpaceColorPalette.h"
@@ -93,6 +94,9 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
     keys.onBackspace = [this] { backspace(); };
     keyView_ = KeyView::create(keys, this);
     keyView_->lower();
+    // The page's keys go here: assistive tools hear the page named when it takes them.
+    setAccessibleRole(keyView_, QAccessible::Grouping);
+    keyView_->setAccessibleName(originalName_);
 
     auto color = [this] { return paletteColor(colorIndex_); };
 

@@ -7,6 +7,7 @@
 #include "services/core/SpaceSwitcher.h"
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/Panel.h"
 #include "views/common/ScreenUnderMouse.h"
 #include "views/common/Tone.h"
@@ -20,6 +21,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -146,6 +148,9 @@ void SpacePickerWindowController::show(quint32 eventTime) {
     connect(panel, &Panel::resignedKey, this, &SpacePickerWindowController::windowDidResignKey);
 
     window_ = panel;
+    // The window of ours that had the keyboard gets it back when the switcher closes.
+    QWindow* key = platform_.focus ? platform_.focus->keyWindow() : nullptr;
+    returnWindow_ = key && key != panel->windowHandle() ? key : nullptr;
     takeKeyStatus(eventTime);
     applyFocusRule();
     if (pageHost_) pageHost_->installTourHandler();
@@ -166,6 +171,8 @@ Panel* SpacePickerWindowController::panelFor(const SpacePickerContentArgs& args)
         panel = new Panel(platform_, style);
         panel->setAttribute(Qt::WA_TranslucentBackground);
         panel->setObjectName(QStringLiteral("SpacePickerPanel"));
+        panel->setWindowTitle(QStringLiteral("Quick Switcher"));
+        setAccessibleRole(panel, QAccessible::Dialog);
         auto* layout = new QVBoxLayout(panel);
         layout->setContentsMargins(0, 0, 0, 0);
     }
@@ -263,6 +270,10 @@ void SpacePickerWindowController::handBackFocus(const QUuid& token) {
     if (previousApp_ && platform_.workspace)
         for (const platform::RunningApp& app : platform_.workspace->runningApplications())
             running = running || app.pid == previousApp_->pid;
+    if (restoreFocusOnClose && returnWindow_ && returnWindow_->isVisible() && platform_.focus) {
+        restoreFocusOnClose = false;
+        if (platform_.focus->makeKey(returnWindow_, 0)) return;
+    }
     if (restoreFocusOnClose && running) {
         restoreFocusOnClose = false;
         // The window the user was in, else any window of that app.

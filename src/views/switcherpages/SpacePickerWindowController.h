@@ -121,6 +121,8 @@ private:
     bool isClosing_ = false;
     std::optional<QUuid> pendingDeactivateToken_;
     std::optional<platform::RunningApp> previousApp_;
+    // Our window that had the keyboard when the switcher opened, none when another app's had it.
+    QPointer<QWindow> returnWindow_;
     QString displayUUID_;
     ContentFactory contentFactory_;
     QPointer<SwitcherPageHost> pageHost_;

@@ -220,6 +220,7 @@ QWidget* LayoutsBySpaceList::buildRow(const SpaceTracker::SpaceInfo& space) {
     auto* top = new QHBoxLayout;
     auto* menu = new QComboBox(row);
     menu->setAccessibleName(QStringLiteral("Default layout"));
+    menu->setAccessibleDescription(LayoutSpaceBadge::spaceName(space));
     menu->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     if (state.missing) menu->addItem(QStringLiteral("Layout missing"), state.selectedID);
     menu->addItem(QStringLiteral("No default"), QString());
@@ -235,6 +236,8 @@ QWidget* LayoutsBySpaceList::buildRow(const SpaceTracker::SpaceInfo& space) {
     top->addWidget(menu);
     if (state.shown) {
         auto* edit = new QPushButton(QStringLiteral("Edit"), row);
+        // Every Space has an "Edit": its Space and layout tell them apart to assistive tools.
+        edit->setAccessibleDescription(LayoutSpaceBadge::spaceName(space) + QStringLiteral(", ") + state.shown->title);
         edit->setAutoDefault(false);
         connect(edit, &QPushButton::clicked, this, [this, layout = *state.shown] { onEdit_(layout); });
         top->addWidget(edit);

@@ -266,6 +266,8 @@ QWidget* WindowLayoutsPage::buildRow(const WindowGridLayout& layout, int group, 
     moves->addWidget(down);
     line->addLayout(moves);
     auto* edit = new QPushButton(QStringLiteral("Edit"), row);
+    // Every row has an "Edit": the layout tells them apart to assistive tools.
+    edit->setAccessibleDescription(layout.title);
     edit->setAutoDefault(false);
     connect(edit, &QPushButton::clicked, &section_, [this, layout] { section_.editLayout(layout); });
     line->addWidget(edit);

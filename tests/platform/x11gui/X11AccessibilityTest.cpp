@@ -69,6 +69,24 @@ TEST_F(X11AccessibilityTest, ChangesAnnounceThemselves) {
     constexpr uint kAtspiRoleAlert = 2;
     const std::pair<QString, uint> spoken{QStringLiteral("Opened Mail"), kAtspiRoleAlert};
     EXPECT_TRUE(waitUntil([&] { return bus.turnedOn("showing").contains(spoken); }, 5000)) << bus.seen().toStdString();
+
+    // A list whose keys go to an invisible key view (the quick switcher's) reads out the row
+    // it chose as the focused list item.
+    bus.clear();
+    auto* list = new QWidget(&window);
+    list->setGeometry(0, 80, 200, 60);
+    setAccessibleRole(list, QAccessible::List);
+    list->setAccessibleName(QStringLiteral("Spaces"));
+    auto* row = new QWidget(list);
+    row->setGeometry(0, 0, 200, 30);
+    setAccessibleRole(row, QAccessible::ListItem);
+    row->setAccessibleName(QStringLiteral("Mail"));
+    list->show();
+    QCoreApplication::processEvents();
+    announceCurrentItem(list, row);
+    constexpr uint kAtspiRoleListItem = 32;
+    const std::pair<QString, uint> chosen{QStringLiteral("Mail"), kAtspiRoleListItem};
+    EXPECT_TRUE(waitUntil([&] { return bus.turnedOn("focused").contains(chosen); }, 5000)) << bus.seen().toStdString();
 }
 
 }  // namespace WENDLOW_UNIT

@@ -1,5 +1,6 @@
 #include "views/clips/LightboxView.h"
 
+#include "support/AccessibilityWalk.h"
 #include "support/ClipFolder.h"
 #include "support/TestEnvironment.h"
 #include "views/clips/ClipControls.h"
@@ -7,7 +8,10 @@
 #include "views/clips/ClipLightboxPresenter.h"
 #include "views/clips/LoopingVideoView.h"
 #include "views/clips/WelcomeArea.h"
+#include "views/common/AccessibleControls.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
 using namespace wendlow;
@@ -136,6 +140,59 @@ TEST_F(LightboxViewTest, VideoLookupAndWelcomeAreas) {
               WelcomeAreas::summary(WelcomeArea::Windows, QString()));
     EXPECT_EQ(WelcomeAreas::sheetTitle(WelcomeArea::Windows), QStringLiteral("Everything in Windows"));
     EXPECT_EQ(WelcomeAreas::cardClip(WelcomeArea::Windows), QStringLiteral("3-pick-layout-drag"));
+}
+
+TEST_F(LightboxViewTest, TheKeyboardStaysInsideWhileOpenAndGoesBackToTheOpenerOnClose) {
+    installAccessibleControls();
+    test::ClipFolder clips(env().home());
+    clips.add(QStringLiteral("t-keys"));
+    QWidget host;
+    host.resize(900, 600);
+    auto* opener = new QPushButton(QStringLiteral("Enlarge clip"), &host);
+    auto* under = new QPushButton(QStringLiteral("Under the dim"), &host);
+    under->move(0, 100);
+    ASSERT_TRUE(test::activate(&host));
+    opener->setFocus(Qt::TabFocusReason);
+    LightboxView lightbox(QStringLiteral("t-keys"), &host);
+    lightbox.setGeometry(host.rect());
+    int closes = 0;
+    lightbox.setOnClose([&] { ++closes; });
+    lightbox.show();
+    lightbox.setOpen(true);
+    env().advance(0.5);
+    ASSERT_TRUE(lightbox.controls());
+    QWidget* pause = lightbox.controls()->playButton();
+    EXPECT_EQ(QApplication::focusWidget(), pause) << "the keyboard comes with the lightbox";
+
+    // Tab and Shift+Tab go round Pause and Close only, each ringed while it has the keyboard.
+    for (bool backwards : {false, true}) {
+        const QList<QWidget*> chain = test::focusChain(&host, backwards);
+        EXPECT_EQ(chain.size(), 2) << backwards;
+        EXPECT_TRUE(chain.contains(pause) && chain.contains(lightbox.closeButton())) << backwards;
+    }
+    EXPECT_EQ(test::unseenFocus(&host), "");
+    EXPECT_EQ(test::muteControls(&lightbox), "");
+
+    // Playing for seconds announces no name; pausing announces the new one once.
+    {
+        test::AccessibleEventLog log;
+        env().advance(2.0);
+        EXPECT_TRUE(log.of(pause, QAccessible::NameChanged).isEmpty());
+        EXPECT_EQ(pause->accessibleName(), QStringLiteral("Pause"));
+        pause->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(pause, Qt::Key_Return);
+        env().advance(1.0);
+        EXPECT_FALSE(lightbox.model().isPlaying());
+        EXPECT_EQ(pause->accessibleName(), QStringLiteral("Play"));
+        EXPECT_EQ(log.of(pause, QAccessible::NameChanged).size(), 1);
+    }
+
+    // Space on Close closes (it does not play); the opener has the keyboard again.
+    lightbox.closeButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(lightbox.closeButton(), Qt::Key_Space);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(lightbox.model().isPlaying());
+    EXPECT_EQ(QApplication::focusWidget(), opener);
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 
 #include "services/settings/SettingsManager.h"
 #include "support/AccessibilityWalk.h"
+#include "support/AnimationSteps.h"
 #include "support/Printers.h"
 #include "support/SpacesOnDesktop.h"
 #include "support/TestEnvironment.h"
 #include "views/common/AccessibleControls.h"
+#include "views/onboarding/OnboardingControls.h"
+#include "views/onboarding/WelcomeCard.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -76,33 +81,86 @@ TEST_F(OnboardingViewTest, ContentWidthLeaves88AndStopsAt672) {
 TEST_F(OnboardingViewTest, EveryPageShowsNamedControlsAndTheKeyboardNamesASpace) {
     wendlow::installAccessibleControls();
     wendlow::test::publishSpaces(env());
+    // Pages in place at once: what is walked is drawn as it stays.
+    desktop().appearance.setReduceMotion(true);
     OnboardingView view([] {});
     view.resize(800, 600);
     ASSERT_TRUE(wendlow::test::activate(&view));
     for (int page = 0; page < OnboardingView::totalPages; ++page) {
+        SCOPED_TRACE(page);
         view.goToPage(page);
+        // The page has come in, drawn as it stays.
+        for (int i = 0; i < 8; ++i) {
+            env().advance(1);
+            wendlow::test::advanceAnimations(&view, 5000);
+        }
         env().runPending();
         ASSERT_EQ(view.page(), page);
-        EXPECT_EQ(wendlow::test::muteControls(&view), "") << "page " << page;
-        EXPECT_FALSE(wendlow::test::focusChain(&view).isEmpty()) << "page " << page;
+        EXPECT_EQ(wendlow::test::muteControls(&view), "");
+        const QList<QWidget*> chain = wendlow::test::focusChain(&view);
+        ASSERT_FALSE(chain.isEmpty());
+        for (QWidget* stop : chain) {
+            // Every stop of the keyboard is a control with a name, never a container.
+            EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(stop)) << stop->metaObject()->className();
+            EXPECT_FALSE(QAccessible::queryAccessibleInterface(stop)->text(QAccessible::Name).isEmpty())
+                << stop->metaObject()->className();
+        }
+        EXPECT_EQ(wendlow::test::unseenFocus(&view), "") << "each stop shows where the keyboard is";
+        if (page == 0) {
+            // The cards' drawn feature lines are text in the tree.
+            QStringList texts;
+            for (const wendlow::test::AccessibleNode& node : wendlow::test::accessibleTree(&view))
+                if (node.role == QAccessible::StaticText) texts << node.name;
+            for (wendlow::WelcomeArea area : {wendlow::WelcomeArea::Spaces, wendlow::WelcomeArea::Windows})
+                for (const QString& line : wendlow::WelcomeCard::checks(area))
+                    EXPECT_TRUE(texts.contains(line)) << line.toStdString();
+        }
     }
 
-    // On the Spaces page the keyboard alone names a Space: Tab to its field, type, Return.
+    // On the Spaces page the keyboard alone names Spaces: type, Tab on to the next Space's
+    // field (its colour tile between), type again; both names are kept.
     view.goToPage(1);
-    env().runPending();
-    QLineEdit* field = nullptr;
-    for (QWidget* w : wendlow::test::focusChain(&view)) {
-        field = qobject_cast<QLineEdit*>(w);
-        if (field && field->accessibleName() == QStringLiteral("Name of Space 1")) break;
-        field = nullptr;
-    }
+    env().advance(1);
+    // The page gives the first Space's field the keyboard.
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_TRUE(field);
+    ASSERT_EQ(field->accessibleName(), QStringLiteral("Name of Space 1"));
     field->setFocus(Qt::TabFocusReason);
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("Mail"));
-    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("Color of Space 2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto* next = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->accessibleName(), QStringLiteral("Name of Space 2"));
+    next->selectAll();
+    QTest::keyClicks(next, QStringLiteral("Code"));
+    QTest::keyClick(next, Qt::Key_Return);
     env().runPending();
     EXPECT_EQ(wendlow::SettingsManager::shared().name(4, 1), QStringLiteral("Mail"));
+    EXPECT_EQ(wendlow::SettingsManager::shared().name(5, 2), QStringLiteral("Code"));
+}
+
+TEST_F(OnboardingViewTest, ReturnPressesTheFocusedButton) {
+    wendlow::installAccessibleControls();
+    OnboardingView view([] {});
+    view.resize(800, 600);
+    ASSERT_TRUE(wendlow::test::activate(&view));
+    auto* welcome = view.currentPage()->findChild<wendlow::WelcomeGetStartedButton*>();
+    ASSERT_TRUE(welcome);
+    welcome->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(welcome, Qt::Key_Return);
+    env().runPending();
+    EXPECT_EQ(view.page(), 1) << "Get started";
+    auto* back = view.currentPage()->findChild<wendlow::OBButton*>();
+    for (wendlow::OBButton* b : view.currentPage()->findChildren<wendlow::OBButton*>())
+        if (b->text() == QStringLiteral("Back")) back = b;
+    ASSERT_TRUE(back && back->text() == QStringLiteral("Back"));
+    back->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(back, Qt::Key_Enter, Qt::KeypadModifier);
+    env().runPending();
+    EXPECT_EQ(view.page(), 0) << "Back, with the keypad's Enter";
 }
 
 }  // namespace

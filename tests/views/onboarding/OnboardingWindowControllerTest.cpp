@@ -2,7 +2,9 @@
 
 #include "services/core/QuickSwitcherAllowed.h"
 #include "services/layoutmodel/OnboardingWindowNumber.h"
+#include "support/AccessibilityWalk.h"
 #include "support/TestEnvironment.h"
+#include "views/common/AccessibleControls.h"
 #include "views/onboarding/OnboardingView.h"
 #include "views/settings/SettingsWindowController.h"
 
@@ -51,12 +53,18 @@ TEST_F(OnboardingWindowControllerTest, AFramedWindowFitsItsFrameIntoTheWorkAreaC
 }
 
 TEST_F(OnboardingWindowControllerTest, ShowBuildsOneWindowOnEverySpaceAndFrontsItWhenOpen) {
+    wendlow::installAccessibleControls();
     desktop().workspace.setActivationPolicy(ActivationPolicy::Accessory);
     onboarding().show();
     QWidget* window = onboarding().window();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Welcome to Wendlow");
+    // A frame named by its title to assistive tools, its controls all named.
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window);
+    EXPECT_EQ(frame->role(), QAccessible::Window);
+    EXPECT_EQ(frame->text(QAccessible::Name), "Welcome to Wendlow");
+    EXPECT_EQ(wendlow::test::muteControls(window), "");
     EXPECT_EQ(desktop().workspace.activationPolicy(), ActivationPolicy::Regular);
     EXPECT_EQ(wendlow::onboardingWindowNumber(), quint32(window->winId()));
     const auto spec = desktop().surfaces.specOf(window->windowHandle());

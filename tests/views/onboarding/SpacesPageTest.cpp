@@ -2,9 +2,12 @@
 
 #include "services/core/QuickSwitcherAllowed.h"
 #include "services/core/SpaceSwitcher.h"
+#include "services/core/SpaceColorPalette.h"
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
+#include "support/AccessibilityWalk.h"
 #include "support/TestEnvironment.h"
+#include "views/common/AccessibleControls.h"
 #include "views/onboarding/EntranceEffect.h"
 #include "views/onboarding/OnboardingControls.h"
 #include "views/onboarding/OnboardingSpaceRow.h"
@@ -13,6 +16,7 @@
 #include "views/switcherpages/SpacePickerWindowController.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QTest>
 
@@ -240,6 +244,48 @@ TEST_F(SpacesPageTest, ATypedNameIsKeptHoweverTheFieldIsLeft) {
         env().runPending();
         EXPECT_EQ(settings.customName(id), QStringLiteral("Deep Work"));
     }
+}
+
+TEST_F(SpacesPageTest, TheColourPaletteWorksFromTheKeyboardAndIsInTheTree) {
+    installAccessibleControls();
+    auto p = page();
+    ASSERT_TRUE(test::activate(p.get()));
+    OnboardingSpaceRow* row = p->rows().first();
+    const qint64 id = row->space().id;
+    row->tile()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(row->tile(), Qt::Key_Return);
+    ASSERT_TRUE(row->isPaletteShown());
+    QWidget* palette = row->palette();
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(palette);
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    EXPECT_EQ(dialog->text(QAccessible::Name), row->tile()->accessibleName());
+    EXPECT_EQ(test::muteControls(palette), "");
+    EXPECT_EQ(test::unseenFocus(palette), "");
+
+    // The keyboard lands on the first colour (none is chosen); Right moves, Return picks.
+    const QList<QAbstractButton*> swatches = palette->findChildren<QAbstractButton*>();
+    ASSERT_EQ(swatches.size(), 18);
+    swatches[0]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(swatches[0], Qt::Key_Right);
+    ASSERT_EQ(QApplication::focusWidget(), swatches[1]);
+    EXPECT_FALSE(SettingsManager::shared().colorIndex(id)) << "moving does not choose";
+    QTest::keyClick(swatches[1], Qt::Key_Return);
+    EXPECT_EQ(SettingsManager::shared().colorIndex(id), 1);
+    for (int i : {0, 1}) {
+        QAccessibleInterface* swatch = QAccessible::queryAccessibleInterface(swatches[i]);
+        EXPECT_EQ(swatch->role(), QAccessible::RadioButton);
+        EXPECT_EQ(swatch->text(QAccessible::Name), QString::fromLatin1(spaceColorPalette[size_t(i)].name));
+        EXPECT_EQ(bool(swatch->state().checked), i == 1);
+    }
+    EXPECT_TRUE(row->isPaletteShown()) << "it stays open";
+
+    // Opened again, it starts on the chosen colour; Escape closes it.
+    QTest::keyClick(swatches[1], Qt::Key_Escape);
+    EXPECT_FALSE(row->isPaletteShown());
+    row->togglePalette();
+    EXPECT_EQ(QApplication::focusWidget(), swatches[1]);
+    QTest::keyClick(swatches[1], Qt::Key_Escape);
+    EXPECT_FALSE(row->isPaletteShown());
 }
 
 }  // namespace

@@ -71,6 +71,18 @@ TEST_F(SettingsViewAccessibilityTest, EveryPlaceShowsNamedControlsWithTheStatesD
         SCOPED_TRACE(place.toStdString());
         EXPECT_EQ(test::muteControls(&view()), "");
         const QList<test::AccessibleNode> tree = test::accessibleTree(&view());
+        // Controls that share a name ("Edit", "Change color") are told apart by what they
+        // belong to.
+        QHash<QString, QStringList> describedBy;
+        for (const test::AccessibleNode& node : tree)
+            if (node.acts() && node.role == QAccessible::Button)
+                describedBy[node.name].append(node.interface->text(QAccessible::Description));
+        for (auto it = describedBy.cbegin(); it != describedBy.cend(); ++it) {
+            if (it.value().size() < 2) continue;
+            const QSet<QString> distinct(it.value().cbegin(), it.value().cend());
+            EXPECT_EQ(distinct.size(), it.value().size()) << it.key().toStdString() << ": "
+                                                          << it.value().join(" | ").toStdString();
+        }
         for (const test::AccessibleNode& node : tree) {
             if (auto* toggle = qobject_cast<VisibleSwitchToggleStyle*>(node.widget)) {
                 EXPECT_EQ(node.role, QAccessible::CheckBox) << node.path.toStdString();

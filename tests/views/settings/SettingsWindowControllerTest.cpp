@@ -1,6 +1,7 @@
 #include "views/settings/SettingsWindowController.h"
 
 #include "support/TestEnvironment.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/Panel.h"
 #include "views/settingskit/SettingsNavigator.h"
 #include "views/settings/SettingsView.h"
@@ -21,11 +22,15 @@ protected:
 };
 
 TEST_F(SettingsWindowControllerTest, ANewWindowOpensCentredOnEveryDesktopAndMakesTheAppRegular) {
+    installAccessibleControls();
     startAsAccessory();
     controller().show();
     QWidget* window = controller().window();
     ASSERT_TRUE(controller().isWindowVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Wendlow Settings"));
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window);
+    EXPECT_EQ(frame->role(), QAccessible::Window) << "a frame, not a nameless filler";
+    EXPECT_EQ(frame->text(QAccessible::Name), QStringLiteral("Wendlow Settings"));
     EXPECT_EQ(window->size(), QSize(940, 640));
     EXPECT_EQ(policy(), ActivationPolicy::Regular);
     EXPECT_EQ(desktop().workspace.activationLog(), QList<qint64>{desktop().workspace.ownPid()});

@@ -30,6 +30,15 @@ protected:
         env().runPending();
         return view;
     }
+    // One layout, "Halves", which is also the display's grid.
+    void offerHalves() {
+        WindowGridLayout halves;
+        halves.id = "builtin.halves";
+        halves.title = "Halves";
+        halves.cells = {QRectF(0, 0, 0.5, 1), QRectF(0.5, 0, 0.5, 1)};
+        links->layoutList = {halves};
+        links->grid = halves;
+    }
     template <typename T>
     static QList<T*> visible(QWidget* root) {
         QList<T*> out;
@@ -101,7 +110,9 @@ TEST_F(SpacePickerViewTest, WindowsTabRowsCaptionsAndPills) {
 
     QTest::mouseClick(rows[0], Qt::LeftButton, {}, rows[0]->smartPillRect().center().toPoint());
     env().advance(0.15);
-    EXPECT_EQ(links->calls.mid(links->calls.size() - 2), (QStringList{"dismiss", "smartArrange:builtin.halves:" + kA}));
+    EXPECT_EQ(links->calls.mid(links->calls.size() - 3),
+              (QStringList{"restoreFocusOnClose", "dismiss", "smartArrange:builtin.halves:" + kA}))
+        << "the keyboard goes back to the window that had it";
 }
 
 TEST_F(SpacePickerViewTest, TheListScrollsTheSelectionIntoView) {
@@ -175,6 +186,89 @@ TEST_F(SpacePickerViewTest, AssistiveToolsReadTheRowsAndTheKeyboardPicksOne) {
     QTest::keyClick(keys, Qt::Key_Return);
     env().runPending();
     EXPECT_TRUE(links->calls.contains(QStringLiteral("switchTo:5"))) << links->calls.join(' ').toStdString();
+}
+
+TEST_F(SpacePickerViewTest, EveryMoveAndTabChangeIsReadOutAsTheChosenRow) {
+    installAccessibleControls();
+    offerHalves();
+    auto view = show();
+    ASSERT_TRUE(test::activate(view.get()));
+    KeyView* keys = view->listKeyView();
+    keys->setFocus(Qt::TabFocusReason);
+    env().runPending();
+    test::AccessibleEventLog log;
+    const PickerViewMode home = view->model().viewMode();
+    ASSERT_NE(home, PickerViewMode::windows);
+
+    const struct {
+        const char* step;
+        std::function<void()> act;
+    } steps[] = {
+        {"down", [&] { QTest::keyClick(keys, Qt::Key_Down); }},
+        {"down again", [&] { QTest::keyClick(keys, Qt::Key_Down); }},
+        {"up", [&] { QTest::keyClick(keys, Qt::Key_Up); }},
+        {"Windows tab", [&] { view->model().selectTab(PickerViewMode::windows); }},
+        {"down on Windows", [&] { QTest::keyClick(keys, Qt::Key_Down); }},
+        {"back", [&] { view->model().selectTab(home); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        log.clear();
+        step.act();
+        env().runPending();
+        QWidget* row = view->rowWidget(view->model().selectedIndex());
+        ASSERT_TRUE(row);
+        EXPECT_EQ(log.of(row, QAccessible::Focus).size(), 1) << "the chosen row is read out once";
+        ASSERT_EQ(log.of(view->list(), QAccessible::ActiveDescendantChanged).size(), 1);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view->list());
+        EXPECT_EQ(list->child(log.of(view->list(), QAccessible::ActiveDescendantChanged).first().child)->object(), row);
+        EXPECT_EQ(list->text(QAccessible::Name), rawValue(view->model().viewMode()));
+        EXPECT_EQ(keys->accessibleName(), rawValue(view->model().viewMode())) << "the focused list is named by its tab";
+        QAccessibleInterface* chosen = QAccessible::queryAccessibleInterface(row);
+        EXPECT_TRUE(chosen->state().focused);
+        EXPECT_TRUE(chosen->state().selected);
+        EXPECT_FALSE(chosen->text(QAccessible::Name).isEmpty());
+    }
+
+    // Under a page the list's rows leave the tree at once.
+    view->model().openPage(SwitcherPage::allLayouts());
+    for (const test::AccessibleNode& node : test::accessibleTree(view.get()))
+        EXPECT_FALSE(qobject_cast<SpacePickerRow*>(node.widget) || qobject_cast<WindowTabRowView*>(node.widget))
+            << node.path.toStdString();
+    log.clear();
+    view->model().closePage();
+    env().runPending();
+    EXPECT_EQ(log.of(view->rowWidget(view->model().selectedIndex()), QAccessible::Focus).size(), 1)
+        << "back from the page, the chosen row is read out again";
+
+    // A rebuild that chose nothing new says nothing.
+    log.clear();
+    view->rebuild();
+    EXPECT_TRUE(log.of(view->rowWidget(view->model().selectedIndex()), QAccessible::Focus).isEmpty());
+}
+
+TEST_F(SpacePickerViewTest, WindowsRowsAreNamedFocusableItemsShowingSelection) {
+    installAccessibleControls();
+    offerHalves();
+    SettingsManager::shared().setLastPickerViewMode("windows");
+    auto view = show();
+    ASSERT_TRUE(test::activate(view.get()));
+    view->listKeyView()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(test::muteControls(view.get()), "");
+    int rows = 0;
+    for (const test::AccessibleNode& node : test::accessibleTree(view.get())) {
+        auto* row = qobject_cast<WindowTabRowView*>(node.widget);
+        if (!row) continue;
+        ++rows;
+        EXPECT_EQ(node.role, QAccessible::ListItem) << node.path.toStdString();
+        EXPECT_FALSE(node.name.isEmpty());
+        EXPECT_TRUE(node.state.focusable);
+        EXPECT_EQ(bool(node.state.selected), row->fields().isSelected) << node.path.toStdString();
+        EXPECT_EQ(bool(node.state.focused), row->fields().isSelected);
+        EXPECT_TRUE(node.actions.contains(QAccessibleActionInterface::pressAction()));
+    }
+    EXPECT_EQ(rows, visible<WindowTabRowView>(view.get()).size());
+    EXPECT_GE(rows, 4);
 }
 
 }  // namespace

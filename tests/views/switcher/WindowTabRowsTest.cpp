@@ -136,9 +136,9 @@ TEST_F(WindowTabTest, DigitsAndReturnRunRowsWithTheirDelays) {
 
     model->handleNumber(1);
     EXPECT_EQ(model->selectedIndex(), 0);
-    EXPECT_EQ(links->calls, QStringList{"dismiss"});
+    EXPECT_EQ(links->calls, (QStringList{"restoreFocusOnClose", "dismiss"})) << "the keyboard goes back after";
     env().advance(0.14);
-    EXPECT_EQ(links->calls.size(), 1);
+    EXPECT_EQ(links->calls.size(), 2);
     env().advance(0.01);
     EXPECT_EQ(links->calls.last(), "smartArrange:U2:" + kB) << "the display captured when chosen";
 

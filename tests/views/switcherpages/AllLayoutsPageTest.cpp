@@ -2,9 +2,11 @@
 
 #include "services/settings/SettingsManager.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "support/AccessibilityWalk.h"
 #include "support/DesktopFonts.h"
 #include "support/SpacesOnDesktop.h"
 #include "views/switcherpages/PageChrome.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/Panel.h"
 #include "views/switcher/SpacePickerView.h"
 #include "views/switcherpages/SpacePickerWindowController.h"
@@ -81,6 +83,29 @@ TEST_F(AllLayoutsPageTest, ReturnShiftReturnAndCommandReturnActOnTheSelectedRow)
     page->rows().at(2)->click();
     EXPECT_EQ(page->selected(), 2);
     EXPECT_EQ(calls, QStringList{"smart Three columns"}) << "a click selects and arranges at once";
+}
+
+TEST_F(AllLayoutsPageTest, RowsAreNamedFocusableItemsAndEachMoveIsReadOut) {
+    installAccessibleControls();
+    auto page = makePage(columns());
+    ASSERT_TRUE(test::activate(page.get()));
+    page->keyView()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(test::muteControls(page.get()), "");
+    test::AccessibleEventLog log;
+    for (int step : {+1, +1, -1}) {
+        log.clear();
+        page->keyView()->handleKey(key(step > 0 ? kDown : kUp));
+        const QList<PageListRow*> rows = page->rows();
+        for (int i = 0; i < rows.size(); ++i) {
+            QAccessibleInterface* row = QAccessible::queryAccessibleInterface(rows[i]);
+            EXPECT_EQ(row->role(), QAccessible::ListItem);
+            EXPECT_EQ(row->text(QAccessible::Name), rows[i]->title());
+            EXPECT_TRUE(row->state().focusable);
+            EXPECT_EQ(bool(row->state().selected), i == page->selected());
+            EXPECT_EQ(bool(row->state().focused), i == page->selected()) << "the keys are on the list";
+            EXPECT_EQ(log.of(rows[i], QAccessible::Focus).size(), i == page->selected() ? 1 : 0) << i;
+        }
+    }
 }
 
 TEST_F(AllLayoutsPageTest, DigitsPickFromTheFilteredListAndNeverType) {

@@ -4,6 +4,7 @@
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
 #include "support/SpacesOnDesktop.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/Panel.h"
 #include "views/switcher/KeyView.h"
 #include "views/switcher/SpacePickerView.h"
@@ -225,6 +226,42 @@ TEST_F(SpacePickerWindowControllerTest, EscapeHandsTheKeyboardBackOncePickingOnl
     env().advance(0.3);
     EXPECT_NE(keyboardAt(), 0);
     EXPECT_TRUE(desktop().workspace.activationLog().isEmpty());
+}
+
+TEST_F(SpacePickerWindowControllerTest, TheKeyboardGoesBackToOurWindowThatHadIt) {
+    // Opened from one of our windows (the onboarding, the settings): Escape, or an arrangement
+    // chosen with Return, gives that window the keyboard again, not another app's.
+    installAccessibleControls();
+    const struct {
+        const char* closing;
+        bool restores;
+        bool windowStays;
+        bool oursAfter;
+    } cases[] = {
+        {"escape", true, true, true},
+        {"picking a Space", false, true, false},
+        {"escape after our window closed", true, false, false},
+    };
+    quint32 time = 200;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.closing);
+        QWidget ours;
+        ours.resize(300, 200);
+        ours.show();
+        ASSERT_TRUE(focus().makeKey(ours.windowHandle(), time += 10));
+        picker().show(time += 10);
+        ASSERT_TRUE(picker().window()->isKey());
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(picker().window());
+        EXPECT_EQ(window->role(), QAccessible::Dialog);
+        EXPECT_EQ(window->text(QAccessible::Name), "Quick Switcher");
+        picker().restoreFocusOnClose = c.restores;
+        if (!c.windowStays) ours.hide();
+        picker().close();
+        env().advance(0.3);
+        EXPECT_EQ(focus().keyWindow() == ours.windowHandle(), c.oursAfter);
+        EXPECT_FALSE(picker().window() && picker().window()->isKey());
+        env().advance(2);
+    }
 }
 
 TEST_F(SpacePickerWindowControllerTest, AReopenIsDroppedWhileClosingAndCancelsAPendingHandBack) {
