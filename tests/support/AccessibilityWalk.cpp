@@ -56,6 +56,15 @@ const AccessibleNode* findNode(const QList<AccessibleNode>& tree, QAccessible::R
     return nullptr;
 }
 
+bool listedUnderApplication(QWidget* window) {
+    QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(window);
+    if (!app || !node) return false;
+    for (int i = 0; i < app->childCount(); ++i)
+        if (app->child(i) && app->child(i)->object() == window) return app->indexOfChild(node) == i;
+    return false;
+}
+
 QList<QWidget*> focusChain(QWidget* window, bool backwards, int limit) {
     QList<QWidget*> visited;
     for (int i = 0; i < limit; ++i) {

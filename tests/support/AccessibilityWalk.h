@@ -39,6 +39,10 @@ std::string muteControls(QWidget* window);
 // The first showing node with the role and name, else nullptr.
 const AccessibleNode* findNode(const QList<AccessibleNode>& tree, QAccessible::Role role, const QString& name);
 
+// Whether the application's node lists the window among its children, as a tool that reads
+// the tree from the application top down finds it.
+bool listedUnderApplication(QWidget* window);
+
 // Presses Tab (or Shift+Tab) from the focus until it comes back round, at most `limit` times,
 // and returns the widgets the focus visited in that order.
 QList<QWidget*> focusChain(QWidget* window, bool backwards = false, int limit = 400);

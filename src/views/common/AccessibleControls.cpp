@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -235,6 +237,60 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
 }
 
+// The application at the top of the tree. Qt's own leaves popup windows out of its
+// children, so a tool reading the tree from the application never reached a dropdown's
+// controls; this one lists every top-level window, popups included.
+class ApplicationInterface : public QAccessibleInterface {
+public:
+    bool isValid() const override { return qApp != nullptr; }
+    QObject* object() const override { return qApp; }
+    QWindow* window() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return nullptr; }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QObject*> roots = windowRoots();
+        return index >= 0 && index < roots.size() ? QAccessible::queryAccessibleInterface(roots.at(index)) : nullptr;
+    }
+    int childCount() const override { return int(windowRoots().size()); }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child ? int(windowRoots().indexOf(child->object())) : -1;
+    }
+    QAccessibleInterface* focusChild() const override {
+        QWindow* window = QGuiApplication::focusWindow();
+        return window ? window->accessibleRoot() : nullptr;
+    }
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+        case QAccessible::Name:
+            return QGuiApplication::applicationName();
+        case QAccessible::Description:
+            return QGuiApplication::applicationFilePath();
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::Application; }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    static QList<QObject*> windowRoots() {
+        QList<QObject*> roots;
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->type() == Qt::Desktop) continue;
+            if (QAccessibleInterface* root = window->accessibleRoot())
+                if (root->object()) roots.append(root->object());
+        }
+        return roots;
+    }
+};
+
+QAccessibleInterface* applicationFactory(const QString& className, QObject* object) {
+    if (object != qApp || className != QLatin1String(object->metaObject()->className())) return nullptr;
+    return new ApplicationInterface;
+}
+
 class KeyboardFocusWatcher : public QObject {
 public:
     using QObject::QObject;
@@ -267,6 +323,11 @@ void installAccessibleControls() {
     if (installed) return;
     installed = true;
     QAccessible::installFactory(controlFactory);
+    QAccessible::installFactory(applicationFactory);
+    // An application interface Qt made earlier would keep hiding the popups.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(qApp);
+        made && !dynamic_cast<ApplicationInterface*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void setAccessibleRole(QWidget* widget, QAccessible::Role role) {

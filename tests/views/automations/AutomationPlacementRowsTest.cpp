@@ -122,4 +122,20 @@ TEST_F(AutomationPlacementRowsTest, ScrollBarOnlyWhenTheSpacesOverflow) {
     EXPECT_TRUE(list->verticalScrollBar()->isVisible());
 }
 
+TEST_F(AutomationPlacementRowsTest, EachTriggerButtonIsNamedForItsSpace) {
+    TriggersBySpace triggers{{spaces[0].id, T::onEnter}};
+    AutomationPlacementRows rows(spaces, &triggers, [] {});
+    EXPECT_EQ(rows.searchField()->accessibleName(), "Search Spaces");
+    QStringList names;
+    for (AutomationPlacementSpaceRow* row : rows.rows()) names.append(row->menuButton()->accessibleName());
+    EXPECT_EQ(names.size(), spaces.size());
+    EXPECT_EQ(names.removeDuplicates(), 0) << names.join(" | ").toStdString();
+    for (AutomationPlacementSpaceRow* row : rows.rows()) {
+        SCOPED_TRACE(row->space().id);
+        EXPECT_TRUE(row->menuButton()->accessibleName().startsWith(row->menuText() + ", "));
+        row->choose(T::onExit);
+        EXPECT_TRUE(row->menuButton()->accessibleName().startsWith("On Exit, "));
+    }
+}
+
 }  // namespace
