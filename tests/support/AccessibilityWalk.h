@@ -36,6 +36,14 @@ QList<AccessibleNode> accessibleTree(QWidget* window);
 // filler, or none) or no name, one line each; empty when the window is fully exposed.
 std::string muteControls(QWidget* window);
 
+// The showing controls that take the keyboard and look like they do something (a button, a
+// check box, an item, a tab) but offer no action an assistive tool can run, one line each.
+std::string actionlessControls(QWidget* window);
+
+// Whether the control looks different with the keyboard's focus (given by Tab) than without
+// it: the visible focus indication, compared pixel for pixel.
+bool showsKeyboardFocus(QWidget* control);
+
 // The first showing node with the role and name, else nullptr.
 const AccessibleNode* findNode(const QList<AccessibleNode>& tree, QAccessible::Role role, const QString& name);
 

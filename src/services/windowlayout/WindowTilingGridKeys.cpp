@@ -218,7 +218,9 @@ int WindowTilingGridKeys::handleGridHotkey(const platform::HotkeyEvent& event) {
 
 void WindowTilingGridKeys::arrangeVisibleWindows(const std::optional<QString>& displayUUID) {
     WindowTilingManager& tiling = WindowTilingManager::shared();
-    if (!tilingGridIsOpen() || tiling.busy() || WindowTrayPort::shared().active() || drag_.gridTourActive()) return;
+    // The tour does not hold the chord back: it only explains the toolbar, and a keyboard user
+    // who presses Super+Return means it.
+    if (!tilingGridIsOpen() || tiling.busy() || WindowTrayPort::shared().active()) return;
     const WindowGridLayout layout = tiling.openGridLayout().value_or(tiling.currentLayout());
     std::optional<QString> display = displayUUID;
     if (!display) display = drag_.displayUUIDUnderMouse();

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cmath>
+
 namespace wendlow {
 
 namespace {
@@ -344,6 +346,97 @@ void stepWithArrows(const QList<QWidget*>& items, std::function<void(int index)>
     auto* stepper = new ArrowStepper(items, std::move(choose));
     stepper->setParent(items.first());
     for (QWidget* item : items) item->installEventFilter(stepper);
+}
+
+namespace {
+
+class TileWalker : public QObject {
+public:
+    TileWalker(const QList<QWidget*>& tiles, std::function<void(QWidget*)> shown)
+        : tiles_(tiles.begin(), tiles.end()), shown_(std::move(shown)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        auto* from = qobject_cast<QWidget*>(watched);
+        const int index = from ? indexOf(from) : -1;
+        if (index < 0) return false;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (auto* button = qobject_cast<QAbstractButton*>(from)) {
+                button->click();
+                return true;
+            }
+            return false;
+        }
+        int target = -1;
+        switch (key->key()) {
+        case Qt::Key_Left: target = index - 1; break;
+        case Qt::Key_Right: target = index + 1; break;
+        case Qt::Key_Home: target = 0; break;
+        case Qt::Key_End: target = int(tiles_.size()) - 1; break;
+        case Qt::Key_Up:
+        case Qt::Key_Down: target = verticalNeighbour(index, key->key() == Qt::Key_Down); break;
+        default: return false;
+        }
+        if (target >= 0 && target < int(tiles_.size()) && tiles_[target]) moveTo(index, target);
+        return true;
+    }
+
+private:
+    int indexOf(QWidget* w) const {
+        for (int i = 0; i < int(tiles_.size()); ++i)
+            if (tiles_[i] == w) return i;
+        return -1;
+    }
+    QPointF centreOf(QWidget* w) const {
+        QWidget* top = w->window();
+        return QRectF(w->mapTo(top, QPoint(0, 0)), QSizeF(w->size())).center();
+    }
+    // The tile in the nearest row above or below, the one closest across in that row.
+    int verticalNeighbour(int index, bool down) const {
+        const QPointF from = centreOf(tiles_[index]);
+        const double rowGap = tiles_[index]->height() / 2.0;
+        int best = -1;
+        double bestRow = 0, bestAcross = 0;
+        for (int i = 0; i < int(tiles_.size()); ++i) {
+            if (!tiles_[i] || i == index) continue;
+            const QPointF c = centreOf(tiles_[i]);
+            const double dy = down ? c.y() - from.y() : from.y() - c.y();
+            if (dy <= rowGap) continue;
+            const double across = std::abs(c.x() - from.x());
+            if (best < 0 || dy < bestRow - rowGap || (std::abs(dy - bestRow) <= rowGap && across < bestAcross)) {
+                best = i;
+                bestRow = dy;
+                bestAcross = across;
+            }
+        }
+        return best;
+    }
+    void moveTo(int from, int to) {
+        if (tiles_[from]) tiles_[from]->setFocusPolicy(Qt::NoFocus);
+        QWidget* target = tiles_[to];
+        target->setFocusPolicy(Qt::TabFocus);
+        target->setFocus(Qt::TabFocusReason);
+        if (shown_) shown_(target);
+    }
+
+    QList<QPointer<QWidget>> tiles_;
+    std::function<void(QWidget*)> shown_;
+};
+
+}  // namespace
+
+void walkTilesWithArrows(const QList<QWidget*>& tiles, int current, std::function<void(QWidget*)> shown) {
+    if (tiles.isEmpty()) return;
+    if (current < 0 || current >= tiles.size()) current = 0;
+    auto* walker = new TileWalker(tiles, std::move(shown));
+    walker->setParent(tiles.first());
+    for (int i = 0; i < tiles.size(); ++i) {
+        tiles[i]->setFocusPolicy(i == current ? Qt::TabFocus : Qt::NoFocus);
+        tiles[i]->installEventFilter(walker);
+    }
 }
 
 bool opensMenu(const QKeyEvent* event) {

@@ -60,6 +60,13 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 // keyboard's focus: how a row of tab buttons or segments is walked from the keyboard.
 void stepWithArrows(const QList<QWidget*>& items, std::function<void(int index)> choose);
 
+// Makes `tiles` (laid out in rows, in reading order) one stop of the Tab chain: only the
+// `current` tile takes Tab; the arrows move the keyboard to the neighbour on screen (Left and
+// Right in reading order, Up and Down to the nearest tile in the row above or below), Home
+// and End to the ends, and the tile reached becomes the Tab stop. Return clicks a button tile.
+// `shown` is told the tile reached, to scroll it into view.
+void walkTilesWithArrows(const QList<QWidget*>& tiles, int current, std::function<void(QWidget*)> shown = {});
+
 // Whether the key asks for the focused control's menu: the menu key or Shift+F10.
 bool opensMenu(const QKeyEvent* event);
 

@@ -206,7 +206,7 @@ TEST_F(AddAutomationSheetTest, EveryFieldIsNamedAndTheChosenTypeReadsChecked) {
         {AutomationType::launchApp, "Launch App", "Application"},
         {AutomationType::openFolder, "Open Folder", "Folder"},
         {AutomationType::runScript, "Run Script", "Shell Script"},
-        {AutomationType::arrangeWindows, "Arrange Windows", "Layout"},
+        {AutomationType::arrangeWindows, "Arrange windows", "Layout"},
     };
     // Single step On Click has the group field too.
     std::unique_ptr<QDialog> dialog(AddAutomationSheet::present(
@@ -218,6 +218,7 @@ TEST_F(AddAutomationSheetTest, EveryFieldIsNamedAndTheChosenTypeReadsChecked) {
         SCOPED_TRACE(c.tile);
         s->selectType(c.type);
         EXPECT_EQ(test::muteControls(dialog.get()), "");
+        EXPECT_EQ(test::actionlessControls(dialog.get()), "");
         const QList<test::AccessibleNode> tree = test::accessibleTree(dialog.get());
         EXPECT_TRUE(test::findNode(tree, QAccessible::EditableText, "Group"));
         bool hasField = false;

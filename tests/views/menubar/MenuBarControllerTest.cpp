@@ -271,7 +271,9 @@ TEST_F(MenuBarControllerTest, TheDropdownTakesTheKeyboardAndEscapeGivesItBack) {
         events.clear();
         QTest::keyClick(before, step.key);
         EXPECT_EQ(QApplication::focusWidget(), rows[step.row]) << step.row;
-        if (before != rows[step.row]) EXPECT_EQ(events.of(rows[step.row], QAccessible::Focus).size(), 1);
+        if (before != rows[step.row]) {
+            EXPECT_EQ(events.of(rows[step.row], QAccessible::Focus).size(), 1);
+        }
     }
 
     // Escape closes it and hands the keyboard back to the window that had it.

@@ -198,17 +198,14 @@ TEST_F(MenuBarViewTest, EveryButtonIsNamedForWhatItDoesAndShowsTheKeyboardFocus)
         for (const char* symbol : {"pencil", "note.text", "questionmark.circle", "gear", "power"})
             EXPECT_NE(node.name, symbol) << node.path.toStdString();
 
+    EXPECT_EQ(test::actionlessControls(&view), "");
+
     // Each control Tab reaches looks different with the keyboard's focus.
     const QList<QWidget*> chain = test::focusChain(&view);
     ASSERT_FALSE(chain.isEmpty());
-    for (QWidget* control : chain) {
-        if (control->window() != &view) continue;
-        control->clearFocus();
-        const QImage plain = control->grab().toImage();
-        control->setFocus(Qt::TabFocusReason);
-        EXPECT_NE(control->grab().toImage(), plain) << control->metaObject()->className() << " "
-                                                   << control->accessibleName().toStdString();
-    }
+    for (QWidget* control : chain)
+        EXPECT_TRUE(test::showsKeyboardFocus(control)) << control->metaObject()->className() << " "
+                                                       << control->accessibleName().toStdString();
 }
 
 }  // namespace

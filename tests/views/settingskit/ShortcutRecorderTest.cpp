@@ -331,7 +331,9 @@ TEST_F(ShortcutRecorderTest, TheKeyboardEndsARecordingByEscapeOrByLeavingAndTheH
                             : focusAfter == "clear"  ? static_cast<QWidget*>(r->trailingButton())
                             : focusAfter == "before" ? static_cast<QWidget*>(before)
                                                      : nullptr;
-        if (expected) EXPECT_EQ(QApplication::focusWidget(), expected);
+        if (expected) {
+            EXPECT_EQ(QApplication::focusWidget(), expected);
+        }
         env().runPending();
         EXPECT_FALSE(r->isRecording()) << "no late update takes the keyboard back";
         EXPECT_EQ(trace, QStringList{"resume"});
@@ -341,6 +343,7 @@ TEST_F(ShortcutRecorderTest, TheKeyboardEndsARecordingByEscapeOrByLeavingAndTheH
 TEST_F(ShortcutRecorderTest, TabReachesTheFieldAndClearWhichShowTheirFocusAndAreNamed) {
     QWidget page;
     auto* before = new QLineEdit(&page);
+    before->setAccessibleName("Name");
     bool cleared = false;
     auto* r = new ShortcutRecorder({.shortcut = kCommandZero, .placeholder = "Record", .clearable = true,
                                     .onClear = [&] { cleared = true; }},
@@ -355,13 +358,10 @@ TEST_F(ShortcutRecorderTest, TabReachesTheFieldAndClearWhichShowTheirFocusAndAre
     EXPECT_TRUE(test::findNode(tree, QAccessible::Button, "Quick Switcher, ⌘0"));
     EXPECT_TRUE(test::findNode(tree, QAccessible::Button, "Clear shortcut"));
 
-    // Each shows the keyboard's focus: the picture differs focused and not.
-    for (QWidget* control : {static_cast<QWidget*>(r->chordField()), static_cast<QWidget*>(r->trailingButton())}) {
-        before->setFocus();
-        const QImage plain = control->grab().toImage();
-        control->setFocus(Qt::TabFocusReason);
-        EXPECT_NE(control->grab().toImage(), plain) << control->metaObject()->className();
-    }
+    EXPECT_EQ(test::actionlessControls(&page), "");
+    for (QWidget* control : {static_cast<QWidget*>(r->chordField()), static_cast<QWidget*>(r->trailingButton())})
+        EXPECT_TRUE(test::showsKeyboardFocus(control)) << control->metaObject()->className();
+    r->trailingButton()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(r->trailingButton(), Qt::Key_Return);
     EXPECT_TRUE(cleared);
 }
