@@ -55,7 +55,9 @@ bool listedUnderApplication(QWidget* window);
 // and returns the widgets the focus visited in that order.
 QList<QWidget*> focusChain(QWidget* window, bool backwards = false, int limit = 400);
 
-// Records the accessibility events sent while it lives, as if an assistive tool listened.
+// Records the accessibility events sent while it lives, as if an assistive tool listened: the
+// app's own announcements always, Qt's own (focus moves) only where the platform has an
+// accessibility bridge (not on the offscreen platform, where Qt drops them).
 class AccessibleEventLog {
 public:
     struct Entry {

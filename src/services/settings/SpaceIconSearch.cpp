@@ -106,10 +106,26 @@ QString emojiWords(const QString& emoji) {
     return words.isEmpty() ? emoji : words.join(QLatin1Char(' '));
 }
 
-QString symbolWords(const QString& symbol) {
+QString symbolWords(const QString& symbol, const QStringList& tags) {
     QStringList words;
-    for (const QString& part : symbol.split(QLatin1Char('.'), Qt::SkipEmptyParts))
-        if (part != QLatin1String("fill")) words.append(part);
+    for (const QString& part : symbol.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("fill")) continue;
+        // A name of run-together words is split where its tags say the words are.
+        QStringList split;
+        QString rest = part;
+        for (bool found = true; found && !rest.isEmpty();) {
+            found = false;
+            for (const QString& tag : tags)
+                if (!tag.isEmpty() && rest.startsWith(tag)) {
+                    split.append(tag);
+                    rest = rest.mid(tag.size());
+                    found = true;
+                    break;
+                }
+        }
+        if (rest.isEmpty() && split.size() > 1) words.append(split);
+        else words.append(part);
+    }
     return words.isEmpty() ? symbol : words.join(QLatin1Char(' '));
 }
 

@@ -251,6 +251,8 @@ void AddAutomationSheet::selectType(AutomationType type) {
 void AddAutomationSheet::showEditor() {
     if (editor_) {
         editorSlot_->removeWidget(editor_);
+        // Gone from the screen and the accessibility tree now, not at the next turn.
+        editor_->hide();
         editor_->deleteLater();
     }
     editor_ = new AutomationActionEditor(selectedType_, AutomationActionEditor::Variant::add, &fields_,

@@ -182,6 +182,11 @@ public:
         if (role() == QAccessible::RadioButton || role() == QAccessible::CheckBox) {
             s.checkable = true;
             s.checked = button()->isChecked();
+        } else if (role() == QAccessible::Button) {
+            // A toggle button: heard as pressed or not.
+            s.checkable = true;
+            s.checked = button()->isChecked();
+            s.pressed = button()->isChecked();
         } else {
             s.selectable = true;
             s.selected = button()->isChecked();
@@ -444,25 +449,43 @@ bool opensMenu(const QKeyEvent* event) {
     return (mods == Qt::NoModifier && event->key() == Qt::Key_Menu) || (mods == Qt::ShiftModifier && event->key() == Qt::Key_F10);
 }
 
+namespace {
+
+std::function<void(QAccessibleEvent*)>& announcementListener() {
+    static std::function<void(QAccessibleEvent*)> listener;
+    return listener;
+}
+
+void announce(QAccessibleEvent& event) {
+    if (const auto& listener = announcementListener()) listener(&event);
+    QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace
+
+void setAnnouncementListener(std::function<void(QAccessibleEvent*)> listener) {
+    announcementListener() = std::move(listener);
+}
+
 void announceStateChange(QObject* object, QAccessible::State changed) {
     QAccessibleStateChangeEvent event(object, changed);
-    QAccessible::updateAccessibility(&event);
+    announce(event);
 }
 
 void announceNameChange(QObject* object) {
     QAccessibleEvent event(object, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+    announce(event);
 }
 
 void announceSelection(QObject* object, int index) {
     QAccessibleEvent event(object, QAccessible::Selection);
     event.setChild(index);
-    QAccessible::updateAccessibility(&event);
+    announce(event);
 }
 
 void announceAlert(QObject* object) {
     QAccessibleEvent event(object, QAccessible::Alert);
-    QAccessible::updateAccessibility(&event);
+    announce(event);
 }
 
 void trackKeyboardFocus(QWidget* widget) { widget->installEventFilter(new KeyboardFocusWatcher(widget)); }

@@ -53,7 +53,7 @@ void installAccessibleControls();
 
 // Gives a plain custom widget (a container, a picture) a role; its name is its accessible name.
 // A button keeps its press action, and a checkable one reports its checked state as selected
-// (a page tab, a list item) or checked (a radio button, a check box).
+// (a page tab, a list item), checked (a radio button, a check box) or pressed (a button).
 void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 
 // Left and Right (Up and Down too) on one of `items` choose its neighbour and give it the
@@ -77,6 +77,9 @@ void announceNameChange(QObject* object);
 void announceSelection(QObject* object, int index);
 // Announces a passing message (a toast) by its text.
 void announceAlert(QObject* object);
+// Hears every announcement above as it is made, also while no assistive tool listens (Qt then
+// drops them): how tests check what a screen reader would be told. An empty function stops.
+void setAnnouncementListener(std::function<void(QAccessibleEvent* event)> listener);
 
 // Whether the widget has the keyboard focus that came from the keyboard (Tab, Shift+Tab or
 // a shortcut), as opposed to a click. Only widgets given to trackKeyboardFocus() know.

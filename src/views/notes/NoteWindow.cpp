@@ -238,6 +238,7 @@ void NoteWindow::buildContent() {
         b->setObjectName(symbol);
         b->setAccessibleName(name);
         b->setCheckable(trait);
+        if (trait) setAccessibleRole(b, QAccessible::Button);
         connect(b, &QToolButton::clicked, this, action);
         if (trait) {
             (symbol == QLatin1String("bold") ? boldButton_ : italicButton_) = b;

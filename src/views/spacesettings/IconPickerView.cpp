@@ -343,7 +343,8 @@ void IconPickerView::rebuildContent() {
                 tile->setCursor(Qt::PointingHandCursor);
                 if (!emoji) tile->setToolTip(tip);
                 // Named by what it shows, not by the character or the symbol's file name.
-                tile->setAccessibleName(emoji ? emojiWords(item) : symbolWords(item));
+                tile->setAccessibleName(emoji ? emojiWords(item)
+                                              : symbolWords(item, tip.split(QStringLiteral(", "))));
                 if (!emoji) tile->setAccessibleDescription(tip);
                 tile->setCheckable(true);
                 tile->setChecked(marked);

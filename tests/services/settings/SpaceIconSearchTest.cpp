@@ -148,6 +148,7 @@ TEST(SpaceIconWords, IconsAreSaidInWords) {
         QString icon;
         bool emoji;
         QString words;
+        QStringList tags = {};
     } cases[] = {
         {u"💼"_qs, true, "briefcase"},
         {u"😀"_qs, true, "grinning face"},
@@ -156,9 +157,11 @@ TEST(SpaceIconWords, IconsAreSaidInWords) {
         {"paintbrush.fill", false, "paintbrush"},
         {"display.2", false, "display 2"},
         {"star", false, "star"},
+        {"laptopcomputer", false, "laptop computer", {"laptop", "computer", "mac"}},
+        {"laptopcomputer", false, "laptopcomputer", {"laptop", "work"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.emoji ? emojiWords(c.icon) : symbolWords(c.icon), c.words) << c.icon.toStdString();
+        EXPECT_EQ(c.emoji ? emojiWords(c.icon) : symbolWords(c.icon, c.tags), c.words) << c.icon.toStdString();
 }
 
 }  // namespace

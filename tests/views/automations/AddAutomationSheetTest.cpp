@@ -217,6 +217,7 @@ TEST_F(AddAutomationSheetTest, EveryFieldIsNamedAndTheChosenTypeReadsChecked) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tile);
         s->selectType(c.type);
+        QCoreApplication::processEvents();
         EXPECT_EQ(test::muteControls(dialog.get()), "");
         EXPECT_EQ(test::actionlessControls(dialog.get()), "");
         const QList<test::AccessibleNode> tree = test::accessibleTree(dialog.get());

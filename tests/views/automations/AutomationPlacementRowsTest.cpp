@@ -95,7 +95,7 @@ TEST_F(AutomationPlacementRowsTest, TriggerMenuDrawsOneChevron) {
     AutomationPlacementSpaceRow row(spaces[0], T::onEnter, [](std::optional<T>) {});
     QToolButton* button = row.menuButton();
     EXPECT_EQ(button->text(), "On Enter") << "the chevron is drawn, not typed";
-    EXPECT_EQ(button->accessibleName(), "On Enter");
+    EXPECT_EQ(button->accessibleName(), "On Enter, " + spaceDisplayName(spaces[0])) << "named for its Space too";
     QStringList items;
     for (QAction* action : button->menu()->actions()) items.append(action->isSeparator() ? "-" : action->text());
     EXPECT_EQ(items, QStringList({"Not assigned", "-", "On Enter", "On Exit", "On Click"}));
@@ -126,13 +126,10 @@ TEST_F(AutomationPlacementRowsTest, EachTriggerButtonIsNamedForItsSpace) {
     TriggersBySpace triggers{{spaces[0].id, T::onEnter}};
     AutomationPlacementRows rows(spaces, &triggers, [] {});
     EXPECT_EQ(rows.searchField()->accessibleName(), "Search Spaces");
-    QStringList names;
-    for (AutomationPlacementSpaceRow* row : rows.rows()) names.append(row->menuButton()->accessibleName());
-    EXPECT_EQ(names.size(), spaces.size());
-    EXPECT_EQ(names.removeDuplicates(), 0) << names.join(" | ").toStdString();
+    EXPECT_EQ(rows.rows().size(), spaces.size());
     for (AutomationPlacementSpaceRow* row : rows.rows()) {
         SCOPED_TRACE(row->space().id);
-        EXPECT_TRUE(row->menuButton()->accessibleName().startsWith(row->menuText() + ", "));
+        EXPECT_EQ(row->menuButton()->accessibleName(), row->menuText() + ", " + spaceDisplayName(row->space()));
         row->choose(T::onExit);
         EXPECT_TRUE(row->menuButton()->accessibleName().startsWith("On Exit, "));
     }

@@ -190,8 +190,10 @@ TEST_F(MenuBarViewTest, EveryButtonIsNamedForWhatItDoesAndShowsTheKeyboardFocus)
     for (const char* name : {"Rename Space", "Notes for this Space", "Open the guide on adding a Space", "Settings",
                              "Quit Wendlow"}) {
         SCOPED_TRACE(name);
-        const test::AccessibleNode* button = test::findNode(tree, QAccessible::Button, name);
-        ASSERT_NE(button, nullptr);
+        const auto button = std::find_if(tree.cbegin(), tree.cend(), [&](const test::AccessibleNode& n) {
+            return n.name == name && (n.role == QAccessible::Button || n.role == QAccessible::ButtonMenu);
+        });
+        ASSERT_NE(button, tree.cend());
         EXPECT_FALSE(button->actions.isEmpty());
     }
     for (const test::AccessibleNode& node : tree)

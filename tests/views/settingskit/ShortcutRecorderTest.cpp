@@ -5,6 +5,7 @@
 #include "support/AccessibilityWalk.h"
 #include "support/TestEnvironment.h"
 #include "views/settingskit/SettingsKeyRow.h"
+#include "views/common/AccessibleControls.h"
 #include "views/settingskit/ShortcutRecordingState.h"
 #include "views/settingskit/ShortcutSettingRow.h"
 
@@ -341,6 +342,7 @@ TEST_F(ShortcutRecorderTest, TheKeyboardEndsARecordingByEscapeOrByLeavingAndTheH
 }
 
 TEST_F(ShortcutRecorderTest, TabReachesTheFieldAndClearWhichShowTheirFocusAndAreNamed) {
+    installAccessibleControls();
     QWidget page;
     auto* before = new QLineEdit(&page);
     before->setAccessibleName("Name");

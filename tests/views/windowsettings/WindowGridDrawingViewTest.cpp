@@ -359,7 +359,9 @@ TEST_F(WindowGridDrawingViewTest, AssistiveToolsReachEveryEditAsAnActionAndTheFo
     EXPECT_EQ(grid->text(QAccessible::Name), "Grid, cell 1 of 2, 50% wide, 100% high");
     QAccessibleActionInterface* actions = grid->actionInterface();
     ASSERT_NE(actions, nullptr);
-    EXPECT_EQ(actions->actionNames(),
+    QStringList offered = actions->actionNames();
+    offered.removeAll(QAccessibleActionInterface::setFocusAction());
+    EXPECT_EQ(offered,
               (QStringList{"Next cell", "Previous cell", "Split cell left and right", "Split cell top and bottom",
                            "Remove cell into the one on the right", "Widen cell", "Narrow cell", "Make cell taller",
                            "Make cell shorter"}));
