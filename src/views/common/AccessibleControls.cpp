@@ -399,14 +399,20 @@ private:
         QWidget* top = w->window();
         return QRectF(w->mapTo(top, QPoint(0, 0)), QSizeF(w->size())).center();
     }
-    // The tile in the nearest row above or below, the one closest across in that row.
+    // The tile in the nearest row above or below, the one closest across in that row: in the
+    // same grid first, else in the grids above or below it.
     int verticalNeighbour(int index, bool down) const {
+        const int inGrid = verticalNeighbour(index, down, true);
+        return inGrid >= 0 ? inGrid : verticalNeighbour(index, down, false);
+    }
+    int verticalNeighbour(int index, bool down, bool sameGrid) const {
         const QPointF from = centreOf(tiles_[index]);
         const double rowGap = tiles_[index]->height() / 2.0;
         int best = -1;
         double bestRow = 0, bestAcross = 0;
         for (int i = 0; i < int(tiles_.size()); ++i) {
             if (!tiles_[i] || i == index) continue;
+            if ((tiles_[i]->parentWidget() == tiles_[index]->parentWidget()) != sameGrid) continue;
             const QPointF c = centreOf(tiles_[i]);
             const double dy = down ? c.y() - from.y() : from.y() - c.y();
             if (dy <= rowGap) continue;

@@ -349,8 +349,7 @@ void IconPickerView::rebuildContent() {
                 tile->setCheckable(true);
                 tile->setChecked(marked);
                 setAccessibleRole(tile, QAccessible::ListItem);
-                trackKeyboardFocus(tile);
-                tile->painter = [emoji, item, marked, space](QPainter& p, const QRectF& r, const PaintedButton& b) {
+                tile->painter = [emoji, item, marked, space](QPainter& p, const QRectF& r, const PaintedButton&) {
                     QPainterPath path;
                     path.addRoundedRect(r, 6, 6);
                     if (emoji) {
@@ -362,7 +361,6 @@ void IconPickerView::rebuildContent() {
                         p.fillPath(path, marked ? space : primaryAt(0.08));
                         SymbolImages::draw(p, r, item, 14, 400, marked ? QColor(Qt::white) : space);
                     }
-                    if (hasKeyboardFocus(&b)) drawKeyboardFocusRing(p, r, 6);
                 };
                 connect(tile, &QAbstractButton::clicked, this, [this, emoji, item] {
                     if (emoji) selectPrefixedIcon(item, QStringLiteral("emoji:"));
