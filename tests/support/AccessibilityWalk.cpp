@@ -1,7 +1,5 @@
 #include "support/AccessibilityWalk.h"
 
-#include "views/common/AccessibleControls.h"
-
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
@@ -115,15 +113,9 @@ AccessibleEventLog::AccessibleEventLog() : wasActive_(QAccessible::isActive()) {
     currentLog = this;
     QAccessible::installUpdateHandler(&AccessibleEventLog::record);
     QAccessible::setActive(true);
-    // Qt hands the handler nothing while accessibility is off; the app's announcements reach
-    // the log anyway, once.
-    setAnnouncementListener([](QAccessibleEvent* event) {
-        if (!QAccessible::isActive()) record(event);
-    });
 }
 
 AccessibleEventLog::~AccessibleEventLog() {
-    setAnnouncementListener({});
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::setActive(wasActive_);
     currentLog = nullptr;

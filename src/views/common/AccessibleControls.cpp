@@ -457,21 +457,19 @@ bool opensMenu(const QKeyEvent* event) {
 
 namespace {
 
-std::function<void(QAccessibleEvent*)>& announcementListener() {
-    static std::function<void(QAccessibleEvent*)> listener;
-    return listener;
-}
-
 void announce(QAccessibleEvent& event) {
-    if (const auto& listener = announcementListener()) listener(&event);
+    if (!QAccessible::isActive()) {
+        // Qt would drop it; an installed handler hears it all the same. Qt only hands the
+        // current handler out by replacing it, so it is put straight back.
+        const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
+        QAccessible::installUpdateHandler(handler);
+        if (handler) handler(&event);
+        return;
+    }
     QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace
-
-void setAnnouncementListener(std::function<void(QAccessibleEvent*)> listener) {
-    announcementListener() = std::move(listener);
-}
 
 void announceStateChange(QObject* object, QAccessible::State changed) {
     QAccessibleStateChangeEvent event(object, changed);

@@ -76,10 +76,9 @@ void announceNameChange(QObject* object);
 // Announces that an item strip's current item is now `index`.
 void announceSelection(QObject* object, int index);
 // Announces a passing message (a toast) by its text.
+// While no assistive tool is active Qt drops these; an update handler installed with
+// QAccessible::installUpdateHandler (the tests' event log) still hears them.
 void announceAlert(QObject* object);
-// Hears every announcement above as it is made, also while no assistive tool listens (Qt then
-// drops them): how tests check what a screen reader would be told. An empty function stops.
-void setAnnouncementListener(std::function<void(QAccessibleEvent* event)> listener);
 
 // Whether the widget has the keyboard focus that came from the keyboard (Tab, Shift+Tab or
 // a shortcut), as opposed to a click. Only widgets given to trackKeyboardFocus() know.
