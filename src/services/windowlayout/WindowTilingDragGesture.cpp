@@ -96,10 +96,7 @@ void WindowTilingDragController::handle(const platform::GlobalInputEvent& event)
                  .arg(QLatin1String(boolText(gridOpen)), QLatin1String(boolText(tray.active())),
                       QLatin1String(boolText(event.isRepeat))));
     if (role == DragOverlayRole::TourOverlay) return;
-    // While Escape is grabbed its presses come as the grab's events (handleGridHotkey). Seen here
-    // as well, one press would run the Escape order twice: the first step (the tour, a picker)
-    // and then the grid's close.
-    if (isEscape && gridKeys_->escapeHotkey) return;
+    if (isEscape && !event.isRepeat) lastMonitoredEscapeTime = event.time;
     if ((role == DragOverlayRole::CellPicker || role == DragOverlayRole::LayoutsPopup) && !flagsChanged) return;
     if (role == DragOverlayRole::Toolbar) {
         if (event.kind == ButtonDown) reset();

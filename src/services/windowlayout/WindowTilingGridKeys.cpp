@@ -176,6 +176,9 @@ int WindowTilingGridKeys::handleGridHotkey(const platform::HotkeyEvent& event) {
                 }
                 return;
             }
+            // The input monitor saw this very press first and ran the Escape order for it: once
+            // is enough (a second run would close the grid after the tour or a picker).
+            if (event.timestamp && event.timestamp == drag_.lastMonitoredEscapeTime) return;
             // A fresh press counts again; the key's repeats (also the release and press pairs of
             // the server's auto-repeat) stay used up. The grid timer no longer watches the key.
             if (!repeat) drag_.ignoreEditorEscape = false;

@@ -244,25 +244,31 @@ TEST_F(GridKeysTest, TheTourTakesOnlyTheFirstEscapeAndLeavesSuperReturnToTheGrid
     EXPECT_TRUE(GridTour::shared().active());
     release(36);
 
-    // One press reaches us twice on X11: as raw input and as the grab's event, in either order.
+    // One press reaches us twice on X11, with one server time: as raw input and as the grab's
+    // event, in either order.
+    quint32 time = 1000;
     for (const bool rawFirst : {true, false}) {
         SCOPED_TRACE(rawFirst);
         if (!GridTour::shared().active()) {
             GridTour::shared().start();
             ASSERT_TRUE(GridTour::shared().active());
         }
+        time += 100;
         GlobalInputEvent raw;
         raw.kind = Kind::KeyDown;
         raw.keyCode = 53;
+        raw.time = time;
         if (rawFirst) desktop().globalInput.play(raw);
-        press(53);
+        keys().press(53, 0, time);
         if (!rawFirst) desktop().globalInput.play(raw);
         env().runPending();
         EXPECT_FALSE(GridTour::shared().active());
         EXPECT_TRUE(tiling().dropLayout()) << "the first Escape closes only the tour";
-        release(53);
+        keys().release(53, time + 50);
+        env().runPending();
     }
-    press(53);
+    keys().press(53, 0, time + 200);
+    env().runPending();
     EXPECT_FALSE(tiling().dropLayout()) << "the next one closes the grid";
 }
 
