@@ -53,10 +53,45 @@ std::string muteControls(QWidget* window) {
     return mute.join(QLatin1Char('\n')).toStdString();
 }
 
+std::string actionlessControls(QWidget* window) {
+    static const QList<QAccessible::Role> pressable = {
+        QAccessible::Button,   QAccessible::CheckBox, QAccessible::RadioButton, QAccessible::ListItem,
+        QAccessible::PageTab,  QAccessible::MenuItem, QAccessible::Link,        QAccessible::ButtonMenu,
+        QAccessible::ButtonDropDown,
+    };
+    QStringList idle;
+    for (const AccessibleNode& node : accessibleTree(window)) {
+        if (!node.state.focusable || node.state.disabled || !pressable.contains(node.role)) continue;
+        bool acts = false;
+        for (const QString& action : node.actions)
+            acts = acts || action != QAccessibleActionInterface::setFocusAction();
+        if (!acts) idle.append(node.path);
+    }
+    return idle.join(QLatin1Char('\n')).toStdString();
+}
+
+bool showsKeyboardFocus(QWidget* control) {
+    if (control->hasFocus()) control->clearFocus();
+    const QImage plain = control->grab().toImage();
+    control->setFocus(Qt::TabFocusReason);
+    const bool differs = control->grab().toImage() != plain;
+    control->clearFocus();
+    return differs;
+}
+
 const AccessibleNode* findNode(const QList<AccessibleNode>& tree, QAccessible::Role role, const QString& name) {
     for (const AccessibleNode& node : tree)
         if (node.role == role && node.name == name) return &node;
     return nullptr;
+}
+
+bool listedUnderApplication(QWidget* window) {
+    QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(window);
+    if (!app || !node) return false;
+    for (int i = 0; i < app->childCount(); ++i)
+        if (app->child(i) && app->child(i)->object() == window) return app->indexOfChild(node) == i;
+    return false;
 }
 
 QList<QWidget*> focusChain(QWidget* window, bool backwards, int limit) {

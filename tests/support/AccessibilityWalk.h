@@ -36,8 +36,20 @@ QList<AccessibleNode> accessibleTree(QWidget* window);
 // filler, or none) or no name, one line each; empty when the window is fully exposed.
 std::string muteControls(QWidget* window);
 
+// The showing controls that take the keyboard and look like they do something (a button, a
+// check box, an item, a tab) but offer no action an assistive tool can run, one line each.
+std::string actionlessControls(QWidget* window);
+
+// Whether the control looks different with the keyboard's focus (given by Tab) than without
+// it: the visible focus indication, compared pixel for pixel.
+bool showsKeyboardFocus(QWidget* control);
+
 // The first showing node with the role and name, else nullptr.
 const AccessibleNode* findNode(const QList<AccessibleNode>& tree, QAccessible::Role role, const QString& name);
+
+// Whether the application's node lists the window among its children, as a tool that reads
+// the tree from the application top down finds it.
+bool listedUnderApplication(QWidget* window);
 
 // Presses Tab (or Shift+Tab) from the focus until it comes back round, at most `limit` times,
 // and returns the widgets the focus visited in that order.
@@ -49,8 +61,9 @@ QList<QWidget*> focusChain(QWidget* window, bool backwards = false, int limit = 
 // outside the chain holds it.
 std::string unseenFocus(QWidget* window);
 
-// Records the accessibility events sent while it lives, as if an assistive tool listened.
-// Headless, where no bridge is active, it hears the announcements the app's own controls make.
+// Records the accessibility events sent while it lives, as if an assistive tool listened: the
+// app's own announcements always, Qt's own (focus moves) only where the platform has an
+// accessibility bridge (not on the offscreen platform, where Qt drops them).
 class AccessibleEventLog {
 public:
     struct Entry {

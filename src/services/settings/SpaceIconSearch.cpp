@@ -87,6 +87,48 @@ QList<EmojiName> buildEmojiNameIndex() {
     return index;
 }
 
+QString emojiWords(const QString& emoji) {
+    QStringList words;
+    QString flagLetters;
+    char buffer[256];
+    for (const char32_t scalar : emoji.toUcs4()) {
+        // Joiners and presentation selectors say nothing of their own.
+        if (scalar == 0x200D || scalar == 0xFE0E || scalar == 0xFE0F) continue;
+        if (scalar >= 0x1F1E6 && scalar <= 0x1F1FF) {
+            flagLetters.append(QChar(char16_t(u'A' + (scalar - 0x1F1E6))));
+            continue;
+        }
+        UErrorCode error = U_ZERO_ERROR;
+        const int32_t length = u_charName(UChar32(scalar), U_UNICODE_CHAR_NAME, buffer, sizeof buffer, &error);
+        if (U_SUCCESS(error) && length > 0) words.append(QString::fromLatin1(buffer, length).toLower());
+    }
+    if (!flagLetters.isEmpty()) words.append(QStringLiteral("flag ") + flagLetters);
+    return words.isEmpty() ? emoji : words.join(QLatin1Char(' '));
+}
+
+QString symbolWords(const QString& symbol, const QStringList& tags) {
+    QStringList words;
+    for (const QString& part : symbol.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("fill")) continue;
+        // A name of run-together words is split where its tags say the words are.
+        QStringList split;
+        QString rest = part;
+        for (bool found = true; found && !rest.isEmpty();) {
+            found = false;
+            for (const QString& tag : tags)
+                if (!tag.isEmpty() && rest.startsWith(tag)) {
+                    split.append(tag);
+                    rest = rest.mid(tag.size());
+                    found = true;
+                    break;
+                }
+        }
+        if (rest.isEmpty() && split.size() > 1) words.append(split);
+        else words.append(part);
+    }
+    return words.isEmpty() ? symbol : words.join(QLatin1Char(' '));
+}
+
 namespace {
 
 bool isBlank(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }

@@ -36,6 +36,13 @@ const QList<EmojiName>& emojiNameIndex();
 // search does once).
 QList<EmojiName> buildEmojiNameIndex();
 
+// The words that say what an emoji or a symbol shows, for a screen reader: an emoji's Unicode
+// names ("grinning face", "flag US"), a symbol's name in words ("paintbrush" for
+// "paintbrush.fill", "laptop computer" for "laptopcomputer" with its tags "laptop" and
+// "computer"). Never empty for a non-empty icon.
+QString emojiWords(const QString& emoji);
+QString symbolWords(const QString& symbol, const QStringList& tags = {});
+
 // Lower-cases a typed query and trims blanks (space separators and tab) from both ends.
 QString normalizedIconQuery(const QString& query);
 

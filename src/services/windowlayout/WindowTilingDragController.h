@@ -120,6 +120,9 @@ public:
     bool editingGrid = false;
     // Escape was used up; ignore it until it is released.
     bool ignoreEditorEscape = false;
+    // The server time of the last Escape press the input monitor handed to the Escape order.
+    // The grab reports the same press again with the same time; it must not run the order twice.
+    quint32 lastMonitoredEscapeTime = 0;
     // A lone Command press during a drag, to be taken as a tap when released; every global
     // hotkey event clears it before it is dispatched.
     bool commandTapPending = false;

@@ -96,6 +96,7 @@ void WindowTilingDragController::handle(const platform::GlobalInputEvent& event)
                  .arg(QLatin1String(boolText(gridOpen)), QLatin1String(boolText(tray.active())),
                       QLatin1String(boolText(event.isRepeat))));
     if (role == DragOverlayRole::TourOverlay) return;
+    if (isEscape && !event.isRepeat) lastMonitoredEscapeTime = event.time;
     if ((role == DragOverlayRole::CellPicker || role == DragOverlayRole::LayoutsPopup) && !flagsChanged) return;
     if (role == DragOverlayRole::Toolbar) {
         if (event.kind == ButtonDown) reset();

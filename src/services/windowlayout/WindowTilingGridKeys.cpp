@@ -176,6 +176,9 @@ int WindowTilingGridKeys::handleGridHotkey(const platform::HotkeyEvent& event) {
                 }
                 return;
             }
+            // The input monitor saw this very press first and ran the Escape order for it: once
+            // is enough (a second run would close the grid after the tour or a picker).
+            if (event.timestamp && event.timestamp == drag_.lastMonitoredEscapeTime) return;
             // A fresh press counts again; the key's repeats (also the release and press pairs of
             // the server's auto-repeat) stay used up. The grid timer no longer watches the key.
             if (!repeat) drag_.ignoreEditorEscape = false;
@@ -218,7 +221,9 @@ int WindowTilingGridKeys::handleGridHotkey(const platform::HotkeyEvent& event) {
 
 void WindowTilingGridKeys::arrangeVisibleWindows(const std::optional<QString>& displayUUID) {
     WindowTilingManager& tiling = WindowTilingManager::shared();
-    if (!tilingGridIsOpen() || tiling.busy() || WindowTrayPort::shared().active() || drag_.gridTourActive()) return;
+    // The tour does not hold the chord back: it only explains the toolbar, and a keyboard user
+    // who presses Super+Return means it.
+    if (!tilingGridIsOpen() || tiling.busy() || WindowTrayPort::shared().active()) return;
     const WindowGridLayout layout = tiling.openGridLayout().value_or(tiling.currentLayout());
     std::optional<QString> display = displayUUID;
     if (!display) display = drag_.displayUUIDUnderMouse();

@@ -7,6 +7,7 @@
 #include "views/automations/AutomationActionEditor.h"
 #include "views/automations/AutomationLibrary.h"
 #include "views/automations/AutomationViewKit.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 #include "views/settingskit/SettingsEnvironment.h"
@@ -142,6 +143,7 @@ void AddAutomationSheet::buildStepOne() {
         group->addWidget(automationLabel(QStringLiteral("Group"), 12, 500, secondary));
         groupField_ = new QLineEdit(groupNameText_);
         groupField_->setPlaceholderText(QStringLiteral("e.g. Setup Space, Close All"));
+        groupField_->setAccessibleName(QStringLiteral("Group"));
         groupField_->setFont(settingsFont(12));
         connect(groupField_, &QLineEdit::textEdited, this, [this](const QString& t) { groupNameText_ = t; });
         group->addWidget(groupField_);
@@ -189,6 +191,10 @@ void AddAutomationSheet::buildStepOne() {
     rowThree->addWidget(tile(AutomationType::arrangeWindows));
     picker->addLayout(rowThree);
     body->addLayout(picker);
+    // The tiles are one choice: the arrows move it, as in a group of radio buttons.
+    QList<QWidget*> tileWidgets;
+    for (AutomationTypeTile* t : tiles_) tileWidgets.append(t);
+    stepWithArrows(tileWidgets, [this](int index) { selectType(tiles_.at(index)->type()); });
 
     editorSlot_ = new QVBoxLayout;
     body->addLayout(editorSlot_);
@@ -215,6 +221,7 @@ void AddAutomationSheet::buildStepTwo() {
     body->addWidget(placement_, 1);
     menuNameField_ = new QLineEdit;
     menuNameField_->setPlaceholderText(QStringLiteral("On Click menu name"));
+    menuNameField_->setAccessibleName(menuNameField_->placeholderText());
     menuNameField_->setFont(settingsFont(12));
     connect(menuNameField_, &QLineEdit::textEdited, this, [this](const QString& t) { groupNameText_ = t; });
     body->addWidget(menuNameField_);
@@ -231,7 +238,12 @@ void AddAutomationSheet::buildStepTwo() {
 
 void AddAutomationSheet::selectType(AutomationType type) {
     selectedType_ = type;
-    for (AutomationTypeTile* t : tiles_) t->update();
+    QAccessible::State checked;
+    checked.checked = true;
+    for (AutomationTypeTile* t : tiles_) {
+        t->update();
+        announceStateChange(t, checked);
+    }
     showEditor();
     refreshButtons();
 }
@@ -239,6 +251,8 @@ void AddAutomationSheet::selectType(AutomationType type) {
 void AddAutomationSheet::showEditor() {
     if (editor_) {
         editorSlot_->removeWidget(editor_);
+        // Gone from the screen and the accessibility tree now, not at the next turn.
+        editor_->hide();
         editor_->deleteLater();
     }
     editor_ = new AutomationActionEditor(selectedType_, AutomationActionEditor::Variant::add, &fields_,

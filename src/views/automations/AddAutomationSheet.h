@@ -4,6 +4,7 @@
 #include "services/settings/SpaceAutomation.h"
 #include "views/automations/AutomationActionConfig.h"
 #include "views/automations/AutomationPlacementRows.h"
+#include "views/common/AccessibleControls.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -24,11 +25,23 @@ class AutomationActionEditor;
 // A tile of the type picker: the type's symbol and title, white on the accent while chosen.
 // The title stays on one line, shrinking to 0.85 of its size; the tile asks for the width
 // that keeps it whole.
-class AutomationTypeTile : public QAbstractButton {
+// To assistive tools a tile is a radio button, checked while its type is the chosen one.
+class AutomationTypeTile : public QAbstractButton, public AccessibleControl {
     Q_OBJECT
 public:
     AutomationTypeTile(AutomationType type, std::function<bool()> chosen, QWidget* parent = nullptr);
     AutomationType type() const { return type_; }
+    bool isChosen() const { return chosen_ && chosen_(); }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::RadioButton; }
+    QAccessible::State accessibleState() const override {
+        QAccessible::State s;
+        s.checkable = true;
+        s.checked = isChosen();
+        return s;
+    }
+    QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAccessibleAction(const QString&) override { click(); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     // How much the title shrinks at the present width, and the text drawn.

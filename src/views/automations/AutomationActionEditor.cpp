@@ -37,9 +37,11 @@ QLabel* caption(const QString& text) {
     return label;
 }
 
-QLineEdit* field(const QString& text, const QString& placeholder) {
+// Named like the label above it: a placeholder is no name and is gone once text is typed.
+QLineEdit* field(const QString& text, const QString& placeholder, const QString& name) {
     auto* edit = new QLineEdit(text);
     edit->setPlaceholderText(placeholder);
+    edit->setAccessibleName(name);
     edit->setFont(settingsFont(12));
     return edit;
 }
@@ -85,7 +87,8 @@ AutomationActionEditor::AutomationActionEditor(AutomationType type, Variant vari
     case AutomationType::launchApp: {
         column->addWidget(editorLabel(QStringLiteral("Application")));
         auto* row = new QHBoxLayout;
-        bundleID_ = field(fields_->appBundleID, QStringLiteral("Desktop-file ID (e.g., org.gnome.Calculator)"));
+        bundleID_ = field(fields_->appBundleID, QStringLiteral("Desktop-file ID (e.g., org.gnome.Calculator)"),
+                          QStringLiteral("Application"));
         connect(bundleID_, &QLineEdit::textEdited, this, [this, notify](const QString& text) {
             fields_->appBundleID = text;
             notify();
@@ -104,7 +107,8 @@ AutomationActionEditor::AutomationActionEditor(AutomationType type, Variant vari
         column->addWidget(editorLabel(QStringLiteral("Folder")));
         auto* row = new QHBoxLayout;
         folder_ = field(fields_->folderPath,
-                        add ? QStringLiteral("Folder path (e.g., ~/Projects/my-app)") : QStringLiteral("Folder path"));
+                        add ? QStringLiteral("Folder path (e.g., ~/Projects/my-app)") : QStringLiteral("Folder path"),
+                        QStringLiteral("Folder"));
         connect(folder_, &QLineEdit::textEdited, this, [this, notify](const QString& text) {
             fields_->folderPath = text;
             notify();
@@ -141,6 +145,7 @@ AutomationActionEditor::AutomationActionEditor(AutomationType type, Variant vari
         auto* inner = new QVBoxLayout(box);
         inner->setContentsMargins(4, 4, 4, 4);
         script_ = new QPlainTextEdit(fields_->scriptContent);
+        script_->setAccessibleName(QStringLiteral("Shell Script"));
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         platform::setLayoutPointSize(mono, 11);
         script_->setFont(mono);

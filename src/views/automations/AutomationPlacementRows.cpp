@@ -119,7 +119,8 @@ QString AutomationPlacementSpaceRow::menuText() const { return triggerText(trigg
 
 void AutomationPlacementSpaceRow::refresh() {
     menuButton_->setText(triggerText(trigger_));
-    menuButton_->setAccessibleName(triggerText(trigger_));
+    // Named for its Space too: every row's button says "On Enter" or "Not assigned".
+    menuButton_->setAccessibleName(triggerText(trigger_) + QStringLiteral(", ") + spaceDisplayName(space_));
     QPalette p = menuButton_->palette();
     p.setColor(QPalette::ButtonText, qColor(trigger_ ? AppColors::textPrimary() : AppColors::textSecondary()));
     p.setColor(QPalette::Button, qColor(AppColors::cardBackground()));
@@ -146,6 +147,7 @@ AutomationPlacementRows::AutomationPlacementRows(const QList<SpaceTracker::Space
     column->setSpacing(10);
     search_ = new QLineEdit;
     search_->setPlaceholderText(QStringLiteral("Search Spaces"));
+    search_->setAccessibleName(search_->placeholderText());
     search_->setFont(settingsFont(12));
     connect(search_, &QLineEdit::textChanged, this, &AutomationPlacementRows::rebuild);
     column->addWidget(search_);

@@ -145,6 +145,8 @@ AutomationRow::AutomationRow(const SpaceAutomation& automation, const QList<Dupl
     // Quick actions carry "typeName" and cannot be edited.
     if (!automation.config.contains(QStringLiteral("typeName"))) {
         edit_ = new SymbolButton(QStringLiteral("pencil"), 11, 400, secondary);
+        edit_->setAccessibleName(QStringLiteral("Edit automation"));
+        edit_->setAccessibleDescription(automation.displayName());
         connect(edit_, &QAbstractButton::clicked, this, [this] {
             if (actions_.onEdit) actions_.onEdit();
         });
@@ -153,6 +155,8 @@ AutomationRow::AutomationRow(const SpaceAutomation& automation, const QList<Dupl
     if (actions_.onDuplicate && !groups_.isEmpty()) {
         duplicate_ = new SymbolButton(QStringLiteral("doc.on.doc"), 11, 400, secondary);
         duplicate_->setToolTip(QStringLiteral("Duplicate to another space"));
+        duplicate_->setAccessibleName(duplicate_->toolTip());
+        duplicate_->setAccessibleDescription(automation.displayName());
         connect(duplicate_, &QAbstractButton::clicked, this, [this] {
             QPointer<AutomationRow> self(this);
             popover_ = showDuplicatePopover(duplicate_, groups_, [self](qint64 id) {
@@ -163,6 +167,8 @@ AutomationRow::AutomationRow(const SpaceAutomation& automation, const QList<Dupl
     }
     auto* trash = new SymbolButton(QStringLiteral("trash"), 11, 400, withOpacity(qColor(AppColors::danger()), 0.7));
     delete_ = trash;
+    trash->setAccessibleName(QStringLiteral("Delete automation"));
+    trash->setAccessibleDescription(automation.displayName());
     connect(delete_, &QAbstractButton::clicked, this, [this] {
         if (actions_.onDelete) actions_.onDelete();
     });
@@ -170,6 +176,9 @@ AutomationRow::AutomationRow(const SpaceAutomation& automation, const QList<Dupl
 
     switch_ = new VisibleSwitchToggleStyle;
     switch_->setOn(isEnabled_);
+    // Named for what it is: with its checked state it reads "Automation enabled, checked".
+    switch_->setAccessibleName(QStringLiteral("Automation enabled"));
+    switch_->setAccessibleDescription(automation.displayName());
     connect(switch_, &VisibleSwitchToggleStyle::toggled, this, [this](bool on) {
         if (on == isEnabled_) return;
         isEnabled_ = on;

@@ -63,12 +63,12 @@ void drawDivider(QWidget* widget) {
 VisibleSwitchToggleStyle* makeEnabledSwitch(bool on) {
     auto* toggle = new VisibleSwitchToggleStyle;
     toggle->setOn(on);
-    // A switch without a label: its tooltip also names it.
+    // A switch without a label. Its tooltip says what a click does; its name says what the
+    // switch is, so that with its checked state it reads "Automation enabled, checked".
     auto describe = [toggle](bool now) {
-        const QString text = now ? QStringLiteral("Disable automation") : QStringLiteral("Enable automation");
-        toggle->setToolTip(text);
-        toggle->setAccessibleName(text);
+        toggle->setToolTip(now ? QStringLiteral("Disable automation") : QStringLiteral("Enable automation"));
     };
+    toggle->setAccessibleName(QStringLiteral("Automation enabled"));
     describe(on);
     QObject::connect(toggle, &VisibleSwitchToggleStyle::toggled, toggle, describe);
     return toggle;

@@ -37,6 +37,7 @@ ShortcutSelectionField::ShortcutSelectionField(const QString& name, std::functio
 
     field_ = new QLineEdit(name_);
     field_->setPlaceholderText(QStringLiteral("Or enter a Shortcut name"));
+    field_->setAccessibleName(QStringLiteral("Shortcut Name"));
     field_->setFont(settingsFont(12));
     connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
         name_ = text;

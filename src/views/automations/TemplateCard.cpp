@@ -29,6 +29,8 @@ TemplateCard::TemplateCard(const SpaceTemplate& spaceTemplate, std::function<voi
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumWidth(10);
+    // Drawn, not a text of the button: named for the template it applies.
+    setAccessibleName(spaceTemplate.name);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (onApply_) onApply_();
     });

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -14,6 +16,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
+
+#include <cmath>
 
 namespace wendlow {
 
@@ -182,6 +186,11 @@ public:
         if (role() == QAccessible::RadioButton || role() == QAccessible::CheckBox) {
             s.checkable = true;
             s.checked = button()->isChecked();
+        } else if (role() == QAccessible::Button) {
+            // A toggle button: heard as pressed or not.
+            s.checkable = true;
+            s.checked = button()->isChecked();
+            s.pressed = button()->isChecked();
         } else {
             s.selectable = true;
             s.selected = button()->isChecked();
@@ -239,6 +248,60 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
 }
 
+// The application at the top of the tree. Qt's own leaves popup windows out of its
+// children, so a tool reading the tree from the application never reached a dropdown's
+// controls; this one lists every top-level window, popups included.
+class ApplicationInterface : public QAccessibleInterface {
+public:
+    bool isValid() const override { return qApp != nullptr; }
+    QObject* object() const override { return qApp; }
+    QWindow* window() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return nullptr; }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QObject*> roots = windowRoots();
+        return index >= 0 && index < roots.size() ? QAccessible::queryAccessibleInterface(roots.at(index)) : nullptr;
+    }
+    int childCount() const override { return int(windowRoots().size()); }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child ? int(windowRoots().indexOf(child->object())) : -1;
+    }
+    QAccessibleInterface* focusChild() const override {
+        QWindow* window = QGuiApplication::focusWindow();
+        return window ? window->accessibleRoot() : nullptr;
+    }
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+        case QAccessible::Name:
+            return QGuiApplication::applicationName();
+        case QAccessible::Description:
+            return QGuiApplication::applicationFilePath();
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::Application; }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    static QList<QObject*> windowRoots() {
+        QList<QObject*> roots;
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->type() == Qt::Desktop) continue;
+            if (QAccessibleInterface* root = window->accessibleRoot())
+                if (root->object()) roots.append(root->object());
+        }
+        return roots;
+    }
+};
+
+QAccessibleInterface* applicationFactory(const QString& className, QObject* object) {
+    if (object != qApp || className != QLatin1String(object->metaObject()->className())) return nullptr;
+    return new ApplicationInterface;
+}
+
 class KeyboardFocusWatcher : public QObject {
 public:
     using QObject::QObject;
@@ -287,6 +350,11 @@ void installAccessibleControls() {
     if (installed) return;
     installed = true;
     QAccessible::installFactory(controlFactory);
+    QAccessible::installFactory(applicationFactory);
+    // An application interface Qt made earlier would keep hiding the popups.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(qApp);
+        made && !dynamic_cast<ApplicationInterface*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void setAccessibleRole(QWidget* widget, QAccessible::Role role) {
@@ -321,6 +389,103 @@ QString spaceDescription(const SpaceTracker::SpaceInfo& space) {
 }
 
 void clickOnReturn(QAbstractButton* button) { button->installEventFilter(new ReturnClicker(button)); }
+
+namespace {
+
+class TileWalker : public QObject {
+public:
+    TileWalker(const QList<QWidget*>& tiles, std::function<void(QWidget*)> shown)
+        : tiles_(tiles.begin(), tiles.end()), shown_(std::move(shown)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        auto* from = qobject_cast<QWidget*>(watched);
+        const int index = from ? indexOf(from) : -1;
+        if (index < 0) return false;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (auto* button = qobject_cast<QAbstractButton*>(from)) {
+                button->click();
+                return true;
+            }
+            return false;
+        }
+        int target = -1;
+        switch (key->key()) {
+        case Qt::Key_Left: target = index - 1; break;
+        case Qt::Key_Right: target = index + 1; break;
+        case Qt::Key_Home: target = 0; break;
+        case Qt::Key_End: target = int(tiles_.size()) - 1; break;
+        case Qt::Key_Up:
+        case Qt::Key_Down: target = verticalNeighbour(index, key->key() == Qt::Key_Down); break;
+        default: return false;
+        }
+        if (target >= 0 && target < int(tiles_.size()) && tiles_[target]) moveTo(index, target);
+        return true;
+    }
+
+private:
+    int indexOf(QWidget* w) const {
+        for (int i = 0; i < int(tiles_.size()); ++i)
+            if (tiles_[i] == w) return i;
+        return -1;
+    }
+    QPointF centreOf(QWidget* w) const {
+        QWidget* top = w->window();
+        return QRectF(w->mapTo(top, QPoint(0, 0)), QSizeF(w->size())).center();
+    }
+    // The tile in the nearest row above or below, the one closest across in that row: in the
+    // same grid first, else in the grids above or below it.
+    int verticalNeighbour(int index, bool down) const {
+        const int inGrid = verticalNeighbour(index, down, true);
+        return inGrid >= 0 ? inGrid : verticalNeighbour(index, down, false);
+    }
+    int verticalNeighbour(int index, bool down, bool sameGrid) const {
+        const QPointF from = centreOf(tiles_[index]);
+        const double rowGap = tiles_[index]->height() / 2.0;
+        int best = -1;
+        double bestRow = 0, bestAcross = 0;
+        for (int i = 0; i < int(tiles_.size()); ++i) {
+            if (!tiles_[i] || i == index) continue;
+            if ((tiles_[i]->parentWidget() == tiles_[index]->parentWidget()) != sameGrid) continue;
+            const QPointF c = centreOf(tiles_[i]);
+            const double dy = down ? c.y() - from.y() : from.y() - c.y();
+            if (dy <= rowGap) continue;
+            const double across = std::abs(c.x() - from.x());
+            if (best < 0 || dy < bestRow - rowGap || (std::abs(dy - bestRow) <= rowGap && across < bestAcross)) {
+                best = i;
+                bestRow = dy;
+                bestAcross = across;
+            }
+        }
+        return best;
+    }
+    void moveTo(int from, int to) {
+        if (tiles_[from]) tiles_[from]->setFocusPolicy(Qt::NoFocus);
+        QWidget* target = tiles_[to];
+        target->setFocusPolicy(Qt::TabFocus);
+        target->setFocus(Qt::TabFocusReason);
+        if (shown_) shown_(target);
+    }
+
+    QList<QPointer<QWidget>> tiles_;
+    std::function<void(QWidget*)> shown_;
+};
+
+}  // namespace
+
+void walkTilesWithArrows(const QList<QWidget*>& tiles, int current, std::function<void(QWidget*)> shown) {
+    if (tiles.isEmpty()) return;
+    if (current < 0 || current >= tiles.size()) current = 0;
+    auto* walker = new TileWalker(tiles, std::move(shown));
+    walker->setParent(tiles.first());
+    for (int i = 0; i < tiles.size(); ++i) {
+        tiles[i]->setFocusPolicy(i == current ? Qt::TabFocus : Qt::NoFocus);
+        tiles[i]->installEventFilter(walker);
+    }
+}
 
 bool opensMenu(const QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;

@@ -56,7 +56,7 @@ void installAccessibleControls();
 
 // Gives a plain custom widget (a container, a picture) a role; its name is its accessible name.
 // A button keeps its press action, and a checkable one reports its checked state as selected
-// (a page tab, a list item) or checked (a radio button, a check box).
+// (a page tab, a list item), checked (a radio button, a check box) or pressed (a button).
 void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 
 // Left and Right (Up and Down too) on one of `items` choose its neighbour and give it the
@@ -72,6 +72,13 @@ void clickOnReturn(QAbstractButton* button);
 void describeControls(QWidget* root, const QString& description);
 // What a Space's controls belong to: its name, and its display where there are several.
 QString spaceDescription(const SpaceTracker::SpaceInfo& space);
+
+// Makes `tiles` (laid out in rows, in reading order) one stop of the Tab chain: only the
+// `current` tile takes Tab; the arrows move the keyboard to the neighbour on screen (Left and
+// Right in reading order, Up and Down to the nearest tile in the row above or below), Home
+// and End to the ends, and the tile reached becomes the Tab stop. Return clicks a button tile.
+// `shown` is told the tile reached, to scroll it into view.
+void walkTilesWithArrows(const QList<QWidget*>& tiles, int current, std::function<void(QWidget*)> shown = {});
 
 // Whether the key asks for the focused control's menu: the menu key or Shift+F10.
 bool opensMenu(const QKeyEvent* event);
@@ -89,6 +96,8 @@ void announceCurrentItem(QWidget* list, QWidget* item);
 // its list.
 QAccessible::State currentItemState(bool selected, bool listHasKeys);
 // Announces a passing message (a toast) by its text.
+// While no assistive tool is active Qt drops these; an update handler installed with
+// QAccessible::installUpdateHandler (the tests' event log) still hears them.
 void announceAlert(QObject* object);
 
 // Whether the widget has the keyboard focus that came from the keyboard (Tab, Shift+Tab or

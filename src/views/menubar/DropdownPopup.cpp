@@ -43,7 +43,7 @@ bool DropdownPopup::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && isVisible()) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            close();
+            closeByEscape();
             return true;
         }
     }
@@ -52,10 +52,15 @@ bool DropdownPopup::eventFilter(QObject* watched, QEvent* event) {
 
 void DropdownPopup::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        close();
+        closeByEscape();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void DropdownPopup::closeByEscape() {
+    close();
+    emit escaped();
 }
 
 void DropdownPopup::mousePressEvent(QMouseEvent* event) {

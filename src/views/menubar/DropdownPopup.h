@@ -21,6 +21,8 @@ public:
 signals:
     // The popup was hidden; `byOutsidePress` when a press outside it closed it.
     void closed(bool byOutsidePress);
+    // Escape closed it: the keyboard should go back to where it was before.
+    void escaped();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,6 +34,7 @@ protected:
 private:
     QPointer<QWidget> content_;
     bool closingByPress_ = false;
+    void closeByEscape();
 };
 
 }  // namespace wendlow

@@ -84,6 +84,10 @@ void MenuBarController::setupMenuBar() {
     }
     popover_ = std::make_unique<DropdownPopup>();
     connect(popover_.get(), &DropdownPopup::closed, this, &MenuBarController::popoverClosed);
+    connect(popover_.get(), &DropdownPopup::escaped, this, [this] {
+        // The dropdown took the keyboard from the window the user was in; Escape gives it back.
+        if (platform_.focus && platform_.focus->hasRemembered()) platform_.focus->handBack();
+    });
     if (platform_.focus)
         connect(platform_.focus, &platform::Focus::appActiveChanged, this, &MenuBarController::appActiveChanged);
     const std::optional<platform::ScreenInfo> main = screenUnderMouse(platform_);
@@ -201,6 +205,7 @@ void MenuBarController::togglePopover(Qt::MouseButton) {
     popover_->raise();
     popover_->activateWindow();
     if (platform_.focus && popover_->windowHandle()) platform_.focus->makeKey(popover_->windowHandle(), 0);
+    if (MenuBarView* view = popoverView()) view->takeKeyboard();
     WLOG(QStringLiteral("[Menu] show: shown=%1, visible=%2, frame=%3")
              .arg(yesNo(isPopoverShown()), yesNo(popover_->isVisible()), rectText(popover_->geometry())));
     AnalyticsManager& analytics = AnalyticsManager::shared();

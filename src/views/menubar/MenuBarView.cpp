@@ -7,6 +7,7 @@
 #include "views/notes/SpaceNoteWindowController.h"
 #include "services/settings/SettingsManager.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/InlineRenameField.h"
 #include "views/common/SymbolImages.h"
 #include "views/menubar/AutomationDropdownButton.h"
@@ -18,6 +19,7 @@
 #include "views/windowsettings/WindowTilingMenu.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <QLabel>
@@ -48,16 +50,17 @@ QLabel* label(const QString& text, const FontSpec& font, const QColor& color, QW
     return l;
 }
 
-// A square button showing a symbol on a rounded fill.
+// A square button showing a symbol on a rounded fill, named by what it does.
 class SymbolButton : public QToolButton {
 public:
-    SymbolButton(const QString& symbol, double points, int weight, const QColor& tint, const QColor& fill, int side,
-                 double radius, QWidget* parent = nullptr)
+    SymbolButton(const QString& name, const QString& symbol, double points, int weight, const QColor& tint,
+                 const QColor& fill, int side, double radius, QWidget* parent = nullptr)
         : QToolButton(parent), symbol_(symbol), points_(points), weight_(weight), tint_(tint), fill_(fill),
           radius_(radius) {
         setFixedSize(side, side);
         setCursor(Qt::PointingHandCursor);
-        setAccessibleName(symbol);
+        setAccessibleName(name);
+        trackKeyboardFocus(this);
     }
 
 protected:
@@ -68,6 +71,11 @@ protected:
         p.setBrush(fill_);
         p.drawRoundedRect(QRectF(rect()), radius_, radius_);
         SymbolImages::draw(p, QRectF(rect()), symbol_, points_, weight_, tint_);
+        if (hasKeyboardFocus(this)) drawKeyboardFocusRing(p, QRectF(rect()), std::max(radius_, 4.0));
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) click();
+        else QToolButton::keyPressEvent(event);
     }
 
 private:
@@ -197,6 +205,10 @@ void MenuBarView::scheduleRebuild() {
 }
 
 void MenuBarView::rebuild() {
+    // The keyboard stays on the same Space's row across a redraw.
+    std::optional<qint64> focusedSpace;
+    for (CompactSpaceRow* row : rows_)
+        if (row->hasFocus()) focusedSpace = row->values().space.id;
     while (QLayoutItem* item = layout_->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -245,6 +257,17 @@ void MenuBarView::rebuild() {
     layout_->addWidget(buildFooter(colors));
     layout_->activate();
     update();
+    if (focusedSpace) takeKeyboard(*focusedSpace);
+}
+
+void MenuBarView::takeKeyboard(std::optional<qint64> spaceID) {
+    const qint64 wanted = spaceID.value_or(effectiveCurrentSpaceID());
+    CompactSpaceRow* target = rows_.isEmpty() ? nullptr : rows_.first();
+    for (CompactSpaceRow* row : rows_)
+        if (row->values().space.id == wanted) target = row;
+    if (!target) return;
+    target->setFocus(Qt::ShortcutFocusReason);
+    if (scroll_) scroll_->ensureWidgetVisible(target);
 }
 
 QWidget* MenuBarView::buildHeader(const SpaceTracker::SpaceInfo& space, const MenuBarColors& colors) {
@@ -303,8 +326,10 @@ QWidget* MenuBarView::buildHeader(const SpaceTracker::SpaceInfo& space, const Me
     }
     mainLine->addLayout(names, 1);
     if (!editing) {
-        auto* edit = new SymbolButton(QStringLiteral("pencil"), 10, 500, colors.textTertiary, colors.hoverBackground, 24, 5);
+        auto* edit = new SymbolButton(QStringLiteral("Rename Space"), QStringLiteral("pencil"), 10, 500,
+                                      colors.textTertiary, colors.hoverBackground, 24, 5);
         edit->setObjectName(QStringLiteral("renameButton"));
+        edit->setAccessibleDescription(name);
         connect(edit, &QToolButton::clicked, this, &MenuBarView::startRename);
         mainLine->addWidget(edit, 0, Qt::AlignVCenter);
     }
@@ -322,9 +347,10 @@ QWidget* MenuBarView::buildHeader(const SpaceTracker::SpaceInfo& space, const Me
                                                              AppearanceManager::shared().isDarkMode(), platform_);
             actions->addWidget(automationButton_);
         }
-        auto* notes = new SymbolButton(QStringLiteral("note.text"), 10, 500, colors.textTertiary, colors.hoverBackground,
-                                       24, 5);
+        auto* notes = new SymbolButton(QStringLiteral("Notes for this Space"), QStringLiteral("note.text"), 10, 500,
+                                       colors.textTertiary, colors.hoverBackground, 24, 5);
         notes->setToolTip(QStringLiteral("Open notes for this space (menu: all notes)"));
+        notes->setAccessibleDescription(notes->toolTip());
         notes->setPopupMode(QToolButton::DelayedPopup);
         notesMenu_ = new QMenu(notes);
         DropdownNotesMenu::fill(*notesMenu_, DropdownNotesMenu::entries(DropdownNotesMenu::contents(space.id),
@@ -393,6 +419,11 @@ QWidget* MenuBarView::buildList(const MenuBarColors& colors) {
     } else {
         for (const SpaceTracker::SpaceInfo& s : visibleSpaces(filterDisplayUUID_)) addRow(layout, s, colors);
     }
+    // Up and Down walk the rows only, not the buttons around them.
+    QList<QWidget*> rowWidgets(rows_.begin(), rows_.end());
+    stepWithArrows(rowWidgets, [this, rowWidgets](int index) {
+        if (scroll_) scroll_->ensureWidgetVisible(rowWidgets.at(index));
+    });
     const int width = dropdownWidth();
     list->setFixedWidth(width);
     const int height = layout->totalHeightForWidth(width);
@@ -419,9 +450,9 @@ QWidget* MenuBarView::buildHint(const MenuBarColors& colors) {
     // Wraps rather than clips in the narrow dropdown.
     text->setWordWrap(true);
     line->addWidget(text, 1);
-    auto* help = new SymbolButton(QStringLiteral("questionmark.circle"), 11, 400, colors.textTertiary, Qt::transparent,
-                                  16, 0);
-    help->setToolTip(QStringLiteral("Open the guide on adding a Space"));
+    auto* help = new SymbolButton(QStringLiteral("Open the guide on adding a Space"), QStringLiteral("questionmark.circle"),
+                                  11, 400, colors.textTertiary, Qt::transparent, 16, 0);
+    help->setToolTip(help->accessibleName());
     connect(help, &QToolButton::clicked, this, &MenuBarView::openAddSpaceHelp);
     line->addWidget(help);
     return hint;
@@ -432,17 +463,17 @@ QWidget* MenuBarView::buildFooter(const MenuBarColors& colors) {
     auto* line = new QHBoxLayout(footer);
     line->setContentsMargins(10, 8, 10, 8);
     line->setSpacing(12);
-    auto* gear = new SymbolButton(QStringLiteral("gear"), 11, 500, colors.textSecondary, colors.hoverBackground, 28, 6);
+    auto* gear = new SymbolButton(QStringLiteral("Settings"), QStringLiteral("gear"), 11, 500, colors.textSecondary,
+                                  colors.hoverBackground, 28, 6);
     gear->setObjectName(QStringLiteral("settingsButton"));
-    gear->setToolTip(QStringLiteral("Settings"));
-    gear->setAccessibleName(gear->toolTip());
+    gear->setToolTip(gear->accessibleName());
     connect(gear, &QToolButton::clicked, this, &MenuBarView::openSettings);
     line->addWidget(gear);
     line->addStretch(1);
-    auto* power = new SymbolButton(QStringLiteral("power"), 10, 500, colors.textSecondary, colors.hoverBackground, 28, 6);
+    auto* power = new SymbolButton(QStringLiteral("Quit Wendlow"), QStringLiteral("power"), 10, 500,
+                                   colors.textSecondary, colors.hoverBackground, 28, 6);
     power->setObjectName(QStringLiteral("quitButton"));
-    power->setToolTip(QStringLiteral("Quit Wendlow"));
-    power->setAccessibleName(power->toolTip());
+    power->setToolTip(power->accessibleName());
     connect(power, &QToolButton::clicked, this, &MenuBarView::quit);
     line->addWidget(power);
     return footer;

@@ -41,6 +41,9 @@ public:
     static int dropdownWidth();
     // Builds the content anew from the current values.
     void rebuild();
+    // Gives the keyboard to the row of the Space (the current one when none is given; the
+    // first row when it is not listed), so the arrows work at once.
+    void takeKeyboard(std::optional<qint64> spaceID = std::nullopt);
 
     // --- What a redraw computes ---
     std::optional<QString> filterDisplayUUID() const { return filterDisplayUUID_; }

@@ -97,6 +97,30 @@ NoteTextView::NoteTextView(QWidget* parent) : QTextEdit(parent) {
     setCurrentCharFormat(typing);
     // An open note left alone would otherwise repaint its cursor twice a second for ever.
     CursorBlinkTimeout::shared().watch(this);
+    // A checkbox line is drawn as a character; its state reaches assistive tools as the
+    // editor's description while the caret is on it.
+    connect(this, &QTextEdit::cursorPositionChanged, this, &NoteTextView::describeCaretLine);
+    connect(this, &QTextEdit::textChanged, this, &NoteTextView::describeCaretLine);
+}
+
+std::optional<bool> NoteTextView::caretLineChecked() const {
+    const QString line = textCursor().block().text();
+    const int box = indentLength(line);
+    if (box >= line.size()) return std::nullopt;
+    if (line[box] == QChar(0x2610)) return false;
+    if (line[box] == QChar(0x2611)) return true;
+    return std::nullopt;
+}
+
+void NoteTextView::describeCaretLine() {
+    const std::optional<bool> checked = caretLineChecked();
+    const QString text = !checked ? QString() : *checked ? tr("Checkbox, checked") : tr("Checkbox, not checked");
+    if (accessibleDescription() != text) setAccessibleDescription(text);
+}
+
+bool NoteTextView::toggleCheckboxOnCaretLine() {
+    const QTextBlock block = textCursor().block();
+    return caretLineChecked().has_value() && toggleCheckbox(block.position() + indentLength(block.text()));
 }
 
 QFont NoteTextView::defaultFont() {
@@ -152,6 +176,10 @@ void NoteTextView::keyPressEvent(QKeyEvent* event) {
         QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab && mods == KeyFlag::Control);
         return event->accept();
     }
+    // Ctrl+Return ticks the caret line's checkbox, as a click on it does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && mods == KeyFlag::Control &&
+        toggleCheckboxOnCaretLine())
+        return event->accept();
     // The Super chords of the standard editing commands.
     if (mods == KeyFlag::Command || mods == (KeyFlag::Command | KeyFlag::Shift)) {
         const QString k = key.charactersIgnoringModifiers.toLower();

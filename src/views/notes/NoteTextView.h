@@ -7,6 +7,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <optional>
 
 namespace wendlow {
 
@@ -35,6 +36,11 @@ public:
     // Keys as the platform reports them; true when handled.
     bool handleFormattingShortcut(const platform::KeyEventInfo& key);
     bool toggleCheckbox(int characterIndex);
+    // Ticks or clears the checkbox that starts the caret's line; false when it has none.
+    bool toggleCheckboxOnCaretLine();
+    // "checked", "not checked", or none: the state of the caret line's checkbox, which
+    // assistive tools read as the editor's description.
+    std::optional<bool> caretLineChecked() const;
     void toggleFontTrait(bool bold);  // false: italic
     void toggleUnderline();
     void adjustFontSize(double amount);
@@ -69,6 +75,8 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    void describeCaretLine();
+
     struct ImageHit {
         int position = -1;  // of the picture's character
         QRectF rect;        // viewport coordinates

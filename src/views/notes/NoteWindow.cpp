@@ -215,22 +215,49 @@ void NoteWindow::buildContent() {
         QString symbol;
         QString name;
         std::function<void()> action;
+        // Bold and Italic show whether the text at the caret has the trait: pressed or not.
+        bool trait = false;
     };
     const QList<FormatButton> buttons = {
-        {QStringLiteral("bold"), QStringLiteral("Bold"), [this] { textView_->toggleFontTrait(true); }},
-        {QStringLiteral("italic"), QStringLiteral("Italic"), [this] { textView_->toggleFontTrait(false); }},
-        {QStringLiteral("list.bullet"), QStringLiteral("Bulleted list"), [this] { insertLinePrefix(QStringLiteral("\u2022 ")); }},
-        {QStringLiteral("checkmark.square"), QStringLiteral("Checkbox"), [this] { insertLinePrefix(QStringLiteral("\u2610 ")); }},
+        {QStringLiteral("bold"), QStringLiteral("Bold"), [this] { textView_->toggleFontTrait(true); }, true},
+        {QStringLiteral("italic"), QStringLiteral("Italic"), [this] { textView_->toggleFontTrait(false); }, true},
+        // A line made a list item is typed into next: the keyboard goes back to the text.
+        {QStringLiteral("list.bullet"), QStringLiteral("Bulleted list"),
+         [this] {
+             insertLinePrefix(QStringLiteral("\u2022 "));
+             textView_->setFocus(Qt::OtherFocusReason);
+         }},
+        {QStringLiteral("checkmark.square"), QStringLiteral("Checkbox"),
+         [this] {
+             insertLinePrefix(QStringLiteral("\u2610 "));
+             textView_->setFocus(Qt::OtherFocusReason);
+         }},
     };
-    for (const auto& [symbol, name, action] : buttons) {
+    for (const auto& [symbol, name, action, trait] : buttons) {
         QToolButton* b = toolButton(symbol, 13, 500, toolbar_);
         b->setObjectName(symbol);
         b->setAccessibleName(name);
+        b->setCheckable(trait);
+        if (trait) setAccessibleRole(b, QAccessible::Button);
         connect(b, &QToolButton::clicked, this, action);
+        if (trait) {
+            (symbol == QLatin1String("bold") ? boldButton_ : italicButton_) = b;
+            // The click toggled the button already; the text decides.
+            connect(b, &QToolButton::clicked, this, &NoteWindow::showFontTraits);
+        }
         tools->addWidget(b);
     }
     tools->addStretch(1);
     column->addWidget(toolbar_);
+    connect(textView_, &QTextEdit::currentCharFormatChanged, this, &NoteWindow::showFontTraits);
+    connect(textView_, &QTextEdit::cursorPositionChanged, this, &NoteWindow::showFontTraits);
+    showFontTraits();
+}
+
+void NoteWindow::showFontTraits() {
+    const QTextCharFormat format = textView_->currentCharFormat();
+    if (boldButton_) boldButton_->setChecked(format.fontWeight() >= QFont::Bold);
+    if (italicButton_) italicButton_->setChecked(format.fontItalic());
 }
 
 void NoteWindow::insertLinePrefix(const QString& prefix) { textView_->insertLinePrefix(prefix); }
@@ -481,6 +508,8 @@ bool NoteWindow::handleKeyEquivalent(const platform::KeyEventInfo& key) {
     using namespace platform;
     const quint64 mods = key.flags & KeyFlag::ChordMask;
     const QString k = key.charactersIgnoringModifiers.toLower();
+    // Escape closes the note as Super+Shift+W does: it goes to the edge, where it waits.
+    if (mods == 0 && key.keyCode == 53) return dockToEdge(), true;
     if (mods == (KeyFlag::Command | KeyFlag::Option)) {
         if (key.keyCode == 123) return cycleTab(-1), true;
         if (key.keyCode == 124) return cycleTab(+1), true;

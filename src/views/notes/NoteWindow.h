@@ -147,6 +147,8 @@ private:
     void showChecklist(const NoteTab& tab);
     void updateTodos(const QList<TodoItem>& items, const QUuid& tabID);
     void insertLinePrefix(const QString& prefix);
+    // Presses Bold and Italic as the text at the caret is.
+    void showFontTraits();
     bool leftButtonDown() const;
     void changed();
     void installKeyFilter();
@@ -161,6 +163,8 @@ private:
     QToolButton* plusButton_ = nullptr;
     QToolButton* optionsButton_ = nullptr;
     QWidget* toolbar_ = nullptr;
+    QToolButton* boldButton_ = nullptr;
+    QToolButton* italicButton_ = nullptr;
     NoteTextView* textView_ = nullptr;
     QPointer<TodoListView> todoView_;
     QLabel* dragSnapshot_ = nullptr;

@@ -41,12 +41,21 @@ ShortcutCaptureView::ShortcutCaptureView(Recorder recorder, QWidget* parent)
     setAccessibleName(QStringLiteral("Shortcut capture"));
 }
 
+void ShortcutCaptureView::release() {
+    delete coordinator_;
+    coordinator_ = nullptr;
+    hide();
+    deleteLater();
+}
+
 bool ShortcutCaptureView::recording() const {
+    if (!coordinator_) return false;
     const Recorder& r = coordinator_->parent;
     return r.isRecording && r.isRecording();
 }
 
 void ShortcutCaptureView::refresh(const Recorder& recorder) {
+    if (!coordinator_) return;
     coordinator_->parent = recorder;
     if (!recording()) {
         hasDisabledHotkeys_ = false;
@@ -77,18 +86,38 @@ void ShortcutCaptureView::showEvent(QShowEvent* event) {
 }
 
 bool ShortcutCaptureView::handleKey(const platform::KeyEventInfo& key) {
+    if (!coordinator_) return false;
     if (!(key.flags & platform::KeyFlag::ChordMask)) return false;
     if (isModifierKey(key.keyCode) || key.keyCode == 0xFFFF) return false;
     coordinator_->capture(key.keyCode, platform::storedModifiers(key.flags));
     return true;
 }
 
+void ShortcutCaptureView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    if (!coordinator_) return;
+    // The user went elsewhere: to another control or another window. A focus taken by the
+    // program (a redraw, a popup) comes back at the next update instead.
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::ActiveWindowFocusReason:
+        if (const std::function<void(int)> leave = coordinator_->parent.leave) leave(0);
+        break;
+    default:
+        break;
+    }
+}
+
 bool ShortcutCaptureView::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
-        // A chord wins over the window's own shortcuts while recording.
+        // A chord wins over the window's own shortcuts while recording, and so does Escape,
+        // which cancels the recording rather than closing a sheet.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        if (key->key() == Qt::Key_Escape ||
+            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
             event->accept();
             return true;
         }
@@ -105,6 +134,23 @@ bool ShortcutCaptureView::event(QEvent* event) {
 }
 
 void ShortcutCaptureView::keyPressEvent(QKeyEvent* event) {
+    if (!coordinator_) return;
+    // Copies: the recorder releases this view from inside either call.
+    const Recorder recorder = coordinator_->parent;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier && recorder.cancel) {
+        recorder.cancel();
+        event->accept();
+        return;
+    }
+    // Shift+Tab is how the keyboard goes back, so it leaves rather than being recorded.
+    const bool tab = event->key() == Qt::Key_Tab && mods == Qt::NoModifier;
+    const bool backtab = event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && mods == Qt::ShiftModifier);
+    if ((tab || backtab) && recorder.leave) {
+        recorder.leave(tab ? 1 : -1);
+        event->accept();
+        return;
+    }
     const platform::Platform& p = platform::Platform::current();
     if (handleKey(platform::keyEventInfo(*event, p.keyboard)))
         event->accept();

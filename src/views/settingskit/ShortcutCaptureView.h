@@ -12,9 +12,11 @@ namespace wendlow {
 
 // The invisible view behind a recording shortcut recorder's chord field. It takes the
 // keyboard focus of its window, pauses the global hotkeys once (so a chord that is bound to
-// one reaches it instead of firing), turns the first key pressed with ⇧, ⌃, ⌥ or ⌘ into a
-// chord and hands it to the recorder on a later turn of the main queue. It draws nothing
-// and lets every click through to the field. Main thread only.
+// one reaches it instead of firing), turns the first key pressed with Shift, Ctrl, Alt or Super
+// into a chord and hands it to the recorder on a later turn of the main queue. Escape asks
+// the recorder to cancel; Tab, Shift+Tab, a click elsewhere or the window losing the keyboard
+// ask it to stop, so the hotkeys never stay off behind the user's back. It draws nothing and
+// lets every click through to the field. Main thread only.
 class ShortcutCaptureView : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +26,11 @@ public:
         std::function<bool()> isRecording;
         std::function<void(bool)> setRecording;
         std::function<void(const KeyboardShortcut&)> onCapture;
+        // Escape: stop without a chord.
+        std::function<void()> cancel = {};
+        // The keyboard leaves: +1 for Tab, -1 for Shift+Tab (the recorder moves the focus on),
+        // 0 when it already went elsewhere.
+        std::function<void(int step)> leave = {};
     };
 
     // Holds the recorder's side for as long as the view lives; a chord handed over after the
@@ -45,6 +52,10 @@ public:
     // modifier key alone or a key without a position.
     bool handleKey(const platform::KeyEventInfo& key);
 
+    // Ends the view for good: a chord still queued reaches nobody, and the view goes away once
+    // the event it may be handling has returned.
+    void release();
+
     Coordinator* coordinator() const { return coordinator_; }
     bool hasDisabledHotkeys() const { return hasDisabledHotkeys_; }
 
@@ -52,6 +63,7 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void requestFocus();

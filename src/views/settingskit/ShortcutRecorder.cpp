@@ -13,6 +13,7 @@
 #include "views/settingskit/ShortcutRecordingState.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QHideEvent>
 #include <QShowEvent>
 #include <QHBoxLayout>
@@ -132,7 +133,9 @@ class TrailingButton : public QToolButton {
 public:
     TrailingButton(ShortcutRecorder* recorder) : QToolButton(recorder), recorder_(recorder) {
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        // Tab reaches it after the field; a click leaves the focus where it was.
+        setFocusPolicy(Qt::TabFocus);
+        trackKeyboardFocus(this);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
@@ -161,6 +164,11 @@ protected:
         case ShortcutRecorder::Trailing::None:
             break;
         }
+        if (hasKeyboardFocus(this)) drawKeyboardFocusRing(p, QRectF(rect()), std::min(width(), height()) / 2.0);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) click();
+        else QToolButton::keyPressEvent(event);
     }
 
 private:
@@ -262,6 +270,19 @@ void ShortcutRecorder::cancelRecording() {
     if (const std::function<void()> onCancel = setup_.onCancel) onCancel();
 }
 
+void ShortcutRecorder::leave(int step) {
+    if (isRecording()) {
+        stopRecording();
+        resumeHotkeys();
+    }
+    if (step == 0) return;
+    // On from the field, as if the Tab had been pressed there.
+    field_->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    QKeyEvent tab(QEvent::KeyPress, step > 0 ? Qt::Key_Tab : Qt::Key_Backtab,
+                  step > 0 ? Qt::NoModifier : Qt::ShiftModifier);
+    QCoreApplication::sendEvent(field_, &tab);
+}
+
 void ShortcutRecorder::clearShortcut() {
     setError(std::nullopt);
     if (const std::function<void()> onClear = setup_.onClear) onClear();
@@ -290,6 +311,12 @@ ShortcutCaptureView::Recorder ShortcutRecorder::captureSide() {
         },
         [self](const KeyboardShortcut& chord) {
             if (self) self->handleCapture(chord);
+        },
+        [self] {
+            if (self) self->cancelRecording();
+        },
+        [self](int step) {
+            if (self) self->leave(step);
         },
     };
 }
@@ -354,8 +381,12 @@ void ShortcutRecorder::refresh() {
         capture_->setGeometry(field_->rect());
         capture_->refresh(captureSide());
     } else if (capture_) {
-        // Released at once: a chord it still hands over afterwards reaches nobody.
-        delete capture_.data();
+        // Released at once: a chord it still hands over afterwards reaches nobody. The
+        // keyboard stays on this control rather than jumping elsewhere in the window.
+        ShortcutCaptureView* capture = capture_;
+        capture_ = nullptr;
+        if (capture->hasFocus()) field_->setFocus(Qt::ShortcutFocusReason);
+        capture->release();
     }
 }
 

@@ -63,6 +63,9 @@ public:
     void handleCapture(const KeyboardShortcut& chord);
     // Stops only when this recorder is the one recording.
     void stopRecording();
+    // The keyboard leaves while recording: stops and resumes the hotkeys (no onCancel), then
+    // moves the focus on from the field, forward for +1 and back for -1.
+    void leave(int step);
 
     // What is drawn now: the field's text, its fill and stroke, and the trailing control.
     QString fieldText() const;

@@ -5,6 +5,7 @@
 #include "services/settings/SettingsManager.h"
 #include "services/settings/SpaceIcon.h"
 #include "services/settings/SpaceIconSearch.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 #include "views/settingskit/SettingsSegmentedControl.h"
@@ -12,6 +13,7 @@
 #include "views/windowsettings/WindowTilingMenuParts.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -80,6 +82,11 @@ CustomImageCell::CustomImageCell(const QString& filename, bool isSelected, const
       loadImage_(std::move(loadImage)) {
     setFixedSize(48, 48);
     setToolTip(filename);
+    setAccessibleName(filename);
+    setCheckable(true);
+    setChecked(isSelected);
+    setAccessibleRole(this, QAccessible::ListItem);
+    trackKeyboardFocus(this);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, std::move(onSelect));
     auto* remove = new PaintedButton(this);
@@ -105,6 +112,15 @@ void CustomImageCell::showEvent(QShowEvent* event) {
         image_ = loadImage_();
         update();
     }
+}
+
+void CustomImageCell::keyPressEvent(QKeyEvent* event) {
+    // The delete badge shows only under the mouse; the keyboard deletes with Delete.
+    if (event->key() == Qt::Key_Delete && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        delete_->click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void CustomImageCell::enterEvent(QEnterEvent* event) {
@@ -133,6 +149,7 @@ void CustomImageCell::paintEvent(QPaintEvent*) {
     } else {
         p.fillPath(path, QColor(128, 128, 128, 51));
     }
+    if (hasKeyboardFocus(this)) drawKeyboardFocusRing(p, QRectF(rect()), 10);
     if (isSelected_) {
         p.setPen(QPen(badgeColor_, 2));
         p.setBrush(Qt::NoBrush);
@@ -325,7 +342,13 @@ void IconPickerView::rebuildContent() {
                 tile->setFixedSize(32, 32);
                 tile->setCursor(Qt::PointingHandCursor);
                 if (!emoji) tile->setToolTip(tip);
-                tile->setAccessibleName(item);
+                // Named by what it shows, not by the character or the symbol's file name.
+                tile->setAccessibleName(emoji ? emojiWords(item)
+                                              : symbolWords(item, tip.split(QStringLiteral(", "))));
+                if (!emoji) tile->setAccessibleDescription(tip);
+                tile->setCheckable(true);
+                tile->setChecked(marked);
+                setAccessibleRole(tile, QAccessible::ListItem);
                 tile->painter = [emoji, item, marked, space](QPainter& p, const QRectF& r, const PaintedButton&) {
                     QPainterPath path;
                     path.addRoundedRect(r, 6, 6);
@@ -414,6 +437,22 @@ void IconPickerView::rebuildContent() {
     }
     column->addStretch(1);
     contentLayout_->addWidget(content_);
+
+    // The tiles are one list to the keyboard and to assistive tools: a single Tab stop on the
+    // current icon (else the first), walked with the arrows.
+    setAccessibleRole(content_, QAccessible::List);
+    content_->setAccessibleName(selectedTab_ == 0 ? QStringLiteral("Emoji")
+                                : selectedTab_ == 1 ? QStringLiteral("Icons")
+                                                    : QStringLiteral("Your Icons"));
+    QList<QWidget*> tileWidgets;
+    int current = 0;
+    for (const Tile& tile : std::as_const(tiles_)) {
+        if (tile.marked) current = int(tileWidgets.size());
+        tileWidgets.append(tile.button);
+    }
+    walkTilesWithArrows(tileWidgets, current, [this](QWidget* tile) {
+        if (scroll_) scroll_->ensureWidgetVisible(tile);
+    });
 }
 
 }  // namespace wendlow

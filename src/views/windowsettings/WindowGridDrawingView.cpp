@@ -87,6 +87,8 @@ WindowGridDrawingView::WindowGridDrawingView(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
+    trackKeyboardFocus(this);
     // Modifier changes reach the view wherever the keyboard is, so Shift flips the preview
     // at once and Command switches the live split preview.
     qApp->installEventFilter(this);
@@ -339,7 +341,8 @@ double WindowGridDrawingView::snappedSplitPosition(const QList<QRectF>& cells, c
 
 std::optional<QList<QRectF>> WindowGridDrawingView::draggedCells(const QList<QRectF>& original,
                                                                  const Divider& divider, const QSizeF& size,
-                                                                 const QSizeF& minimum, const QPointF& point)
+                                                                 const QSizeF& minimum, const QPointF& point,
+                                                                 bool snap)
 {
     const bool v = divider.vertical;
     const double extent = v ? size.width() : size.height();
@@ -374,7 +377,7 @@ std::optional<QList<QRectF>> WindowGridDrawingView::draggedCells(const QList<QRe
         if (!snapped || std::fabs(candidate - target) < std::fabs(*snapped - target))
             snapped = candidate;
     }
-    const double position = snapped.value_or(target);
+    const double position = snap ? snapped.value_or(target) : target;
     QList<QRectF> result = original;
     for (int i : before) {
         QRectF& cell = result[i];
@@ -660,6 +663,9 @@ void WindowGridDrawingView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    keyboardInUse_ = false;
+    if (const auto cell = cellIndex(cells, boundsSize(), event->position()))
+        focusedCell_ = *cell;
     pointerDown(event->position(), modifierFlags(event->modifiers()));
 }
 
@@ -710,6 +716,302 @@ bool WindowGridDrawingView::eventFilter(QObject*, QEvent* event)
     if (rect().contains(point.toPoint()))
         updatePointer(point, modifierFlags(key->modifiers()));
     return false;
+}
+
+// ---- Keyboard and assistive tools ----
+
+namespace {
+
+std::optional<GridMergeSide> arrowSide(int key)
+{
+    switch (key) {
+    case Qt::Key_Left: return GridMergeSide::left;
+    case Qt::Key_Right: return GridMergeSide::right;
+    case Qt::Key_Up: return GridMergeSide::up;
+    case Qt::Key_Down: return GridMergeSide::down;
+    default: return std::nullopt;
+    }
+}
+
+const QList<std::pair<GridMergeSide, QString>>& removalActions()
+{
+    static const QList<std::pair<GridMergeSide, QString>> actions = {
+        {GridMergeSide::left, QStringLiteral("Remove cell into the one on the left")},
+        {GridMergeSide::right, QStringLiteral("Remove cell into the one on the right")},
+        {GridMergeSide::up, QStringLiteral("Remove cell into the one above")},
+        {GridMergeSide::down, QStringLiteral("Remove cell into the one below")},
+    };
+    return actions;
+}
+
+const QString kSplitSideBySide = QStringLiteral("Split cell left and right");
+const QString kSplitStacked = QStringLiteral("Split cell top and bottom");
+const QString kNextCell = QStringLiteral("Next cell");
+const QString kPreviousCell = QStringLiteral("Previous cell");
+const QString kWiden = QStringLiteral("Widen cell");
+const QString kNarrow = QStringLiteral("Narrow cell");
+const QString kTaller = QStringLiteral("Make cell taller");
+const QString kShorter = QStringLiteral("Make cell shorter");
+
+}  // namespace
+
+int WindowGridDrawingView::focusedCell() const
+{
+    return cells.isEmpty() ? -1 : std::clamp(focusedCell_, 0, int(cells.size()) - 1);
+}
+
+void WindowGridDrawingView::setFocusedCell(int cell)
+{
+    if (cell < 0 || cell >= cells.size())
+        return;
+    focusedCell_ = cell;
+    focusedCellChanged();
+}
+
+void WindowGridDrawingView::focusedCellChanged()
+{
+    update();
+    announceNameChange(this);
+}
+
+bool WindowGridDrawingView::showsKeyboardFocus() const
+{
+    return hasFocus() && (hasKeyboardFocus(this) || keyboardInUse_) && focusedCell() >= 0 && !liveMode;
+}
+
+bool WindowGridDrawingView::moveFocus(GridMergeSide side)
+{
+    const int from = focusedCell();
+    if (from < 0)
+        return false;
+    const QRectF c = cells[from];
+    const QPointF d = direction(side);
+    // The nearest cell past this one's edge on that side, straight across before aslant.
+    std::optional<int> best;
+    double bestScore = 0;
+    for (int i = 0; i < cells.size(); ++i) {
+        const QRectF& o = cells[i];
+        const bool beyond = side == GridMergeSide::left    ? o.right() <= c.left() + eps
+                            : side == GridMergeSide::right ? o.left() >= c.right() - eps
+                            : side == GridMergeSide::up    ? o.bottom() <= c.top() + eps
+                                                           : o.top() >= c.bottom() - eps;
+        if (i == from || !beyond)
+            continue;
+        const QPointF delta = o.center() - c.center();
+        const double ahead = std::fabs(delta.x() * d.x() + delta.y() * d.y());
+        const double sideways = std::fabs(d.x() != 0 ? delta.y() : delta.x());
+        const double score = ahead + 2 * sideways;
+        if (!best || score < bestScore) {
+            best = i;
+            bestScore = score;
+        }
+    }
+    if (!best)
+        return false;
+    setFocusedCell(*best);
+    return true;
+}
+
+void WindowGridDrawingView::applyEdit(const QList<QRectF>& next)
+{
+    if (beforeEdit)
+        beforeEdit(cells);
+    cells = next;
+    if (change)
+        change(cells);
+    if (finishedEdit)
+        finishedEdit(cells);
+    closeFill_.clear();
+    cellFill_.clear();
+    hoveredClose_.reset();
+    hoveredCell_.reset();
+    focusedCellChanged();
+}
+
+bool WindowGridDrawingView::splitFocusedCell(bool splitVertically)
+{
+    const int i = focusedCell();
+    if (i < 0 || choosingRemoval_)
+        return false;
+    const QSizeF size = boundsSize();
+    const auto proposal = splitProposal(cells, size, minimum, splitVertically, viewRect(cells[i], size).center());
+    if (!proposal || proposal->cell != i)
+        return false;
+    QList<QRectF> next = cells;
+    next[i] = proposal->first;
+    next.insert(i + 1, proposal->second);
+    applyEdit(next);
+    return true;
+}
+
+bool WindowGridDrawingView::removeFocusedCell()
+{
+    const int i = focusedCell();
+    if (i < 0)
+        return false;
+    const QList<GridMergeSide> sides = transientLayout(cells).mergeableSides(i);
+    if (sides.isEmpty())
+        return false;
+    if (sides.size() == 1)
+        return removeToward(sides.first());
+    choosingRemoval_ = i;
+    hoveredSide_.reset();
+    focusedCellChanged();
+    return true;
+}
+
+bool WindowGridDrawingView::removeToward(GridMergeSide side)
+{
+    const int i = choosingRemoval_.value_or(focusedCell());
+    choosingRemoval_.reset();
+    hoveredSide_.reset();
+    if (i < 0 || i >= cells.size()) {
+        focusedCellChanged();
+        return false;
+    }
+    const auto merged = transientLayout(cells).cellsMerging(i, side);
+    if (!merged) {
+        focusedCellChanged();
+        return false;
+    }
+    // The keyboard goes to the cell that took the removed one's place.
+    const QPointF centre = cells[i].center();
+    for (int j = 0; j < merged->size(); ++j)
+        if (merged->at(j).contains(centre))
+            focusedCell_ = j;
+    applyEdit(*merged);
+    return true;
+}
+
+bool WindowGridDrawingView::moveFocusedEdge(GridMergeSide side, bool grow)
+{
+    const int i = focusedCell();
+    if (i < 0 || choosingRemoval_)
+        return false;
+    const QRectF c = cells[i];
+    const bool v = side == GridMergeSide::left || side == GridMergeSide::right;
+    const double position = side == GridMergeSide::left    ? c.left()
+                            : side == GridMergeSide::right ? c.right()
+                            : side == GridMergeSide::up    ? c.top()
+                                                           : c.bottom();
+    // The grid's own border stays where it is.
+    if (position <= eps || position >= 1 - eps)
+        return false;
+    const double outward = side == GridMergeSide::left || side == GridMergeSide::up ? -1 : 1;
+    const double target = position + outward * (grow ? 1 : -1) * keyboardStep;
+    // In unit coordinates and unsnapped, so each press moves by the same step.
+    const QPointF point = v ? QPointF(target, 0) : QPointF(0, target);
+    // The stretch of the line beside this cell first; where that would tear the grid, the whole line.
+    for (const auto& [start, end] : {std::pair(along(c, v, true), along(c, v, false)), std::pair(0.0, 1.0)}) {
+        const Divider line{v, position, start, end, false};
+        const auto next = draggedCells(cells, line, QSizeF(1, 1), minimum, point, false);
+        if (next && *next != cells) {
+            applyEdit(*next);
+            return true;
+        }
+    }
+    return false;
+}
+
+QString WindowGridDrawingView::accessibleText() const
+{
+    const int i = focusedCell();
+    if (i < 0)
+        return tr("Grid");
+    const QRectF& c = cells[i];
+    QString text = tr("Grid, cell %1 of %2, %3% wide, %4% high")
+                       .arg(i + 1)
+                       .arg(cells.size())
+                       .arg(percentage(c.width()))
+                       .arg(percentage(c.height()));
+    if (choosingRemoval_)
+        text += tr(", press an arrow for the cell it merges into");
+    return text;
+}
+
+QStringList WindowGridDrawingView::accessibleActions() const
+{
+    const int i = focusedCell();
+    if (i < 0)
+        return {};
+    QStringList actions{kNextCell, kPreviousCell, kSplitSideBySide, kSplitStacked};
+    const QList<GridMergeSide> sides = transientLayout(cells).mergeableSides(i);
+    for (const auto& [side, name] : removalActions())
+        if (sides.contains(side))
+            actions.append(name);
+    actions << kWiden << kNarrow << kTaller << kShorter;
+    return actions;
+}
+
+void WindowGridDrawingView::doAccessibleAction(const QString& action)
+{
+    const int i = focusedCell();
+    if (i < 0)
+        return;
+    if (action == kNextCell)
+        setFocusedCell((i + 1) % int(cells.size()));
+    else if (action == kPreviousCell)
+        setFocusedCell((i + int(cells.size()) - 1) % int(cells.size()));
+    else if (action == kSplitSideBySide || action == kSplitStacked)
+        splitFocusedCell(action == kSplitSideBySide);
+    else if (action == kWiden || action == kNarrow || action == kTaller || action == kShorter) {
+        // The far edge first (right, bottom), else the near one.
+        const bool across = action == kWiden || action == kNarrow;
+        const bool grow = action == kWiden || action == kTaller;
+        if (!moveFocusedEdge(across ? GridMergeSide::right : GridMergeSide::down, grow))
+            moveFocusedEdge(across ? GridMergeSide::left : GridMergeSide::up, grow);
+    }
+    for (const auto& [side, name] : removalActions())
+        if (action == name)
+            removeToward(side);
+}
+
+void WindowGridDrawingView::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    bool handled = true;
+    if (const auto side = arrowSide(event->key())) {
+        if (choosingRemoval_ && mods == Qt::NoModifier)
+            removeToward(*side);
+        else if (mods == Qt::NoModifier)
+            moveFocus(*side);
+        else if (mods == Qt::AltModifier)
+            moveFocusedEdge(*side, true);
+        else if (mods == (Qt::AltModifier | Qt::ShiftModifier))
+            moveFocusedEdge(*side, false);
+        else
+            handled = false;
+    } else if (event->key() == Qt::Key_S && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
+        // As with the mouse, Shift splits the other way.
+        splitFocusedCell((mods == Qt::ShiftModifier) != verticalByDefault);
+    } else if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && mods == Qt::NoModifier) {
+        removeFocusedCell();
+    } else if (event->key() == Qt::Key_Escape && choosingRemoval_) {
+        clearRemovalChoice();
+        focusedCellChanged();
+    } else {
+        handled = false;
+    }
+    if (!handled) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    keyboardInUse_ = true;
+    event->accept();
+    update();
+}
+
+void WindowGridDrawingView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void WindowGridDrawingView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    keyboardInUse_ = false;
+    update();
 }
 
 // ---- Hover animation (drawing only) ----
@@ -886,6 +1188,8 @@ void WindowGridDrawingView::paintEvent(QPaintEvent*)
 
     paintRemovalChoice(p, accent);
     paintHoverPreview(p, accent);
+    if (showsKeyboardFocus())
+        drawKeyboardFocusRing(p, viewRect(cells[focusedCell()], size).adjusted(-2, -2, 2, 2), 8);
 }
 
 void WindowGridDrawingView::paintRemovalChoice(QPainter& p, const QColor& accent)

@@ -2,6 +2,7 @@
 
 #include "platform/Scheduler.h"
 #include "services/layoutmodel/WindowGridLayout.h"
+#include "views/common/AccessibleControls.h"
 
 #include <QHash>
 #include <QList>
@@ -20,7 +21,11 @@ namespace wendlow {
 // the widget's own coordinates. Three configurations: plain (the custom grid builder), editor
 // (`hoverClose` and `verticalByDefault`: the layout editor) and live (`liveMode`: over the
 // on-screen grid panels).
-class WindowGridDrawingView : public QWidget {
+// From the keyboard one cell has the focus: the arrows move it, S splits it (Shift+S the other
+// way), Delete removes it (an arrow then picks the side it merges into), and Alt+arrow moves
+// its edge on that side outward, Alt+Shift+arrow inward. Assistive tools get the same as
+// actions on the focused cell, which names the control.
+class WindowGridDrawingView : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
     static constexpr double epsilon = 0.00001;
@@ -52,6 +57,8 @@ public:
         bool verticalByDefault = false;
     };
     using CellsAction = std::function<void(const QList<QRectF>&)>;
+    // How far one key press moves an edge, as a share of the grid.
+    static constexpr double keyboardStep = 0.05;
 
     explicit WindowGridDrawingView(QWidget* parent = nullptr);
     ~WindowGridDrawingView() override;
@@ -91,6 +98,23 @@ public:
     // Drops a pending choice of where a removed cell goes (Escape); true when one was pending.
     bool clearRemovalChoice();
 
+    // The edits of the keyboard and of assistive tools, on the focused cell. Each is one
+    // finished edit; false when the grid refuses it (too small, nothing to merge into).
+    int focusedCell() const;
+    void setFocusedCell(int cell);
+    bool moveFocus(GridMergeSide side);
+    bool splitFocusedCell(bool vertical);
+    // Merges at once when only one side can take the cell; otherwise waits for removeToward().
+    bool removeFocusedCell();
+    bool removeToward(GridMergeSide side);
+    // Moves the focused cell's edge on `side` outward (grow) or inward.
+    bool moveFocusedEdge(GridMergeSide side, bool grow);
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::Grouping; }
+    QString accessibleText() const override;
+    QStringList accessibleActions() const override;
+    void doAccessibleAction(const QString& action) override;
+
     // ---- Geometry: pure functions of cells, size and configuration ----
     // The cell's rectangle in a widget of `size`, inset 4 pt.
     static QRectF viewRect(const QRectF& cell, const QSizeF& size);
@@ -114,7 +138,8 @@ public:
     // The cells after dragging `divider` of `original` to `point`; none when the step is
     // refused (no cells on one side, no room, or an invalid result).
     static std::optional<QList<QRectF>> draggedCells(const QList<QRectF>& original, const Divider& divider,
-                                                     const QSizeF& size, const QSizeF& minimum, const QPointF& point);
+                                                     const QSizeF& size, const QSizeF& minimum, const QPointF& point,
+                                                     bool snap = true);
     // The cells that grow when `cell` merges toward `side`.
     static QList<int> adjacentCells(const QList<QRectF>& cells, int cell, GridMergeSide side);
     // The transient layout the grid model rules are asked on.
@@ -139,6 +164,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -151,11 +179,17 @@ private:
     void setCursorShape(Qt::CursorShape shape);
     void paintHoverPreview(QPainter& painter, const QColor& accent);
     void paintRemovalChoice(QPainter& painter, const QColor& accent);
+    // A whole edit made at once (keyboard, assistive tool): before, change, finished.
+    void applyEdit(const QList<QRectF>& next);
+    void focusedCellChanged();
+    bool showsKeyboardFocus() const;
 
     std::optional<QPointF> pointer_;
     std::optional<int> hoveredCell_;
     std::optional<int> hoveredClose_;
     std::optional<int> choosingRemoval_;
+    int focusedCell_ = 0;
+    bool keyboardInUse_ = false;
     std::optional<GridMergeSide> hoveredSide_;
     std::optional<Divider> resizing_;
     QList<QRectF> original_;

@@ -3,6 +3,7 @@
 #include "platform/SystemFont.h"
 #include "services/core/AppColors.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
@@ -27,6 +28,7 @@ PaintedButton::PaintedButton(QWidget* parent) : QAbstractButton(parent)
 {
     setCursor(Qt::ArrowCursor);
     setAttribute(Qt::WA_Hover);
+    trackKeyboardFocus(this);
 }
 
 void PaintedButton::paintEvent(QPaintEvent*)
@@ -37,6 +39,9 @@ void PaintedButton::paintEvent(QPaintEvent*)
         p.setOpacity(0.45);
     if (painter)
         painter(p, QRectF(rect()), *this);
+    // Over what the button draws, so every painted button shows the keyboard's focus alike.
+    if (hasKeyboardFocus(this))
+        drawKeyboardFocusRing(p, QRectF(rect()), std::min(6.0, std::min(width(), height()) / 2.0));
 }
 
 void PaintedButton::enterEvent(QEnterEvent* event)

@@ -143,4 +143,25 @@ TEST(SpaceIconSearchTest, KeywordExpansionAndCategoryNames) {
     EXPECT_EQ(emojiIcons("home"), emojiIcons("home  "));
 }
 
+TEST(SpaceIconWords, IconsAreSaidInWords) {
+    const struct {
+        QString icon;
+        bool emoji;
+        QString words;
+        QStringList tags = {};
+    } cases[] = {
+        {u"💼"_qs, true, "briefcase"},
+        {u"😀"_qs, true, "grinning face"},
+        {u"🇺🇸"_qs, true, "flag US"},
+        {u"🏳️‍🌈"_qs, true, "waving white flag rainbow"},
+        {"paintbrush.fill", false, "paintbrush"},
+        {"display.2", false, "display 2"},
+        {"star", false, "star"},
+        {"laptopcomputer", false, "laptop computer", {"laptop", "computer", "mac"}},
+        {"laptopcomputer", false, "laptopcomputer", {"laptop", "work"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.emoji ? emojiWords(c.icon) : symbolWords(c.icon, c.tags), c.words) << c.icon.toStdString();
+}
+
 }  // namespace

@@ -227,6 +227,51 @@ TEST_F(GridKeysTest, ARefusedChordIsLoggedAndTheOthersStillWork) {
     EXPECT_EQ(chordCount(201, 210), 9);
 }
 
+TEST_F(GridKeysTest, TheTourTakesOnlyTheFirstEscapeAndLeavesSuperReturnToTheGrid) {
+    QList<WindowTilingManager::ArrangeRequest> requests;
+    tiling().arrangeRequests().setArrangeOperation([&](const WindowTilingManager::ArrangeRequest& r, std::function<void()> done) {
+        requests.append(r);
+        done();
+    });
+    env().defaults().setValue(GridTour::seenKey, false);
+    openGrid(columns(3));
+    ASSERT_TRUE(GridTour::shared().active());
+    ASSERT_TRUE(drag().gridKeys().escapeHotkey);
+
+    press(36, Command);
+    settle();
+    EXPECT_EQ(requests.size(), 1) << "the tour does not swallow Super+Return";
+    EXPECT_TRUE(GridTour::shared().active());
+    release(36);
+
+    // One press reaches us twice on X11, with one server time: as raw input and as the grab's
+    // event, in either order.
+    quint32 time = 1000;
+    for (const bool rawFirst : {true, false}) {
+        SCOPED_TRACE(rawFirst);
+        if (!GridTour::shared().active()) {
+            GridTour::shared().start();
+            ASSERT_TRUE(GridTour::shared().active());
+        }
+        time += 100;
+        GlobalInputEvent raw;
+        raw.kind = Kind::KeyDown;
+        raw.keyCode = 53;
+        raw.time = time;
+        if (rawFirst) desktop().globalInput.play(raw);
+        keys().press(53, 0, time);
+        if (!rawFirst) desktop().globalInput.play(raw);
+        env().runPending();
+        EXPECT_FALSE(GridTour::shared().active());
+        EXPECT_TRUE(tiling().dropLayout()) << "the first Escape closes only the tour";
+        keys().release(53, time + 50);
+        env().runPending();
+    }
+    keys().press(53, 0, time + 200);
+    env().runPending();
+    EXPECT_FALSE(tiling().dropLayout()) << "the next one closes the grid";
+}
+
 TEST_F(GridKeysTest, EscapeWithTheGridOpenClosesItAndTheLayoutArrowsStepTheStrip) {
     openGrid(columns(2));
     EXPECT_EQ(keys().press(123, 0), platform::HotkeyStatus::NoError);

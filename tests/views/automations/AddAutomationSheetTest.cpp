@@ -2,7 +2,9 @@
 
 #include "AutomationTestData.h"
 
+#include "support/AccessibilityWalk.h"
 #include "views/automations/AutomationPlacementRows.h"
+#include "views/common/AccessibleControls.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 using namespace wendlow;
 using T = AutomationTrigger;
@@ -189,6 +192,55 @@ TEST_F(AddAutomationSheetTest, NoScrollBarWhileTheActionFits) {
     auto* scroll = s->findChild<QScrollArea*>();
     ASSERT_NE(scroll, nullptr);
     EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog->close();
+}
+
+TEST_F(AddAutomationSheetTest, EveryFieldIsNamedAndTheChosenTypeReadsChecked) {
+    installAccessibleControls();
+    const struct {
+        AutomationType type;
+        const char* tile;
+        const char* field;  // the type's own field, named like its label
+    } cases[] = {
+        {AutomationType::launchApp, "Launch App", "Application"},
+        {AutomationType::openFolder, "Open Folder", "Folder"},
+        {AutomationType::runScript, "Run Script", "Shell Script"},
+        {AutomationType::arrangeWindows, "Arrange windows", "Layout"},
+    };
+    // Single step On Click has the group field too.
+    std::unique_ptr<QDialog> dialog(AddAutomationSheet::present(
+        nullptr, {spaces[0].id, T::manual, std::nullopt, QList<SpaceTracker::SpaceInfo>{}, std::nullopt}));
+    auto* s = dialog->findChild<AddAutomationSheet*>();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(test::activate(dialog.get()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tile);
+        s->selectType(c.type);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test::muteControls(dialog.get()), "");
+        EXPECT_EQ(test::actionlessControls(dialog.get()), "");
+        const QList<test::AccessibleNode> tree = test::accessibleTree(dialog.get());
+        EXPECT_TRUE(test::findNode(tree, QAccessible::EditableText, "Group"));
+        bool hasField = false;
+        for (const test::AccessibleNode& node : tree) hasField = hasField || node.name == c.field;
+        EXPECT_TRUE(hasField);
+        QStringList checked;
+        for (const test::AccessibleNode& node : tree)
+            if (node.role == QAccessible::RadioButton && node.state.checked) checked.append(node.name);
+        EXPECT_EQ(checked, QStringList{c.tile});
+    }
+
+    // The arrows move the choice from tile to tile and say so.
+    AutomationTypeTile* first = s->typeTiles().first();
+    first->click();
+    first->setFocus(Qt::TabFocusReason);
+    test::AccessibleEventLog events;
+    QTest::keyClick(first, Qt::Key_Right);
+    AutomationTypeTile* second = s->typeTiles().at(1);
+    EXPECT_TRUE(second->isChosen());
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    EXPECT_FALSE(events.of(second, QAccessible::StateChanged).isEmpty());
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->close();
 }

@@ -95,7 +95,7 @@ TEST_F(AutomationPlacementRowsTest, TriggerMenuDrawsOneChevron) {
     AutomationPlacementSpaceRow row(spaces[0], T::onEnter, [](std::optional<T>) {});
     QToolButton* button = row.menuButton();
     EXPECT_EQ(button->text(), "On Enter") << "the chevron is drawn, not typed";
-    EXPECT_EQ(button->accessibleName(), "On Enter");
+    EXPECT_EQ(button->accessibleName(), "On Enter, " + spaceDisplayName(spaces[0])) << "named for its Space too";
     QStringList items;
     for (QAction* action : button->menu()->actions()) items.append(action->isSeparator() ? "-" : action->text());
     EXPECT_EQ(items, QStringList({"Not assigned", "-", "On Enter", "On Exit", "On Click"}));
@@ -120,6 +120,19 @@ TEST_F(AutomationPlacementRowsTest, ScrollBarOnlyWhenTheSpacesOverflow) {
     rows.resize(400, 150);
     QCoreApplication::processEvents();
     EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+}
+
+TEST_F(AutomationPlacementRowsTest, EachTriggerButtonIsNamedForItsSpace) {
+    TriggersBySpace triggers{{spaces[0].id, T::onEnter}};
+    AutomationPlacementRows rows(spaces, &triggers, [] {});
+    EXPECT_EQ(rows.searchField()->accessibleName(), "Search Spaces");
+    EXPECT_EQ(rows.rows().size(), spaces.size());
+    for (AutomationPlacementSpaceRow* row : rows.rows()) {
+        SCOPED_TRACE(row->space().id);
+        EXPECT_EQ(row->menuButton()->accessibleName(), row->menuText() + ", " + spaceDisplayName(row->space()));
+        row->choose(T::onExit);
+        EXPECT_TRUE(row->menuButton()->accessibleName().startsWith("On Exit, "));
+    }
 }
 
 }  // namespace

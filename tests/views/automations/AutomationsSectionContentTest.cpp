@@ -39,7 +39,10 @@ TEST_F(AutomationsSectionContentTest, TheLibraryListsEachAutomationOnceAndDelete
     ASSERT_EQ(page.libraryRows().size(), 2);
     EXPECT_EQ(page.libraryRows()[0]->assignButton()->text(), "Spaces && triggers\u2026") << "an ampersand, not a mnemonic";
     EXPECT_EQ(page.libraryRows()[0]->deleteButton()->accessibleName(), "Delete automation from all Spaces");
-    EXPECT_EQ(page.libraryRows()[0]->enabledSwitch()->accessibleName(), "Disable automation");
+    // Named for what it is, so its checked state reads the right way round; the tooltip
+    // says what a click does.
+    EXPECT_EQ(page.libraryRows()[0]->enabledSwitch()->accessibleName(), "Automation enabled");
+    EXPECT_EQ(page.libraryRows()[0]->enabledSwitch()->toolTip(), "Disable automation");
     EXPECT_EQ(page.library()[0].id(), shared.id);
     EXPECT_EQ(page.library()[0].triggersBySpace.size(), 2);
 

@@ -4,6 +4,8 @@
 
 #include "services/automations/AutomationRunner.h"
 #include "services/automations/ToastManager.h"
+#include "support/AccessibilityWalk.h"
+#include "views/common/AccessibleControls.h"
 #include "views/automations/AutomationTriggerSectionWithAdd.h"
 #include "views/automations/GroupedManualAutomationsSection.h"
 #include "views/automations/TemplateCard.h"
@@ -120,6 +122,27 @@ TEST_F(SpaceAutomationEditorTest, QuickActionsTemplatesAndSavingAsATemplate) {
     for (const std::optional<qint64> index : {std::optional<qint64>(), std::optional<qint64>(-1), std::optional<qint64>(999)})
         EXPECT_EQ(templateCardColor(index, accent), accent);
     EXPECT_NE(templateCardColor(0, accent), accent);
+}
+
+TEST_F(SpaceAutomationEditorTest, EveryRowControlIsNamedAndTheSwitchReadsTheRightWayRound) {
+    installAccessibleControls();
+    SettingsManager& settings = SettingsManager::shared();
+    SpaceAutomation on = test::scriptAutomation(1, T::onEnter);
+    SpaceAutomation off = test::scriptAutomation(2, T::onExit);
+    off.enabled = false;
+    settings.addAutomation(on, space);
+    settings.addAutomation(off, space);
+    SpaceAutomationEditor editor(space, spaces[0].indexOnDisplay, [] {});
+    editor.resize(600, 800);
+    ASSERT_TRUE(test::activate(&editor));
+    EXPECT_EQ(test::muteControls(&editor), "");
+    EXPECT_EQ(test::actionlessControls(&editor), "");
+    QList<bool> switches;
+    for (const test::AccessibleNode& node : test::accessibleTree(&editor)) {
+        EXPECT_NE(node.name, "Disable automation") << node.path.toStdString();
+        if (node.name == "Automation enabled") switches.append(bool(node.state.checked));
+    }
+    EXPECT_EQ(switches, (QList<bool>{true, false}));
 }
 
 }  // namespace

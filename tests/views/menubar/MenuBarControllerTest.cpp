@@ -2,13 +2,17 @@
 
 #include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
+#include "support/AccessibilityWalk.h"
 #include "support/SpacesOnDesktop.h"
 #include "support/TestEnvironment.h"
 #include "support/fakes/FakeMenuBarController.h"
+#include "views/common/AccessibleControls.h"
+#include "views/menubar/CompactSpaceRow.h"
 #include "views/menubar/MenuBarView.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 
 using namespace wendlow;
 using wendlow::test::FakeMenuBarController;
@@ -240,6 +244,38 @@ TEST_F(MenuBarControllerTest, ClicksOpenAndCloseTheDropdown) {
     EXPECT_TRUE(env().logContains("[Menu] focus after activation: key=true"));
     desktop().focus.userFocuses(5001, 1000);
     EXPECT_FALSE(menuBar.isPopoverShown());
+}
+
+TEST_F(MenuBarControllerTest, TheDropdownTakesTheKeyboardAndEscapeGivesItBack) {
+    installAccessibleControls();
+    MenuBarController menuBar(env().platform());
+    test::publishSpaces(env());
+    menuBar.setupMenuBar();
+    desktop().focus.userFocuses(5001, 1000);
+    item().click();
+    ASSERT_TRUE(menuBar.isPopoverShown());
+    EXPECT_TRUE(test::listedUnderApplication(menuBar.popover())) << "its controls are reachable from the app";
+
+    // The current Space's row has the keyboard at once; the arrows walk the rows, each a
+    // focusable item, so every move is a focus change a screen reader speaks.
+    const QList<CompactSpaceRow*> rows = menuBar.popoverView()->rows();
+    ASSERT_GE(rows.size(), 3);
+    ASSERT_TRUE(rows[0]->values().isCurrent);
+    EXPECT_EQ(QApplication::focusWidget(), rows[0]);
+    const struct {
+        Qt::Key key;
+        int row;
+    } steps[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}, {Qt::Key_Up, 0}, {Qt::Key_Up, 0}};
+    for (const auto& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_EQ(QApplication::focusWidget(), rows[step.row]) << step.row;
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(rows[step.row])->state().focused);
+    }
+
+    // Escape closes it and hands the keyboard back to the window that had it.
+    QTest::keyClick(rows[0], Qt::Key_Escape);
+    EXPECT_FALSE(menuBar.isPopoverShown());
+    EXPECT_EQ(desktop().focus.focusedWindowNumber(), 5001);
 }
 
 TEST_F(MenuBarControllerTest, WithoutATrayTheAppSaysSoOnce) {

@@ -182,4 +182,32 @@ TEST_F(MenuBarViewTest, TheDropdownIsNamedAndWorksFromTheKeyboard) {
     EXPECT_TRUE(env().logContains(QStringLiteral("[Switch] attempt: target=%1").arg(view.rows()[1]->values().space.id)));
 }
 
+TEST_F(MenuBarViewTest, EveryButtonIsNamedForWhatItDoesAndShowsTheKeyboardFocus) {
+    installAccessibleControls();
+    MenuBarView view(kA, 600);
+    ASSERT_TRUE(test::activate(&view));
+    const QList<test::AccessibleNode> tree = test::accessibleTree(&view);
+    for (const char* name : {"Rename Space", "Notes for this Space", "Open the guide on adding a Space", "Settings",
+                             "Quit Wendlow"}) {
+        SCOPED_TRACE(name);
+        const auto button = std::find_if(tree.cbegin(), tree.cend(), [&](const test::AccessibleNode& n) {
+            return n.name == name;
+        });
+        ASSERT_NE(button, tree.cend());
+        EXPECT_FALSE(button->actions.isEmpty());
+    }
+    for (const test::AccessibleNode& node : tree)
+        for (const char* symbol : {"pencil", "note.text", "questionmark.circle", "gear", "power"})
+            EXPECT_NE(node.name, symbol) << node.path.toStdString();
+
+    EXPECT_EQ(test::actionlessControls(&view), "");
+
+    // Each control Tab reaches looks different with the keyboard's focus.
+    const QList<QWidget*> chain = test::focusChain(&view);
+    ASSERT_FALSE(chain.isEmpty());
+    for (QWidget* control : chain)
+        EXPECT_TRUE(test::showsKeyboardFocus(control)) << control->metaObject()->className() << " "
+                                                       << control->accessibleName().toStdString();
+}
+
 }  // namespace

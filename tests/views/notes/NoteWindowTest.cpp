@@ -202,5 +202,80 @@ TEST_F(NoteWindowTest, TheKeyboardAloneMakesANewTabAndNamesIt) {
     EXPECT_TRUE(test::storedNotes(env().platform(), QStringLiteral("noteDocsBySpace")).contains("Groceries"));
 }
 
+TEST_F(NoteWindowTest, BoldAndItalicReadPressedAndAListButtonGivesTheKeyboardBack) {
+    NoteTextView* text = window->textView();
+    auto button = [this](const char* name) {
+        const QList<test::AccessibleNode> tree = test::accessibleTree(window->panel());
+        const test::AccessibleNode* node = test::findNode(tree, QAccessible::Button, QString::fromUtf8(name));
+        return node ? std::optional<test::AccessibleNode>(*node) : std::nullopt;
+    };
+    for (const char* name : {"Bold", "Italic"}) {
+        SCOPED_TRACE(name);
+        auto before = button(name);
+        ASSERT_TRUE(before);
+        EXPECT_TRUE(before->state.checkable);
+        EXPECT_FALSE(before->state.checked);
+        before->interface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        settle();
+        EXPECT_TRUE(button(name)->state.checked) << "the text typed next has the trait";
+        button(name)->interface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        settle();
+        EXPECT_FALSE(button(name)->state.checked);
+    }
+
+    // Checkbox from the keyboard: the line becomes a checkbox and typing goes on in the text.
+    for (const char* name : {"Bulleted list", "Checkbox"}) {
+        SCOPED_TRACE(name);
+        text->setPlainText(QString());
+        auto node = button(name);
+        ASSERT_TRUE(node);
+        node->widget->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+        EXPECT_EQ(QApplication::focusWidget(), text);
+        QTest::keyClicks(text, QStringLiteral("milk"));
+        EXPECT_TRUE(text->toPlainText().endsWith("milk")) << text->toPlainText().toStdString();
+    }
+}
+
+TEST_F(NoteWindowTest, ACheckboxLineSaysItsStateAndCtrlReturnTicksIt) {
+    NoteTextView* text = window->textView();
+    text->setPlainText(QStringLiteral("\u2610 milk\nplain line"));
+    QTextCursor caret = text->textCursor();
+    caret.setPosition(3);
+    text->setTextCursor(caret);
+    const struct {
+        const char* what;
+        int caretAt;  // -1: leave the caret
+        bool ctrlReturn;
+        const char* description;
+        const char* firstLine;
+    } steps[] = {
+        {"on the checkbox line", -1, false, "Checkbox, not checked", "\u2610 milk"},
+        {"Ctrl+Return ticks it", -1, true, "Checkbox, checked", "\u2611 milk"},
+        {"again clears it", -1, true, "Checkbox, not checked", "\u2610 milk"},
+        {"a plain line says nothing", 12, false, "", "\u2610 milk"},
+        {"Ctrl+Return there changes nothing", -1, true, "", "\u2610 milk"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.caretAt >= 0) {
+            caret.setPosition(step.caretAt);
+            text->setTextCursor(caret);
+        }
+        if (step.ctrlReturn) QTest::keyClick(text, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(text->accessibleDescription(), QString::fromUtf8(step.description));
+        EXPECT_EQ(text->toPlainText().section('\n', 0, 0), QString::fromUtf8(step.firstLine));
+    }
+}
+
+TEST_F(NoteWindowTest, EscapeClosesTheNoteToItsEdge) {
+    window->textView()->setPlainText(QStringLiteral("keep me"));
+    settle();
+    ASSERT_TRUE(window->panel()->isVisible());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(window->panel()->isVisible());
+    EXPECT_TRUE(stored().docked);
+}
+
 }  // namespace WENDLOW_UNIT
 }  // namespace wendlow

@@ -2,12 +2,16 @@
 
 #include "app/HotkeyCoordinator.h"
 #include "services/core/HotkeySuspension.h"
+#include "support/AccessibilityWalk.h"
 #include "support/TestEnvironment.h"
 #include "views/settingskit/SettingsKeyRow.h"
+#include "views/common/AccessibleControls.h"
 #include "views/settingskit/ShortcutRecordingState.h"
 #include "views/settingskit/ShortcutSettingRow.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -268,6 +272,100 @@ TEST_F(ShortcutRecorderTest, AShortcutRowRecordsAndAKeyRowNever) {
     QTest::mouseClick(keys.control(), Qt::LeftButton);
     EXPECT_TRUE(ShortcutRecordingState::shared().activeID().isNull());
     EXPECT_TRUE(trace.isEmpty());
+}
+
+TEST_F(ShortcutRecorderTest, TheKeyboardEndsARecordingByEscapeOrByLeavingAndTheHotkeysResume) {
+    enum class Way { Escape, Tab, ShiftTab, Click, OtherWindow };
+    const struct {
+        const char* name;
+        Way way;
+        bool cancelled;
+        const char* focusAfter;  // "field", "clear", "before" or "" (elsewhere)
+    } cases[] = {
+        {"Escape cancels and keeps the keyboard on the field", Way::Escape, true, "field"},
+        {"Tab stops and goes on to clear", Way::Tab, false, "clear"},
+        {"Shift+Tab stops and goes back", Way::ShiftTab, false, "before"},
+        {"a click elsewhere stops", Way::Click, false, "before"},
+        {"another window taking the keyboard stops", Way::OtherWindow, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget page;
+        auto* before = new QLineEdit(&page);
+        int cancels = 0;
+        auto* r = new ShortcutRecorder({.shortcut = kCommandZero, .placeholder = "Record", .clearable = true,
+                                        .validate = [](const KeyboardShortcut&) { return std::nullopt; },
+                                        .onSet = [](const KeyboardShortcut&) {}, .onClear = [] {},
+                                        .onCancel = [&] { ++cancels; }},
+                                       &page);
+        r->move(0, 40);
+        ASSERT_TRUE(test::activate(&page));
+        click(r);
+        env().runPending();
+        ASSERT_EQ(QApplication::focusWidget(), r->captureView());
+        trace.clear();
+
+        QWidget other;
+        switch (c.way) {
+        case Way::Escape:
+            QTest::keyClick(r->captureView(), Qt::Key_Escape);
+            break;
+        case Way::Tab:
+            QTest::keyClick(r->captureView(), Qt::Key_Tab);
+            break;
+        case Way::ShiftTab:
+            QTest::keyClick(r->captureView(), Qt::Key_Backtab, Qt::ShiftModifier);
+            break;
+        case Way::Click:
+            before->setFocus(Qt::MouseFocusReason);
+            break;
+        case Way::OtherWindow:
+            ASSERT_TRUE(test::activate(&other));
+            break;
+        }
+        EXPECT_FALSE(r->isRecording());
+        EXPECT_EQ(r->captureView(), nullptr);
+        EXPECT_EQ(trace, QStringList{"resume"}) << "the hotkeys are back at once";
+        EXPECT_EQ(cancels, c.cancelled ? 1 : 0);
+        const QString focusAfter = c.focusAfter;
+        QWidget* expected = focusAfter == "field"    ? r->chordField()
+                            : focusAfter == "clear"  ? static_cast<QWidget*>(r->trailingButton())
+                            : focusAfter == "before" ? static_cast<QWidget*>(before)
+                                                     : nullptr;
+        if (expected) {
+            EXPECT_EQ(QApplication::focusWidget(), expected);
+        }
+        env().runPending();
+        EXPECT_FALSE(r->isRecording()) << "no late update takes the keyboard back";
+        EXPECT_EQ(trace, QStringList{"resume"});
+    }
+}
+
+TEST_F(ShortcutRecorderTest, TabReachesTheFieldAndClearWhichShowTheirFocusAndAreNamed) {
+    installAccessibleControls();
+    QWidget page;
+    auto* before = new QLineEdit(&page);
+    before->setAccessibleName("Name");
+    bool cleared = false;
+    auto* r = new ShortcutRecorder({.shortcut = kCommandZero, .placeholder = "Record", .clearable = true,
+                                    .onClear = [&] { cleared = true; }},
+                                   &page);
+    r->setAccessibleName("Quick Switcher");
+    r->move(0, 40);
+    ASSERT_TRUE(test::activate(&page));
+    before->setFocus();
+    EXPECT_EQ(test::focusChain(&page), (QList<QWidget*>{r->chordField(), r->trailingButton(), before}));
+    EXPECT_EQ(test::muteControls(&page), "");
+    const QList<test::AccessibleNode> tree = test::accessibleTree(&page);
+    EXPECT_TRUE(test::findNode(tree, QAccessible::Button, "Quick Switcher, ⌘0"));
+    EXPECT_TRUE(test::findNode(tree, QAccessible::Button, "Clear shortcut"));
+
+    EXPECT_EQ(test::actionlessControls(&page), "");
+    for (QWidget* control : {static_cast<QWidget*>(r->chordField()), static_cast<QWidget*>(r->trailingButton())})
+        EXPECT_TRUE(test::showsKeyboardFocus(control)) << control->metaObject()->className();
+    r->trailingButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(r->trailingButton(), Qt::Key_Return);
+    EXPECT_TRUE(cleared);
 }
 
 }  // namespace

@@ -2,8 +2,14 @@
 
 #include "services/settings/CustomIconStore.h"
 #include "services/settings/SettingsManager.h"
+#include "support/AccessibilityWalk.h"
 #include "support/SpacesOnDesktop.h"
 #include "support/TestEnvironment.h"
+#include "views/common/AccessibleControls.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
 
 #include <QDir>
 #include <QImage>
@@ -130,6 +136,70 @@ TEST_F(IconPickerViewTest, ImportAddsTilesAndDeletingTheCurrentOneClearsTheIcon)
     EXPECT_FALSE(again.customImages().contains(current));
     EXPECT_FALSE(SettingsManager::shared().icon(5));
     EXPECT_FALSE(QFile::exists(*CustomIconStore().customIconPath(current)));
+}
+
+TEST_F(IconPickerViewTest, TheTilesAreOneListWalkedWithTheArrowsAndNamedInWords) {
+    installAccessibleControls();
+    int dismissed = 0;
+    IconPickerView picker(5, std::nullopt, 2, false, [&] { ++dismissed; });
+    picker.resize(IconPickerView::popoverWidth, IconPickerView::popoverHeight);
+    ASSERT_TRUE(test::activate(&picker));
+    for (int tab : {0, 1}) {
+        SCOPED_TRACE(tab);
+        picker.setSelectedTab(tab);
+        QApplication::processEvents();
+        const QList<IconPickerView::Tile> tiles = picker.tiles();
+        ASSERT_GT(tiles.size(), 100);
+        picker.searchField()->setFocus();
+        int tileStops = 0;
+        for (QWidget* w : test::focusChain(&picker))
+            for (const IconPickerView::Tile& tile : tiles) tileStops += tile.button == w ? 1 : 0;
+        EXPECT_EQ(tileStops, 1) << "one Tab stop for the whole list";
+        EXPECT_EQ(test::muteControls(&picker), "");
+        EXPECT_EQ(test::actionlessControls(&picker), "");
+        const QList<test::AccessibleNode> tree = test::accessibleTree(&picker);
+        EXPECT_TRUE(test::findNode(tree, QAccessible::List, tab == 0 ? "Emoji" : "Icons"));
+        QStringList names;
+        for (const test::AccessibleNode& node : tree) {
+            if (node.role != QAccessible::ListItem) continue;
+            const QString shown = tiles.value(names.size()).value.remove("emoji:");
+            if (tab == 0) {
+                EXPECT_NE(node.name, shown) << "named by words, not by the picture";
+            }
+            EXPECT_FALSE(node.actions.isEmpty());
+            names.append(node.name);
+        }
+        EXPECT_EQ(names.size(), tiles.size());
+        EXPECT_TRUE(names.contains(tab == 0 ? "briefcase" : "laptop computer")) << names.join(", ").toStdString();
+    }
+
+    // Six to a row: the arrows walk it, the keyboard's focus (which a screen reader speaks)
+    // moves with them, and the tile reached is the Tab stop.
+    picker.setSelectedTab(0);
+    QApplication::processEvents();
+    const QList<IconPickerView::Tile> tiles = picker.tiles();
+    tiles[0].button->setFocus(Qt::TabFocusReason);
+    const struct {
+        Qt::Key key;
+        int tile;
+    } steps[] = {{Qt::Key_Right, 1}, {Qt::Key_Down, 7}, {Qt::Key_Down, 13}, {Qt::Key_Up, 7}, {Qt::Key_Left, 6},
+                 {Qt::Key_End, int(tiles.size()) - 1}, {Qt::Key_Home, 0}, {Qt::Key_Left, 0}};
+    for (const auto& step : steps) {
+        QWidget* from = QApplication::focusWidget();
+        QTest::keyClick(from, step.key);
+        ASSERT_EQ(QApplication::focusWidget(), tiles[step.tile].button) << step.tile;
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(tiles[step.tile].button)->state().focused);
+        EXPECT_EQ(tiles[step.tile].button->focusPolicy(), Qt::TabFocus);
+        if (from != tiles[step.tile].button) {
+            EXPECT_EQ(from->focusPolicy(), Qt::NoFocus);
+        }
+    }
+    EXPECT_TRUE(test::showsKeyboardFocus(tiles[0].button));
+
+    tiles[1].button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tiles[1].button, Qt::Key_Return);
+    EXPECT_EQ(SettingsManager::shared().icon(5), tiles[1].value);
+    EXPECT_EQ(dismissed, 1);
 }
 
 }  // namespace

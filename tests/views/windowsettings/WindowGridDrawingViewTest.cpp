@@ -1,7 +1,12 @@
 #include "views/windowsettings/WindowGridDrawingView.h"
 
 #include "platform/KeyEvents.h"
+#include "support/AccessibilityWalk.h"
 #include "support/TestEnvironment.h"
+#include "views/common/AccessibleControls.h"
+
+#include <QApplication>
+#include <QTest>
 
 using namespace wendlow;
 using View = WindowGridDrawingView;
@@ -283,6 +288,105 @@ TEST_F(WindowGridDrawingViewTest, HoverFadesOnVirtualTime)
     env().advance(1);
     EXPECT_DOUBLE_EQ(view->cellFill().value(0), 0);
     EXPECT_EQ(view->cursorShape(), Qt::ArrowCursor);
+}
+
+TEST_F(WindowGridDrawingViewTest, TheKeyboardSplitsResizesAndRemovesTheFocusedCell)
+{
+    configure(false, true);
+    view->cells = kOne;
+    ASSERT_TRUE(test::activate(view.get()));
+    view->setFocus(Qt::TabFocusReason);
+    test::AccessibleEventLog events;
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QList<QRectF> cells;
+        int focus;
+        int edits;  // finished edits so far
+    } steps[] = {
+        {"S splits side by side", Qt::Key_S, Qt::NoModifier, {{0, 0, 0.5, 1}, {0.5, 0, 0.5, 1}}, 0, 1},
+        {"Right moves to the next cell", Qt::Key_Right, Qt::NoModifier, {{0, 0, 0.5, 1}, {0.5, 0, 0.5, 1}}, 1, 1},
+        {"Right at the edge stays", Qt::Key_Right, Qt::NoModifier, {{0, 0, 0.5, 1}, {0.5, 0, 0.5, 1}}, 1, 1},
+        {"Shift+S splits the other way", Qt::Key_S, Qt::ShiftModifier,
+         {{0, 0, 0.5, 1}, {0.5, 0, 0.5, 0.5}, {0.5, 0.5, 0.5, 0.5}}, 1, 2},
+        {"Alt+Left moves the left edge out, the whole line", Qt::Key_Left, Qt::AltModifier,
+         {{0, 0, 0.45, 1}, {0.45, 0, 0.55, 0.5}, {0.45, 0.5, 0.55, 0.5}}, 1, 3},
+        {"Alt+Shift+Down moves the bottom edge in", Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier,
+         {{0, 0, 0.45, 1}, {0.45, 0, 0.55, 0.45}, {0.45, 0.45, 0.55, 0.55}}, 1, 4},
+        {"Alt+Up on the grid's border does nothing", Qt::Key_Up, Qt::AltModifier,
+         {{0, 0, 0.45, 1}, {0.45, 0, 0.55, 0.45}, {0.45, 0.45, 0.55, 0.55}}, 1, 4},
+        {"Delete merges into the only side that can take it", Qt::Key_Delete, Qt::NoModifier,
+         {{0, 0, 0.45, 1}, {0.45, 0, 0.55, 1}}, 1, 5},
+        {"Left moves back", Qt::Key_Left, Qt::NoModifier, {{0, 0, 0.45, 1}, {0.45, 0, 0.55, 1}}, 0, 5},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        events.clear();
+        const QString nameBefore = QAccessible::queryAccessibleInterface(view.get())->text(QAccessible::Name);
+        QTest::keyClick(view.get(), step.key, step.modifiers);
+        EXPECT_TRUE(sameCells(view->cells, step.cells));
+        EXPECT_EQ(view->focusedCell(), step.focus);
+        EXPECT_EQ(finished, step.edits);
+        if (QAccessible::queryAccessibleInterface(view.get())->text(QAccessible::Name) != nameBefore) {
+            EXPECT_FALSE(events.of(view.get(), QAccessible::NameChanged).isEmpty()) << "the move is heard";
+        }
+    }
+    EXPECT_EQ(before, finished) << "each edit can be undone on its own";
+
+    // With several sides the arrow chooses; Escape drops the choice.
+    view->cells = kQuarters;
+    view->setFocusedCell(0);
+    QTest::keyClick(view.get(), Qt::Key_Delete);
+    EXPECT_EQ(view->choosingRemoval(), 0);
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_FALSE(view->choosingRemoval());
+    QTest::keyClick(view.get(), Qt::Key_Delete);
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    EXPECT_TRUE(sameCells(view->cells, {{0.5, 0, 0.5, 0.5}, {0, 0, 0.5, 1}, {0.5, 0.5, 0.5, 0.5}}));
+    EXPECT_EQ(view->focusedCell(), 1);
+}
+
+TEST_F(WindowGridDrawingViewTest, AssistiveToolsReachEveryEditAsAnActionAndTheFocusShows)
+{
+    installAccessibleControls();
+    configure(false, true);
+    view->cells = {{0, 0, 0.5, 1}, {0.5, 0, 0.5, 1}};
+    ASSERT_TRUE(test::activate(view.get()));
+    EXPECT_EQ(test::muteControls(view.get()), "");
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(view.get());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->text(QAccessible::Name), "Grid, cell 1 of 2, 50% wide, 100% high");
+    QAccessibleActionInterface* actions = grid->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    QStringList offered = actions->actionNames();
+    offered.removeAll(QAccessibleActionInterface::setFocusAction());
+    EXPECT_EQ(offered,
+              (QStringList{"Next cell", "Previous cell", "Split cell left and right", "Split cell top and bottom",
+                           "Remove cell into the one on the right", "Widen cell", "Narrow cell", "Make cell taller",
+                           "Make cell shorter"}));
+    const struct {
+        const char* action;
+        QList<QRectF> cells;
+    } cases[] = {
+        {"Widen cell", {{0, 0, 0.55, 1}, {0.55, 0, 0.45, 1}}},
+        {"Narrow cell", {{0, 0, 0.5, 1}, {0.5, 0, 0.5, 1}}},
+        {"Split cell top and bottom", {{0, 0, 0.5, 0.5}, {0, 0.5, 0.5, 0.5}, {0.5, 0, 0.5, 1}}},
+        {"Make cell taller", {{0, 0, 0.5, 0.55}, {0, 0.55, 0.5, 0.45}, {0.5, 0, 0.5, 1}}},
+        {"Remove cell into the one below", {{0, 0, 0.5, 1}, {0.5, 0, 0.5, 1}}},
+        {"Next cell", {{0, 0, 0.5, 1}, {0.5, 0, 0.5, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        ASSERT_TRUE(actions->actionNames().contains(c.action));
+        actions->doAction(c.action);
+        EXPECT_TRUE(sameCells(view->cells, c.cells));
+    }
+    EXPECT_EQ(grid->text(QAccessible::Name), "Grid, cell 2 of 2, 50% wide, 100% high");
+    EXPECT_FALSE(actions->actionNames().contains("Remove cell into the one above"));
+
+    // The focused cell wears a ring only while the keyboard is on the grid.
+    EXPECT_TRUE(test::showsKeyboardFocus(view.get()));
 }
 
 }  // namespace
