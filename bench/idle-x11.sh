@@ -13,7 +13,10 @@
 #     as a whole process and until the window manager's _NET_CURRENT_DESKTOP changes;
 #  6. scaling: the idle figures, a switch by URL (until _NET_CURRENT_DESKTOP changes) and the X
 #     requests the app makes for one switch (counted through xtrace, when installed) on fresh
-#     desktops of 4 and 32 desktops with 5 and 100 client windows (SCALE=0 leaves this out).
+#     desktops of 4 and 32 desktops with 5 and 100 client windows (SCALE=0 leaves this out);
+#  7. the first start: the welcome window with its clips playing, then wholly covered by
+#     another window, then the memory kept once it closed and once the settings window was
+#     opened and closed, beside the app of 1. that never showed them (WELCOME=0 leaves this out).
 # Usage: bench/idle-x11.sh [path/to/wendlow]   (default: the optimised build-bench/src/app/wendlow);
 # scripts/bench runs it with the others, or alone as scripts/bench idle-x11. Events are timed by
 # wendlow_bench_event_probe from the same build (bench/EventProbe.cpp).
@@ -29,6 +32,8 @@ CLIENTS=${CLIENTS:-5}
 PAIRS=${PAIRS:-10}
 ROUNDS=${ROUNDS:-10}
 SCALE=${SCALE:-1}
+WELCOME=${WELCOME:-1}
+WELCOME_SECONDS=${WELCOME_SECONDS:-20}
 GOAL_CPU=0.1      # % of one core
 GOAL_WAKEUPS=15   # per second
 GOAL_RSS=40       # MB
@@ -74,8 +79,11 @@ start_desktop() {
   # left half on Ctrl+Alt+H (key 4): openbox keeps Ctrl+Alt+arrows for itself.
   local shortcuts
   shortcuts=$(printf '{"layout.picker": {"keyCode": 5, "modifiers": 6144}, "snap.left": {"keyCode": 4, "modifiers": 6144}}' | base64 -w0)
+  # A first start ($3 = first) keeps the onboarding to come.
+  local done=true
+  [ "${3:-}" = first ] && done=false
   cat >"$XDG_CONFIG_HOME/Wendlow/com.corvalen.wendlow.json" <<EOF
-{"hasCompletedOnboarding": {"t": "bool", "v": true},
+{"hasCompletedOnboarding": {"t": "bool", "v": $done},
  "tiling.enabled": {"t": "bool", "v": true},
  "tiling.shortcuts": {"t": "data", "v": "$shortcuts"},
  "tiling.gridTourSeen.v1": {"t": "bool", "v": true},
@@ -193,6 +201,7 @@ for _ in $(seq 1 "$ROUNDS"); do
   sleep 0.8
 done
 echo "  hotkey -> switcher viewable: $(median <"$ROOT/hotkey" | ms) ms median of $ROUNDS"
+NEVER_SHOWN_RSS=$RSS_MB
 
 # ---- 3. A window move round trip. The window is made active (the hotkey moves the active
 # window) and the two moves take it between the left half and a place to the right, so each
@@ -247,6 +256,59 @@ else
   echo "  switch by URL: skipped, $FORWARDER is not built"
 fi
 stop_all
+
+# ---- 7. The first start: the welcome window and what it leaves behind.
+# Waits until a window named $1 is mapped (or gone with $2 = gone); false after 15 s.
+wait_window() {
+  for _ in $(seq 1 300); do
+    if [ "${2:-}" = gone ]; then wmctrl -l | grep -q "$1" || return 0
+    else wmctrl -l | grep -q "$1" && return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+if [ "$WELCOME" = 1 ]; then
+  start_desktop 4 "$CLIENTS" first
+  start_app
+  if wait_window "Welcome to Wendlow"; then
+    sleep 2
+    echo "first start, the welcome page shown with its clips playing, over $WELCOME_SECONDS s:"
+    measure_idle "$WELCOME_SECONDS" threads
+    SHOWN_CPU=$IDLE_CPU SHOWN_WAKEUPS=$IDLE_WAKEUPS
+    xterm -T "wendlow cover" -geometry 400x120+0+0 >/dev/null 2>&1 &
+    pids+=($!)
+    wait_window "wendlow cover" && wmctrl -r "wendlow cover" -b add,maximized_vert,maximized_horz && wmctrl -a "wendlow cover"
+    sleep 2
+    echo "the welcome window wholly covered by another window, over $WELCOME_SECONDS s:"
+    measure_idle "$WELCOME_SECONDS"
+    COVERED_CPU=$IDLE_CPU
+    wmctrl -c "Welcome to Wendlow"
+    wait_window "Welcome to Wendlow" gone || echo "  the welcome window did not close"
+    sleep "$SETTLE_SECONDS"
+    echo "after the welcome window closed:"
+    measure_idle 5
+    WELCOME_RSS=$RSS_MB
+    # A later start opens the settings window in the running app.
+    "$BIN" >/dev/null 2>&1 || true
+    if wait_window "Wendlow Settings"; then
+      sleep 2
+      wmctrl -c "Wendlow Settings"
+      wait_window "Wendlow Settings" gone || echo "  the settings window did not close"
+      sleep "$SETTLE_SECONDS"
+      echo "after the settings window opened and closed:"
+      measure_idle 5
+    else
+      echo "  the settings window did not open"
+    fi
+    printf "  welcome page playing: %s %% of one core, %s wakeups/s (goal < 10 %%); covered: %s %% (goal about 0)\n" \
+      "$SHOWN_CPU" "$SHOWN_WAKEUPS" "$COVERED_CPU"
+    printf "  RSS after the welcome window closed: %s MB, then after the settings window: %s MB; never shown (1.): %s MB (goal <= +5 MB)\n" \
+      "$WELCOME_RSS" "$RSS_MB" "${NEVER_SHOWN_RSS:-?}"
+  else
+    echo "first start: the welcome window did not show"
+  fi
+  stop_all
+fi
 
 # ---- 6. Scaling: fresh desktops, one app each.
 [ "$SCALE" = 1 ] || exit 0

@@ -7,6 +7,7 @@
 #include "platform/x11/X11Desktop.h"
 #endif
 
+#include <QGuiApplication>
 #include <QProcessEnvironment>
 
 namespace wendlow::app {
@@ -23,6 +24,9 @@ public:
 
 std::unique_ptr<Backend> simBackend(const QProcessEnvironment& env, QString* reason, QString* error) {
     auto backend = std::make_unique<SimBackend>();
+    // Without a screen (Qt's offscreen platform) nobody sees our windows: clips stay still.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") && backend->platform().surfaces)
+        backend->platform().surfaces->setNothingSeen(true);
     const QString seed = env.value("WENDLOW_SIM_DESKTOP");
     if (!seed.isEmpty()) {
         if (!backend->desktop.loadSeedFile(seed, error)) return nullptr;

@@ -131,6 +131,27 @@ QList<QWindow*> SurfaceHints::levelOrder() const {
     return windows;
 }
 
+bool SurfaceHints::isObscured(const QWindow* window) const {
+    if (nothingSeen_) return true;
+    for (const Entry& e : entries_)
+        if (e.window && e.window == window) return e.covered;
+    return false;
+}
+
+void SurfaceHints::setNothingSeen(bool nothingSeen) {
+    if (nothingSeen == nothingSeen_) return;
+    nothingSeen_ = nothingSeen;
+    for (const Entry& e : entries_)
+        if (e.window && e.window->isVisible()) emit obscuredChanged(e.window);
+}
+
+void SurfaceHints::setCovered(QWindow* window, bool covered) {
+    auto it = std::find_if(entries_.begin(), entries_.end(), [window](const Entry& e) { return e.window == window; });
+    if (!window || it == entries_.end() || it->covered == covered) return;
+    it->covered = covered;
+    if (!nothingSeen_) emit obscuredChanged(window);
+}
+
 bool SurfaceHints::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (watched->isWidgetType()) {
@@ -155,6 +176,8 @@ bool SurfaceHints::eventFilter(QObject* watched, QEvent* event) {
         aboutToMap(window, it->spec);
     } else if (type == QEvent::Hide) {
         it->exposed = false;
+        // A window shown again is seen until the desktop says otherwise.
+        it->covered = false;
         hidden(window, it->spec);
     } else if (type == QEvent::Resize) {
         resized(window, it->spec);

@@ -78,6 +78,17 @@ public:
     // The Qt window flags of a spec, keeping `current`'s flags that `spec` does not own.
     static Qt::WindowFlags qtFlags(const SurfaceSpec& spec, Qt::WindowFlags current = {});
 
+    // Whether nobody can see a shown window of ours: other windows cover it wholly (where the
+    // desktop tells), or nothing shows our windows at all. What draws without end (clips)
+    // stops meanwhile.
+    bool isObscured(const QWindow* window) const;
+    // Nothing shows our windows (a desktop without a screen): every window counts as obscured.
+    void setNothingSeen(bool nothingSeen);
+
+signals:
+    // `window` became obscured or could be seen again.
+    void obscuredChanged(QWindow* window);
+
 protected:
     // Remembers `spec` and notes when the window is shown; false for a null window.
     bool remember(QWindow* window, const SurfaceSpec& spec);
@@ -91,6 +102,8 @@ protected:
     virtual void resized(QWindow*, const SurfaceSpec&) {}
     // A window of ours was hidden.
     virtual void hidden(QWindow*, const SurfaceSpec&) {}
+    // The desktop says whether other windows cover a window of ours wholly.
+    void setCovered(QWindow* window, bool covered);
 
 private:
     struct Entry {
@@ -98,6 +111,7 @@ private:
         SurfaceSpec spec;
         quint64 shownAt = 0;
         bool exposed = false;
+        bool covered = false;
     };
     QList<Entry> entries_;
     struct Pending {
@@ -106,6 +120,7 @@ private:
     };
     QList<Pending> pending_;  // widgets whose native window is not made yet
     quint64 showCounter_ = 0;
+    bool nothingSeen_ = false;
 };
 
 }  // namespace wendlow::platform

@@ -19,6 +19,8 @@ public:
     void restack() override;
 
     // --- driving API ---
+    // Other windows cover `window` wholly, or no longer do.
+    using SurfaceHints::setCovered;
     // Our windows bottom to top as last restacked.
     QList<QWindow*> stackingOrder() const;
 

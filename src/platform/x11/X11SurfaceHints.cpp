@@ -1,5 +1,6 @@
 #include "platform/x11/X11SurfaceHints.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QRegion>
@@ -32,6 +33,36 @@ X11SurfaceHints::X11SurfaceHints(X11Connection* connection, const Capabilities* 
     desktop_ = e->_NET_WM_DESKTOP;
     restack_ = e->_NET_RESTACK_WINDOW;
     compositorShadow_ = x_->intern("_COMPTON_SHADOW");
+    // Our windows' visibility reports come on Qt's connection; a filter on another display's
+    // Qt sees none of ours.
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installNativeEventFilter(this);
+}
+
+X11SurfaceHints::~X11SurfaceHints() {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
+}
+
+void X11SurfaceHints::watchVisibility(xcb_connection_t* c, QWindow* window) {
+    const xcb_window_t w = xcb_window_t(window->winId());
+    if (visibilityWatched_.value(w) == window) return;
+    // Qt's own mask is kept: only the visibility reports are added to it.
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+    if (!attributes) return;
+    const quint32 mask = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
+    xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
+    visibilityWatched_.insert(w, window);
+}
+
+bool X11SurfaceHints::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_VISIBILITY_NOTIFY) return false;
+    const auto* visibility = reinterpret_cast<const xcb_visibility_notify_event_t*>(event);
+    const auto it = visibilityWatched_.constFind(visibility->window);
+    if (it == visibilityWatched_.cend() || !*it) return false;
+    setCovered(*it, visibility->state == XCB_VISIBILITY_FULLY_OBSCURED);
+    return false;
 }
 
 void X11SurfaceHints::apply(QWindow* window, const SurfaceSpec& spec) {
@@ -104,6 +135,7 @@ void X11SurfaceHints::aboutToMap(QWindow* window, const SurfaceSpec& spec) {
     xcb_connection_t* c = qtConnectionFor(*x_);
     if (!c) return;
     clipToShape(window, spec);
+    if (spec.kind == SurfaceKind::Normal) watchVisibility(c, window);
     const xcb_window_t w = xcb_window_t(window->winId());
     // A frameless surface draws its own shadow where it has one; a compositor's shadow of the
     // whole window (picom and compton read this property) would darken what shows through it.

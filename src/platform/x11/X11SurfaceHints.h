@@ -4,6 +4,7 @@
 #include "platform/SurfaceHints.h"
 #include "platform/x11/X11Connection.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QPointer>
 #include <QSet>
 
@@ -23,8 +24,9 @@ xcb_connection_t* qtConnectionFor(const X11Connection& ours);
 // are raised last, yet below the frame of a managed window of ours of a higher level. While
 // one of our ordinary windows shows, labels leave the layer above and stack under it. Where nothing
 // composites, a window with rounded corners is clipped to its shape, at every size. A
-// click-through window's frame lets clicks through too.
-class X11SurfaceHints final : public SurfaceHints {
+// click-through window's frame lets clicks through too. Our ordinary windows report when other
+// windows cover them wholly (VisibilityNotify; a compositor reports them always seen).
+class X11SurfaceHints final : public SurfaceHints, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
     // A window of ours bound to one desktop keeps it here (a cardinal), so that it is mapped
@@ -36,9 +38,11 @@ public:
     // `capabilities` tells whether a compositor runs; none: never clipped.
     explicit X11SurfaceHints(X11Connection* connection, const Capabilities* capabilities = nullptr,
                              QObject* parent = nullptr);
+    ~X11SurfaceHints() override;
     using SurfaceHints::apply;
     void apply(QWindow* window, const SurfaceSpec& spec) override;
     void restack() override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 protected:
     void aboutToMap(QWindow* window, const SurfaceSpec& spec) override;
@@ -58,7 +62,11 @@ private:
     X11Connection* x_;
     QPointer<const Capabilities> capabilities_;
     xcb_atom_t sticky_, skipTaskbar_, skipPager_, above_, state_, desktop_, restack_, compositorShadow_;
+    // Asks the server to report when `window` is covered; once per native window.
+    void watchVisibility(xcb_connection_t* c, QWindow* window);
+
     QSet<xcb_window_t> labelsLowered_;  // labels taken out of the layer above, under our window
+    QHash<xcb_window_t, QPointer<QWindow>> visibilityWatched_;  // ordinary windows whose covering is reported
 };
 
 }  // namespace wendlow::platform::x11

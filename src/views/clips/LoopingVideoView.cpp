@@ -1,7 +1,9 @@
 #include "views/clips/LoopingVideoView.h"
 
 #include "platform/Platform.h"
+#include "platform/SurfaceHints.h"
 #include "views/clips/ClipPlayerModel.h"
+#include "views/common/WindowObscured.h"
 
 #include <QAbstractScrollArea>
 #include <QHideEvent>
@@ -23,6 +25,11 @@ LoopingVideoView::LoopingVideoView(const QUrl& file, bool fill, double startAfte
     if (!player_) return;  // no backend: a view without a picture, like a missing file
     player_->open(file);
     connect(player_.get(), &platform::MediaPlayer::frameChanged, this, qOverload<>(&QWidget::update));
+    // A window that other windows cover wholly, or that nothing shows, plays nothing.
+    if (platform.surfaces)
+        connect(platform.surfaces, &platform::SurfaceHints::obscuredChanged, this, [this](QWindow* w) {
+            if (w && w == window()->windowHandle()) updateOnScreen();
+        });
     if (model_) model_->attach(player_.get());
     if (startAfter > 0) {
         // Tied to the view: a view gone before the delay ends starts nothing.
@@ -118,7 +125,8 @@ void LoopingVideoView::followScrollAreas() {
 
 void LoopingVideoView::updateOnScreen() {
     const QWidget* top = window();
-    const bool onScreen = isVisible() && !covered_ && top->isVisible() && !top->isMinimized() && !visibleRegion().isEmpty();
+    const bool onScreen = isVisible() && !covered_ && !isWindowObscured(this) && top->isVisible() && !top->isMinimized() &&
+                          !visibleRegion().isEmpty();
     if (onScreen == onScreen_) return;
     onScreen_ = onScreen;
     if (!player_) return;

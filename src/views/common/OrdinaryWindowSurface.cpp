@@ -1,5 +1,7 @@
 #include "views/common/OrdinaryWindowSurface.h"
 
+#include "platform/FreedMemory.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -31,6 +33,24 @@ void restoreAccessoryPolicyIfNoWindows(platform::Platform& platform) {
     if (std::any_of(windows.cbegin(), windows.cend(), [&](const QWidget* w) { return isOrdinaryWindow(w, platform); }))
         return;
     platform.workspace->setActivationPolicy(platform::ActivationPolicy::Accessory);
+}
+
+void letGoOfClosedWindow(QWidget* window) {
+    if (!window) return;
+    // Once, however many windows go in the same turn.
+    static bool trimQueued = false;
+    QObject::connect(window, &QObject::destroyed, [] {
+        if (trimQueued) return;
+        trimQueued = true;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [] {
+                trimQueued = false;
+                platform::returnFreedMemory();
+            },
+            Qt::QueuedConnection);
+    });
+    window->deleteLater();
 }
 
 }  // namespace wendlow

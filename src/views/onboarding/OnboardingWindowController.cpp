@@ -135,7 +135,7 @@ void OnboardingWindowController::show() {
     // A hidden window still waiting for its clean-up is let go now; the new one is kept.
     QPointer<QWidget> previous = window_;
     window_ = window;
-    if (previous) previous->deleteLater();
+    if (previous) letGoOfClosedWindow(previous);
 
     if (platform_.workspace) platform_.workspace->setActivationPolicy(platform::ActivationPolicy::Regular);
     window->show();
@@ -184,7 +184,7 @@ void OnboardingWindowController::scheduleCleanUp() {
         [this, closed] {
             if (closed && window_ == closed) {
                 window_ = nullptr;
-                closed->deleteLater();
+                letGoOfClosedWindow(closed);
             }
             restoreAccessoryPolicyIfNoWindows(platform_);
             isClosing_ = false;

@@ -4,6 +4,7 @@
 #include "services/core/AppColors.h"
 #include "views/common/AccessibleControls.h"
 #include "views/common/Motion.h"
+#include "views/common/PaintedOnce.h"
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
 #include "views/onboarding/EntranceEffect.h"
@@ -94,12 +95,18 @@ protected:
     }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(Qt::NoPen);
-        p.setBrush(obLabelColor(0.06));
-        p.drawRoundedRect(r, 10, 10);
+        const QColor fill = obLabelColor(0.06);
+        background_.draw(p, *this, PaintedOnce::keyOf({fill}), [&](QPainter& q) {
+            q.setRenderHint(QPainter::Antialiasing);
+            q.setPen(Qt::NoPen);
+            q.setBrush(fill);
+            q.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        });
     }
+
+private:
+    // Under a playing clip: drawn again at every frame.
+    PaintedOnce background_;
 };
 
 // Drawn over the clip: the border and the zoom badge.
@@ -110,13 +117,25 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+<<<<<<< HEAD
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(box_->hovering ? obLabelColor(0.35) : qColor(AppColors::border()), 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r, 10, 10);
         if (hasKeyboardFocus(box_)) drawKeyboardFocusRing(p, QRectF(rect()), 10);
+=======
+        const QColor edge = box_->hovering ? obLabelColor(0.35) : qColor(AppColors::border());
+        // Over a playing clip: drawn again at every frame.
+        border_.draw(p, *this, PaintedOnce::keyOf({edge}), [&](QPainter& q) {
+            q.setRenderHint(QPainter::Antialiasing);
+            q.setPen(QPen(edge, 1));
+            q.setBrush(Qt::NoBrush);
+            q.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        });
+>>>>>>> i65perf
         if (!box_->hovering) return;
+        p.setRenderHint(QPainter::Antialiasing);
         const QRectF badge(width() - 8 - 24, height() - 8 - 24, 24, 24);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, int(0.55 * 255)));
@@ -126,6 +145,7 @@ protected:
 
 private:
     ClipBox* box_;
+    PaintedOnce border_;
 };
 
 // Drawn at its own opacity: an effect of its own would nest in the card's entrance.
@@ -294,21 +314,25 @@ void WelcomeCard::resizeEvent(QResizeEvent* event) {
 
 void WelcomeCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const DynamicColor surface = DynamicColor::dynamic(u"FFFFFF", u"232326");
-    p.setPen(Qt::NoPen);
-    p.setBrush(qColor(surface));
-    p.drawRoundedRect(r, 16, 16);
     const DynamicColor& tone = toneColor(WelcomeAreas::tone(area_));
-    QRadialGradient glow(QPointF(r.center().x(), r.top()), r.width() * 0.7);
-    glow.setColorAt(0, obColor(tone, 0.16));
-    glow.setColorAt(1, obColor(tone, 0));
-    p.setBrush(glow);
-    p.drawRoundedRect(r, 16, 16);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(qColor(AppColors::border()), 1));
-    p.drawRoundedRect(r, 16, 16);
+    const QColor fill = qColor(surface), glowColour = obColor(tone, 0.16), edge = qColor(AppColors::border());
+    // Under the card's playing clip: drawn again at every frame, so its gradient is made once.
+    background_.draw(p, *this, PaintedOnce::keyOf({fill, glowColour, edge}), [&](QPainter& q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        q.setPen(Qt::NoPen);
+        q.setBrush(fill);
+        q.drawRoundedRect(r, 16, 16);
+        QRadialGradient glow(QPointF(r.center().x(), r.top()), r.width() * 0.7);
+        glow.setColorAt(0, glowColour);
+        glow.setColorAt(1, obColor(tone, 0));
+        q.setBrush(glow);
+        q.drawRoundedRect(r, 16, 16);
+        q.setBrush(Qt::NoBrush);
+        q.setPen(QPen(edge, 1));
+        q.drawRoundedRect(r, 16, 16);
+    });
 }
 
 }  // namespace wendlow

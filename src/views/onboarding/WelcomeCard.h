@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/clips/WelcomeArea.h"
+#include "views/common/PaintedOnce.h"
 #include "views/onboarding/WelcomePage.h"
 
 #include <QWidget>
@@ -61,6 +62,7 @@ private:
     QWidget* seeAll_;
     OrbitBorder* orbit_;
     QList<std::uint64_t> timers_;
+    PaintedOnce background_;
 };
 
 }  // namespace wendlow

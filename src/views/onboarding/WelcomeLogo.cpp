@@ -5,6 +5,7 @@
 #include "views/common/AccessibleControls.h"
 #include "views/common/Motion.h"
 #include "views/common/QtColor.h"
+#include "views/common/WindowObscured.h"
 #include "views/onboarding/OnboardingControls.h"
 
 #include <QConicalGradient>
@@ -374,6 +375,8 @@ void OrbitBorder::fadeTo(double glow, double seconds) {
 }
 
 void OrbitBorder::beginTurn() {
+    // Nobody sees a window under other windows: its turns wait for the next cycle.
+    if (isWindowObscured(this)) return;
     angle_ = 0;
     visible_ = true;
     fadeTo(1, fadeIn);

@@ -114,7 +114,8 @@ private:
 };
 
 // A bright arc that runs once around a card's border every 8 s, from `startDelay` on, for
-// 2.4 s each time; never under reduce motion. It runs only while on screen.
+// 2.4 s each time; never under reduce motion. It runs only while on screen and its window
+// is not wholly covered.
 class OrbitBorder : public QWidget {
     Q_OBJECT
     Q_PROPERTY(double glow READ glow WRITE setGlow)

@@ -204,6 +204,25 @@ TEST_F(X11SurfacesTest, ALabelStaysBelowOurOrdinaryWindowWhileItShows) {
     EXPECT_TRUE(x().cardinals(idOf(label), ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM).contains(ewmh()->_NET_WM_STATE_ABOVE));
 }
 
+// Our ordinary window learns when another app's window covers it wholly, and when it can be
+// seen again: what plays in it (clips) stops meanwhile.
+TEST_F(X11SurfacesTest, AnOrdinaryWindowKnowsWhenAnotherWindowCoversItWholly) {
+    QWidget welcome(nullptr, Qt::Window);
+    welcome.setGeometry(QRect(200, 200, 400, 300));
+    desktop_->surfaces().apply(&welcome, ordinaryWindowSurface());
+    welcome.show();
+    ASSERT_TRUE(waitUntil([&] { return welcome.windowHandle() && welcome.windowHandle()->isExposed(); }));
+    platform::SurfaceHints& surfaces = desktop_->surfaces();
+    EXPECT_FALSE(surfaces.isObscured(welcome.windowHandle()));
+
+    activeOtherWindow(QGuiApplication::primaryScreen()->geometry());
+    EXPECT_TRUE(waitUntil([&] { return surfaces.isObscured(welcome.windowHandle()); }))
+        << "covered wholly by the other app's window";
+
+    welcome.raise();
+    EXPECT_TRUE(waitUntil([&] { return !surfaces.isObscured(welcome.windowHandle()); })) << "raised above it again";
+}
+
 // A popover opened from a pop-up menu of ours (the dropdown, which bypasses the window
 // manager) lies over that menu, not under it.
 TEST_F(X11SurfacesTest, APopoverOpenedFromAPopUpMenuLiesOverIt) {

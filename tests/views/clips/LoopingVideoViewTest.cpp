@@ -32,6 +32,11 @@ TEST_F(LoopingVideoViewTest, PlaysOnlyWhileItCanBeSeen) {
     window.resize(300, 200);
     auto* view = new LoopingVideoView(clip(), true, 0, nullptr, &window);
     view->setGeometry(10, 10, 160, 90);
+    platform::sim::SimSurfaceHints& surfaces = env().desktop().surfaces;
+    platform::SurfaceSpec ordinary;
+    ordinary.kind = platform::SurfaceKind::Normal;
+    ordinary.level = platform::WindowLevel::Normal;
+    surfaces.apply(&window, ordinary);
     EXPECT_FALSE(view->player()->isPlaying()) << "nothing decodes before the view is on screen";
     window.show();
     EXPECT_TRUE(view->player()->isPlaying());
@@ -41,6 +46,9 @@ TEST_F(LoopingVideoViewTest, PlaysOnlyWhileItCanBeSeen) {
         std::function<void()> hide, show;
     } steps[] = {
         {"covered", [&] { view->setCovered(true); }, [&] { view->setCovered(false); }},
+        {"its window under other windows", [&] { surfaces.setCovered(window.windowHandle(), true); },
+         [&] { surfaces.setCovered(window.windowHandle(), false); }},
+        {"nothing shows our windows", [&] { surfaces.setNothingSeen(true); }, [&] { surfaces.setNothingSeen(false); }},
         {"its window hidden", [&] { window.hide(); }, [&] { window.show(); }},
         {"moved out of its parent", [&] { view->move(400, 10); }, [&] { view->move(10, 10); }},
         {"hidden itself", [&] { view->hide(); }, [&] { view->show(); }},

@@ -168,6 +168,42 @@ TEST_F(WelcomePageTest, ReduceMotionSkipsTheIntroButMarksItPlayed) {
     EXPECT_EQ(p->logo()->drawnTilt(), 8);
 }
 
+// A welcome window under other windows plays nothing: no clip and no border light until it
+// can be seen again.
+TEST_F(WelcomePageTest, AWindowUnderOtherWindowsRunsNoBorderLightAndNoClip) {
+    auto p = std::make_unique<WelcomePage>([] {});
+    p->resize(763, 640);
+    platform::SurfaceSpec ordinary;
+    ordinary.kind = platform::SurfaceKind::Normal;
+    ordinary.level = platform::WindowLevel::Normal;
+    desktop().surfaces.apply(p.get(), ordinary);
+    p->show();
+    env().advance(6);
+    finishAnimations(p.get(), env());
+    OrbitBorder* orbit = p->cards()[1]->orbit();
+    LoopingVideoView* clip = p->cards()[1]->video();
+
+    desktop().surfaces.setCovered(p->windowHandle(), true);
+    if (clip) {
+        EXPECT_FALSE(clip->isOnScreen());
+    }
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        env().advance(OrbitBorder::cycle);
+        EXPECT_FALSE(orbit->isArcVisible()) << "cycle " << cycle;
+    }
+
+    desktop().surfaces.setCovered(p->windowHandle(), false);
+    if (clip) {
+        EXPECT_TRUE(clip->isOnScreen());
+    }
+    bool lit = false;
+    for (int step = 0; step < 20 && !lit; ++step) {
+        env().advance(OrbitBorder::cycle / 10);
+        lit = orbit->isArcVisible();
+    }
+    EXPECT_TRUE(lit) << "the border light comes back within a cycle";
+}
+
 TEST_F(WelcomePageTest, SheetAndLightboxCloseTheTopmostLayerFirst) {
     auto p = showPage();
     EXPECT_EQ(WelcomePage::switcherShortcutText(), SettingsManager::shared().shortcuts().isEmpty()
