@@ -90,7 +90,7 @@ Async<int> hopAndWait(Scheduler& queue, int& frames, bool& resumed) {
 TEST(Async, WorkAnOwnerStartedEndsWithTheOwner) {
     const struct {
         const char* what;
-        std::chrono::milliseconds before;  // how long the work runs before its owner goes
+        std::chrono::milliseconds before;  // how long the work runs before its owner goes (0: no turn)
         bool queueGoesFirst;               // its awaited event then never comes
         int framesBefore;
     } cases[] = {
@@ -105,7 +105,7 @@ TEST(Async, WorkAnOwnerStartedEndsWithTheOwner) {
         bool resumed = false, calledBack = false;
         auto owner = std::make_unique<wendlow::AsyncScope>();
         hopAndWait(*queue, frames, resumed).start(*owner, [&](int) { calledBack = true; });
-        main->advance(c.before);
+        if (c.before > 0ms) main->advance(c.before);
         EXPECT_EQ(frames, c.framesBefore) << c.what;
         EXPECT_EQ(owner->pendingCount(), 1u) << c.what;
         if (c.queueGoesFirst) {
