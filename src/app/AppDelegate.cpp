@@ -214,6 +214,7 @@ void AppDelegate::terminate() {
     if (terminated_) return;
     if (!applicationShouldTerminate()) return;
     terminated_ = true;
+    emit terminationStarted();
     applicationWillTerminate();
     emit terminated();
 }
