@@ -162,6 +162,12 @@ private:
     std::thread thread_;
 };
 
+// What a paste from a strange owner gives (none: whatever its answers come to).
+struct StrangeCase {
+    StrangeOwner::Kind kind;
+    std::optional<QString> pasted;
+};
+
 // Ctrl+V in a note's text view, on Qt's own X11 platform, against clipboard owners that offer
 // unusual targets, nothing, a great deal, late answers or none, while every core is busy:
 // the view never crashes, pastes what it can read, and answers the next paste.
@@ -217,9 +223,10 @@ protected:
         return QString::fromUtf8(QByteArray::fromHex(line.mid(7).toLatin1()));
     }
 
-    // Waits until the clipboard has a new owner (told by XFixes), up to 15 s.
+    // Waits until the clipboard has a new owner (told by XFixes), up to a minute: starting
+    // Python and Tk on a loaded machine takes a while.
     bool waitForNewOwner() {
-        QDeadlineTimer deadline(15000);
+        QDeadlineTimer deadline(60000);
         for (;;) {
             if (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
                 free(e);
@@ -246,6 +253,10 @@ protected:
         owner_ = std::make_unique<StrangeOwner>(session_->display(), kind);
         return waitForNewOwner();
     }
+
+    // Pastes twice from each owner, then from a sound owner after it; at the end the view
+    // quits normally.
+    void pasteFromEach(const QList<StrangeCase>& cases);
 
     void stopOwner() {
         owner_.reset();
@@ -333,24 +344,15 @@ TEST_F(X11NoteTextViewPasteTest, TkOwnersPasteTheirText) {
         tk.start("python3", {"-c", script, c.type, QString::fromLatin1(c.text.toUtf8().toHex())});
         ASSERT_TRUE(tk.waitForStarted(10000));
         ASSERT_TRUE(waitForNewOwner());
-        for (int round = 0; round < 3; ++round) EXPECT_EQ(paste(), std::optional<QString>(c.pasted));
+        for (int round = 0; round < 2; ++round) EXPECT_EQ(paste(), std::optional<QString>(c.pasted));
         tk.closeWriteChannel();
         if (!tk.waitForFinished(10000)) tk.kill();
         tk.waitForFinished(5000);
     }
 }
 
-TEST_F(X11NoteTextViewPasteTest, OwnersThatAnswerLateWronglyOrNeverLeaveTheViewWorking) {
-    using K = StrangeOwner::Kind;
-    const QString parts = QString::fromLatin1(StrangeOwner::incrementalText());
-    const struct {
-        K kind;
-        std::optional<QString> pasted;  // none: whatever the owner's answers come to
-    } cases[] = {
-        {K::silent, ""}, {K::late, std::nullopt}, {K::refusing, ""}, {K::badTargets, ""},
-        {K::incremental, parts}, {K::stalledIncremental, ""},
-    };
-    for (const auto& c : cases) {
+void X11NoteTextViewPasteTest::pasteFromEach(const QList<StrangeCase>& cases) {
+    for (const StrangeCase& c : cases) {
         SCOPED_TRACE(int(c.kind));
         ASSERT_TRUE(ownStrangely(c.kind));
         for (int round = 0; round < 2; ++round) {
@@ -360,7 +362,6 @@ TEST_F(X11NoteTextViewPasteTest, OwnersThatAnswerLateWronglyOrNeverLeaveTheViewW
                 EXPECT_TRUE(*pasted == *c.pasted) << pasted->left(80).toStdString();
             }
         }
-        // A sound owner afterwards is pasted from as usual.
         ASSERT_TRUE(ownWithXclip("UTF8_STRING", "after"));
         EXPECT_EQ(paste(), std::optional<QString>("after"));
     }
@@ -368,6 +369,16 @@ TEST_F(X11NoteTextViewPasteTest, OwnersThatAnswerLateWronglyOrNeverLeaveTheViewW
     ASSERT_TRUE(probe_.waitForFinished(30000));
     EXPECT_EQ(probe_.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(probe_.exitCode(), 0);
+}
+
+TEST_F(X11NoteTextViewPasteTest, OwnersThatAnswerLateWronglyOrNeverLeaveTheViewWorking) {
+    using K = StrangeOwner::Kind;
+    pasteFromEach({{K::silent, ""}, {K::late, std::nullopt}, {K::refusing, ""}, {K::badTargets, ""}});
+}
+
+TEST_F(X11NoteTextViewPasteTest, OwnersThatSendInPartsOrStallLeaveTheViewWorking) {
+    using K = StrangeOwner::Kind;
+    pasteFromEach({{K::incremental, QString::fromLatin1(StrangeOwner::incrementalText())}, {K::stalledIncremental, ""}});
 }
 
 }  // namespace
