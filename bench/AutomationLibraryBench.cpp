@@ -9,7 +9,7 @@
 #include "services/settings/SettingsManager.h"
 #include "support/TestEnvironment.h"
 #include "views/automations/AutomationsSectionContent.h"
-#include "views/automations/LazyRowList.h"
+#include "views/settingskit/LazyRowList.h"
 
 #include <QCoreApplication>
 #include <QScrollArea>

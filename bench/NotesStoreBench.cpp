@@ -1,7 +1,7 @@
 // The notes store's costs with 1,000 notes of three tabs, one in ten holding its own 200 KB
 // picture, in the SQLite record store the app uses: the launch (time and extra peak memory),
-// one edit stored (time and bytes written, counted through /proc/self/io) and one keystroke
-// of the library's search.
+// one edit stored (time and bytes written, counted through /proc/self/io), one keystroke
+// of the library's search and the settings window's Notes page opened (within 1 s).
 #include "services/notes/NotesLibrary.h"
 #include "ProcessIo.h"
 #include "platform/SqliteRecordStore.h"
@@ -10,6 +10,13 @@
 #include "services/notes/SpaceNotesManager.h"
 #include "support/SpacesOnDesktop.h"
 #include "support/TestEnvironment.h"
+#include "views/notes/NotesSectionContent.h"
+#include "views/settings/SettingsWindowController.h"
+#include "views/settingskit/LazyRowList.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWidget>
 
 #include <QBuffer>
 #include <QFile>
@@ -217,5 +224,46 @@ void BM_LibrarySearchKeystroke(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LibrarySearchKeystroke)->Unit(benchmark::kMillisecond);
+
+// The settings window opened on its Notes page, from `show` to the first frame drawn
+// (offscreen), with the 1,000 notes listed; then the list scrolled to its end and drawn.
+// Opening must stay within 1 s; the cards built show that only those in sight are.
+void BM_NotesPageOpen(benchmark::State& state) {
+    Fixture fx;
+    SettingsWindowController& controller = SettingsWindowController::shared();
+    int built = 0;
+    int listed = 0;
+    double slowestOpenMs = 0;
+    double scrollMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        controller.show(SettingsSection::Notes);
+        QWidget* window = controller.window();
+        benchmark::DoNotOptimize(window->grab().toImage().pixel(10, 10));
+        slowestOpenMs = std::max(slowestOpenMs, double(timer.nsecsElapsed()) / 1e6);
+        state.PauseTiming();
+        if (auto* page = window->findChild<NotesSectionContent*>()) {
+            LazyRowList& cards = *page->cards();
+            listed = cards.count();
+            built = cards.builtCount();
+            timer.restart();
+            if (listed > 0) cards.row(listed - 1);
+            benchmark::DoNotOptimize(window->grab().toImage().pixel(10, 10));
+            scrollMs = double(timer.nsecsElapsed()) / 1e6;
+        }
+        window->close();
+        fx.env.advance(0.1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["cardsListed"] = listed;
+    state.counters["cardsBuilt"] = built;
+    state.counters["slowestOpenMs"] = slowestOpenMs;
+    state.counters["lastCardMs"] = scrollMs;
+    if (listed != kNotes) state.SkipWithError("the page did not list every note");
+    else if (slowestOpenMs > 1000) state.SkipWithError("the Notes page took more than 1 s to open");
+}
+BENCHMARK(BM_NotesPageOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

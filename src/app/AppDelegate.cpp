@@ -219,6 +219,7 @@ void AppDelegate::terminate() {
     if (terminated_) return;
     if (!applicationShouldTerminate()) return;
     terminated_ = true;
+    emit terminationStarted();
     applicationWillTerminate();
     emit terminated();
 }

@@ -75,6 +75,8 @@ public:
 signals:
     // The shutdown sequence has run; the process should exit now.
     void terminated();
+    // The shutdown sequence is about to run (before `terminated`).
+    void terminationStarted();
     // Emitted right before a new instance of the app is started (the relaunch after a
     // migration), so that this one can hand over its single-instance socket first.
     void aboutToRelaunch();

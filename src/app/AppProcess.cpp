@@ -10,9 +10,12 @@
 
 namespace wendlow::app {
 
-AppProcess::AppProcess(AppDelegate& delegate, std::unique_ptr<SingleInstance> instance, QObject* parent)
-    : QObject(parent), delegate_(delegate), instance_(std::move(instance)) {
+AppProcess::AppProcess(AppDelegate& delegate, std::unique_ptr<SingleInstance> instance,
+                       std::chrono::milliseconds quitDeadline, QObject* parent)
+    : QObject(parent), delegate_(delegate), instance_(std::move(instance)), unixSignals_(quitDeadline) {
     connect(&unixSignals_, &UnixSignals::terminationRequested, &delegate_, &AppDelegate::terminate);
+    // The menu's quit and the session's end: the shutdown sequence must not keep the app alive.
+    connect(&delegate_, &AppDelegate::terminationStarted, &unixSignals_, &UnixSignals::armQuitDeadline);
     if (instance_) {
         // A later start may hand over its URLs before this one has finished launching.
         connect(instance_.get(), &SingleInstance::urlsReceived, this,

@@ -14,13 +14,15 @@
 namespace wendlow::app {
 
 // Ties the delegate to the process it runs in: URLs and reopen requests that later starts
-// hand over the single-instance socket, SIGTERM and SIGINT, and the end of the event loop
-// once the shutdown sequence has run.
+// hand over the single-instance socket, SIGTERM and SIGINT, the end of the event loop once
+// the shutdown sequence has run, and the deadline by which any quit ends the process.
 class AppProcess : public QObject {
     Q_OBJECT
 public:
-    // `instance` is the listening single-instance socket, or null when there is none.
-    AppProcess(AppDelegate& delegate, std::unique_ptr<SingleInstance> instance, QObject* parent = nullptr);
+    // `instance` is the listening single-instance socket, or null when there is none. A quit
+    // that has begun ends the process `quitDeadline` later at the latest.
+    AppProcess(AppDelegate& delegate, std::unique_ptr<SingleInstance> instance,
+               std::chrono::milliseconds quitDeadline = UnixSignals::defaultQuitDeadline, QObject* parent = nullptr);
     ~AppProcess() override;
 
     // Finishes launching on the next event-loop turn, as the system's own start-up does, then

@@ -30,7 +30,8 @@ protected:
         ASSERT_TRUE(instance->listen(env().clock(), &error)) << qPrintable(error);
         delegate_ = std::make_unique<AppDelegate>(env().platform());
         delegate_->urlCommandHandler = [this](const QString& url) { handled_ << url; };
-        process_ = std::make_unique<AppProcess>(*delegate_, std::move(instance));
+        // A deadline far off: a test on a busy machine is not ended by it.
+        process_ = std::make_unique<AppProcess>(*delegate_, std::move(instance), std::chrono::minutes(10));
         QObject::connect(process_.get(), &AppProcess::quitRequested, [this] { ++quits_; });
     }
     void TearDown() override {

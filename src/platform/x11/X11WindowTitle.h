@@ -32,9 +32,7 @@ public:
     // One WM_NAME value by its type: STRING is Latin-1, UTF8_STRING UTF-8, COMPOUND_TEXT its
     // ISO 2022 subset; none for any other type.
     static std::optional<QString> decodeText(const Property& property, const Types& types);
-    // COMPOUND_TEXT: ASCII on the left and Latin-1 on the right half by default, the ISO 8859
-    // right halves and UTF-8 segments chosen by their escape sequences; what no known set
-    // covers becomes U+FFFD.
+    // COMPOUND_TEXT, as `platform::decodeCompoundText` reads it (the clipboard reads it too).
     static QString decodeCompoundText(const QByteArray& bytes);
 
     // Asks for both properties of `window` at once and decodes the answer.

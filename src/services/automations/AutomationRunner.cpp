@@ -81,7 +81,9 @@ void AutomationRunner::postToast(const QString& message, const QString& icon) {
 void AutomationRunner::fail(AutomationRunner* runner, const QString& text, const QString& toast, const char* function,
                             int line) {
     say(text, function, line);
-    if (runner) runner->postToast(toast.isEmpty() ? text : toast, kFailureIcon);
+    if (runner)
+        ToastManager::shared().post(toast.isEmpty() ? text : toast, kFailureIcon, kToastWidth, kToastSeconds,
+                                    ToastManager::Hold::untilSeen);
 }
 
 // --- Running ---------------------------------------------------------------------------
@@ -268,8 +270,7 @@ void AutomationRunner::runCustomScript(const QString& trimmedText, const QString
         if (!result.started)
             fail(self, QStringLiteral("Failed to run script: ") + result.error);
         else if (result.exitCode != 0)
-            fail(self, QStringLiteral("Script completed with status: %1").arg(result.exitCode),
-                 QStringLiteral("Script failed with status: %1").arg(result.exitCode));
+            fail(self, QStringLiteral("Script failed with status: %1").arg(result.exitCode));
         if (self) self->changeRunningCount(-1);
     });
 }

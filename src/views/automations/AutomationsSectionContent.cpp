@@ -11,7 +11,7 @@
 #include "views/automations/AutomationPlacementRows.h"
 #include "views/automations/AutomationViewKit.h"
 #include "views/automations/EditAutomationSheet.h"
-#include "views/automations/LazyRowList.h"
+#include "views/settingskit/LazyRowList.h"
 #include "views/automations/SpaceIdentityIcon.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"

@@ -2,6 +2,7 @@
 
 #include "views/common/CursorBlinkTimeout.h"
 
+#include "platform/CompoundText.h"
 #include "platform/SystemFont.h"
 #include "services/notes/RichTextCodec.h"
 
@@ -10,6 +11,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -520,13 +522,54 @@ bool NoteTextView::canInsertFromMimeData(const QMimeData* source) const {
     return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
 }
 
-void NoteTextView::insertFromMimeData(const QMimeData* source) {
-    if (source->hasImage()) return insertImage(qvariant_cast<QImage>(source->imageData()));
+std::unique_ptr<QMimeData> NoteTextView::ownedCopy(const QMimeData* source) {
+    auto copy = std::make_unique<QMimeData>();
+    if (!source) return copy;
+    // The clipboard's data belongs to the clipboard, and reading it from another program
+    // waits for that program's answer (up to 5 s a read), handling clipboard events
+    // meanwhile: the data may change or go away under a reader, each read of a late or
+    // silent owner waits again, and one that got no answer leaves the list of formats empty.
+    // So the list is read once, each format at most once, and nothing more once it has gone.
+    const QPointer<const QMimeData> alive(source);
+    const QStringList formats = source->formats();
+    const auto offered = [&formats](QLatin1StringView prefix) {
+        return std::any_of(formats.cbegin(), formats.cend(), [prefix](const QString& f) { return f.startsWith(prefix); });
+    };
+    if (alive && offered(QLatin1StringView("image/"))) {
+        const QVariant image = source->imageData();
+        if (alive && image.canConvert<QImage>()) copy->setImageData(image);
+    }
+    // A format offered but empty (or not answered) is left out, so the next one is used.
+    const QString richText = QStringLiteral("application/x-qrichtext");
+    if (alive && formats.contains(richText))
+        if (const QByteArray data = source->data(richText); alive && !data.isEmpty()) copy->setData(richText, data);
+    if (alive && formats.contains(QStringLiteral("text/html")))
+        if (const QString html = source->html(); alive && !html.trimmed().isEmpty()) copy->setHtml(html);
+    const QString compoundText = QStringLiteral("COMPOUND_TEXT");
+    QString text;
+    if (alive && offered(QLatin1StringView("text/plain"))) text = source->text();
+    // Qt leaves the older X11 text type unread; programs that offer nothing else still paste.
+    if (alive && text.isEmpty() && formats.contains(compoundText))
+        if (const QByteArray data = source->data(compoundText); alive) text = platform::decodeCompoundText(data);
+    if (alive && (offered(QLatin1StringView("text/plain")) || formats.contains(compoundText))) copy->setText(text);
+    return copy;
+}
+
+void NoteTextView::insertFromMimeData(const QMimeData* clipboardData) {
+    const std::unique_ptr<QMimeData> owned = ownedCopy(clipboardData);
+    const QMimeData* source = owned.get();
+    if (source->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(source->imageData());
+        if (!image.isNull()) return insertImage(image);
+    }
     const QString richText = QStringLiteral("application/x-qrichtext");
     QString html;
     if (acceptRichText() && source->hasFormat(richText)) html = QString::fromUtf8(source->data(richText));
     else if (acceptRichText() && source->hasHtml()) html = source->html();
-    if (html.isEmpty()) return QTextEdit::insertFromMimeData(source);
+    // Qt's own insert reads the first format without looking whether there is one: data with
+    // none (an owner that answered late or not at all, or offered nothing readable) would
+    // crash it, and holds nothing to paste anyway.
+    if (html.isEmpty()) return source->formats().isEmpty() ? void() : QTextEdit::insertFromMimeData(source);
     // Rich text goes in as the note stores it, so what the editor shows now is what it shows
     // after the next start: what storage cannot keep is converted here, in sight of the user.
     // Gives `to` the pictures that `names` shows, from `from`.

@@ -4,9 +4,11 @@
 
 #include <QFont>
 #include <QImage>
+#include <QMimeData>
 #include <QTextEdit>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace wendlow {
@@ -60,6 +62,11 @@ public:
     double maxImageWidth() const;
     // Inserts a picture at the cursor, shown at most maxImageWidth() wide.
     void insertImage(const QImage& image);
+
+    // What a paste inserts, read from `source` (the clipboard's data, which is not ours to
+    // keep) into data of its own: the picture, the rich text, the HTML and the plain text
+    // that `source` offers.
+    static std::unique_ptr<QMimeData> ownedCopy(const QMimeData* source);
 
     // Called once when a picture's resize drag ends.
     std::function<void()> onImageResized;

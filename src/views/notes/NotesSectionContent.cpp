@@ -11,6 +11,7 @@
 #include "views/common/Tone.h"
 #include "views/notes/SpaceNoteWindowController.h"
 #include "views/clips/ClipWatchGroup.h"
+#include "views/settingskit/LazyRowList.h"
 #include "views/settingskit/SettingsGroup.h"
 #include "views/settingskit/SettingsNoticeRow.h"
 #include "views/settingskit/SettingsSegmentedControl.h"
@@ -233,6 +234,8 @@ NotesSectionContent::NotesSectionContent(QWidget* parent) : SettingsPage(parent)
     listLayout_->setContentsMargins(0, 0, 0, 0);
     listLayout_->setSpacing(16);
     libraryLayout->addWidget(list_);
+    cards_ = new LazyRowList;
+    libraryLayout->addWidget(cards_);
     libraryGroup->addRow(library_);
     addGroup(libraryGroup);
     addGroup(new ClipWatchGroup({QStringLiteral("7-notes")}));
@@ -356,27 +359,60 @@ void NotesSectionContent::rebuildLibrary() {
     auto notice = [&](const QString& text, const QString& symbol) {
         listLayout_->addWidget(new SettingsNoticeRow(text, symbol, AppColors::textSecondary()));
     };
+    // Cards of one kind are equally high (their snippets keep two lines); an open card is
+    // measured on its own.
+    enum HeightClass { assignedNote, unassignedNote, trashWithFormerSpace, trashAlone, openCard };
+    LazyRowList::Source source;
+    // Heights measured for the last set are not carried over: an open card's class is its place.
+    source.family = ++cardsGeneration_;
     if (filter_ == NotesLibrary::Filter::trash) {
         notice(QStringLiteral("Deleted notes and tabs stay here for 30 days. Choose a Space to restore them."),
                QStringLiteral("clock.arrow.circlepath"));
-        const auto trash = NotesLibrary::filteredTrash(notes.allRecentTrash(), search_);
-        if (trash.isEmpty())
+        shownNotes_.clear();
+        shownTrash_ = NotesLibrary::filteredTrash(notes.allRecentTrash(), search_);
+        if (shownTrash_.isEmpty())
             listLayout_->addWidget(emptyState(QStringLiteral("trash"),
                                               search_.isEmpty() ? QStringLiteral("Trash is empty") : QStringLiteral("No matching notes")));
-        for (const TrashedItem& item : trash) listLayout_->addWidget(trashCard(item));
-        return;
+        source.count = int(shownTrash_.size());
+        source.heightClass = [this](int index, int) {
+            const TrashedItem& item = shownTrash_.at(index);
+            if (expanded_.contains(item.id)) return openCard + index;
+            return int(SpaceNotesManager::shared().formerSpace(item) ? trashWithFormerSpace : trashAlone);
+        };
+        source.build = [this](int index) { return cardRow(trashCard(shownTrash_.at(index))); };
+    } else {
+        if (filter_ == NotesLibrary::Filter::unassigned)
+            notice(QStringLiteral("These notes belonged to a Space that is no longer available. Assign a Space to recover them."),
+                   QStringLiteral("rectangle.badge.questionmark"));
+        shownTrash_.clear();
+        shownNotes_ = NotesLibrary::filteredNotes(notes.libraryNotes(), filter_, search_);
+        if (shownNotes_.isEmpty()) {
+            QString title = filter_ == NotesLibrary::Filter::unassigned ? QStringLiteral("All notes have a Space")
+                                                                        : QStringLiteral("No notes yet");
+            if (!search_.isEmpty()) title = QStringLiteral("No matching notes");
+            listLayout_->addWidget(emptyState(QStringLiteral("note.text"), title));
+        }
+        QSet<qint64> spaces;
+        for (const SpaceTracker::SpaceInfo& space : SpaceTracker::shared().allSpaces()) spaces.insert(space.id);
+        source.count = int(shownNotes_.size());
+        source.heightClass = [this, spaces](int index, int) {
+            const SpaceNotesManager::LibraryNote& row = shownNotes_.at(index);
+            if (expanded_.contains(row.doc.id)) return openCard + index;
+            return int(row.spaceID && spaces.contains(*row.spaceID) ? assignedNote : unassignedNote);
+        };
+        source.build = [this](int index) { return cardRow(noteCard(shownNotes_.at(index))); };
     }
-    if (filter_ == NotesLibrary::Filter::unassigned)
-        notice(QStringLiteral("These notes belonged to a Space that is no longer available. Assign a Space to recover them."),
-               QStringLiteral("rectangle.badge.questionmark"));
-    const auto rows = NotesLibrary::filteredNotes(notes.libraryNotes(), filter_, search_);
-    if (rows.isEmpty()) {
-        QString title = filter_ == NotesLibrary::Filter::unassigned ? QStringLiteral("All notes have a Space")
-                                                                    : QStringLiteral("No notes yet");
-        if (!search_.isEmpty()) title = QStringLiteral("No matching notes");
-        listLayout_->addWidget(emptyState(QStringLiteral("note.text"), title));
-    }
-    for (const auto& row : rows) listLayout_->addWidget(noteCard(row));
+    list_->setVisible(listLayout_->count() > 0);
+    cards_->setSource(std::move(source));
+}
+
+// A card with the room below it that separates it from the next.
+QWidget* NotesSectionContent::cardRow(QWidget* card) {
+    auto* row = new QWidget;
+    auto* column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, 16);
+    column->addWidget(card);
+    return row;
 }
 
 QWidget* NotesSectionContent::emptyState(const QString& symbol, const QString& title) {
@@ -457,7 +493,9 @@ QWidget* NotesSectionContent::noteCard(const SpaceNotesManager::LibraryNote& row
     if (!open) {
         QLabel* snippet = label(NotesLibrary::snippet(doc), sizedFont(12), secondary);
         snippet->setWordWrap(true);
-        snippet->setMaximumHeight(snippet->fontMetrics().lineSpacing() * 2 + 2);
+        // Always two lines high, so every closed card of a kind is as high as the next.
+        snippet->setFixedHeight(snippet->fontMetrics().lineSpacing() * 2 + 2);
+        snippet->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         column->addWidget(snippet);
     }
     auto* actions = new QHBoxLayout;

@@ -14,6 +14,7 @@ class QVBoxLayout;
 
 namespace wendlow {
 
+class LazyRowList;
 class SettingsSegmentedControl;
 class SettingsSwitchRow;
 class ShortcutSettingRow;
@@ -37,6 +38,9 @@ public:
     // Rebuilds the library now (changes rebuild it on the next turn of the main queue).
     void rebuildLibrary();
     QWidget* libraryStack() const { return library_; }
+    // The cards of the notes or trash entries the filter and search show, built only near
+    // what is on screen, so a library of thousands opens at once.
+    LazyRowList* cards() const { return cards_; }
 
     // The card actions.
     void assignNote(const QUuid& docID, qint64 spaceID);
@@ -59,6 +63,7 @@ protected:
 
 private:
     void scheduleRebuild();
+    QWidget* cardRow(QWidget* card);
     QWidget* noteCard(const SpaceNotesManager::LibraryNote& row);
     QWidget* trashCard(const TrashedItem& item);
     QWidget* tabPreview(const NoteTab& tab, int tabCount);
@@ -81,6 +86,11 @@ private:
     QWidget* library_ = nullptr;
     QWidget* list_ = nullptr;
     QVBoxLayout* listLayout_ = nullptr;
+    LazyRowList* cards_ = nullptr;
+    // What the cards show, in order.
+    QList<SpaceNotesManager::LibraryNote> shownNotes_;
+    QList<TrashedItem> shownTrash_;
+    int cardsGeneration_ = 0;
 };
 
 }  // namespace wendlow

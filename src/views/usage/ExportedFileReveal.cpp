@@ -15,7 +15,7 @@ void ExportedFileReveal::reveal(const QString& path) {
         if (ok) return;
         WLOG(QStringLiteral("[Export] Failed to reveal %1: %2").arg(path, error));
         ToastManager::shared().post(failureMessage(path, error), QStringLiteral("exclamationmark.triangle.fill"), 400,
-                                    4.5);
+                                    4.5, ToastManager::Hold::untilSeen);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "X11GuiTest.h"
 
 #include "services/core/SpaceTracker.h"
+#include "support/CpuHog.h"
 #include "views/automations/AddAutomationSheet.h"
 #include "views/automations/EditAutomationSheet.h"
 #include "views/notes/NoteWindow.h"
@@ -17,34 +18,8 @@
 #include <QDialog>
 #include <QHash>
 
-#include <atomic>
-#include <thread>
-#include <vector>
-
 namespace wendlow::test {
 namespace WENDLOW_UNIT {
-
-// A busy loop on every core for as long as it lives: the app, the server and the window
-// manager all wait for the processor, so each step of a show lands late.
-class CpuHog {
-public:
-    CpuHog() {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        for (unsigned i = 0; i < cores; ++i)
-            threads_.emplace_back([this] {
-                while (!stop_.load(std::memory_order_relaxed)) {
-                }
-            });
-    }
-    ~CpuHog() {
-        stop_ = true;
-        for (std::thread& t : threads_) t.join();
-    }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::vector<std::thread> threads_;
-};
 
 class X11WindowsPaintedTest : public X11ViewsTest {
 protected:

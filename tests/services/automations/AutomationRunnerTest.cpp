@@ -214,7 +214,7 @@ TEST_F(AutomationRunnerTest, ProcessOutcomesAreWrittenWordForWord) {
         QStringList toasts;
     } cases[] = {
         {false, "exit 0", {}, {}},
-        {false, "exit 3", {"[AutomationRunner] Script completed with status: 3"},
+        {false, "exit 3", {"[AutomationRunner] Script failed with status: 3"},
          {"Script failed with status: 3 | " + kFailureIcon}},
         {false, "missing", {"[AutomationRunner] Failed to run script: execve: No such file or directory"},
          {"Failed to run script: execve: No such file or directory | " + kFailureIcon}},
@@ -226,7 +226,9 @@ TEST_F(AutomationRunnerTest, ProcessOutcomesAreWrittenWordForWord) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        env().advance(5);  // earlier toasts are gone
+        // Earlier toasts are gone, failures once the user has been at the keyboard.
+        desktop().input.markInput();
+        env().advance(5);
         env().clearCaptured();
         c.shortcut ? runner().runShortcut(c.text) : runner().runScript(c.text);
         env().runPending();
@@ -235,6 +237,17 @@ TEST_F(AutomationRunnerTest, ProcessOutcomesAreWrittenWordForWord) {
         EXPECT_EQ(toasts(), c.toasts);
         EXPECT_EQ(runner().runningCount(), 0);
     }
+    // A failure stays while nobody is at the machine, and goes once the user has seen it.
+    desktop().input.markInput();
+    env().advance(5);
+    desktop().input.setSecondsSinceLastInput(600);
+    runner().runScript("exit 3");
+    env().runPending();
+    env().advance(60);
+    EXPECT_EQ(toasts(), QStringList{"Script failed with status: 3 | " + kFailureIcon});
+    desktop().input.markInput();
+    env().advance(3.5);
+    EXPECT_TRUE(toasts().isEmpty());
     EXPECT_FALSE(countTrail.contains(-1));
 }
 
@@ -276,7 +289,9 @@ TEST_F(AutomationRunnerTest, ScriptHostErrorsAndResults) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        env().advance(5);  // earlier toasts are gone
+        // Earlier toasts are gone, failures once the user has been at the keyboard.
+        desktop().input.markInput();
+        env().advance(5);
         env().clearCaptured();
         desktop().alerts.clearShown();
         desktop().scriptHost.setResponder([&](const QString&) { return c.outcome; });
@@ -360,7 +375,9 @@ TEST_F(AutomationRunnerTest, AppsAndFolders) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.automation.displayName().toStdString());
         env().clearCaptured();
-        env().advance(5);  // earlier toasts are gone
+        // Earlier toasts are gone, failures once the user has been at the keyboard.
+        desktop().input.markInput();
+        env().advance(5);
         desktop().workspace.setOpenFailure(c.openFailure);
         runner().execute(c.automation);
         env().runPending();

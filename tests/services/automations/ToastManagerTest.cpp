@@ -2,6 +2,8 @@
 
 #include "support/TestEnvironment.h"
 
+#include <cmath>
+
 using namespace wendlow;
 
 namespace WENDLOW_UNIT {
@@ -81,12 +83,76 @@ TEST_F(ToastManagerTest, GeometryFollowsTheMainScreenAndTheFittedHeight) {
         {"plain", 260, {1236, 49, 260, 44}},
         // Wider than the visible width less 40: reduced to it.
         {"wide", 5000, {24, 101, 1472, 44}},
-        // Two lines: 62 high, growing upwards from the bottom edge of its slot (101 + 52 + 44).
-        {"two\nlines", 400, {1096, 197 - 62, 400, 62}},
+        // Two lines: 62 high, reaching down from the top of its slot.
+        {"two\nlines", 400, {1096, 153, 400, 62}},
+        // The next slot starts below it.
+        {"after", 260, {1236, 153 + 62 + 8, 260, 44}},
     };
     for (const auto& c : cases) {
         toasts().show(c.message, std::nullopt, c.width, 2);
         EXPECT_EQ(toasts().toastWindows().last().frame, c.frame) << c.message.toStdString();
+    }
+}
+
+// Many failures at once: none covers another, none reaches past the visible frame (33 to
+// 982), and those without room wait for the stack to close, then appear in order.
+TEST_F(ToastManagerTest, ToastsNeverOverlapOrLeaveTheScreenAndWaitForRoom) {
+    QStringList asked;
+    for (int i = 0; i < 20; ++i) {
+        asked << (i % 3 == 0 ? QStringLiteral("failure %1\nsecond line").arg(i) : QStringLiteral("failure %1").arg(i));
+        toasts().show(asked.last(), QStringLiteral("exclamationmark.triangle.fill"), 260, 2);
+    }
+    QStringList shown;
+    for (int round = 0; round < 3 && shown.size() < asked.size(); ++round) {
+        const QList<ToastManager::Toast> open = toasts().toastWindows();
+        ASSERT_FALSE(open.isEmpty());
+        for (qsizetype i = 0; i < open.size(); ++i) {
+            const QRectF f = open[i].frame;
+            EXPECT_GE(f.top(), 33 + 16) << f.top();
+            EXPECT_LE(f.bottom(), 982);
+            if (i > 0) {
+                EXPECT_GE(f.top(), open[i - 1].frame.bottom() + 8);
+            }
+            shown << open[i].message;
+        }
+        EXPECT_EQ(toasts().waitingMessages(), asked.mid(shown.size()));
+        env().advance(2.3);
+    }
+    EXPECT_EQ(shown, asked);
+    EXPECT_TRUE(toasts().toastWindows().isEmpty());
+}
+
+// A failure stays until the user has been at the keyboard or mouse since it appeared; one
+// who comes back later gets its whole duration to read it. Input is checked every second.
+TEST_F(ToastManagerTest, AFailureStaysUntilTheUserHasSeenIt) {
+    const struct {
+        const char* name;
+        ToastManager::Hold hold;
+        double inputAt;   // seconds after the toast appeared; < 0: none
+        double fadesAt;
+    } cases[] = {
+        {"timed, nobody there", ToastManager::Hold::timed, -1, 2},
+        {"failure, user busy", ToastManager::Hold::untilSeen, 1.5, 2},
+        {"failure, user away", ToastManager::Hold::untilSeen, -1, -1},
+        {"failure, user back", ToastManager::Hold::untilSeen, 10.3, 11 + 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop().input.setSecondsSinceLastInput(600);
+        presenter.calls.clear();
+        toasts().show(c.name, std::nullopt, 260, 2, c.hold);
+        double now = 0;
+        double fadedAt = -1;
+        for (; now < 60 && fadedAt < 0; now = std::round((now + 0.1) * 10) / 10) {
+            if (c.inputAt >= 0 && std::abs(now - c.inputAt) < 0.05) desktop().input.markInput();
+            if (presenter.calls.last().startsWith("fadeOut")) fadedAt = now;
+            env().advance(0.1);
+        }
+        EXPECT_NEAR(fadedAt, c.fadesAt, 0.05);
+        // Whatever is left closes once seen, so the next case starts on an empty stack.
+        desktop().input.markInput();
+        env().advance(5);
+        EXPECT_TRUE(toasts().toastWindows().isEmpty());
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include "views/automations/EditAutomationSheet.h"
 
-#include "views/automations/LazyRowList.h"
+#include "views/settingskit/LazyRowList.h"
 #include "views/common/VisibleSwitchToggleStyle.h"
 
 #include <QAbstractButton>

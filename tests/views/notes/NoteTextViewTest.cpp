@@ -281,5 +281,65 @@ TEST_F(NoteTextViewTest, PastedRichTextLooksTheSameAfterItIsStoredAndReadBack) {
     }
 }
 
+// Clipboard data as another program offers it: formats announced, each answered (or not)
+// with what the table gives, every read counted.
+class OfferedData : public QMimeData {
+public:
+    OfferedData(QStringList offered, QHash<QString, QVariant> answers) : offered_(std::move(offered)), answers_(std::move(answers)) {}
+    QStringList formats() const override {
+        ++formatReads;
+        return offered_;
+    }
+    mutable int formatReads = 0;
+    mutable QHash<QString, int> reads;
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override {
+        ++reads[format];
+        return answers_.value(format);
+    }
+
+private:
+    QStringList offered_;
+    QHash<QString, QVariant> answers_;
+};
+
+// Ctrl+V reads the clipboard's list of formats once and each format at most once (a late
+// owner makes every read wait), and a format announced but empty or unreadable gives way to
+// the next.
+TEST_F(NoteTextViewTest, PastingReadsWhatTheClipboardOffersOnceAndSkipsEmptyFormats) {
+    const QString html = QStringLiteral("text/html"), plain = QStringLiteral("text/plain");
+    const struct {
+        const char* name;
+        QStringList offered;
+        QHash<QString, QVariant> answers;
+        QString pasted;
+    } cases[] = {
+        {"nothing offered", {}, {}, ""},
+        {"HTML announced, empty", {html, plain}, {{html, QByteArray()}, {plain, QByteArray("words")}}, "words"},
+        {"HTML unanswered", {html, plain}, {{plain, QByteArray("words")}}, "words"},
+        {"HTML", {html, plain}, {{html, QByteArray("<b>bold</b> text")}, {plain, QByteArray("plain")}}, "bold text"},
+        {"rich text announced, empty", {"application/x-qrichtext", plain}, {{plain, QByteArray("words")}}, "words"},
+        {"picture unreadable", {"image/png", plain}, {{"image/png", QByteArray("not a picture")}, {plain, QByteArray("words")}}, "words"},
+        {"text announced, empty", {plain}, {{plain, QByteArray()}}, ""},
+        {"older X11 text only", {"COMPOUND_TEXT"}, {{"COMPOUND_TEXT", QByteArray("caf\xe9 \x1b%Gok \xe2\x9c\x93\x1b%@")}},
+         QString::fromUtf8("café ok ✓")},
+        {"only other kinds", {"application/octet-stream"}, {{"application/octet-stream", QByteArray("x")}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->clear();
+        auto* offered = new OfferedData(c.offered, c.answers);
+        QApplication::clipboard()->setMimeData(offered);
+        key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(text(), c.pasted);
+        EXPECT_EQ(offered->formatReads, 1);
+        for (auto it = offered->reads.cbegin(); it != offered->reads.cend(); ++it) EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+        if (c.offered.isEmpty()) {
+            EXPECT_TRUE(offered->reads.isEmpty());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace wendlow::test

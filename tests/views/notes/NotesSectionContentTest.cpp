@@ -9,9 +9,12 @@
 #include "views/notes/NotesSectionContent.h"
 #include "views/clips/ClipCard.h"
 #include "views/clips/ClipWatchGroup.h"
+#include "views/settingskit/LazyRowList.h"
 #include "views/settingskit/SettingsNoticeRow.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -72,11 +75,12 @@ TEST_F(NotesSectionContentTest, EveryControlOfTheLibraryIsNamed) {
         env().runPending();
         for (bool open : {false, true}) {
             SCOPED_TRACE(testing::Message() << int(filter) << open);
-            for (QWidget* card : page.libraryStack()->findChildren<QWidget*>())
-                if (card->property("docID").isValid() || card->property("entryID").isValid()) {
-                    const QUuid id = (card->property("docID").isValid() ? card->property("docID") : card->property("entryID")).toUuid();
-                    if (page.expanded().contains(id) != open) page.toggleExpanded(id);
-                }
+            for (QWidget* row : page.cards()->allRows())
+                for (QWidget* card : row->findChildren<QWidget*>())
+                    if (card->property("docID").isValid() || card->property("entryID").isValid()) {
+                        const QUuid id = (card->property("docID").isValid() ? card->property("docID") : card->property("entryID")).toUuid();
+                        if (page.expanded().contains(id) != open) page.toggleExpanded(id);
+                    }
             env().runPending();
             EXPECT_EQ(muteControls(&page), "");
         }
@@ -92,10 +96,10 @@ TEST_F(NotesSectionContentTest, ShowingFlushesOpenNotesAndCountsIgnoreTheSearch)
     EXPECT_TRUE(controller->calls.contains("flushOpenNotes"));
     EXPECT_EQ(page.segmentLabels(), (QStringList{"All notes (2)", "Unassigned (0)", "Trash (0)"}));
     page.setSearch("pear");
-    EXPECT_EQ(page.libraryStack()->findChildren<QWidget*>("noteCard").size(), 1);
+    EXPECT_EQ(page.cards()->count(), 1);
     EXPECT_EQ(page.segmentLabels()[0], "All notes (2)");
     page.setSearch("   ");
-    EXPECT_EQ(page.libraryStack()->findChildren<QWidget*>("noteCard").size(), 2);
+    EXPECT_EQ(page.cards()->count(), 2);
 
     page.toggleExpanded(pears.id);
     page.trashNote(pears.id);
@@ -109,6 +113,43 @@ TEST_F(NotesSectionContentTest, ShowingFlushesOpenNotesAndCountsIgnoreTheSearch)
     ASSERT_EQ(clips.size(), 1);
     ASSERT_EQ(clips.first()->cards().size(), 1);
     EXPECT_EQ(clips.first()->cards().first()->clip(), "7-notes");
+}
+
+TEST_F(NotesSectionContentTest, AThousandNotesBuildOnlyTheCardsInSight) {
+    QList<NoteDoc> docs;
+    SpaceNotesManager::Store store;
+    for (int i = 0; i < 1000; ++i) {
+        NoteDoc d;
+        d.title = QStringLiteral("Note %1").arg(i);
+        d.tabs[0].rtfData = rtf(QStringLiteral("note %1").arg(i));
+        docs.append(d);
+    }
+    store[notes->storageKey(space)] = docs;
+    notes->setStore(store);
+    // In a scroll area, as the settings window shows it.
+    QScrollArea host;
+    host.setWidgetResizable(true);
+    auto* page = new NotesSectionContent;
+    host.setWidget(page);
+    host.resize(700, 900);
+    host.show();
+    env().runPending();
+    QCoreApplication::sendPostedEvents();
+    LazyRowList& cards = *page->cards();
+    ASSERT_EQ(cards.count(), 1000);
+    EXPECT_LT(cards.builtCount(), 40);
+    // Closed cards of a kind share one height; an open one is measured as itself.
+    const NoteDoc& last = docs.last();
+    const int closed = cards.rowRect(999).height();
+    EXPECT_EQ(cards.rowRect(0).height(), closed);
+    page->toggleExpanded(last.id);
+    env().runPending();
+    QWidget* row = nullptr;
+    for (int i = cards.count() - 1; i >= 0 && !row; --i)
+        if (QWidget* r = cards.row(i); r->findChild<QWidget*>("noteCard")->property("docID").toUuid() == last.id) row = r;
+    ASSERT_TRUE(row);
+    EXPECT_GT(row->height(), closed);
+    EXPECT_EQ(row->height(), row->sizeHint().height());
 }
 
 TEST_F(NotesSectionContentTest, EmptyStatesAndNoticesFollowTheFilterAndSearch) {

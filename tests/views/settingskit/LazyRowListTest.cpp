@@ -1,4 +1,4 @@
-#include "views/automations/LazyRowList.h"
+#include "views/settingskit/LazyRowList.h"
 
 #include "support/TestEnvironment.h"
 
