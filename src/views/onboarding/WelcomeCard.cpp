@@ -117,14 +117,6 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-<<<<<<< HEAD
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(box_->hovering ? obLabelColor(0.35) : qColor(AppColors::border()), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(r, 10, 10);
-        if (hasKeyboardFocus(box_)) drawKeyboardFocusRing(p, QRectF(rect()), 10);
-=======
         const QColor edge = box_->hovering ? obLabelColor(0.35) : qColor(AppColors::border());
         // Over a playing clip: drawn again at every frame.
         border_.draw(p, *this, PaintedOnce::keyOf({edge}), [&](QPainter& q) {
@@ -133,9 +125,9 @@ protected:
             q.setBrush(Qt::NoBrush);
             q.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         });
->>>>>>> i65perf
-        if (!box_->hovering) return;
         p.setRenderHint(QPainter::Antialiasing);
+        if (hasKeyboardFocus(box_)) drawKeyboardFocusRing(p, QRectF(rect()), 10);
+        if (!box_->hovering) return;
         const QRectF badge(width() - 8 - 24, height() - 8 - 24, 24, 24);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, int(0.55 * 255)));
