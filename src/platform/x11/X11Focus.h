@@ -5,10 +5,11 @@
 
 namespace wendlow::platform::x11 {
 
-// Focus through the window manager: _NET_ACTIVE_WINDOW with source 1 (an application) and
-// the time of the user's action, so focus-stealing prevention lets it through. The window
-// that was active before (another app's) is remembered and activated the same way when the
-// focus is handed back.
+// Focus through the window manager: _NET_ACTIVE_WINDOW with the time of the user's action.
+// Our own window asks with source 2 (the user's tool), so focus-stealing prevention lets it
+// through, and asks again once the window manager manages it when the first request came too
+// early. The window that was active before (another app's) is remembered and activated with
+// source 1 (an application) when the focus is handed back.
 class X11Focus final : public Focus {
     Q_OBJECT
 public:
@@ -20,10 +21,14 @@ public:
 
 private:
     static bool isOurs(xcb_window_t window);
-    void activate(xcb_connection_t* c, xcb_window_t window, quint32 timestamp, xcb_window_t current);
+    void activate(xcb_connection_t* c, xcb_window_t window, quint32 timestamp, xcb_window_t current, quint32 source);
+    void onEvent(const xcb_generic_event_t* e);
 
     X11Connection* x_;
     xcb_window_t remembered_ = XCB_NONE;
+    // Our window asked to be active and not active yet, with the time it asked with.
+    xcb_window_t pending_ = XCB_NONE;
+    quint32 pendingTime_ = 0;
 };
 
 }  // namespace wendlow::platform::x11

@@ -32,9 +32,11 @@ public:
     // One WM_NAME value by its type: STRING is Latin-1, UTF8_STRING UTF-8, COMPOUND_TEXT its
     // ISO 2022 subset; none for any other type.
     static std::optional<QString> decodeText(const Property& property, const Types& types);
-    // COMPOUND_TEXT: ASCII on the left and Latin-1 on the right half by default, the ISO 8859
-    // right halves and UTF-8 segments chosen by their escape sequences; what no known set
-    // covers becomes U+FFFD.
+    // COMPOUND_TEXT: ASCII on the left and Latin-1 on the right half by default; the ISO 8859
+    // right halves, JIS katakana, the CJK two-byte sets (GB 2312, JIS X 0208 and 0212,
+    // KS C 5601, CNS 11643 planes 1 and 2) in either half, UTF-8 segments and the extended
+    // segments of the common multi-byte encodings, each chosen by its escape sequence; what
+    // no known set covers becomes U+FFFD.
     static QString decodeCompoundText(const QByteArray& bytes);
 
     // Asks for both properties of `window` at once and decodes the answer.
