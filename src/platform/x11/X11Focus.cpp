@@ -10,7 +10,6 @@ namespace wendlow::platform::x11 {
 
 namespace {
 // _NET_ACTIVE_WINDOW's source indication.
-constexpr quint32 kFromApplication = 1;
 constexpr quint32 kFromUser = 2;  // a pager or another tool acting on the user's direct request
 }  // namespace
 
@@ -31,8 +30,7 @@ void X11Focus::onEvent(const xcb_generic_event_t* e) {
         // was dropped: once it manages the window, ask again.
         const xcb_window_t window = std::exchange(pending_, XCB_NONE);
         if (xcb_connection_t* c = qtConnectionFor(*x_))
-            activate(c, window, pendingTime_, x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW).value_or(XCB_NONE),
-                     kFromUser);
+            activate(c, window, pendingTime_, x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW).value_or(XCB_NONE));
     }
 }
 
@@ -43,14 +41,13 @@ bool X11Focus::isOurs(xcb_window_t window) {
     return false;
 }
 
-void X11Focus::activate(xcb_connection_t* c, xcb_window_t window, quint32 timestamp, xcb_window_t current,
-                        quint32 source) {
+void X11Focus::activate(xcb_connection_t* c, xcb_window_t window, quint32 timestamp, xcb_window_t current) {
     xcb_client_message_event_t m{};
     m.response_type = XCB_CLIENT_MESSAGE;
     m.format = 32;
     m.window = window;
     m.type = x_->ewmh()->_NET_ACTIVE_WINDOW;
-    m.data.data32[0] = source;
+    m.data.data32[0] = kFromUser;
     m.data.data32[1] = timestamp;
     m.data.data32[2] = current;
     xcb_send_event(c, 0, x_->root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
@@ -72,7 +69,7 @@ bool X11Focus::makeKey(QWindow* window, quint32 timestamp) {
     // Our window is brought forward on the user's own press of our shortcut, so it asks as
     // the user's tool: focus-stealing prevention (KWin's) would otherwise keep it behind a
     // window the user typed in after that press, as happens when we are slow to answer.
-    activate(c, w, timestamp, active.value_or(XCB_NONE), kFromUser);
+    activate(c, w, timestamp, active.value_or(XCB_NONE));
     if (!active || *active != w) {
         pending_ = w;
         pendingTime_ = timestamp;
@@ -91,7 +88,9 @@ bool X11Focus::handBack(quint32 timestamp) {
     if (!c) c = x_->xcb();
     if (timestamp == 0) timestamp = x_->serverTime();
     const std::optional<quint32> active = x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW);
-    activate(c, target, timestamp, active.value_or(XCB_NONE), kFromApplication);
+    // Handed back on the user's own key (Escape, Return): asked as the user's tool too, as KWin
+    // would otherwise leave the keyboard with nobody.
+    activate(c, target, timestamp, active.value_or(XCB_NONE));
     return true;
 }
 
@@ -115,7 +114,7 @@ bool X11Focus::deactivate(quint32 timestamp) {
         xcb_connection_t* c = qtConnectionFor(*x_);
         if (!c) c = x_->xcb();
         if (timestamp == 0) timestamp = x_->serverTime();
-        activate(c, *it, timestamp, *active, kFromApplication);
+        activate(c, *it, timestamp, *active);
         return true;
     }
     return false;

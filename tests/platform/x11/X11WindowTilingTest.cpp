@@ -74,8 +74,9 @@ protected:
     }
     std::optional<QRectF> frameOf(const platform::WindowHandle& h) { return control().frame(h); }
     // A maximised window of the test app with the keyboard.
-    platform::WindowHandle focusedMaximisedClient() {
-        const platform::WindowHandle w = client(QRect(300, 200, 400, 300), {"--state", "MAXIMIZED_VERT,MAXIMIZED_HORZ"});
+    platform::WindowHandle focusedMaximisedClient(const QStringList& extra = {}) {
+        const platform::WindowHandle w =
+            client(QRect(300, 200, 400, 300), QStringList{"--state", "MAXIMIZED_VERT,MAXIMIZED_HORZ"} + extra);
         EXPECT_TRUE(waitUntil([&] { return maximised(w); }));
         EXPECT_EQ(control().activate(w), platform::WindowStatus::Success);
         EXPECT_TRUE(waitUntil([&] { return desktop_->platform().workspace->frontmostApplication().value_or(
@@ -348,31 +349,44 @@ TEST_F(X11WindowTilingTest, ArrangingMoreWindowsThanCellsLeavesNoWindowInFrontOf
     }
 }
 
-TEST_F(X11WindowTilingTest, AMaximisedWindowPutBackByUndoIsMaximisedAgain) {
-    const platform::WindowHandle w = focusedMaximisedClient();
-    ASSERT_FALSE(HasFatalFailure());
-    const QRectF maximisedAt = *frameOf(w);
-    tiling().snap(WindowTile::left, false);
-    ASSERT_TRUE(commandEnds());
-    ASSERT_TRUE(landsOn(w, cell(QRectF(0, 0, 0.5, 1)))) << qPrintable(tiling().message());
-    EXPECT_FALSE(states(w).contains(ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ));
+// Plain, and sized in steps of a character cell as xterm is.
+const QList<QStringList> kMaximisedKinds{{}, {"--inc", "7,13"}};
 
-    bool undone = false;
-    tiling().restoreOriginalFrame().start([&] { undone = true; });
-    ASSERT_TRUE(waitUntil([&] { return undone; }, 30000));
-    EXPECT_TRUE(waitUntil([&] { return maximised(w); })) << "put back unmaximised";
-    EXPECT_TRUE(landsOn(w, maximisedAt));
+TEST_F(X11WindowTilingTest, AMaximisedWindowPutBackByUndoIsMaximisedAgain) {
+    for (const QStringList& extra : kMaximisedKinds) {
+        SCOPED_TRACE(qPrintable(extra.join(' ')));
+        clients_.clear();
+        const platform::WindowHandle w = focusedMaximisedClient(extra);
+        ASSERT_FALSE(HasFatalFailure());
+        const QRectF maximisedAt = *frameOf(w);
+        tiling().snap(WindowTile::left, false);
+        ASSERT_TRUE(commandEnds());
+        if (extra.isEmpty()) {
+            ASSERT_TRUE(landsOn(w, cell(QRectF(0, 0, 0.5, 1)))) << qPrintable(tiling().message());
+        }
+        EXPECT_TRUE(waitUntil([&] { return !states(w).contains(ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ); }));
+
+        bool undone = false;
+        tiling().restoreOriginalFrame().start([&] { undone = true; });
+        ASSERT_TRUE(waitUntil([&] { return undone; }, 30000));
+        EXPECT_TRUE(waitUntil([&] { return maximised(w); })) << "put back unmaximised";
+        EXPECT_TRUE(landsOn(w, maximisedAt)) << qPrintable(TraceText::rect(frameOf(w).value_or(QRectF())));
+    }
 }
 
 TEST_F(X11WindowTilingTest, MaximisingAMaximisedWindowLeavesItMaximised) {
-    const platform::WindowHandle w = focusedMaximisedClient();
-    ASSERT_FALSE(HasFatalFailure());
-    const QRectF maximisedAt = *frameOf(w);
-    for (int press = 0; press < 2; ++press) {
-        tiling().snap(WindowTile::maximize, false);
-        ASSERT_TRUE(commandEnds());
-        EXPECT_TRUE(landsOn(w, maximisedAt)) << press << " " << qPrintable(TraceText::rect(*frameOf(w)));
-        EXPECT_TRUE(maximised(w)) << press;
+    for (const QStringList& extra : kMaximisedKinds) {
+        SCOPED_TRACE(qPrintable(extra.join(' ')));
+        clients_.clear();
+        const platform::WindowHandle w = focusedMaximisedClient(extra);
+        ASSERT_FALSE(HasFatalFailure());
+        const QRectF maximisedAt = *frameOf(w);
+        for (int press = 0; press < 2; ++press) {
+            tiling().snap(WindowTile::maximize, false);
+            ASSERT_TRUE(commandEnds());
+            EXPECT_TRUE(landsOn(w, maximisedAt)) << press << " " << qPrintable(TraceText::rect(*frameOf(w)));
+            EXPECT_TRUE(maximised(w)) << press;
+        }
     }
 }
 
