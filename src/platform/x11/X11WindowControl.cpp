@@ -598,13 +598,7 @@ std::optional<QRect> X11WindowControl::maximisedFrame(xcb_window_t w) const {
 
 bool X11WindowControl::staysMaximised(xcb_window_t w, const QSize& size) const {
     const std::optional<QRect> frame = maximisedFrame(w);
-    if (!frame) return false;
-    // A window sized in steps (a terminal's character cells) may be maximised a step short of
-    // the work area, as KWin draws it: the work area asked for is still the size it shows.
-    const QList<quint32> hints = cardinals(w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
-    const bool stepped = hints.size() >= 11 && (hints[0] & 64);
-    const int slackX = std::max(2, stepped ? int(hints[9]) - 1 : 0), slackY = std::max(2, stepped ? int(hints[10]) - 1 : 0);
-    return std::abs(size.width() - frame->width()) <= slackX && std::abs(size.height() - frame->height()) <= slackY;
+    return frame && std::abs(size.width() - frame->width()) <= 2 && std::abs(size.height() - frame->height()) <= 2;
 }
 
 std::optional<QPoint> X11WindowControl::releaseStates(xcb_window_t w) const {
