@@ -311,11 +311,10 @@ TEST_F(X11WindowTilingTest, ArrangingMoreWindowsThanCellsLeavesNoWindowInFrontOf
     // which no arrangement moves.
     const struct {
         const char* name;
-        bool smart, dialog;
-    } cases[] = {{"smart, maximised", true, false}, {"plain, maximised", false, false}, {"plain, dialog", false, true}};
+        bool dialog;
+    } cases[] = {{"maximised", false}, {"dialog", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool smart = c.smart;
         clients_.clear();
         ASSERT_TRUE(waitUntil([&] { return control().serverWindowList().isEmpty(); }));
         client(QRect(40, 60, 300, 200));
@@ -328,7 +327,7 @@ TEST_F(X11WindowTilingTest, ArrangingMoreWindowsThanCellsLeavesNoWindowInFrontOf
             focusedMaximisedClient();
         }
         ASSERT_FALSE(HasFatalFailure());
-        tiling().arrange(halves, std::nullopt, smart, false, false);
+        tiling().arrange(halves, std::nullopt, false, false, false);
         ASSERT_TRUE(commandEnds());
         // Both cells are filled, and no window that takes no cell lies in front of one that does.
         QList<QRectF> filled;

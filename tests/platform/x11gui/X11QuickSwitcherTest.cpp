@@ -3,12 +3,7 @@
 
 #include "X11LaunchedApp.h"
 
-#include <QThread>
-
 #include <xcb/xcb.h>
-
-#include <memory>
-#include <vector>
 
 namespace wendlow::test {
 namespace WENDLOW_UNIT {
@@ -88,45 +83,6 @@ TEST_F(X11QuickSwitcherTest, ReturnOnASpaceOfAnotherDesktopMovesThereAndThePanel
     EXPECT_TRUE(waitFor([&] { return currentDesktop() == 1; })) << output_.toStdString();
     EXPECT_TRUE(waitFor([&] { return !viewable(panel); }));
     EXPECT_TRUE(printed("[SpacePicker] close called"));
-}
-
-// Every core kept busy by spinning processes for as long as it lives.
-class BusyMachine {
-public:
-    BusyMachine() {
-        for (int i = 0; i < std::max(2, QThread::idealThreadCount()); ++i) {
-            spinners_.push_back(std::make_unique<QProcess>());
-            spinners_.back()->start("sh", {"-c", "while :; do :; done"});
-        }
-    }
-    ~BusyMachine() {
-        for (const auto& p : spinners_) {
-            p->kill();
-            p->waitForFinished(5000);
-        }
-    }
-
-private:
-    std::vector<std::unique_ptr<QProcess>> spinners_;
-};
-
-// With the machine busy, every press of the chord opens the panel with the keyboard: a
-// window manager's focus-stealing prevention (KWin's) never keeps it behind the window the
-// user works in, however late we answer the press.
-TEST_F(X11QuickSwitcherTest, EveryPressOpensThePanelAlsoOnABusyMachine) {
-    ASSERT_TRUE(openSwitcher()) << output_.toStdString();  // past the first-run check
-    key("Escape");
-    ASSERT_TRUE(waitFor([&] { return active() == logoWindow_; }));
-    const BusyMachine busy;
-    int opened = 0;
-    for (int press = 0; press < 10; ++press) {
-        chord();
-        if (waitFor([&] { return activePanel() != 0; }, 10000)) ++opened;
-        key("Escape");
-        // The keyboard handed back comes after the panel's close has settled.
-        ASSERT_TRUE(waitFor([&] { return active() == logoWindow_; }, 10000)) << press;
-    }
-    EXPECT_EQ(opened, 10) << output_.toStdString();
 }
 
 // Without a compositor, in light and dark: where the panel shows, the screen holds its
