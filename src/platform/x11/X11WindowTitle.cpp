@@ -3,6 +3,8 @@
 #include "platform/CompoundText.h"
 #include "platform/x11/X11Connection.h"
 
+
+
 namespace wendlow::platform::x11 {
 
 namespace {
@@ -10,6 +12,7 @@ namespace {
 constexpr quint32 kTitleLength = 16384;  // in 32-bit units, as the protocol counts
 
 QString latin1(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
+
 
 }  // namespace
 

@@ -63,9 +63,7 @@ void WindowTilingHotkeys::registerHotkeys() {
             hotkeyRefs_.append(ref);
             registeredActions_.append(action.id);
         } else
-            report(chord.keptModifierProblem(platform_.hotkeys->modifiersKeptElsewhere())
-                       .value_or(refusedShortcutMessage(chord.displayString())),
-                   chord.id());
+            report(refusedShortcutMessage(chord.displayString()), chord.id());
     }
     announcedChordProblems_ = problems;
     setHotkeyMessage(problem);
