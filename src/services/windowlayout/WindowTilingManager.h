@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "services/layoutmodel/Async.h"
 #include "services/core/SpaceTracker.h"
 #include "services/windowlayout/WindowArrangeRequests.h"
 #include "services/windowlayout/WindowCommandGate.h"
@@ -339,8 +338,6 @@ private:
     std::unique_ptr<WindowArrangeRequests> arrangeRequests_;
     std::unique_ptr<WindowSingleCommands> singleCommands_;
     std::unique_ptr<WindowTilingWorkspaces> workspaces_;
-    // Started work not yet finished; declared last so it ends before the state it uses goes.
-    AsyncScope work_;
 };
 
 }  // namespace wendlow
