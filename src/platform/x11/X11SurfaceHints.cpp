@@ -51,6 +51,8 @@ void X11SurfaceHints::watchVisibility(xcb_connection_t* c, QWindow* window) {
     if (!attributes) return;
     const quint32 mask = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
     xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
+    // Windows closed since are dropped here, so the table holds only live ones.
+    visibilityWatched_.removeIf([](const auto& entry) { return entry.value().isNull(); });
     visibilityWatched_.insert(w, window);
 }
 
