@@ -1,8 +1,9 @@
 #include "platform/x11/X11SurfaceHints.h"
 
+#include "platform/ShapeRegion.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QPainterPath>
 #include <QRegion>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -112,9 +113,7 @@ void X11SurfaceHints::clipToShape(QWindow* window, const SurfaceSpec& spec) cons
         }
         return;
     }
-    QPainterPath path;
-    path.addRoundedRect(QRectF(QPointF(0, 0), window->size()), spec.shapeCornerRadius, spec.shapeCornerRadius);
-    window->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    window->setMask(roundedRegion(QRectF(QPointF(0, 0), window->size()), spec.shapeCornerRadius));
     window->setProperty(cornerShapeProperty, true);
 }
 
