@@ -25,7 +25,10 @@ PanelStyle SpaceLabelWindow::labelStyle(bool overviewLabel, double cornerRadius)
     PanelStyle style;
     // Where nothing composites, the corners outside the rounded card are cut away.
     style.shapeCornerRadius = cornerRadius;
-    style.kind = platform::SurfaceKind::Panel;
+    // An ordinary kind of window, not a tool panel: window managers count a panel of ours as a
+    // dialog of the whole app (xfwm4 holds it above our settings window and puts it on every
+    // desktop the settings window is on), where a label stays below our windows on its own desktop.
+    style.kind = platform::SurfaceKind::Normal;
     style.level = platform::WindowLevel::Label;
     style.takesFocus = false;
     style.shadow = false;

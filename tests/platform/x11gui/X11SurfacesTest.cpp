@@ -193,6 +193,10 @@ TEST_F(X11SurfacesTest, ALabelStaysBelowOurOrdinaryWindowWhileItShows) {
         w = stackIndex(x(), idOf(settings));
         return l >= 0 && w >= 0 && l < w;
     })) << "label " << l << ", settings window " << w;
+    // The settings window is on every desktop; the label stays on its own.
+    settle();
+    EXPECT_NE(x().cardinal(idOf(label), ewmh()->_NET_WM_DESKTOP), std::optional<quint32>(0xFFFFFFFFu));
+    EXPECT_FALSE(x().cardinals(idOf(label), ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM).contains(ewmh()->_NET_WM_STATE_STICKY));
 
     settings.hide();
     EXPECT_TRUE(waitUntil([&] {
@@ -201,7 +205,9 @@ TEST_F(X11SurfacesTest, ALabelStaysBelowOurOrdinaryWindowWhileItShows) {
         e = stackIndex(x(), editor);
         return l >= 0 && e >= 0 && l > e;
     })) << "label " << l << ", the other app's window " << e;
-    EXPECT_TRUE(x().cardinals(idOf(label), ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM).contains(ewmh()->_NET_WM_STATE_ABOVE));
+    EXPECT_TRUE(waitUntil([&] {
+        return x().cardinals(idOf(label), ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM).contains(ewmh()->_NET_WM_STATE_ABOVE);
+    })) << "above other apps' windows again";
 }
 
 // Our ordinary window learns when another app's window covers it wholly, and when it can be
