@@ -105,7 +105,8 @@ void X11SurfaceHints::passClicksThroughFrame(xcb_connection_t* c, QWindow* windo
 void X11SurfaceHints::clipToShape(QWindow* window, const SurfaceSpec& spec) const {
     // Only the corner shape set here is ours to change: a window that shapes itself (a
     // backdrop with holes, a grid cut to its borders) keeps its own mask through every map.
-    const bool composited = capabilities_ && capabilities_->hasCompositor();
+    // A window without alpha shows its clear corners black under a compositor too.
+    const bool composited = capabilities_ && capabilities_->hasCompositor() && window->format().hasAlpha();
     if (spec.shapeCornerRadius <= 0 || composited || window->size().isEmpty()) {
         if (window->property(cornerShapeProperty).toBool()) {
             window->setProperty(cornerShapeProperty, false);

@@ -50,7 +50,16 @@ SpaceLabelWindow::SpaceLabelWindow(platform::Platform& platform, qint64 spaceID,
       contentName_(name),
       contentIndex_(index),
       contentIcon_(icon) {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // A see-through window needs a visual with alpha, which only a compositor draws; without
+    // one the label is an opaque window over black, which shows the same pixels (the clear
+    // corners are cut away), and xfwm4 is spared 32-bit windows it was seen to fail on.
+    if (platform.capabilities && platform.capabilities->hasCompositor()) {
+        setAttribute(Qt::WA_TranslucentBackground);
+    } else {
+        QPalette black = palette();
+        black.setColor(QPalette::Window, Qt::black);
+        setPalette(black);
+    }
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setWindowTitle(QStringLiteral("Wendlow Space Label"));
     const QRectF s = bottomLeftFrame(screen);
