@@ -124,7 +124,19 @@ void X11SurfaceHints::apply(QWindow* window, const SurfaceSpec& spec) {
 }
 
 void X11SurfaceHints::mapped(QWindow* window, const SurfaceSpec& spec) {
-    if (xcb_connection_t* c = qtConnectionFor(*x_)) passClicksThroughFrame(c, window, spec);
+    if (xcb_connection_t* c = qtConnectionFor(*x_)) {
+        passClicksThroughFrame(c, window, spec);
+        // A compositor reads the shadow property from the top-level window it draws: the
+        // window manager's frame around a frameless window of ours carries it too.
+        if (spec.frameless && window->handle()) {
+            const xcb_window_t w = xcb_window_t(window->winId());
+            if (const xcb_window_t frame = stackedWindow(c, w); frame != w) {
+                const quint32 none = 0;
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, frame, compositorShadow_, XCB_ATOM_CARDINAL, 32, 1, &none);
+                xcb_flush(c);
+            }
+        }
+    }
     restack();
 }
 

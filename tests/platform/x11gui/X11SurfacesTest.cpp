@@ -297,18 +297,31 @@ TEST_F(X11SurfacesTest, AFixedSizeWindowWithoutMinimiseAndMaximiseIsOfferedNeith
     EXPECT_FALSE(hints[1] & (minimise | maximise));
 }
 
+// The child of the root that holds `window`: the window manager's frame, or the window itself.
+static xcb_window_t topLevelOfIn(xcb_connection_t* c, xcb_window_t window) {
+    for (int depth = 0; depth < 8; ++depth) {
+        XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        if (!tree || tree->parent == XCB_NONE || tree->parent == tree->root) break;
+        window = tree->parent;
+    }
+    return window;
+}
+
 // Our frameless surfaces, see-through ones included, draw their own shadows: each asks
 // compositors that draw one around every window (picom) for none; a framed window keeps its.
 TEST_F(X11SurfacesTest, FramelessSurfacesAskCompositorsForNoShadow) {
     const xcb_atom_t shadow = x().intern("_COMPTON_SHADOW");
+    const auto topLevelOf = [this](xcb_window_t w) { return topLevelOfIn(x().xcb(), w); };
     SurfaceSpec outside = spec(SurfaceKind::Overlay, WindowLevel::Status, true, false, true);
     outside.outsideWindowManager = true;
     for (const SurfaceSpec& s :
          {spec(SurfaceKind::Panel, WindowLevel::Floating), spec(SurfaceKind::Overlay, WindowLevel::Status), outside}) {
         auto p = panel(s, QRect(300, 200, 320, 200));
+        // Compositors read it from the window they draw: the window manager's frame, if any.
         EXPECT_TRUE(waitUntil([&] {
             settle();
-            return x().cardinals(idOf(*p), shadow, XCB_ATOM_CARDINAL) == QList<quint32>{0};
+            return x().cardinals(idOf(*p), shadow, XCB_ATOM_CARDINAL) == QList<quint32>{0} &&
+                   x().cardinals(topLevelOf(idOf(*p)), shadow, XCB_ATOM_CARDINAL) == QList<quint32>{0};
         })) << "kind " << int(s.kind) << (s.outsideWindowManager ? ", outside the window manager" : "");
     }
     QWidget window(nullptr, Qt::Window);
