@@ -1,9 +1,11 @@
 #include "platform/x11/X11SurfaceHints.h"
 
+#include "platform/ShapeRegion.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QPainterPath>
 #include <QRegion>
+#include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/shape.h>
@@ -42,25 +44,71 @@ X11SurfaceHints::~X11SurfaceHints() {
     if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
 }
 
-void X11SurfaceHints::watchVisibility(xcb_connection_t* c, QWindow* window) {
-    const xcb_window_t w = xcb_window_t(window->winId());
-    if (visibilityWatched_.value(w) == window) return;
+bool X11SurfaceHints::selectVisibility(xcb_connection_t* c, xcb_window_t w) {
+    if (visibilitySelected_.contains(w)) return true;
     // Qt's own mask is kept: only the visibility reports are added to it.
     XcbReply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
-    if (!attributes) return;
+    if (!attributes) return false;
     const quint32 mask = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
     xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
+    visibilitySelected_.insert(w);
+    return true;
+}
+
+void X11SurfaceHints::watchVisibility(xcb_connection_t* c, QWindow* window) {
+    const xcb_window_t w = xcb_window_t(window->winId());
+    if (visibilityWatched_.value(w) == window) return;
     // Windows closed since are dropped here, so the table holds only live ones.
     visibilityWatched_.removeIf([](const auto& entry) { return entry.value().isNull(); });
-    visibilityWatched_.insert(w, window);
+    if (selectVisibility(c, w)) visibilityWatched_.insert(w, window);
+}
+
+void X11SurfaceHints::mappedByServer(const xcb_map_notify_event_t* map) {
+    // Reported on the window itself (not a parent's substructure), and one the window manager
+    // frames: a window outside it is seen as soon as it is mapped, and Qt paints it then.
+    if (map->event != map->window || map->override_redirect) return;
+    QWindow* window = nullptr;
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->handle() && xcb_window_t(w->winId()) == map->window) window = w;
+    xcb_connection_t* c = qtConnectionFor(*x_);
+    if (!window || !c || !selectVisibility(c, map->window)) return;
+    // Qt paints a window when it is mapped, but a framed window is seen only once its frame is
+    // mapped too; what reached it before is lost, and nothing may draw it again. It is painted
+    // anew once the server says it can be seen: now if it already can, else at that report.
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, map->window), nullptr));
+    if (!attributes) return;
+    if (attributes->map_state == XCB_MAP_STATE_VIEWABLE) paintAnew(window);
+    else awaitingView_.insert(map->window, window);
+}
+
+void X11SurfaceHints::paintAnew(QWindow* window) {
+    if (QWidget* widget = QWidget::find(window->winId())) widget->update();
+    else window->requestUpdate();
 }
 
 bool X11SurfaceHints::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_VISIBILITY_NOTIFY) return false;
+    const quint8 type = event->response_type & 0x7f;
+    if (type == XCB_MAP_NOTIFY) {
+        mappedByServer(reinterpret_cast<const xcb_map_notify_event_t*>(event));
+        return false;
+    }
+    if (type == XCB_DESTROY_NOTIFY) {
+        const xcb_window_t gone = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+        visibilitySelected_.remove(gone);
+        visibilityWatched_.remove(gone);
+        awaitingView_.remove(gone);
+        return false;
+    }
+    if (type != XCB_VISIBILITY_NOTIFY) return false;
     const auto* visibility = reinterpret_cast<const xcb_visibility_notify_event_t*>(event);
+    if (visibility->state != XCB_VISIBILITY_FULLY_OBSCURED) {
+        if (const QPointer<QWindow> waiting = awaitingView_.take(visibility->window); waiting && waiting->isVisible())
+            paintAnew(waiting);
+    }
     const auto it = visibilityWatched_.constFind(visibility->window);
     if (it == visibilityWatched_.cend() || !*it) return false;
     setCovered(*it, visibility->state == XCB_VISIBILITY_FULLY_OBSCURED);
@@ -79,7 +127,19 @@ void X11SurfaceHints::apply(QWindow* window, const SurfaceSpec& spec) {
 }
 
 void X11SurfaceHints::mapped(QWindow* window, const SurfaceSpec& spec) {
-    if (xcb_connection_t* c = qtConnectionFor(*x_)) passClicksThroughFrame(c, window, spec);
+    if (xcb_connection_t* c = qtConnectionFor(*x_)) {
+        passClicksThroughFrame(c, window, spec);
+        // A compositor reads the shadow property from the top-level window it draws: the
+        // window manager's frame around a frameless window of ours carries it too.
+        if (spec.frameless && window->handle()) {
+            const xcb_window_t w = xcb_window_t(window->winId());
+            if (const xcb_window_t frame = stackedWindow(c, w); frame != w) {
+                const quint32 none = 0;
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, frame, compositorShadow_, XCB_ATOM_CARDINAL, 32, 1, &none);
+                xcb_flush(c);
+            }
+        }
+    }
     restack();
 }
 
@@ -106,7 +166,8 @@ void X11SurfaceHints::passClicksThroughFrame(xcb_connection_t* c, QWindow* windo
 void X11SurfaceHints::clipToShape(QWindow* window, const SurfaceSpec& spec) const {
     // Only the corner shape set here is ours to change: a window that shapes itself (a
     // backdrop with holes, a grid cut to its borders) keeps its own mask through every map.
-    const bool composited = capabilities_ && capabilities_->hasCompositor();
+    // A window without alpha shows its clear corners black under a compositor too.
+    const bool composited = capabilities_ && capabilities_->hasCompositor() && window->format().hasAlpha();
     if (spec.shapeCornerRadius <= 0 || composited || window->size().isEmpty()) {
         if (window->property(cornerShapeProperty).toBool()) {
             window->setProperty(cornerShapeProperty, false);
@@ -114,9 +175,7 @@ void X11SurfaceHints::clipToShape(QWindow* window, const SurfaceSpec& spec) cons
         }
         return;
     }
-    QPainterPath path;
-    path.addRoundedRect(QRectF(QPointF(0, 0), window->size()), spec.shapeCornerRadius, spec.shapeCornerRadius);
-    window->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    window->setMask(roundedRegion(QRectF(QPointF(0, 0), window->size()), spec.shapeCornerRadius));
     window->setProperty(cornerShapeProperty, true);
 }
 

@@ -25,7 +25,10 @@ xcb_connection_t* qtConnectionFor(const X11Connection& ours);
 // one of our ordinary windows shows, labels leave the layer above and stack under it. Where nothing
 // composites, a window with rounded corners is clipped to its shape, at every size. A
 // click-through window's frame lets clicks through too. Our ordinary windows report when other
-// windows cover them wholly (VisibilityNotify; a compositor reports them always seen).
+// windows cover them wholly (VisibilityNotify; a compositor reports them always seen). Every
+// framed top-level window of ours (dialogs too) is painted once more when the server first
+// reports it seen after a map, so a paint that reached it before its frame was mapped is
+// never all it shows.
 class X11SurfaceHints final : public SurfaceHints, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -64,9 +67,16 @@ private:
     xcb_atom_t sticky_, skipTaskbar_, skipPager_, above_, state_, desktop_, restack_, compositorShadow_;
     // Asks the server to report when `window` is covered; once per native window.
     void watchVisibility(xcb_connection_t* c, QWindow* window);
+    // Adds the visibility reports to what the server tells of `w`; false if it is gone.
+    bool selectVisibility(xcb_connection_t* c, xcb_window_t w);
+    // A top-level window of ours was mapped: it is painted again once it can be seen.
+    void mappedByServer(const xcb_map_notify_event_t* map);
+    static void paintAnew(QWindow* window);
 
     QSet<xcb_window_t> labelsLowered_;  // labels taken out of the layer above, under our window
     QHash<xcb_window_t, QPointer<QWindow>> visibilityWatched_;  // ordinary windows whose covering is reported
+    QSet<xcb_window_t> visibilitySelected_;                      // windows the server reports visibility of
+    QHash<xcb_window_t, QPointer<QWindow>> awaitingView_;        // mapped, not yet seen: painted once they are
 };
 
 }  // namespace wendlow::platform::x11

@@ -101,12 +101,13 @@ void Panel::cancelFade() {
     fadeDone_ = 0;
 }
 
+bool Panel::drawsFades() const { return platform_.capabilities && platform_.capabilities->hasCompositor(); }
+
 void Panel::fadeTo(double opacity, const MotionCurve& curve, std::function<void()> done) {
     cancelFade();
     opacity_ = opacity;
     // Without a compositor a window's opacity is not drawn: the fade ends where it would end.
-    const bool composited = platform_.capabilities && platform_.capabilities->hasCompositor();
-    if (composited)
+    if (drawsFades())
         fade_ = Motion::animate(this, "windowOpacity", opacity, curve);
     else
         setWindowOpacity(opacity);

@@ -66,6 +66,9 @@ public:
     // a later fade or orderOut() came first.
     void fadeTo(double opacity, const MotionCurve& curve, std::function<void()> done = {});
     bool isFading() const { return fadeDone_ != 0; }
+    // Whether the desktop draws a fade at all: a compositor runs. Without one a window faded to
+    // nothing still shows whole until its fade's time is up.
+    bool drawsFades() const;
 
 signals:
     // The panel had the keyboard and another window (ours or another app's) took it.

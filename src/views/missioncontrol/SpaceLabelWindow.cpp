@@ -25,7 +25,10 @@ PanelStyle SpaceLabelWindow::labelStyle(bool overviewLabel, double cornerRadius)
     PanelStyle style;
     // Where nothing composites, the corners outside the rounded card are cut away.
     style.shapeCornerRadius = cornerRadius;
-    style.kind = platform::SurfaceKind::Panel;
+    // An ordinary kind of window, not a tool panel: window managers count a panel of ours as a
+    // dialog of the whole app (xfwm4 holds it above our settings window and puts it on every
+    // desktop the settings window is on), where a label stays below our windows on its own desktop.
+    style.kind = platform::SurfaceKind::Normal;
     style.level = platform::WindowLevel::Label;
     style.takesFocus = false;
     style.shadow = false;
@@ -47,7 +50,16 @@ SpaceLabelWindow::SpaceLabelWindow(platform::Platform& platform, qint64 spaceID,
       contentName_(name),
       contentIndex_(index),
       contentIcon_(icon) {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // A see-through window needs a visual with alpha, which only a compositor draws; without
+    // one the label is an opaque window over black, which shows the same pixels (the clear
+    // corners are cut away), and xfwm4 is spared 32-bit windows it was seen to fail on.
+    if (platform.capabilities && platform.capabilities->hasCompositor()) {
+        setAttribute(Qt::WA_TranslucentBackground);
+    } else {
+        QPalette black = palette();
+        black.setColor(QPalette::Window, Qt::black);
+        setPalette(black);
+    }
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setWindowTitle(QStringLiteral("Wendlow Space Label"));
     const QRectF s = bottomLeftFrame(screen);

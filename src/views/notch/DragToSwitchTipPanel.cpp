@@ -70,6 +70,11 @@ DragToSwitchTipPanel* DragToSwitchTipPanel::present(platform::Platform& platform
     QPointer<DragToSwitchTipPanel> self(panel);
     platform.scheduler->after(platform::seconds(shownSeconds), [self] {
         if (!self) return;
+        // A fade nobody sees would leave the tip whole on screen for its length.
+        if (!self->drawsFades()) {
+            self->close();
+            return;
+        }
         self->fadeTo(0, fade(0.5), [self] {
             if (self) self->close();
         });

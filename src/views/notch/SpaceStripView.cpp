@@ -1,5 +1,6 @@
 #include "views/notch/SpaceStripView.h"
 
+#include "platform/ShapeRegion.h"
 #include "services/core/AppearanceManager.h"
 #include "services/notch/NotchSpaceViewModel.h"
 #include "services/notch/WindowDragMonitor.h"
@@ -155,6 +156,11 @@ TopBarSpaceContentView::TopBarSpaceContentView(platform::Platform& platform, std
 
 QRectF TopBarSpaceContentView::pillArea() const { return {(width() - 200) / 2.0, 0, 200, 20}; }
 
+QRectF TopBarSpaceContentView::pillRect() const {
+    const QRectF area = pillArea();
+    return {area.center().x() - pillWidth / 2, area.center().y() - pillHeight / 2, pillWidth, pillHeight};
+}
+
 QRectF TopBarSpaceContentView::cardRect() const {
     const double top = topOffset_ + 6;
     const double h = 10 + SpaceStripCells::cellHeight + 4 + (WindowDragMonitor::shared().isDragging() ? 20 : 6);
@@ -185,9 +191,10 @@ QRegion TopBarSpaceContentView::opaqueRegion() const {
     // The top edge of the pill area stays hoverable, so the pointer pushed against the top of
     // the screen finds it.
     QRegion r(QRect(int(pill.left()), 0, int(pill.width()), 2));
-    r += QRect(int(pill.center().x() - pillWidth / 2), int(pill.center().y() - pillHeight / 2), int(pillWidth),
-               int(pillHeight));
-    if (model_->isExpanded()) r += cardRect().toAlignedRect();
+    // The pill and the card as they are drawn, rounded corners and all: without a compositor
+    // what the mask keeps of their clear corners would show black.
+    r += platform::roundedRegion(pillRect(), pillRadius);
+    if (model_->isExpanded()) r += platform::roundedRegion(cardRect(), cardRadius);
     return r;
 }
 
@@ -202,16 +209,14 @@ void TopBarSpaceContentView::paintEvent(QPaintEvent*) {
         fill.setAlphaF(float(a));
         const QRectF area = pillArea();
         QPainterPath pill;
-        pill.addRoundedRect(QRectF(area.center().x() - pillWidth / 2, area.center().y() - pillHeight / 2, pillWidth,
-                                   pillHeight),
-                            2, 2);
+        pill.addRoundedRect(pillRect(), pillRadius, pillRadius);
         p.fillPath(pill, fill);
         p.fillRect(QRectF(area.left(), 0, area.width(), 2), QColor(fill.red(), fill.green(), fill.blue(), 8));
     }
     if (!model_->isExpanded() || !model_->showContent()) return;
     const QRectF card = cardRect();
     QPainterPath shape;
-    shape.addRoundedRect(card, 12, 12);
+    shape.addRoundedRect(card, cardRadius, cardRadius);
     QColor back = dark ? QColor::fromRgbF(0.12f, 0.12f, 0.12f) : QColor::fromRgbF(0.95f, 0.95f, 0.95f);
     back.setAlphaF(0.9f);
     p.fillPath(shape, back);

@@ -50,6 +50,8 @@ class TopBarSpaceContentView final : public SpaceStripView {
 public:
     static constexpr double pillWidth = 40;
     static constexpr double pillHeight = 4;
+    static constexpr double pillRadius = 2;
+    static constexpr double cardRadius = 12;
 
     TopBarSpaceContentView(platform::Platform& platform, std::optional<quint32> displayID, double screenWidth,
                            double topOffset, QWidget* parent = nullptr);
@@ -57,6 +59,8 @@ public:
     bool inHoverArea(const QPointF& point) const override;
     QRectF pillArea() const;
     QRectF cardRect() const;
+    // The pill drawn at rest, in the middle of its area.
+    QRectF pillRect() const;
     // The parts of the view that draw anything, for desktops that cannot show transparency.
     QRegion opaqueRegion() const;
 

@@ -1,5 +1,6 @@
 #include "views/notes/NoteNubWindow.h"
 
+#include "platform/ShapeRegion.h"
 #include "platform/SystemFont.h"
 
 #include "platform/TextMetrics.h"
@@ -81,7 +82,7 @@ void NubView::updateShape() {
         path.addRoundedRect(QRectF(0, 6, w + 12, h - 12), radius, radius);
     }
     // The pointer meets the drawn part only, which at the screen edge is where it arrives.
-    if (QWidget* top = window()) top->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    if (QWidget* top = window()) top->setMask(platform::shapeRegion(path));
 }
 
 void NubView::setHovered(bool on) {

@@ -1,5 +1,6 @@
 #include "views/switcherpages/SwitcherTourViews.h"
 
+#include "platform/ShapeRegion.h"
 #include "views/switcher/SpacePickerView.h"
 #include "views/switcherpages/SpacePickerWindowController.h"
 #include "views/switcher/SwitcherHeader.h"
@@ -98,10 +99,9 @@ void SwitcherTourCardView::placeNub() {
     // The panel is as large as any card; what lies outside this one's rounded card and its
     // pointer is cut away, as nothing may composite the clear pixels there.
     if (card_ && window() != this) {
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(card_->geometry()), 12, 12);
-        shape.addRect(QRectF(nub_->geometry()));
-        window()->setMask(QRegion(shape.toFillPolygon().toPolygon()).translated(mapTo(window(), QPoint(0, 0))));
+        const QRegion shape = platform::roundedRegion(QRectF(card_->geometry()), 12) +
+                              platform::shapeRegion(nub_->outline().translated(nub_->pos()));
+        window()->setMask(shape.translated(mapTo(window(), QPoint(0, 0))));
     }
 }
 
@@ -112,6 +112,9 @@ SwitcherTourPanel::SwitcherTourPanel(platform::Platform& platform, SwitcherTour&
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("SwitcherTourPanel"));
+    // Named as its window, so assistive tools (and the window list) tell it from the switcher.
+    setWindowTitle(QStringLiteral("Switcher tour"));
+    setAccessibleName(windowTitle());
     setGeometry(frame.toRect());
     fadeTo(0, MotionCurve::timed(CubicBezier::easeInOut(), 0));
     orderFrontRegardless();

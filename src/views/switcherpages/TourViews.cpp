@@ -49,6 +49,8 @@ QWidget* keyCap(const QString& key, QWidget* parent) {
         const double scale = parent ? parent->devicePixelRatioF() : 1.0;
         QImage image = SymbolImages::image(key.mid(3), 10, 600, Qt::white, scale);
         cap->setPixmap(QPixmap::fromImage(image));
+        // A picture alone says nothing to assistive tools: the symbol's name stands for it.
+        cap->setAccessibleName(key.mid(3));
     } else {
         cap->setText(key);
         cap->setFont(SwitcherPalette::font(11, 600));
@@ -98,9 +100,7 @@ void PopoverNub::setTip(Qt::Edge tip) {
     update();
 }
 
-void PopoverNub::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+QPainterPath PopoverNub::outline() const {
     // The downward triangle of a 16 × 8 frame, turned a quarter so its tip faces the switcher.
     QPainterPath path;
     if (tip_ == Qt::BottomEdge) {
@@ -117,7 +117,13 @@ void PopoverNub::paintEvent(QPaintEvent*) {
         path.lineTo(0, 16);
     }
     path.closeSubpath();
-    p.fillPath(path, color_);
+    return path;
+}
+
+void PopoverNub::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(outline(), color_);
 }
 
 QColor TourCard::cardGrey() { return QColor::fromRgbF(0.12f, 0.12f, 0.12f); }

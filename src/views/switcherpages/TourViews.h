@@ -2,6 +2,7 @@
 
 #include <QRectF>
 #include <QStringList>
+#include <QPainterPath>
 #include <QWidget>
 
 #include <functional>
@@ -34,6 +35,8 @@ public:
     PopoverNub(const QColor& color, Qt::Edge tip, QWidget* parent = nullptr);
     void setTip(Qt::Edge tip);
     Qt::Edge tip() const { return tip_; }
+    // The triangle it draws, in its own coordinates.
+    QPainterPath outline() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,6 @@
 #include "views/tiling/CellPickPanels.h"
 
+#include "platform/ShapeRegion.h"
 #include "services/windowlayout/CellPickController.h"
 #include "views/common/Panel.h"
 #include "views/tiling/CellPickView.h"
@@ -47,7 +48,7 @@ public:
             card.addRoundedRect(QRectF(CellPickView::kMargin, CellPickView::kMargin, CellPickView::kCardWidth,
                                        CellPickView::kHeight - 2 * CellPickView::kMargin),
                                 16, 16);
-            panel_->setMask(QRegion(card.toFillPolygon().toPolygon()));
+            panel_->setMask(platform::shapeRegion(card));
         }
     }
     void orderOut() override {

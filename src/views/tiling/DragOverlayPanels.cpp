@@ -1,5 +1,6 @@
 #include "views/tiling/DragOverlayPanels.h"
 
+#include "platform/ShapeRegion.h"
 #include "views/common/Motion.h"
 #include "views/common/Panel.h"
 #include "views/common/VisualEffectView.h"
@@ -93,7 +94,7 @@ private:
         QPainterPath badge;
         badge.addRoundedRect(p_.view->badgeFrame(), 12, 12);
         const QPainterPath visible = ring.subtracted(hole).united(badge);
-        panel.setMask(QRegion(visible.toFillPolygon().toPolygon()));
+        panel.setMask(platform::shapeRegion(visible));
     }
 
     platform::Platform& platform_;

@@ -1,5 +1,6 @@
 #include "views/usage/SpaceTimeRowExpandable.h"
 
+#include "platform/ShapeRegion.h"
 #include "services/core/AppColors.h"
 #include "services/usage/UsageTracker.h"
 #include "views/automations/TrashIcon.h"
@@ -81,7 +82,7 @@ void SpaceTimeBar::paintEvent(QPaintEvent*) {
         hatch->setGeometry(idle);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(0, 0, idle.width(), idle.height()), 3, 3);
-        hatch->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+        hatch->setMask(platform::shapeRegion(shape));
     }
     QColor active = color_;
     active.setAlphaF(0.7);

@@ -1,6 +1,7 @@
 #include "views/windowsettings/WindowQuickGridBuilder.h"
 #include "views/common/KeyText.h"
 
+#include "platform/ShapeRegion.h"
 #include "services/core/AppColors.h"
 #include "services/layoutmodel/GridGeometry.h"
 #include "services/layoutmodel/WindowLayoutStore.h"
@@ -77,7 +78,7 @@ protected:
         QFrame::resizeEvent(event);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 12, 12);
-        setMask(QRegion(shape.toFillPolygon().toPolygon()));
+        setMask(platform::shapeRegion(shape));
     }
     void paintEvent(QPaintEvent*) override
     {

@@ -193,6 +193,10 @@ TEST_F(X11SurfacesTest, ALabelStaysBelowOurOrdinaryWindowWhileItShows) {
         w = stackIndex(x(), idOf(settings));
         return l >= 0 && w >= 0 && l < w;
     })) << "label " << l << ", settings window " << w;
+    // The settings window is on every desktop; the label stays on its own.
+    settle();
+    EXPECT_NE(x().cardinal(idOf(label), ewmh()->_NET_WM_DESKTOP), std::optional<quint32>(0xFFFFFFFFu));
+    EXPECT_FALSE(x().cardinals(idOf(label), ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM).contains(ewmh()->_NET_WM_STATE_STICKY));
 
     settings.hide();
     EXPECT_TRUE(waitUntil([&] {
@@ -201,7 +205,9 @@ TEST_F(X11SurfacesTest, ALabelStaysBelowOurOrdinaryWindowWhileItShows) {
         e = stackIndex(x(), editor);
         return l >= 0 && e >= 0 && l > e;
     })) << "label " << l << ", the other app's window " << e;
-    EXPECT_TRUE(x().cardinals(idOf(label), ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM).contains(ewmh()->_NET_WM_STATE_ABOVE));
+    EXPECT_TRUE(waitUntil([&] {
+        return x().cardinals(idOf(label), ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM).contains(ewmh()->_NET_WM_STATE_ABOVE);
+    })) << "above other apps' windows again";
 }
 
 // Our ordinary window learns when another app's window covers it wholly, and when it can be
@@ -291,18 +297,31 @@ TEST_F(X11SurfacesTest, AFixedSizeWindowWithoutMinimiseAndMaximiseIsOfferedNeith
     EXPECT_FALSE(hints[1] & (minimise | maximise));
 }
 
+// The child of the root that holds `window`: the window manager's frame, or the window itself.
+static xcb_window_t topLevelOfIn(xcb_connection_t* c, xcb_window_t window) {
+    for (int depth = 0; depth < 8; ++depth) {
+        XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        if (!tree || tree->parent == XCB_NONE || tree->parent == tree->root) break;
+        window = tree->parent;
+    }
+    return window;
+}
+
 // Our frameless surfaces, see-through ones included, draw their own shadows: each asks
 // compositors that draw one around every window (picom) for none; a framed window keeps its.
 TEST_F(X11SurfacesTest, FramelessSurfacesAskCompositorsForNoShadow) {
     const xcb_atom_t shadow = x().intern("_COMPTON_SHADOW");
+    const auto topLevelOf = [this](xcb_window_t w) { return topLevelOfIn(x().xcb(), w); };
     SurfaceSpec outside = spec(SurfaceKind::Overlay, WindowLevel::Status, true, false, true);
     outside.outsideWindowManager = true;
     for (const SurfaceSpec& s :
          {spec(SurfaceKind::Panel, WindowLevel::Floating), spec(SurfaceKind::Overlay, WindowLevel::Status), outside}) {
         auto p = panel(s, QRect(300, 200, 320, 200));
+        // Compositors read it from the window they draw: the window manager's frame, if any.
         EXPECT_TRUE(waitUntil([&] {
             settle();
-            return x().cardinals(idOf(*p), shadow, XCB_ATOM_CARDINAL) == QList<quint32>{0};
+            return x().cardinals(idOf(*p), shadow, XCB_ATOM_CARDINAL) == QList<quint32>{0} &&
+                   x().cardinals(topLevelOf(idOf(*p)), shadow, XCB_ATOM_CARDINAL) == QList<quint32>{0};
         })) << "kind " << int(s.kind) << (s.outsideWindowManager ? ", outside the window manager" : "");
     }
     QWidget window(nullptr, Qt::Window);

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHash>
+#include <QPainter>
 
 namespace wendlow::test {
 namespace WENDLOW_UNIT {
@@ -157,6 +158,67 @@ TEST_F(X11WindowsPaintedTest, EachSheetAndTheNoteWindowIsPaintedEveryTimeItShows
             EXPECT_TRUE(waitUntil([&] { return !shown || !shown->isVisible(); }, 5000));
             settle();
         }
+    }
+}
+
+// A window manager maps a window inside its frame and the frame after it: whatever reached the
+// window in between is lost. Played here by a frame of another client that the window is put
+// in before it shows and that is mapped only once the app has painted: the window is painted
+// again once it can be seen, and shows its colours.
+TEST_F(X11WindowsPaintedTest, AWindowMappedBeforeItsFrameIsPaintedOnceItCanBeSeen) {
+    class Probe : public QWidget {
+    public:
+        std::function<void()> painted;
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            QPainter p(this);
+            p.fillRect(rect(), QColor(0x20, 0x90, 0x60));
+            p.fillRect(QRect(20, 20, 80, 40), Qt::white);
+            if (painted) painted();
+        }
+    };
+    CpuHog hog;
+    const xcb_window_t root = x().root();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // An outside-the-window-manager frame in a colour of its own.
+        const xcb_window_t frame = xcb_generate_id(other_->c());
+        const quint32 values[] = {0x00FF00FFu, 1};
+        xcb_create_window(other_->c(), XCB_COPY_FROM_PARENT, frame, root, 300, 200, 340, 240, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        Probe probe;
+        probe.setGeometry(QRect(0, 0, 300, 200));
+        xcb_reparent_window(other_->c(), idOf(probe), frame, 20, 20);
+        xcb_flush(other_->c());
+        settle();
+
+        int paints = 0, seenPaints = 0;
+        probe.painted = [&] {
+            ++paints;
+            if (viewable(idOf(probe))) ++seenPaints;
+        };
+        probe.show();
+        ASSERT_TRUE(waitUntil([&] { return paints > 0; }, 8000)) << "painted while its frame is away";
+        EXPECT_EQ(seenPaints, 0);
+        settle();
+        xcb_map_window(other_->c(), frame);
+        xcb_flush(other_->c());
+        EXPECT_TRUE(waitUntil([&] { return seenPaints > 0; }, 8000)) << "painted again once it can be seen";
+        double share = 1;
+        EXPECT_TRUE(pollUntil(
+            [&] {
+                settle();
+                share = flatShare(rootArea(QRect(330, 230, 280, 180)));
+                return share < 0.995 && rootPixel(QPoint(480, 380)) == QColor(0x20, 0x90, 0x60);
+            },
+            8000))
+            << "one flat colour over " << share * 100 << "%";
+        probe.hide();
+        xcb_destroy_window(other_->c(), frame);
+        xcb_flush(other_->c());
+        settle();
     }
 }
 

@@ -49,6 +49,29 @@ TEST_F(SpaceLabelWindowTest, TextsFollowIndexAndIconStyle) {
     }
 }
 
+TEST_F(SpaceLabelWindowTest, WithoutACompositorALabelIsOpaqueAndShowsTheSamePixels) {
+    settings().setMcLabelsUseSpaceColor(false);
+    settings().setMcLabelsBgColor({0.2, 0.4, 1.0, 1});
+    settings().setMcLabelsBgOpacity(0.5);
+    for (const bool compositor : {true, false}) {
+        SCOPED_TRACE(compositor ? "a compositor" : "no compositor");
+        desktop().capabilities.edit([&](platform::CapabilityValues& v) { v.hasCompositor = compositor; });
+        SpaceLabelWindow label(desktop().platform(), 5, "Mail", 2, std::nullopt, screen(), false);
+        label.applyStyle();
+        label.show(screen());
+        // Only a compositor draws a window's alpha: without one, no visual with alpha.
+        EXPECT_EQ(label.testAttribute(Qt::WA_TranslucentBackground), compositor);
+        if (compositor) continue;
+        // Over black, as a see-through window's pixels show where nothing composites them.
+        const QImage seen = label.grab().toImage();
+        const QColor middle = seen.pixelColor(seen.width() / 2, 4);
+        EXPECT_NEAR(middle.redF(), 0.1, 0.02);
+        EXPECT_NEAR(middle.greenF(), 0.2, 0.02);
+        EXPECT_NEAR(middle.blueF(), 0.5, 0.02);
+        EXPECT_EQ(seen.pixelColor(0, 0), QColor(Qt::black)) << "a corner, cut away on the screen";
+    }
+}
+
 TEST_F(SpaceLabelWindowTest, StylesAndHideStrategies) {
     SpaceTracker::shared();
     env().runPending();

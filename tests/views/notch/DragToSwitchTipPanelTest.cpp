@@ -45,6 +45,16 @@ TEST_F(DragToSwitchTipPanelTest, TheMonitorsRequestShowsTheTipForTheModeAndItGoe
     env().advance(0.2);
     EXPECT_TRUE(tips().isEmpty());
 
+    // Where nothing composites, a fade would not show: the tip goes at once when its time is up.
+    desktop().capabilities.edit([](platform::CapabilityValues& v) { v.hasCompositor = false; });
+    WindowDragMonitor::shared().showDragToSwitchTip();
+    env().runPending();
+    ASSERT_EQ(tips().size(), 1);
+    env().advance(DragToSwitchTipPanel::shownSeconds - 0.01);
+    EXPECT_EQ(tips().size(), 1);
+    env().advance(0.01);
+    EXPECT_TRUE(tips().isEmpty());
+
     EXPECT_EQ(DragToSwitchTipPanel::line(true, DragSwitchModifier::shift),
               "Drag a window, click ⇧ to pin the spaces bar, drop it on a space to switch");
 }

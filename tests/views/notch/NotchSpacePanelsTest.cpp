@@ -81,6 +81,23 @@ TEST_F(NotchSpacePanelsTest, ATopBarPanelGrowsOnTheNextTurnAndShrinksAfterTheLas
     EXPECT_EQ(panel.geometry(), QRect(810, 0, 300, 94));
 }
 
+TEST_F(NotchSpacePanelsTest, WithoutACompositorTheTopStripIsCutToItsRoundedCard) {
+    desktop().capabilities.edit([](platform::CapabilityValues& v) { v.hasCompositor = false; });
+    TopBarSpaceContentView view(platform::Platform::current(), std::nullopt, 1920, 0);
+    view.resize(400, 94);
+    view.model().handleHover(true);
+    env().advance(0.3);
+    ASSERT_TRUE(view.model().isExpanded());
+    const QRegion shape = view.opaqueRegion();
+    const QRect card = view.cardRect().toAlignedRect();
+    // Its clear corners would show black: they are left out, and what it draws is kept.
+    for (const QPoint corner : {card.topLeft(), card.topRight(), card.bottomLeft(), card.bottomRight()})
+        EXPECT_FALSE(shape.contains(corner)) << corner.x() << "," << corner.y();
+    EXPECT_TRUE(shape.contains(card.center()));
+    EXPECT_TRUE(shape.contains(QPoint(card.center().x(), card.top())));
+    EXPECT_TRUE(shape.contains(QPoint(card.left(), card.center().y())));
+}
+
 TEST_F(NotchSpacePanelsTest, ATopBarPanelIsAwayAtRestAndComesWhileThePointerRestsAtItsTopEdgeZone) {
     ScreenInfo s;
     s.displayNumber = 2;

@@ -6,6 +6,7 @@
 #include "views/switcher/SpacePickerView.h"
 #include "views/switcherpages/SpacePickerWindowController.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -60,6 +61,19 @@ TEST_F(SwitcherTourViewsTest, OpeningTheSwitcherStartsTheTourAndEscapeEndsItForG
         << "8 pt beside the switcher";
     EXPECT_TRUE(cardTexts().contains("1 of 8"));
     EXPECT_TRUE(cardTexts().contains("Find a Space"));
+    // Assistive tools tell the card's window from the switcher's by its name, and reach its
+    // buttons by theirs.
+    auto* panel = dynamic_cast<SwitcherTourPanel*>(tour.cardPanel());
+    ASSERT_TRUE(panel);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(panel);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->text(QAccessible::Name), "Switcher tour");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // a card replaced on the way
+    QStringList buttons;
+    for (QPushButton* b : panel->findChildren<QPushButton*>())
+        if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b); a && a->role() == QAccessible::Button)
+            buttons << a->text(QAccessible::Name);
+    EXPECT_EQ(buttons, QStringList({"Skip", "Next"}));
 
     // Return on the first step moves on without switching Spaces; the numbers step follows.
     QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -92,7 +106,7 @@ TEST_F(SwitcherTourViewsTest, CardShowsKeyCapsAndDoneOnTheLastStep) {
     f.count = 8;
     f.title = "Space page";
     f.text = "Press ⌘↩ to open this Space's page.";
-    f.keys = {"⌘", "↩"};
+    f.keys = {"⌘", "↩", "sf:arrow.up"};
     f.keysCaption = "try it";
     TourCard card(f);
     QStringList texts;
@@ -100,6 +114,10 @@ TEST_F(SwitcherTourViewsTest, CardShowsKeyCapsAndDoneOnTheLastStep) {
     EXPECT_TRUE(texts.contains("3 of 8"));
     EXPECT_TRUE(texts.contains("try it"));
     EXPECT_TRUE(texts.contains("⌘"));
+    QStringList symbolNames;
+    for (QLabel* l : card.findChildren<QLabel*>())
+        if (l->text().isEmpty()) symbolNames << QAccessible::queryAccessibleInterface(l)->text(QAccessible::Name);
+    EXPECT_EQ(symbolNames, QStringList({"arrow.up"})) << "a symbol cap is named for assistive tools";
     EXPECT_EQ(card.nextTitle(), "Next");
     f.number = 8;
     EXPECT_EQ(TourCard(f).nextTitle(), "Done");
