@@ -172,9 +172,8 @@ void AppDelegate::onboardingCheck() {
     if (platform_.defaults->standard().boolValue(QStringLiteral("hasCompletedOnboarding"), false)) {
         setQuickSwitcherAllowed(true);
         // The switcher's first showing is made ready a moment after the start, off the key's path.
-        platform_.scheduler->after(platform::seconds(kPrepareSwitcherDelay), [] {
-            if (SettingsManager::shared().toggleShortcut()) SpacePickerWindowController::shared().prepareAhead();
-        }, this);
+        platform_.scheduler->after(platform::seconds(kPrepareSwitcherDelay),
+                                   [] { SpacePickerWindowController::shared().prepareAhead(); }, this);
         return;
     }
     setQuickSwitcherAllowed(!spacesReorderByUse(platform_));
