@@ -4,23 +4,31 @@
 // microseconds to the first awaited event and to the last one of its burst (the burst ends
 // after --quiet-ms without another; 0 stops at the first), e.g. "1830 2410".
 //
-//   wendlow_bench_event_probe (--configure WINDOW | --property ATOM | --map)
+//   wendlow_bench_event_probe (--configure WINDOW[,WINDOW...] | --property ATOM | --map [--damage])
 //       [--quiet-ms N] [--timeout-ms N] (--key CHORD | -- COMMAND ARGS...)
 //
 // --configure waits for ConfigureNotify of a window (id in decimal or 0x hex), real or sent by
-// the window manager after a move; --property for a change of a root window property; --map for
-// a window mapped on the root (a panel, or a window manager's frame). A chord is names joined
-// by "+": ctrl, alt, shift, super, then one key (a letter, a digit, Left, Right, Up, Down,
-// Escape, Return). Exit status 1 when the event did not come in time, 2 for a usage fault.
+// the window manager after a move, or of any of several (ids joined by ","); --property for a change of a root window property; --map for a window mapped on the
+// root (a panel, or a window manager's frame). --map --damage prints the time it was mapped and
+// the time of the first drawing into it (XDamage), so what its owner painted after the Expose:
+// the first damage that covers a quarter of the window or more (the window manager's or a
+// terminal's small strokes do not count). A chord is names joined by "+": ctrl, alt, shift,
+// super, then one key (a letter, a digit, Left, Right, Up, Down, Escape, Return). Exit status 1
+// when the event did not come in time, 2 for a usage fault.
+
+#include "XcbChord.h"
 
 #include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
+#ifdef WENDLOW_HAVE_DAMAGE
+#include <xcb/damage.h>
+#endif
 
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -35,43 +43,7 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::optional<xcb_keysym_t> keysym(const std::string& name) {
-    static const struct {
-        const char* name;
-        xcb_keysym_t sym;
-    } named[] = {{"ctrl", 0xffe3},  {"alt", 0xffe9},   {"shift", 0xffe1}, {"super", 0xffeb},
-                 {"Left", 0xff51},  {"Up", 0xff52},    {"Right", 0xff53}, {"Down", 0xff54},
-                 {"Escape", 0xff1b}, {"Return", 0xff0d}};
-    for (const auto& n : named)
-        if (name == n.name) return n.sym;
-    if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
-        return xcb_keysym_t(name[0]);
-    return std::nullopt;
-}
-
-// The key codes of a chord in the order they are pressed; empty when a name is unknown.
-std::vector<xcb_keycode_t> chordKeycodes(xcb_connection_t* c, const std::string& chord) {
-    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
-    std::vector<xcb_keycode_t> codes;
-    size_t start = 0;
-    for (;;) {
-        const size_t plus = chord.find('+', start);
-        const std::optional<xcb_keysym_t> sym = keysym(chord.substr(start, plus - start));
-        xcb_keycode_t* found = sym ? xcb_key_symbols_get_keycode(symbols, *sym) : nullptr;
-        if (!found || *found == XCB_NO_SYMBOL) {
-            free(found);
-            codes.clear();
-            break;
-        }
-        codes.push_back(*found);
-        free(found);
-        if (plus == std::string::npos) break;
-        start = plus + 1;
-    }
-    xcb_key_symbols_free(symbols);
-    return codes;
-}
+using wendlow::bench::chordKeycodes;
 
 xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
     xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
@@ -91,7 +63,8 @@ int usage() {
 
 int main(int argc, char** argv) {
     enum class Await { none, configure, property, map } await = Await::none;
-    xcb_window_t window = 0;
+    std::vector<xcb_window_t> windows;
+    bool damage = false;
     std::string atomName, chord;
     long quietMs = 0, timeoutMs = 5000;
     char** command = nullptr;
@@ -100,12 +73,20 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         if (a == "--configure" && hasValue) {
             await = Await::configure;
-            window = xcb_window_t(std::strtoul(argv[++i], nullptr, 0));
+            for (char* w = argv[++i]; *w;) {
+                char* end = nullptr;
+                const xcb_window_t id = xcb_window_t(std::strtoul(w, &end, 0));
+                if (end == w || !id) return usage();
+                windows.push_back(id);
+                w = *end == ',' ? end + 1 : end;
+            }
         } else if (a == "--property" && hasValue) {
             await = Await::property;
             atomName = argv[++i];
         } else if (a == "--map") {
             await = Await::map;
+        } else if (a == "--damage") {
+            damage = true;
         } else if (a == "--quiet-ms" && hasValue) {
             quietMs = std::atol(argv[++i]);
         } else if (a == "--timeout-ms" && hasValue) {
@@ -119,8 +100,15 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
-    if (await == Await::none || (chord.empty() == (command == nullptr)) || (await == Await::configure && !window))
+    if (await == Await::none || (chord.empty() == (command == nullptr)) ||
+        (await == Await::configure && windows.empty()) || (damage && await != Await::map))
         return usage();
+#ifndef WENDLOW_HAVE_DAMAGE
+    if (damage) {
+        std::fputs("wendlow_bench_event_probe: built without XDamage\n", stderr);
+        return 2;
+    }
+#endif
 
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
@@ -139,12 +127,36 @@ int main(int argc, char** argv) {
     const uint32_t mask = await == Await::configure  ? XCB_EVENT_MASK_STRUCTURE_NOTIFY
                           : await == Await::property ? XCB_EVENT_MASK_PROPERTY_CHANGE
                                                      : XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    const xcb_window_t watched = await == Await::configure ? window : root;
-    if (xcb_generic_error_t* e = xcb_request_check(c, xcb_change_window_attributes_checked(c, watched, XCB_CW_EVENT_MASK, &mask))) {
-        std::fprintf(stderr, "wendlow_bench_event_probe: cannot watch window 0x%x\n", watched);
-        free(e);
-        return 2;
+    const std::vector<xcb_window_t> watched = await == Await::configure ? windows : std::vector<xcb_window_t>{root};
+    for (xcb_window_t w : watched)
+        if (xcb_generic_error_t* e = xcb_request_check(c, xcb_change_window_attributes_checked(c, w, XCB_CW_EVENT_MASK, &mask))) {
+            std::fprintf(stderr, "wendlow_bench_event_probe: cannot watch window 0x%x\n", w);
+            free(e);
+            return 2;
+        }
+
+#ifdef WENDLOW_HAVE_DAMAGE
+    // Drawing anywhere on the screen is reported against the root (its inferiors included),
+    // rectangle by rectangle; the one into the mapped window is picked out below.
+    uint8_t damageEvent = 0;
+    if (damage) {
+        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_damage_id);
+        if (!ext || !ext->present) {
+            std::fputs("wendlow_bench_event_probe: the display has no XDamage\n", stderr);
+            return 2;
+        }
+        damageEvent = uint8_t(ext->first_event + XCB_DAMAGE_NOTIFY);
+        free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
+        const xcb_damage_damage_t d = xcb_generate_id(c);
+        if (xcb_generic_error_t* e = xcb_request_check(
+                c, xcb_damage_create_checked(c, d, root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES))) {
+            std::fputs("wendlow_bench_event_probe: cannot watch drawing\n", stderr);
+            free(e);
+            return 2;
+        }
     }
+    std::optional<xcb_rectangle_t> mapped;
+#endif
 
     const Clock::time_point start = Clock::now();
     pid_t child = 0;
@@ -166,22 +178,46 @@ int main(int argc, char** argv) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
             const uint8_t type = event->response_type & 0x7f;
             bool match = false;
-            if (await == Await::configure && type == XCB_CONFIGURE_NOTIFY)
-                match = reinterpret_cast<xcb_configure_notify_event_t*>(event)->window == window;
+            if (await == Await::configure && type == XCB_CONFIGURE_NOTIFY) {
+                const xcb_window_t w = reinterpret_cast<xcb_configure_notify_event_t*>(event)->window;
+                match = std::find(windows.begin(), windows.end(), w) != windows.end();
+            }
             else if (await == Await::property && type == XCB_PROPERTY_NOTIFY)
                 match = reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == atom;
             else if (await == Await::map && type == XCB_MAP_NOTIFY)
                 match = reinterpret_cast<xcb_map_notify_event_t*>(event)->event == root;
+#ifdef WENDLOW_HAVE_DAMAGE
+            if (damage && match && !mapped) {
+                const xcb_window_t w = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+                first = Clock::now();
+                match = false;
+                xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+                if (g) mapped = xcb_rectangle_t{g->x, g->y, g->width, g->height};
+                free(g);
+            } else if (damage) {
+                match = false;
+                if (mapped && type == damageEvent) {
+                    const xcb_rectangle_t a = reinterpret_cast<xcb_damage_notify_event_t*>(event)->area;
+                    const int left = std::max<int>(a.x, mapped->x), top = std::max<int>(a.y, mapped->y);
+                    const int right = std::min<int>(a.x + a.width, mapped->x + mapped->width);
+                    const int bottom = std::min<int>(a.y + a.height, mapped->y + mapped->height);
+                    const long inside = long(std::max(0, right - left)) * std::max(0, bottom - top);
+                    match = inside * 4 >= long(mapped->width) * mapped->height;
+                }
+            }
+#endif
             free(event);
             if (match) {
                 last = Clock::now();
                 if (!first) first = last;
+                if (damage) break;
             }
         }
         if (xcb_connection_has_error(c)) break;
         const Clock::time_point now = Clock::now();
         Clock::time_point until = deadline;
-        if (last) {
+        if (damage && last) break;
+        if (last && !damage) {
             const Clock::time_point quietEnd = *last + std::chrono::milliseconds(quietMs);
             if (quietMs == 0 || now >= quietEnd) break;
             until = std::min(until, quietEnd);
@@ -192,7 +228,7 @@ int main(int argc, char** argv) {
     }
     if (child) waitpid(child, nullptr, 0);
     xcb_disconnect(c);
-    if (!first) {
+    if (!first || (damage && !last)) {
         std::fputs("wendlow_bench_event_probe: the event did not come\n", stderr);
         return 1;
     }

@@ -4,7 +4,7 @@
 #     (onboarding done, window tiling on, the grid on Ctrl+Alt+G and the left half on
 #     Ctrl+Alt+H) and left alone: after a settle, over IDLE_SECONDS, the CPU time and the
 #     wakeups (voluntary and involuntary context switches) of every thread, RSS and PSS;
-#  2. the quick switcher's hotkey (Super+0 by xdotool) until its panel is viewable, ROUNDS times;
+#  2. the quick switcher's hotkey (Super+0 through XTEST) until its panel is mapped, ROUNDS times;
 #  3. a window move round trip, PAIRS pairs in turn: the app's left-half hotkey played through
 #     XTEST until the window's last ConfigureNotify, against `wmctrl -r TITLE -e` from its start
 #     until the same;
@@ -173,6 +173,9 @@ switch_pairs() {
     "$SWITCH_URL" "$SWITCH_WMCTRL" "$SWITCH_RATIO" "$PAIRS"
 }
 
+# Another script (bench/switcher-x11.sh) sources this one for its helpers alone.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
+
 echo "idle-x11: load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cpus"
 
 # ---- 1. Idle on a small desktop
@@ -184,23 +187,17 @@ start_app
 echo "idle on X11 (Xvfb + openbox, 4 desktops, $((CLIENTS + 1)) client windows), $IDLE_SECONDS s after a ${SETTLE_SECONDS} s settle:"
 measure_idle "$IDLE_SECONDS" threads
 
-# ---- 2. The hotkey until the panel is viewable, polled from outside (each poll starts
-# xdotool, so the figure is an upper bound); the same key closes it again.
+# ---- 2. The hotkey until the panel is mapped (MapNotify, from the key played through XTEST);
+# the same key closes it again. bench/switcher-x11.sh times it to its first drawing too, beside
+# its floor, quiet and busy.
 : >"$ROOT/hotkey"
 for _ in $(seq 1 "$ROUNDS"); do
-  t0=$(date +%s%N)
-  xdotool key super+0
-  for _ in $(seq 1 200); do
-    [ -n "$(xdotool search --onlyvisible --class wendlow 2>/dev/null)" ] && break
-    sleep 0.005
-  done
-  t1=$(date +%s%N)
-  echo $(((t1 - t0) / 1000)) >>"$ROOT/hotkey"
+  "$PROBE" --map --key super+0 | cut -d' ' -f1 >>"$ROOT/hotkey" || echo nan >>"$ROOT/hotkey"
   sleep 0.6
   xdotool key super+0
   sleep 0.8
 done
-echo "  hotkey -> switcher viewable: $(median <"$ROOT/hotkey" | ms) ms median of $ROUNDS"
+echo "  hotkey -> switcher mapped: $(median <"$ROOT/hotkey" | ms) ms median of $ROUNDS"
 NEVER_SHOWN_RSS=$RSS_MB
 
 # ---- 3. A window move round trip. The window is made active (the hotkey moves the active

@@ -24,6 +24,7 @@
 #include "views/onboarding/OnboardingWindowController.h"
 #include "views/recovery/LegacyDesktopNameRecoveryWindowController.h"
 #include "views/settings/SettingsWindowController.h"
+#include "views/switcherpages/SpacePickerWindowController.h"
 
 #include <QPointer>
 #include <QSet>
@@ -42,6 +43,8 @@ constexpr const char* kCrashReporterEndpointKey = "crashReporter.endpoint";
 constexpr double kCrashReporterTraceSampleRate = 0.2;
 
 constexpr int kNubRestoreLastAttempt = 9;
+// After the onboarding check, once the tray and the hotkeys stand.
+constexpr double kPrepareSwitcherDelay = 1.0;
 
 }  // namespace
 
@@ -168,6 +171,9 @@ void AppDelegate::onboardingCheck() {
     OnboardingWindowController& onboarding = OnboardingWindowController::shared();
     if (platform_.defaults->standard().boolValue(QStringLiteral("hasCompletedOnboarding"), false)) {
         setQuickSwitcherAllowed(true);
+        // The switcher's first showing is made ready a moment after the start, off the key's path.
+        platform_.scheduler->after(platform::seconds(kPrepareSwitcherDelay),
+                                   [] { SpacePickerWindowController::shared().prepareAhead(); }, this);
         return;
     }
     setQuickSwitcherAllowed(!spacesReorderByUse(platform_));

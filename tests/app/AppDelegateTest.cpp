@@ -7,6 +7,8 @@
 #include "views/settings/SettingsView.h"
 #include "views/windowsettings/WindowTilingSectionContent.h"
 
+#include <QApplication>
+
 using namespace wendlow;
 using namespace wendlow::test;
 using app::AppDelegate;
@@ -227,6 +229,37 @@ TEST_F(AppDelegateTest, OnboardingCheckDecidesWhetherTheQuickSwitcherOpens) {
         press(kCmd0);
         env().runPending();
         EXPECT_EQ(pickerCalls().size(), c.allowed ? 1 : 0);
+    }
+}
+
+TEST_F(AppDelegateTest, TheSwitchersFirstShowingIsMadeReadyAfterTheStartOnceOnboardingIsDone) {
+    const auto switcherPanel = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("SpacePickerPanel")) return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    for (const bool completed : {true, false}) {
+        SCOPED_TRACE(completed ? "onboarding completed" : "onboarding to come");
+        TearDown();
+        SetUp();
+        env().defaults().setValue("hasCompletedOnboarding", completed);
+        desktop().workspace.setDockMruSpaces(false);
+        launch();
+        env().runPending();
+        env().advance(0.5);
+        EXPECT_FALSE(switcherPanel()) << "not on the start's path";
+        env().advance(1.5);
+        QWidget* panel = switcherPanel();
+        EXPECT_EQ(panel != nullptr, completed);
+        EXPECT_FALSE(panel && panel->isVisible());
+
+        // Either way the chord opens it as before.
+        press(kCmd0);
+        env().runPending();
+        EXPECT_EQ(pickerCalls().size(), 1);
+        if (completed) {
+            EXPECT_EQ(switcherPanel(), panel) << "the one made ahead";
+        }
     }
 }
 

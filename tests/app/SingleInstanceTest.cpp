@@ -525,6 +525,21 @@ int descriptorsOf(qint64 pid) {
     return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::Files | QDir::System).size());
 }
 
+// The process's descriptors once its start is over: a count that held for two and a half
+// seconds (the app makes the switcher's first showing ready a moment after it started, loading
+// its fonts), within fifteen.
+int steadyDescriptorsOf(qint64 pid) {
+    const QDeadlineTimer deadline(15000);
+    int count = descriptorsOf(pid), held = 0;
+    while (held < 5 && !deadline.hasExpired()) {
+        QThread::msleep(500);
+        const int now = descriptorsOf(pid);
+        held = now == count ? held + 1 : 0;
+        count = now;
+    }
+    return count;
+}
+
 // Whether the process goes back to rest: a quarter second in which it used under a tenth of a
 // core, within ten seconds. A process spinning on a socket never has one, however busy the
 // machine.
@@ -549,7 +564,7 @@ TEST_F(AppInstances, AfterAFloodOfPeersTheAppAnswersAtOnceAndGoesBackToRest) {
     ASSERT_TRUE(reachable(app, 15000));
     const qint64 pid = app->processId();
     ASSERT_TRUE(settles(pid));
-    const int restingDescriptors = descriptorsOf(pid);
+    const int restingDescriptors = steadyDescriptorsOf(pid);
     rlimit descriptorLimit{};
     ASSERT_EQ(prlimit(pid_t(pid), RLIMIT_NOFILE, nullptr, &descriptorLimit), 0);
     const QString socket = SingleInstance(runtime()).socketPath();

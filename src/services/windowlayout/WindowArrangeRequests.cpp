@@ -48,6 +48,14 @@ QString displayID(const LayoutDisplay& display) { return display.uuid.value_or(Q
 
 bool inCell(const QRectF& frame, const QRectF& cell) { return frameMatches(frame, cell) && frameFitsWithin(frame, cell); }
 
+// A fresh smart arrange's cycle whose alternatives are still to be worked out, and what they
+// are worked out from.
+struct PendingVariants {
+    GridArrangementCycle cycle;
+    QSet<int> fixedCells;
+    WindowMinimumSizes minimumSizes;
+};
+
 // What the placement and correction phase hands back to the finishing step.
 struct PlacementOutcome {
     QSet<int> placed;
@@ -316,6 +324,7 @@ Async<void> WindowArrangeRequests::arrangeWindows(ArrangeRequest request) {
         if (const int i = indexOf(id); i >= 0) pinnedPairs.append({cell, i});
 
     Pairs assignment;
+    std::optional<PendingVariants> variantsToCome;
     if (onlyIfNeeded) {
         windows = displayWindows;
         QList<ArrangementCheck::RepairWindow> repair;
@@ -380,10 +389,11 @@ Async<void> WindowArrangeRequests::arrangeWindows(ArrangeRequest request) {
                 cycle.displayUUID = displayID(*target);
                 cycle.cells = layout.cells;
                 cycle.candidateIDs = candidateIDs;
-                cycle.variants = GridArrangementCycle::arrangementVariants(displayWindows, windows, assignment, cellFrames,
-                                                                           fixedCells, workArea, manager_.minimumSizes());
-                cycle.nextIndex = cycle.variants.size() > 1 ? 1 : 0;
+                // Its alternatives only matter for the next press: they are worked out once the
+                // windows have moved, from the sizes known before, so the first move waits for
+                // nothing and they come out the same.
                 gridArrangementCycle_ = cycle;
+                variantsToCome.emplace(PendingVariants{cycle, fixedCells, manager_.minimumSizes()});
             }
         }
     }
@@ -403,6 +413,13 @@ Async<void> WindowArrangeRequests::arrangeWindows(ArrangeRequest request) {
     }
     const PlacementOutcome outcome = co_await placeArrangement(manager_, *target, cellFrames, windows, displayWindows,
                                                                assignment, appAssignments, smart, onlyIfNeeded);
+    // Unless another arrange or a rotation has replaced the cycle meanwhile.
+    if (variantsToCome && gridArrangementCycle_ == variantsToCome->cycle) {
+        gridArrangementCycle_->variants =
+            GridArrangementCycle::arrangementVariants(displayWindows, windows, assignment, cellFrames,
+                                                      variantsToCome->fixedCells, workArea, variantsToCome->minimumSizes);
+        gridArrangementCycle_->nextIndex = gridArrangementCycle_->variants.size() > 1 ? 1 : 0;
+    }
 
     // Finishing.
     manager_.spaceLayouts().previousGridCellCounts().insert(spaceID, cellCount);

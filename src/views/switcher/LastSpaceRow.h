@@ -23,6 +23,7 @@ public:
         bool fullSpaceNames = false;
         // The toggle hotkey's text; empty hides the key badge.
         QString shortcutText;
+        bool operator==(const Fields&) const = default;
     };
 
     explicit LastSpaceRow(const Fields& fields, QWidget* parent = nullptr);

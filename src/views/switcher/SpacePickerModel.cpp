@@ -109,7 +109,7 @@ void SpacePickerModel::startShowing(const Setup& setup) {
     searchText_.clear();
     viewMode_ = initialViewMode();
     page_.reset();
-    previousWindowTitle_.clear();
+    previousWindowTitle_.reset();
     selectionAfterEdit_.reset();
     lastKeyNav_ = QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc());
     openedAt_ = now();
@@ -167,10 +167,16 @@ PickerViewMode SpacePickerModel::initialViewMode() const {
     return PickerViewMode::spaces;
 }
 
+const QString& SpacePickerModel::previousWindowTitle() const {
+    static const QString none;
+    if (!firstShown_) return none;
+    if (!previousWindowTitle_) previousWindowTitle_ = links_->previousWindowTitle();
+    return *previousWindowTitle_;
+}
+
 void SpacePickerModel::firstShown() {
     if (firstShown_) return;
     firstShown_ = true;
-    previousWindowTitle_ = links_->previousWindowTitle();
     if (viewMode_ == PickerViewMode::windows)
         selectedIndex_ = initialWindowRowIndex();
     else if (const std::optional<int> index = currentSpaceRowIndex())
@@ -436,7 +442,7 @@ QString SpacePickerModel::windowRowSubtitle(const WindowTabRow& row) const {
     case WindowTabRow::Kind::thisWindow: {
         QString app = links_->previousAppName();
         if (app.isEmpty()) app = QStringLiteral("No app selected");
-        if (!previousWindowTitle_.isEmpty()) app += QStringLiteral(" · ") + previousWindowTitle_;
+        if (const QString& title = previousWindowTitle(); !title.isEmpty()) app += QStringLiteral(" · ") + title;
         return app;
     }
     case WindowTabRow::Kind::saveLayout: return QStringLiteral("Remembers the app in each cell");

@@ -75,7 +75,9 @@ public:
     void setSearchText(const QString& text);
     PickerViewMode viewMode() const { return viewMode_; }
     const std::optional<SwitcherPage>& page() const { return page_; }
-    const QString& previousWindowTitle() const { return previousWindowTitle_; }
+    // The title of the window the user was in before the switcher opened; read when first
+    // asked for after the first frame (most showings never show it), empty before.
+    const QString& previousWindowTitle() const;
     std::optional<qint64> selectionAfterEdit() const { return selectionAfterEdit_; }
     void setSelectionAfterEdit(std::optional<qint64> id) { selectionAfterEdit_ = id; }
     const QDateTime& lastKeyNav() const { return lastKeyNav_; }
@@ -215,7 +217,7 @@ private:
     QString searchText_;
     PickerViewMode viewMode_ = PickerViewMode::spaces;
     std::optional<SwitcherPage> page_;
-    QString previousWindowTitle_;
+    mutable std::optional<QString> previousWindowTitle_;
     std::optional<qint64> selectionAfterEdit_;
     QDateTime lastKeyNav_;
     QDateTime openedAt_;

@@ -50,6 +50,12 @@ SpacePickerRow::SpacePickerRow(const Fields& fields, QWidget* parent) : QWidget(
     setAccessibleName(fields.name);
 }
 
+void SpacePickerRow::setFields(const Fields& fields) {
+    fields_ = fields;
+    setAccessibleName(fields.name);
+    update();
+}
+
 QAccessible::State SpacePickerRow::accessibleState() const {
     return currentItemState(fields_.isSelected, KeyView::holdsKeysFor(this));
 }

@@ -33,10 +33,13 @@ public:
         std::optional<QString> customIcon;
         bool dark = false;
         bool fullSpaceNames = false;
+        bool operator==(const Fields&) const = default;
     };
 
     explicit SpacePickerRow(const Fields& fields, QWidget* parent = nullptr);
     const Fields& fields() const { return fields_; }
+    // New fields of the same height (a visit's relative time moved on): drawn again in place.
+    void setFields(const Fields& fields);
 
     std::function<void()> onClick;
     std::function<void(QPoint globalPos)> onContextMenu;

@@ -16,9 +16,11 @@ class KeyView;
 
 // The quick switcher's content: header with search and tabs, tip, previous-Space row, the list
 // with its rows, the key hints. It draws its model and forwards
-// clicks, hover and keys to it. The controller keeps it between showings: parked while hidden
-// (no rebuilds), reopened with a fresh model state for the next showing. While the model shows a page, the list column and its key view
-// are hidden and the controller puts the page's widget into `pageHost()`.
+// clicks, hover and keys to it. The controller keeps it between showings: parked while hidden,
+// where it is made ready for the next showing ahead of the key (and again, a little later, after
+// what it shows changed), and reopened with a fresh model state for that showing; a rebuild that
+// would make the widgets that stand keeps them. While the model shows a page, the list column and
+// its key view are hidden and the controller puts the page's widget into `pageHost()`.
 class SpacePickerView : public QWidget {
     Q_OBJECT
 public:
@@ -41,8 +43,12 @@ public:
 
     // Rebuilds the content from the model now (changes of the model schedule one by themselves).
     void rebuild();
-    // Hidden until the next showing: changes of the model no longer rebuild it.
+    // Hidden until the next showing: the content is made ready for it soon after, and again a
+    // little after each change while hidden.
     void park();
+    // The content of a fresh showing with `setup` built, polished and laid out while hidden, so
+    // that the showing finds it standing.
+    void prepare(const SpacePickerModel::Setup& setup);
     // The next showing: the model starts afresh with `setup`, the content follows when shown.
     void reopen(const SpacePickerModel::Setup& setup);
 
@@ -53,8 +59,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Plan;
+    Plan plan() const;
+    // True when the standing widgets show `plan` (rows whose visit time moved on drawn again).
+    bool reuse(const Plan& plan);
+    void build(const Plan& plan);
     void scheduleRebuild();
-    void buildList(QWidget* content);
+    void schedulePrepare();
     void applyScroll(const SpacePickerModel::ScrollRequest& request);
     bool dark() const;
     QString listName() const;
@@ -69,8 +80,11 @@ private:
     // The tab, index and name of the row last announced as chosen.
     QString announced_;
     QHash<int, QWidget*> rowWidgets_;
+    std::unique_ptr<Plan> builtPlan_;
     bool rebuildPending_ = false;
     bool parked_ = false;
+    bool preparing_ = false;
+    bool preparePending_ = false;
     bool shownOnce_ = false;
     std::optional<PickerViewMode> builtMode_;
     std::optional<SpacePickerModel::ScrollRequest> pendingScroll_;

@@ -25,6 +25,7 @@ public:
         std::optional<int> digit;   // layout rows at positions 0-8
         bool isSelected = false;
         bool dark = false;
+        bool operator==(const Fields&) const = default;
     };
 
     explicit WindowTabRowView(const Fields& fields, QWidget* parent = nullptr);

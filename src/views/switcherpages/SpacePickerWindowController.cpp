@@ -19,6 +19,7 @@
 #include "services/switcher/SwitcherTour.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -121,21 +122,10 @@ void SpacePickerWindowController::show(quint32 eventTime) {
     printLine(QStringLiteral("[SpacePicker] After forceRefresh - allDisplays: [") + displays.join(QStringLiteral(", ")) +
               QStringLiteral("]"));
 
-    const double estimated = estimatedContentHeight();
     const std::optional<platform::ScreenInfo> screen = screenUnderMouse(platform_);
-    const std::optional<QString> displayUUID = screen ? tracker.displayUUID(*screen) : std::nullopt;
-    displayUUID_ = displayUUID.value_or(QString());
-    const double height = std::clamp(estimated, minimumHeight, maximumHeight);
-
-    SpacePickerContentArgs args;
-    args.windowHeight = height;
-    args.scrollingEnabled = estimated > maximumHeight;
-    args.currentScreenDisplayUUID = displayUUID;
-    QPointer<SpacePickerWindowController> self(this);
-    args.onDismiss = [self] {
-        printLine(QStringLiteral("[SpacePicker] onDismiss called"));
-        if (self) self->close();
-    };
+    const SpacePickerContentArgs args = contentArgs(screen);
+    displayUUID_ = args.currentScreenDisplayUUID.value_or(QString());
+    const double height = args.windowHeight;
 
     Panel* panel = panelFor(args);
     // Centred on the work area of the chosen screen; without a screen it stays at the origin.
@@ -158,6 +148,37 @@ void SpacePickerWindowController::show(quint32 eventTime) {
     if (SettingsManager::shared().showSpaceBar())
         platform_.scheduler->post([screen] { SpaceBarWindowController::shared().show(screen); }, this);
     printLine(QStringLiteral("[SpacePicker] window shown"));
+}
+
+SpacePickerContentArgs SpacePickerWindowController::contentArgs(const std::optional<platform::ScreenInfo>& screen) {
+    const double estimated = estimatedContentHeight();
+    SpacePickerContentArgs args;
+    args.windowHeight = std::clamp(estimated, minimumHeight, maximumHeight);
+    args.scrollingEnabled = estimated > maximumHeight;
+    args.currentScreenDisplayUUID = screen ? SpaceTracker::shared().displayUUID(*screen) : std::nullopt;
+    QPointer<SpacePickerWindowController> self(this);
+    args.onDismiss = [self] {
+        printLine(QStringLiteral("[SpacePicker] onDismiss called"));
+        if (self) self->close();
+    };
+    return args;
+}
+
+void SpacePickerWindowController::prepareAhead() {
+    if (window_ || kept_ || contentFactory_) return;
+    const SpacePickerContentArgs args = contentArgs(screenUnderMouse(platform_));
+    Panel* panel = panelFor(args);
+    panel->resize(int(panelWidth), int(std::lround(args.windowHeight)));
+    kept_ = panel;
+    auto* view = qobject_cast<SpacePickerView*>(keptView_.data());
+    if (!view) return;
+    view->park();
+    view->prepare(SpacePickerModel::Setup{args.windowHeight, args.scrollingEnabled, args.currentScreenDisplayUUID});
+    // Drawn once where nobody sees it: the fonts, glyphs and styles of the first frame are
+    // loaded now rather than after the key.
+    QImage frame(panel->size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    panel->render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
 }
 
 Panel* SpacePickerWindowController::panelFor(const SpacePickerContentArgs& args) {

@@ -51,6 +51,9 @@ public:
     virtual void toggle(quint32 eventTime = 0);
     virtual void show(quint32 eventTime = 0);
     virtual void close();
+    // Builds the panel and its content for the first showing, hidden, and draws it once off
+    // screen, so that the first press finds everything made: nothing is mapped.
+    void prepareAhead();
     // Hides a panel left over from an earlier showing, without a fade.
     virtual void teardownPanel();
     // The panel lost the keyboard: decides whether that closes it.
@@ -104,6 +107,8 @@ private:
     double secondsSinceLastSwitch() const;
     // Shows the panel in front and gives it the keyboard.
     void takeKeyStatus(quint32 eventTime);
+    // The content's arguments for a showing on `screen`.
+    SpacePickerContentArgs contentArgs(const std::optional<platform::ScreenInfo>& screen);
     // The switcher's own view for a showing, with its links and page host.
     QWidget* buildView(const SpacePickerContentArgs& args);
     // The panel of a new showing, with `args`' content: the kept one when there is one.

@@ -33,7 +33,11 @@ public:
     void setArrowNavActive(bool on) override { calls << QStringLiteral("arrowNav:%1").arg(on); }
     void refocusPanel() override { calls << "refocusPanel"; }
     QString previousAppName() const override { return appName; }
-    QString previousWindowTitle() const override { return windowTitle; }
+    QString previousWindowTitle() const override {
+        ++windowTitleReads;
+        return windowTitle;
+    }
+    mutable int windowTitleReads = 0;
 
     bool isSpaceBarVisible() const override { return spaceBarVisible; }
     void setSpaceBarFilterText(const QString& text) override { calls << "barFilter:" + text; }

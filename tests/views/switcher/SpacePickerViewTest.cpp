@@ -150,6 +150,34 @@ TEST_F(SpacePickerViewTest, TheListScrollsTheSelectionIntoView) {
     EXPECT_TRUE(inView(29));
 }
 
+TEST_F(SpacePickerViewTest, ARebuildKeepsTheRowsThatWouldComeOutTheSame) {
+    links->tiling = false;
+    links->lastLeft.insert(5, env().clock().now().addSecs(-120));
+    auto view = show();
+    QWidget* mail = view->rowWidget(0);
+    auto* work = qobject_cast<SpacePickerRow*>(view->rowWidget(1));
+    ASSERT_TRUE(mail && work);
+    EXPECT_EQ(work->fields().subline, std::optional<QString>("last visited 2 min ago"));
+
+    // Nothing it shows changed: the widgets stand, the chosen row stays read out once.
+    view->rebuild();
+    EXPECT_EQ(view->rowWidget(0), mail);
+    EXPECT_EQ(view->rowWidget(1), work);
+
+    // Only the visit's relative time moved on: that row is drawn again in place.
+    env().advance(120);
+    view->rebuild();
+    EXPECT_EQ(view->rowWidget(1), work);
+    EXPECT_EQ(work->fields().subline, std::optional<QString>("last visited 4 min ago"));
+
+    // Anything else made anew, as before.
+    SettingsManager::shared().setName("Mail and more", 4);
+    env().runPending();
+    EXPECT_NE(view->rowWidget(0), mail);
+    ASSERT_TRUE(qobject_cast<SpacePickerRow*>(view->rowWidget(0)));
+    EXPECT_EQ(qobject_cast<SpacePickerRow*>(view->rowWidget(0))->fields().name, "Mail and more");
+}
+
 TEST_F(SpacePickerViewTest, AssistiveToolsReadTheRowsAndTheKeyboardPicksOne) {
     installAccessibleControls();
     links->tiling = false;

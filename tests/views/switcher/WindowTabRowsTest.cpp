@@ -115,6 +115,32 @@ TEST_F(WindowTabTest, SearchGroupsLayoutsAndRanksTheActions) {
     EXPECT_EQ(model->windowRowSubtitle(WindowTabRow::allLayoutsRow(0)), "0 layouts");
 }
 
+TEST_F(WindowTabTest, ThePreviousWindowsTitleIsReadOncePerShowingAndOnlyWhereItShows) {
+    links->appName = "Safari";
+    links->windowTitle = "Film";
+    const WindowTabRow window = WindowTabRow::action(WindowTabRow::Kind::thisWindow);
+
+    // On the Spaces tab nothing shows it: opening asks the desktop nothing.
+    SettingsManager::shared().setLastPickerViewMode("spaces");
+    open();
+    (void)model->spaceRows();
+    EXPECT_EQ(links->windowTitleReads, 0);
+
+    // Once it is shown it is read, once for the showing.
+    model->selectTab(PickerViewMode::windows);
+    EXPECT_EQ(model->windowRowSubtitle(window), "Safari · Film");
+    EXPECT_EQ(model->windowRowSubtitle(window), "Safari · Film");
+    EXPECT_EQ(links->windowTitleReads, 1);
+
+    // A new showing reads it again, and not before its first frame.
+    links->windowTitle = "Notes";
+    model->reopen(SpacePickerModel::Setup{600, true, kA});
+    EXPECT_EQ(model->previousWindowTitle(), QString());
+    model->firstShown();
+    EXPECT_EQ(model->windowRowSubtitle(window), "Safari · Notes");
+    EXPECT_EQ(links->windowTitleReads, 2);
+}
+
 TEST_F(WindowTabTest, LayoutSubtitlesCountDistinctAppsOfRealCells) {
     EXPECT_EQ(SpacePickerModel::layoutSubtitle(layout("a", "A", 2, {{0, {"x"}}, {1, {"x"}}})), "1 app");
     EXPECT_EQ(SpacePickerModel::layoutSubtitle(layout("a", "A", 2, {{0, {"x"}}, {1, {"y", "z"}}})), "3 apps");

@@ -7,9 +7,11 @@
 #include "views/common/AccessibleControls.h"
 #include "views/common/Panel.h"
 #include "views/switcher/KeyView.h"
+#include "views/switcher/SpacePickerRow.h"
 #include "views/switcher/SpacePickerView.h"
 #include "support/Printers.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -372,7 +374,7 @@ TEST_F(SpacePickerWindowControllerTest, KeepsItsPanelAndViewBetweenShowingsAndSt
     EXPECT_FALSE(picker().window());
     EXPECT_FALSE(panel->isVisible());
 
-    // Hidden, it follows nothing: a change of what it draws rebuilds no rows.
+    // Hidden, a change of what it draws rebuilds no rows at once.
     QWidget* row = view->rowWidget(0);
     SettingsManager::shared().setColorBadgesEnabled(!SettingsManager::shared().colorBadgesEnabled());
     env().runPending();
@@ -386,6 +388,69 @@ TEST_F(SpacePickerWindowControllerTest, KeepsItsPanelAndViewBetweenShowingsAndSt
     EXPECT_EQ(view->model().searchText(), QString());
     EXPECT_EQ(view->model().selectedIndex(), opened);
     EXPECT_NE(view->rowWidget(0), row) << "drawn afresh for the showing";
+}
+
+TEST_F(SpacePickerWindowControllerTest, TheNextShowingIsMadeReadyWhileHiddenAndFindsItsRowsStanding) {
+    picker().setContentFactory(nullptr);
+    picker().show(200);
+    env().runPending();
+    Panel* panel = picker().window();
+    auto* view = qobject_cast<SpacePickerView*>(picker().hostingView());
+    ASSERT_TRUE(panel && view);
+    view->model().moveSelection(+1);
+    picker().close();
+    env().advance(1);
+    ASSERT_FALSE(panel->isVisible());
+
+    // A change while hidden is drawn for the next showing a little later, still unseen.
+    SettingsManager::shared().setName("Renamed", 5);
+    env().advance(1);
+    EXPECT_FALSE(panel->isVisible());
+    auto* row = qobject_cast<SpacePickerRow*>(view->rowWidget(1));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->fields().name, "Renamed");
+    const int current = view->model().selectedIndex();
+    ASSERT_TRUE(view->rowWidget(current));
+    EXPECT_TRUE(qobject_cast<SpacePickerRow*>(view->rowWidget(current))->fields().isCurrent)
+        << "ready as a fresh showing: the current Space chosen, not the row left chosen";
+    QWidget* chosen = view->rowWidget(current);
+
+    picker().show(300);
+    env().runPending();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(view->rowWidget(1), row) << "the showing built nothing";
+    EXPECT_EQ(view->rowWidget(current), chosen);
+    EXPECT_EQ(view->model().selectedIndex(), current);
+}
+
+TEST_F(SpacePickerWindowControllerTest, TheFirstShowingIsMadeAheadWithoutShowingAnything) {
+    auto ownPanel = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* panel = qobject_cast<Panel*>(w); panel && panel->objectName() == "SpacePickerPanel") return panel;
+        return static_cast<Panel*>(nullptr);
+    };
+    // Other content than the switcher's own is built by each showing: nothing to make ahead.
+    picker().prepareAhead();
+    EXPECT_FALSE(ownPanel());
+
+    picker().setContentFactory(nullptr);
+    picker().prepareAhead();
+    Panel* panel = ownPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(picker().window()) << "not shown";
+    auto* view = panel->findChild<SpacePickerView*>();
+    ASSERT_TRUE(view);
+    QWidget* row = view->rowWidget(0);
+    ASSERT_TRUE(row);
+    env().advance(1);
+    EXPECT_EQ(view->rowWidget(0), row) << "made once, not again at rest";
+
+    picker().show(200);
+    env().runPending();
+    EXPECT_EQ(picker().window(), panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(view->rowWidget(0), row);
 }
 
 }  // namespace
