@@ -3,8 +3,6 @@
 #include "platform/CompoundText.h"
 #include "platform/x11/X11Connection.h"
 
-
-
 namespace wendlow::platform::x11 {
 
 namespace {
@@ -12,7 +10,6 @@ namespace {
 constexpr quint32 kTitleLength = 16384;  // in 32-bit units, as the protocol counts
 
 QString latin1(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
-
 
 }  // namespace
 
