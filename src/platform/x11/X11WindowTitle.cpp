@@ -30,7 +30,8 @@ std::optional<QString> X11WindowTitle::decodeText(const Property& property, cons
                                                                                    : property.value.indexOf('\0'));
     if (property.type == XCB_ATOM_STRING) return latin1(value);
     if (types.utf8String != XCB_NONE && property.type == types.utf8String) return QString::fromUtf8(value);
-    if (types.compoundText != XCB_NONE && property.type == types.compoundText) return decodeCompoundText(value);
+    if (types.compoundText != XCB_NONE && property.type == types.compoundText)
+        return platform::decodeCompoundText(value);
     return std::nullopt;
 }
 
@@ -43,8 +44,6 @@ std::optional<QString> X11WindowTitle::decode(const Property& netWmName, const P
     if (types.utf8String != XCB_NONE && netWmName.type == types.utf8String && netWmName.format == 8) return QString();
     return std::nullopt;
 }
-
-QString X11WindowTitle::decodeCompoundText(const QByteArray& bytes) { return platform::decodeCompoundText(bytes); }
 
 X11WindowTitle::Cookies X11WindowTitle::request(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWmName,
                                                 const Types& types) {
