@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QVector>
 
@@ -73,6 +74,26 @@ protected:
         return TileWindow{quint32(h.key), h.pid, h, control().frame(h).value_or(QRectF()), "Test window", "TestApp"};
     }
     std::optional<QRectF> frameOf(const platform::WindowHandle& h) { return control().frame(h); }
+    QSet<qint64> clientPids() const {
+        QSet<qint64> pids;
+        for (const auto& c : clients_) pids.insert(c->pid());
+        return pids;
+    }
+    // The windows of the given client processes the server lists, front to back: a window
+    // manager may list small windows of its own too, as KWin does on a busy machine.
+    QList<platform::ServerWindow> clientWindows(const QSet<qint64>& pids) {
+        QList<platform::ServerWindow> out;
+        for (const platform::ServerWindow& w : control().serverWindowList())
+            if (pids.contains(w.pid)) out.append(w);
+        return out;
+    }
+    // The windows the server lists, front to back, for a failure's message.
+    std::string listed() {
+        QStringList out;
+        for (const platform::ServerWindow& w : control().serverWindowList())
+            out << QStringLiteral("\"%1\" pid %2 at %3").arg(w.title).arg(w.pid).arg(TraceText::rect(w.bounds));
+        return out.join(QStringLiteral(", ")).toStdString();
+    }
     // A maximised window of the test app with the keyboard.
     platform::WindowHandle focusedMaximisedClient(const QStringList& extra = {}) {
         const platform::WindowHandle w =
@@ -315,14 +336,15 @@ TEST_F(X11WindowTilingTest, ArrangingMoreWindowsThanCellsLeavesNoWindowInFrontOf
     } cases[] = {{"maximised", false}, {"dialog", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const QSet<qint64> before = clientPids();
         clients_.clear();
-        ASSERT_TRUE(waitUntil([&] { return control().serverWindowList().isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return clientWindows(before).isEmpty(); })) << listed();
         client(QRect(40, 60, 300, 200));
         client(QRect(700, 80, 300, 200));
         if (c.dialog) {
             const platform::WindowHandle d = client(QRect(20, 20, 1100, 700), {"--type", "DIALOG"});
             ASSERT_EQ(control().activate(d), platform::WindowStatus::Success);
-            ASSERT_TRUE(waitUntil([&] { return control().serverWindowList().value(0).pid == d.pid; }));
+            ASSERT_TRUE(waitUntil([&] { return clientWindows(clientPids()).value(0).pid == d.pid; })) << listed();
         } else {
             focusedMaximisedClient();
         }
@@ -335,7 +357,7 @@ TEST_F(X11WindowTilingTest, ArrangingMoreWindowsThanCellsLeavesNoWindowInFrontOf
         ASSERT_TRUE(waitUntil([&] {
             filled.clear();
             coveredSeen = false;
-            const QList<platform::ServerWindow> stack = control().serverWindowList();  // front to back
+            const QList<platform::ServerWindow> stack = clientWindows(clientPids());  // front to back
             for (qsizetype i = 0; i < stack.size(); ++i) {
                 if (!cells.contains(stack[i].bounds)) continue;
                 filled.append(stack[i].bounds);
@@ -344,7 +366,7 @@ TEST_F(X11WindowTilingTest, ArrangingMoreWindowsThanCellsLeavesNoWindowInFrontOf
                         coveredSeen = true;
             }
             return filled.size() == 2 && !coveredSeen;
-        }, 10000)) << "cells filled " << filled.size() << ", covered " << coveredSeen;
+        }, 10000)) << "cells filled " << filled.size() << ", covered " << coveredSeen << ": " << listed();
     }
 }
 
