@@ -88,6 +88,11 @@ private:
     HotkeyCoordinator& d_;
 };
 
+QString HotkeyCoordinator::keptModifierNote(const KeyboardShortcut& chord) const {
+    const std::optional<QString> problem = chord.keptModifierProblem(platform_.hotkeys->modifiersKeptElsewhere());
+    return problem ? QStringLiteral(" (") + *problem + QStringLiteral(")") : QString();
+}
+
 int HotkeyCoordinator::registerChord(const KeyboardShortcut& chord, quint32 signature, quint32 id,
                                platform::Hotkeys::Ref* ref) {
     *ref = 0;
@@ -131,7 +136,8 @@ void HotkeyCoordinator::registerGroupChord(const KeyboardShortcut& chord, quint3
         if (ref != 0) hotKeyRefs_.append(ref);
         printLine(QStringLiteral("[Hotkey] Registered %1 %2 successfully").arg(kind, chord.displayString()));
     } else {
-        printLine(QStringLiteral("[Hotkey] Failed to register %1 %2: %3").arg(kind, chord.displayString()).arg(status));
+        printLine(QStringLiteral("[Hotkey] Failed to register %1 %2: %3").arg(kind, chord.displayString()).arg(status) +
+                  keptModifierNote(chord));
     }
 }
 
@@ -173,7 +179,8 @@ void HotkeyCoordinator::registerSpaceHotkeys() {
             spaceHotkeyIDs_.insert(number, spaceID);
             printLine(QStringLiteral("[Hotkey] Registered space shortcut %1 for space %2").arg(c->displayString()).arg(spaceID));
         } else {
-            printLine(QStringLiteral("[Hotkey] Failed to register space shortcut %1: %2").arg(c->displayString()).arg(status));
+            printLine(QStringLiteral("[Hotkey] Failed to register space shortcut %1: %2").arg(c->displayString()).arg(status) +
+                      keptModifierNote(*c));
         }
     }
 }

@@ -72,6 +72,9 @@ private:
 
     void registerAllGroups();
     void resumeTilingHotkeys();
+    // Why a refused chord can never arrive, for its log line: empty unless a modifier of it is
+    // kept by another client.
+    QString keptModifierNote(const KeyboardShortcut& chord) const;
     int registerChord(const KeyboardShortcut& chord, quint32 signature, quint32 id, platform::Hotkeys::Ref* ref);
     // Registers one chord of the quick-switcher, toggle or note group and prints the result;
     // `kind` names the group in that line.

@@ -62,6 +62,11 @@ public:
     // Removes a registration. Returns a status; unknown refs give ParamError.
     virtual int unregisterHotkey(Ref ref) = 0;
 
+    // The chord modifiers (Modifier flags) whose keys another client, mostly the window
+    // manager, grabs on their own: a press of such a key goes to that client, so no chord
+    // holding the modifier ever arrives. Asked afresh on every call.
+    virtual quint32 modifiersKeptElsewhere() { return 0; }
+
     // The name of the service that delivers the hotkeys, as the hotkey lines print it.
     virtual QString serviceName() const = 0;
 

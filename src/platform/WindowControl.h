@@ -98,6 +98,10 @@ public:
     virtual WindowStatus setPosition(const WindowHandle& window, const QPointF& topLeft) = 0;
     // Asks for an outer frame of `size`; the app may keep another size.
     virtual WindowStatus setSize(const WindowHandle& window, const QSizeF& size) = 0;
+    // Asks the window manager to let go of a window it holds in a place of its own, ignoring
+    // every move of it meanwhile (KWin's quick tile after a drop at a screen edge). True when
+    // it was asked; false where the window manager holds no window that way.
+    virtual bool releaseFromManagerTile(const WindowHandle&) { return false; }
     // Brings the window above the others without activating its app.
     virtual WindowStatus raise(const WindowHandle& window) = 0;
     // Brings the window forward and gives it the keyboard focus, activating its app.

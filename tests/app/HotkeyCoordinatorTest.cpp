@@ -76,6 +76,23 @@ TEST_F(HotkeyCoordinatorTest, LaunchRegistersTheStoredChords) {
     Q_UNUSED(d);
 }
 
+TEST_F(HotkeyCoordinatorTest, ChordsOnAModifierAnotherClientKeepsAreReportedWithTheReason) {
+    // A window manager that opens its menu on Super alone: no Super chord can arrive.
+    desktop().hotkeys.keepModifiers(platform::Modifier::Command);
+    launch();
+    env().runPending();
+    EXPECT_EQ(registered(), (QStringList{"NOTE 1", "TOGL 1"}));
+    EXPECT_TRUE(env().printedLines().contains(
+        QStringLiteral("[Hotkey] Failed to register hotkey ⌘0: %1 (⌘0 cannot work: the window manager or another app "
+                       "keeps ⌘ for itself.)")
+            .arg(platform::HotkeyStatus::HotKeyExists)));
+    // A chord without Super is reported plainly.
+    desktop().hotkeys.reserveChord(kCtrl1.keyCode, kCtrl1.modifiers);
+    settings().setToggleShortcut(kCtrl1);
+    EXPECT_TRUE(env().printedLines().contains(
+        QStringLiteral("[Hotkey] Failed to register toggle hotkey ⌃1: %1").arg(platform::HotkeyStatus::HotKeyExists)));
+}
+
 TEST_F(HotkeyCoordinatorTest, HandlerWithoutInstallationRegistersNothingAtLaunch) {
     desktop().hotkeys.setInstallStatus(-1);
     launch();

@@ -10,7 +10,7 @@ int SimHotkeys::installHandler(quint32 signature, Handler handler, bool releases
 }
 
 int SimHotkeys::registerHotkey(quint32 keyCode, quint32 modifiers, quint32 signature, quint32 id, Ref* ref) {
-    if (reserved_.contains({keyCode, modifiers})) return HotkeyStatus::HotKeyExists;
+    if (reserved_.contains({keyCode, modifiers}) || (modifiers & keptModifiers_)) return HotkeyStatus::HotKeyExists;
     for (const Registration& r : regs_)
         if (r.keyCode == keyCode && r.modifiers == modifiers) return HotkeyStatus::HotKeyExists;
     const Ref r = nextRef_++;

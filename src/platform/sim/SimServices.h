@@ -29,6 +29,7 @@ public:
     int registerHotkey(quint32 keyCode, quint32 modifiers, quint32 signature, quint32 id, Ref* ref) override;
     int unregisterHotkey(Ref ref) override;
     QString serviceName() const override { return QStringLiteral("Carbon"); }
+    quint32 modifiersKeptElsewhere() override { return keptModifiers_; }
 
     struct Registration {
         quint32 keyCode, modifiers, signature, id;
@@ -45,6 +46,8 @@ public:
     void setInstallStatus(int status) { installStatus_ = status; }
     // A chord taken by another client: registering it is refused.
     void reserveChord(quint32 keyCode, quint32 modifiers) { reserved_.insert({keyCode, modifiers}); }
+    // Modifiers another client grabs on their own: every chord holding one is refused.
+    void keepModifiers(quint32 modifiers) { keptModifiers_ = modifiers; }
     QList<Registration> registrations() const { return regs_.values(); }
 
 private:
@@ -52,6 +55,7 @@ private:
     QHash<Ref, Registration> regs_;
     QHash<quint32, Ref> held_;  // key code -> the registration its press matched
     QSet<QPair<quint32, quint32>> reserved_;
+    quint32 keptModifiers_ = 0;
     Ref nextRef_ = 1;
 };
 

@@ -4,9 +4,35 @@
 
 #include <QGuiApplication>
 
+#include <utility>
+
 namespace wendlow::platform::x11 {
 
-X11Focus::X11Focus(X11Connection* connection, QObject* parent) : Focus(parent), x_(connection) { followQtFocus(); }
+namespace {
+// _NET_ACTIVE_WINDOW's source indication.
+constexpr quint32 kFromUser = 2;  // a pager or another tool acting on the user's direct request
+}  // namespace
+
+X11Focus::X11Focus(X11Connection* connection, QObject* parent) : Focus(parent), x_(connection) {
+    followQtFocus();
+    connect(x_, &X11Connection::event, this, &X11Focus::onEvent);
+}
+
+void X11Focus::onEvent(const xcb_generic_event_t* e) {
+    if (pending_ == XCB_NONE || (e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return;
+    const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+    if (p->window != x_->root()) return;
+    if (p->atom == x_->ewmh()->_NET_ACTIVE_WINDOW) {
+        if (x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW) == pending_) pending_ = XCB_NONE;
+    } else if (p->atom == x_->ewmh()->_NET_CLIENT_LIST &&
+               x_->cardinals(x_->root(), x_->ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW).contains(pending_)) {
+        // Asked before the window manager had taken the window on (a busy machine), the request
+        // was dropped: once it manages the window, ask again.
+        const xcb_window_t window = std::exchange(pending_, XCB_NONE);
+        if (xcb_connection_t* c = qtConnectionFor(*x_))
+            activate(c, window, pendingTime_, x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW).value_or(XCB_NONE));
+    }
+}
 
 bool X11Focus::isOurs(xcb_window_t window) {
     if (!qGuiApp) return false;
@@ -21,7 +47,7 @@ void X11Focus::activate(xcb_connection_t* c, xcb_window_t window, quint32 timest
     m.format = 32;
     m.window = window;
     m.type = x_->ewmh()->_NET_ACTIVE_WINDOW;
-    m.data.data32[0] = 1;  // an application asks, with the time of the user's action
+    m.data.data32[0] = kFromUser;
     m.data.data32[1] = timestamp;
     m.data.data32[2] = current;
     xcb_send_event(c, 0, x_->root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
@@ -40,11 +66,19 @@ bool X11Focus::makeKey(QWindow* window, quint32 timestamp) {
     // focused window's.
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, x_->ewmh()->_NET_WM_USER_TIME, XCB_ATOM_CARDINAL, 32, 1,
                         &timestamp);
+    // Our window is brought forward on the user's own press of our shortcut, so it asks as
+    // the user's tool: focus-stealing prevention (KWin's) would otherwise keep it behind a
+    // window the user typed in after that press, as happens when we are slow to answer.
     activate(c, w, timestamp, active.value_or(XCB_NONE));
+    if (!active || *active != w) {
+        pending_ = w;
+        pendingTime_ = timestamp;
+    }
     return true;
 }
 
 bool X11Focus::handBack(quint32 timestamp) {
+    pending_ = XCB_NONE;
     const xcb_window_t target = remembered_;
     remembered_ = XCB_NONE;
     if (target == XCB_NONE) return false;
@@ -54,11 +88,14 @@ bool X11Focus::handBack(quint32 timestamp) {
     if (!c) c = x_->xcb();
     if (timestamp == 0) timestamp = x_->serverTime();
     const std::optional<quint32> active = x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW);
+    // Handed back on the user's own key (Escape, Return): asked as the user's tool too, as KWin
+    // would otherwise leave the keyboard with nobody.
     activate(c, target, timestamp, active.value_or(XCB_NONE));
     return true;
 }
 
 bool X11Focus::deactivate(quint32 timestamp) {
+    pending_ = XCB_NONE;
     remembered_ = XCB_NONE;
     const std::optional<quint32> active = x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW);
     if (!active || *active == XCB_NONE || !isOurs(*active)) return false;

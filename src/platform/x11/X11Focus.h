@@ -5,10 +5,12 @@
 
 namespace wendlow::platform::x11 {
 
-// Focus through the window manager: _NET_ACTIVE_WINDOW with source 1 (an application) and
-// the time of the user's action, so focus-stealing prevention lets it through. The window
-// that was active before (another app's) is remembered and activated the same way when the
-// focus is handed back.
+// Focus through the window manager: _NET_ACTIVE_WINDOW with the time of the user's action
+// and source 2 (the user's tool), as every change of focus here follows the user's own key,
+// so focus-stealing prevention lets it through. Our own window asks again once the window
+// manager manages it when the first request came too early. The window that was active
+// before (another app's) is remembered and activated the same way when the focus is handed
+// back.
 class X11Focus final : public Focus {
     Q_OBJECT
 public:
@@ -21,9 +23,13 @@ public:
 private:
     static bool isOurs(xcb_window_t window);
     void activate(xcb_connection_t* c, xcb_window_t window, quint32 timestamp, xcb_window_t current);
+    void onEvent(const xcb_generic_event_t* e);
 
     X11Connection* x_;
     xcb_window_t remembered_ = XCB_NONE;
+    // Our window asked to be active and not active yet, with the time it asked with.
+    xcb_window_t pending_ = XCB_NONE;
+    quint32 pendingTime_ = 0;
 };
 
 }  // namespace wendlow::platform::x11

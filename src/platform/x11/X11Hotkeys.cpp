@@ -36,9 +36,52 @@ QList<quint16> X11Hotkeys::lockVariants() const {
     return {0, XCB_MOD_MASK_LOCK, numLockMask_, quint16(XCB_MOD_MASK_LOCK | numLockMask_)};
 }
 
+quint32 X11Hotkeys::modifiersKeptElsewhere() {
+    // Grabbing a modifier key alone, as a window manager that opens its menu on Super does,
+    // fails with BadAccess while another client holds that grab; a grab that succeeds is
+    // released at once.
+    static constexpr struct {
+        quint32 modifier;
+        xcb_keysym_t left, right;
+    } kKeys[] = {
+        {Modifier::Command, 0xffeb, 0xffec},  // Super_L, Super_R
+        {Modifier::Option, 0xffe9, 0xffea},   // Alt_L, Alt_R
+        {Modifier::Control, 0xffe3, 0xffe4},  // Control_L, Control_R
+    };
+    xcb_connection_t* c = x_->xcb();
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+    if (!symbols) return 0;
+    struct Probe {
+        quint32 modifier;
+        xcb_keycode_t key;
+        xcb_void_cookie_t cookie;
+    };
+    QList<Probe> probes;
+    for (const auto& k : kKeys)
+        for (xcb_keysym_t sym : {k.left, k.right}) {
+            XcbReply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(symbols, sym));
+            for (const xcb_keycode_t* n = codes.get(); n && *n != XCB_NO_SYMBOL; ++n)
+                probes.append({k.modifier, *n,
+                               xcb_grab_key_checked(c, 1, x_->root(), 0, *n, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
+        }
+    xcb_key_symbols_free(symbols);
+    quint32 kept = 0;
+    for (const Probe& probe : std::as_const(probes)) {
+        XcbReply<xcb_generic_error_t> error(xcb_request_check(c, probe.cookie));
+        if (!error)
+            xcb_ungrab_key(c, probe.key, x_->root(), 0);
+        else if (error->error_code == XCB_ACCESS)
+            kept |= probe.modifier;
+    }
+    x_->flush();
+    return kept;
+}
+
 int X11Hotkeys::registerHotkey(quint32 keyCode, quint32 modifiers, quint32 signature, quint32 id, Ref* ref) {
     const auto chord = xChord(keyCode, modifiers);
     if (!chord) return HotkeyStatus::ParamError;
+    // The chord's own grab would succeed, yet its modifier's press never reaches us.
+    if (modifiers & modifiersKeptElsewhere()) return HotkeyStatus::HotKeyExists;
     for (const Registration& r : std::as_const(registrations_))
         if (r.key == chord->first && r.modifiers == chord->second) return HotkeyStatus::HotKeyExists;
     const int status = grab(chord->first, chord->second);

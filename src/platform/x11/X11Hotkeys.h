@@ -24,6 +24,7 @@ public:
     int registerHotkey(quint32 keyCode, quint32 modifiers, quint32 signature, quint32 id, Ref* ref) override;
     int unregisterHotkey(Ref ref) override;
     QString serviceName() const override { return QStringLiteral("X11 key grab"); }
+    quint32 modifiersKeptElsewhere() override;
 
     // The X keycode and modifier state of a stored chord (Command is Super/Mod4, Option is
     // Alt/Mod1); none when the key code names no key position.

@@ -697,6 +697,30 @@ void X11WindowControl::awaitStates(xcb_window_t w, const std::function<bool(cons
     cache_.remove(w);
 }
 
+// KWin keeps a window it tiled itself (dropped at a screen edge) at its tile: it ignores moves
+// and resizes, by request or configure, until the window's maximised state changes. Vertical
+// maximising changes nothing a left or right tile shows, and taking it back ends the tile.
+bool X11WindowControl::releaseFromManagerTile(const WindowHandle& window) {
+    const CallScope scope(this);
+    if (check(window) != WindowStatus::Success) return false;
+    const quint32 wm = cardinals(screen_->root, ewmh_._NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW).value(0, XCB_NONE);
+    if (wm == XCB_NONE) return false;
+    const XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, wm, ewmh_._NET_WM_NAME, ewmh_.UTF8_STRING, 0, 16), nullptr));
+    if (!name || QByteArray(static_cast<const char*>(xcb_get_property_value(name.get())),
+                            xcb_get_property_value_length(name.get())) != "KWin")
+        return false;
+    const xcb_window_t w = xcb_window_t(window.key);
+    const QList<quint32> states = cardinals(w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM);
+    if (has(states, ewmh_._NET_WM_STATE_MAXIMIZED_VERT) || has(states, ewmh_._NET_WM_STATE_MAXIMIZED_HORZ)) return false;
+    constexpr quint32 kAdd = 1, kRemove = 0;
+    sendClientMessage(w, ewmh_._NET_WM_STATE, {kAdd, ewmh_._NET_WM_STATE_MAXIMIZED_VERT, 0, kSourcePager, 0});
+    awaitStates(w, [this](const QList<quint32>& now) { return has(now, ewmh_._NET_WM_STATE_MAXIMIZED_VERT); });
+    sendClientMessage(w, ewmh_._NET_WM_STATE, {kRemove, ewmh_._NET_WM_STATE_MAXIMIZED_VERT, 0, kSourcePager, 0});
+    awaitStates(w, [this](const QList<quint32>& now) { return !has(now, ewmh_._NET_WM_STATE_MAXIMIZED_VERT); });
+    return true;
+}
+
 WindowStatus X11WindowControl::raise(const WindowHandle& window) {
     const CallScope scope(this);
     if (const WindowStatus s = check(window); s != WindowStatus::Success) return s;

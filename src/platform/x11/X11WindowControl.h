@@ -51,6 +51,7 @@ public:
     std::optional<bool> isCloseEnabled(const WindowHandle& window) const override;
     WindowStatus setPosition(const WindowHandle& window, const QPointF& topLeft) override;
     WindowStatus setSize(const WindowHandle& window, const QSizeF& size) override;
+    bool releaseFromManagerTile(const WindowHandle& window) override;
     WindowStatus raise(const WindowHandle& window) override;
     WindowStatus activate(const WindowHandle& window) override;
     WindowStatus close(const WindowHandle& window) override;

@@ -3,8 +3,6 @@
 #include "platform/CompoundText.h"
 #include "platform/x11/X11Connection.h"
 
-
-
 namespace wendlow::platform::x11 {
 
 namespace {
@@ -12,7 +10,6 @@ namespace {
 constexpr quint32 kTitleLength = 16384;  // in 32-bit units, as the protocol counts
 
 QString latin1(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
-
 
 }  // namespace
 
@@ -33,7 +30,8 @@ std::optional<QString> X11WindowTitle::decodeText(const Property& property, cons
                                                                                    : property.value.indexOf('\0'));
     if (property.type == XCB_ATOM_STRING) return latin1(value);
     if (types.utf8String != XCB_NONE && property.type == types.utf8String) return QString::fromUtf8(value);
-    if (types.compoundText != XCB_NONE && property.type == types.compoundText) return decodeCompoundText(value);
+    if (types.compoundText != XCB_NONE && property.type == types.compoundText)
+        return platform::decodeCompoundText(value);
     return std::nullopt;
 }
 
@@ -46,8 +44,6 @@ std::optional<QString> X11WindowTitle::decode(const Property& netWmName, const P
     if (types.utf8String != XCB_NONE && netWmName.type == types.utf8String && netWmName.format == 8) return QString();
     return std::nullopt;
 }
-
-QString X11WindowTitle::decodeCompoundText(const QByteArray& bytes) { return platform::decodeCompoundText(bytes); }
 
 X11WindowTitle::Cookies X11WindowTitle::request(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWmName,
                                                 const Types& types) {

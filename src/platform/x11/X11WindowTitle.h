@@ -29,11 +29,9 @@ public:
 
     // None when neither property holds a title.
     static std::optional<QString> decode(const Property& netWmName, const Property& wmName, const Types& types);
-    // One WM_NAME value by its type: STRING is Latin-1, UTF8_STRING UTF-8, COMPOUND_TEXT its
-    // ISO 2022 subset; none for any other type.
+    // One WM_NAME value by its type: STRING is Latin-1, UTF8_STRING UTF-8, COMPOUND_TEXT as
+    // `platform::decodeCompoundText` reads it (the clipboard's too); none for any other type.
     static std::optional<QString> decodeText(const Property& property, const Types& types);
-    // COMPOUND_TEXT, as `platform::decodeCompoundText` reads it (the clipboard reads it too).
-    static QString decodeCompoundText(const QByteArray& bytes);
 
     // Asks for both properties of `window` at once and decodes the answer.
     static std::optional<QString> read(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWmName,

@@ -209,6 +209,7 @@ Async<bool> WindowTilingEngine::applyHere(TileWindow window, QRectF target, bool
 
     const QSizeF size = target.size();
     const QPointF origin = target.topLeft();
+    const std::optional<QRectF> before = readFrame(window.element);
     bool attemptsMatched = false;
     for (int n = 1; n <= kAttempts; ++n) {
         const QString prefix = QStringLiteral("attempt%1").arg(n);
@@ -238,6 +239,10 @@ Async<bool> WindowTilingEngine::applyHere(TileWindow window, QRectF target, bool
             ENGINE_TRACE(window, QStringLiteral("apply.cancelled"));
             co_return finish(false);
         }
+        // A window manager holding the window in a tile of its own ignores every move: the
+        // first attempt left it exactly where it was. It is asked once to let go.
+        if (n == 1 && actual && before && *actual == *before && control_->releaseFromManagerTile(window.element))
+            ENGINE_TRACE(window, QStringLiteral("managerTile.released"));
     }
     Q_UNUSED(attemptsMatched);
 

@@ -1,6 +1,7 @@
 #include "services/settings/KeyboardShortcut.h"
 
 #include "platform/KeyCodes.h"
+#include "platform/KeyFormatter.h"
 #include "platform/Platform.h"
 
 #include <QJsonArray>
@@ -47,6 +48,13 @@ QString KeyboardShortcut::displayString(const platform::KeyboardLayout* layout) 
 }
 
 QString KeyboardShortcut::displayString() const { return displayString(currentLayout()); }
+
+std::optional<QString> KeyboardShortcut::keptModifierProblem(quint32 kept) const {
+    const QStringList names = platform::KeyFormatter::current().modifiers(modifiers & kept);
+    if (names.isEmpty()) return std::nullopt;
+    return displayString() + QStringLiteral(" cannot work: the window manager or another app keeps ") +
+           names.join(QStringLiteral(" and ")) + QStringLiteral(" for itself.");
+}
 
 QJsonObject KeyboardShortcut::toJson() const {
     return QJsonObject{{QStringLiteral("keyCode"), static_cast<qint64>(keyCode)},

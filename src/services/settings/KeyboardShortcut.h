@@ -32,6 +32,10 @@ struct KeyboardShortcut {
     QString displayString(const platform::KeyboardLayout* layout) const;
     QString displayString() const;
 
+    // Why the chord can never arrive: a modifier of it that another client grabs on its own
+    // (`kept` as Hotkeys::modifiersKeptElsewhere gives it); none when no modifier is kept.
+    std::optional<QString> keptModifierProblem(quint32 kept) const;
+
     // {"keyCode": …, "modifiers": …}; decoding needs both members as unsigned 32-bit integers.
     QJsonObject toJson() const;
     static std::optional<KeyboardShortcut> fromJson(const QJsonValue& value);

@@ -65,10 +65,31 @@ struct PlacementOutcome {
     Pairs assignment;
 };
 
+// Whether a window that takes no cell (left out, or one no arrangement can move, as a window
+// manager may keep a maximised window) is stacked in front of a placed window and over that
+// window's cell. `server` is the window server's list, front to back; our own windows and the
+// layers above the normal one do not count.
+bool leftOutCovers(const QList<platform::ServerWindow>& server, qint64 ownPid, const QList<TileWindow>& windows,
+                   const Pairs& assignment, const QList<QRectF>& cellFrames, const QSet<int>& placed) {
+    QSet<quint32> assigned;
+    for (const auto& pair : assignment) assigned.insert(windows[pair.second].id);
+    for (const auto& [cell, window] : assignment) {
+        if (!placed.contains(window)) continue;
+        for (const platform::ServerWindow& front : server) {
+            if (front.number == windows[window].id) break;
+            if (front.layer != 0 || front.pid == ownPid || assigned.contains(front.number)) continue;
+            const QRectF overlap = front.bounds.intersected(cellFrames[cell]);
+            if (overlap.width() > 1 && overlap.height() > 1) return true;
+        }
+    }
+    return false;
+}
+
 // Moves each window into its cell, learns the sizes windows refused, swaps windows that did
 // not shrink with ones whose cells can hold them (smart only), counts what still overlaps and
-// raises the windows in their former stacking order (smart only).
-Async<PlacementOutcome> placeArrangement(WindowTilingManager& manager, LayoutDisplay display, QList<QRectF> cellFrames,
+// raises the windows in their former stacking order (smart, or when a window left out covers them).
+Async<PlacementOutcome> placeArrangement(WindowTilingManager& manager, platform::Platform& platform,
+                                         LayoutDisplay display, QList<QRectF> cellFrames,
                                          QList<TileWindow> windows, QList<TileWindow> stacking, Pairs assignment,
                                          QList<QPair<int, quint32>> appAssignments, bool smart, bool onlyIfNeeded) {
     WindowTilingEngine& mover = manager.engine();
@@ -155,8 +176,18 @@ Async<PlacementOutcome> placeArrangement(WindowTilingManager& manager, LayoutDis
         if (frame && !frameFitsWithin(*frame, cellFrames[cell])) ++out.overlapping;
     }
 
-    // Raise: the window that was frontmost before ends up in front.
-    if (smart) {
+    // Raise: the window that was frontmost before ends up in front. A plain arrange raises
+    // too when a window it left where it was (a maximised one, say) lies in front of a window
+    // it placed and over that window's cell, which would otherwise stay hidden.
+    bool covered = false;
+    if (!smart && !out.placed.isEmpty()) {
+        const QList<platform::ServerWindow> server = co_await mover.run([control = platform.windowControl] {
+            return control ? control->serverWindowList() : QList<platform::ServerWindow>{};
+        });
+        covered = leftOutCovers(server, platform.workspace ? platform.workspace->ownPid() : 0, windows, assignment,
+                                cellFrames, out.placed);
+    }
+    if (smart || covered) {
         QHash<quint32, int> order;
         for (int i = 0; i < stacking.size(); ++i)
             if (!order.contains(stacking[i].id)) order.insert(stacking[i].id, i);
@@ -411,7 +442,7 @@ Async<void> WindowArrangeRequests::arrangeWindows(ArrangeRequest request) {
         // One turn of the main queue, so the mask is drawn before the first window moves.
         co_await resumeOn(*platform_.scheduler);
     }
-    const PlacementOutcome outcome = co_await placeArrangement(manager_, *target, cellFrames, windows, displayWindows,
+    const PlacementOutcome outcome = co_await placeArrangement(manager_, platform_, *target, cellFrames, windows, displayWindows,
                                                                assignment, appAssignments, smart, onlyIfNeeded);
     // Unless another arrange or a rotation has replaced the cycle meanwhile.
     if (variantsToCome && gridArrangementCycle_ == variantsToCome->cycle) {

@@ -63,7 +63,9 @@ void WindowTilingHotkeys::registerHotkeys() {
             hotkeyRefs_.append(ref);
             registeredActions_.append(action.id);
         } else
-            report(refusedShortcutMessage(chord.displayString()), chord.id());
+            report(chord.keptModifierProblem(platform_.hotkeys->modifiersKeptElsewhere())
+                       .value_or(refusedShortcutMessage(chord.displayString())),
+                   chord.id());
     }
     announcedChordProblems_ = problems;
     setHotkeyMessage(problem);

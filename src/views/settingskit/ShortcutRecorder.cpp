@@ -5,6 +5,8 @@
 
 #include "services/core/AppColors.h"
 #include "services/core/AppearanceManager.h"
+#include "platform/Hotkeys.h"
+#include "platform/Platform.h"
 #include "services/core/HotkeySuspension.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
@@ -294,6 +296,8 @@ void ShortcutRecorder::removeShortcut() {
 
 void ShortcutRecorder::handleCapture(const KeyboardShortcut& chord) {
     std::optional<QString> refusal = setup_.validate ? setup_.validate(chord) : std::nullopt;
+    if (!refusal && platform::Platform::current().hotkeys)
+        refusal = chord.keptModifierProblem(platform::Platform::current().hotkeys->modifiersKeptElsewhere());
     if (refusal) {
         setError(std::move(refusal));
         return;

@@ -2,8 +2,8 @@
 
 // A private X session for tests and benchmarks: Xvfb on a free display and a window manager
 // with four desktops, all torn down with the session. The window manager is openbox, or the
-// one WENDLOW_TEST_WM names (openbox or xfwm4). Every wait is on a file descriptor or an X
-// event with a time-out.
+// one WENDLOW_TEST_WM names (openbox, xfwm4, kwin_x11, or kwin_x11-xrender for KWin with its
+// XRender compositor). Every wait is on a file descriptor or an X event with a time-out.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,11 +44,13 @@ public:
         return named.isEmpty() ? QStringLiteral("openbox") : named;
     }
 
-    // True when Xvfb and the window manager (with the session bus xfwm4 keeps its settings
-    // through) are installed.
+    static bool isKWin() { return windowManager().startsWith(QLatin1String("kwin_x11")); }
+
+    // True when Xvfb and the window manager (with the session bus xfwm4 and KWin keep their
+    // settings through) are installed.
     static bool toolsInstalled() {
-        QStringList programs{"Xvfb", windowManager()};
-        if (windowManager() == "xfwm4") programs << "dbus-daemon";
+        QStringList programs{"Xvfb", isKWin() ? QStringLiteral("kwin_x11") : windowManager()};
+        if (windowManager() == "xfwm4" || isKWin()) programs << "dbus-daemon";
         return std::all_of(programs.cbegin(), programs.cend(),
                            [](const QString& p) { return !QStandardPaths::findExecutable(p).isEmpty(); });
     }
@@ -128,6 +130,7 @@ public:
     bool startWindowManager(QString* error) {
         if (windowManager() == "openbox") return startOpenbox(error);
         if (windowManager() == "xfwm4") return startXfwm4(error);
+        if (isKWin()) return startKWin(error);
         return fail(error, "unknown window manager " + windowManager()), false;
     }
 
@@ -177,6 +180,28 @@ private:
         env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress_);
         env.insert("NO_AT_BRIDGE", "1");  // no accessibility bus to start
         return launchWindowManager("xfwm4", {"--compositor=off", "--sm-client-disable"}, env, error);
+    }
+
+    // KWin as a KDE session starts it, but for its settings: four desktops, and its
+    // compositor off or XRender (OpenGL has nothing to draw with on Xvfb). Its own edge
+    // handling (quick tiling on a drag to an edge) stays as it ships. It reaches its global
+    // shortcuts service on the session's own bus.
+    bool startKWin(QString* error) {
+        QFile file(dir_.filePath("kwinrc"));
+        if (!file.open(QIODevice::WriteOnly)) return fail(error, "cannot write kwinrc"), false;
+        const bool xrender = windowManager() == "kwin_x11-xrender";
+        file.write(QByteArrayLiteral("[Desktops]\nNumber=4\nRows=1\n\n[Compositing]\nEnabled=") +
+                   (xrender ? "true\nBackend=XRender\n" : "false\n"));
+        file.close();
+        if (!startSessionBus(error)) return false;
+        QProcessEnvironment env = environment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress_);
+        env.insert("KWIN_COMPOSE", xrender ? "X" : "N");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("XDG_RUNTIME_DIR", dir_.path());
+        env.insert("NO_AT_BRIDGE", "1");
+        env.insert("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
+        return launchWindowManager("kwin_x11", {"--replace"}, env, error);
     }
 
     bool startSessionBus(QString* error) {

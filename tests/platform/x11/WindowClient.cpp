@@ -8,10 +8,15 @@
 //       [--name-type NET|STRING|UTF8_STRING|COMPOUND_TEXT] [--state ATOM,ATOM...]
 //
 // --pid none sets no _NET_WM_PID, as older programs do; --name-type other than NET stores the
-// title in WM_NAME alone with that type (the title given as UTF-8, stored Latin-1 for STRING
-// and COMPOUND_TEXT); --state names _NET_WM_STATE_ atoms the window maps with.
+// title in WM_NAME alone with that type (the title given as UTF-8, stored Latin-1 for STRING,
+// and for COMPOUND_TEXT encoded by Xlib, as xterm and other Xlib programs store it); --state
+// names _NET_WM_STATE_ atoms the window maps with.
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <xcb/xcb.h>
+
+#include <clocale>
 
 #include <poll.h>
 #include <unistd.h>
@@ -95,6 +100,17 @@ int main(int argc, char** argv) {
     if (nameType == "NET") {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_NAME"), utf8, 8, uint32_t(title.size()),
                             title.data());
+    } else if (nameType == "COMPOUND_TEXT") {
+        // Xlib picks each character's ISO 2022 set from the UTF-8 locale's list.
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+        Display* x = XOpenDisplay(nullptr);
+        char* list[] = {title.data()};
+        XTextProperty text{};
+        if (!x || Xutf8TextListToTextProperty(x, list, 1, XCompoundTextStyle, &text) != Success) return 3;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, atom(c, "COMPOUND_TEXT"), 8,
+                            uint32_t(text.nitems), text.value);
+        XFree(text.value);
+        XCloseDisplay(x);
     } else {
         std::string stored = title;
         if (nameType != "UTF8_STRING") {

@@ -371,6 +371,32 @@ TEST_F(X11DesktopTest, HotkeysTakenByAnotherClientAreRefusedAndGrabbedChordsReac
     EXPECT_TRUE(other.grab(mine->first, mine->second));
 }
 
+TEST_F(X11DesktopTest, AModifierAnotherClientGrabsAloneRefusesEveryChordHoldingIt) {
+    using platform::Modifier::Command;
+    using platform::Modifier::Control;
+    using platform::Modifier::Option;
+    constexpr quint16 kJ = 38;
+    constexpr xcb_keycode_t kSuperL = 133, kAltL = 64;  // evdev codes + 8
+    platform::x11::X11Hotkeys& hotkeys = desktop_->hotkeys();
+    ASSERT_EQ(hotkeys.modifiersKeptElsewhere(), 0u);
+    {
+        // As icewm does: Super alone opens its menu, so the press never reaches a chord's grab.
+        OtherClient wm(session_->display());
+        ASSERT_TRUE(wm.grab(kSuperL, 0));
+        EXPECT_EQ(hotkeys.modifiersKeptElsewhere(), Command);
+        EXPECT_EQ(hotkeys.modifiersKeptElsewhere(), Command) << "asking releases its own probe grabs";
+        EXPECT_EQ(hotkeys.registerHotkey(kJ, Command, platform::fourCharCode("SLAB"), 1, nullptr), HotKeyExists);
+        EXPECT_EQ(hotkeys.registerHotkey(kJ, Command | Option, platform::fourCharCode("SLAB"), 2, nullptr),
+                  HotKeyExists);
+        EXPECT_EQ(hotkeys.registerHotkey(kJ, Control | Option, platform::fourCharCode("SLAB"), 3, nullptr), NoError);
+        ASSERT_TRUE(wm.grab(kAltL, XCB_MOD_MASK_ANY));
+        EXPECT_EQ(hotkeys.modifiersKeptElsewhere(), Command | Option);
+    }
+    // The client gone, Super chords work again.
+    ASSERT_TRUE(waitUntil([&] { return hotkeys.modifiersKeptElsewhere() == 0; }));
+    EXPECT_EQ(hotkeys.registerHotkey(kJ, Command, platform::fourCharCode("SLAB"), 1, nullptr), NoError);
+}
+
 TEST_F(X11DesktopTest, ChordsCarryTheServerTimeAndOverlayChordsLeaveTheKeyboardToOthers) {
     using platform::HotkeyEvent;
     constexpr quint16 kA = 0, kJ = 38, kEscape = 53, kDigit1 = 18;

@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QVector>
 
@@ -73,6 +74,40 @@ protected:
         return TileWindow{quint32(h.key), h.pid, h, control().frame(h).value_or(QRectF()), "Test window", "TestApp"};
     }
     std::optional<QRectF> frameOf(const platform::WindowHandle& h) { return control().frame(h); }
+    QSet<qint64> clientPids() const {
+        QSet<qint64> pids;
+        for (const auto& c : clients_) pids.insert(c->pid());
+        return pids;
+    }
+    // The windows of the given client processes the server lists, front to back: a window
+    // manager may list small windows of its own too, as KWin does on a busy machine.
+    QList<platform::ServerWindow> clientWindows(const QSet<qint64>& pids) {
+        QList<platform::ServerWindow> out;
+        for (const platform::ServerWindow& w : control().serverWindowList())
+            if (pids.contains(w.pid)) out.append(w);
+        return out;
+    }
+    // The windows the server lists, front to back, for a failure's message.
+    std::string listed() {
+        QStringList out;
+        for (const platform::ServerWindow& w : control().serverWindowList())
+            out << QStringLiteral("\"%1\" pid %2 at %3").arg(w.title).arg(w.pid).arg(TraceText::rect(w.bounds));
+        return out.join(QStringLiteral(", ")).toStdString();
+    }
+    // A maximised window of the test app with the keyboard.
+    platform::WindowHandle focusedMaximisedClient(const QStringList& extra = {}) {
+        const platform::WindowHandle w =
+            client(QRect(300, 200, 400, 300), QStringList{"--state", "MAXIMIZED_VERT,MAXIMIZED_HORZ"} + extra);
+        EXPECT_TRUE(waitUntil([&] { return maximised(w); }));
+        EXPECT_EQ(control().activate(w), platform::WindowStatus::Success);
+        EXPECT_TRUE(waitUntil([&] { return desktop_->platform().workspace->frontmostApplication().value_or(
+                                               platform::RunningApp{}).pid == w.pid; }));
+        return w;
+    }
+    bool maximised(const platform::WindowHandle& h) {
+        const QList<quint32> now = states(h);
+        return now.contains(ewmh()->_NET_WM_STATE_MAXIMIZED_VERT) && now.contains(ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ);
+    }
     // The window manager's _NET_WM_STATE of a window.
     QList<quint32> states(const platform::WindowHandle& h) {
         return desktop_->connection().cardinals(xcb_window_t(h.key), ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM);
@@ -290,26 +325,90 @@ TEST_F(X11WindowTilingTest, ArrangingMovesTheVisibleWindowsMaximisedOnesToo) {
     EXPECT_EQ(frameOf(elsewhere), elsewhereAt) << "the window on the other desktop moved";
 }
 
-TEST_F(X11WindowTilingTest, AMaximisedWindowPutBackByUndoIsMaximisedAgain) {
-    const platform::WindowHandle w = client(QRect(300, 200, 400, 300), {"--state", "MAXIMIZED_VERT,MAXIMIZED_HORZ"});
-    ASSERT_TRUE(waitUntil([&] { return states(w).contains(ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ); }));
-    ASSERT_EQ(control().activate(w), platform::WindowStatus::Success);
-    ASSERT_TRUE(waitUntil([&] { return desktop_->platform().workspace->frontmostApplication().value_or(
-                                           platform::RunningApp{}).pid == w.pid; }));
-    const QRectF maximisedAt = *frameOf(w);
-    tiling().snap(WindowTile::left, false);
-    ASSERT_TRUE(commandEnds());
-    ASSERT_TRUE(landsOn(w, cell(QRectF(0, 0, 0.5, 1)))) << qPrintable(tiling().message());
-    EXPECT_FALSE(states(w).contains(ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ));
+TEST_F(X11WindowTilingTest, ArrangingMoreWindowsThanCellsLeavesNoWindowInFrontOfTheArranged) {
+    const WindowGridLayout halves = WindowGridLayout::builtin(WindowArrangement::vertical, false);
+    const QList<QRectF> cells{cell(halves.cells[0]), cell(halves.cells[1])};
+    // In front, with the keyboard: a maximised window, or a dialog over most of the screen,
+    // which no arrangement moves.
+    const struct {
+        const char* name;
+        bool dialog;
+    } cases[] = {{"maximised", false}, {"dialog", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSet<qint64> before = clientPids();
+        clients_.clear();
+        ASSERT_TRUE(waitUntil([&] { return clientWindows(before).isEmpty(); })) << listed();
+        client(QRect(40, 60, 300, 200));
+        client(QRect(700, 80, 300, 200));
+        if (c.dialog) {
+            const platform::WindowHandle d = client(QRect(20, 20, 1100, 700), {"--type", "DIALOG"});
+            ASSERT_EQ(control().activate(d), platform::WindowStatus::Success);
+            ASSERT_TRUE(waitUntil([&] { return clientWindows(clientPids()).value(0).pid == d.pid; })) << listed();
+        } else {
+            focusedMaximisedClient();
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        tiling().arrange(halves, std::nullopt, false, false, false);
+        ASSERT_TRUE(commandEnds());
+        // Both cells are filled, and no window that takes no cell lies in front of one that does.
+        QList<QRectF> filled;
+        bool coveredSeen = false;
+        ASSERT_TRUE(waitUntil([&] {
+            filled.clear();
+            coveredSeen = false;
+            const QList<platform::ServerWindow> stack = clientWindows(clientPids());  // front to back
+            for (qsizetype i = 0; i < stack.size(); ++i) {
+                if (!cells.contains(stack[i].bounds)) continue;
+                filled.append(stack[i].bounds);
+                for (qsizetype j = 0; j < i; ++j)
+                    if (!cells.contains(stack[j].bounds) && stack[j].bounds.intersects(stack[i].bounds))
+                        coveredSeen = true;
+            }
+            return filled.size() == 2 && !coveredSeen;
+        }, 10000)) << "cells filled " << filled.size() << ", covered " << coveredSeen << ": " << listed();
+    }
+}
 
-    bool undone = false;
-    tiling().restoreOriginalFrame().start([&] { undone = true; });
-    ASSERT_TRUE(waitUntil([&] { return undone; }, 30000));
-    EXPECT_TRUE(waitUntil([&] {
-        const QList<quint32> now = states(w);
-        return now.contains(ewmh()->_NET_WM_STATE_MAXIMIZED_VERT) && now.contains(ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ);
-    })) << "put back unmaximised";
-    EXPECT_TRUE(landsOn(w, maximisedAt));
+// The maximised windows tried, by their client's extra arguments.
+const QList<QStringList> kMaximisedKinds{{}};
+
+TEST_F(X11WindowTilingTest, AMaximisedWindowPutBackByUndoIsMaximisedAgain) {
+    for (const QStringList& extra : kMaximisedKinds) {
+        SCOPED_TRACE(qPrintable(extra.join(' ')));
+        clients_.clear();
+        const platform::WindowHandle w = focusedMaximisedClient(extra);
+        ASSERT_FALSE(HasFatalFailure());
+        const QRectF maximisedAt = *frameOf(w);
+        tiling().snap(WindowTile::left, false);
+        ASSERT_TRUE(commandEnds());
+        if (extra.isEmpty()) {
+            ASSERT_TRUE(landsOn(w, cell(QRectF(0, 0, 0.5, 1)))) << qPrintable(tiling().message());
+        }
+        EXPECT_TRUE(waitUntil([&] { return !states(w).contains(ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ); }));
+
+        bool undone = false;
+        tiling().restoreOriginalFrame().start([&] { undone = true; });
+        ASSERT_TRUE(waitUntil([&] { return undone; }, 30000));
+        EXPECT_TRUE(waitUntil([&] { return maximised(w); })) << "put back unmaximised";
+        EXPECT_TRUE(landsOn(w, maximisedAt)) << qPrintable(TraceText::rect(frameOf(w).value_or(QRectF())));
+    }
+}
+
+TEST_F(X11WindowTilingTest, MaximisingAMaximisedWindowLeavesItMaximised) {
+    for (const QStringList& extra : kMaximisedKinds) {
+        SCOPED_TRACE(qPrintable(extra.join(' ')));
+        clients_.clear();
+        const platform::WindowHandle w = focusedMaximisedClient(extra);
+        ASSERT_FALSE(HasFatalFailure());
+        const QRectF maximisedAt = *frameOf(w);
+        for (int press = 0; press < 2; ++press) {
+            tiling().snap(WindowTile::maximize, false);
+            ASSERT_TRUE(commandEnds());
+            EXPECT_TRUE(landsOn(w, maximisedAt)) << press << " " << qPrintable(TraceText::rect(*frameOf(w)));
+            EXPECT_TRUE(maximised(w)) << press;
+        }
+    }
 }
 
 TEST_F(X11WindowTilingTest, AWindowWithoutAPidPropertyIsTheTargetWhenFocused) {
@@ -355,6 +454,31 @@ TEST_F(X11WindowTilingTest, WorkspacesBringBackWindowsNamedOnlyTheOlderWayAndARe
     ASSERT_TRUE(nothing && std::holds_alternative<WindowCommandError>(*nothing));
     EXPECT_EQ(std::get<WindowCommandError>(*nothing),
               WindowCommandError::nothingRestored(WindowTilingWorkspaces::restoredWorkspaceMessage(0, 2)));
+}
+
+TEST_F(X11WindowTilingTest, TitlesInOlderEncodingsReadBackInTheWindowListAndASavedWorkspace) {
+    // Stored in WM_NAME as COMPOUND_TEXT by Xlib, as xterm -T stores them.
+    const QStringList titles{QStringLiteral("\u65e5\u672c Term"), QStringLiteral("\u4e2d\u6587 Term"),
+                             QStringLiteral("\ud55c\uad6d Term"),
+                             QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442 Term"),
+                             QStringLiteral("\u039a\u03b1\u03bb\u03ae Term")};
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        const platform::WindowHandle h =
+            client(QRect(40 + 60 * int(i), 60 + 40 * int(i), 300, 200), {"--title", titles[i], "--name-type", "COMPOUND_TEXT"});
+        EXPECT_EQ(control().title(h), titles[i]);
+    }
+    // What the switcher's window list is built from.
+    QStringList listed;
+    for (const TileWindow& w : await(tiling().engine().visibleWindows()).value_or(QList<TileWindow>{}))
+        listed.append(w.title);
+    for (const QString& title : titles) EXPECT_TRUE(listed.contains(title)) << qPrintable(title);
+
+    const auto saved = await(tiling().saveWorkspace("Terms", "T"));
+    ASSERT_TRUE(saved && std::holds_alternative<SavedWindowWorkspace>(*saved));
+    QStringList stored;
+    for (const LayoutApp& app : std::get<SavedWindowWorkspace>(*saved).layout.apps)
+        for (const LayoutWindow& w : app.windows) stored.append(w.title);
+    for (const QString& title : titles) EXPECT_TRUE(stored.contains(title)) << qPrintable(title);
 }
 
 // The bindings as the shortcut settings keep them in "tiling.shortcuts", read when the
@@ -529,6 +653,39 @@ TEST_F(X11WindowTilingDragTest, ATapOfTheSuperKeyMidDragArmsTheZones) {
     EXPECT_TRUE(waitUntil([&] { return loggedLine("[WindowTilingDrag] preview tile=left"); }, 5000));
     ASSERT_EQ(xdotool({"mouseup", "1"}), 0);
     EXPECT_TRUE(landsOn(w, cell(unitFrame(WindowTile::left, false)))) << qPrintable(TraceText::rect(*frameOf(w)));
+}
+
+TEST_F(X11WindowTilingDragTest, ADropAtEachScreenEdgeAndCornerLandsInThePreviewedZone) {
+    // Window managers tile or maximise a window dropped at an edge themselves (KWin, xfwm4);
+    // while our zones are armed, the zone the preview showed wins.
+    const QRectF screen = display().visibleFrame.rect();
+    const qreal l = screen.left() + 2, r = screen.right() - 2, t = screen.top() + 2, b = screen.bottom() - 2;
+    const qreal cx = screen.center().x(), cy = screen.center().y();
+    const struct {
+        const char* name;
+        QPointF at;
+    } cases[] = {{"left", {l, cy}},        {"right", {r, cy}},        {"top", {cx, t}},
+                 {"bottom", {cx, b}},      {"top left", {l, t}},      {"top right", {r, t}},
+                 {"bottom left", {l, b}},  {"bottom right", {r, b}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clients_.clear();
+        logged_.clear();
+        const platform::WindowHandle w = client(QRect(500, 250, 400, 300));
+        grabTitleBar(w);
+        ASSERT_EQ(xdotool({"keydown", "super"}), 0);
+        walkTo(c.at);
+        // The preview shows the zone under the release point.
+        WindowTilingDragController& drag = WindowTilingDragController::shared();
+        const std::optional<DropTarget> target = drag.dropTarget(c.at);
+        ASSERT_TRUE(target);
+        ASSERT_TRUE(waitUntil([&] { return drag.lastTile == target->key; }, 5000)) << qPrintable(target->key);
+        ASSERT_EQ(xdotool({"mouseup", "1"}), 0);
+        ASSERT_TRUE(waitUntil([&] { return loggedLine("placement.finished"); }, 10000));
+        ASSERT_EQ(xdotool({"keyup", "super"}), 0);
+        EXPECT_TRUE(landsOn(w, target->frame))
+            << qPrintable(target->key + " " + TraceText::rect(frameOf(w).value_or(QRectF())));
+    }
 }
 
 TEST_F(X11WindowTilingDragTest, EscapeMidDragDisarmsAndTheReleasePlacesNothing) {

@@ -36,25 +36,5 @@ TEST(X11WindowTitleTest, TheTitleComesFromTheUtf8NameElseTheLegacyNameByItsType)
     for (const auto& c : cases) EXPECT_EQ(X11WindowTitle::decode(c.netWmName, c.wmName, kTypes), c.expected) << c.name;
 }
 
-TEST(X11WindowTitleTest, CompoundTextFollowsItsEscapeSequences) {
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        QString expected;
-    } cases[] = {
-        {"ASCII", "xterm", QStringLiteral("xterm")},
-        {"Latin-1 right half by default", "na\xefve", QStringLiteral("na\u00efve")},
-        {"Latin-1 chosen explicitly", "\x1b-Ana\xefve", QStringLiteral("na\u00efve")},
-        {"Latin-2 right half", "\x1b-B\xb5", QStringLiteral("\u013e")},
-        {"Latin-9 right half (the euro)", "\x1b-b\xa4", QStringLiteral("\u20ac")},
-        {"a UTF-8 segment", "a\x1b%G\xe2\x82\xac\x1b%@b", QStringLiteral("a\u20acb")},
-        {"an unended UTF-8 segment", "\x1b%G\xc3\xa9", QStringLiteral("\u00e9")},
-        {"back to ASCII on the left", "\x1b(Bok", QStringLiteral("ok")},
-        {"a multi-byte set is not guessed", "\x1b$(A\xb0\xa1", QStringLiteral("\ufffd\ufffd")},
-        {"a cut escape ends the text", "ab\x1b", QStringLiteral("ab")},
-    };
-    for (const auto& c : cases) EXPECT_EQ(X11WindowTitle::decodeCompoundText(c.bytes), c.expected) << c.name;
-}
-
 }  // namespace
 }  // namespace wendlow::platform::x11

@@ -53,6 +53,32 @@ TEST_F(WindowArrangeRequestsTest, PlainArrangeUsesPositionAndSmartTakesTheFrontm
     EXPECT_EQ(calls_.calls.count("drag.hidePlacementIndicator"), 1);
 }
 
+TEST_F(WindowArrangeRequestsTest, AWindowLeftOutOfAPlainArrangeNeverCoversTheArrangedOnes) {
+    // A maximised window its window manager will not let anyone move (KWin's default), and
+    // the two windows the plain arrange places. In front of them, it would hide them: they come
+    // to the front in their former order. Behind them, nothing is raised.
+    const QRectF whole(0, 0, 1600, 1000), left(30, 20, 700, 400), right(820, 20, 700, 400);
+    platform::sim::SimWindowTraits kept;
+    kept.positionSettable = kept.sizeSettable = false;
+    for (const bool inFront : {true, false}) {
+        SCOPED_TRACE(inFront ? "in front" : "behind");
+        for (const platform::ServerWindow& w : control().serverWindowList()) control().closeWindow(w.number);
+        if (!inFront) open(9003, 3, whole, kept);
+        const TileWindow b = open(9002, 2, right), a = open(9001, 1, left);
+        if (inFront) open(9003, 3, whole, kept);
+        control().clearCalls();
+        arrange(halves(), std::nullopt, false);
+        ASSERT_TRUE(inCell(a, halves().cells[0]) && inCell(b, halves().cells[1]));
+        QList<quint32> stacking;
+        for (const platform::ServerWindow& w : control().serverWindowList()) stacking.append(w.number);
+        EXPECT_EQ(stacking, (QList<quint32>{9001, 9002, 9003}));
+        const auto raises = std::count_if(control().calls().cbegin(), control().calls().cend(), [](const auto& call) {
+            return call.kind == platform::sim::SimWindowCall::Kind::Raise;
+        });
+        EXPECT_EQ(raises, inFront ? 2 : 0);
+    }
+}
+
 TEST_F(WindowArrangeRequestsTest, AWindowOnAnotherSpaceWithTheSameFrameIsNeverTakenForTheVisibleOne) {
     // One app, two windows with one frame; the one in front of it in the app's list is on
     // another Space. The window number, not the frame, tells them apart.

@@ -73,6 +73,13 @@ TEST_F(WindowTilingHotkeysTest, RegistrationRules) {
         for (qsizetype i = 0; i < ids.size(); ++i) EXPECT_EQ(ids[i], quint32(i)) << c.name;
     }
 
+    // A chord on a modifier another client keeps for itself says why it cannot work.
+    hotkeys().keepModifiers(kAlt);
+    tiling().setShortcuts({{"snap.left", {42, kCtrl | kAlt}}, {"snap.right", {43, kCtrl}}});
+    EXPECT_EQ(registeredTiling(), QStringList{"snap.right"});
+    EXPECT_EQ(tiling().message(), KeyboardShortcut({42, kCtrl | kAlt}).keptModifierProblem(kAlt).value_or("none"));
+    hotkeys().keepModifiers(0);
+
     // Suspended (a shortcut recorder open): nothing registered, so a press does nothing.
     tiling().setTilingEnabled(true);
     tiling().setShortcutsEnabled(true);
