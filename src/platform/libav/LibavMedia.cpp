@@ -163,6 +163,16 @@ void LibavMediaPlayer::run(std::unique_ptr<ClipDecoder> decoder) {
             }
         }
         const double time = decoder->time();
+        // Drawn at half the clip's width or less (a card, not the lightbox), 15 frames a
+        // second are shown: each shown frame costs a scale and a repaint, and at that size the
+        // difference does not show. Every frame is still decoded, but one that is not shown is
+        // not waited for either, so the thread wakes once per frame shown.
+        const QSize wanted = shared_.frameSize;
+        const bool small = !wanted.isEmpty() && wanted.width() * 2 <= clipWidth;
+        if (small && shownAt && time > *shownAt && time - *shownAt < smallFrameInterval) {
+            pending = false;
+            continue;
+        }
         const Clock::time_point now = Clock::now();
         // The first frame after a start, a seek or a stall shows at once.
         if (!timed || now - (base + seconds(time)) > std::chrono::milliseconds(200)) {
@@ -176,16 +186,7 @@ void LibavMediaPlayer::run(std::unique_ptr<ClipDecoder> decoder) {
             if (!shared_.playing) timed = false;  // a resume goes on from this frame
             continue;
         }
-        // Drawn at half the clip's width or less (a card, not the lightbox), 15 frames a
-        // second are shown: each shown frame costs a scale and a repaint of what lies around
-        // it, and at that size the difference does not show. Every frame is still decoded.
-        const QSize wanted = shared_.frameSize;
-        const bool small = !wanted.isEmpty() && wanted.width() * 2 <= clipWidth;
-        if (small && shownAt && time > *shownAt && time - *shownAt < smallFrameInterval) {
-            pending = false;
-            continue;
-        }
-        show(wanted);
+        show(shared_.frameSize);
         shownAt = time;
     }
 }
