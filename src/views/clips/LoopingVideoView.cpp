@@ -171,9 +171,13 @@ bool LoopingVideoView::drawnThroughEffect() const {
 }
 
 void LoopingVideoView::followFrame() {
+    updateOpaque();
+    update();
+}
+
+void LoopingVideoView::updateOpaque() {
     const bool opaque = drawsOpaque();
     if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque) setAttribute(Qt::WA_OpaquePaintEvent, opaque);
-    update();
 }
 
 QImage LoopingVideoView::drawnBehind(const QRect& area) const {
@@ -240,6 +244,10 @@ void LoopingVideoView::paintEvent(QPaintEvent*) {
     if (!player_) return;
     QImage frame = player_->currentFrame();
     if (frame.isNull()) return;
+    // An entrance around the view may have ended since the last frame (a paused clip gets
+    // none): the next paint is opaque again.
+    if (drawsOpaque() != testAttribute(Qt::WA_OpaquePaintEvent))
+        QMetaObject::invokeMethod(this, &LoopingVideoView::updateOpaque, Qt::QueuedConnection);
     // The first frame comes at the clip's own size, whose shape every later frame keeps.
     if (clipSize_.isEmpty()) clipSize_ = frame.size();
     const QRectF bounds(rect());

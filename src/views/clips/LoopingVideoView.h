@@ -65,6 +65,7 @@ private:
     };
     void start();
     void followFrame();
+    void updateOpaque();
     bool drawsOpaque() const;
     bool drawnThroughEffect() const;
     QImage drawnBehind(const QRect& area) const;

@@ -3,6 +3,7 @@
 #include "platform/sim/SimMedia.h"
 #include "support/AccessibilityWalk.h"
 #include "support/ClipFolder.h"
+#include "support/PaintCounter.h"
 #include "support/TestEnvironment.h"
 #include "views/clips/ClipPlayerModel.h"
 
@@ -120,13 +121,7 @@ TEST_F(LoopingVideoViewTest, AsksForFramesAtTheSizeItDrawsThem) {
 
 TEST_F(LoopingVideoViewTest, AFrameRepaintsTheViewAloneWithWhatLiesBehindItsCornersKept) {
     // A card behind the clip, in a colour of its own; paints are counted on both.
-    struct Paints : QObject {
-        QHash<QObject*, int> count;
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            if (event->type() == QEvent::Paint) ++count[watched];
-            return false;
-        }
-    } paints;
+    test::PaintCounter paints;
     struct Card : QWidget {
         void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(200, 30, 40)); }
     } card;
@@ -134,21 +129,20 @@ TEST_F(LoopingVideoViewTest, AFrameRepaintsTheViewAloneWithWhatLiesBehindItsCorn
     auto* view = new LoopingVideoView(clip(), true, 0, nullptr, &card);
     view->setGeometry(20, 30, 160, 90);
     view->setCornerRadius(10);
-    card.installEventFilter(&paints);
-    view->installEventFilter(&paints);
+    paints.watch({&card, view});
     test::AccessibleEventLog events;
     card.show();
     env().runPending();  // the clip tells its length and hands its first frame
     QApplication::processEvents();
     EXPECT_TRUE(view->testAttribute(Qt::WA_OpaquePaintEvent)) << "a frame covers the view";
 
-    paints.count.clear();
+    paints.clear();
     for (double at : {0.5, 1.0, 1.5}) {
         view->player()->seek(at);  // a new frame
         QApplication::processEvents();
     }
-    EXPECT_GE(paints.count.value(view), 1);
-    EXPECT_EQ(paints.count.value(&card), 0) << "the card behind is not drawn again for a frame";
+    EXPECT_GE(paints.of(view), 1);
+    EXPECT_EQ(paints.of(&card), 0) << "the card behind is not drawn again for a frame";
     for (const test::AccessibleEventLog::Entry& e : events.entries())
         EXPECT_FALSE(e.type == QAccessible::NameChanged || e.type == QAccessible::DescriptionChanged)
             << "no name or description changes with the frames";
