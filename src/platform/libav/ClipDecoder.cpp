@@ -19,6 +19,7 @@ public:
     QSize size() const override { return decoder_->size(); }
     double duration() const override { return decoder_->duration(); }
     bool next() override { return decoder_->next(); }
+    void setPassesOverUnreferenced(bool pass) override { decoder_->setPassesOverUnreferenced(pass); }
     double time() const override { return decoder_->time(); }
     bool seek(double seconds) override { return decoder_->seek(seconds); }
     QImage image(QSize size) override { return decoder_->image(size); }

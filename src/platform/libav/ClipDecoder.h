@@ -31,6 +31,9 @@ public:
 
     // The next frame; false at the end of the stream or on an error.
     virtual bool next() = 0;
+    // While set, frames no other frame is decoded from are passed over undecoded: fewer frames
+    // a second, for a clip drawn too small for the difference to show.
+    virtual void setPassesOverUnreferenced(bool pass) = 0;
     // The current frame's time in seconds from the start.
     virtual double time() const = 0;
     // Goes back to the first frame that starts at or before `seconds` and decodes on until

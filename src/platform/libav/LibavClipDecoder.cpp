@@ -116,6 +116,10 @@ double LibavClipDecoder::duration() const {
 
 bool LibavClipDecoder::next() { return d_ && d_->decodeNext(); }
 
+void LibavClipDecoder::setPassesOverUnreferenced(bool pass) {
+    if (d_) d_->codec->skip_frame = pass ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+}
+
 double LibavClipDecoder::time() const { return d_ && d_->haveFrame ? d_->frameTime() : 0; }
 
 bool LibavClipDecoder::seek(double seconds) {

@@ -384,7 +384,8 @@ QRegion OrbitBorder::lit(double angle) const {
         const double radians = qDegreesToRadians(-angle + degrees);
         wedge << centre + QPointF(std::cos(radians), -std::sin(radians)) * reach;
     }
-    return band() & QRegion(wedge.toPolygon());
+    // Its bounding rectangle: a polygon's region costs a pass over every row it spans.
+    return band() & QRegion(wedge.boundingRect().toAlignedRect());
 }
 
 void OrbitBorder::updateBand() {
