@@ -14,9 +14,10 @@
 #  6. scaling: the idle figures, a switch by URL (until _NET_CURRENT_DESKTOP changes) and the X
 #     requests the app makes for one switch (counted through xtrace, when installed) on fresh
 #     desktops of 4 and 32 desktops with 5 and 100 client windows (SCALE=0 leaves this out);
-#  7. the first start: the welcome window with its clips playing, then wholly covered by
-#     another window, then the memory kept once it closed and once the settings window was
-#     opened and closed, beside the app of 1. that never showed them (WELCOME=0 leaves this out).
+#  7. the first start: the welcome window with its clips playing (alone, then beside HOGS busy
+#     loops, one per core unless told), then wholly covered by another window, then the memory
+#     kept once it closed and once the settings window was opened and closed, beside the app
+#     of 1. that never showed them (WELCOME=0 leaves this out).
 # Usage: bench/idle-x11.sh [path/to/wendlow]   (default: the optimised build-bench/src/app/wendlow);
 # scripts/bench runs it with the others, or alone as scripts/bench idle-x11. Events are timed by
 # wendlow_bench_event_probe from the same build (bench/EventProbe.cpp).
@@ -34,6 +35,7 @@ ROUNDS=${ROUNDS:-10}
 SCALE=${SCALE:-1}
 WELCOME=${WELCOME:-1}
 WELCOME_SECONDS=${WELCOME_SECONDS:-20}
+HOGS=${HOGS:-$(nproc)}
 GOAL_CPU=0.1      # % of one core
 GOAL_WAKEUPS=15   # per second
 GOAL_RSS=40       # MB
@@ -272,6 +274,15 @@ if [ "$WELCOME" = 1 ]; then
     echo "first start, the welcome page shown with its clips playing, over $WELCOME_SECONDS s:"
     measure_idle "$WELCOME_SECONDS" threads
     SHOWN_CPU=$IDLE_CPU SHOWN_WAKEUPS=$IDLE_WAKEUPS
+    # The same with a busy loop on every core beside it, as on a machine under load.
+    hogs=()
+    for _ in $(seq 1 "$HOGS"); do sh -c 'while :; do :; done' & hogs+=($!); pids+=($!); done
+    sleep 1
+    echo "the same with $HOGS busy loops beside it (load average $(cut -d' ' -f1 /proc/loadavg)):"
+    measure_idle "$WELCOME_SECONDS" threads
+    HOGGED_CPU=$IDLE_CPU HOGGED_WAKEUPS=$IDLE_WAKEUPS
+    kill "${hogs[@]}" 2>/dev/null || true
+    wait "${hogs[@]}" 2>/dev/null || true
     xterm -T "wendlow cover" -geometry 400x120+0+0 >/dev/null 2>&1 &
     pids+=($!)
     wait_window "wendlow cover" && wmctrl -r "wendlow cover" -b add,maximized_vert,maximized_horz && wmctrl -a "wendlow cover"
@@ -297,8 +308,8 @@ if [ "$WELCOME" = 1 ]; then
     else
       echo "  the settings window did not open"
     fi
-    printf "  welcome page playing: %s %% of one core, %s wakeups/s (goal < 10 %%); covered: %s %% (goal about 0)\n" \
-      "$SHOWN_CPU" "$SHOWN_WAKEUPS" "$COVERED_CPU"
+    printf "  welcome page playing: %s %% of one core, %s wakeups/s (goal < 10 %%); with busy loops: %s %%, %s wakeups/s; covered: %s %% (goal about 0)\n" \
+      "$SHOWN_CPU" "$SHOWN_WAKEUPS" "$HOGGED_CPU" "$HOGGED_WAKEUPS" "$COVERED_CPU"
     printf "  RSS after the welcome window closed: %s MB, then after the settings window: %s MB; never shown (1.): %s MB (goal <= +5 MB)\n" \
       "$WELCOME_RSS" "$RSS_MB" "${NEVER_SHOWN_RSS:-?}"
   else

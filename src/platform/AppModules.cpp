@@ -4,11 +4,46 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 #include <QtGlobal>
 
 #include <dlfcn.h>
 
 namespace wendlow::platform {
+
+namespace {
+
+// Opens `module` (dlopen counts each open, so every opening needs its own close) and finds
+// `symbol` in it; on failure the handle is closed again and `why` says what went wrong.
+std::pair<void*, void*> openModule(const QString& module, const char* symbol, QString& why) {
+    void* handle = dlopen(QFile::encodeName(module).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        why = QString::fromLocal8Bit(dlerror());
+        return {};
+    }
+    void* entry = dlsym(handle, symbol);
+    if (!entry) {
+        why = QString::fromLocal8Bit(dlerror());
+        dlclose(handle);
+        return {};
+    }
+    return {handle, entry};
+}
+
+void logOnce(const QString& key, const char* unavailable, const QString& why) {
+    static QMutex mutex;
+    static QSet<QString> logged;
+    const QMutexLocker lock(&mutex);
+    if (logged.contains(key)) return;
+    logged.insert(key);
+    qWarning("%s: %s", unavailable, qPrintable(why));
+}
+
+}  // namespace
+
+ModuleUse::~ModuleUse() {
+    if (handle_) dlclose(handle_);
+}
 
 void* AppModules::entryPoint(const QString& module, const char* symbol, const char* unavailable, QString* error) {
     struct Entry {
@@ -22,17 +57,24 @@ void* AppModules::entryPoint(const QString& module, const char* symbol, const ch
     auto found = entries.constFind(key);
     if (found == entries.cend()) {
         Entry loaded;
-        if (void* handle = dlopen(QFile::encodeName(module).constData(), RTLD_NOW | RTLD_LOCAL)) {
-            loaded.entry = dlsym(handle, symbol);
-            if (!loaded.entry) loaded.error = QString::fromLocal8Bit(dlerror());
-        } else {
-            loaded.error = QString::fromLocal8Bit(dlerror());
-        }
-        if (!loaded.entry) qWarning("%s: %s", unavailable, qPrintable(loaded.error));
+        loaded.entry = openModule(module, symbol, loaded.error).second;
+        if (!loaded.entry) logOnce(key, unavailable, loaded.error);
         found = entries.insert(key, loaded);
     }
     if (error) *error = found->error;
     return found->entry;
+}
+
+std::unique_ptr<ModuleUse> AppModules::hold(const QString& module, const char* symbol, const char* unavailable,
+                                            QString* error) {
+    QString why;
+    const auto [handle, entry] = openModule(module, symbol, why);
+    if (error) *error = why;
+    if (!entry) {
+        logOnce(module + QLatin1Char('/') + QLatin1String(symbol), unavailable, why);
+        return nullptr;
+    }
+    return std::make_unique<ModuleUse>(handle, entry);
 }
 
 }  // namespace wendlow::platform

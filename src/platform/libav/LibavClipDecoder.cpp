@@ -1,6 +1,7 @@
 #include "platform/libav/LibavClipDecoder.h"
 
 #include <array>
+#include <cstdlib>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -115,6 +116,10 @@ double LibavClipDecoder::duration() const {
 
 bool LibavClipDecoder::next() { return d_ && d_->decodeNext(); }
 
+void LibavClipDecoder::setPassesOverUnreferenced(bool pass) {
+    if (d_) d_->codec->skip_frame = pass ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+}
+
 double LibavClipDecoder::time() const { return d_ && d_->haveFrame ? d_->frameTime() : 0; }
 
 bool LibavClipDecoder::seek(double seconds) {
@@ -176,19 +181,21 @@ QImage LibavClipDecoder::image(QSize size) {
 
     // BGRA with alpha 255 is RGB32's byte order here; the picture is `target` over a buffer
     // of the even size.
-    QImage* free = nullptr;
+    QImage* spare = nullptr;
     for (QImage& picture : s.pictures)
-        if (picture.size() == target && picture.isDetached()) free = &picture;
-    if (!free) {
-        free = &s.pictures[s.nextPicture];
+        if (picture.size() == target && picture.isDetached()) spare = &picture;
+    if (!spare) {
+        spare = &s.pictures[s.nextPicture];
         s.nextPicture = (s.nextPicture + 1) % int(s.pictures.size());
+        // Aligned for swscale's fast paths. Released through the C library's free(), not
+        // through code of this module: a frame may outlive the module, which closes once the
+        // last decoder goes.
         const int stride = (even.width() * 4 + 63) & ~63;
-        auto* pixels = static_cast<uchar*>(av_malloc(size_t(stride) * even.height()));
+        auto* pixels = static_cast<uchar*>(std::aligned_alloc(64, size_t(stride) * even.height()));
         if (!pixels) return {};
-        *free = QImage(pixels, target.width(), target.height(), stride, QImage::Format_RGB32,
-                       [](void* data) { av_free(data); }, pixels);
+        *spare = QImage(pixels, target.width(), target.height(), stride, QImage::Format_RGB32, &std::free, pixels);
     }
-    QImage& image = *free;
+    QImage& image = *spare;
     uint8_t* rgb[4] = {image.bits(), nullptr, nullptr, nullptr};
     const int rgbStrides[4] = {int(image.bytesPerLine()), 0, 0, 0};
     sws_scale(s.converter, s.planes, s.planeStrides, 0, even.height(), rgb, rgbStrides);

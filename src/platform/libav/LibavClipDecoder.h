@@ -15,6 +15,7 @@ public:
     QSize size() const override;
     double duration() const override;
     bool next() override;
+    void setPassesOverUnreferenced(bool pass) override;
     double time() const override;
     bool seek(double seconds) override;
     QImage image(QSize size) override;

@@ -111,6 +111,7 @@ void LibavMediaPlayer::run(std::unique_ptr<ClipDecoder> decoder) {
     bool pending = false;  // the decoder holds a frame not shown yet
     bool broken = false;   // nothing more can be decoded until a seek
     bool timed = false;    // `base` holds: the wall time at which the clip's time 0 shows
+    bool passingOver = false;  // unreferenced frames are passed over undecoded
     Clock::time_point base;
 
     std::unique_lock lock(mutex_);
@@ -144,7 +145,14 @@ void LibavMediaPlayer::run(std::unique_ptr<ClipDecoder> decoder) {
             continue;
         }
         if (!pending) {
+            // Drawn small, only a frame in two or three is shown: those no other frame is made
+            // from are not even decoded.
+            const bool passOver = !shared_.frameSize.isEmpty() && shared_.frameSize.width() * 2 <= clipWidth;
             lock.unlock();
+            if (passOver != passingOver) {
+                decoder->setPassesOverUnreferenced(passOver);
+                passingOver = passOver;
+            }
             bool decoded = decoder->next();
             bool looped = false;
             if (!decoded) {
@@ -163,6 +171,16 @@ void LibavMediaPlayer::run(std::unique_ptr<ClipDecoder> decoder) {
             }
         }
         const double time = decoder->time();
+        // Drawn at half the clip's width or less (a card, not the lightbox), at most 15 frames
+        // a second are shown: each shown frame costs a scale and a repaint, and at that size
+        // the difference does not show. A frame that is not shown is not waited for either, so
+        // the thread wakes once per frame shown.
+        const QSize wanted = shared_.frameSize;
+        const bool small = !wanted.isEmpty() && wanted.width() * 2 <= clipWidth;
+        if (small && shownAt && time > *shownAt && time - *shownAt < smallFrameInterval) {
+            pending = false;
+            continue;
+        }
         const Clock::time_point now = Clock::now();
         // The first frame after a start, a seek or a stall shows at once.
         if (!timed || now - (base + seconds(time)) > std::chrono::milliseconds(200)) {
@@ -176,16 +194,7 @@ void LibavMediaPlayer::run(std::unique_ptr<ClipDecoder> decoder) {
             if (!shared_.playing) timed = false;  // a resume goes on from this frame
             continue;
         }
-        // Drawn at half the clip's width or less (a card, not the lightbox), 15 frames a
-        // second are shown: each shown frame costs a scale and a repaint of what lies around
-        // it, and at that size the difference does not show. Every frame is still decoded.
-        const QSize wanted = shared_.frameSize;
-        const bool small = !wanted.isEmpty() && wanted.width() * 2 <= clipWidth;
-        if (small && shownAt && time > *shownAt && time - *shownAt < smallFrameInterval) {
-            pending = false;
-            continue;
-        }
-        show(wanted);
+        show(shared_.frameSize);
         shownAt = time;
     }
 }

@@ -22,6 +22,10 @@ constexpr double kCorner = 8;
 
 QFont titleFont() { return settingsFont(12, 600); }
 QFont subtitleFont() { return settingsFont(11); }
+
+// Cards alive: the thumbnails are kept for them (a page shown again is at once complete) and
+// for no one else, so a closed window's pictures do not stay in memory.
+int liveCards = 0;
 }  // namespace
 
 ClipCard::ClipCard(const QString& clip, QWidget* parent) : QAbstractButton(parent), clip_(clip), info_(clipInfo(clip)) {
@@ -38,6 +42,11 @@ ClipCard::ClipCard(const QString& clip, QWidget* parent) : QAbstractButton(paren
     setSizePolicy(policy);
     connect(this, &QAbstractButton::clicked, this,
             [this] { ClipLightboxPresenter::shared().present(clip_, thumbnailFrameInHost()); });
+    ++liveCards;
+}
+
+ClipCard::~ClipCard() {
+    if (--liveCards == 0) clearClipThumbnails();
 }
 
 QRectF ClipCard::thumbnailRect() const {

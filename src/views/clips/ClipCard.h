@@ -15,6 +15,8 @@ public:
     static constexpr double maxThumbnailWidth = 220;
 
     explicit ClipCard(const QString& clip, QWidget* parent = nullptr);
+    // The last card to go lets go of the kept thumbnails.
+    ~ClipCard() override;
 
     QString clip() const { return clip_; }
     const ClipInfo& info() const { return info_; }

@@ -2,11 +2,13 @@
 
 #include "platform/MediaPlayer.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QSet>
 #include <QUrl>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 class QAbstractScrollArea;
@@ -20,9 +22,11 @@ class ClipPlayerModel;
 // the view goes. The clip starts once, after `startAfter` seconds (at once for 0 or less);
 // the settings it was made with never change.
 //
-// A clip costs nothing while nobody sees it: it plays only while the view is on screen (shown
-// in a shown, unminimised window, not scrolled out of its scroll areas and not covered), and
-// each frame is converted once, at the size it is drawn.
+// A clip costs nothing while nobody sees it: its file is opened when the view first comes on
+// screen, it plays only while the view is on screen (shown in a shown, unminimised window, not
+// scrolled out of its scroll areas and not covered), and each frame is converted once, at the
+// size it is drawn. Filling the view at full opacity, the view is opaque: a frame repaints the
+// view alone, drawn as a plain copy, with what lies behind its rounded corners kept aside.
 class LoopingVideoView : public QWidget {
     Q_OBJECT
 public:
@@ -47,6 +51,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -54,10 +59,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct CornerCap {
+        QRect square;  // in the view
+        QImage picture;
+    };
     void start();
+    void followFrame();
+    void updateOpaque();
+    bool drawsOpaque() const;
+    bool drawnThroughEffect() const;
+    QImage drawnBehind(const QRect& area) const;
+    void makeCornerCaps();
+    void paintOpaque(QPainter& painter, const QImage& frame, const QRect& placed);
     void followScrollAreas();
     void updateOnScreen();
 
+    QUrl file_;
+    bool opened_ = false;
     bool fill_;
     double radius_ = 0;
     double opacity_ = 1;
@@ -70,6 +88,8 @@ private:
     std::unique_ptr<platform::MediaPlayer> player_;
     QPointer<ClipPlayerModel> model_;
     QList<QPointer<QAbstractScrollArea>> scrollAreas_;
+    std::array<CornerCap, 4> caps_;
+    bool capsStale_ = true;
 };
 
 }  // namespace wendlow

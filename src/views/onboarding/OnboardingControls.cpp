@@ -598,6 +598,17 @@ void CheckRow::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(22, 0, width() - 22, height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
 }
 
+void paintInStrips(QPainter& painter, const QRegion& region, int rows, const std::function<void()>& draw) {
+    for (const QRect& rect : region) {
+        for (int top = rect.top(); top <= rect.bottom(); top += rows) {
+            painter.save();
+            painter.setClipRect(QRect(rect.left(), top, rect.width(), std::min(rows, rect.bottom() - top + 1)));
+            draw();
+            painter.restore();
+        }
+    }
+}
+
 }  // namespace wendlow
 
 #include "moc_OnboardingControls.cpp"

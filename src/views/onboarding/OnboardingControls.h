@@ -6,7 +6,9 @@
 #include "views/common/Motion.h"
 
 #include <QAbstractButton>
+#include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QStringList>
 #include <QWidget>
 
@@ -206,5 +208,12 @@ QLabel* obLabel(const QString& text, double points, int weight, const DynamicCol
                 QWidget* parent = nullptr);
 // Re-colours a label made by obLabel (for an appearance change).
 void setLabelColor(QLabel* label, const QColor& color);
+
+// Runs `draw` once per strip of `region` (a repaint's region) of at most `rows` rows, the
+// painter clipped to the strip. Qt's raster engine spreads a fill of more than about 96 spans
+// over its thread pool, waking every pooled thread; a band along a card's border repainted many
+// times a second (a turning light, the card under it) would cost that at each repaint. A copy
+// takes one span a row; an antialiased outline up to about six.
+void paintInStrips(QPainter& painter, const QRegion& region, int rows, const std::function<void()>& draw);
 
 }  // namespace wendlow

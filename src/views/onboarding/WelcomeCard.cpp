@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -304,13 +305,15 @@ void WelcomeCard::resizeEvent(QResizeEvent* event) {
     orbit_->setGeometry(rect());
 }
 
-void WelcomeCard::paintEvent(QPaintEvent*) {
+void WelcomeCard::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const DynamicColor surface = DynamicColor::dynamic(u"FFFFFF", u"232326");
     const DynamicColor& tone = toneColor(WelcomeAreas::tone(area_));
     const QColor fill = qColor(surface), glowColour = obColor(tone, 0.16), edge = qColor(AppColors::border());
-    // Under the card's playing clip: drawn again at every frame, so its gradient is made once.
-    background_.draw(p, *this, PaintedOnce::keyOf({fill, glowColour, edge}), [&](QPainter& q) {
+    // Under the border's turning light, drawn again many times a second: its gradient is made
+    // once, and copied strip by strip.
+    const QByteArray key = PaintedOnce::keyOf({fill, glowColour, edge});
+    paintInStrips(p, event->region(), 32, [&] { background_.draw(p, *this, key, [&](QPainter& q) {
         q.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         q.setPen(Qt::NoPen);
@@ -324,7 +327,7 @@ void WelcomeCard::paintEvent(QPaintEvent*) {
         q.setBrush(Qt::NoBrush);
         q.setPen(QPen(edge, 1));
         q.drawRoundedRect(r, 16, 16);
-    });
+    }); });
 }
 
 }  // namespace wendlow

@@ -9,6 +9,10 @@
 #include "views/onboarding/OnboardingControls.h"
 
 #include <QConicalGradient>
+#include <QPaintEvent>
+#include <QPolygonF>
+#include <QtMath>
+#include <QPainterPathStroker>
 #include <QLineF>
 #include <QPainter>
 #include <QPointer>
@@ -356,9 +360,8 @@ void OrbitBorder::setGlow(double glow) {
     updateBand();
 }
 
-void OrbitBorder::updateBand() {
-    // Only the ring along the border changes: the card under it is not drawn again, only the
-    // few pixels the arc runs over (the corners' curves reach further in).
+QRegion OrbitBorder::band() const {
+    // The few pixels the arc runs over (the corners' curves reach further in).
     const QRect r = rect();
     const int edge = 3;
     const int corner = 18;
@@ -366,7 +369,30 @@ void OrbitBorder::updateBand() {
     for (const QPoint& at : {r.topLeft(), QPoint(r.right() - corner + 1, r.top()), QPoint(r.left(), r.bottom() - corner + 1),
                              QPoint(r.right() - corner + 1, r.bottom() - corner + 1)})
         band += QRect(at, QSize(corner, corner));
-    update(band);
+    return band;
+}
+
+QRegion OrbitBorder::lit(double angle) const {
+    // The gradient is clear past its first 80 degrees (counter-clockwise from its start, on
+    // screen), so only a wedge of the band shows the arc; a few degrees more on each side.
+    const QPointF centre = QRectF(rect()).center();
+    // Just past the corners (the fan's chords cut in by under 3 %): a wedge reaching further
+    // costs its region's making in rows nobody paints.
+    const double reach = (std::hypot(width(), height()) / 2 + 4) * 1.03;
+    QPolygonF wedge{centre};
+    for (double degrees = -6; degrees <= 86; degrees += 23) {
+        const double radians = qDegreesToRadians(-angle + degrees);
+        wedge << centre + QPointF(std::cos(radians), -std::sin(radians)) * reach;
+    }
+    // Its bounding rectangle: a polygon's region costs a pass over every row it spans.
+    return band() & QRegion(wedge.boundingRect().toAlignedRect());
+}
+
+void OrbitBorder::updateBand() {
+    // Only the part of the ring the arc leaves and the part it reaches change: the card under
+    // the rest is not drawn again.
+    update(lit(drawnAngle_) + lit(angle_));
+    drawnAngle_ = angle_;
 }
 
 void OrbitBorder::fadeTo(double glow, double seconds) {
@@ -401,8 +427,12 @@ void OrbitBorder::beginTurn() {
     updateBand();
 }
 
-void OrbitBorder::paintEvent(QPaintEvent*) {
+void OrbitBorder::paintEvent(QPaintEvent* event) {
     if (glow_ <= 0) return;
+    // Lying over the whole card, it is asked to paint wherever the card changes (a clip's
+    // frame): only the band holds anything of it.
+    const QRegion todo = event->region() & lit(angle_);
+    if (todo.isEmpty()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(std::clamp(glow_, 0.0, 1.0));
@@ -419,9 +449,13 @@ void OrbitBorder::paintEvent(QPaintEvent*) {
     g.setColorAt(1.0 - 11.0 / 12, strong);
     g.setColorAt(1.0 - 7.0 / 9, clear);
     g.setColorAt(1, clear);
-    p.setPen(QPen(QBrush(g), 1.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(r, 16, 16);
+    // The outline is made once and filled strip by strip.
+    QPainterPath ring;
+    ring.addRoundedRect(r, 16, 16);
+    QPainterPathStroker stroker(QPen(Qt::black, 1.5));
+    const QPainterPath outline = stroker.createStroke(ring);
+    const QBrush brush(g);
+    paintInStrips(p, todo, 8, [&] { p.fillPath(outline, brush); });
 }
 
 }  // namespace wendlow

@@ -6,6 +6,7 @@
 #include "views/clips/WelcomeArea.h"
 
 #include <QPainterPath>
+#include <QRegion>
 #include <QPointer>
 #include <QWidget>
 
@@ -141,11 +142,15 @@ private:
     void beginTurn();
     void stop();
     void fadeTo(double glow, double seconds);
+    QRegion band() const;
+    // The part of the band the arc can light when turned to `angle`.
+    QRegion lit(double angle) const;
     void updateBand();
     DynamicColor tint_;
     double startDelay_;
     bool visible_ = false;
     double angle_ = 0;
+    double drawnAngle_ = 0;  // the angle of the last band update
     std::int64_t turnStartedMs_ = 0;
     platform::Scheduler::TimerId startTimer_ = 0;
     platform::Scheduler::TimerId cycleTimer_ = 0;

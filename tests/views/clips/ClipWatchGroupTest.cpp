@@ -63,6 +63,27 @@ TEST_F(ClipWatchGroupTest, ShowsTheFirstTwoClipsAndASingleCardKeepsItsShareOfThe
     EXPECT_EQ(single->cards()[0]->x(), pair->cards()[0]->x());
 }
 
+// The thumbnails are kept while a card shows them, and let go with the last card (a closed
+// window's pictures do not stay in memory).
+TEST_F(ClipWatchGroupTest, KeptThumbnailsGoWithTheLastCard) {
+    const QString path = clips().add(QStringLiteral("t-notes"));
+    for (int round = 1; round <= 2; ++round) {
+        {
+            QWidget page;
+            auto* layout = new QVBoxLayout(&page);
+            layout->addWidget(new ClipWatchGroup({QStringLiteral("t-notes")}));
+            page.show();
+            env().runPending();
+            auto* later = new ClipWatchGroup({QStringLiteral("t-notes")});
+            layout->addWidget(later);
+            later->show();
+            env().runPending();
+            EXPECT_FALSE(later->cards()[0]->thumbnail().isNull());
+        }
+        EXPECT_EQ(desktop().media.frameRequests(path), round) << "once while cards show it, again after they all went";
+    }
+}
+
 TEST_F(ClipWatchGroupTest, ThumbnailsAreMadeOncePerClipAndMissingFilesAreNeverKept) {
     const QString path = clips().add(QStringLiteral("t-notes"));
     QWidget page;

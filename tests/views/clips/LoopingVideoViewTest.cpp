@@ -1,10 +1,13 @@
 #include "views/clips/LoopingVideoView.h"
 
 #include "platform/sim/SimMedia.h"
+#include "support/AccessibilityWalk.h"
 #include "support/ClipFolder.h"
+#include "support/PaintCounter.h"
 #include "support/TestEnvironment.h"
 #include "views/clips/ClipPlayerModel.h"
 
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -38,8 +41,10 @@ TEST_F(LoopingVideoViewTest, PlaysOnlyWhileItCanBeSeen) {
     ordinary.level = platform::WindowLevel::Normal;
     surfaces.apply(&window, ordinary);
     EXPECT_FALSE(view->player()->isPlaying()) << "nothing decodes before the view is on screen";
+    EXPECT_TRUE(sim(*view)->file().isEmpty()) << "nor is the file read";
     window.show();
     EXPECT_TRUE(view->player()->isPlaying());
+    EXPECT_EQ(sim(*view)->file(), clip());
 
     struct Step {
         const char* what;
@@ -112,6 +117,57 @@ TEST_F(LoopingVideoViewTest, AsksForFramesAtTheSizeItDrawsThem) {
         EXPECT_EQ(view->player()->currentFrame().size(), c.drawn) << c.what;
         delete view;
     }
+}
+
+TEST_F(LoopingVideoViewTest, AFrameRepaintsTheViewAloneWithWhatLiesBehindItsCornersKept) {
+    // A card behind the clip, in a colour of its own; paints are counted on both.
+    test::PaintCounter paints;
+    struct Card : QWidget {
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(200, 30, 40)); }
+    } card;
+    card.resize(240, 160);
+    auto* view = new LoopingVideoView(clip(), true, 0, nullptr, &card);
+    view->setGeometry(20, 30, 160, 90);
+    view->setCornerRadius(10);
+    paints.watch({&card, view});
+    test::AccessibleEventLog events;
+    card.show();
+    env().runPending();  // the clip tells its length and hands its first frame
+    QApplication::processEvents();
+    EXPECT_TRUE(view->testAttribute(Qt::WA_OpaquePaintEvent)) << "a frame covers the view";
+
+    paints.clear();
+    for (double at : {0.5, 1.0, 1.5}) {
+        view->player()->seek(at);  // a new frame
+        QApplication::processEvents();
+    }
+    EXPECT_GE(paints.of(view), 1);
+    EXPECT_EQ(paints.of(&card), 0) << "the card behind is not drawn again for a frame";
+    for (const test::AccessibleEventLog::Entry& e : events.entries())
+        EXPECT_FALSE(e.type == QAccessible::NameChanged || e.type == QAccessible::DescriptionChanged)
+            << "no name or description changes with the frames";
+
+    // What shows: the frame, with the card's colour outside its rounded corners.
+    const QImage shot = card.grab().toImage();
+    const QColor frame = view->player()->currentFrame().pixelColor(80, 45);
+    const QColor behind(200, 30, 40);
+    struct Probe {
+        const char* what;
+        QPoint at;  // in the view
+        QColor expected;
+    } probes[] = {
+        {"the middle", {80, 45}, frame},
+        {"the top-left corner, outside the curve", {0, 0}, behind},
+        {"the bottom-right corner, outside the curve", {159, 89}, behind},
+        {"just inside the top-left curve", {5, 5}, frame},
+        {"the top edge beside the corner", {30, 0}, frame},
+    };
+    for (const Probe& probe : probes)
+        EXPECT_EQ(shot.pixelColor(probe.at + view->pos()).rgb(), probe.expected.rgb()) << probe.what;
+
+    // Faded, it is drawn over the card again.
+    view->setOpacity(0.5);
+    EXPECT_FALSE(view->testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
 }  // namespace WENDLOW_UNIT

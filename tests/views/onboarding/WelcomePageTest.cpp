@@ -2,6 +2,7 @@
 
 #include "services/settings/SettingsManager.h"
 #include "support/DesktopFonts.h"
+#include "support/PaintCounter.h"
 #include "support/TestEnvironment.h"
 #include "views/onboarding/OnboardingControls.h"
 #include "views/onboarding/EntranceEffect.h"
@@ -282,6 +283,35 @@ TEST_F(WelcomePageTest, CardClipsRestWhileASheetOrALightboxLiesOverThemOrThePage
     EXPECT_EQ(playing(), none) << "the window closed";
 }
 
+
+// Once the cards are in place, a frame of a card's clip repaints the clip alone, not the card
+// or the clip's box behind it.
+TEST_F(WelcomePageTest, ACardClipsFrameRepaintsTheClipAlone) {
+    auto p = showPage();
+    for (int i = 0; i < 5; ++i) finishAnimations(p.get(), env()), env().advance(1);
+    test::PaintCounter paints;
+    QList<WelcomeCard*> playing;
+    for (WelcomeCard* card : p->cards()) {
+        if (!card->video()) continue;
+        playing << card;
+        paints.watch({card, card->clipBox(), card->video()});
+    }
+    ASSERT_FALSE(playing.isEmpty()) << "the shipped card clips are found";
+    for (int turn = 0; turn < 2; ++turn) QCoreApplication::processEvents();  // drawn once in place
+    for (WelcomeCard* card : playing) {
+        EXPECT_TRUE(card->video()->testAttribute(Qt::WA_OpaquePaintEvent)) << "in place, the clip covers its box";
+        card->video()->player()->seek(0.5);  // the first frame in place keeps what lies behind its corners
+    }
+    QCoreApplication::processEvents();
+    paints.clear();
+    for (WelcomeCard* card : playing) card->video()->player()->seek(1.0);  // a new frame
+    QCoreApplication::processEvents();
+    for (WelcomeCard* card : playing) {
+        EXPECT_GE(paints.of(card->video()), 1);
+        EXPECT_EQ(paints.of(card), 0);
+        EXPECT_EQ(paints.of(card->clipBox()), 0);
+    }
+}
 
 // With each face desktops set as their font, and a window as short as a tall title bar leaves
 // it, both cards show whole above the footer, their feature buttons included.
