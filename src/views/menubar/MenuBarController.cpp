@@ -70,7 +70,7 @@ MenuBarController::~MenuBarController() {
 // ---------------------------------------------------------------------------------------
 // Setting up
 
-void MenuBarController::setupMenuBar() {
+void MenuBarController::showStatusItem() {
     if (hasStatusItem_) return;
     hasStatusItem_ = true;
     if (platform::StatusItem* item = platform_.statusItem) {
@@ -78,6 +78,11 @@ void MenuBarController::setupMenuBar() {
         connect(item, &platform::StatusItem::clicked, this, [this](Qt::MouseButton button) { togglePopover(button); });
         item->show();
     }
+}
+
+void MenuBarController::setupMenuBar() {
+    if (popover_) return;
+    showStatusItem();
     if (platform_.capabilities) {
         connect(platform_.capabilities, &platform::Capabilities::changed, this, &MenuBarController::logTrayAvailability);
         logTrayAvailability();
