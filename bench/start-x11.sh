@@ -264,11 +264,13 @@ if unshare -m --propagation private true 2>/dev/null; then
   for round in $(seq 0 "$RUNS"); do
     none=$(time_to_state "$empty_home")
     full=$(time_to_state "$notes_home")
-    [ "$round" -gt 0 ] && echo "$full $none" >>"$ROOT/notes"
+    # The first start with the notes moves them from the settings file; it is shown apart.
+    if [ "$round" -eq 0 ]; then moving=$full; else echo "$full $none" >>"$ROOT/notes"; fi
   done
   printf "start to the state file: %d notes %s ms, empty store %s ms, ratio %.2f (median of %d pairs; goal <= %s)\n" \
     "$NOTES" "$(cut -d' ' -f1 "$ROOT/notes" | median)" "$(cut -d' ' -f2 "$ROOT/notes" | median)" \
     "$(grep -v nan "$ROOT/notes" | awk '{ print $1 / $2 }' | median)" "$RUNS" "$GOAL_NOTES_RATIO"
+  echo "  the start that moved the $NOTES notes from the settings file into the record store: $moving ms"
 else
   echo "start to the state file: skipped, no private mount namespace here (unshare -m)"
 fi

@@ -95,9 +95,7 @@ void MenuBarController::setupMenuBar() {
     });
     if (platform_.focus)
         connect(platform_.focus, &platform::Focus::appActiveChanged, this, &MenuBarController::appActiveChanged);
-    const std::optional<platform::ScreenInfo> main = screenUnderMouse(platform_);
-    const double height = main ? main->visibleFrame.height() - 200 : 600;
-    popover_->setContent(makePopoverContent(std::nullopt, height));
+    // Its content is made at each opening, for the screen it opens on: none is made before.
     popover_->resize(MenuBarView::dropdownWidth(), 500);
 }
 

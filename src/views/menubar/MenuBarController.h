@@ -55,6 +55,7 @@ public:
 
     // The dropdown; null before setupMenuBar(). Closed with closePopover().
     QWidget* popover() const;
+    // Its content; null until it is first prepared (at the first opening).
     MenuBarView* popoverView() const;
     void closePopover();
     bool isPopoverShown() const;
