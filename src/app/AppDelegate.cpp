@@ -104,7 +104,8 @@ void AppDelegate::launchSteps() {
     if (platform_.crashReporter)
         platform_.crashReporter->start(platform_.defaults->standard().stringValue(kCrashReporterEndpointKey),
                                        /*captureFailedHTTPRequests=*/true, kCrashReporterTraceSampleRate);
-    CompositionRoot::createSharedObjects();
+    // A start is waited for until its icon shows: the icon comes before the rest is made.
+    CompositionRoot::createSharedObjects([this] { menuBar_->showStatusItem(); });
     AnalyticsManager& analytics = AnalyticsManager::shared();
     if (analytics.isEnabled()) analytics.track(QStringLiteral("app_launched"));
     WLOG(QStringLiteral("Application launching..."));

@@ -104,7 +104,8 @@ std::unique_ptr<Backend> chooseBackend(QString* reason, QString* error) {
             *error = QStringLiteral("WENDLOW_PLATFORM=x11: %1").arg(connectError);
             return nullptr;
         }
-        *reason = QStringLiteral("WENDLOW_PLATFORM=x11, %1").arg(describe(display, platform::x11::X11Desktop::probe()));
+        *reason = QStringLiteral("WENDLOW_PLATFORM=x11, %1")
+                      .arg(describe(display, platform::x11::X11Desktop::probe(desktop->connection())));
         return std::make_unique<X11Backend>(std::move(desktop));
     }
     const platform::x11::X11Desktop::Probe probe = platform::x11::X11Desktop::probe();

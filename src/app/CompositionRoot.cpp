@@ -42,15 +42,16 @@ namespace wendlow::app {
 
 SettingsManager& CompositionRoot::createSettingsStore() { return SettingsManager::shared(); }
 
-void CompositionRoot::createSharedObjects() {
+void CompositionRoot::createSharedObjects(const std::function<void()>& appearanceReady) {
     createSettingsStore();
+    AppearanceManager::shared();
+    // Standard widgets follow the app's light or dark appearance.
+    AppPalette::follow();
+    if (appearanceReady) appearanceReady();
     // The window layer reaches the side tray through its port; the tray is made on first use.
     WindowSideTray::install();
     // The core. Creating the analytics manager configures the analytics client.
     AnalyticsManager::shared();
-    AppearanceManager::shared();
-    // Standard widgets follow the app's light or dark appearance.
-    AppPalette::follow();
     SpaceTracker::shared();
     SpaceSwitcher::shared();
     // The update manager is not made here: creating it starts the updater, which is a

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace wendlow {
 class SettingsManager;
 }
@@ -15,8 +17,10 @@ public:
     // store, which may ask for a relaunch before anything else is started.
     static SettingsManager& createSettingsStore();
     // Every other shared object: the core, the features built on the settings store, the
-    // outside interfaces, then the window controllers.
-    static void createSharedObjects();
+    // outside interfaces, then the window controllers. `appearanceReady` runs as soon as the
+    // settings store and the app's light or dark appearance exist, before the rest is made:
+    // the status item needs no more, and the start shows it first.
+    static void createSharedObjects(const std::function<void()>& appearanceReady = {});
 };
 
 }  // namespace wendlow::app

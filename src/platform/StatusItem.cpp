@@ -124,6 +124,8 @@ void QtStatusItem::show() {
     sendIcon();
     // Qt docks the icon whenever a host appears, also one that starts later.
     tray_->show();
+    // The dock request leaves now rather than with whatever the start sends next.
+    QGuiApplication::sync();
 }
 
 void QtStatusItem::setContent(const StatusItemContent& content) {

@@ -45,6 +45,20 @@ TEST_F(CompositionRootTest, TilingMessagesShowAsToastPanels) {
     EXPECT_TRUE(toasts.toastWindows().isEmpty());
 }
 
+// The status item is shown from the callback: by then the store and the appearance exist,
+// and nothing else has been made yet.
+TEST_F(CompositionRootTest, TheAppearanceIsReadyBeforeTheRestIsMade) {
+    int calls = 0;
+    bool presenterThen = true;
+    app::CompositionRoot::createSharedObjects([&] {
+        ++calls;
+        presenterThen = ToastManager::shared().presenter() != nullptr;
+    });
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(presenterThen) << "the toasts' panels came before the callback";
+    EXPECT_TRUE(ToastManager::shared().presenter());
+}
+
 // The whole round on the simulated desktop: the grid opens with its toolbar and the tour
 // once, "Windows" opens the tray with a card per window, a number key places the card under
 // the pointer and "Finish · Esc" expands it into its cell of the whole work area.

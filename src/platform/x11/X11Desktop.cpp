@@ -12,14 +12,19 @@ X11Desktop::Probe X11Desktop::probe(const QString& displayName) {
     Probe result;
     std::unique_ptr<X11Connection> x = X11Connection::open(displayName, &result.error);
     if (!x) return result;
+    return probe(*x);
+}
+
+X11Desktop::Probe X11Desktop::probe(X11Connection& x) {
+    Probe result;
     result.reachable = true;
-    xcb_ewmh_connection_t* e = x->ewmh();
-    const QList<quint32> supported = x->cardinals(x->root(), e->_NET_SUPPORTED, XCB_ATOM_ATOM);
+    xcb_ewmh_connection_t* e = x.ewmh();
+    const QList<quint32> supported = x.cardinals(x.root(), e->_NET_SUPPORTED, XCB_ATOM_ATOM);
     result.ewmhDesktops =
         supported.contains(e->_NET_NUMBER_OF_DESKTOPS) && supported.contains(e->_NET_CURRENT_DESKTOP);
-    const QList<quint32> check = x->cardinals(x->root(), e->_NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW);
+    const QList<quint32> check = x.cardinals(x.root(), e->_NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW);
     if (!check.isEmpty())
-        result.windowManager = QString::fromUtf8(x->bytes(check.first(), e->_NET_WM_NAME, e->UTF8_STRING));
+        result.windowManager = QString::fromUtf8(x.bytes(check.first(), e->_NET_WM_NAME, e->UTF8_STRING));
     return result;
 }
 

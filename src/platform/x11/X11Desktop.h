@@ -44,6 +44,8 @@ public:
         QString error;
     };
     static Probe probe(const QString& displayName = QString());
+    // The same, asked on a connection already open (the desktop's own: no second connection).
+    static Probe probe(X11Connection& connection);
 
     // Connects to `displayName` (empty: $DISPLAY). Null with `*error` set when no connection.
     static std::unique_ptr<X11Desktop> open(UserFolders folders, const QString& displayName, QString* error);

@@ -70,7 +70,7 @@ MenuBarController::~MenuBarController() {
 // ---------------------------------------------------------------------------------------
 // Setting up
 
-void MenuBarController::setupMenuBar() {
+void MenuBarController::showStatusItem() {
     if (hasStatusItem_) return;
     hasStatusItem_ = true;
     if (platform::StatusItem* item = platform_.statusItem) {
@@ -78,6 +78,11 @@ void MenuBarController::setupMenuBar() {
         connect(item, &platform::StatusItem::clicked, this, [this](Qt::MouseButton button) { togglePopover(button); });
         item->show();
     }
+}
+
+void MenuBarController::setupMenuBar() {
+    if (popover_) return;
+    showStatusItem();
     if (platform_.capabilities) {
         connect(platform_.capabilities, &platform::Capabilities::changed, this, &MenuBarController::logTrayAvailability);
         logTrayAvailability();
@@ -90,9 +95,7 @@ void MenuBarController::setupMenuBar() {
     });
     if (platform_.focus)
         connect(platform_.focus, &platform::Focus::appActiveChanged, this, &MenuBarController::appActiveChanged);
-    const std::optional<platform::ScreenInfo> main = screenUnderMouse(platform_);
-    const double height = main ? main->visibleFrame.height() - 200 : 600;
-    popover_->setContent(makePopoverContent(std::nullopt, height));
+    // Its content is made at each opening, for the screen it opens on: none is made before.
     popover_->resize(MenuBarView::dropdownWidth(), 500);
 }
 

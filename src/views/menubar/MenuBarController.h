@@ -33,7 +33,10 @@ public:
     explicit MenuBarController(platform::Platform& platform, QObject* parent = nullptr);
     ~MenuBarController() override;
 
-    // Creates the status item and the dropdown; once.
+    // Shows the status item, drawn from the current values; once. The start calls it as soon
+    // as what the item is drawn from exists, before anything else is made.
+    void showStatusItem();
+    // Shows the status item (when not yet shown) and creates the dropdown; once.
     virtual void setupMenuBar();
     // Redraws the status item from the current values; harmless to repeat.
     virtual void updateStatusItem();
@@ -52,6 +55,7 @@ public:
 
     // The dropdown; null before setupMenuBar(). Closed with closePopover().
     QWidget* popover() const;
+    // Its content; null until it is first prepared (at the first opening).
     MenuBarView* popoverView() const;
     void closePopover();
     bool isPopoverShown() const;

@@ -39,6 +39,18 @@ protected:
     int wmctrl(const QStringList& args) { return session_->run("wmctrl", args); }
 };
 
+// Asked on the desktop's own connection, the probe says what one of its own connection says.
+TEST_F(X11DesktopTest, TheProbeOnTheDesktopsConnectionAgreesWithItsOwn) {
+    const platform::x11::X11Desktop::Probe own = platform::x11::X11Desktop::probe(session_->display());
+    const platform::x11::X11Desktop::Probe shared = platform::x11::X11Desktop::probe(desktop_->connection());
+    ASSERT_TRUE(own.reachable) << qPrintable(own.error);
+    EXPECT_TRUE(shared.reachable);
+    EXPECT_TRUE(shared.ewmhDesktops);
+    EXPECT_EQ(shared.ewmhDesktops, own.ewmhDesktops);
+    EXPECT_FALSE(shared.windowManager.isEmpty());
+    EXPECT_EQ(shared.windowManager, own.windowManager);
+}
+
 TEST_F(X11DesktopTest, ReportsTheDesktopsAsSpacesOfOneDisplayWithStableIdentities) {
     const QVariantMap d = display();
     const QVariantList spaces = d.value("Spaces").toList();

@@ -47,6 +47,28 @@ TEST_F(MenuBarControllerTest, SetupCreatesThePopoverOnce) {
     EXPECT_EQ(menuBar.popoverScreenUUID(), "9C1E5F7A-3B2D-4E6F-8A9B-0C1D2E3F4A5B");
 }
 
+// The start shows the item first and makes the dropdown later: the item is drawn once, and
+// the dropdown's content is made when it opens.
+TEST_F(MenuBarControllerTest, TheItemShowsBeforeTheDropdownIsMade) {
+    FakeMenuBarController menuBar(env().platform());
+    menuBar.showStatusItem();
+    EXPECT_TRUE(item().isShown());
+    EXPECT_TRUE(menuBar.hasStatusItem());
+    EXPECT_EQ(menuBar.popover(), nullptr);
+    EXPECT_EQ(redraws(menuBar), 1);
+
+    menuBar.showStatusItem();
+    menuBar.setupMenuBar();
+    EXPECT_NE(menuBar.popover(), nullptr);
+    EXPECT_TRUE(item().isShown());
+    EXPECT_EQ(redraws(menuBar), 1) << "neither the second call nor the setup draws it again";
+    EXPECT_EQ(menuBar.popoverView(), nullptr) << "its content waits for the first opening";
+
+    item().click();
+    EXPECT_TRUE(menuBar.isPopoverShown());
+    EXPECT_NE(menuBar.popoverView(), nullptr);
+}
+
 TEST_F(MenuBarControllerTest, ThePulseEndsWithItsCycle) {
     FakeMenuBarController menuBar(env().platform());
     menuBar.setupMenuBar();

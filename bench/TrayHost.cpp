@@ -1,0 +1,117 @@
+// A minimal system tray for the benchmark scripts: it owns the X tray selection
+// (_NET_SYSTEM_TRAY_S<screen>), announces itself on the root window as a tray does, and docks
+// every icon that asks (reparented into a panel of its own, told it is embedded, mapped), so an
+// app's tray icon is drawn and kept as on a desktop with a panel. For each dock request it
+// prints a line "dock WINDOW NANOSECONDS" (the wall clock, CLOCK_REALTIME, when the request
+// came) to standard output, so a script can time a start from its own clock. It runs until it
+// is ended.
+//
+//   wendlow_bench_tray_host        (DISPLAY names the display)
+//
+// Exit status 1 when the display cannot be opened or another tray owns the selection.
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kRequestDock = 0;
+constexpr uint32_t kXembedEmbeddedNotify = 0;
+constexpr uint16_t kIconSide = 24;
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(r);
+    return a;
+}
+
+long long wallClockNs() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return (long long)now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
+
+void sendClientMessage(xcb_connection_t* c, xcb_window_t to, xcb_window_t about, xcb_atom_t type,
+                       const uint32_t (&data)[5], uint32_t mask) {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = about;
+    m.type = type;
+    std::memcpy(m.data.data32, data, sizeof data);
+    xcb_send_event(c, 0, to, mask, reinterpret_cast<const char*>(&m));
+}
+
+}  // namespace
+
+int main() {
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "tray host: cannot open the display\n");
+        return 1;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&it);
+    xcb_screen_t* screen = it.data;
+
+    const std::string selectionName = "_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber);
+    const xcb_atom_t selection = internAtom(c, selectionName.c_str());
+    const xcb_atom_t manager = internAtom(c, "MANAGER");
+    const xcb_atom_t opcode = internAtom(c, "_NET_SYSTEM_TRAY_OPCODE");
+    const xcb_atom_t orientation = internAtom(c, "_NET_SYSTEM_TRAY_ORIENTATION");
+    const xcb_atom_t visual = internAtom(c, "_NET_SYSTEM_TRAY_VISUAL");
+    const xcb_atom_t xembed = internAtom(c, "_XEMBED");
+
+    // The panel the icons sit in: a strip at the top left, above nothing the benchmarks watch.
+    const xcb_window_t panel = xcb_generate_id(c);
+    const uint32_t panelValues[] = {screen->black_pixel, 1u, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, panel, screen->root, 0, 0, kIconSide * 8, kIconSide, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, panelValues);
+    const uint32_t horizontal = 0;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, orientation, XCB_ATOM_CARDINAL, 32, 1, &horizontal);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, visual, XCB_ATOM_VISUALID, 32, 1, &screen->root_visual);
+    xcb_map_window(c, panel);
+
+    xcb_set_selection_owner(c, panel, selection, XCB_CURRENT_TIME);
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    const bool owned = owner && owner->owner == panel;
+    free(owner);
+    if (!owned) {
+        std::fprintf(stderr, "tray host: another tray owns %s\n", selectionName.c_str());
+        return 1;
+    }
+    // Icons already waiting for a tray dock when it announces itself.
+    sendClientMessage(c, screen->root, screen->root, manager, {XCB_CURRENT_TIME, selection, panel, 0, 0},
+                      XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    xcb_flush(c);
+
+    int docked = 0;
+    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            const auto* m = reinterpret_cast<xcb_client_message_event_t*>(event);
+            if (m->type == opcode && m->format == 32 && m->data.data32[1] == kRequestDock) {
+                const long long at = wallClockNs();
+                const xcb_window_t icon = m->data.data32[2];
+                std::printf("dock %u %lld\n", icon, at);
+                std::fflush(stdout);
+                xcb_reparent_window(c, icon, panel, int16_t(kIconSide * (docked++ % 8)), 0);
+                const uint32_t size[] = {kIconSide, kIconSide};
+                xcb_configure_window(c, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+                sendClientMessage(c, icon, icon, xembed, {XCB_CURRENT_TIME, kXembedEmbeddedNotify, 0, panel, 0}, 0);
+                xcb_map_window(c, icon);
+                xcb_flush(c);
+            }
+        }
+        free(event);
+    }
+    return 0;
+}
