@@ -8,7 +8,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 namespace wendlow {
@@ -28,6 +30,13 @@ namespace wendlow {
 //
 // An Async does nothing until it is awaited or started; it is awaited or started once. The
 // awaiting coroutine (or the callback) continues on whichever queue the Async finished on.
+//
+// Work started by an object goes through its AsyncScope (`work.start(scope_, done)`): what
+// has not finished when the object goes is ended with it, since the event it awaits (a timer
+// of a queue that is gone, an answer never given) may never come. Ending destroys the
+// started coroutine and, through the Asyncs it awaits, every coroutine below it; the
+// callback is not called. Awaiters hand out their resumption through `ResumeGuard`, so a
+// late timer or answer for an ended coroutine does nothing.
 
 // Asks running work to stop; the work checks it where it can stop cleanly. Copies share one flag.
 class CancelToken {
@@ -43,12 +52,75 @@ private:
 template <typename T = void>
 class Async;
 
+// The started work of one owner that has not finished yet.
+class AsyncScope {
+public:
+    AsyncScope() = default;
+    AsyncScope(const AsyncScope&) = delete;
+    AsyncScope& operator=(const AsyncScope&) = delete;
+    ~AsyncScope() { endAll(); }
+
+    // Ends every unfinished piece of work at once, without calling its callback.
+    void endAll() {
+        while (true) {
+            std::unordered_set<void*> ending;
+            {
+                std::lock_guard lock(mutex_);
+                ending.swap(pending_);
+            }
+            if (ending.empty()) return;
+            for (void* frame : ending) std::coroutine_handle<>::from_address(frame).destroy();
+        }
+    }
+    std::size_t pendingCount() const {
+        std::lock_guard lock(mutex_);
+        return pending_.size();
+    }
+
+private:
+    friend struct AsyncScopeAccess;
+
+    void add(std::coroutine_handle<> h) {
+        std::lock_guard lock(mutex_);
+        pending_.insert(h.address());
+    }
+    void remove(std::coroutine_handle<> h) {
+        std::lock_guard lock(mutex_);
+        pending_.erase(h.address());
+    }
+
+    mutable std::mutex mutex_;
+    std::unordered_set<void*> pending_;
+};
+
+// Hands out the resumption of a suspended coroutine to a timer, a queue or a callback. The
+// guard lives in the awaiter, in the coroutine's frame: once the frame is destroyed, every
+// copy of the resumption does nothing.
+class ResumeGuard {
+public:
+    std::function<void()> resumer(std::coroutine_handle<> h) {
+        alive_ = std::make_shared<char>();
+        return [h, alive = std::weak_ptr<char>(alive_)] {
+            if (const std::shared_ptr<char> frame = alive.lock()) h.resume();
+        };
+    }
+
+private:
+    std::shared_ptr<char> alive_;
+};
+
+struct AsyncScopeAccess {
+    static void add(AsyncScope& s, std::coroutine_handle<> h) { s.add(h); }
+    static void remove(AsyncScope& s, std::coroutine_handle<> h) { s.remove(h); }
+};
+
 namespace async_detail {
 
 template <typename T>
 struct PromiseBase {
     std::coroutine_handle<> continuation;
     bool detached = false;
+    AsyncScope* scope = nullptr;
     void unhandled_exception() noexcept { std::terminate(); }
     std::suspend_always initial_suspend() noexcept { return {}; }
 };
@@ -62,7 +134,9 @@ struct Promise : PromiseBase<T> {
     void finishDetached() {
         auto cb = std::move(callback);
         T v = std::move(*value);
-        std::coroutine_handle<Promise>::from_promise(*this).destroy();
+        auto h = std::coroutine_handle<Promise>::from_promise(*this);
+        if (this->scope) AsyncScopeAccess::remove(*this->scope, h);
+        h.destroy();
         if (cb) cb(std::move(v));
     }
     auto final_suspend() noexcept;
@@ -75,7 +149,9 @@ struct Promise<void> : PromiseBase<void> {
     void return_void() {}
     void finishDetached() {
         auto cb = std::move(callback);
-        std::coroutine_handle<Promise>::from_promise(*this).destroy();
+        auto h = std::coroutine_handle<Promise>::from_promise(*this);
+        if (this->scope) AsyncScopeAccess::remove(*this->scope, h);
+        h.destroy();
         if (cb) cb();
     }
     auto final_suspend() noexcept;
@@ -141,6 +217,16 @@ public:
     void start() && {
         std::move(*this).start(std::function<std::conditional_t<std::is_void_v<T>, void(), void(T)>>());
     }
+    // The same, owned by `owner`: ended unfinished when the owner goes.
+    template <typename F>
+    void start(AsyncScope& owner, F&& done) && {
+        h_.promise().scope = &owner;
+        AsyncScopeAccess::add(owner, h_);
+        std::move(*this).start(std::forward<F>(done));
+    }
+    void start(AsyncScope& owner) && {
+        std::move(*this).start(owner, std::function<std::conditional_t<std::is_void_v<T>, void(), void(T)>>());
+    }
 
 private:
     Handle h_;
@@ -161,8 +247,9 @@ inline Async<void> Promise<void>::get_return_object() noexcept {
 inline auto resumeOn(platform::Scheduler& queue) {
     struct Awaiter {
         platform::Scheduler& queue;
+        ResumeGuard guard{};
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h) { queue.post([h] { h.resume(); }); }
+        void await_suspend(std::coroutine_handle<> h) { queue.post(guard.resumer(h)); }
         void await_resume() const noexcept {}
     };
     return Awaiter{queue};
@@ -173,8 +260,9 @@ inline auto pause(platform::Scheduler& queue, std::chrono::milliseconds delay) {
     struct Awaiter {
         platform::Scheduler& queue;
         std::chrono::milliseconds delay;
+        ResumeGuard guard{};
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h) { queue.after(delay, [h] { h.resume(); }); }
+        void await_suspend(std::coroutine_handle<> h) { queue.after(delay, guard.resumer(h)); }
         void await_resume() const noexcept {}
     };
     return Awaiter{queue, delay};

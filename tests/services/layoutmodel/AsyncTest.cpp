@@ -66,6 +66,73 @@ TEST(Async, UnstartedWorkIsDroppedWithoutRunning) {
     EXPECT_FALSE(ran);
 }
 
+// Counts the coroutine frames alive through a local of each.
+struct FrameCount {
+    explicit FrameCount(int& count) : count(count) { ++count; }
+    ~FrameCount() { --count; }
+    int& count;
+};
+
+Async<int> waitOnTimer(Scheduler& queue, int& frames) {
+    const FrameCount frame(frames);
+    co_await pause(queue, 50ms);
+    co_return 1;
+}
+
+Async<int> hopAndWait(Scheduler& queue, int& frames, bool& resumed) {
+    const FrameCount frame(frames);
+    co_await resumeOn(queue);
+    const int value = co_await waitOnTimer(queue, frames);
+    resumed = true;
+    co_return value;
+}
+
+TEST(Async, WorkAnOwnerStartedEndsWithTheOwner) {
+    const struct {
+        const char* what;
+        std::chrono::milliseconds before;  // how long the work runs before its owner goes (0: no turn)
+        bool queueGoesFirst;               // its awaited event then never comes
+        int framesBefore;
+    } cases[] = {
+        {"waiting for its queue's turn", 0ms, false, 1},
+        {"waiting on a timer of an inner coroutine", 10ms, false, 2},
+        {"its queue gone, the timer never fires", 10ms, true, 2},
+    };
+    for (const auto& c : cases) {
+        auto main = std::make_unique<wendlow::platform::sim::VirtualScheduler>();
+        std::unique_ptr<Scheduler> queue = main->makeSerialQueue("test");
+        int frames = 0;
+        bool resumed = false, calledBack = false;
+        auto owner = std::make_unique<wendlow::AsyncScope>();
+        hopAndWait(*queue, frames, resumed).start(*owner, [&](int) { calledBack = true; });
+        if (c.before > 0ms) main->advance(c.before);
+        EXPECT_EQ(frames, c.framesBefore) << c.what;
+        EXPECT_EQ(owner->pendingCount(), 1u) << c.what;
+        if (c.queueGoesFirst) {
+            queue.reset();
+            main.reset();
+        }
+        owner.reset();
+        EXPECT_EQ(frames, 0) << c.what << ": every frame is freed";
+        if (main) main->advance(1s);  // the late turn and timer find nothing to resume
+        EXPECT_FALSE(resumed) << c.what;
+        EXPECT_FALSE(calledBack) << c.what;
+    }
+
+    // Work that finishes leaves its owner and calls back as before.
+    wendlow::platform::sim::VirtualScheduler main;
+    auto queue = main.makeSerialQueue("test");
+    wendlow::AsyncScope owner;
+    int frames = 0;
+    bool resumed = false;
+    std::optional<int> value;
+    hopAndWait(*queue, frames, resumed).start(owner, [&](int v) { value = v; });
+    main.advance(50ms);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(owner.pendingCount(), 0u);
+}
+
 TEST(Async, RealSerialQueueRunsOnAThreadOfItsOwn) {
     wendlow::platform::QtScheduler main;
     auto queue = main.makeSerialQueue("test");
