@@ -346,7 +346,8 @@ void NotesSectionContent::rebuildLibrary() {
         auto* fresh = new SettingsSegmentedControl(labels, static_cast<int>(filter_));
         connect(fresh, &SettingsSegmentedControl::selectedIndexChanged, this,
                 [this](int index) { setFilter(static_cast<NotesLibrary::Filter>(index)); });
-        segments_->parentWidget()->layout()->replaceWidget(segments_, fresh);
+        // The layout hands back the old widget's item, which is ours to free.
+        delete segments_->parentWidget()->layout()->replaceWidget(segments_, fresh);
         segments_->deleteLater();
         segments_ = fresh;
     }
