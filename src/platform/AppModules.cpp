@@ -1,6 +1,9 @@
 #include "platform/AppModules.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -16,7 +19,7 @@ namespace {
 // Opens `module` (dlopen counts each open, so every opening needs its own close) and finds
 // `symbol` in it; on failure the handle is closed again and `why` says what went wrong.
 std::pair<void*, void*> openModule(const QString& module, const char* symbol, QString& why) {
-    void* handle = dlopen(QFile::encodeName(module).constData(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(QFile::encodeName(AppModules::path(module)).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         why = QString::fromLocal8Bit(dlerror());
         return {};
@@ -43,6 +46,24 @@ void logOnce(const QString& key, const char* unavailable, const QString& why) {
 
 ModuleUse::~ModuleUse() {
     if (handle_) dlclose(handle_);
+}
+
+QString AppModules::path(const QString& module) {
+    if (module.contains(QLatin1Char('/'))) return module;
+    // Without an application object its folder comes from the kernel's link to the program.
+    const QString programDir = QCoreApplication::instance()
+                                   ? QCoreApplication::applicationDirPath()
+                                   : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    QStringList folders;
+    if (!programDir.isEmpty()) {
+        folders << QDir(programDir).filePath(QStringLiteral(WENDLOW_INSTALLED_MODULE_DIR)) << programDir;
+    }
+    folders << QStringLiteral(WENDLOW_BUILD_MODULE_DIR);
+    for (const QString& folder : std::as_const(folders)) {
+        const QFileInfo candidate(QDir(folder).filePath(module));
+        if (candidate.isFile()) return candidate.absoluteFilePath();
+    }
+    return module;
 }
 
 void* AppModules::entryPoint(const QString& module, const char* symbol, const char* unavailable, QString* error) {

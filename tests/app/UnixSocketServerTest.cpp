@@ -168,6 +168,19 @@ private:
 };
 
 TEST_F(UnixSocketServerTest, OutOfDescriptorsAnIdlePeerMakesRoomElseAcceptingPauses) {
+    // UndefinedBehaviorSanitizer's type check opens a pipe the first time it meets a kind of
+    // call, which it cannot while the table is full: one connection dismissed and freed first
+    // lets it meet them in time.
+    {
+        RawPeer early(path());
+        ASSERT_TRUE(pumpUntil([&] { return server_.connectionCount() == 1; }));
+        clock_.advance(UnixSocketServer::kIdleTimeout);
+        ASSERT_TRUE(pumpUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return server_.connectionCount() == 0 && !accepted_.front();
+        }));
+        accepted_.clear();
+    }
     RawPeer idle(path());
     ASSERT_TRUE(pumpUntil([&] { return server_.connectionCount() == 1; }));
     RawPeer next(path());

@@ -121,7 +121,7 @@ void WindowSideTray::begin() {
     screenFrame_ = screen->frame;
     task_ = CancelToken();
     emit stateChanged();
-    capture(*screen, session_, screen->visibleFrame, task_).start([] {});
+    capture(*screen, session_, screen->visibleFrame, task_).start(work_, [] {});
 }
 
 Async<void> WindowSideTray::capture(platform::ScreenInfo screen, QUuid session, QRectF area, CancelToken cancel) {
@@ -246,7 +246,7 @@ void WindowSideTray::finish(bool expand) {
     setActive(false);
     if (expand && !placements.isEmpty()) {
         restoring_ = true;
-        runFinish(pending, placements).start([] {});
+        runFinish(pending, placements).start(work_, [] {});
     }
     WLOG(QStringLiteral("[WindowSideTray] finished expand=%1 selected=%2")
              .arg(QLatin1String(boolText(expand)))
@@ -277,7 +277,7 @@ void WindowSideTray::recoverFromJournal() {
     }
     if (entries.isEmpty() || !accessibilityTrusted()) return;
     restoring_ = true;
-    restoreJournalWindows(entries).start([] {});
+    restoreJournalWindows(entries).start(work_, [] {});
 }
 
 Async<void> WindowSideTray::restoreJournalWindows(QVariantList entries) {

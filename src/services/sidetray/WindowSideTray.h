@@ -139,17 +139,18 @@ private:
     // A placement under way: finishing waits for it.
     struct Run {
         bool done = false;
-        std::vector<std::coroutine_handle<>> waiters;
+        std::vector<std::function<void()>> waiters;
         void complete() {
             done = true;
             auto w = std::move(waiters);
-            for (auto h : w) h.resume();
+            for (auto& resume : w) resume();
         }
         auto wait() {
             struct Awaiter {
                 Run& run;
+                ResumeGuard guard{};
                 bool await_ready() const noexcept { return run.done; }
-                void await_suspend(std::coroutine_handle<> h) { run.waiters.push_back(h); }
+                void await_suspend(std::coroutine_handle<> h) { run.waiters.push_back(guard.resumer(h)); }
                 void await_resume() const noexcept {}
             };
             return Awaiter{*this};
@@ -202,6 +203,8 @@ private:
     WindowSideTraySurfaces* surfaces_ = nullptr;
     std::unique_ptr<platform::Scheduler> captureQueue_;
     std::unique_ptr<platform::Scheduler> blurQueue_;
+    // Started work not yet finished; declared last so it ends before the state it uses goes.
+    AsyncScope work_;
 };
 
 }  // namespace wendlow

@@ -58,7 +58,7 @@ void WindowSideTray::place(quint32 windowID, const platform::ScreenInfo& screen,
     auto run = std::make_shared<Run>();
     placementTask_ = run;
     emit stateChanged();
-    runPlacement(run, session_, record, frame, *display, fraction, earlier, wasSharp).start([] {});
+    runPlacement(run, session_, record, frame, *display, fraction, earlier, wasSharp).start(work_, [] {});
 }
 
 Async<void> WindowSideTray::runPlacement(std::shared_ptr<Run> run, QUuid session, TileWindow record, QRectF frame,
@@ -118,7 +118,7 @@ void WindowSideTray::closeWindow(quint32 windowID, std::function<void()> complet
     }
     closing_.insert(windowID);
     hideHoverPreview(windowID);
-    runClose(session_, records_.value(windowID), std::move(completion)).start([] {});
+    runClose(session_, records_.value(windowID), std::move(completion)).start(work_, [] {});
 }
 
 Async<void> WindowSideTray::runClose(QUuid session, TileWindow record, std::function<void()> completion) {

@@ -123,7 +123,7 @@ void CellPickController::loadRows(const platform::ScreenInfo& screen, CellPickMo
     std::weak_ptr<CellPickModel> weakModel = model_;
     QPointer<CellPickController> self(this);
     Q_UNUSED(model);
-    WindowTilingManager::shared().engine().visibleWindows().start([self, token, weakModel, work](QList<TileWindow> windows) {
+    WindowTilingManager::shared().engine().visibleWindows().start(work_, [self, token, weakModel, work](QList<TileWindow> windows) {
         if (!self) return;
         self->platform_.scheduler->post([self, token, weakModel, work, windows] {
             const std::shared_ptr<CellPickModel> m = weakModel.lock();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "services/layoutmodel/Async.h"
 #include "services/windowlayout/CellPickFactory.h"
 #include "services/windowlayout/CellPickModel.h"
 
@@ -88,6 +89,8 @@ private:
     platform::GlobalInputMonitor::SubscriptionId monitor_ = 0;
     QHash<QString, std::shared_ptr<CellPickLauncherSurface>> launchers_;
     std::optional<qint64> openCell_;
+    // Started work not yet finished; declared last so it ends before the state it uses goes.
+    AsyncScope work_;
 };
 
 }  // namespace wendlow

@@ -41,13 +41,14 @@ public:
             platform::Scheduler& queue;
             std::chrono::milliseconds delay;
             QObject* context;
+            ResumeGuard guard{};
             bool await_ready() const noexcept { return task.isCancelled(); }
             void await_suspend(std::coroutine_handle<> h) {
                 auto resumed = std::make_shared<bool>(false);
-                auto resume = [h, resumed] {
+                auto resume = [once = guard.resumer(h), resumed] {
                     if (*resumed) return;
                     *resumed = true;
-                    h.resume();
+                    once();
                 };
                 const platform::Scheduler::TimerId id = queue.after(delay, [&t = task, resume] {
                     t.wake_ = {};
@@ -96,9 +97,10 @@ public:
     auto wait() {
         struct Awaiter {
             DragResolution& r;
+            ResumeGuard guard{};
             bool await_ready() const noexcept { return r.done_; }
             void await_suspend(std::coroutine_handle<> h) {
-                r.waiters_.push_back([h](const std::optional<TileWindow>&) { h.resume(); });
+                r.waiters_.push_back([resume = guard.resumer(h)](const std::optional<TileWindow>&) { resume(); });
             }
             std::optional<TileWindow> await_resume() const { return r.result_; }
         };

@@ -105,6 +105,8 @@ private:
     ArrangeOperation arrangeOperation_;
     std::optional<GridArrangementCycle> gridArrangementCycle_;
     std::optional<GridRotationState> gridRotationState_;
+    // Started work not yet finished; declared last so it ends before the state it uses goes.
+    AsyncScope work_;
 };
 
 }  // namespace wendlow

@@ -46,7 +46,7 @@ void WindowArrangeRequests::arrange(const WindowGridLayout& layout, const std::o
             arrangeOperation_(request, std::move(done));
             return;
         }
-        arrangeWindows(request).start(std::move(done));
+        arrangeWindows(request).start(work_, std::move(done));
     });
 }
 

@@ -28,9 +28,10 @@ constexpr double kSkippedLifetime = 8;
 struct Launch {
     platform::Workspace& workspace;
     QString path;
+    ResumeGuard guard{};
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h) {
-        workspace.launchApplication(path, [h](bool, const QString&) { h.resume(); });
+        workspace.launchApplication(path, [resume = guard.resumer(h)](bool, const QString&) { resume(); });
     }
     void await_resume() const noexcept {}
 };

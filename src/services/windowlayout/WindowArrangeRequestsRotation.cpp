@@ -26,7 +26,7 @@ void WindowArrangeRequests::rotateGridWindows() {
         return;
     }
     const GridRotationState state = *gridRotationState_;
-    manager_.runWindowCommand([this, state](std::function<void()> done) { rotateArrangedWindows(state).start(std::move(done)); });
+    manager_.runWindowCommand([this, state](std::function<void()> done) { rotateArrangedWindows(state).start(work_, std::move(done)); });
 }
 
 QList<int> WindowArrangeRequests::rotationOrder(const QList<QRectF>& cells) {

@@ -84,7 +84,7 @@ void WindowAutoPlacer::observe(const platform::RunningApp& app, const QList<plat
 
 void WindowAutoPlacer::schedulePlacement(const platform::WindowHandle& element, qint64 pid, bool launching) {
     if (!placementOn() || (platform_.workspace && pid == platform_.workspace->ownPid())) return;
-    place(element, pid, launching).start([] {});
+    place(element, pid, launching).start(work_, [] {});
 }
 
 bool WindowAutoPlacer::isWindowOnScreen(quint32 id) const {

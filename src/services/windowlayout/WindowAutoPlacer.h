@@ -72,6 +72,8 @@ private:
     QSet<qint64> observed_;
     QList<quint32> handled_;
     QHash<quint32, Claim> claims_;
+    // Started work not yet finished; declared last so it ends before the state it uses goes.
+    AsyncScope work_;
 };
 
 }  // namespace wendlow

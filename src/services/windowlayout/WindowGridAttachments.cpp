@@ -22,7 +22,7 @@ void WindowGridAttachments::requestGridAttachmentUpdate(const QList<QRectF>& cel
     gridUpdateRunning_ = true;
     const qint64 epoch = gridAttachmentEpoch_;
     platform_.scheduler->post([this, cells, follow, sync, epoch] {
-        runGridAttachmentUpdates(cells, follow, sync, epoch).start([] {});
+        runGridAttachmentUpdates(cells, follow, sync, epoch).start(work_, [] {});
     }, this);
 }
 

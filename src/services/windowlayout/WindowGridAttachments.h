@@ -64,6 +64,8 @@ private:
     qint64 gridAttachmentEpoch_ = 0;
     bool gridUpdateRunning_ = false;
     std::optional<GridUpdateRequest> gridUpdatePending_;
+    // Started work not yet finished; declared last so it ends before the state it uses goes.
+    AsyncScope work_;
 };
 
 }  // namespace wendlow

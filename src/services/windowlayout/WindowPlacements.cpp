@@ -229,7 +229,7 @@ void WindowPlacements::finishDrop(quint32 windowID, qint64 startedAtMs) {
 }
 
 void WindowPlacements::reconcileInterruptedPlacement(const TileWindow& window, const QRectF& target) {
-    manager_.engine().reconcileInterruptedPlacement(window, target).start([] {});
+    manager_.engine().reconcileInterruptedPlacement(window, target).start(work_, [] {});
 }
 
 }  // namespace wendlow

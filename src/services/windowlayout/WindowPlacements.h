@@ -103,6 +103,8 @@ private:
     QHash<quint32, OriginalFrame> originals_;
     QHash<quint32, PlacementIntent> intents_;
     std::optional<SnapCycle> cycle_;
+    // Started work not yet finished; declared last so it ends before the state it uses goes.
+    AsyncScope work_;
 };
 
 }  // namespace wendlow

@@ -164,7 +164,7 @@ void WindowSingleCommands::swapWindows(const QRectF& firstCell, const QRectF& se
         WindowTilingDragController::shared().showPlacementIndicator(QStringLiteral("Swapping\u2026"),
                                                                      firstCell.united(secondCell));
     platform_.scheduler->post([this, firstCell, secondCell, display] {
-        swapCellWindows(firstCell, secondCell, display).start([] {});
+        swapCellWindows(firstCell, secondCell, display).start(work_, [] {});
     }, &manager_);
 }
 

@@ -101,6 +101,8 @@ private:
     // The visible windows whose best display has exactly `display`'s work area.
     static QList<TileWindow> windowsOnDisplay(const QList<TileWindow>& windows, const LayoutDisplay& display,
                                               const QList<LayoutDisplay>& displays);
+    // Started work not yet finished; declared last so it ends before the state it uses goes.
+    AsyncScope work_;
 };
 
 }  // namespace wendlow

@@ -40,7 +40,7 @@ std::optional<WindowSingleCommands::CellChoice> WindowSingleCommands::sendToCell
 
 void WindowSingleCommands::sendFrontWindowToCell() {
     if (!manager_.tilingEnabled() || manager_.busy() || !manager_.canControlWindows()) return;
-    platform_.scheduler->post([this] { runSendToCell().start([] {}); }, &manager_);
+    platform_.scheduler->post([this] { runSendToCell().start(work_, [] {}); }, &manager_);
 }
 
 Async<void> WindowSingleCommands::runSendToCell() {

@@ -526,6 +526,8 @@ private:
     std::vector<std::unique_ptr<LiveGridEditorSurface>> liveEditors_;
 
     // --- end of the strip's and editor's private state ---
+    // Started work not yet finished; declared last so it ends before the state it uses goes.
+    AsyncScope work_;
 };
 
 }  // namespace wendlow

@@ -69,7 +69,7 @@ void WindowTilingDragController::finish(const QString& trigger) {
              .arg(text(pending != nullptr), TraceText::rect(target->frame)));
     auto task = std::make_shared<DragTask>();
     placementTask = task;
-    runPlacement(task, expected, label, dragged, pending, *target, layout, previousFrame).start([] {});
+    runPlacement(task, expected, label, dragged, pending, *target, layout, previousFrame).start(work_, [] {});
 }
 
 Async<void> WindowTilingDragController::runPlacement(std::shared_ptr<DragTask> task, qint64 expected, QString label,

@@ -32,7 +32,7 @@ void WindowTilingDragController::requestWindowResolution() {
     auto task = std::make_shared<DragResolution>();
     resolutionTask = task;
     QPointer<WindowTilingDragController> self(this);
-    WindowTilingManager::shared().engine().resolveDragWindow(id, pid).start(
+    WindowTilingManager::shared().engine().resolveDragWindow(id, pid).start(work_,
         [self, task, id, label, startedAt, expected](std::optional<TileWindow> found) {
             const std::int64_t now = self ? self->nowMs() : startedAt;
             WLOG(QStringLiteral("[WindowDragTrace] gesture=%1 lookup.reply id=%2 elapsedMs=%3 found=%4 cancelled=%5")

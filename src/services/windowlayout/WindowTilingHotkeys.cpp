@@ -106,11 +106,11 @@ void WindowTilingHotkeys::performHotkeyAction(const QString& actionID) {
         const int direction = actionID == Action::screenNextID || actionID == Action::screenSwapNextID ? 1 : -1;
         const bool swap = actionID == Action::screenSwapNextID || actionID == Action::screenSwapPreviousID;
         manager_.runWindowCommand([this, direction, swap](std::function<void()> done) {
-            manager_.moveWindowToOtherDisplay(direction, swap).start(std::move(done));
+            manager_.moveWindowToOtherDisplay(direction, swap).start(work_, std::move(done));
         });
     } else if (actionID == Action::undoID) {
         manager_.runWindowCommand(
-            [this](std::function<void()> done) { manager_.restoreOriginalFrame().start(std::move(done)); });
+            [this](std::function<void()> done) { manager_.restoreOriginalFrame().start(work_, std::move(done)); });
     } else if (actionID == Action::dragID) {
         manager_.setDragEnabled(!manager_.dragEnabled());
     } else if (actionID == Action::spaceDefaultsID) {
@@ -123,7 +123,7 @@ void WindowTilingHotkeys::performHotkeyAction(const QString& actionID) {
         // The workspace is the one at that number now; it is restored on a later turn.
         if (*number < 1 || *number > manager_.workspaces().size()) return;
         const SavedWindowWorkspace workspace = manager_.workspaces()[*number - 1];
-        platform_.scheduler->post([this, workspace] { manager_.restoreWorkspace(workspace).start([] {}); }, this);
+        platform_.scheduler->post([this, workspace] { manager_.restoreWorkspace(workspace).start(work_, [] {}); }, this);
     }
 }
 

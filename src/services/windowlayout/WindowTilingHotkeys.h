@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "services/layoutmodel/Async.h"
 #include "services/windowlayout/TilingHotkeyAction.h"
 
 #include <QObject>
@@ -56,6 +57,8 @@ private:
     // The chords the last registration found refused or doubled: registering again (at start
     // and on every suspension change) announces only what is new.
     QSet<QString> announcedChordProblems_;
+    // Started work not yet finished; declared last so it ends before the state it uses goes.
+    AsyncScope work_;
 };
 
 }  // namespace wendlow

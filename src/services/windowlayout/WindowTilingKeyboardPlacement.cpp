@@ -35,7 +35,7 @@ void WindowTilingDragController::moveFrontWindow(const QString& label, CellPick 
     if (placementTask) placementTask->cancel();
     auto task = std::make_shared<DragTask>();
     placementTask = task;
-    runKeyboardMove(task, generation, *layout, label, std::move(pick)).start([] {});
+    runKeyboardMove(task, generation, *layout, label, std::move(pick)).start(work_, [] {});
 }
 
 Async<void> WindowTilingDragController::runKeyboardMove(std::shared_ptr<DragTask> task, qint64 expected,
@@ -87,7 +87,7 @@ void WindowTilingDragController::placePicked(const TileWindow& window, int cell,
     auto task = std::make_shared<DragTask>();
     placementTask = task;
     showPlacementIndicator(QStringLiteral("Placing\u2026"), target);
-    runPickerPlacement(task, generation, window, target, *display, layout->cells[cell]).start([] {});
+    runPickerPlacement(task, generation, window, target, *display, layout->cells[cell]).start(work_, [] {});
 }
 
 Async<void> WindowTilingDragController::runPickerPlacement(std::shared_ptr<DragTask> task, qint64 expected,

@@ -74,7 +74,7 @@ void WindowTilingManager::displaysDidChange() {
     const platform::Capabilities* capabilities = platform_.capabilities;
     if (busy() || suspended_ || placements_->intents().isEmpty() || !capabilities || !capabilities->canMoveOtherWindows()) return;
     setBusy(true);
-    singleCommands_->reapplyPlacementIntents().start([] {});
+    singleCommands_->reapplyPlacementIntents().start(work_, [] {});
 }
 
 const QList<SavedWindowWorkspace>& WindowTilingManager::workspaces() const { return workspaces_->workspaces(); }

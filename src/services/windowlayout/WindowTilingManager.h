@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "services/layoutmodel/Async.h"
 #include "services/core/SpaceTracker.h"
 #include "services/windowlayout/WindowArrangeRequests.h"
 #include "services/windowlayout/WindowCommandGate.h"
@@ -338,6 +339,8 @@ private:
     std::unique_ptr<WindowArrangeRequests> arrangeRequests_;
     std::unique_ptr<WindowSingleCommands> singleCommands_;
     std::unique_ptr<WindowTilingWorkspaces> workspaces_;
+    // Started work not yet finished; declared last so it ends before the state it uses goes.
+    AsyncScope work_;
 };
 
 }  // namespace wendlow

@@ -124,7 +124,7 @@ void WindowTilingManager::snap(WindowTile tile, bool viaHotkey) {
     }
     setRepeatAction({WindowRepeatAction::Kind::position, rawValue(tile)});
     runWindowCommand([this, tile, viaHotkey](std::function<void()> done) {
-        snapTarget(tile, viaHotkey).start(std::move(done));
+        snapTarget(tile, viaHotkey).start(work_, std::move(done));
     });
 }
 

@@ -346,7 +346,8 @@ void NotesSectionContent::rebuildLibrary() {
         auto* fresh = new SettingsSegmentedControl(labels, static_cast<int>(filter_));
         connect(fresh, &SettingsSegmentedControl::selectedIndexChanged, this,
                 [this](int index) { setFilter(static_cast<NotesLibrary::Filter>(index)); });
-        segments_->parentWidget()->layout()->replaceWidget(segments_, fresh);
+        // The layout hands back the old widget's item, which is ours to free.
+        delete segments_->parentWidget()->layout()->replaceWidget(segments_, fresh);
         segments_->deleteLater();
         segments_ = fresh;
     }
@@ -374,12 +375,13 @@ void NotesSectionContent::rebuildLibrary() {
             listLayout_->addWidget(emptyState(QStringLiteral("trash"),
                                               search_.isEmpty() ? QStringLiteral("Trash is empty") : QStringLiteral("No matching notes")));
         source.count = int(shownTrash_.size());
-        source.heightClass = [this](int index, int) {
-            const TrashedItem& item = shownTrash_.at(index);
+        // The source reads the rows it was made for: the list may change before the next one comes.
+        source.heightClass = [this, shown = shownTrash_](int index, int) {
+            const TrashedItem& item = shown.at(index);
             if (expanded_.contains(item.id)) return openCard + index;
             return int(SpaceNotesManager::shared().formerSpace(item) ? trashWithFormerSpace : trashAlone);
         };
-        source.build = [this](int index) { return cardRow(trashCard(shownTrash_.at(index))); };
+        source.build = [this, shown = shownTrash_](int index) { return cardRow(trashCard(shown.at(index))); };
     } else {
         if (filter_ == NotesLibrary::Filter::unassigned)
             notice(QStringLiteral("These notes belonged to a Space that is no longer available. Assign a Space to recover them."),
@@ -395,12 +397,12 @@ void NotesSectionContent::rebuildLibrary() {
         QSet<qint64> spaces;
         for (const SpaceTracker::SpaceInfo& space : SpaceTracker::shared().allSpaces()) spaces.insert(space.id);
         source.count = int(shownNotes_.size());
-        source.heightClass = [this, spaces](int index, int) {
-            const SpaceNotesManager::LibraryNote& row = shownNotes_.at(index);
+        source.heightClass = [this, spaces, shown = shownNotes_](int index, int) {
+            const SpaceNotesManager::LibraryNote& row = shown.at(index);
             if (expanded_.contains(row.doc.id)) return openCard + index;
             return int(row.spaceID && spaces.contains(*row.spaceID) ? assignedNote : unassignedNote);
         };
-        source.build = [this](int index) { return cardRow(noteCard(shownNotes_.at(index))); };
+        source.build = [this, shown = shownNotes_](int index) { return cardRow(noteCard(shown.at(index))); };
     }
     list_->setVisible(listLayout_->count() > 0);
     cards_->setSource(std::move(source));

@@ -29,11 +29,14 @@ public:
 
 protected:
     bool event(QEvent* event) override {
+        const QEvent::Type type = event->type();
+        // The base deletes the window on a deferred delete; nothing of it may be read after that.
+        const QPointer<OnboardingWindow> alive(this);
         const bool handled = QWidget::event(event);
+        if (!alive) return handled;
         // The window manager's frame is known only once the window is mapped and framed.
-        if (!fitted_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-                         event->type() == QEvent::Show) &&
-            isVisible() && frameGeometry() != geometry() && controller_ && controller_->window() == this) {
+        if (!fitted_ && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) && isVisible() &&
+            frameGeometry() != geometry() && controller_ && controller_->window() == this) {
             fitted_ = true;
             controller_->frameKnown(this);
         }

@@ -528,7 +528,8 @@ void SettingsView::refreshAppearance() {
     QWidget* oldSidebar = sidebar_;
     sidebarItems_.clear();
     sidebar_ = buildSidebar();
-    static_cast<QHBoxLayout*>(layout())->replaceWidget(oldSidebar, sidebar_);
+    // The layout hands back the old sidebar's item, which is ours to free.
+    delete static_cast<QHBoxLayout*>(layout())->replaceWidget(oldSidebar, sidebar_);
     oldSidebar->deleteLater();
     setBackground(column_, AppColors::background());
     setBackground(column_->viewport(), AppColors::background());

@@ -26,10 +26,8 @@ LazyRowList::LazyRowList(QWidget* parent) : QWidget(parent) {
 }
 
 void LazyRowList::setSource(Source source) {
-    for (const auto& [index, row] : built_) {
-        const QString key = source_.key ? source_.key(index) : QString();
-        spare_.insert(key, row);
-    }
+    // The keys the rows were built under: the old source may already read the new content.
+    for (const auto& [index, row] : built_) spare_.insert(rowKeys_.value(row), row);
     built_.clear();
     source_ = std::move(source);
     offsets_.clear();
@@ -53,6 +51,7 @@ void LazyRowList::discardRows() {
 }
 
 void LazyRowList::release(QWidget* row) {
+    rowKeys_.remove(row);
     row->hide();
     row->deleteLater();
 }
@@ -61,8 +60,8 @@ QWidget* LazyRowList::ensureRow(int index) {
     if (index < 0 || index >= source_.count) return nullptr;
     if (const auto found = built_.find(index); found != built_.end()) return found->second;
     QWidget* row = nullptr;
+    const QString key = source_.key ? source_.key(index) : QString();
     if (!spare_.isEmpty() && source_.key) {
-        const QString key = source_.key(index);
         for (auto it = spare_.find(key); it != spare_.end() && it.key() == key; ++it) {
             if (!source_.stillShows || source_.stillShows(*it, index)) {
                 row = *it;
@@ -77,6 +76,7 @@ QWidget* LazyRowList::ensureRow(int index) {
         minimumWidth_ = std::max(minimumWidth_, row->minimumSizeHint().width());
     }
     built_.emplace(index, row);
+    rowKeys_.insert(row, key);
     return row;
 }
 

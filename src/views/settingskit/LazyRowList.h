@@ -72,6 +72,7 @@ private:
     Source source_;
     std::map<int, QWidget*> built_;
     QMultiHash<QString, QWidget*> spare_;
+    QHash<QWidget*, QString> rowKeys_;  // the key each built or spare row was built under
     struct HeightKey {
         int family, width, heightClass;
         bool operator==(const HeightKey&) const = default;

@@ -180,8 +180,10 @@ bool KeyView::event(QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            // The key may close the switcher and delete this view.
+            const QPointer<KeyView> alive(this);
             keyPressEvent(key);
-            if (key->isAccepted()) return true;
+            if (key->isAccepted() || !alive) return true;
             return QWidget::event(e);
         }
     }

@@ -231,7 +231,7 @@ void WindowLayoutEditorModel::fillFromScreen() {
     const platform::Workspace* workspace = platform::Platform::current().workspace;
     const QString own = workspace ? workspace->ownBundleIdentifier() : QString();
     QPointer<WindowLayoutEditorModel> self(this);
-    manager.engine().visibleWindows().start([self, own, work, cellFrames](QList<TileWindow> windows) {
+    manager.engine().visibleWindows().start(work_, [self, own, work, cellFrames](QList<TileWindow> windows) {
         if (!self) return;
         QList<WindowSnapshot> candidates;
         for (const TileWindow& window : windows) {

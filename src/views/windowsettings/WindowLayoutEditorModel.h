@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/core/SpaceTracker.h"
+#include "services/layoutmodel/Async.h"
 #include "services/layoutmodel/LayoutDisplay.h"
 #include "services/layoutmodel/LayoutInference.h"
 #include "services/layoutmodel/WindowGridLayout.h"
@@ -117,6 +118,8 @@ private:
     bool autofill_ = false;
     std::optional<QString> displayUUID_;
     std::optional<QList<WindowSnapshot>> snapshot_;
+    // Started work not yet finished; declared last so it ends before the state it uses goes.
+    AsyncScope work_;
 };
 
 }  // namespace wendlow

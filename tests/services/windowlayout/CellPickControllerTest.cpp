@@ -7,52 +7,67 @@
 namespace wendlow::test {
 namespace WENDLOW_UNIT {
 
-class FakePickPanel : public CellPickPanelSurface {
-public:
-    void open(const QRectF& f, CellPickModel* m, quint32) override {
-        frame = f;
-        model = m;
-        orderedIn = true;
-    }
-    void orderOut() override { orderedIn = false; }
-    QWindow* window() const override { return nullptr; }
+// What the controller did to a panel or launcher, kept by the factory after the controller
+// has freed the surface.
+struct PanelState {
     QRectF frame;
     CellPickModel* model = nullptr;
     bool orderedIn = false;
 };
 
-class FakeLauncher : public CellPickLauncherSurface {
-public:
-    QRectF frame() const override { return frame_; }
-    void setFrame(const QRectF& f) override {
-        frame_ = f;
-        ++moves;
-    }
-    void setAction(std::function<void()> a) override { action = std::move(a); }
-    bool isOrderedIn() const override { return orderedIn; }
-    void orderFront() override { orderedIn = true; }
-    void orderOut() override { orderedIn = false; }
-    QWindow* window() const override { return nullptr; }
+struct LauncherState {
+    QRectF frame() const { return frame_; }
     QRectF frame_;
     int moves = 0;
     std::function<void()> action;
     bool orderedIn = false;
 };
 
+class FakePickPanel : public CellPickPanelSurface {
+public:
+    explicit FakePickPanel(std::shared_ptr<PanelState> state) : state_(std::move(state)) {}
+    void open(const QRectF& f, CellPickModel* m, quint32) override {
+        state_->frame = f;
+        state_->model = m;
+        state_->orderedIn = true;
+    }
+    void orderOut() override { state_->orderedIn = false; }
+    QWindow* window() const override { return nullptr; }
+
+private:
+    std::shared_ptr<PanelState> state_;
+};
+
+class FakeLauncher : public CellPickLauncherSurface {
+public:
+    explicit FakeLauncher(std::shared_ptr<LauncherState> state) : state_(std::move(state)) {}
+    QRectF frame() const override { return state_->frame_; }
+    void setFrame(const QRectF& f) override {
+        state_->frame_ = f;
+        ++state_->moves;
+    }
+    void setAction(std::function<void()> a) override { state_->action = std::move(a); }
+    bool isOrderedIn() const override { return state_->orderedIn; }
+    void orderFront() override { state_->orderedIn = true; }
+    void orderOut() override { state_->orderedIn = false; }
+    QWindow* window() const override { return nullptr; }
+
+private:
+    std::shared_ptr<LauncherState> state_;
+};
+
 class FakePickFactory : public CellPickFactory {
 public:
     std::unique_ptr<CellPickPanelSurface> makePanel() override {
-        auto p = std::make_unique<FakePickPanel>();
-        panels.append(p.get());
-        return p;
+        panels.append(std::make_shared<PanelState>());
+        return std::make_unique<FakePickPanel>(panels.last());
     }
     std::unique_ptr<CellPickLauncherSurface> makeLauncher() override {
-        auto l = std::make_unique<FakeLauncher>();
-        launchers.append(l.get());
-        return l;
+        launchers.append(std::make_shared<LauncherState>());
+        return std::make_unique<FakeLauncher>(launchers.last());
     }
-    QList<FakePickPanel*> panels;
-    QList<FakeLauncher*> launchers;
+    QList<std::shared_ptr<PanelState>> panels;
+    QList<std::shared_ptr<LauncherState>> launchers;
 };
 
 class CellPickControllerTest : public ArrangeTest {
@@ -161,7 +176,7 @@ TEST_F(CellPickControllerTest, LaunchersAreKeptByKeyAndMovedOnlyWhenTheirBadgeMo
                             Circle{"0-1", 1, QRectF(900, 100, 30, 30), screen()}},
                            action);
     ASSERT_EQ(factory.launchers.size(), 2);
-    FakeLauncher* first = factory.launchers[0];
+    const std::shared_ptr<LauncherState> first = factory.launchers[0];
     EXPECT_EQ(first->frame(), QRectF(96, 96, 38, 38));
     EXPECT_TRUE(first->orderedIn);
     picker().showLaunchers({Circle{"0-0", 0, QRectF(100, 100, 30, 30), screen()},

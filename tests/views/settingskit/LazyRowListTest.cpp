@@ -124,6 +124,31 @@ TEST_F(LazyRowListTest, KeepsRowsThatStillShowTheirContentAcrossNewSources) {
     EXPECT_EQ(list->height(), 60);
 }
 
+TEST_F(LazyRowListTest, KeysOfBuiltRowsAreTheOnesTheyWereBuiltUnder) {
+    // The owner's keys read its content, which it replaces before it hands over the new rows.
+    QStringList names;
+    for (int i = 0; i < kRows; ++i) names.append(QStringLiteral("name %1").arg(i));
+    int staleReads = 0;
+    const auto keyed = [&](int count) {
+        LazyRowList::Source s = source();
+        s.count = count;
+        s.key = [&](int index) {
+            if (index >= names.size()) ++staleReads;
+            return names.value(index);
+        };
+        return s;
+    };
+    list->setSource(keyed(kRows));
+    settle();
+    const int before = builds;
+    names = {QStringLiteral("name 1")};  // the first row went, the second is now the first
+    list->setSource(keyed(1));
+    settle();
+    EXPECT_EQ(staleReads, 0);
+    EXPECT_EQ(builtIndexes(), (QList<int>{1})) << "the row of name 1 kept at its new place";
+    EXPECT_EQ(builds, before);
+}
+
 TEST_F(LazyRowListTest, TheRowHoldingTheFocusStaysWhenScrolledAway) {
     auto* row = list->row(1);
     row->setFocusPolicy(Qt::StrongFocus);
