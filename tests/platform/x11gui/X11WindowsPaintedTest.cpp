@@ -191,7 +191,9 @@ TEST_F(X11WindowsPaintedTest, AWindowMappedBeforeItsFrameIsPaintedOnceItCanBeSee
         Probe probe;
         probe.setGeometry(QRect(0, 0, 300, 200));
         xcb_reparent_window(other_->c(), idOf(probe), frame, 20, 20);
-        xcb_flush(other_->c());
+        // A round trip of the client that reparented: the window is in the frame before the app
+        // maps it, else the window manager would take the map and frame it itself.
+        free(xcb_get_input_focus_reply(other_->c(), xcb_get_input_focus(other_->c()), nullptr));
         settle();
 
         int paints = 0, seenPaints = 0;
