@@ -2,6 +2,8 @@
 
 #include "platform/AppModules.h"
 
+#include <dlfcn.h>
+
 namespace wendlow::platform::libav {
 
 namespace {
@@ -36,6 +38,9 @@ std::unique_ptr<ClipDecoder> ClipDecoder::load() {
     std::unique_ptr<ModuleUse> use =
         AppModules::hold(QStringLiteral("libwendlow_clip_decoder.so"), "wendlow_create_clip_decoder", "clips cannot be played");
     if (!use) return nullptr;
+    // pixman (pulled in by FFmpeg's SVG support) keeps a cache per thread that only it can
+    // free; unloaded with the module, each decoding thread's cache would be lost. It stays.
+    dlopen("libpixman-1.so.0", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     ClipDecoder* decoder = reinterpret_cast<CreateClipDecoder>(use->entry())();
     if (!decoder) return nullptr;
     return std::make_unique<HeldClipDecoder>(std::move(use), decoder);
