@@ -103,9 +103,12 @@ TEST_F(X11WindowControlTest, TheWindowListHoldsOnlyNormalWindowsOnTheCurrentDesk
 
     EXPECT_EQ(control().subrole(dialog->handle()), WindowSubrole::Dialog);
     EXPECT_EQ(control().isMinimized(iconic->handle()), true);
+    // Only this test's clients count: KWin lists small windows of its own on a busy machine.
+    const QList<qint64> ours{back->pid(), dialog->pid(), other->pid(), iconic->pid(), dock->pid(), front->pid()};
     QList<quint32> normal;
     for (const ServerWindow& s : control().serverWindowList())
-        if (s.layer == 0 && control().subrole(WindowHandle{s.pid, s.number}) == WindowSubrole::Standard)
+        if (ours.contains(s.pid) && s.layer == 0 &&
+            control().subrole(WindowHandle{s.pid, s.number}) == WindowSubrole::Standard)
             normal.append(s.number);
     EXPECT_EQ(normal, (QList<quint32>{front->window(), back->window()}));
     // Hidden and other desktops' windows still exist.
