@@ -40,7 +40,8 @@ std::unique_ptr<ClipDecoder> ClipDecoder::load() {
     if (!use) return nullptr;
     // pixman (pulled in by FFmpeg's SVG support) keeps a cache per thread that only it can
     // free; unloaded with the module, each decoding thread's cache would be lost. It stays.
-    dlopen("libpixman-1.so.0", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    static const bool pixmanKept [[maybe_unused]] =
+        dlopen("libpixman-1.so.0", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
     ClipDecoder* decoder = reinterpret_cast<CreateClipDecoder>(use->entry())();
     if (!decoder) return nullptr;
     return std::make_unique<HeldClipDecoder>(std::move(use), decoder);

@@ -59,8 +59,6 @@ bool X11SurfaceHints::selectVisibility(xcb_connection_t* c, xcb_window_t w) {
 void X11SurfaceHints::watchVisibility(xcb_connection_t* c, QWindow* window) {
     const xcb_window_t w = xcb_window_t(window->winId());
     if (visibilityWatched_.value(w) == window) return;
-    // Windows closed since are dropped here, so the table holds only live ones.
-    visibilityWatched_.removeIf([](const auto& entry) { return entry.value().isNull(); });
     if (selectVisibility(c, w)) visibilityWatched_.insert(w, window);
 }
 
