@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
 #include <QVector>
@@ -259,7 +260,8 @@ TEST_F(X11WindowTilingTest, ARunningAppIsAskedForAWindowThroughItsDesktopAction)
     EXPECT_TRUE(desktop_->workspace().opensNewWindows("org.wendlow.NewWindowTest"));
     EXPECT_FALSE(desktop_->workspace().opensNewWindows("org.wendlow.Missing"));
     EXPECT_TRUE(desktop_->workspace().openNewWindow("org.wendlow.NewWindowTest"));
-    EXPECT_TRUE(waitUntil([&] { return QFile::exists(marker); }));
+    // The shell makes the file before it writes the line: wait for the line.
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo(marker).size() > 0; }));
     QFile written(marker);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().trimmed(), "--new-window");
