@@ -8,9 +8,9 @@
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "views/common/SymbolImages.h"
 
+#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QLineF>
 #include <QPointer>
 
 #include <algorithm>
