@@ -107,6 +107,18 @@ QList<QWidget*> focusChain(QWidget* window, bool backwards, int limit) {
     return visited;
 }
 
+std::string silentStops(const QList<QWidget*>& chain) {
+    QStringList silent;
+    for (QWidget* stop : chain) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(stop);
+        const QString name = iface ? iface->text(QAccessible::Name) : QString();
+        if (qobject_cast<QAbstractScrollArea*>(stop) || !iface || iface->role() == QAccessible::Client ||
+            name.trimmed().isEmpty())
+            silent.append(QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(stop->metaObject()->className()), name));
+    }
+    return silent.join(QLatin1Char('\n')).toStdString();
+}
+
 namespace {
 QImage drawn(QWidget* window) {
     QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);

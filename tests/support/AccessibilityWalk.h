@@ -55,6 +55,10 @@ bool listedUnderApplication(QWidget* window);
 // and returns the widgets the focus visited in that order.
 QList<QWidget*> focusChain(QWidget* window, bool backwards = false, int limit = 400);
 
+// The stops of a Tab chain a screen reader cannot say: a container (a scroll area, read as a
+// nameless filler) or a control without a name, one line each; empty when all can be said.
+std::string silentStops(const QList<QWidget*>& chain);
+
 // The widgets of the Tab chain whose keyboard focus changes no pixel of the window, one line
 // each; empty when every one shows where the keyboard is. The focus is moved to each with Tab
 // focus, as a keyboard user moves it, and compared with the window drawn while a widget

@@ -206,6 +206,8 @@ public:
     // Orders the preview and the guide out.
     void hidePreview();
     std::optional<QRectF> previewDestination;
+    // The frame last published through previewFrameChanged (null while hidden).
+    QRectF publishedPreview;
     std::optional<QString> lastTile;
     DropPreviewSurface* previewSurface() const { return preview_.get(); }
     DropGuideSurface* guideSurface() const { return guide_.get(); }
@@ -430,6 +432,9 @@ public:
 signals:
     // The rows of the strip changed (a layout deleted from one): the toolbar rebuilds its row.
     void stripChanged();
+    // The drop preview was shown over `frame` (global top-left), or hidden (a null frame): a
+    // tip on screen moves off it.
+    void previewFrameChanged(QRectF frame);
 
 public:
 

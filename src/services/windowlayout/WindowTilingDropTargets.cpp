@@ -109,6 +109,10 @@ void WindowTilingDragController::showPreview(const QString& title, const QRectF&
     if (preview_->isVisible() && previewDestination == frame) return;
     previewDestination = frame;
     preview_->moveTo(frame, platform_.appearance && platform_.appearance->reduceMotion());
+    if (publishedPreview != frame) {
+        publishedPreview = frame;
+        emit previewFrameChanged(frame);
+    }
 }
 
 void WindowTilingDragController::showGuide(const platform::ScreenInfo& screen, std::optional<WindowTile> selected) {
@@ -123,6 +127,10 @@ void WindowTilingDragController::showGuide(const platform::ScreenInfo& screen, s
 void WindowTilingDragController::hidePreview() {
     if (preview_) preview_->hide();
     if (guide_) guide_->hide();
+    if (!publishedPreview.isNull()) {
+        publishedPreview = QRectF();
+        emit previewFrameChanged(QRectF());
+    }
 }
 
 }  // namespace wendlow

@@ -5,11 +5,16 @@
 #include "services/core/ScreenCoordinates.h"
 #include "services/notch/WindowDragMonitor.h"
 #include "services/settings/SettingsManager.h"
+#include "services/windowlayout/WindowTilingDragController.h"
 #include "views/common/SymbolImages.h"
 
+#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+
+#include <algorithm>
+#include <optional>
 
 namespace wendlow {
 
@@ -56,9 +61,49 @@ DragToSwitchTipPanel::DragToSwitchTipPanel(platform::Platform& platform, bool to
         const ScreenCoordinates coordinates = ScreenCoordinates::forScreens(screens);
         const QRectF screen = coordinates.toBottomLeft(s.frame);
         frame = coordinates.toTopLeft(QRectF(screen.center().x() - panelWidth / 2, screen.center().y(), panelWidth, panelHeight));
+        screen_ = s.visibleFrame;
         break;
     }
+    home_ = frame;
     setGeometry(frame.toAlignedRect());
+    connect(&WindowTilingDragController::shared(), &WindowTilingDragController::previewFrameChanged, this,
+            &DragToSwitchTipPanel::avoid);
+}
+
+std::optional<QRectF> DragToSwitchTipPanel::placedAwayFrom(const QRectF& home, const QRectF& screen,
+                                                          const QRectF& preview) {
+    if (preview.isNull() || !home.intersects(preview)) return home;
+    const QSizeF need = home.size() + QSizeF(2 * zoneMargin, 2 * zoneMargin);
+    // The screen's free bands around the zone: above, below, left and right of it.
+    const QRectF bands[] = {
+        QRectF(QPointF(screen.left(), screen.top()), QPointF(screen.right(), preview.top())),
+        QRectF(QPointF(screen.left(), preview.bottom()), QPointF(screen.right(), screen.bottom())),
+        QRectF(QPointF(screen.left(), screen.top()), QPointF(preview.left(), screen.bottom())),
+        QRectF(QPointF(preview.right(), screen.top()), QPointF(screen.right(), screen.bottom())),
+    };
+    std::optional<QRectF> best;
+    auto distance = [&](const QRectF& r) { return QLineF(r.center(), home.center()).length(); };
+    for (const QRectF& band : bands) {
+        if (band.width() < need.width() || band.height() < need.height()) continue;
+        // As near home as the band allows.
+        QRectF r(QPointF(0, 0), home.size());
+        r.moveCenter(QPointF(std::clamp(home.center().x(), band.left() + need.width() / 2, band.right() - need.width() / 2),
+                             std::clamp(home.center().y(), band.top() + need.height() / 2, band.bottom() - need.height() / 2)));
+        if (!best || distance(r) < distance(*best)) best = r;
+    }
+    return best;
+}
+
+void DragToSwitchTipPanel::avoid(const QRectF& preview) {
+    const QRectF screen = screen_.isEmpty() ? home_.adjusted(-zoneMargin, -zoneMargin, zoneMargin, zoneMargin) : screen_;
+    const std::optional<QRectF> place = placedAwayFrom(home_, screen, preview);
+    if (!place) {
+        // Wherever it stood, it would lie over the window's landing place.
+        if (isVisible()) orderOut();
+        return;
+    }
+    if (geometry() != place->toAlignedRect()) setGeometry(place->toAlignedRect());
+    if (!isVisible()) orderFrontRegardless();
 }
 
 DragToSwitchTipPanel* DragToSwitchTipPanel::present(platform::Platform& platform) {

@@ -8,7 +8,9 @@
 #include "services/settings/SettingsManager.h"
 #include "views/notch/SpaceStripView.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 
 namespace wendlow {
 
@@ -138,13 +140,29 @@ QRect TopBarSpacePanel::hotZoneArea() const {
 void TopBarSpacePanel::orderFrontRegardless() {
     inFront_ = true;
     if (!platform::HotZones::current()) {
-        Panel::orderFrontRegardless();
+        bringFront();
         return;
     }
     if (!hotZone_)
         hotZone_ = platform::HotZones::current()->add(hotZoneArea(),
                                                       [this](const QPoint& pointer) { hotZoneEntered(pointer); });
-    if (needed()) Panel::orderFrontRegardless();
+    if (needed()) bringFront();
+}
+
+void TopBarSpacePanel::bringFront() {
+    if (!isVisible()) {
+        QPixmap backdrop;
+        if (!platform_.capabilities || !platform_.capabilities->hasCompositor()) {
+            // Taken while the panel is away, so it holds the desktop, not the panel.
+            const QRect area = QRectF(content_->mapToGlobal(content_->pillArea().topLeft()),
+                                      content_->pillArea().size()).toAlignedRect();
+            if (QScreen* screen = QGuiApplication::screenAt(area.center()))
+                backdrop = screen->grabWindow(0, area.x() - screen->geometry().x(), area.y() - screen->geometry().y(),
+                                              area.width(), area.height());
+        }
+        content_->setPillBackdrop(backdrop);
+    }
+    Panel::orderFrontRegardless();
 }
 
 void TopBarSpacePanel::orderOut() {
@@ -163,7 +181,7 @@ void TopBarSpacePanel::updatePresence() {
     if (!platform::HotZones::current() || !inFront_) return;
     if (needed() == isVisible()) return;
     if (needed())
-        Panel::orderFrontRegardless();
+        bringFront();
     else
         Panel::orderOut();
 }
@@ -173,7 +191,7 @@ void TopBarSpacePanel::hotZoneEntered(const QPoint& pointer) {
     if (!SettingsManager::shared().notchSpacesEnabled()) return;
     if (!isVisible()) {
         positionWindow();
-        Panel::orderFrontRegardless();
+        bringFront();
     }
     // The pointer may rest without moving: the view learns of it from here. It may also have
     // gone before the panel came, which the panel then never hears of: look once more.

@@ -77,6 +77,8 @@ public:
 
 private:
     void applyShape();
+    // Shows the panel; where nothing composites, it first takes what lies under its pill's area.
+    void bringFront();
     // Whether the strip has anything to show or track now.
     bool needed() const;
     // Shows or hides the panel as `needed` says, while the manager has it in front.

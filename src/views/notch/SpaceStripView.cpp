@@ -186,15 +186,27 @@ bool TopBarSpaceContentView::inHoverArea(const QPointF& point) const {
            point.x() <= card.right() + 30;
 }
 
+QRectF TopBarSpaceContentView::edgeBand() const {
+    const QRectF area = pillArea();
+    return {area.left(), 0, area.width(), 2};
+}
+
+void TopBarSpaceContentView::setPillBackdrop(const QPixmap& backdrop) {
+    pillBackdrop_ = backdrop;
+    update(pillArea().toAlignedRect());
+}
+
 QRegion TopBarSpaceContentView::opaqueRegion() const {
-    const QRectF pill = pillArea();
     // The top edge of the pill area stays hoverable, so the pointer pushed against the top of
     // the screen finds it.
-    QRegion r(QRect(int(pill.left()), 0, int(pill.width()), 2));
-    // The pill and the card as they are drawn, rounded corners and all: without a compositor
-    // what the mask keeps of their clear corners would show black.
-    r += platform::roundedRegion(pillRect(), pillRadius);
-    if (model_->isExpanded()) r += platform::roundedRegion(cardRect(), cardRadius);
+    QRegion r(edgeBand().toAlignedRect());
+    // The pill or the card as they are drawn, rounded corners and all: without a compositor
+    // what the mask keeps of their clear corners (or of a pill the open card no longer
+    // draws) would show black.
+    if (model_->isExpanded())
+        r += platform::roundedRegion(cardRect(), cardRadius);
+    else
+        r += platform::roundedRegion(pillRect(), pillRadius);
     return r;
 }
 
@@ -203,15 +215,22 @@ void TopBarSpaceContentView::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const bool dark = AppearanceManager::shared().isDarkMode();
     const SettingsManager& settings = SettingsManager::shared();
+    if (!pillBackdrop_.isNull()) {
+        // Under the open card only the band along the edge shows it: the card is drawn on its own.
+        const QRectF area = pillArea();
+        const QRectF target = model_->isExpanded() ? edgeBand() : area;
+        const double k = pillBackdrop_.width() / area.width();
+        p.drawPixmap(target, pillBackdrop_,
+                     QRectF((target.left() - area.left()) * k, target.top() * k, target.width() * k, target.height() * k));
+    }
     if (!model_->isExpanded() && settings.notchSpacesEnabled()) {
         const double a = dark ? (model_->isHovering() ? 0.4 : 0.15) : (model_->isHovering() ? 0.3 : 0.1);
         QColor fill = dark ? QColor(Qt::white) : QColor(Qt::black);
         fill.setAlphaF(float(a));
-        const QRectF area = pillArea();
         QPainterPath pill;
         pill.addRoundedRect(pillRect(), pillRadius, pillRadius);
         p.fillPath(pill, fill);
-        p.fillRect(QRectF(area.left(), 0, area.width(), 2), QColor(fill.red(), fill.green(), fill.blue(), 8));
+        p.fillRect(edgeBand(), QColor(fill.red(), fill.green(), fill.blue(), 8));
     }
     if (!model_->isExpanded() || !model_->showContent()) return;
     const QRectF card = cardRect();

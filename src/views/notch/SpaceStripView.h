@@ -2,6 +2,7 @@
 
 #include "views/notch/SpaceStripModel.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 namespace wendlow {
@@ -63,12 +64,20 @@ public:
     QRectF pillRect() const;
     // The parts of the view that draw anything, for desktops that cannot show transparency.
     QRegion opaqueRegion() const;
+    // The faint band along the top edge above the pill that keeps the pointer pushed against
+    // the screen's top on the strip.
+    QRectF edgeBand() const;
+    // Where nothing is see-through: what lay under the pill's area when the strip came, drawn
+    // under the band and the pill so they read as the faint edge and pill they are, not as
+    // black (a null picture: they are drawn translucent).
+    void setPillBackdrop(const QPixmap& backdrop);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     double topOffset_;
+    QPixmap pillBackdrop_;
 };
 
 }  // namespace wendlow

@@ -220,7 +220,11 @@ WelcomeCard::WelcomeCard(WelcomeArea area, const QString& text, const WelcomePag
     header->addStretch(1);
     column->addLayout(header);
     column->addSpacing(10);
+    // Both cards have a clip and a "See all features" button: the description tells a screen
+    // reader's user which card each belongs to.
+    const QString whichCard = headline(area);
     auto* box = new ClipBox(this);
+    box->setAccessibleDescription(whichCard);
     clipBox_ = box;
     connect(box, &QAbstractButton::clicked, this, [this] { zoom(); });
     if (const std::optional<QUrl> url = onboardingVideoURL(WelcomeAreas::cardClip(area))) {
@@ -247,6 +251,7 @@ WelcomeCard::WelcomeCard(WelcomeArea area, const QString& text, const WelcomePag
     column->addSpacing(14);
     column->addStretch(1);
     auto* seeAll = new SeeAllButton(this);
+    seeAll->setAccessibleDescription(whichCard);
     seeAll_ = seeAll;
     connect(seeAll, &QAbstractButton::clicked, this, [this] {
         if (onSeeAll_) onSeeAll_();

@@ -196,6 +196,9 @@ SettingsView::SettingsView(platform::Platform& platform, QWidget* parent) : QWid
     layout->addWidget(new Rule(Qt::Vertical));
 
     column_ = new QScrollArea;
+    // Not a Tab stop of its own: a screen reader would announce a nameless filler. Tab scrolls
+    // each control of the page into sight as it reaches it.
+    column_->setFocusPolicy(Qt::NoFocus);
     column_->setFrameShape(QFrame::NoFrame);
     column_->setWidgetResizable(true);
     column_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -279,6 +282,7 @@ QWidget* SettingsView::buildSidebar() {
     }
     items->addStretch(1);
     auto* scroll = new QScrollArea;
+    scroll->setFocusPolicy(Qt::NoFocus);  // its items are the stops, as on the page
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

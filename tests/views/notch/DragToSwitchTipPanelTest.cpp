@@ -3,6 +3,7 @@
 #include "services/core/ScreenCoordinates.h"
 #include "services/notch/WindowDragMonitor.h"
 #include "services/settings/SettingsManager.h"
+#include "services/windowlayout/WindowTilingDragController.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -57,6 +58,55 @@ TEST_F(DragToSwitchTipPanelTest, TheMonitorsRequestShowsTheTipForTheModeAndItGoe
 
     EXPECT_EQ(DragToSwitchTipPanel::line(true, DragSwitchModifier::shift),
               "Drag a window, click ⇧ to pin the spaces bar, drop it on a space to switch");
+}
+
+TEST_F(DragToSwitchTipPanelTest, ADropPreviewUnderTheTipMovesItOffTheZoneUntilThePreviewGoes) {
+    const QRectF screen(0, 30, 1280, 770);
+    const QRectF home(430, 335, 420, 80);  // over the screen's middle
+    struct Case {
+        const char* zone;
+        QRectF preview;
+        std::optional<QRectF> expected;  // none: out of sight
+    };
+    const Case cases[] = {
+        // A zone away from the tip leaves it where it is.
+        {"top left quarter", QRectF(0, 30, 400, 300), home},
+        // Halves: the tip goes to the other half, as near its place as that half allows.
+        {"left half", QRectF(0, 30, 640, 770), QRectF(664, 335, 420, 80)},
+        {"right half", QRectF(640, 30, 640, 770), QRectF(196, 335, 420, 80)},
+        {"top half", QRectF(0, 30, 1280, 385), QRectF(430, 439, 420, 80)},
+        {"bottom half", QRectF(0, 400, 1280, 400), QRectF(430, 296, 420, 80)},
+        // No band beside the zone has room for it.
+        {"middle column", QRectF(386, 30, 508, 770), std::nullopt},
+        {"maximised", screen, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const std::optional<QRectF> placed = DragToSwitchTipPanel::placedAwayFrom(home, screen, c.preview);
+        EXPECT_EQ(placed, c.expected);
+        if (!placed) continue;
+        EXPECT_TRUE(screen.contains(*placed));
+        EXPECT_FALSE(placed->intersects(c.preview) && *placed != home);
+    }
+
+    // The tip on screen follows the drag's preview, steps away from one it cannot avoid, and
+    // goes back home when the preview is hidden.
+    DragToSwitchTipPanel* tip = DragToSwitchTipPanel::present(desktop().platform());
+    const QRect start = tip->geometry();
+    const platform::ScreenInfo main = desktop().screens.screens().first();
+    const QRectF work = main.visibleFrame;
+    const QRectF leftHalf(work.left(), work.top(), work.width() / 2, work.height());
+    WindowTilingDragController& drag = WindowTilingDragController::shared();
+    emit drag.previewFrameChanged(leftHalf);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_FALSE(QRectF(tip->geometry()).intersects(leftHalf));
+    EXPECT_TRUE(work.contains(QRectF(tip->geometry())));
+    emit drag.previewFrameChanged(work);
+    EXPECT_FALSE(tip->isVisible());
+    emit drag.previewFrameChanged(QRectF());
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->geometry(), start);
+    tip->close();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "views/notch/NotchSpacePanels.h"
 
+#include "services/core/AppearanceManager.h"
 #include "services/core/ScreenCoordinates.h"
 #include "services/notch/NotchSpaceManager.h"
 #include "services/notch/NotchSpaceViewModel.h"
@@ -8,6 +9,10 @@
 #include "platform/sim/SimHotZones.h"
 #include "views/notch/NotchSpaceShape.h"
 #include "views/notch/SpaceStripView.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +149,69 @@ TEST_F(NotchSpacePanelsTest, ATopBarPanelIsAwayAtRestAndComesWhileThePointerRest
 
     panel.orderOut();
     EXPECT_TRUE(platform::sim::SimHotZones::current().areas().isEmpty());
+}
+
+// Without a compositor a window has no see-through pixels: the hover band along the top edge
+// and the pill would show as black over a light window, not as the faint edge and pill they are.
+TEST_F(NotchSpacePanelsTest, WithoutACompositorTheTopEdgeBandAndPillShowWhatLiesUnderThem) {
+    const QRect qtScreen = QGuiApplication::primaryScreen()->geometry();
+    ScreenInfo s;
+    s.displayNumber = 2;
+    s.frame = QRectF(qtScreen);
+    s.visibleFrame = s.frame;
+    desktop().screens.setScreens({s});
+    SettingsManager::shared().setNotchSpacesEnabled(true);
+    ASSERT_FALSE(AppearanceManager::shared().isDarkMode());
+    // Another app's white window along the top of the screen.
+    QWidget other;
+    other.setWindowFlag(Qt::FramelessWindowHint);
+    other.setGeometry(qtScreen.x(), qtScreen.y(), qtScreen.width(), 80);
+    QPalette white = other.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    other.setPalette(white);
+    other.setAutoFillBackground(true);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    other.repaint();
+
+    // What the X server shows of a pixel where nothing composites: its premultiplied colour.
+    const auto shownGrey = [](const QImage& image, QPointF at) {
+        const QColor c = image.pixelColor(at.toPoint());
+        return qGray(c.rgb()) * c.alphaF();
+    };
+    for (const bool composited : {true, false}) {
+        SCOPED_TRACE(composited ? "composited" : "not composited");
+        desktop().capabilities.edit([composited](platform::CapabilityValues& v) { v.hasCompositor = composited; });
+        TopBarSpacePanel panel(platform::Platform::current(), s);
+        panel.positionWindow();
+        panel.orderFrontRegardless();
+        const QPoint edge(qtScreen.center().x(), qtScreen.top());
+        for (const QPoint at : {qtScreen.center(), edge}) {  // from below, onto the top edge
+            desktop().input.setMouseLocation(at);
+            platform::sim::SimHotZones::current().movePointer(at);
+        }
+        ASSERT_TRUE(panel.isVisible());
+        TopBarSpaceContentView& view = *panel.contentView();
+        const QImage shown = view.grab().toImage();
+        const QPointF band = view.edgeBand().center();
+        const QPointF pill = view.pillRect().center();
+        if (composited) {
+            // Translucent: the compositor blends them over the window below.
+            EXPECT_LT(shown.pixelColor(band.toPoint()).alpha(), 16);
+        } else {
+            EXPECT_GT(shownGrey(shown, band), 230) << "the band reads as a black line";
+            // The hovered pill: black at 0.3 over white.
+            EXPECT_NEAR(shownGrey(shown, pill), 255 * 0.7, 12);
+            // Opened, the card is its own light grey where the pill was, the band still the
+            // window below.
+            env().advance(1);
+            ASSERT_TRUE(view.model().isExpanded());
+            const QImage open = view.grab().toImage();
+            EXPECT_GT(shownGrey(open, view.edgeBand().center()), 230);
+            EXPECT_NEAR(shownGrey(open, QPointF(view.pillArea().center().x(), 12)), 255 * 0.95 * 0.9, 8);
+        }
+        panel.orderOut();
+    }
 }
 
 TEST_F(NotchSpacePanelsTest, TheNotchPanelCoversTheNotchScreensTopBandInThePrivateSpace) {

@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
 #include <QTest>
 #include <QWindow>
 
@@ -275,6 +276,28 @@ TEST_F(NoteWindowTest, EscapeClosesTheNoteToItsEdge) {
     press(Qt::Key_Escape);
     EXPECT_FALSE(window->panel()->isVisible());
     EXPECT_TRUE(stored().docked);
+}
+
+// Tab indents in the text, so Ctrl+Tab leaves it; from there Tab goes on through every control
+// of the window, each once, and comes back to the text (Shift+Tab the same way back).
+TEST_F(NoteWindowTest, TheKeyboardGoesFromTheTextThroughEveryControlAndBack) {
+    window->textView()->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_EQ(focusName(), QStringLiteral("Note text"));
+    for (const bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "Shift+Tab" : "Tab");
+        press(Qt::Key_Tab, backwards ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+        QStringList visited{focusName()};
+        for (int i = 0; i < 40 && visited.last() != QStringLiteral("Note text"); ++i) {
+            press(backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            visited << focusName();
+        }
+        const std::string walk = visited.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(visited.last(), QStringLiteral("Note text")) << walk;
+        for (const char* name : {"Bold", "Italic", "Bulleted list", "Checkbox"})
+            EXPECT_EQ(visited.count(QString::fromUtf8(name)), 1) << name << " in " << walk;
+        EXPECT_EQ(QSet<QString>(visited.begin(), visited.end()).size(), visited.size()) << walk;
+    }
 }
 
 }  // namespace WENDLOW_UNIT

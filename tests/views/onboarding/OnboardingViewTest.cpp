@@ -13,6 +13,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
+#include <QSet>
 #include <QTest>
 
 using wendlow::OnboardingPage;
@@ -104,6 +105,15 @@ TEST_F(OnboardingViewTest, EveryPageShowsNamedControlsAndTheKeyboardNamesASpace)
             EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(stop)) << stop->metaObject()->className();
             EXPECT_FALSE(QAccessible::queryAccessibleInterface(stop)->text(QAccessible::Name).isEmpty())
                 << stop->metaObject()->className();
+        }
+        // The welcome cards' stops of one name (each card's clip and "See all features") tell
+        // which card they belong to.
+        QSet<QString> said;
+        for (QWidget* stop : page == 0 ? chain : QList<QWidget*>()) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(stop);
+            const QString both = iface->text(QAccessible::Name) + u'|' + iface->text(QAccessible::Description);
+            EXPECT_FALSE(said.contains(both)) << both.toStdString();
+            said.insert(both);
         }
         EXPECT_EQ(wendlow::test::unseenFocus(&view), "") << "each stop shows where the keyboard is";
         if (page == 0) {

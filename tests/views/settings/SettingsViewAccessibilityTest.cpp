@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
+
 namespace wendlow {
 namespace WENDLOW_UNIT {
 
@@ -118,15 +120,20 @@ TEST_F(SettingsViewAccessibilityTest, EveryPlaceShowsNamedControlsWithTheStatesD
 
 TEST_F(SettingsViewAccessibilityTest, TheKeyboardAloneReachesSectionsTabsAndSwitches) {
     ASSERT_TRUE(test::activate(&view()));
-    // Tab from nothing lands on the first sidebar item; the chain runs sidebar, tabs, page, footer.
-    const QList<QWidget*> chain = test::focusChain(&view());
-    ASSERT_FALSE(chain.isEmpty());
-    EXPECT_EQ(chain.first(), view().sidebarItems().first());
+    // The window opens with the keyboard on the first sidebar item (no scroll area before it);
+    // from there the chain runs sidebar, tabs, page, footer and comes back.
+    EXPECT_EQ(QApplication::focusWidget(), view().sidebarItems().first());
+    QList<QWidget*> chain = test::focusChain(&view());
+    const qsizetype start = chain.indexOf(view().sidebarItems().first());
+    ASSERT_GE(start, 0);
+    std::rotate(chain.begin(), chain.begin() + start, chain.end());
     const qsizetype tabsAt = chain.indexOf(view().pageTabs());
     ASSERT_GE(tabsAt, 0);
     for (SidebarNavItem* item : view().sidebarItems()) EXPECT_LT(chain.indexOf(item), tabsAt);
     EXPECT_TRUE(chain.contains(view().feedbackButton()));
     EXPECT_EQ(test::focusChain(&view(), true).size(), chain.size());
+    // Every stop is a control a screen reader can say; the sidebar and the page are not stops.
+    EXPECT_EQ(test::silentStops(chain), "");
 
     // Arrows on the tab bar show the next page and keep the keyboard on the tabs.
     view().pageTabs()->setFocus(Qt::TabFocusReason);
