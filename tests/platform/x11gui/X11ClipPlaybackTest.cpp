@@ -57,20 +57,19 @@ TEST(X11ClipPlaybackTest, AShippedClipLoadsPlaysPastItsEndWrapsAndYieldsAThumbna
     ASSERT_TRUE(waitUntil([&] { return done; }, 15000));
     EXPECT_EQ(thumbnail.size(), QSize(640, 360));
 
-    // Once no clip is left, the decoder module and FFmpeg's libraries leave the process; the
-    // frames it made outlive them.
-    const QImage lastFrame = player->currentFrame();
-    player.reset();
-    media.reset();
+    // FFmpeg's libraries never enter the app's process: each decoder is a helper process of
+    // its own, gone with it; the frames it made outlive it.
     const auto mapped = [](const char* library) {
         QFile maps(QStringLiteral("/proc/self/maps"));
         return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
     };
-    EXPECT_FALSE(mapped("libwendlow_clip_decoder")) << "the module is closed";
-    EXPECT_FALSE(mapped("libavcodec")) << "and FFmpeg's libraries went with it";
+    EXPECT_FALSE(mapped("libavcodec"));
+    const QImage lastFrame = player->currentFrame();
+    player.reset();
+    media.reset();
     EXPECT_EQ(lastFrame.pixelColor(10, 10).alpha(), 255);
     EXPECT_EQ(thumbnail.copy(0, 0, 8, 8).size(), QSize(8, 8));
-    thumbnail = QImage();  // its pixels are let go without the module's code
+    thumbnail = QImage();
 }
 
 }  // namespace
