@@ -28,17 +28,25 @@ void LibavMediaPlayer::open(const QUrl& file) {
     shared_ = Shared{};
     image_ = QImage();
     position_ = 0;
-    std::unique_ptr<ClipDecoder> decoder = file.isLocalFile() ? ClipDecoder::load() : nullptr;
-    if (!decoder || !decoder->open(file.toLocalFile())) {
-        duration_ = 0;
-        clipSize_ = QSize();
-        return;
-    }
-    duration_ = decoder->duration();
-    clipSize_ = decoder->size();
-    // Told on a later turn, as a backend that reads the file on its own would.
-    QMetaObject::invokeMethod(this, [this] { emit durationChanged(); }, Qt::QueuedConnection);
-    thread_ = std::thread([this, decoder = std::move(decoder)]() mutable { run(std::move(decoder)); });
+    duration_ = 0;
+    clipSize_ = QSize();
+    const int opening = ++openings_;
+    if (!file.isLocalFile()) return;
+    // The decoder's helper starts and reads the file on the decoding thread: a start loads
+    // FFmpeg's libraries, tens of milliseconds (far more on a busy machine) the main thread
+    // does not wait for. What the file says is told on a later turn, as the contract allows.
+    thread_ = std::thread([this, opening, path = file.toLocalFile()] {
+        std::unique_ptr<ClipDecoder> decoder = ClipDecoder::load();
+        if (!decoder || !decoder->open(path)) return;
+        QMetaObject::invokeMethod(this, [this, opening, duration = decoder->duration(), size = decoder->size()] {
+            // Not for a file opened since.
+            if (opening != openings_) return;
+            duration_ = duration;
+            clipSize_ = size;
+            emit durationChanged();
+        }, Qt::QueuedConnection);
+        run(std::move(decoder));
+    });
 }
 
 void LibavMediaPlayer::play() {

@@ -59,6 +59,7 @@ private:
     QSize clipSize_;
     double position_ = 0;
     double duration_ = 0;
+    int openings_ = 0;  // files opened so far: what the decoding thread tells is for the last
 };
 
 class LibavMedia final : public Media {

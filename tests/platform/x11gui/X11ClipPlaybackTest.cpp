@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <cmath>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 
@@ -70,6 +73,38 @@ TEST(X11ClipPlaybackTest, AShippedClipLoadsPlaysPastItsEndWrapsAndYieldsAThumbna
     EXPECT_EQ(lastFrame.pixelColor(10, 10).alpha(), 255);
     EXPECT_EQ(thumbnail.copy(0, 0, 8, 8).size(), QSize(8, 8));
     thumbnail = QImage();
+}
+
+// A player reads its file off the main thread; a file opened in its place before it told its
+// length wins, whatever the first one still had to say.
+TEST(X11ClipPlaybackTest, ThePlayerTellsTheLengthOfTheFileOpenedLast) {
+    if (!guiSession()) GTEST_SKIP() << "no X session (Xvfb or the window manager is not installed)";
+    const std::optional<QUrl> first = onboardingVideoURL(QStringLiteral("1-switch-spaces"));
+    const std::optional<QUrl> last = onboardingVideoURL(QStringLiteral("7-notes"));
+    ASSERT_TRUE(first && last);
+    platform::QtScheduler scheduler;
+    auto media = platform::makeSystemMedia(&scheduler);
+    if (!media->isAvailable()) GTEST_SKIP() << "built without FFmpeg's libraries";
+    const auto lengthOf = [&](const QUrl& file) {
+        auto player = media->createPlayer();
+        player->open(file);
+        waitUntil([&] { return player->duration() > 0; }, 15000);
+        return player->duration();
+    };
+    const double firstLength = lengthOf(*first);
+    const double lastLength = lengthOf(*last);
+    if (firstLength <= 0) GTEST_SKIP() << "this FFmpeg build reads no duration";
+    ASSERT_GT(std::abs(firstLength - lastLength), 0.1) << "two clips of different lengths";
+
+    auto player = media->createPlayer();
+    std::vector<double> told;
+    QObject::connect(player.get(), &platform::MediaPlayer::durationChanged, player.get(),
+                     [&] { told.push_back(player->duration()); });
+    player->open(*first);
+    player->open(*last);
+    ASSERT_TRUE(waitUntil([&] { return !told.empty(); }, 15000));
+    EXPECT_DOUBLE_EQ(told.front(), lastLength);
+    EXPECT_DOUBLE_EQ(player->duration(), lastLength);
 }
 
 }  // namespace
