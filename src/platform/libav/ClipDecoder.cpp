@@ -204,9 +204,18 @@ std::unique_ptr<ClipDecoder> ClipDecoder::load() {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], kClipDecoderSocket);
+    // Whatever signals the asking thread blocks, the helper blocks none.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     char* const argv[] = {const_cast<char*>(program.constData()), nullptr};
     pid_t pid = -1;
-    const int failed = ends[1] < 0 ? EMFILE : posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+    const int failed =
+        ends[1] < 0 ? EMFILE : posix_spawn(&pid, program.constData(), &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (ends[1] >= 0) close(ends[1]);
     if (failed) {
