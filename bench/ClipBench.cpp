@@ -5,11 +5,15 @@
 #include "views/clips/LightboxView.h"
 #include "views/clips/WelcomeArea.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <ctime>
 
@@ -20,6 +24,23 @@ using namespace wendlow;
 namespace {
 
 const QString kClip = QStringLiteral("1-switch-spaces");
+
+// CPU seconds of this process and of its running children (the clip decoder helpers, which
+// decode for it).
+double cpuSecondsWithHelpers() {
+    double seconds = double(std::clock()) / CLOCKS_PER_SEC;
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (entry.toInt() <= 0 || !stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = stat.readAll();
+        // After the name (which may hold spaces): state, ppid, …, utime and stime 11 and 12 on.
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (rest.size() > 12 && rest[1].toInt() == getpid()) seconds += (rest[11].toDouble() + rest[12].toDouble()) / tick;
+    }
+    return seconds;
+}
 
 // One thumbnail of a shipped clip through the real backend: open, seek to 0.5 s, one frame
 // scaled to 640 × 360.
@@ -49,7 +70,7 @@ void BM_Thumbnail(benchmark::State& state) {
 }
 BENCHMARK(BM_Thumbnail)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The process's CPU time (all threads, decoding included) over wall time while one clip
+// The process's CPU time (all threads, and the decoding helper's) over wall time while one clip
 // plays in the lightbox with its bar updated 30 times a second, offscreen, on the real clock.
 void BM_LightboxPlaybackCpu(benchmark::State& state) {
     bench::RealMediaDesktop desktop;
@@ -73,11 +94,11 @@ void BM_LightboxPlaybackCpu(benchmark::State& state) {
     double cpuPercent = 0;
     for (auto _ : state) {
         ticks = 0;
-        const std::clock_t cpuStart = std::clock();
+        const double cpuStart = cpuSecondsWithHelpers();
         QEventLoop loop;
         QTimer::singleShot(3000, &loop, &QEventLoop::quit);
         loop.exec();
-        const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        const double cpuSeconds = cpuSecondsWithHelpers() - cpuStart;
         cpuPercent = cpuSeconds / 3.0 * 100.0;
     }
     state.counters["cpu_percent"] = cpuPercent;
