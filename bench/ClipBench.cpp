@@ -2,18 +2,15 @@
 #include "platform/Platform.h"
 #include "platform/SystemMedia.h"
 #include "platform/sim/SimDesktop.h"
+#include "support/ChildProcesses.h"
 #include "views/clips/LightboxView.h"
 #include "views/clips/WelcomeArea.h"
 
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 #include <ctime>
 
@@ -29,16 +26,7 @@ const QString kClip = QStringLiteral("1-switch-spaces");
 // decode for it).
 double cpuSecondsWithHelpers() {
     double seconds = double(std::clock()) / CLOCKS_PER_SEC;
-    const double tick = double(sysconf(_SC_CLK_TCK));
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& entry : entries) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (entry.toInt() <= 0 || !stat.open(QIODevice::ReadOnly)) continue;
-        const QByteArray line = stat.readAll();
-        // After the name (which may hold spaces): state, ppid, …, utime and stime 11 and 12 on.
-        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (rest.size() > 12 && rest[1].toInt() == getpid()) seconds += (rest[11].toDouble() + rest[12].toDouble()) / tick;
-    }
+    for (const test::ChildProcess& child : test::childProcesses()) seconds += child.cpuSeconds;
     return seconds;
 }
 

@@ -4,8 +4,8 @@
 #ifdef WENDLOW_CLIP_DECODER_BINARY
 
 #include "platform/libav/ClipDecoder.h"
+#include "support/ChildProcesses.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -15,34 +15,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <vector>
 
 using wendlow::platform::libav::ClipDecoder;
+namespace test = wendlow::test;
 
 namespace WENDLOW_UNIT {
 
 QString shippedClip() { return QStringLiteral(WENDLOW_TESTS_DIR "/../share/wendlow/OnboardingVideos/1-switch-spaces.mp4"); }
-
-// This process's children that are clip decoder helpers, zombies included (a helper not
-// waited for stays listed).
-std::vector<pid_t> helpers() {
-    std::vector<pid_t> found;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& entry : entries) {
-        bool number = false;
-        const pid_t pid = entry.toInt(&number);
-        if (!number) continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly)) continue;
-        const QByteArray line = stat.readAll();
-        // "pid (comm) state ppid …": the name may hold spaces, so read from its last bracket.
-        const qsizetype close = line.lastIndexOf(')');
-        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
-        if (rest.size() < 2 || rest[1].toInt() != getpid()) continue;
-        if (line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1).startsWith("wendlow-clip")) found.push_back(pid);
-    }
-    return found;
-}
 
 // The mean difference of two pictures of one size, per channel, 0–255.
 double meanDifference(const QImage& a, const QImage& b) {
@@ -69,7 +48,7 @@ TEST(ClipDecoderTest, AClipDecodesInAHelperOfItsOwnWhoseFramesOutliveIt) {
     EXPECT_GT(decoder->duration(), 2.0);
     EXPECT_TRUE(decoder->image(QSize(320, 180)).isNull()) << "no frame before the first";
     ASSERT_TRUE(decoder->next());
-    EXPECT_EQ(helpers().size(), 1u);
+    EXPECT_EQ(test::clipDecoderHelpers().size(), 1u);
     EXPECT_FALSE(mapped("libavcodec")) << "FFmpeg stays in the helper";
 
     // Sizes as asked, odd ones too, never larger than the clip; opaque, and the same picture
@@ -105,7 +84,7 @@ TEST(ClipDecoderTest, AClipDecodesInAHelperOfItsOwnWhoseFramesOutliveIt) {
 
     // Gone with its decoder, waited for (no zombie); the frame it drew stays readable.
     decoder.reset();
-    EXPECT_TRUE(helpers().empty());
+    EXPECT_TRUE(test::clipDecoderHelpers().empty());
     EXPECT_EQ(held, heldPixels);
 }
 
@@ -130,14 +109,14 @@ TEST(ClipDecoderTest, WhatCannotBeDecodedFailsTheCallsAndNothingMore) {
     std::unique_ptr<ClipDecoder> decoder = ClipDecoder::load();
     ASSERT_TRUE(decoder && decoder->open(shippedClip()) && decoder->next());
     const QImage before = decoder->image(QSize(320, 180));
-    ASSERT_EQ(helpers().size(), 1u);
-    ASSERT_EQ(kill(helpers().front(), SIGKILL), 0);
+    ASSERT_EQ(test::clipDecoderHelpers().size(), 1u);
+    ASSERT_EQ(kill(test::clipDecoderHelpers().front(), SIGKILL), 0);
     EXPECT_FALSE(decoder->next());
     EXPECT_FALSE(decoder->seek(0.5));
     EXPECT_TRUE(decoder->image(QSize(320, 180)).isNull());
     decoder->setPassesOverUnreferenced(true);
     decoder.reset();
-    EXPECT_TRUE(helpers().empty());
+    EXPECT_TRUE(test::clipDecoderHelpers().empty());
     EXPECT_EQ(before.size(), QSize(320, 180));
     EXPECT_EQ(before.pixelColor(0, 0).alpha(), 255);
 }

@@ -1,4 +1,5 @@
 #include "X11GuiSession.h"
+#include "support/ChildProcesses.h"
 
 #include "platform/SystemMedia.h"
 #include "platform/QtScheduler.h"
@@ -7,6 +8,9 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <QTemporaryDir>
+
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -105,6 +109,36 @@ TEST(X11ClipPlaybackTest, ThePlayerTellsTheLengthOfTheFileOpenedLast) {
     ASSERT_TRUE(waitUntil([&] { return !told.empty(); }, 15000));
     EXPECT_DOUBLE_EQ(told.front(), lastLength);
     EXPECT_DOUBLE_EQ(player->duration(), lastLength);
+}
+
+// Frames asked for together come one after another from one decoder; a file that cannot be
+// read (or ends the decoder) fails alone, and nothing of the decoder stays once all are made.
+TEST(X11ClipPlaybackTest, FramesAskedForTogetherAllComeAndAFileThatFailsFailsAlone) {
+    if (!guiSession()) GTEST_SKIP() << "no X session (Xvfb or the window manager is not installed)";
+    platform::QtScheduler scheduler;
+    auto media = platform::makeSystemMedia(&scheduler);
+    if (!media->isAvailable()) GTEST_SKIP() << "built without FFmpeg's libraries";
+    const QTemporaryDir folder;
+    QFile broken(folder.filePath(QStringLiteral("broken.mp4")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(4096, 'x'));
+    broken.close();
+    std::vector<QUrl> files;
+    for (const char* clip : {"1-switch-spaces", "2-name-spaces"}) files.push_back(*onboardingVideoURL(QString::fromLatin1(clip)));
+    files.push_back(QUrl::fromLocalFile(broken.fileName()));
+    files.push_back(QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing.mp4"))));
+    files.push_back(*onboardingVideoURL(QStringLiteral("7-notes")));
+
+    std::vector<std::optional<QImage>> frames(files.size());
+    for (size_t i = 0; i < files.size(); ++i)
+        media->frameAt(files[i], 0.5, QSize(320, 180), [&frames, i](QImage image) { frames[i] = image; });
+    ASSERT_TRUE(waitUntil([&] { return std::all_of(frames.cbegin(), frames.cend(), [](const auto& f) { return f.has_value(); }); }, 60000));
+    for (size_t i : {0u, 1u, 4u}) EXPECT_EQ(frames[i]->size(), QSize(320, 180)) << files[i].fileName().toStdString();
+    for (size_t i : {2u, 3u}) EXPECT_TRUE(frames[i]->isNull()) << files[i].fileName().toStdString();
+    EXPECT_NE(*frames[0], *frames[1]);
+    EXPECT_NE(*frames[1], *frames[4]);
+    // The decoder's helper goes once the last frame is made.
+    EXPECT_TRUE(waitUntil([] { return clipDecoderHelpers().empty(); }, 15000));
 }
 
 }  // namespace
