@@ -2,6 +2,7 @@
 #include "platform/Platform.h"
 #include "platform/SystemMedia.h"
 #include "platform/sim/SimDesktop.h"
+#include "support/ChildProcesses.h"
 #include "views/clips/LightboxView.h"
 #include "views/clips/WelcomeArea.h"
 
@@ -20,6 +21,14 @@ using namespace wendlow;
 namespace {
 
 const QString kClip = QStringLiteral("1-switch-spaces");
+
+// CPU seconds of this process and of its running children (the clip decoder helpers, which
+// decode for it).
+double cpuSecondsWithHelpers() {
+    double seconds = double(std::clock()) / CLOCKS_PER_SEC;
+    for (const test::ChildProcess& child : test::childProcesses()) seconds += child.cpuSeconds;
+    return seconds;
+}
 
 // One thumbnail of a shipped clip through the real backend: open, seek to 0.5 s, one frame
 // scaled to 640 × 360.
@@ -49,7 +58,7 @@ void BM_Thumbnail(benchmark::State& state) {
 }
 BENCHMARK(BM_Thumbnail)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The process's CPU time (all threads, decoding included) over wall time while one clip
+// The process's CPU time (all threads, and the decoding helper's) over wall time while one clip
 // plays in the lightbox with its bar updated 30 times a second, offscreen, on the real clock.
 void BM_LightboxPlaybackCpu(benchmark::State& state) {
     bench::RealMediaDesktop desktop;
@@ -73,11 +82,11 @@ void BM_LightboxPlaybackCpu(benchmark::State& state) {
     double cpuPercent = 0;
     for (auto _ : state) {
         ticks = 0;
-        const std::clock_t cpuStart = std::clock();
+        const double cpuStart = cpuSecondsWithHelpers();
         QEventLoop loop;
         QTimer::singleShot(3000, &loop, &QEventLoop::quit);
         loop.exec();
-        const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        const double cpuSeconds = cpuSecondsWithHelpers() - cpuStart;
         cpuPercent = cpuSeconds / 3.0 * 100.0;
     }
     state.counters["cpu_percent"] = cpuPercent;

@@ -3,7 +3,8 @@
 #  1. a desktop of 4 desktops and CLIENTS client windows, the app started with a fresh HOME
 #     (onboarding done, window tiling on, the grid on Ctrl+Alt+G and the left half on
 #     Ctrl+Alt+H) and left alone: after a settle, over IDLE_SECONDS, the CPU time and the
-#     wakeups (voluntary and involuntary context switches) of every thread, RSS and PSS;
+#     wakeups (voluntary and involuntary context switches) of every thread (the app's and its
+#     clip decoder helpers'), RSS and PSS;
 #  2. the quick switcher's hotkey (Super+0 through XTEST) until its panel is mapped, ROUNDS times;
 #  3. a window move round trip, PAIRS pairs in turn: the app's left-half hotkey played through
 #     XTEST until the window's last ConfigureNotify, against `wmctrl -r TITLE -e` from its start
@@ -120,9 +121,12 @@ start_app() {
   sleep "$SETTLE_SECONDS"
 }
 
-# "tid name switches" for every thread of the app.
+# The app and its live child processes (the clip decoder helpers), which work for it.
+app_processes() { echo "$app"; pgrep -P "$app" || true; }
+# "tid name switches" for every thread of the app and its children.
 switches() {
-  for t in /proc/"$app"/task/*; do
+  local p
+  for t in $(for p in $(app_processes); do echo /proc/"$p"/task/*; done); do
     local name v n
     # A thread may end between the listing and the reads.
     name=$({ tr ' ' '_' <"$t/comm"; } 2>/dev/null) || continue
@@ -132,7 +136,15 @@ switches() {
     echo "$(basename "$t") $name $((v + n))"
   done
 }
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }
+# CPU ticks of the app, its children that ended (waited for) and those still running.
+cpu_ticks() {
+  local p total
+  total=$(awk '{print $14 + $15 + $16 + $17}' "/proc/$app/stat")
+  for p in $(pgrep -P "$app" || true); do
+    total=$((total + $(awk '{print $14 + $15}' "/proc/$p/stat" 2>/dev/null || echo 0)))
+  done
+  echo "$total"
+}
 
 # Idle figures over $1 seconds; with $2 = threads, the wakeups of each thread too. Sets
 # IDLE_WAKEUPS, IDLE_CPU, RSS_MB and PSS_MB and prints them.

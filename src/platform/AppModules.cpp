@@ -16,8 +16,8 @@ namespace wendlow::platform {
 
 namespace {
 
-// Opens `module` (dlopen counts each open, so every opening needs its own close) and finds
-// `symbol` in it; on failure the handle is closed again and `why` says what went wrong.
+// Opens `module` and finds `symbol` in it; on failure the handle is closed again and `why`
+// says what went wrong.
 std::pair<void*, void*> openModule(const QString& module, const char* symbol, QString& why) {
     void* handle = dlopen(QFile::encodeName(AppModules::path(module)).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
@@ -43,10 +43,6 @@ void logOnce(const QString& key, const char* unavailable, const QString& why) {
 }
 
 }  // namespace
-
-ModuleUse::~ModuleUse() {
-    if (handle_) dlclose(handle_);
-}
 
 QString AppModules::path(const QString& module) {
     if (module.contains(QLatin1Char('/'))) return module;
@@ -84,18 +80,6 @@ void* AppModules::entryPoint(const QString& module, const char* symbol, const ch
     }
     if (error) *error = found->error;
     return found->entry;
-}
-
-std::unique_ptr<ModuleUse> AppModules::hold(const QString& module, const char* symbol, const char* unavailable,
-                                            QString* error) {
-    QString why;
-    const auto [handle, entry] = openModule(module, symbol, why);
-    if (error) *error = why;
-    if (!entry) {
-        logOnce(module + QLatin1Char('/') + QLatin1String(symbol), unavailable, why);
-        return nullptr;
-    }
-    return std::make_unique<ModuleUse>(handle, entry);
 }
 
 }  // namespace wendlow::platform

@@ -1,50 +1,228 @@
 #include "platform/libav/ClipDecoder.h"
 
 #include "platform/AppModules.h"
+#include "platform/libav/ClipDecoderMessages.h"
 
-#include <dlfcn.h>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+extern char** environ;
 
 namespace wendlow::platform::libav {
 
 namespace {
 
-// A decoder of the module together with its use of the module: the decoder (whose code is the
-// module's) goes first, then the use, so the module closes once no decoder is left and FFmpeg's
-// libraries leave the process. The frames a decoder hands out own their pixels through the C
-// library's free(), never through the module's code, so they may outlive it.
-class HeldClipDecoder final : public ClipDecoder {
-public:
-    HeldClipDecoder(std::unique_ptr<ModuleUse> use, ClipDecoder* decoder) : use_(std::move(use)), decoder_(decoder) {}
-    ~HeldClipDecoder() override { decoder_.reset(); }
+constexpr auto kHelper = "wendlow-clip-decoder";
 
-    bool open(const QString& path) override { return decoder_->open(path); }
-    QSize size() const override { return decoder_->size(); }
-    double duration() const override { return decoder_->duration(); }
-    bool next() override { return decoder_->next(); }
-    void setPassesOverUnreferenced(bool pass) override { decoder_->setPassesOverUnreferenced(pass); }
-    double time() const override { return decoder_->time(); }
-    bool seek(double seconds) override { return decoder_->seek(seconds); }
-    QImage image(QSize size) override { return decoder_->image(size); }
+// Memory of a picture shared with the helper, unmapped when its last image goes.
+struct SharedPixels {
+    void* at;
+    size_t bytes;
+    static void release(void* info) {
+        auto* pixels = static_cast<SharedPixels*>(info);
+        munmap(pixels->at, pixels->bytes);
+        delete pixels;
+    }
+};
+
+// A decoder in a helper process of its own, asked one thing at a time over a socket. Frames
+// are drawn by the helper straight into memory both share, so a frame costs no copy; they stay
+// valid after the helper has gone. A helper that dies (a file that breaks FFmpeg) makes every
+// later call fail, as a stream that cannot be read does.
+class HelperClipDecoder final : public ClipDecoder {
+public:
+    HelperClipDecoder(pid_t pid, int socket) : pid_(pid), socket_(socket) {}
+    ~HelperClipDecoder() override {
+        // It holds nothing worth a goodbye; ended at once, it never lingers or becomes a zombie.
+        close(socket_);
+        kill(pid_, SIGKILL);
+        while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+
+    bool open(const QString& path) override {
+        ClipDecoderRequest request;
+        request.op = ClipDecoderOp::Open;
+        const QByteArray name = QFile::encodeName(path);
+        ClipDecoderAnswer answer;
+        if (!call(request, answer, name) || !answer.ok) return false;
+        size_ = QSize(answer.width, answer.height);
+        duration_ = answer.duration;
+        return true;
+    }
+    QSize size() const override { return size_; }
+    double duration() const override { return duration_; }
+    bool next() override { return ask(ClipDecoderOp::Next); }
+    void setPassesOverUnreferenced(bool pass) override {
+        ClipDecoderRequest request;
+        request.op = ClipDecoderOp::PassOver;
+        request.flag = pass ? 1 : 0;
+        ClipDecoderAnswer answer;
+        call(request, answer);
+    }
+    double time() const override { return time_; }
+    bool seek(double seconds) override {
+        ClipDecoderRequest request;
+        request.op = ClipDecoderOp::Seek;
+        request.seconds = seconds;
+        ClipDecoderAnswer answer;
+        return call(request, answer) && answer.ok;
+    }
+    QImage image(QSize size) override;
 
 private:
-    std::unique_ptr<ModuleUse> use_;  // declared first: destroyed last
-    std::unique_ptr<ClipDecoder> decoder_;
+    bool ask(ClipDecoderOp op) {
+        ClipDecoderRequest request;
+        request.op = op;
+        ClipDecoderAnswer answer;
+        return call(request, answer) && answer.ok;
+    }
+    // One request and its answer; false once the helper is gone.
+    bool call(const ClipDecoderRequest& request, ClipDecoderAnswer& answer, const QByteArray& tail = {}, int fd = -1);
+
+    pid_t pid_;
+    int socket_;
+    bool gone_ = false;
+    QSize size_;
+    double duration_ = 0;
+    double time_ = 0;
+    // Pictures handed out before: one nobody holds any more is drawn into again, since a fresh
+    // picture costs a mapping and its page faults at every frame.
+    std::array<QImage, kClipDecoderSlots> pictures_;
+    int nextPicture_ = 0;
 };
+
+bool HelperClipDecoder::call(const ClipDecoderRequest& request, ClipDecoderAnswer& answer, const QByteArray& tail,
+                             int fd) {
+    if (gone_) return false;
+    iovec parts[2] = {{const_cast<ClipDecoderRequest*>(&request), sizeof request},
+                      {const_cast<char*>(tail.constData()), size_t(tail.size())}};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = tail.isEmpty() ? 1 : 2;
+    if (fd >= 0) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+    }
+    ssize_t sent;
+    do sent = sendmsg(socket_, &message, MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    ssize_t got = -1;
+    if (sent >= 0) {
+        do got = recv(socket_, &answer, sizeof answer, 0);
+        while (got < 0 && errno == EINTR);
+    }
+    if (got != ssize_t(sizeof answer)) {
+        gone_ = true;
+        return false;
+    }
+    time_ = answer.time;
+    return true;
+}
+
+QImage HelperClipDecoder::image(QSize size) {
+    const QSize target = size.isEmpty() ? size_ : size.boundedTo(size_);
+    if (target.isEmpty() || gone_) return {};
+    ClipDecoderRequest request;
+    request.op = ClipDecoderOp::Draw;
+    request.width = target.width();
+    request.height = target.height();
+    // Even sizes, as the helper's 4:2:0 planes need; rows aligned for swscale's fast paths.
+    const int evenWidth = (target.width() + 1) & ~1;
+    const int evenHeight = (target.height() + 1) & ~1;
+    request.stride = (evenWidth * 4 + 63) & ~63;
+    request.bytes = uint64_t(request.stride) * uint64_t(evenHeight);
+    int slot = -1;
+    for (int i = 0; i < kClipDecoderSlots; ++i)
+        if (pictures_[size_t(i)].size() == target && pictures_[size_t(i)].isDetached()) slot = i;
+    int fd = -1;
+    if (slot < 0) {
+        slot = nextPicture_;
+        nextPicture_ = (nextPicture_ + 1) % kClipDecoderSlots;
+        pictures_[size_t(slot)] = QImage();
+        fd = memfd_create("wendlow-clip-frame", MFD_CLOEXEC);
+        void* at = MAP_FAILED;
+        if (fd >= 0 && ftruncate(fd, off_t(request.bytes)) == 0)
+            at = mmap(nullptr, request.bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (at == MAP_FAILED) {
+            if (fd >= 0) close(fd);
+            return {};
+        }
+        auto* pixels = new SharedPixels{at, size_t(request.bytes)};
+        pictures_[size_t(slot)] = QImage(static_cast<uchar*>(at), target.width(), target.height(), request.stride,
+                                         QImage::Format_RGB32, &SharedPixels::release, pixels);
+    }
+    request.slot = slot;
+    ClipDecoderAnswer answer;
+    const bool answered = call(request, answer, {}, fd);
+    if (fd >= 0) close(fd);
+    if (!answered || !answer.ok) return {};
+    return pictures_[size_t(slot)];
+}
 
 }  // namespace
 
 std::unique_ptr<ClipDecoder> ClipDecoder::load() {
-    using CreateClipDecoder = ClipDecoder* (*)();
-    std::unique_ptr<ModuleUse> use =
-        AppModules::hold(QStringLiteral("libwendlow_clip_decoder.so"), "wendlow_create_clip_decoder", "clips cannot be played");
-    if (!use) return nullptr;
-    // pixman (pulled in by FFmpeg's SVG support) keeps a cache per thread that only it can
-    // free; unloaded with the module, each decoding thread's cache would be lost. It stays.
-    static const bool pixmanKept [[maybe_unused]] =
-        dlopen("libpixman-1.so.0", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
-    ClipDecoder* decoder = reinterpret_cast<CreateClipDecoder>(use->entry())();
-    if (!decoder) return nullptr;
-    return std::make_unique<HeldClipDecoder>(std::move(use), decoder);
+    // Found only where the app's own modules are (beside the program or in its install), never
+    // on a search path.
+    const QString helper = AppModules::path(QString::fromLatin1(kHelper));
+    const QByteArray program = QFile::encodeName(helper);
+    static std::atomic<bool> warned = false;
+    const auto unavailable = [&](const char* why) -> std::unique_ptr<ClipDecoder> {
+        if (!warned.exchange(true)) qWarning("clips cannot be played: %s (%s)", why, program.constData());
+        return nullptr;
+    };
+    if (!QFileInfo(helper).isAbsolute() || !QFileInfo(helper).isExecutable())
+        return unavailable("the clip decoder helper is not installed");
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return unavailable(strerror(errno));
+    // The helper's end goes to its descriptor 3; dup2 onto itself would keep close-on-exec.
+    if (ends[1] == kClipDecoderSocket) {
+        const int moved = fcntl(ends[1], F_DUPFD_CLOEXEC, kClipDecoderSocket + 1);
+        close(ends[1]);
+        ends[1] = moved;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], kClipDecoderSocket);
+    // Whatever signals the asking thread blocks, the helper blocks none.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    char* const argv[] = {const_cast<char*>(program.constData()), nullptr};
+    pid_t pid = -1;
+    const int failed =
+        ends[1] < 0 ? EMFILE : posix_spawn(&pid, program.constData(), &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (ends[1] >= 0) close(ends[1]);
+    if (failed) {
+        close(ends[0]);
+        return unavailable(strerror(failed));
+    }
+    return std::make_unique<HelperClipDecoder>(pid, ends[0]);
 }
 
 }  // namespace wendlow::platform::libav

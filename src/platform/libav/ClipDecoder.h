@@ -12,15 +12,16 @@ namespace wendlow::platform::libav {
 // once, straight from the decoder's planes to the size it is drawn at. Not thread-safe: one
 // thread uses it at a time.
 //
-// The decoding lives in a module of its own, loaded when the first clip opens and closed when
-// the last decoder goes: FFmpeg's libraries and the ninety others they bring cost the app about
-// 16 MB of memory from its start, and most runs never play a clip, or stop playing them.
+// The decoding happens in a helper process of the app's own (`wendlow-clip-decoder`), one per
+// decoder, started with it and ended with it: FFmpeg's libraries and the ninety others they
+// bring would cost the app about 16 MB, and unloaded they leave several megabytes behind (some
+// of them can never be unloaded), while most runs never play a clip, or stop playing them.
 class ClipDecoder {
 public:
     virtual ~ClipDecoder() = default;
 
-    // A new decoder, which keeps the module open while it lives; null when the module cannot
-    // be loaded (every clip then behaves as a file that cannot be read). Any thread may ask.
+    // A new decoder with its helper started; null when the helper cannot be started (every
+    // clip then behaves as a file that cannot be read). Any thread may ask.
     static std::unique_ptr<ClipDecoder> load();
 
     // False when the file cannot be read or holds no video this build can decode.
@@ -29,7 +30,7 @@ public:
     // Seconds; 0 when the file does not say.
     virtual double duration() const = 0;
 
-    // The next frame; false at the end of the stream or on an error.
+    // The next frame; false at the end of the stream or on an error (a helper that ended, too).
     virtual bool next() = 0;
     // While set, frames no other frame is decoded from are passed over undecoded: fewer frames
     // a second, for a clip drawn too small for the difference to show.
@@ -41,7 +42,7 @@ public:
     virtual bool seek(double seconds) = 0;
 
     // The current frame scaled to `size` (the clip's own when empty, never larger), made
-    // opaque RGB32; null before the first frame. It may outlive the decoder and the module.
+    // opaque RGB32; null before the first frame. It may outlive the decoder and its helper.
     virtual QImage image(QSize size) = 0;
 };
 

@@ -1,8 +1,5 @@
 #include "platform/libav/LibavClipDecoder.h"
 
-#include <array>
-#include <cstdlib>
-
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -21,17 +18,14 @@ struct LibavClipDecoder::State {
     SwsContext* converter = nullptr;  // those planes to RGB at the same size
     uint8_t* planes[4] = {};
     int planeStrides[4] = {};
-    QSize planesSize;
+    int planesWidth = 0;
+    int planesHeight = 0;
     int stream = -1;
     double timeBase = 0;
     double startTime = 0;
     bool haveFrame = false;
     bool draining = false;
-    // Pictures handed out before: one nobody holds any more is written again, since a fresh
-    // picture of this size costs a mapping and its page faults at every frame.
-    std::array<QImage, 3> pictures;
     SwsContext* tunedConverter = nullptr;  // the converter the colour details were last set on
-    int nextPicture = 0;
     int tunedColours = -1;
     bool tunedFullRange = false;
 
@@ -71,11 +65,15 @@ struct LibavClipDecoder::State {
 LibavClipDecoder::LibavClipDecoder() = default;
 LibavClipDecoder::~LibavClipDecoder() = default;
 
-bool LibavClipDecoder::open(const QString& path) {
+bool LibavClipDecoder::open(const char* path) {
     d_ = std::make_unique<State>();
     State& s = *d_;
-    if (avformat_open_input(&s.format, path.toUtf8().constData(), nullptr, nullptr) != 0 ||
-        avformat_find_stream_info(s.format, nullptr) < 0) {
+    // A clip is a local file, and nothing it names (a playlist's entries, say) is fetched.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&s.format, path, nullptr, &options);
+    av_dict_free(&options);
+    if (opened != 0 || avformat_find_stream_info(s.format, nullptr) < 0) {
         d_.reset();
         return false;
     }
@@ -105,7 +103,8 @@ bool LibavClipDecoder::open(const QString& path) {
     return true;
 }
 
-QSize LibavClipDecoder::size() const { return d_ ? QSize(d_->codec->width, d_->codec->height) : QSize(); }
+int LibavClipDecoder::width() const { return d_ ? d_->codec->width : 0; }
+int LibavClipDecoder::height() const { return d_ ? d_->codec->height : 0; }
 
 double LibavClipDecoder::duration() const {
     if (!d_) return 0;
@@ -142,28 +141,28 @@ bool LibavClipDecoder::seek(double seconds) {
     return any;
 }
 
-QImage LibavClipDecoder::image(QSize size) {
-    if (!d_ || !d_->haveFrame) return {};
+bool LibavClipDecoder::draw(unsigned char* pixels, int stride, int width, int height) {
+    if (!d_ || !d_->haveFrame || width <= 0 || height <= 0) return false;
     State& s = *d_;
-    const QSize clip(s.frame->width, s.frame->height);
-    const QSize target = size.isEmpty() ? clip : size.boundedTo(clip);
-    if (target.isEmpty()) return {};
+    const int clipWidth = s.frame->width;
+    const int clipHeight = s.frame->height;
+    if (clipWidth <= 0 || clipHeight <= 0) return false;
     // Two passes, each one of swscale's fast paths: planes scaled to the target (even sizes,
     // as 4:2:0 needs), then colours converted at that size. One pass doing both takes about
     // four times as long.
-    const QSize even((target.width() + 1) & ~1, (target.height() + 1) & ~1);
-    s.scaler = sws_getCachedContext(s.scaler, clip.width(), clip.height(), AVPixelFormat(s.frame->format), even.width(),
-                                    even.height(), AV_PIX_FMT_YUV420P, SWS_AREA, nullptr, nullptr, nullptr);
-    s.converter = sws_getCachedContext(s.converter, even.width(), even.height(), AV_PIX_FMT_YUV420P, even.width(),
-                                       even.height(), AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
-    if (!s.scaler || !s.converter) return {};
-    if (s.planesSize != even) {
+    const int evenWidth = even(width);
+    const int evenHeight = even(height);
+    s.scaler = sws_getCachedContext(s.scaler, clipWidth, clipHeight, AVPixelFormat(s.frame->format), evenWidth,
+                                    evenHeight, AV_PIX_FMT_YUV420P, SWS_AREA, nullptr, nullptr, nullptr);
+    s.converter = sws_getCachedContext(s.converter, evenWidth, evenHeight, AV_PIX_FMT_YUV420P, evenWidth, evenHeight,
+                                       AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    if (!s.scaler || !s.converter) return false;
+    if (s.planesWidth != evenWidth || s.planesHeight != evenHeight) {
         av_freep(&s.planes[0]);
-        if (av_image_alloc(s.planes, s.planeStrides, even.width(), even.height(), AV_PIX_FMT_YUV420P, 64) < 0) {
-            s.planesSize = QSize();
-            return {};
-        }
-        s.planesSize = even;
+        s.planesWidth = s.planesHeight = 0;
+        if (av_image_alloc(s.planes, s.planeStrides, evenWidth, evenHeight, AV_PIX_FMT_YUV420P, 64) < 0) return false;
+        s.planesWidth = evenWidth;
+        s.planesHeight = evenHeight;
     }
     // HD clips are BT.709 unless they say otherwise.
     const int colours = s.frame->colorspace == AVCOL_SPC_BT470BG || s.frame->colorspace == AVCOL_SPC_SMPTE170M
@@ -177,34 +176,11 @@ QImage LibavClipDecoder::image(QSize size) {
         s.tunedColours = colours;
         s.tunedFullRange = fullRange;
     }
-    sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, clip.height(), s.planes, s.planeStrides);
-
-    // BGRA with alpha 255 is RGB32's byte order here; the picture is `target` over a buffer
-    // of the even size.
-    QImage* spare = nullptr;
-    for (QImage& picture : s.pictures)
-        if (picture.size() == target && picture.isDetached()) spare = &picture;
-    if (!spare) {
-        spare = &s.pictures[s.nextPicture];
-        s.nextPicture = (s.nextPicture + 1) % int(s.pictures.size());
-        // Aligned for swscale's fast paths. Released through the C library's free(), not
-        // through code of this module: a frame may outlive the module, which closes once the
-        // last decoder goes.
-        const int stride = (even.width() * 4 + 63) & ~63;
-        auto* pixels = static_cast<uchar*>(std::aligned_alloc(64, size_t(stride) * even.height()));
-        if (!pixels) return {};
-        *spare = QImage(pixels, target.width(), target.height(), stride, QImage::Format_RGB32, &std::free, pixels);
-    }
-    QImage& image = *spare;
-    uint8_t* rgb[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int rgbStrides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    sws_scale(s.converter, s.planes, s.planeStrides, 0, even.height(), rgb, rgbStrides);
-    return image;
+    sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, clipHeight, s.planes, s.planeStrides);
+    uint8_t* rgb[4] = {pixels, nullptr, nullptr, nullptr};
+    const int rgbStrides[4] = {stride, 0, 0, 0};
+    sws_scale(s.converter, s.planes, s.planeStrides, 0, evenHeight, rgb, rgbStrides);
+    return true;
 }
 
 }  // namespace wendlow::platform::libav
-
-// The module's one entry point, found by name when the first clip is opened.
-extern "C" __attribute__((visibility("default"))) wendlow::platform::libav::ClipDecoder* wendlow_create_clip_decoder() {
-    return new wendlow::platform::libav::LibavClipDecoder();
-}

@@ -1,24 +1,32 @@
 #pragma once
 
-#include "platform/libav/ClipDecoder.h"
+#include <memory>
 
 namespace wendlow::platform::libav {
 
-// The decoder over FFmpeg's libraries. It is built into the module that ClipDecoder::load
-// opens, the only part of the app that links them.
-class LibavClipDecoder final : public ClipDecoder {
+// The video stream of one local file over FFmpeg's libraries, decoded a frame at a time and
+// scaled once, straight from the decoder's planes to the size it is drawn at. Only the clip
+// decoder helper links it (helper/main.cpp), so the app itself never maps FFmpeg.
+class LibavClipDecoder final {
 public:
     LibavClipDecoder();
-    ~LibavClipDecoder() override;
+    ~LibavClipDecoder();
 
-    bool open(const QString& path) override;
-    QSize size() const override;
-    double duration() const override;
-    bool next() override;
-    void setPassesOverUnreferenced(bool pass) override;
-    double time() const override;
-    bool seek(double seconds) override;
-    QImage image(QSize size) override;
+    bool open(const char* path);
+    int width() const;
+    int height() const;
+    double duration() const;
+    bool next();
+    void setPassesOverUnreferenced(bool pass);
+    double time() const;
+    bool seek(double seconds);
+
+    // The current frame at `width` x `height` as opaque RGB32 (BGRA bytes, alpha 255) into
+    // `pixels`, rows `stride` bytes apart. The buffer holds the size rounded up to even numbers
+    // (4:2:0 planes need them, see `even`). False before the first frame.
+    bool draw(unsigned char* pixels, int stride, int width, int height);
+
+    static int even(int length) { return (length + 1) & ~1; }
 
 private:
     struct State;

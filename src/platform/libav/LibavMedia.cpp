@@ -28,17 +28,25 @@ void LibavMediaPlayer::open(const QUrl& file) {
     shared_ = Shared{};
     image_ = QImage();
     position_ = 0;
-    std::unique_ptr<ClipDecoder> decoder = file.isLocalFile() ? ClipDecoder::load() : nullptr;
-    if (!decoder || !decoder->open(file.toLocalFile())) {
-        duration_ = 0;
-        clipSize_ = QSize();
-        return;
-    }
-    duration_ = decoder->duration();
-    clipSize_ = decoder->size();
-    // Told on a later turn, as a backend that reads the file on its own would.
-    QMetaObject::invokeMethod(this, [this] { emit durationChanged(); }, Qt::QueuedConnection);
-    thread_ = std::thread([this, decoder = std::move(decoder)]() mutable { run(std::move(decoder)); });
+    duration_ = 0;
+    clipSize_ = QSize();
+    const int opening = ++openings_;
+    if (!file.isLocalFile()) return;
+    // The decoder's helper starts and reads the file on the decoding thread: a start loads
+    // FFmpeg's libraries, tens of milliseconds (far more on a busy machine) the main thread
+    // does not wait for. What the file says is told on a later turn, as the contract allows.
+    thread_ = std::thread([this, opening, path = file.toLocalFile()] {
+        std::unique_ptr<ClipDecoder> decoder = ClipDecoder::load();
+        if (!decoder || !decoder->open(path)) return;
+        QMetaObject::invokeMethod(this, [this, opening, duration = decoder->duration(), size = decoder->size()] {
+            // Not for a file opened since.
+            if (opening != openings_) return;
+            duration_ = duration;
+            clipSize_ = size;
+            emit durationChanged();
+        }, Qt::QueuedConnection);
+        run(std::move(decoder));
+    });
 }
 
 void LibavMediaPlayer::play() {
@@ -200,37 +208,72 @@ void LibavMediaPlayer::run(std::unique_ptr<ClipDecoder> decoder) {
 }
 
 LibavMedia::~LibavMedia() {
+    {
+        // Frames not started yet are not wanted any more; the one being made is waited for.
+        std::lock_guard lock(requestsMutex_);
+        requests_.clear();
+    }
     for (const QPointer<QThread>& thread : threads_)
         if (thread) thread->wait();
 }
 
 std::unique_ptr<MediaPlayer> LibavMedia::createPlayer() { return std::make_unique<LibavMediaPlayer>(); }
 
-QImage LibavMedia::grabFrame(const QUrl& file, double seconds, QSize maxSize) {
-    const std::unique_ptr<ClipDecoder> decoder = file.isLocalFile() ? ClipDecoder::load() : nullptr;
-    if (!decoder || !decoder->open(file.toLocalFile())) return {};
-    if (!decoder->seek(seconds) && !decoder->next()) return {};
-    QSize size = decoder->size();
+QImage LibavMedia::grabFrame(ClipDecoder& decoder, const QString& path, double seconds, QSize maxSize) {
+    if (!decoder.open(path)) return {};
+    if (!decoder.seek(seconds) && !decoder.next()) return {};
+    QSize size = decoder.size();
     if (size.width() > maxSize.width() || size.height() > maxSize.height())
         size = size.scaled(maxSize, Qt::KeepAspectRatio);
-    return decoder->image(size);
+    return decoder.image(size);
 }
 
 void LibavMedia::frameAt(const QUrl& file, double seconds, QSize maxSize, std::function<void(QImage)> done,
                          QObject* context) {
-    const bool hasContext = context != nullptr;
-    QPointer<QObject> guard(context);
-    QThread* thread = QThread::create([file, seconds, maxSize, done = std::move(done), guard, hasContext] {
-        QImage image = grabFrame(file, seconds, maxSize);
-        // Back on the main thread for the caller.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [done, image, guard, hasContext] {
-            if (!hasContext || guard) done(image);
-        }, Qt::QueuedConnection);
-    });
+    {
+        std::lock_guard lock(requestsMutex_);
+        requests_.push_back(FrameRequest{file, seconds, maxSize, std::move(done), context, context != nullptr});
+        if (grabbing_) return;
+        grabbing_ = true;
+    }
+    QThread* thread = QThread::create([this] { grabFrames(); });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     threads_.removeAll(nullptr);
     threads_.append(thread);
     thread->start();
+}
+
+// The frames asked for, one after another with one decoder: a card page asks for several at
+// once, and a decoder's helper each would load FFmpeg's libraries (and their memory) several
+// times over. The helper goes with the last frame asked for.
+void LibavMedia::grabFrames() {
+    std::unique_ptr<ClipDecoder> decoder;
+    for (;;) {
+        FrameRequest request;
+        {
+            std::lock_guard lock(requestsMutex_);
+            if (requests_.empty()) {
+                grabbing_ = false;
+                return;
+            }
+            request = std::move(requests_.front());
+            requests_.pop_front();
+        }
+        QImage image;
+        if (request.file.isLocalFile()) {
+            if (!decoder) decoder = ClipDecoder::load();
+            if (decoder) image = grabFrame(*decoder, request.file.toLocalFile(), request.seconds, request.maxSize);
+            // A file that ended the helper must not fail the ones after it.
+            if (image.isNull()) decoder.reset();
+        }
+        // Back on the main thread for the caller.
+        QMetaObject::invokeMethod(QCoreApplication::instance(),
+                                  [done = std::move(request.done), image, guard = request.guard,
+                                   hasContext = request.hasContext] {
+                                      if (!hasContext || guard) done(image);
+                                  },
+                                  Qt::QueuedConnection);
+    }
 }
 
 }  // namespace wendlow::platform::libav

@@ -6,6 +6,8 @@
 #include <QPointer>
 
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -59,6 +61,7 @@ private:
     QSize clipSize_;
     double position_ = 0;
     double duration_ = 0;
+    int openings_ = 0;  // files opened so far: what the decoding thread tells is for the last
 };
 
 class LibavMedia final : public Media {
@@ -68,15 +71,28 @@ public:
 
     bool isAvailable() const override { return true; }
     std::unique_ptr<MediaPlayer> createPlayer() override;
-    // Each frame is made on a thread of its own.
+    // Frames are made one after another on a thread of their own, which ends with the last.
     void frameAt(const QUrl& file, double seconds, QSize maxSize, std::function<void(QImage)> done,
                  QObject* context = nullptr) override;
 
-    // The frame at `seconds` scaled to fit `maxSize` (aspect kept), on the calling thread;
-    // null when the file has none.
-    static QImage grabFrame(const QUrl& file, double seconds, QSize maxSize);
+    // The frame at `seconds` of the file at `path` scaled to fit `maxSize` (aspect kept), on
+    // the calling thread; null when the file has none.
+    static QImage grabFrame(ClipDecoder& decoder, const QString& path, double seconds, QSize maxSize);
 
 private:
+    struct FrameRequest {
+        QUrl file;
+        double seconds = 0;
+        QSize maxSize;
+        std::function<void(QImage)> done;
+        QPointer<QObject> guard;
+        bool hasContext = false;
+    };
+    void grabFrames();
+
+    std::mutex requestsMutex_;
+    std::deque<FrameRequest> requests_;
+    bool grabbing_ = false;  // a thread makes the frames asked for
     QList<QPointer<QThread>> threads_;
 };
 

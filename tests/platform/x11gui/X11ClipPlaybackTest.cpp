@@ -1,4 +1,5 @@
 #include "X11GuiSession.h"
+#include "support/ChildProcesses.h"
 
 #include "platform/SystemMedia.h"
 #include "platform/QtScheduler.h"
@@ -6,6 +7,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -57,20 +64,81 @@ TEST(X11ClipPlaybackTest, AShippedClipLoadsPlaysPastItsEndWrapsAndYieldsAThumbna
     ASSERT_TRUE(waitUntil([&] { return done; }, 15000));
     EXPECT_EQ(thumbnail.size(), QSize(640, 360));
 
-    // Once no clip is left, the decoder module and FFmpeg's libraries leave the process; the
-    // frames it made outlive them.
-    const QImage lastFrame = player->currentFrame();
-    player.reset();
-    media.reset();
+    // FFmpeg's libraries never enter the app's process: each decoder is a helper process of
+    // its own, gone with it; the frames it made outlive it.
     const auto mapped = [](const char* library) {
         QFile maps(QStringLiteral("/proc/self/maps"));
         return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
     };
-    EXPECT_FALSE(mapped("libwendlow_clip_decoder")) << "the module is closed";
-    EXPECT_FALSE(mapped("libavcodec")) << "and FFmpeg's libraries went with it";
+    EXPECT_FALSE(mapped("libavcodec"));
+    const QImage lastFrame = player->currentFrame();
+    player.reset();
+    media.reset();
     EXPECT_EQ(lastFrame.pixelColor(10, 10).alpha(), 255);
     EXPECT_EQ(thumbnail.copy(0, 0, 8, 8).size(), QSize(8, 8));
-    thumbnail = QImage();  // its pixels are let go without the module's code
+    thumbnail = QImage();
+}
+
+// A player reads its file off the main thread; a file opened in its place before it told its
+// length wins, whatever the first one still had to say.
+TEST(X11ClipPlaybackTest, ThePlayerTellsTheLengthOfTheFileOpenedLast) {
+    if (!guiSession()) GTEST_SKIP() << "no X session (Xvfb or the window manager is not installed)";
+    const std::optional<QUrl> first = onboardingVideoURL(QStringLiteral("1-switch-spaces"));
+    const std::optional<QUrl> last = onboardingVideoURL(QStringLiteral("7-notes"));
+    ASSERT_TRUE(first && last);
+    platform::QtScheduler scheduler;
+    auto media = platform::makeSystemMedia(&scheduler);
+    if (!media->isAvailable()) GTEST_SKIP() << "built without FFmpeg's libraries";
+    const auto lengthOf = [&](const QUrl& file) {
+        auto player = media->createPlayer();
+        player->open(file);
+        waitUntil([&] { return player->duration() > 0; }, 15000);
+        return player->duration();
+    };
+    const double firstLength = lengthOf(*first);
+    const double lastLength = lengthOf(*last);
+    if (firstLength <= 0) GTEST_SKIP() << "this FFmpeg build reads no duration";
+    ASSERT_GT(std::abs(firstLength - lastLength), 0.1) << "two clips of different lengths";
+
+    auto player = media->createPlayer();
+    std::vector<double> told;
+    QObject::connect(player.get(), &platform::MediaPlayer::durationChanged, player.get(),
+                     [&] { told.push_back(player->duration()); });
+    player->open(*first);
+    player->open(*last);
+    ASSERT_TRUE(waitUntil([&] { return !told.empty(); }, 15000));
+    EXPECT_DOUBLE_EQ(told.front(), lastLength);
+    EXPECT_DOUBLE_EQ(player->duration(), lastLength);
+}
+
+// Frames asked for together come one after another from one decoder; a file that cannot be
+// read (or ends the decoder) fails alone, and nothing of the decoder stays once all are made.
+TEST(X11ClipPlaybackTest, FramesAskedForTogetherAllComeAndAFileThatFailsFailsAlone) {
+    if (!guiSession()) GTEST_SKIP() << "no X session (Xvfb or the window manager is not installed)";
+    platform::QtScheduler scheduler;
+    auto media = platform::makeSystemMedia(&scheduler);
+    if (!media->isAvailable()) GTEST_SKIP() << "built without FFmpeg's libraries";
+    const QTemporaryDir folder;
+    QFile broken(folder.filePath(QStringLiteral("broken.mp4")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(4096, 'x'));
+    broken.close();
+    std::vector<QUrl> files;
+    for (const char* clip : {"1-switch-spaces", "2-name-spaces"}) files.push_back(*onboardingVideoURL(QString::fromLatin1(clip)));
+    files.push_back(QUrl::fromLocalFile(broken.fileName()));
+    files.push_back(QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing.mp4"))));
+    files.push_back(*onboardingVideoURL(QStringLiteral("7-notes")));
+
+    std::vector<std::optional<QImage>> frames(files.size());
+    for (size_t i = 0; i < files.size(); ++i)
+        media->frameAt(files[i], 0.5, QSize(320, 180), [&frames, i](QImage image) { frames[i] = image; });
+    ASSERT_TRUE(waitUntil([&] { return std::all_of(frames.cbegin(), frames.cend(), [](const auto& f) { return f.has_value(); }); }, 60000));
+    for (size_t i : {0u, 1u, 4u}) EXPECT_EQ(frames[i]->size(), QSize(320, 180)) << files[i].fileName().toStdString();
+    for (size_t i : {2u, 3u}) EXPECT_TRUE(frames[i]->isNull()) << files[i].fileName().toStdString();
+    EXPECT_NE(*frames[0], *frames[1]);
+    EXPECT_NE(*frames[1], *frames[4]);
+    // The decoder's helper goes once the last frame is made.
+    EXPECT_TRUE(waitUntil([] { return clipDecoderHelpers().empty(); }, 15000));
 }
 
 }  // namespace
