@@ -25,9 +25,11 @@ namespace wendlow::platform::x11 {
 namespace {
 
 constexpr quint32 kAllDesktops = 0xFFFFFFFF;
-// How long a placement waits for the window manager to take a window out of its maximised or
-// shaded state, or to put it back.
-constexpr int kStateReleaseWaitMs = 500;
+// How long a placement waits at most for the window manager to take a window out of its
+// maximised or shaded state, or to put it back; each wait ends once the state shows. A window
+// manager on a busy machine takes more than half a second (openbox at a load of 30): a size
+// worked out before it has drawn the restored borders comes out off by them.
+constexpr int kStateReleaseWaitMs = 2000;
 // _NET_MOVERESIZE_WINDOW flags: NorthWest gravity, x, y, width, height, and "from a pager".
 constexpr quint32 kGravityNorthWest = 1;
 constexpr quint32 kMoveX = 1u << 8, kMoveY = 1u << 9, kSizeW = 1u << 10, kSizeH = 1u << 11;
@@ -603,14 +605,19 @@ QRect X11WindowControl::deviceFrame(xcb_window_t w, std::optional<QPointF> topLe
 // asks again) stays maximised rather than being taken out of that state for nothing.
 bool X11WindowControl::staysMaximised(xcb_window_t w, const QPoint& topLeft) const {
     const std::optional<QRect> frame = maximisedFrame(w);
-    return frame && std::abs(topLeft.x() - frame->x()) <= 2 && std::abs(topLeft.y() - frame->y()) <= 2;
+    if (!frame) return false;
+    const QSize slack = maximisedSlack(w);
+    return std::abs(topLeft.x() - frame->x()) <= slack.width() && std::abs(topLeft.y() - frame->y()) <= slack.height();
 }
 
 std::optional<QRect> X11WindowControl::maximisedFrame(xcb_window_t w) const {
+    // Put back into its maximised state by us: maximised, also before the window manager shows
+    // it (on a busy machine it may take longer than our wait), so that the rest of the same
+    // placement does not take it out again.
+    if (const auto it = remaximised_.constFind(w); it != remaximised_.constEnd()) return *it;
     const QList<quint32> states = cardinals(w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM);
     if (!has(states, ewmh_._NET_WM_STATE_MAXIMIZED_VERT) && !has(states, ewmh_._NET_WM_STATE_MAXIMIZED_HORZ))
         return std::nullopt;
-    if (const auto it = remaximised_.constFind(w); it != remaximised_.constEnd()) return *it;
     const std::optional<Geometry> g = cachedGeometry(w);
     if (!g) return std::nullopt;
     return outerFrame(g->client, g->frameExtents, g->gtkExtents);
@@ -618,7 +625,21 @@ std::optional<QRect> X11WindowControl::maximisedFrame(xcb_window_t w) const {
 
 bool X11WindowControl::staysMaximised(xcb_window_t w, const QSize& size) const {
     const std::optional<QRect> frame = maximisedFrame(w);
-    return frame && std::abs(size.width() - frame->width()) <= 2 && std::abs(size.height() - frame->height()) <= 2;
+    if (!frame) return false;
+    const QSize slack = maximisedSlack(w);
+    return std::abs(size.width() - frame->width()) <= slack.width() &&
+           std::abs(size.height() - frame->height()) <= slack.height();
+}
+
+QSize X11WindowControl::maximisedSlack(xcb_window_t w) const {
+    // A frame read back may differ by 2 points from the one asked for. A window sized in steps
+    // (a terminal's character cells) is maximised up to a step short of the work area, and
+    // KWin puts it that far from the work area's top-left: the work area asked for is still
+    // the frame it shows.
+    // WM_NORMAL_HINTS: flags (resize increments: 64), ..., width and height increments (9, 10).
+    const QList<quint32> hints = cardinals(w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
+    const bool stepped = hints.size() >= 11 && (hints[0] & 64);
+    return QSize(std::max(2, stepped ? int(hints[9]) - 1 : 0), std::max(2, stepped ? int(hints[10]) - 1 : 0));
 }
 
 std::optional<QPoint> X11WindowControl::releaseStates(xcb_window_t w) const {

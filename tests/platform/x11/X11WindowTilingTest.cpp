@@ -373,7 +373,7 @@ TEST_F(X11WindowTilingTest, ArrangingMoreWindowsThanCellsLeavesNoWindowInFrontOf
 }
 
 // The maximised windows tried, by their client's extra arguments.
-const QList<QStringList> kMaximisedKinds{{}};
+const QList<QStringList> kMaximisedKinds{{}, {"--inc", "7,13"}};
 
 TEST_F(X11WindowTilingTest, AMaximisedWindowPutBackByUndoIsMaximisedAgain) {
     for (const QStringList& extra : kMaximisedKinds) {
@@ -407,7 +407,8 @@ TEST_F(X11WindowTilingTest, MaximisingAMaximisedWindowLeavesItMaximised) {
         for (int press = 0; press < 2; ++press) {
             tiling().snap(WindowTile::maximize, false);
             ASSERT_TRUE(commandEnds());
-            EXPECT_TRUE(landsOn(w, maximisedAt)) << press << " " << qPrintable(TraceText::rect(*frameOf(w)));
+            EXPECT_TRUE(landsOn(w, maximisedAt)) << press << " " << qPrintable(TraceText::rect(*frameOf(w))) << " maximised at "
+                                                 << qPrintable(TraceText::rect(maximisedAt));
             EXPECT_TRUE(maximised(w)) << press;
         }
     }
