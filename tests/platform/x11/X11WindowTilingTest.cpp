@@ -384,10 +384,20 @@ TEST_F(X11WindowTilingTest, AMaximisedWindowPutBackByUndoIsMaximisedAgain) {
         const QRectF maximisedAt = *frameOf(w);
         tiling().snap(WindowTile::left, false);
         ASSERT_TRUE(commandEnds());
+        // A window sized in steps fills its half up to a step.
+        const QRectF half = cell(QRectF(0, 0, 0.5, 1));
         if (extra.isEmpty()) {
-            ASSERT_TRUE(landsOn(w, cell(QRectF(0, 0, 0.5, 1)))) << qPrintable(tiling().message());
+            ASSERT_TRUE(landsOn(w, half)) << qPrintable(tiling().message());
+        } else {
+            EXPECT_TRUE(waitUntil([&] {
+                const QRectF at = frameOf(w).value_or(QRectF());
+                return frameFitsWithin(at, half) && at.width() > half.width() - 7 && at.height() > half.height() - 13;
+            })) << qPrintable(TraceText::rect(frameOf(w).value_or(QRectF())));
         }
-        EXPECT_TRUE(waitUntil([&] { return !states(w).contains(ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ); }));
+        EXPECT_TRUE(waitUntil([&] {
+            const QList<quint32> now = states(w);
+            return !now.contains(ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ) && !now.contains(ewmh()->_NET_WM_STATE_MAXIMIZED_VERT);
+        })) << "still maximised after the snap";
 
         bool undone = false;
         tiling().restoreOriginalFrame().start([&] { undone = true; });
