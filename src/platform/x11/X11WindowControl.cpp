@@ -30,6 +30,8 @@ constexpr quint32 kAllDesktops = 0xFFFFFFFF;
 // manager on a busy machine takes more than half a second (openbox at a load of 30): a size
 // worked out before it has drawn the restored borders comes out off by them.
 constexpr int kStateReleaseWaitMs = 2000;
+// How long a restored frame may show its maximised borders before they count as its own.
+constexpr int kRestoredBordersWaitMs = 250;
 // _NET_MOVERESIZE_WINDOW flags: NorthWest gravity, x, y, width, height, and "from a pager".
 constexpr quint32 kGravityNorthWest = 1;
 constexpr quint32 kMoveX = 1u << 8, kMoveY = 1u << 9, kSizeW = 1u << 10, kSizeH = 1u << 11;
@@ -648,12 +650,14 @@ std::optional<QPoint> X11WindowControl::releaseStates(xcb_window_t w) const {
     const bool horizontal = has(states, ewmh_._NET_WM_STATE_MAXIMIZED_HORZ);
     constexpr quint32 kRemove = 0;
     std::optional<QPoint> maximisedAt;
+    QList<quint32> maximisedBorders;
     remaximised_.remove(w);
     if (vertical || horizontal) {
         if (const std::optional<Geometry> g = cachedGeometry(w)) {
             const QRect frame = outerFrame(g->client, g->frameExtents, g->gtkExtents);
             maximized_.insert(w, {frame, vertical, horizontal, {}, {}});
             maximisedAt = frame.topLeft();
+            maximisedBorders = g->frameExtents;
         }
         sendClientMessage(w, ewmh_._NET_WM_STATE,
                           {kRemove, ewmh_._NET_WM_STATE_MAXIMIZED_VERT, ewmh_._NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager, 0});
@@ -672,14 +676,23 @@ std::optional<QPoint> X11WindowControl::releaseStates(xcb_window_t w) const {
                !has(now, ewmh_._NET_WM_STATE_SHADED);
     });
     // The state drops before the window manager has drawn the window at its restored frame
-    // with its restored borders; a size worked out from a frame read in between is off by
-    // those borders. Bounded, as the restored frame may be the maximised one.
+    // with its restored borders, and openbox moves the frame before it announces those borders
+    // (a maximised window has none at the sides and bottom there): a size worked out from a
+    // frame read in between is off by them. So the wait lasts until the borders change too,
+    // briefly bounded once the frame has, as a window manager may draw both states alike;
+    // bounded as a whole, as the restored frame may be the maximised one.
     if (const auto it = maximized_.constFind(w); maximisedAt && it != maximized_.constEnd()) {
         const QRect maximised = it->frame;
         const QDeadlineTimer deadline(kStateReleaseWaitMs);
+        std::optional<QDeadlineTimer> bordersDeadline;
         for (;;) {
             const std::optional<Geometry> g = readGeometry(w);
-            if (!g || outerFrame(g->client, g->frameExtents, g->gtkExtents) != maximised || deadline.hasExpired()) break;
+            if (!g || deadline.hasExpired()) break;
+            if (outerFrame(g->client, g->frameExtents, g->gtkExtents) != maximised) {
+                if (g->frameExtents != maximisedBorders) break;
+                if (!bordersDeadline) bordersDeadline = QDeadlineTimer(kRestoredBordersWaitMs);
+                else if (bordersDeadline->hasExpired()) break;
+            }
             QThread::msleep(5);
         }
         cache_.remove(w);
