@@ -26,9 +26,9 @@ namespace {
 
 constexpr quint32 kAllDesktops = 0xFFFFFFFF;
 // How long a placement waits at most for the window manager to take a window out of its
-// maximised or shaded state, or to put it back; each wait ends once the state shows. A window
-// manager on a busy machine takes more than half a second (openbox at a load of 30): a size
-// worked out before it has drawn the restored borders comes out off by them.
+// maximised or shaded state, or to put it back; each wait ends once the state shows. On a busy
+// machine a window manager may take more than half a second, and what is asked before it has
+// answered is worked out from the state it leaves.
 constexpr int kStateReleaseWaitMs = 2000;
 // How long a restored frame may show its maximised borders before they count as its own.
 constexpr int kRestoredBordersWaitMs = 250;
@@ -676,9 +676,9 @@ std::optional<QPoint> X11WindowControl::releaseStates(xcb_window_t w) const {
                !has(now, ewmh_._NET_WM_STATE_SHADED);
     });
     // The state drops before the window manager has drawn the window at its restored frame
-    // with its restored borders, and openbox moves the frame before it announces those borders
-    // (a maximised window has none at the sides and bottom there): a size worked out from a
-    // frame read in between is off by them. So the wait lasts until the borders change too,
+    // with its restored borders, and a read may find openbox's frame moved but its borders not
+    // yet announced (a maximised window has none at the sides and bottom there): a size worked
+    // out from such a read is off by them, 2 px and 6 px. So the wait lasts until the borders change too,
     // briefly bounded once the frame has, as a window manager may draw both states alike;
     // bounded as a whole, as the restored frame may be the maximised one.
     if (const auto it = maximized_.constFind(w); maximisedAt && it != maximized_.constEnd()) {
