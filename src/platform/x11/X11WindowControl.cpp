@@ -25,9 +25,13 @@ namespace wendlow::platform::x11 {
 namespace {
 
 constexpr quint32 kAllDesktops = 0xFFFFFFFF;
-// How long a placement waits for the window manager to take a window out of its maximised or
-// shaded state, or to put it back.
-constexpr int kStateReleaseWaitMs = 500;
+// How long a placement waits at most for the window manager to take a window out of its
+// maximised or shaded state, or to put it back; each wait ends once the state shows. On a busy
+// machine a window manager may take more than half a second, and what is asked before it has
+// answered is worked out from the state it leaves.
+constexpr int kStateReleaseWaitMs = 2000;
+// How long a restored frame may show its maximised borders before they count as its own.
+constexpr int kRestoredBordersWaitMs = 250;
 // _NET_MOVERESIZE_WINDOW flags: NorthWest gravity, x, y, width, height, and "from a pager".
 constexpr quint32 kGravityNorthWest = 1;
 constexpr quint32 kMoveX = 1u << 8, kMoveY = 1u << 9, kSizeW = 1u << 10, kSizeH = 1u << 11;
@@ -603,14 +607,19 @@ QRect X11WindowControl::deviceFrame(xcb_window_t w, std::optional<QPointF> topLe
 // asks again) stays maximised rather than being taken out of that state for nothing.
 bool X11WindowControl::staysMaximised(xcb_window_t w, const QPoint& topLeft) const {
     const std::optional<QRect> frame = maximisedFrame(w);
-    return frame && std::abs(topLeft.x() - frame->x()) <= 2 && std::abs(topLeft.y() - frame->y()) <= 2;
+    if (!frame) return false;
+    const QSize slack = maximisedSlack(w);
+    return std::abs(topLeft.x() - frame->x()) <= slack.width() && std::abs(topLeft.y() - frame->y()) <= slack.height();
 }
 
 std::optional<QRect> X11WindowControl::maximisedFrame(xcb_window_t w) const {
+    // Put back into its maximised state by us: maximised, also before the window manager shows
+    // it (on a busy machine it may take longer than our wait), so that the rest of the same
+    // placement does not take it out again.
+    if (const auto it = remaximised_.constFind(w); it != remaximised_.constEnd()) return *it;
     const QList<quint32> states = cardinals(w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM);
     if (!has(states, ewmh_._NET_WM_STATE_MAXIMIZED_VERT) && !has(states, ewmh_._NET_WM_STATE_MAXIMIZED_HORZ))
         return std::nullopt;
-    if (const auto it = remaximised_.constFind(w); it != remaximised_.constEnd()) return *it;
     const std::optional<Geometry> g = cachedGeometry(w);
     if (!g) return std::nullopt;
     return outerFrame(g->client, g->frameExtents, g->gtkExtents);
@@ -618,7 +627,21 @@ std::optional<QRect> X11WindowControl::maximisedFrame(xcb_window_t w) const {
 
 bool X11WindowControl::staysMaximised(xcb_window_t w, const QSize& size) const {
     const std::optional<QRect> frame = maximisedFrame(w);
-    return frame && std::abs(size.width() - frame->width()) <= 2 && std::abs(size.height() - frame->height()) <= 2;
+    if (!frame) return false;
+    const QSize slack = maximisedSlack(w);
+    return std::abs(size.width() - frame->width()) <= slack.width() &&
+           std::abs(size.height() - frame->height()) <= slack.height();
+}
+
+QSize X11WindowControl::maximisedSlack(xcb_window_t w) const {
+    // A frame read back may differ by 2 points from the one asked for. A window sized in steps
+    // (a terminal's character cells) is maximised up to a step short of the work area, and
+    // KWin puts it that far from the work area's top-left: the work area asked for is still
+    // the frame it shows.
+    // WM_NORMAL_HINTS: flags (resize increments: 64), ..., width and height increments (9, 10).
+    const QList<quint32> hints = cardinals(w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
+    const bool stepped = hints.size() >= 11 && (hints[0] & 64);
+    return QSize(std::max(2, stepped ? int(hints[9]) - 1 : 0), std::max(2, stepped ? int(hints[10]) - 1 : 0));
 }
 
 std::optional<QPoint> X11WindowControl::releaseStates(xcb_window_t w) const {
@@ -627,12 +650,14 @@ std::optional<QPoint> X11WindowControl::releaseStates(xcb_window_t w) const {
     const bool horizontal = has(states, ewmh_._NET_WM_STATE_MAXIMIZED_HORZ);
     constexpr quint32 kRemove = 0;
     std::optional<QPoint> maximisedAt;
+    QList<quint32> maximisedBorders;
     remaximised_.remove(w);
     if (vertical || horizontal) {
         if (const std::optional<Geometry> g = cachedGeometry(w)) {
             const QRect frame = outerFrame(g->client, g->frameExtents, g->gtkExtents);
             maximized_.insert(w, {frame, vertical, horizontal, {}, {}});
             maximisedAt = frame.topLeft();
+            maximisedBorders = g->frameExtents;
         }
         sendClientMessage(w, ewmh_._NET_WM_STATE,
                           {kRemove, ewmh_._NET_WM_STATE_MAXIMIZED_VERT, ewmh_._NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager, 0});
@@ -651,14 +676,23 @@ std::optional<QPoint> X11WindowControl::releaseStates(xcb_window_t w) const {
                !has(now, ewmh_._NET_WM_STATE_SHADED);
     });
     // The state drops before the window manager has drawn the window at its restored frame
-    // with its restored borders; a size worked out from a frame read in between is off by
-    // those borders. Bounded, as the restored frame may be the maximised one.
+    // with its restored borders, and a read may find openbox's frame moved but its borders not
+    // yet announced (a maximised window has none at the sides and bottom there): a size worked
+    // out from such a read is off by them, 2 px and 6 px. So the wait lasts until the borders change too,
+    // briefly bounded once the frame has, as a window manager may draw both states alike;
+    // bounded as a whole, as the restored frame may be the maximised one.
     if (const auto it = maximized_.constFind(w); maximisedAt && it != maximized_.constEnd()) {
         const QRect maximised = it->frame;
         const QDeadlineTimer deadline(kStateReleaseWaitMs);
+        std::optional<QDeadlineTimer> bordersDeadline;
         for (;;) {
             const std::optional<Geometry> g = readGeometry(w);
-            if (!g || outerFrame(g->client, g->frameExtents, g->gtkExtents) != maximised || deadline.hasExpired()) break;
+            if (!g || deadline.hasExpired()) break;
+            if (outerFrame(g->client, g->frameExtents, g->gtkExtents) != maximised) {
+                if (g->frameExtents != maximisedBorders) break;
+                if (!bordersDeadline) bordersDeadline = QDeadlineTimer(kRestoredBordersWaitMs);
+                else if (bordersDeadline->hasExpired()) break;
+            }
             QThread::msleep(5);
         }
         cache_.remove(w);

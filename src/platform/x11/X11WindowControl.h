@@ -104,6 +104,8 @@ private:
     bool staysMaximised(xcb_window_t w, const QPoint& topLeft) const;
     bool staysMaximised(xcb_window_t w, const QSize& size) const;
     std::optional<QRect> maximisedFrame(xcb_window_t w) const;
+    // How far a point or size asked for may be from the maximised frame's and still be it.
+    QSize maximisedSlack(xcb_window_t w) const;
     // Takes the window out of its maximised and shaded states; the top-left its maximised frame
     // had, when it was maximised.
     std::optional<QPoint> releaseStates(xcb_window_t w) const;

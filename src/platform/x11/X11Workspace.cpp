@@ -41,6 +41,19 @@ void X11Workspace::keepOnly(const QList<quint32>& listed) const {
     ownerFacts_.removeIf([&](QHash<xcb_window_t, OwnerFacts>::iterator it) { return !present.contains(it.key()); });
 }
 
+void X11Workspace::watchDestruction(xcb_window_t window) const {
+    if (windowPids_.contains(window) || ownerFacts_.contains(window)) return;
+    // Whatever this connection selected on the window already is kept; only its destruction
+    // is added, as a window that leaves the client list and comes back before the list's
+    // changes are handled here may be another program's under the same id.
+    xcb_connection_t* c = x_->xcb();
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    if (!attributes) return;
+    const quint32 mask = attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    if (mask != attributes->your_event_mask) xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+}
+
 QList<qint64> X11Workspace::pidsOf(const QList<quint32>& windows) const {
     QList<std::optional<xcb_get_property_cookie_t>> cookies;
     cookies.reserve(windows.size());
@@ -56,7 +69,10 @@ QList<qint64> X11Workspace::pidsOf(const QList<quint32>& windows) const {
         }
         const qint64 pid =
             X11ClientPid::resolve(x_->xcb(), windows[i], X11Connection::cardinalsOf(x_->reply(*cookies[i]).get()));
-        if (!X11ClientPid::isStandIn(pid)) windowPids_.insert(windows[i], pid);
+        if (!X11ClientPid::isStandIn(pid)) {
+            watchDestruction(windows[i]);
+            windowPids_.insert(windows[i], pid);
+        }
         pids.append(pid);
     }
     return pids;
@@ -73,6 +89,7 @@ RunningApp X11Workspace::appOf(xcb_window_t window, qint64 pid) const {
                          QString::fromUtf8(wmClass.value(0)), QString::fromUtf8(wmClass.value(1)),
                          X11Connection::bytesOf(x_->reply(machineCookie).get())};
         if (facts.windowClass.isEmpty() && facts.instance.isEmpty()) return appOf(pid, facts);
+        watchDestruction(window);
         known = ownerFacts_.insert(window, std::move(facts));
     }
     return appOf(pid, *known);
@@ -272,6 +289,15 @@ bool X11Workspace::relaunch() {
 }
 
 void X11Workspace::onEvent(const xcb_generic_event_t* e) {
+    if ((e->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
+        // Its id is free for the next window made: what was kept of it is forgotten before the
+        // client list's later changes are looked at.
+        const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window;
+        std::lock_guard lock(ownersLock_);
+        windowPids_.remove(window);
+        ownerFacts_.remove(window);
+        return;
+    }
     if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return;
     auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
     if (p->window != x_->root()) return;

@@ -85,6 +85,8 @@ private:
     void onEvent(const xcb_generic_event_t* e);
     // The action of the app's entry that opens another window; none without one.
     std::optional<QString> newWindowAction(const QString& bundleID) const;
+    // Asks for the window's destruction to be reported, once, when something of it is first kept.
+    void watchDestruction(xcb_window_t window) const;
     // Forgets the windows that are not in the window manager's client list.
     void keepOnly(const QList<quint32>& listed) const;
     // The owners of `windows`, in their order: from what is kept, the others read in one batch.
@@ -106,7 +108,8 @@ private:
     Opener opener_;
     Processes* processes_ = nullptr;
     // Kept per client window while it is in the window manager's client list: a window that
-    // leaves it is forgotten at once, since its id may come back for another program's window.
+    // leaves it, or is destroyed, is forgotten at once, since its id may come back for another
+    // program's window.
     // A pid that stands in for an unknown owner, and facts without a class (some programs name
     // their class only after mapping), are read again.
     // Services ask from their own queues too (the window usage, the window mover): the kept

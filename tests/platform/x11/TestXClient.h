@@ -60,9 +60,11 @@ public:
             xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, quint16(qstrlen(name)), name), nullptr));
         return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
-    // Maps a top-level window owned by `pid`; `type` is a _NET_WM_WINDOW_TYPE_* name.
-    xcb_window_t mapWindow(quint32 pid, const QByteArray& title, const char* type, QRect rect) {
-        const xcb_window_t w = xcb_generate_id(c_);
+    // Maps a top-level window owned by `pid`; `type` is a _NET_WM_WINDOW_TYPE_* name. `id`, when
+    // given, is the window's id (one of this client's range).
+    xcb_window_t mapWindow(quint32 pid, const QByteArray& title, const char* type, QRect rect,
+                           xcb_window_t id = XCB_NONE) {
+        const xcb_window_t w = id != XCB_NONE ? id : xcb_generate_id(c_);
         const quint32 mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE |
                              XCB_EVENT_MASK_VISIBILITY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE |
                              XCB_EVENT_MASK_KEY_PRESS;

@@ -6,10 +6,12 @@
 #include "services/layoutmodel/LayoutDisplay.h"
 #include "support/FileSizeLimit.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -342,6 +344,57 @@ TEST_F(X11DesktopTest, RunningAppsFollowAWindowThatReturnsWithAnotherOwnerAndALa
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wmClass, wmClass);
     xcb_flush(c);
     EXPECT_TRUE(waitUntil([&] { return appOf(6262) && appOf(6262)->bundleID == "TestApp"; }));
+}
+
+// A program's window closes and the next program's window gets its id (X hands the first
+// ids of a client's range to the next client that connects) while the desktop's events wait
+// unhandled, as on a busy main thread: the list's changes, handled later, each show the id
+// listed, yet the owner is the new program.
+TEST_F(X11DesktopTest, AWindowIdTakenOverByTheNextProgramWhileEventsWaitNamesTheNewOwner) {
+    platform::x11::X11Workspace& ws = desktop_->workspace();
+    OtherClient watcher(session_->display());
+    xcb_connection_t* c = watcher.c();
+    auto first = std::make_unique<OtherClient>(session_->display());
+    const xcb_window_t w = first->mapWindow(5353, "First", "_NET_WM_WINDOW_TYPE_NORMAL", QRect(100, 100, 300, 200));
+    auto listed = [&] {
+        XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, desktop_->connection().root(), watcher.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096),
+            nullptr));
+        return platform::x11::X11Connection::cardinalsOf(r.get()).contains(w);
+    };
+    auto exists = [&] {
+        return XcbReply<xcb_get_window_attributes_reply_t>(
+                   xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr)) != nullptr;
+    };
+    auto pids = [&] {
+        QSet<qint64> out;
+        for (const platform::RunningApp& app : ws.runningApplications()) out.insert(app.pid);
+        return out;
+    };
+    ASSERT_TRUE(waitUntil([&] { return listed() && pids().contains(5353); }));
+
+    // From here until the second window is listed the event loop does not run: each wait asks
+    // the server on the watcher's connection.
+    auto waitHere = [](const std::function<bool()>& condition) {
+        const QDeadlineTimer deadline(15000);
+        while (!condition())
+            if (deadline.hasExpired()) return false;
+        return true;
+    };
+    first.reset();
+    ASSERT_TRUE(waitHere([&] { return !exists() && !listed(); }));
+    OtherClient second(session_->display());
+    const xcb_setup_t* setup = xcb_get_setup(second.c());
+    if ((w & ~setup->resource_id_mask) != setup->resource_id_base)
+        GTEST_SKIP() << "another client took the closed client's ids first";
+    ASSERT_EQ(second.mapWindow(6363, "Second", "_NET_WM_WINDOW_TYPE_NORMAL", QRect(100, 100, 300, 200), w), w);
+    ASSERT_TRUE(waitHere([&] { return listed(); }));
+
+    QSet<qint64> now;
+    EXPECT_TRUE(waitUntil([&] {
+        now = pids();
+        return now.contains(6363) && !now.contains(5353);
+    })) << "new owner listed " << now.contains(6363) << ", old owner listed " << now.contains(5353);
 }
 
 TEST_F(X11DesktopTest, HotkeysTakenByAnotherClientAreRefusedAndGrabbedChordsReachTheHandler) {

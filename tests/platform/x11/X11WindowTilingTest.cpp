@@ -373,7 +373,7 @@ TEST_F(X11WindowTilingTest, ArrangingMoreWindowsThanCellsLeavesNoWindowInFrontOf
 }
 
 // The maximised windows tried, by their client's extra arguments.
-const QList<QStringList> kMaximisedKinds{{}};
+const QList<QStringList> kMaximisedKinds{{}, {"--inc", "7,13"}};
 
 TEST_F(X11WindowTilingTest, AMaximisedWindowPutBackByUndoIsMaximisedAgain) {
     for (const QStringList& extra : kMaximisedKinds) {
@@ -384,10 +384,20 @@ TEST_F(X11WindowTilingTest, AMaximisedWindowPutBackByUndoIsMaximisedAgain) {
         const QRectF maximisedAt = *frameOf(w);
         tiling().snap(WindowTile::left, false);
         ASSERT_TRUE(commandEnds());
+        // A window sized in steps fills its half up to a step.
+        const QRectF half = cell(QRectF(0, 0, 0.5, 1));
         if (extra.isEmpty()) {
-            ASSERT_TRUE(landsOn(w, cell(QRectF(0, 0, 0.5, 1)))) << qPrintable(tiling().message());
+            ASSERT_TRUE(landsOn(w, half)) << qPrintable(tiling().message());
+        } else {
+            EXPECT_TRUE(waitUntil([&] {
+                const QRectF at = frameOf(w).value_or(QRectF());
+                return frameFitsWithin(at, half) && at.width() > half.width() - 7 && at.height() > half.height() - 13;
+            })) << qPrintable(TraceText::rect(frameOf(w).value_or(QRectF())));
         }
-        EXPECT_TRUE(waitUntil([&] { return !states(w).contains(ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ); }));
+        EXPECT_TRUE(waitUntil([&] {
+            const QList<quint32> now = states(w);
+            return !now.contains(ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ) && !now.contains(ewmh()->_NET_WM_STATE_MAXIMIZED_VERT);
+        })) << "still maximised after the snap";
 
         bool undone = false;
         tiling().restoreOriginalFrame().start([&] { undone = true; });
@@ -407,7 +417,8 @@ TEST_F(X11WindowTilingTest, MaximisingAMaximisedWindowLeavesItMaximised) {
         for (int press = 0; press < 2; ++press) {
             tiling().snap(WindowTile::maximize, false);
             ASSERT_TRUE(commandEnds());
-            EXPECT_TRUE(landsOn(w, maximisedAt)) << press << " " << qPrintable(TraceText::rect(*frameOf(w)));
+            EXPECT_TRUE(landsOn(w, maximisedAt)) << press << " " << qPrintable(TraceText::rect(*frameOf(w))) << " maximised at "
+                                                 << qPrintable(TraceText::rect(maximisedAt));
             EXPECT_TRUE(maximised(w)) << press;
         }
     }
