@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
-#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -344,12 +343,10 @@ void OrbitBorder::hideEvent(QHideEvent* event) {
 
 void OrbitBorder::stop() {
     platform::Scheduler& q = *platform::Platform::current().scheduler;
-    for (platform::Scheduler::TimerId* id : {&startTimer_, &cycleTimer_, &endTimer_}) {
+    for (platform::Scheduler::TimerId* id : {&startTimer_, &cycleTimer_, &endTimer_, &stepTimer_}) {
         if (*id) q.cancel(*id);
         *id = 0;
     }
-    delete spin_;
-    spin_ = nullptr;
     delete fade_;
     visible_ = false;
     glow_ = 0;
@@ -406,16 +403,11 @@ void OrbitBorder::beginTurn() {
     angle_ = 0;
     visible_ = true;
     fadeTo(1, fadeIn);
-    delete spin_;
-    spin_ = new QVariantAnimation(this);
-    spin_->setStartValue(0.0);
-    spin_->setEndValue(360.0);
-    spin_->setDuration(int(turn * 1000));
-    connect(spin_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        angle_ = v.toDouble();
-        updateBand();
-    });
-    spin_->start();
+    platform::Scheduler& q = *platform::Platform::current().scheduler;
+    turnStartedMs_ = q.monotonicMs();
+    // Linear over the turn, the angle taken from the time at each step (a late step catches up).
+    if (stepTimer_) q.cancel(stepTimer_);
+    stepTimer_ = q.every(std::chrono::milliseconds(1000 / stepsPerSecond), [this] { step(); }, this);
     QPointer<OrbitBorder> self(this);
     // The fade out ends as the turn ends.
     endTimer_ = platform::Platform::current().scheduler->after(platform::seconds(turn - fadeOut), [self] {
@@ -424,6 +416,17 @@ void OrbitBorder::beginTurn() {
         self->visible_ = false;
         self->fadeTo(0, fadeOut);
     });
+    updateBand();
+}
+
+void OrbitBorder::step() {
+    platform::Scheduler& q = *platform::Platform::current().scheduler;
+    const double elapsed = double(q.monotonicMs() - turnStartedMs_) / 1000;
+    angle_ = std::clamp(360 * elapsed / turn, 0.0, 360.0);
+    if (elapsed >= turn) {
+        q.cancel(stepTimer_);
+        stepTimer_ = 0;
+    }
     updateBand();
 }
 

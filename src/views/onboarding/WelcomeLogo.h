@@ -10,8 +10,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <QVariantAnimation>
-
 #include <array>
 
 namespace wendlow {
@@ -116,7 +114,8 @@ private:
 
 // A bright arc that runs once around a card's border every 8 s, from `startDelay` on, for
 // 2.4 s each time; never under reduce motion. It runs only while on screen and its window
-// is not wholly covered.
+// is not wholly covered. The arc steps `stepsPerSecond` times a second: each step repaints a
+// strip of the card, and at that rate its motion looks the same as at the screen's.
 class OrbitBorder : public QWidget {
     Q_OBJECT
     Q_PROPERTY(double glow READ glow WRITE setGlow)
@@ -125,6 +124,7 @@ public:
     static constexpr double turn = 2.4;
     static constexpr double fadeIn = 0.07;
     static constexpr double fadeOut = 0.24;
+    static constexpr int stepsPerSecond = 30;
     OrbitBorder(const DynamicColor& tint, double startDelay, QWidget* parent = nullptr);
     ~OrbitBorder() override;
     bool isArcVisible() const { return visible_; }
@@ -132,6 +132,8 @@ public:
     // The drawn visibility of the arc, following isArcVisible() over its fades.
     double glow() const { return glow_; }
     void setGlow(double glow);
+    // Degrees the arc has turned, 0 to 360.
+    double angle() const { return angle_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -140,6 +142,7 @@ protected:
 
 private:
     void beginTurn();
+    void step();
     void stop();
     void fadeTo(double glow, double seconds);
     QRegion band() const;
@@ -155,7 +158,7 @@ private:
     platform::Scheduler::TimerId startTimer_ = 0;
     platform::Scheduler::TimerId cycleTimer_ = 0;
     platform::Scheduler::TimerId endTimer_ = 0;
-    QVariantAnimation* spin_ = nullptr;
+    platform::Scheduler::TimerId stepTimer_ = 0;
     QPointer<MotionAnimation> fade_;
     double glow_ = 0;
 };

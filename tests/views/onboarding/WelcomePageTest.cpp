@@ -152,6 +152,29 @@ TEST_F(WelcomePageTest, TheEntrancesEndInPlace) {
     EXPECT_EQ(env().clock().pendingCount(), before);
 }
 
+// The border light turns on a timer of its own, linear in time, with no animation running
+// between its fades (an animation keeps Qt's animation timer waking the app 60 times a second).
+TEST_F(WelcomePageTest, TheBorderLightTurnsInStepsWithNoAnimationBetweenItsFades) {
+    auto p = showPage();
+    OrbitBorder* orbit = p->cards()[1]->orbit();
+    for (int i = 0; i < 1000 && !orbit->isArcVisible(); ++i) env().advance(0.01);
+    ASSERT_TRUE(orbit->isArcVisible());
+    finishAnimations(orbit, env());  // the fade in
+    EXPECT_EQ(orbit->glow(), 1);
+    EXPECT_FALSE(animating(orbit));
+    // A step is at most 1/30 s behind, and the light was found up to 0.01 s into its turn.
+    const double tolerance = 360 / OrbitBorder::turn * (1.0 / OrbitBorder::stepsPerSecond + 0.01);
+    for (double at : {0.6, 1.2, 1.8}) {
+        env().advance(0.6);
+        EXPECT_NEAR(orbit->angle(), 360 * at / OrbitBorder::turn, tolerance) << at;
+        EXPECT_FALSE(animating(orbit)) << at;
+    }
+    env().advance(0.7);  // past the turn's end: the fade out is over too
+    finishAnimations(orbit, env());
+    EXPECT_EQ(orbit->angle(), 360);
+    EXPECT_EQ(orbit->glow(), 0);
+}
+
 TEST_F(WelcomePageTest, ReduceMotionSkipsTheIntroButMarksItPlayed) {
     desktop().appearance.setReduceMotion(true);
     auto p = showPage();
