@@ -430,18 +430,12 @@ void OrbitBorder::step() {
     updateBand();
 }
 
-void OrbitBorder::paintEvent(QPaintEvent* event) {
-    if (glow_ <= 0) return;
-    // Lying over the whole card, it is asked to paint wherever the card changes (a clip's
-    // frame): only the band holds anything of it.
-    const QRegion todo = event->region() & lit(angle_);
-    if (todo.isEmpty()) return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(std::clamp(glow_, 0.0, 1.0));
-    const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-    QConicalGradient g(r.center(), -angle_);
-    const QColor tint = qColor(tint_);
+namespace {
+constexpr int kStripRows = 32;
+}  // namespace
+
+QConicalGradient OrbitBorder::arcGradient(QPointF centre, double angle, const QColor& tint) {
+    QConicalGradient g(centre, -angle);
     QColor clear = tint;
     clear.setAlpha(0);
     QColor strong = tint;
@@ -452,13 +446,60 @@ void OrbitBorder::paintEvent(QPaintEvent* event) {
     g.setColorAt(1.0 - 11.0 / 12, strong);
     g.setColorAt(1.0 - 7.0 / 9, clear);
     g.setColorAt(1, clear);
-    // The outline is made once and filled strip by strip.
-    QPainterPath ring;
-    ring.addRoundedRect(r, 16, 16);
-    QPainterPathStroker stroker(QPen(Qt::black, 1.5));
-    const QPainterPath outline = stroker.createStroke(ring);
-    const QBrush brush(g);
-    paintInStrips(p, todo, 8, [&] { p.fillPath(outline, brush); });
+    return g;
+}
+
+const QImage& OrbitBorder::ring() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (ring_.size() == pixels && ringRatio_ == ratio) return ring_;
+    ring_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    ring_.fill(Qt::transparent);
+    ring_.setDevicePixelRatio(ratio);
+    QPainter q(&ring_);
+    q.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 16, 16);
+    q.fillPath(QPainterPathStroker(QPen(Qt::black, 1.5)).createStroke(outline), Qt::white);
+    q.end();
+    ring_.setDevicePixelRatio(1);  // read pixel for pixel
+    ringRatio_ = ratio;
+    return ring_;
+}
+
+void OrbitBorder::paintEvent(QPaintEvent* event) {
+    if (glow_ <= 0) return;
+    // Lying over the whole card, it is asked to paint wherever the card changes (a clip's
+    // frame): only the band holds anything of it.
+    const QRegion todo = event->region() & lit(angle_);
+    if (todo.isEmpty()) return;
+    const QImage& coverage = ring();
+    const qreal ratio = devicePixelRatioF();
+    const QBrush brush(arcGradient(QRectF(rect()).center(), angle_, qColor(tint_)));
+    QPainter p(this);
+    p.setOpacity(std::clamp(glow_, 0.0, 1.0));
+    p.scale(1 / ratio, 1 / ratio);
+    for (const QRect& area : todo) {
+        const QRect whole = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect() & coverage.rect();
+        // In strips of a few rows: Qt fills a shape of many rows on its thread pool, and the
+        // ring's sides are tall and thin (a fill's handover costs more than the fill).
+        for (int top = whole.top(); top <= whole.bottom(); top += kStripRows) {
+            const QRect device(whole.left(), top, whole.width(), std::min(kStripRows, whole.bottom() - top + 1));
+            // The gradient over the strip, times the ring's coverage there: what filling the
+            // ring's outline with it draws.
+            QImage piece(device.size(), QImage::Format_ARGB32_Premultiplied);
+            QPainter q(&piece);
+            q.setCompositionMode(QPainter::CompositionMode_Source);
+            q.translate(-device.topLeft());
+            q.scale(ratio, ratio);
+            q.fillRect(QRectF(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio), brush);
+            q.resetTransform();
+            q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            q.drawImage(QPoint(0, 0), coverage, device);
+            q.end();
+            p.drawImage(device.topLeft(), piece);
+        }
+    }
 }
 
 }  // namespace wendlow

@@ -5,6 +5,8 @@
 #include "views/common/Motion.h"
 #include "views/clips/WelcomeArea.h"
 
+#include <QConicalGradient>
+#include <QImage>
 #include <QPainterPath>
 #include <QRegion>
 #include <QPointer>
@@ -134,6 +136,9 @@ public:
     void setGlow(double glow);
     // Degrees the arc has turned, 0 to 360.
     double angle() const { return angle_; }
+    // The arc's colours about `centre` turned to `angle`: a tail of `tint` behind a white head,
+    // clear elsewhere.
+    static QConicalGradient arcGradient(QPointF centre, double angle, const QColor& tint);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -149,7 +154,13 @@ private:
     // The part of the band the arc can light when turned to `angle`.
     QRegion lit(double angle) const;
     void updateBand();
+    // The ring's coverage, made once per size: a step fills only the lit rectangles with the
+    // gradient and cuts them to the ring, instead of filling the ring's outline, flattened
+    // again, strip by strip.
+    const QImage& ring();
     DynamicColor tint_;
+    QImage ring_;  // white, the ring's antialiased coverage as alpha, in device pixels
+    qreal ringRatio_ = 0;
     double startDelay_;
     bool visible_ = false;
     double angle_ = 0;
