@@ -9,9 +9,16 @@
 
 namespace wendlow::platform::libav {
 
-LibavMediaPlayer::LibavMediaPlayer() = default;
+LibavMediaPlayer::LibavMediaPlayer(std::shared_ptr<FrameTicker> ticker) : ticker_(std::move(ticker)) {}
 
-LibavMediaPlayer::~LibavMediaPlayer() { stopThread(); }
+LibavMediaPlayer::~LibavMediaPlayer() {
+    ticker_->unfollow(this);
+    stopThread();
+}
+
+int LibavMediaPlayer::shownRate(QSize size, QSize clip) {
+    return !size.isEmpty() && size.width() * 2 <= clip.width() ? FrameTicker::kMostRate / 2 : FrameTicker::kMostRate;
+}
 
 void LibavMediaPlayer::stopThread() {
     if (!thread_.joinable()) return;
@@ -24,6 +31,7 @@ void LibavMediaPlayer::stopThread() {
 }
 
 void LibavMediaPlayer::open(const QUrl& file) {
+    ticker_->unfollow(this);
     stopThread();
     shared_ = Shared{};
     image_ = QImage();
@@ -55,6 +63,7 @@ void LibavMediaPlayer::play() {
         shared_.playing = true;
     }
     wake_.notify_all();
+    followTicker();
 }
 
 void LibavMediaPlayer::pause() {
@@ -63,6 +72,7 @@ void LibavMediaPlayer::pause() {
         shared_.playing = false;
     }
     wake_.notify_all();
+    ticker_->unfollow(this);
 }
 
 bool LibavMediaPlayer::isPlaying() const {
@@ -88,13 +98,38 @@ void LibavMediaPlayer::setFrameSize(QSize size) {
         std::lock_guard lock(mutex_);
         if (size == shared_.frameSize) return;
         shared_.frameSize = size;
+        shared_.rate = shownRate(size, clipSize_);
         shared_.redraw = true;
     }
     wake_.notify_all();
+    followTicker();
     // At once, from the frame in hand; the decoder sends it again at the new size.
     const QSize target = size.isEmpty() ? clipSize_ : size.boundedTo(clipSize_);
     if (!image_.isNull() && !target.isEmpty() && image_.size() != target)
         image_ = image_.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void LibavMediaPlayer::followTicker() {
+    int rate;
+    {
+        std::lock_guard lock(mutex_);
+        if (!shared_.playing || !thread_.joinable()) return;
+        rate = shared_.rate;
+    }
+    ticker_->follow(this, rate, [this](Clock::time_point at) { take(at); });
+}
+
+void LibavMediaPlayer::take(Clock::time_point at) {
+    {
+        std::lock_guard lock(mutex_);
+        // A frame's due time lies on the ticks, give or take the rounding of its timestamp.
+        if (!shared_.ready || shared_.ready->due > at + std::chrono::milliseconds(2)) return;
+        image_ = std::move(shared_.ready->image);
+        position_ = shared_.ready->time;
+        shared_.ready.reset();
+    }
+    wake_.notify_all();  // the thread makes the next one
+    emit frameChanged();
 }
 
 void LibavMediaPlayer::publish(QImage image, double time) {
@@ -106,17 +141,15 @@ void LibavMediaPlayer::publish(QImage image, double time) {
     }, Qt::QueuedConnection);
 }
 
-// The decoding thread: sleeps while paused, decodes the next frame and waits for its time
-// while playing, and answers seeks and new sizes at once. Decoding and scaling happen
-// without the lock.
+// The decoding thread: sleeps while paused or while the frame it made waits for its tick; else
+// decodes on to the next frame to show, times it on the ticks and scales it. Seeks and new sizes
+// are shown at once. Decoding and scaling happen without the lock.
 void LibavMediaPlayer::run(std::unique_ptr<ClipDecoder> decoder) {
-    using Clock = std::chrono::steady_clock;
     const auto seconds = [](double s) { return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s)); };
     const double length = decoder->duration();
-    const int clipWidth = decoder->size().width();
-    constexpr double smallFrameInterval = 1.0 / 15 - 0.004;  // a little under, for timestamps' rounding
-    std::optional<double> shownAt;  // the time of the frame last shown while playing
-    bool pending = false;  // the decoder holds a frame not shown yet
+    bool anyShown = false;  // since the start or the last seek
+    double shownAt = 0;     // then the time of the frame last made ready while playing
+    bool pending = false;  // the decoder holds a frame not shown or passed over yet
     bool broken = false;   // nothing more can be decoded until a seek
     bool timed = false;    // `base` holds: the wall time at which the clip's time 0 shows
     bool passingOver = false;  // unreferenced frames are passed over undecoded
@@ -129,33 +162,44 @@ void LibavMediaPlayer::run(std::unique_ptr<ClipDecoder> decoder) {
         const double time = decoder->time();
         lock.lock();
         publish(std::move(image), time);
-        pending = false;
     };
     for (;;) {
         wake_.wait(lock, [&] {
-            return shared_.quit || shared_.seekTo || shared_.redraw || (shared_.playing && !broken);
+            return shared_.quit || shared_.seekTo || shared_.redraw || (shared_.playing && !broken && !shared_.ready);
         });
         if (shared_.quit) return;
         if (shared_.seekTo) {
             const double to = *shared_.seekTo;
             shared_.seekTo.reset();
+            shared_.ready.reset();
             lock.unlock();
             const bool found = decoder->seek(to);
             lock.lock();
             broken = !found;
             timed = false;
+            pending = false;
+            anyShown = false;
             if (found) show(shared_.frameSize);
             continue;
         }
         if (shared_.redraw) {
             shared_.redraw = false;
-            show(shared_.frameSize);
+            // A frame waiting for its tick is the decoder's current one: made again at the new
+            // size, it still waits; else the frame shown is sent again.
+            const QSize size = shared_.frameSize;
+            lock.unlock();
+            QImage image = decoder->image(size);
+            lock.lock();
+            if (shared_.ready && !shared_.redraw) shared_.ready->image = std::move(image);
+            else if (!shared_.ready) publish(std::move(image), decoder->time());
             continue;
         }
+        const int rate = shared_.rate;
+        const QSize size = shared_.frameSize;
         if (!pending) {
             // Drawn small, only a frame in two or three is shown: those no other frame is made
             // from are not even decoded.
-            const bool passOver = !shared_.frameSize.isEmpty() && shared_.frameSize.width() * 2 <= clipWidth;
+            const bool passOver = rate < FrameTicker::kMostRate;
             lock.unlock();
             if (passOver != passingOver) {
                 decoder->setPassesOverUnreferenced(passOver);
@@ -179,31 +223,27 @@ void LibavMediaPlayer::run(std::unique_ptr<ClipDecoder> decoder) {
             }
         }
         const double time = decoder->time();
-        // Drawn at half the clip's width or less (a card, not the lightbox), at most 15 frames
-        // a second are shown: each shown frame costs a scale and a repaint, and at that size
-        // the difference does not show. A frame that is not shown is not waited for either, so
-        // the thread wakes once per frame shown.
-        const QSize wanted = shared_.frameSize;
-        const bool small = !wanted.isEmpty() && wanted.width() * 2 <= clipWidth;
-        if (small && shownAt && time > *shownAt && time - *shownAt < smallFrameInterval) {
+        // A frame closer to the last one shown than the rate's interval (a little under it, for
+        // timestamps' rounding) is passed over unscaled and not waited for.
+        if (anyShown && time > shownAt && time - shownAt < 1.0 / rate - 0.004) {
             pending = false;
             continue;
         }
         const Clock::time_point now = Clock::now();
-        // The first frame after a start, a seek or a stall shows at once.
+        // The first frame after a start, a seek or a stall shows at the next tick, and the
+        // frames after it on the ticks of the rate.
         if (!timed || now - (base + seconds(time)) > std::chrono::milliseconds(200)) {
-            base = now - seconds(time);
+            base = FrameTicker::tickAtOrAfter(now, rate) - seconds(time);
             timed = true;
         }
-        const bool interrupted = wake_.wait_until(lock, base + seconds(time), [&] {
-            return shared_.quit || shared_.seekTo || shared_.redraw || !shared_.playing;
-        });
-        if (interrupted) {
-            if (!shared_.playing) timed = false;  // a resume goes on from this frame
-            continue;
-        }
-        show(shared_.frameSize);
+        lock.unlock();
+        QImage image = decoder->image(size);
+        lock.lock();
+        pending = false;
+        if (shared_.quit || shared_.seekTo) continue;  // made for nothing: a seek starts over
+        shared_.ready = Ready{std::move(image), time, base + seconds(time)};
         shownAt = time;
+        anyShown = true;
     }
 }
 
@@ -217,7 +257,10 @@ LibavMedia::~LibavMedia() {
         if (thread) thread->wait();
 }
 
-std::unique_ptr<MediaPlayer> LibavMedia::createPlayer() { return std::make_unique<LibavMediaPlayer>(); }
+std::unique_ptr<MediaPlayer> LibavMedia::createPlayer() {
+    if (!ticker_) ticker_ = std::make_shared<FrameTicker>();
+    return std::make_unique<LibavMediaPlayer>(ticker_);
+}
 
 QImage LibavMedia::grabFrame(ClipDecoder& decoder, const QString& path, double seconds, QSize maxSize) {
     if (!decoder.open(path)) return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MediaPlayer.h"
+#include "platform/FrameTicker.h"
 
 #include <QList>
 #include <QPointer>
@@ -19,13 +20,15 @@ namespace wendlow::platform::libav {
 
 class ClipDecoder;
 
-// A player over FFmpeg's libraries: one thread per player decodes a frame when it is due and
-// scales it straight to the size it is drawn at, so nothing on the main thread touches a
-// full-size frame. It has no audio at all. Paused, the thread sleeps until told otherwise.
+// A player over FFmpeg's libraries: one thread per player decodes the next frame to show ahead
+// of its time and scales it straight to the size it is drawn at, so nothing on the main thread
+// touches a full-size frame; the ticker shared by all players hands it out when it is due, and
+// the thread wakes again only to make the one after it. It has no audio at all. Paused, the
+// thread sleeps until told otherwise.
 class LibavMediaPlayer final : public MediaPlayer {
     Q_OBJECT
 public:
-    LibavMediaPlayer();
+    explicit LibavMediaPlayer(std::shared_ptr<FrameTicker> ticker);
     ~LibavMediaPlayer() override;
 
     void open(const QUrl& file) override;
@@ -38,11 +41,25 @@ public:
     QImage currentFrame() const override;
     void setFrameSize(QSize size) override;
 
+    // Frames a second a clip is shown at when drawn at `size` (empty: its own size): at half
+    // its width or less (a card, not the lightbox), 15, where the difference does not show and
+    // each frame shown costs a scale and a repaint; else every frame, up to 30.
+    static int shownRate(QSize size, QSize clip);
+
 private:
+    using Clock = FrameTicker::Clock;
     void stopThread();
     void run(std::unique_ptr<ClipDecoder> decoder);
     void publish(QImage image, double time);
+    void followTicker();
+    void take(Clock::time_point at);
 
+    // A frame made ahead, waiting for its tick.
+    struct Ready {
+        QImage image;
+        double time = 0;
+        Clock::time_point due;
+    };
     // Shared with the decoding thread, under mutex_.
     struct Shared {
         bool playing = false;
@@ -50,6 +67,8 @@ private:
         bool redraw = false;         // the current frame is wanted again at the new size
         std::optional<double> seekTo;
         QSize frameSize;
+        int rate = FrameTicker::kMostRate;
+        std::optional<Ready> ready;
     };
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -57,6 +76,7 @@ private:
     std::thread thread_;
 
     // Main thread only.
+    std::shared_ptr<FrameTicker> ticker_;
     QImage image_;
     QSize clipSize_;
     double position_ = 0;
@@ -94,6 +114,7 @@ private:
     std::deque<FrameRequest> requests_;
     bool grabbing_ = false;  // a thread makes the frames asked for
     QList<QPointer<QThread>> threads_;
+    std::shared_ptr<FrameTicker> ticker_;  // made with the first player, on the main thread
 };
 
 }  // namespace wendlow::platform::libav

@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
-#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -344,12 +343,10 @@ void OrbitBorder::hideEvent(QHideEvent* event) {
 
 void OrbitBorder::stop() {
     platform::Scheduler& q = *platform::Platform::current().scheduler;
-    for (platform::Scheduler::TimerId* id : {&startTimer_, &cycleTimer_, &endTimer_}) {
+    for (platform::Scheduler::TimerId* id : {&startTimer_, &cycleTimer_, &endTimer_, &stepTimer_}) {
         if (*id) q.cancel(*id);
         *id = 0;
     }
-    delete spin_;
-    spin_ = nullptr;
     delete fade_;
     visible_ = false;
     glow_ = 0;
@@ -406,16 +403,11 @@ void OrbitBorder::beginTurn() {
     angle_ = 0;
     visible_ = true;
     fadeTo(1, fadeIn);
-    delete spin_;
-    spin_ = new QVariantAnimation(this);
-    spin_->setStartValue(0.0);
-    spin_->setEndValue(360.0);
-    spin_->setDuration(int(turn * 1000));
-    connect(spin_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        angle_ = v.toDouble();
-        updateBand();
-    });
-    spin_->start();
+    platform::Scheduler& q = *platform::Platform::current().scheduler;
+    turnStartedMs_ = q.monotonicMs();
+    // Linear over the turn, the angle taken from the time at each step (a late step catches up).
+    if (stepTimer_) q.cancel(stepTimer_);
+    stepTimer_ = q.every(std::chrono::milliseconds(1000 / stepsPerSecond), [this] { step(); }, this);
     QPointer<OrbitBorder> self(this);
     // The fade out ends as the turn ends.
     endTimer_ = platform::Platform::current().scheduler->after(platform::seconds(turn - fadeOut), [self] {
@@ -427,18 +419,23 @@ void OrbitBorder::beginTurn() {
     updateBand();
 }
 
-void OrbitBorder::paintEvent(QPaintEvent* event) {
-    if (glow_ <= 0) return;
-    // Lying over the whole card, it is asked to paint wherever the card changes (a clip's
-    // frame): only the band holds anything of it.
-    const QRegion todo = event->region() & lit(angle_);
-    if (todo.isEmpty()) return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(std::clamp(glow_, 0.0, 1.0));
-    const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-    QConicalGradient g(r.center(), -angle_);
-    const QColor tint = qColor(tint_);
+void OrbitBorder::step() {
+    platform::Scheduler& q = *platform::Platform::current().scheduler;
+    const double elapsed = double(q.monotonicMs() - turnStartedMs_) / 1000;
+    angle_ = std::clamp(360 * elapsed / turn, 0.0, 360.0);
+    if (elapsed >= turn) {
+        q.cancel(stepTimer_);
+        stepTimer_ = 0;
+    }
+    updateBand();
+}
+
+namespace {
+constexpr int kStripRows = 32;
+}  // namespace
+
+QConicalGradient OrbitBorder::arcGradient(QPointF centre, double angle, const QColor& tint) {
+    QConicalGradient g(centre, -angle);
     QColor clear = tint;
     clear.setAlpha(0);
     QColor strong = tint;
@@ -449,13 +446,60 @@ void OrbitBorder::paintEvent(QPaintEvent* event) {
     g.setColorAt(1.0 - 11.0 / 12, strong);
     g.setColorAt(1.0 - 7.0 / 9, clear);
     g.setColorAt(1, clear);
-    // The outline is made once and filled strip by strip.
-    QPainterPath ring;
-    ring.addRoundedRect(r, 16, 16);
-    QPainterPathStroker stroker(QPen(Qt::black, 1.5));
-    const QPainterPath outline = stroker.createStroke(ring);
-    const QBrush brush(g);
-    paintInStrips(p, todo, 8, [&] { p.fillPath(outline, brush); });
+    return g;
+}
+
+const QImage& OrbitBorder::ring() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (ring_.size() == pixels && ringRatio_ == ratio) return ring_;
+    ring_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    ring_.fill(Qt::transparent);
+    ring_.setDevicePixelRatio(ratio);
+    QPainter q(&ring_);
+    q.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 16, 16);
+    q.fillPath(QPainterPathStroker(QPen(Qt::black, 1.5)).createStroke(outline), Qt::white);
+    q.end();
+    ring_.setDevicePixelRatio(1);  // read pixel for pixel
+    ringRatio_ = ratio;
+    return ring_;
+}
+
+void OrbitBorder::paintEvent(QPaintEvent* event) {
+    if (glow_ <= 0) return;
+    // Lying over the whole card, it is asked to paint wherever the card changes (a clip's
+    // frame): only the band holds anything of it.
+    const QRegion todo = event->region() & lit(angle_);
+    if (todo.isEmpty()) return;
+    const QImage& coverage = ring();
+    const qreal ratio = devicePixelRatioF();
+    const QBrush brush(arcGradient(QRectF(rect()).center(), angle_, qColor(tint_)));
+    QPainter p(this);
+    p.setOpacity(std::clamp(glow_, 0.0, 1.0));
+    p.scale(1 / ratio, 1 / ratio);
+    for (const QRect& area : todo) {
+        const QRect whole = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect() & coverage.rect();
+        // In strips of a few rows: Qt fills a shape of many rows on its thread pool, and the
+        // ring's sides are tall and thin (a fill's handover costs more than the fill).
+        for (int top = whole.top(); top <= whole.bottom(); top += kStripRows) {
+            const QRect device(whole.left(), top, whole.width(), std::min(kStripRows, whole.bottom() - top + 1));
+            // The gradient over the strip, times the ring's coverage there: what filling the
+            // ring's outline with it draws.
+            QImage piece(device.size(), QImage::Format_ARGB32_Premultiplied);
+            QPainter q(&piece);
+            q.setCompositionMode(QPainter::CompositionMode_Source);
+            q.translate(-device.topLeft());
+            q.scale(ratio, ratio);
+            q.fillRect(QRectF(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio), brush);
+            q.resetTransform();
+            q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            q.drawImage(QPoint(0, 0), coverage, device);
+            q.end();
+            p.drawImage(device.topLeft(), piece);
+        }
+    }
 }
 
 }  // namespace wendlow

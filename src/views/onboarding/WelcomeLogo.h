@@ -5,12 +5,12 @@
 #include "views/common/Motion.h"
 #include "views/clips/WelcomeArea.h"
 
+#include <QConicalGradient>
+#include <QImage>
 #include <QPainterPath>
 #include <QRegion>
 #include <QPointer>
 #include <QWidget>
-
-#include <QVariantAnimation>
 
 #include <array>
 
@@ -116,7 +116,8 @@ private:
 
 // A bright arc that runs once around a card's border every 8 s, from `startDelay` on, for
 // 2.4 s each time; never under reduce motion. It runs only while on screen and its window
-// is not wholly covered.
+// is not wholly covered. The arc steps `stepsPerSecond` times a second: each step repaints a
+// strip of the card, and at that rate its motion looks the same as at the screen's.
 class OrbitBorder : public QWidget {
     Q_OBJECT
     Q_PROPERTY(double glow READ glow WRITE setGlow)
@@ -125,6 +126,7 @@ public:
     static constexpr double turn = 2.4;
     static constexpr double fadeIn = 0.07;
     static constexpr double fadeOut = 0.24;
+    static constexpr int stepsPerSecond = 30;
     OrbitBorder(const DynamicColor& tint, double startDelay, QWidget* parent = nullptr);
     ~OrbitBorder() override;
     bool isArcVisible() const { return visible_; }
@@ -132,6 +134,11 @@ public:
     // The drawn visibility of the arc, following isArcVisible() over its fades.
     double glow() const { return glow_; }
     void setGlow(double glow);
+    // Degrees the arc has turned, 0 to 360.
+    double angle() const { return angle_; }
+    // The arc's colours about `centre` turned to `angle`: a tail of `tint` behind a white head,
+    // clear elsewhere.
+    static QConicalGradient arcGradient(QPointF centre, double angle, const QColor& tint);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -140,13 +147,20 @@ protected:
 
 private:
     void beginTurn();
+    void step();
     void stop();
     void fadeTo(double glow, double seconds);
     QRegion band() const;
     // The part of the band the arc can light when turned to `angle`.
     QRegion lit(double angle) const;
     void updateBand();
+    // The ring's coverage, made once per size: a step fills only the lit rectangles with the
+    // gradient and cuts them to the ring, instead of filling the ring's outline, flattened
+    // again, strip by strip.
+    const QImage& ring();
     DynamicColor tint_;
+    QImage ring_;  // white, the ring's antialiased coverage as alpha, in device pixels
+    qreal ringRatio_ = 0;
     double startDelay_;
     bool visible_ = false;
     double angle_ = 0;
@@ -155,7 +169,7 @@ private:
     platform::Scheduler::TimerId startTimer_ = 0;
     platform::Scheduler::TimerId cycleTimer_ = 0;
     platform::Scheduler::TimerId endTimer_ = 0;
-    QVariantAnimation* spin_ = nullptr;
+    platform::Scheduler::TimerId stepTimer_ = 0;
     QPointer<MotionAnimation> fade_;
     double glow_ = 0;
 };

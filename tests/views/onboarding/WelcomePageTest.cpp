@@ -8,10 +8,15 @@
 #include "views/onboarding/EntranceEffect.h"
 #include "views/onboarding/FeatureSheet.h"
 #include "views/clips/LoopingVideoView.h"
+#include "views/clips/WelcomeArea.h"
+#include "views/common/QtColor.h"
+#include "views/common/Tone.h"
 #include "views/onboarding/WelcomeCard.h"
 #include "views/onboarding/WelcomeLogo.h"
 
 #include <QAbstractAnimation>
+#include <QPainter>
+#include <QPainterPathStroker>
 #include <QAbstractButton>
 #include <QScrollArea>
 #include <QCoreApplication>
@@ -150,6 +155,66 @@ TEST_F(WelcomePageTest, TheEntrancesEndInPlace) {
 
     p.reset();
     EXPECT_EQ(env().clock().pendingCount(), before);
+}
+
+// The border light turns on a timer of its own, linear in time, with no animation running
+// between its fades (an animation keeps Qt's animation timer waking the app 60 times a second).
+TEST_F(WelcomePageTest, TheBorderLightTurnsInStepsWithNoAnimationBetweenItsFades) {
+    auto p = showPage();
+    OrbitBorder* orbit = p->cards()[1]->orbit();
+    for (int i = 0; i < 1000 && !orbit->isArcVisible(); ++i) env().advance(0.01);
+    ASSERT_TRUE(orbit->isArcVisible());
+    finishAnimations(orbit, env());  // the fade in
+    EXPECT_EQ(orbit->glow(), 1);
+    EXPECT_FALSE(animating(orbit));
+    // A step is at most 1/30 s behind, and the light was found up to 0.01 s into its turn.
+    const double tolerance = 360 / OrbitBorder::turn * (1.0 / OrbitBorder::stepsPerSecond + 0.01);
+    for (double at : {0.6, 1.2, 1.8}) {
+        env().advance(0.6);
+        EXPECT_NEAR(orbit->angle(), 360 * at / OrbitBorder::turn, tolerance) << at;
+        EXPECT_FALSE(animating(orbit)) << at;
+    }
+    env().advance(0.7);  // past the turn's end: the fade out is over too
+    finishAnimations(orbit, env());
+    EXPECT_EQ(orbit->angle(), 360);
+    EXPECT_EQ(orbit->glow(), 0);
+}
+
+// The arc is drawn as its gradient filling the card's ring (a rounded outline 1.5 wide, its
+// antialiased edge included), all of it that shows, at any angle of the turn: the same pixels
+// as filling the ring's outline with it.
+TEST_F(WelcomePageTest, TheBorderLightDrawsTheGradientAlongTheRing) {
+    auto p = showPage();
+    OrbitBorder* orbit = p->cards()[1]->orbit();
+    for (int i = 0; i < 1000 && !orbit->isArcVisible(); ++i) env().advance(0.01);
+    finishAnimations(orbit, env());
+    for (int step = 0; step < 4; ++step) {
+        env().advance(0.55);
+        QImage drawn(orbit->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        orbit->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+
+        QImage expected(orbit->size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        QPainter q(&expected);
+        q.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(orbit->rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+        const QConicalGradient g = OrbitBorder::arcGradient(r.center(), orbit->angle(), qColor(toneColor(WelcomeAreas::tone(WelcomeArea::Windows))));
+        QPainterPath ring;
+        ring.addRoundedRect(r, 16, 16);
+        q.fillPath(QPainterPathStroker(QPen(Qt::black, 1.5)).createStroke(ring), QBrush(g));
+        q.end();
+
+        int worst = 0, lit = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y), b = expected.pixel(x, y);
+                lit += qAlpha(b) > 0;
+                for (int shift : {0, 8, 16, 24}) worst = std::max(worst, std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
+            }
+        EXPECT_GT(lit, 50) << "step " << step;
+        EXPECT_LE(worst, 2) << "step " << step << " at " << orbit->angle() << " degrees";
+    }
 }
 
 TEST_F(WelcomePageTest, ReduceMotionSkipsTheIntroButMarksItPlayed) {
