@@ -14,7 +14,8 @@
 #     and close.
 # Usage: bench/start-x11.sh [path/to/wendlow]   (default: the optimised build-bench/src/app/wendlow);
 # PARTS names the figures to measure (all three by default); scripts/bench start-x11 builds the
-# benchmarks and runs it.
+# benchmarks and runs it. Under `taskset -c 0,1 bench/start-x11.sh` everything it starts (the X
+# session, the tray, the app and its reference) shares the same two cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BIN=$(realpath "${1:-build-bench/src/app/wendlow}")

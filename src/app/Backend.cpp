@@ -42,6 +42,7 @@ public:
         desktop->platform().media = media.get();
     }
     platform::Platform& platform() override { return desktop->platform(); }
+    void finishOpening() override { desktop->finishOpening(); }
     std::unique_ptr<platform::x11::X11Desktop> desktop;
     std::unique_ptr<platform::Media> media = platform::makeSystemMedia(desktop->platform().scheduler);
 };
@@ -108,23 +109,21 @@ std::unique_ptr<Backend> chooseBackend(QString* reason, QString* error) {
                       .arg(describe(display, platform::x11::X11Desktop::probe(desktop->connection())));
         return std::make_unique<X11Backend>(std::move(desktop));
     }
-    const platform::x11::X11Desktop::Probe probe = platform::x11::X11Desktop::probe();
-    if (!probe.reachable) {
-        *reason = QStringLiteral("%1; using the simulated desktop").arg(probe.error);
+    // The connection the display is probed on is the desktop's own when it is picked.
+    QString connectError;
+    std::unique_ptr<platform::x11::X11Connection> connection = platform::x11::X11Connection::open(QString(), &connectError);
+    if (!connection) {
+        *reason = QStringLiteral("%1; using the simulated desktop").arg(connectError);
         return simBackend(env, reason, error);
     }
+    const platform::x11::X11Desktop::Probe probe = platform::x11::X11Desktop::probe(*connection);
     if (!probe.ewmhDesktops) {
         *reason = QStringLiteral("%1; using the simulated desktop").arg(describe(display, probe));
         return simBackend(env, reason, error);
     }
-    QString connectError;
-    auto desktop = platform::x11::X11Desktop::open(platform::UserFolders::fromEnvironment(), QString(), &connectError);
-    if (!desktop) {
-        *reason = QStringLiteral("%1; using the simulated desktop").arg(connectError);
-        return simBackend(env, reason, error);
-    }
     *reason = describe(display, probe);
-    return std::make_unique<X11Backend>(std::move(desktop));
+    return std::make_unique<X11Backend>(
+        platform::x11::X11Desktop::open(platform::UserFolders::fromEnvironment(), std::move(connection)));
 #else
     return simBackend(env, reason, error);
 #endif

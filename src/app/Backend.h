@@ -14,6 +14,8 @@ class Backend {
 public:
     virtual ~Backend() = default;
     virtual platform::Platform& platform() = 0;
+    // Opens what the start does not wait for, once the app's icon shows (see X11Desktop).
+    virtual void finishOpening() {}
 };
 
 // Picks the backend and says why in `*reason`:

@@ -8,6 +8,7 @@
 #include "views/common/AccessibleControls.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -75,6 +76,11 @@ int main(int argc, char* argv[]) {
     // Leaving the event loop any other way (the session ending) still runs the shutdown sequence.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate, &app::AppDelegate::terminate);
     process.launchWhenRunning(urls);
+    // On the turn after the launch, which showed the icon first: the rest of the desktop's
+    // connections are not waited for.
+    QTimer::singleShot(0, &delegate, [&backend, &delegate] {
+        if (!delegate.isTerminated()) backend->finishOpening();
+    });
 
     const int status = application.exec();
     // The last lines ("Shutdown complete") are on the log writer's queue until now.

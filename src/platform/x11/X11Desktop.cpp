@@ -33,9 +33,14 @@ QString X11Desktop::identitiesFile(const UserFolders& folders) {
 }
 
 std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString& displayName, QString* error) {
+    std::unique_ptr<X11Connection> connection = X11Connection::open(displayName, error);
+    if (!connection) return nullptr;
+    return open(std::move(folders), std::move(connection));
+}
+
+std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, std::unique_ptr<X11Connection> connection) {
     std::unique_ptr<X11Desktop> d(new X11Desktop);
-    d->connection_ = X11Connection::open(displayName, error);
-    if (!d->connection_) return nullptr;
+    d->connection_ = std::move(connection);
     X11Connection* x = d->connection_.get();
 
     d->scheduler_ = std::make_unique<QtScheduler>();
@@ -54,16 +59,16 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     QObject::connect(d->applicationFolders_.get(), &FolderWatcher::changed, [] { X11DesktopEntries::forgetStandard(); });
     d->processes_ = std::make_unique<X11Processes>();
     d->workspace_->setProcesses(d->processes_.get());
+    // Which tools and settings the desktop has is asked in finishOpening(); none is offered until then.
     d->desktopSettings_ = std::make_unique<CommandDesktopSettings>(d->processes_.get());
-    d->desktopSettings_->probe([](const QString& program) { return QStandardPaths::findExecutable(program); });
-    d->notificationInhibit_ = std::make_unique<X11NotificationInhibit>(d->desktopSettings_.get(), QDBusConnection::sessionBus());
-    d->notificationInhibit_->probe();
+    d->notificationInhibit_ = std::make_unique<X11NotificationInhibit>(d->desktopSettings_.get());
     d->hotkeys_ = std::make_unique<X11Hotkeys>(x);
     d->keyboard_ = std::make_unique<X11KeyboardLayout>(x);
     // A new keymap can move NumLock to another modifier; the grabs follow it.
     QObject::connect(d->keyboard_.get(), &KeyboardLayout::layoutChanged, d->hotkeys_.get(),
                      [h = d->hotkeys_.get()] { h->refreshLockMasks(); });
-    d->appearance_ = std::make_unique<X11Appearance>(QDBusConnection::sessionBus());
+    // The portal is asked in finishOpening(); until it answers, GTK's settings and the palette do.
+    d->appearance_ = std::make_unique<X11Appearance>();
     d->mediaKeys_ = std::make_unique<X11MediaKeys>(x);
     d->loginItems_ = std::make_unique<XdgLoginItems>(folders.autostart, QCoreApplication::applicationFilePath());
     d->updater_ = std::make_unique<LocalUpdater>();
@@ -80,8 +85,6 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     d->screenCapture_ =
         std::make_unique<X11ScreenCapture>(x->displayName(), d->windowServer_.get(), d->capabilities_.get(),
                                            d->screens_.get());
-    d->session_ = std::make_unique<X11SessionSignals>(d->workspace_.get(), QDBusConnection::systemBus(),
-                                                      QDBusConnection::sessionBus());
 
     Platform& p = d->platform_;
     p.backendName = QStringLiteral("x11");
@@ -126,6 +129,19 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, const QString&
     p.screenCapture = d->screenCapture_.get();
     x->flush();
     return d;
+}
+
+void X11Desktop::finishOpening() {
+    if (finished_) return;
+    finished_ = true;
+    // Each bus connection is opened here, on first ask, in Qt's bus thread.
+    const QDBusConnection sessionBus = QDBusConnection::sessionBus();
+    appearance_->followPortal(sessionBus);
+    session_ = std::make_unique<X11SessionSignals>(workspace_.get(), QDBusConnection::systemBus(), sessionBus);
+    // A child process per GSettings key: they run while the app goes on.
+    desktopSettings_->probe([](const QString& program) { return QStandardPaths::findExecutable(program); });
+    notificationInhibit_->setBus(sessionBus);
+    notificationInhibit_->probe();
 }
 
 X11Desktop::~X11Desktop() {

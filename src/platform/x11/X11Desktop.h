@@ -49,6 +49,14 @@ public:
 
     // Connects to `displayName` (empty: $DISPLAY). Null with `*error` set when no connection.
     static std::unique_ptr<X11Desktop> open(UserFolders folders, const QString& displayName, QString* error);
+    // The same on a connection already open (the one a probe asked on).
+    static std::unique_ptr<X11Desktop> open(UserFolders folders, std::unique_ptr<X11Connection> connection);
+    // What the app's icon does not wait for, opened once it shows: the session and system
+    // buses (the portal's colour scheme, sleep and lock signals, the notification server) and
+    // the desktop tools' probe (a child process per GSettings key). Until then the appearance
+    // answers from GTK and the palette, no desktop setting is offered and no sleep or lock is
+    // seen. Runs once.
+    void finishOpening();
     ~X11Desktop();
 
     Platform& platform() { return platform_; }
@@ -112,6 +120,7 @@ private:
     UnavailableScriptHost scriptHost_;
     std::unique_ptr<X11MediaKeys> mediaKeys_;
     Platform platform_;
+    bool finished_ = false;
 };
 
 }  // namespace wendlow::platform::x11

@@ -16,7 +16,10 @@ namespace wendlow::platform::x11 {
 // lasts until it is lifted or this app's bus connection ends.
 class X11NotificationInhibit final : public QObject, public DesktopSettings {
 public:
-    X11NotificationInhibit(DesktopSettings* tools, QDBusConnection bus);
+    // Without a bus (none given, or not yet: setBus) only the tools are offered.
+    explicit X11NotificationInhibit(DesktopSettings* tools, QDBusConnection bus = QDBusConnection(QString()));
+    // The bus the notification server is asked on, given before the probe.
+    void setBus(QDBusConnection bus) { bus_ = std::move(bus); }
 
     // Asks the notification server whether it can inhibit; `done` runs once it has answered.
     void probe(std::function<void()> done = {});

@@ -70,16 +70,19 @@ X11Appearance::X11Appearance(std::optional<QDBusConnection> session, QString gtk
     };
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, reread);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, reread);
+    if (session) followPortal(*session);
+}
 
-    if (!session || !session->isConnected()) return;
+void X11Appearance::followPortal(QDBusConnection session) {
+    if (!session.isConnected()) return;
     // From whichever connection sends it on the portal's path and interface: the portal's
     // name may change owner when it is restarted.
-    session->connect(QString(), kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
-                     SLOT(portalSettingChanged(QDBusMessage)));
+    session.connect(QString(), kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
+                    SLOT(portalSettingChanged(QDBusMessage)));
     // Asked once without waiting; no answer (no portal) leaves the other sources.
     QDBusMessage read = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("Read"));
     read.setArguments({kAppearanceGroup, kColorScheme});
-    auto* watch = new QDBusPendingCallWatcher(session->asyncCall(read, 5000), this);
+    auto* watch = new QDBusPendingCallWatcher(session.asyncCall(read, 5000), this);
     connect(watch, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         call->deleteLater();
         const QDBusMessage reply = call->reply();

@@ -22,7 +22,8 @@ namespace wendlow::platform::x11 {
 // ending in "-dark" in $XDG_CONFIG_HOME/gtk-3.0/settings.ini, which GNOME-less desktops' theme
 // tools write), then the lightness of the Qt theme's window colour. The portal is asked once, at
 // start, and then followed through its change signal; a change there, of that file or of the Qt
-// theme's palette raises themeChanged. While the app
+// theme's palette raises themeChanged. The bus may come later than the rest (followPortal):
+// until then the other sources answer. While the app
 // forces light or dark the application palette is its own, so the palette's lightness is the
 // one last seen while the app followed the system.
 class X11Appearance final : public Appearance {
@@ -31,6 +32,8 @@ public:
     // `session`: the bus the portal is asked on (none: no portal).
     explicit X11Appearance(std::optional<QDBusConnection> session = std::nullopt, QString gtkSettingsFile = {},
                            QString gtkThemeVariable = qEnvironmentVariable("GTK_THEME"), QObject* parent = nullptr);
+    // Asks the portal on `session` and follows its changes from now on (called once).
+    void followPortal(QDBusConnection session);
     bool systemIsDark() const override;
     // A change can change the effective appearance: it is announced as a theme change.
     void setAppAppearance(AppAppearance appearance) override;

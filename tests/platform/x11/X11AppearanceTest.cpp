@@ -90,17 +90,27 @@ public:
     QString introspect(const QString&) const override { return {}; }
 };
 
+// A bus with the portal on it answering `scheme`, and a GTK settings file of its own.
+struct PortalOnBus {
+    TestMessageBus bus;
+    FakePortal portal;
+    QTemporaryDir config;
+    QString file = config.filePath("settings.ini");
+    bool start(uint scheme) {
+        if (!bus.start("portal", "app")) return false;
+        portal.bus = &bus.service();
+        portal.scheme = scheme;
+        return bus.service().registerService("org.freedesktop.portal.Desktop") &&
+               bus.service().registerVirtualObject("/org/freedesktop/portal/desktop", &portal);
+    }
+};
+
 TEST(X11AppearanceTest, ThePortalsColourSchemeWinsOverGtksSettings) {
     if (!TestMessageBus::installed()) GTEST_SKIP() << "dbus-daemon is not installed";
-    TestMessageBus bus;
-    ASSERT_TRUE(bus.start("portal", "app"));
-    ASSERT_TRUE(bus.service().registerService("org.freedesktop.portal.Desktop"));
-    FakePortal portal;
-    portal.bus = &bus.service();
-    portal.scheme = 1;
-    ASSERT_TRUE(bus.service().registerVirtualObject("/org/freedesktop/portal/desktop", &portal));
-    QTemporaryDir config;
-    const QString file = config.filePath("settings.ini");
+    PortalOnBus on;
+    ASSERT_TRUE(on.start(1));
+    TestMessageBus& bus = on.bus;
+    const QString& file = on.file;
     writeFile(file, "[Settings]\ngtk-theme-name=Adwaita\n");  // says light; the portal says dark
 
     X11Appearance appearance(bus.app(), file, QString());
@@ -126,6 +136,24 @@ TEST(X11AppearanceTest, ThePortalsColourSchemeWinsOverGtksSettings) {
     appearance.setAppAppearance(platform::AppAppearance::Light);
     EXPECT_FALSE(appearance.effectiveAppearanceIsDark());
     EXPECT_TRUE(appearance.systemIsDark());
+}
+
+// The start does not wait for the bus: the appearance answers from GTK's settings until the
+// portal is followed, then the portal's answer turns it, announced once.
+TEST(X11AppearanceTest, ThePortalFollowedAfterTheStartTurnsTheAppearanceOnce) {
+    if (!TestMessageBus::installed()) GTEST_SKIP() << "dbus-daemon is not installed";
+    PortalOnBus on;
+    ASSERT_TRUE(on.start(1));
+    TestMessageBus& bus = on.bus;
+    const QString& file = on.file;
+    writeFile(file, "[Settings]\ngtk-theme-name=Adwaita\n");
+
+    X11Appearance appearance(std::nullopt, file, QString());
+    QSignalSpy changed(&appearance, &platform::Appearance::themeChanged);
+    EXPECT_FALSE(appearance.systemIsDark());
+    appearance.followPortal(bus.app());
+    ASSERT_TRUE(waitUntil([&] { return appearance.systemIsDark(); }));
+    EXPECT_EQ(changed.count(), 1);
 }
 
 }  // namespace
