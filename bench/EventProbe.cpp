@@ -8,7 +8,10 @@
 //       [--quiet-ms N] [--timeout-ms N] (--key CHORD | -- COMMAND ARGS...)
 //
 // --configure waits for ConfigureNotify of a window (id in decimal or 0x hex), real or sent by
-// the window manager after a move, or of any of several (ids joined by ","); --property for a change of a root window property; --map for a window mapped on the
+// the window manager after a move, or of any of several (ids joined by ","); with --changes
+// only the notices that give a window another place or size count (a window manager answers
+// every request with a notice, also one that changes nothing), and the line gets two more
+// numbers: the first and the last notice of any kind; --property for a change of a root window property; --map for a window mapped on the
 // root (a panel, or a window manager's frame). --map --damage prints the time it was mapped and
 // the time of the first drawing into it (XDamage), so what its owner painted after the Expose:
 // the first damage that covers a quarter of the window or more (the window manager's or a
@@ -23,6 +26,9 @@
 #ifdef WENDLOW_HAVE_DAMAGE
 #include <xcb/damage.h>
 #endif
+
+#include <array>
+#include <map>
 
 #include <poll.h>
 #include <spawn.h>
@@ -53,7 +59,7 @@ xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
 }
 
 int usage() {
-    std::fputs("usage: wendlow_bench_event_probe (--configure WINDOW | --property ATOM | --map) "
+    std::fputs("usage: wendlow_bench_event_probe (--configure WINDOW [--changes] | --property ATOM | --map) "
                "[--quiet-ms N] [--timeout-ms N] (--key CHORD | -- COMMAND ARGS...)\n",
                stderr);
     return 2;
@@ -64,7 +70,7 @@ int usage() {
 int main(int argc, char** argv) {
     enum class Await { none, configure, property, map } await = Await::none;
     std::vector<xcb_window_t> windows;
-    bool damage = false;
+    bool damage = false, changes = false;
     std::string atomName, chord;
     long quietMs = 0, timeoutMs = 5000;
     char** command = nullptr;
@@ -85,6 +91,8 @@ int main(int argc, char** argv) {
             atomName = argv[++i];
         } else if (a == "--map") {
             await = Await::map;
+        } else if (a == "--changes") {
+            changes = true;
         } else if (a == "--damage") {
             damage = true;
         } else if (a == "--quiet-ms" && hasValue) {
@@ -101,7 +109,8 @@ int main(int argc, char** argv) {
         }
     }
     if (await == Await::none || (chord.empty() == (command == nullptr)) ||
-        (await == Await::configure && windows.empty()) || (damage && await != Await::map))
+        (await == Await::configure && windows.empty()) || (damage && await != Await::map) ||
+        (changes && await != Await::configure))
         return usage();
 #ifndef WENDLOW_HAVE_DAMAGE
     if (damage) {
@@ -134,6 +143,21 @@ int main(int argc, char** argv) {
             free(e);
             return 2;
         }
+
+    // Each window's frame as the server's notices give it, a real notice relative to the
+    // window manager's frame, one it sent in root coordinates: what a notice is compared with.
+    std::map<std::pair<xcb_window_t, bool>, std::array<int, 4>> seen;
+    if (changes)
+        for (xcb_window_t w : windows) {
+            xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+            xcb_translate_coordinates_reply_t* t =
+                xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr);
+            if (g) seen[{w, false}] = {g->x, g->y, g->width, g->height};
+            if (g && t) seen[{w, true}] = {t->dst_x, t->dst_y, g->width, g->height};
+            free(g);
+            free(t);
+        }
+    std::optional<Clock::time_point> firstAny, lastAny;
 
 #ifdef WENDLOW_HAVE_DAMAGE
     // Drawing anywhere on the screen is reported against the root (its inferiors included),
@@ -179,8 +203,16 @@ int main(int argc, char** argv) {
             const uint8_t type = event->response_type & 0x7f;
             bool match = false;
             if (await == Await::configure && type == XCB_CONFIGURE_NOTIFY) {
-                const xcb_window_t w = reinterpret_cast<xcb_configure_notify_event_t*>(event)->window;
-                match = std::find(windows.begin(), windows.end(), w) != windows.end();
+                const auto* n = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+                match = std::find(windows.begin(), windows.end(), n->window) != windows.end();
+                if (match && changes) {
+                    lastAny = Clock::now();
+                    if (!firstAny) firstAny = lastAny;
+                    const std::array<int, 4> frame{n->x, n->y, n->width, n->height};
+                    auto& before = seen[{n->window, (event->response_type & 0x80) != 0}];
+                    match = before != frame;
+                    before = frame;
+                }
             }
             else if (await == Await::property && type == XCB_PROPERTY_NOTIFY)
                 match = reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == atom;
@@ -218,7 +250,9 @@ int main(int argc, char** argv) {
         Clock::time_point until = deadline;
         if (damage && last) break;
         if (last && !damage) {
-            const Clock::time_point quietEnd = *last + std::chrono::milliseconds(quietMs);
+            // The burst goes on while notices come, also those that change nothing.
+            const Clock::time_point latest = lastAny ? std::max(*last, *lastAny) : *last;
+            const Clock::time_point quietEnd = latest + std::chrono::milliseconds(quietMs);
             if (quietMs == 0 || now >= quietEnd) break;
             until = std::min(until, quietEnd);
         }
@@ -235,6 +269,9 @@ int main(int argc, char** argv) {
     const auto us = [&](Clock::time_point t) {
         return long(std::chrono::duration_cast<std::chrono::microseconds>(t - start).count());
     };
-    std::printf("%ld %ld\n", us(*first), us(*last));
+    if (changes)
+        std::printf("%ld %ld %ld %ld\n", us(*first), us(*last), us(*firstAny), us(*lastAny));
+    else
+        std::printf("%ld %ld\n", us(*first), us(*last));
     return 0;
 }

@@ -6,9 +6,12 @@
 #     each in turn with the floor, a minimal xcb window mapped on Super+9
 #     (wendlow_bench_hotkey_window, bench/HotkeyWindowReference.cpp);
 #  2. smart arrange (the grid opened by Ctrl+Alt+G, then Super+Return) until the first and the
-#     last client window moves (ConfigureNotify of the client windows; the burst ends after 300 ms
-#     without one), ROUNDS times on ARRANGE_CLIENTS scattered windows, beside a layout hotkey
-#     (Arrange: Quarters on Ctrl+Alt+J) the same way.
+#     last client window moves (a ConfigureNotify of a client window with another place or size;
+#     the burst ends after 300 ms without a notice), ROUNDS times on ARRANGE_CLIENTS scattered
+#     windows, beside a layout hotkey (Arrange: Quarters on Ctrl+Alt+J) the same way; the glide
+#     is the time from the first move to the last, the last notice also counts the placement
+#     after the glide, which asks for frames the windows already have. ARRANGE_PIN=0,1 runs the
+#     app on those cores only (taskset).
 # Prints the medians, the 95th percentiles and the ratios to the floor with their goals.
 # Usage: bench/switcher-x11.sh [path/to/wendlow]   (default: build-bench/src/app/wendlow);
 # scripts/bench runs it with the others, or alone as scripts/bench switcher-x11.
@@ -109,17 +112,19 @@ measure_arrange() {
     scatter "$round"
     xdotool key ctrl+alt+g
     sleep 0.8
-    "$PROBE" --configure "$clients" --quiet-ms 300 --timeout-ms 5000 --key super+Return >>"$ROOT/smart" 2>/dev/null || echo "nan nan" >>"$ROOT/smart"
+    "$PROBE" --configure "$clients" --changes --quiet-ms 300 --timeout-ms 5000 --key super+Return >>"$ROOT/smart" 2>/dev/null || echo "nan nan nan nan" >>"$ROOT/smart"
     sleep 0.3
     xdotool key Escape
     sleep 0.5
     scatter "$((round + 50))"
-    "$PROBE" --configure "$clients" --quiet-ms 300 --timeout-ms 5000 --key ctrl+alt+j >>"$ROOT/layout" 2>/dev/null || echo "nan nan" >>"$ROOT/layout"
+    "$PROBE" --configure "$clients" --changes --quiet-ms 300 --timeout-ms 5000 --key ctrl+alt+j >>"$ROOT/layout" 2>/dev/null || echo "nan nan nan nan" >>"$ROOT/layout"
     sleep 0.3
   done
-  echo "smart arrange, $ARRANGE_CLIENTS windows ($ROUNDS rounds; load average $(cut -d' ' -f1 /proc/loadavg)):"
-  echo "  Super+Return -> first move: $(stat_ms 1 "$ROOT/smart") ms (goal < 50), last move: $(stat_ms 2 "$ROOT/smart") ms"
-  echo "  layout hotkey -> first move: $(stat_ms 1 "$ROOT/layout") ms, last move: $(stat_ms 2 "$ROOT/layout") ms"
+  # Column 5: the glide, from the first move to the last.
+  for f in smart layout; do awk '{ print $0, ($1 == "nan" ? "nan" : $2 - $1) }' "$ROOT/$f" >"$ROOT/$f.glide"; done
+  echo "smart arrange, $ARRANGE_CLIENTS windows ($ROUNDS rounds; app on cores ${ARRANGE_PIN:-all}; load average $(cut -d' ' -f1 /proc/loadavg)):"
+  echo "  Super+Return -> first move: $(stat_ms 1 "$ROOT/smart.glide") ms (goal < 50), last move: $(stat_ms 2 "$ROOT/smart.glide") ms, glide: $(stat_ms 5 "$ROOT/smart.glide") ms (goal <= 350), last notice: $(stat_ms 4 "$ROOT/smart.glide") ms"
+  echo "  layout hotkey -> first move: $(stat_ms 1 "$ROOT/layout.glide") ms, last move: $(stat_ms 2 "$ROOT/layout.glide") ms, last notice: $(stat_ms 4 "$ROOT/layout.glide") ms"
   if grep -q nan "$ROOT/smart" "$ROOT/layout"; then echo "  $(grep -c nan "$ROOT/smart") smart and $(grep -c nan "$ROOT/layout") layout rounds moved nothing"; fi
 }
 
@@ -143,5 +148,5 @@ fi
 
 start_desktop 4 "$ARRANGE_CLIENTS"
 settings_with_layout_hotkey
-start_app
+start_app ${ARRANGE_PIN:+taskset -c "$ARRANGE_PIN"}
 measure_arrange

@@ -2,6 +2,7 @@
 
 #include "platform/Workspace.h"
 
+#include <QHash>
 #include <QHashFunctions>
 #include <QList>
 #include <QMetaType>
@@ -51,6 +52,27 @@ struct ServerWindow {
     bool operator==(const ServerWindow&) const = default;
 };
 
+// One window read as the single reads of window control would read it, all at one moment.
+struct WindowReading {
+    WindowHandle window;
+    std::optional<WindowSubrole> subrole;
+    std::optional<QString> title;
+    std::optional<QRectF> frame;
+    std::optional<bool> minimized;
+    std::optional<bool> fullScreen;
+    bool positionSettable = false;
+    bool sizeSettable = false;
+    bool operator==(const WindowReading&) const = default;
+};
+
+// One app read the same way: `application`, `isAppHidden`, and each of `windows` read.
+struct AppReading {
+    std::optional<RunningApp> app;
+    bool hidden = false;
+    QList<WindowReading> windows;
+    bool operator==(const AppReading&) const = default;
+};
+
 // Reads and moves other apps' windows. Every call acts or reads at once and may be made from
 // any thread (the window mover calls it from its own); each gives its failure result instead
 // of waiting: an app that does not answer counts as having no windows, no value and no focus.
@@ -79,6 +101,11 @@ public:
     virtual std::optional<WindowHandle> focusedWindow(qint64 pid) const = 0;
     // The window server's number of a window, none where the desktop cannot tell.
     virtual std::optional<quint32> windowNumber(const WindowHandle& window) const = 0;
+
+    // Every app of `pids` with its windows, as the single reads would give them. A desktop
+    // reached over a connection sends every request before it awaits the first answer, so
+    // the whole read costs about one round trip instead of several per window.
+    virtual QHash<qint64, AppReading> readApps(const QList<qint64>& pids) const;
 
     // --- reads (none when the value cannot be read) ---
     virtual std::optional<WindowSubrole> subrole(const WindowHandle& window) const = 0;

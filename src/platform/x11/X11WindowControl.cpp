@@ -305,14 +305,20 @@ WindowStatus X11WindowControl::check(const WindowHandle& window) const {
 }
 
 std::optional<X11WindowControl::Geometry> X11WindowControl::readGeometry(xcb_window_t w) const {
-    auto geometryCookie = xcb_get_geometry(c_, w);
-    auto originCookie = xcb_translate_coordinates(c_, w, screen_->root, 0, 0);
-    auto frameCookie = xcb_get_property(c_, 0, w, ewmh_._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 0, 4);
-    auto gtkCookie = xcb_get_property(c_, 0, w, gtkFrameExtents_, XCB_ATOM_CARDINAL, 0, 4);
-    XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c_, geometryCookie, nullptr));
-    XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c_, originCookie, nullptr));
-    XcbReply<xcb_get_property_reply_t> frame(xcb_get_property_reply(c_, frameCookie, nullptr));
-    XcbReply<xcb_get_property_reply_t> gtk(xcb_get_property_reply(c_, gtkCookie, nullptr));
+    return geometryReply(requestGeometry(w));
+}
+
+X11WindowControl::GeometryCookies X11WindowControl::requestGeometry(xcb_window_t w) const {
+    return {xcb_get_geometry(c_, w), xcb_translate_coordinates(c_, w, screen_->root, 0, 0),
+            xcb_get_property(c_, 0, w, ewmh_._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 0, 4),
+            xcb_get_property(c_, 0, w, gtkFrameExtents_, XCB_ATOM_CARDINAL, 0, 4)};
+}
+
+std::optional<X11WindowControl::Geometry> X11WindowControl::geometryReply(const GeometryCookies& cookies) const {
+    XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c_, cookies.geometry, nullptr));
+    XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c_, cookies.origin, nullptr));
+    XcbReply<xcb_get_property_reply_t> frame(xcb_get_property_reply(c_, cookies.frame, nullptr));
+    XcbReply<xcb_get_property_reply_t> gtk(xcb_get_property_reply(c_, cookies.gtk, nullptr));
     if (!geometry || !origin) return std::nullopt;  // gone meanwhile
     Geometry g;
     g.client = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
@@ -349,14 +355,21 @@ std::optional<RunningApp> X11WindowControl::application(qint64 pid) const {
             break;
         }
     if (first == XCB_NONE) return std::nullopt;
-    const QList<QByteArray> wmClass = bytes(first, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
-    const QString gtkId = QString::fromUtf8(bytes(first, gtkApplicationId_, ewmh_.UTF8_STRING));
-    const X11DesktopEntries::Identity identity = X11DesktopEntries::standard()->identify(gtkId, QString::fromUtf8(wmClass.value(0)), QString::fromUtf8(wmClass.value(1)));
+    return runningApp(pid, bytes(first, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING),
+                      bytes(first, gtkApplicationId_, ewmh_.UTF8_STRING),
+                      bytes(first, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING));
+}
+
+RunningApp X11WindowControl::runningApp(qint64 pid, const QByteArray& wmClass, const QByteArray& gtkId,
+                                        const QByteArray& clientMachine) const {
+    const QList<QByteArray> names = wmClass.split('\0');
+    const X11DesktopEntries::Identity identity = X11DesktopEntries::standard()->identify(
+        QString::fromUtf8(gtkId), QString::fromUtf8(names.value(0)), QString::fromUtf8(names.value(1)));
     RunningApp app;
     app.pid = pid;
     app.bundleID = identity.bundleID;
     app.localizedName = identity.name;
-    app.launchDate = launchDate(pid, bytes(first, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING));
+    app.launchDate = launchDate(pid, clientMachine);
     return app;
 }
 
@@ -401,8 +414,11 @@ std::optional<WindowSubrole> X11WindowControl::subrole(const WindowHandle& windo
     const CallScope scope(this);
     if (check(window) != WindowStatus::Success) return std::nullopt;
     const xcb_window_t w = xcb_window_t(window.key);
-    const QList<quint32> types = cardinals(w, ewmh_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM);
-    const bool transient = !cardinals(w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW).isEmpty();
+    return subroleOf(cardinals(w, ewmh_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM),
+                     !cardinals(w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW).isEmpty());
+}
+
+WindowSubrole X11WindowControl::subroleOf(const QList<quint32>& types, bool transient) const {
     // The first type this desktop knows decides, as the window manager reads the list.
     for (quint32 t : types) {
         if (t == ewmh_._NET_WM_WINDOW_TYPE_NORMAL) return transient ? WindowSubrole::Dialog : WindowSubrole::Standard;
@@ -447,8 +463,11 @@ std::optional<bool> X11WindowControl::isFullScreen(const WindowHandle& window) c
 }
 
 bool X11WindowControl::fixedSize(xcb_window_t w) const {
+    return fixedSizeIn(cardinals(w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS));
+}
+
+bool X11WindowControl::fixedSizeIn(const QList<quint32>& hints) {
     // WM_NORMAL_HINTS: flags, then x, y, width, height, min (5, 6), max (7, 8).
-    const QList<quint32> hints = cardinals(w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
     if (hints.size() < 9) return false;
     const bool minSet = hints[0] & 16, maxSet = hints[0] & 32;
     return minSet && maxSet && hints[5] == hints[7] && hints[6] == hints[8] && hints[7] > 0 && hints[8] > 0;
@@ -457,11 +476,8 @@ bool X11WindowControl::fixedSize(xcb_window_t w) const {
 bool X11WindowControl::isPositionSettable(const WindowHandle& window) const {
     const CallScope scope(this);
     if (check(window) != WindowStatus::Success) return false;
-    XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(
-        c_, xcb_get_property(c_, 0, xcb_window_t(window.key), ewmh_._NET_WM_ALLOWED_ACTIONS, XCB_ATOM_ATOM, 0, 64),
-        nullptr));
-    if (!r || r->type == XCB_ATOM_NONE) return true;  // the window manager does not say
-    return has(X11Connection::cardinalsOf(r.get()), ewmh_._NET_WM_ACTION_MOVE);
+    XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(c_, requestAllowedActions(xcb_window_t(window.key)), nullptr));
+    return allows(r.get(), ewmh_._NET_WM_ACTION_MOVE);
 }
 
 bool X11WindowControl::isSizeSettable(const WindowHandle& window) const {
@@ -469,22 +485,25 @@ bool X11WindowControl::isSizeSettable(const WindowHandle& window) const {
     if (check(window) != WindowStatus::Success) return false;
     const xcb_window_t w = xcb_window_t(window.key);
     if (fixedSize(w)) return false;
-    XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(
-        c_, xcb_get_property(c_, 0, w, ewmh_._NET_WM_ALLOWED_ACTIONS, XCB_ATOM_ATOM, 0, 64), nullptr));
-    if (!r || r->type == XCB_ATOM_NONE) return true;
-    const QList<quint32> actions = X11Connection::cardinalsOf(r.get());
-    return has(actions, ewmh_._NET_WM_ACTION_RESIZE) ||
-           resizableOnceRestored(ewmh_, actions, cardinals(w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM));
+    XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(c_, requestAllowedActions(w), nullptr));
+    if (allows(r.get(), ewmh_._NET_WM_ACTION_RESIZE)) return true;
+    return resizableOnceRestored(ewmh_, X11Connection::cardinalsOf(r.get()), cardinals(w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM));
+}
+
+xcb_get_property_cookie_t X11WindowControl::requestAllowedActions(xcb_window_t w) const {
+    return xcb_get_property(c_, 0, w, ewmh_._NET_WM_ALLOWED_ACTIONS, XCB_ATOM_ATOM, 0, 64);
+}
+
+bool X11WindowControl::allows(const xcb_get_property_reply_t* allowedActions, xcb_atom_t action) {
+    if (!allowedActions || allowedActions->type == XCB_ATOM_NONE) return true;  // the window manager does not say
+    return has(X11Connection::cardinalsOf(allowedActions), action);
 }
 
 std::optional<bool> X11WindowControl::isCloseEnabled(const WindowHandle& window) const {
     const CallScope scope(this);
     if (check(window) != WindowStatus::Success) return std::nullopt;
-    XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(
-        c_, xcb_get_property(c_, 0, xcb_window_t(window.key), ewmh_._NET_WM_ALLOWED_ACTIONS, XCB_ATOM_ATOM, 0, 64),
-        nullptr));
-    if (!r || r->type == XCB_ATOM_NONE) return true;
-    return has(X11Connection::cardinalsOf(r.get()), ewmh_._NET_WM_ACTION_CLOSE);
+    XcbReply<xcb_get_property_reply_t> r(xcb_get_property_reply(c_, requestAllowedActions(xcb_window_t(window.key)), nullptr));
+    return allows(r.get(), ewmh_._NET_WM_ACTION_CLOSE);
 }
 
 // --- acting ---
@@ -825,6 +844,7 @@ QList<ServerWindow> X11WindowControl::serverWindowList() const {
         xcb_get_property_cookie_t pid, desktop, type, state;
         X11WindowTitle::Cookies title;
         xcb_get_window_attributes_cookie_t attributes;
+        GeometryCookies geometry;
     };
     QList<Cookies> cookies;
     for (quint32 w : stack)
@@ -833,7 +853,7 @@ QList<ServerWindow> X11WindowControl::serverWindowList() const {
                         xcb_get_property(c_, 0, w, ewmh_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 0, 32),
                         xcb_get_property(c_, 0, w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM, 0, 32),
                         X11WindowTitle::request(c_, w, ewmh_._NET_WM_NAME, textTypes_),
-                        xcb_get_window_attributes(c_, w)});
+                        xcb_get_window_attributes(c_, w), requestGeometry(w)});
     QList<ServerWindow> list;
     for (int i = 0; i < stack.size(); ++i) {
         const Cookies& k = cookies[i];
@@ -843,12 +863,12 @@ QList<ServerWindow> X11WindowControl::serverWindowList() const {
         const QList<quint32> states = X11Connection::cardinalsOf(XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(c_, k.state, nullptr)).get());
         const std::optional<QString> title = X11WindowTitle::reply(c_, k.title, textTypes_);
         XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c_, k.attributes, nullptr));
+        const std::optional<Geometry> g = geometryReply(k.geometry);
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
         if (has(types, ewmh_._NET_WM_WINDOW_TYPE_DESKTOP) || has(states, ewmh_._NET_WM_STATE_HIDDEN)) continue;
         const bool onCurrent = desktop.isEmpty() || desktop.first() == kAllDesktops ||
                                (!current.isEmpty() && desktop.first() == current.first());
         if (!onCurrent) continue;
-        const std::optional<Geometry> g = readGeometry(stack[i]);
         if (!g) continue;
         ServerWindow s;
         s.number = stack[i];
@@ -874,6 +894,118 @@ std::optional<QRectF> X11WindowControl::serverFrame(quint32 number, qint64 pid) 
 bool X11WindowControl::windowExists(quint32 number, qint64 pid) const {
     const CallScope scope(this);
     return pidOf(number) == pid;
+}
+
+// --- many apps in one pass ---
+
+// The reads of application, isAppHidden, windows and the window reads, each as the single call
+// makes it, but every request sent before the first answer is awaited.
+QHash<qint64, AppReading> X11WindowControl::readApps(const QList<qint64>& pids) const {
+    const CallScope scope(this);
+    QHash<qint64, AppReading> apps;
+    if (!c_ || xcb_connection_has_error(c_)) {
+        for (qint64 pid : pids) apps.insert(pid, {});
+        return apps;
+    }
+    const bool trusted = isTrusted();
+    if (trusted) {
+        // One round trip first, as each single read's check makes, so the client list is current.
+        XcbReply<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        drain();
+    }
+    struct WindowCookies {
+        xcb_window_t window;
+        xcb_get_property_cookie_t state, types, transient, actions, hints;
+        X11WindowTitle::Cookies title;
+        std::optional<GeometryCookies> geometry;  // none when the cache holds it
+    };
+    struct AppCookies {
+        qint64 pid;
+        std::optional<std::array<xcb_get_property_cookie_t, 3>> identity;  // class, application id, machine
+        QList<xcb_get_property_cookie_t> hiddenStates;  // each of its clients' states
+        QList<WindowCookies> windows;
+    };
+    QList<AppCookies> requests;
+    QSet<qint64> asked;
+    for (qint64 pid : pids) {
+        if (asked.contains(pid)) continue;
+        asked.insert(pid);
+        AppCookies app{pid, std::nullopt, {}, {}};
+        for (xcb_window_t w : std::as_const(clients_)) {
+            if (pid == 0 || pids_.value(w) != pid) continue;
+            if (!app.identity)
+                app.identity = {{xcb_get_property(c_, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 65536),
+                                 xcb_get_property(c_, 0, w, gtkApplicationId_, ewmh_.UTF8_STRING, 0, 65536),
+                                 xcb_get_property(c_, 0, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 0, 65536)}};
+            const xcb_get_property_cookie_t state = xcb_get_property(c_, 0, w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM, 0, 4096);
+            app.hiddenStates.append(state);
+            if (!trusted) continue;
+            std::optional<GeometryCookies> geometry;
+            if (!cache_.contains(w)) geometry = requestGeometry(w);
+            app.windows.append({w, state, xcb_get_property(c_, 0, w, ewmh_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 0, 4096),
+                                xcb_get_property(c_, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 4096),
+                                requestAllowedActions(w),
+                                xcb_get_property(c_, 0, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 4096),
+                                X11WindowTitle::request(c_, w, ewmh_._NET_WM_NAME, textTypes_), geometry});
+        }
+        requests.append(app);
+    }
+    // The stacking order rides in the same round trip as the requests above.
+    QList<quint32> stack = trusted ? X11Connection::clientStacking(c_, &ewmh_, screen_->root) : QList<quint32>{};
+    std::reverse(stack.begin(), stack.end());  // the property lists bottom to top
+
+    const auto property = [this](xcb_get_property_cookie_t cookie) {
+        return XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(c_, cookie, nullptr));
+    };
+    const ScreenScaling scaling = screens_->scaling();
+    for (const AppCookies& request : std::as_const(requests)) {
+        AppReading app;
+        if (request.identity) {
+            const auto wmClass = property((*request.identity)[0]), gtkId = property((*request.identity)[1]),
+                       machine = property((*request.identity)[2]);
+            app.app = runningApp(request.pid, X11Connection::bytesOf(wmClass.get()), X11Connection::bytesOf(gtkId.get()),
+                                 X11Connection::bytesOf(machine.get()));
+        }
+        // Hidden when every one of its windows is minimised. A window's state is asked for once:
+        // its reply serves the hidden test and its own reads.
+        QHash<xcb_window_t, QList<quint32>> states;
+        for (int i = 0; i < request.hiddenStates.size(); ++i) {
+            const QList<quint32> state = X11Connection::cardinalsOf(property(request.hiddenStates[i]).get());
+            if (i < request.windows.size()) states.insert(request.windows[i].window, state);
+            app.hidden = (i == 0 || app.hidden) && has(state, ewmh_._NET_WM_STATE_HIDDEN);
+        }
+        QHash<xcb_window_t, WindowReading> read;
+        for (const WindowCookies& k : request.windows) {
+            const QList<quint32> state = states.value(k.window);
+            const QList<quint32> types = X11Connection::cardinalsOf(property(k.types).get());
+            const bool transient = !X11Connection::cardinalsOf(property(k.transient).get()).isEmpty();
+            const auto actions = property(k.actions);
+            const bool fixed = fixedSizeIn(X11Connection::cardinalsOf(property(k.hints).get()));
+            const std::optional<QString> title = X11WindowTitle::reply(c_, k.title, textTypes_);
+            std::optional<Geometry> g;
+            if (k.geometry) {
+                g = geometryReply(*k.geometry);
+                if (g) cache_.insert(k.window, *g);
+            } else {
+                g = cache_.value(k.window);
+            }
+            WindowReading w;
+            w.window = WindowHandle{request.pid, k.window};
+            w.subrole = subroleOf(types, transient);
+            w.title = title;
+            if (g) w.frame = scaling.toLogical(QRectF(outerFrame(g->client, g->frameExtents, g->gtkExtents)));
+            w.minimized = has(state, ewmh_._NET_WM_STATE_HIDDEN);
+            w.fullScreen = has(state, ewmh_._NET_WM_STATE_FULLSCREEN);
+            w.positionSettable = allows(actions.get(), ewmh_._NET_WM_ACTION_MOVE);
+            w.sizeSettable = !fixed && (allows(actions.get(), ewmh_._NET_WM_ACTION_RESIZE) ||
+                                        resizableOnceRestored(ewmh_, X11Connection::cardinalsOf(actions.get()), state));
+            read.insert(k.window, w);
+        }
+        for (quint32 w : std::as_const(stack))
+            if (const auto it = read.constFind(w); it != read.cend()) app.windows.append(*it);
+        apps.insert(request.pid, app);
+    }
+    return apps;
 }
 
 quint32 X11WindowControl::pressedMouseButtons() const {

@@ -62,6 +62,7 @@ public:
     std::optional<bool> enhancedUserInterface(qint64) const override { return std::nullopt; }
     WindowStatus setEnhancedUserInterface(qint64, bool) override { return WindowStatus::Unsupported; }
     QList<ServerWindow> serverWindowList() const override;
+    QHash<qint64, AppReading> readApps(const QList<qint64>& pids) const override;
     std::optional<QRectF> serverFrame(quint32 number, qint64 pid) const override;
     bool windowExists(quint32 number, qint64 pid) const override;
     quint32 pressedMouseButtons() const override;
@@ -88,12 +89,28 @@ private:
     void handle(const xcb_generic_event_t* e) const;
     void readClients(bool announce, xcb_window_t destroyed = XCB_NONE) const;
     std::optional<Geometry> readGeometry(xcb_window_t w) const;
+    // A geometry read in two halves, so many windows' requests go out before the first answer.
+    struct GeometryCookies {
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+        xcb_get_property_cookie_t frame, gtk;
+    };
+    GeometryCookies requestGeometry(xcb_window_t w) const;
+    std::optional<Geometry> geometryReply(const GeometryCookies& cookies) const;
+    // The app a window of `pid` names in its class, application id and client machine.
+    RunningApp runningApp(qint64 pid, const QByteArray& wmClass, const QByteArray& gtkId,
+                          const QByteArray& clientMachine) const;
     std::optional<Geometry> cachedGeometry(xcb_window_t w) const;
     std::optional<qint64> pidOf(xcb_window_t w) const;
     bool owns(const WindowHandle& window) const;
     QList<quint32> cardinals(xcb_window_t w, xcb_atom_t property, xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY) const;
     QByteArray bytes(xcb_window_t w, xcb_atom_t property, xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY) const;
     bool fixedSize(xcb_window_t w) const;
+    static bool fixedSizeIn(const QList<quint32>& normalHints);
+    WindowSubrole subroleOf(const QList<quint32>& types, bool transient) const;
+    xcb_get_property_cookie_t requestAllowedActions(xcb_window_t w) const;
+    // Whether the window manager allows `action`; true when it does not say.
+    static bool allows(const xcb_get_property_reply_t* allowedActions, xcb_atom_t action);
     WindowStatus sendClientMessage(xcb_window_t w, xcb_atom_t type, const std::array<quint32, 5>& data) const;
     WindowStatus raiseByConfigureRequest(xcb_window_t w) const;
     xcb_timestamp_t serverTime() const;

@@ -432,11 +432,19 @@ Async<void> WindowTilingEngine::animateHere(QList<Move> moves, double duration, 
     }
     if (movers.isEmpty()) co_return;
     const std::int64_t t0 = uptimeMs();
+    std::int64_t stepMs = 0;  // what the last step took to hand out its frames
     while (!cancel.isCancelled()) {
-        double p = double(uptimeMs() - t0) / 1000.0 / duration;
+        const std::int64_t now = uptimeMs();
+        double p = double(now - t0) / 1000.0 / duration;
         if (std::isnan(p) || p > 1) p = 1;  // a duration of 0 makes one step at the end
+        // A slow desktop takes a while to hand out one step's frames: the last step starts
+        // that much early, so the windows reach their targets when the glide's time is up.
+        if (p < 1 && double(now + stepMs - t0) / 1000.0 >= duration) p = 1;
         const double e = 1 - std::pow(1 - p, 3);
+        // A step that would ask each window for the frame it has (the first, at no time gone)
+        // is not sent: on X11 each set costs round trips, and the first move would wait for it.
         for (const Mover& m : std::as_const(movers)) {
+            if (!(e > 0)) break;
             const QRectF step(m.start.x() + (m.target.x() - m.start.x()) * e, m.start.y() + (m.target.y() - m.start.y()) * e,
                               m.start.width() + (m.target.width() - m.start.width()) * e,
                               m.start.height() + (m.target.height() - m.start.height()) * e);
@@ -444,6 +452,7 @@ Async<void> WindowTilingEngine::animateHere(QList<Move> moves, double duration, 
                 control_->setSize(m.window.element, step.size());
             control_->setPosition(m.window.element, step.topLeft());
         }
+        stepMs = uptimeMs() - now;
         if (p >= 1) break;
         co_await pause(*queue_, kAnimationStep);
     }
@@ -493,49 +502,54 @@ Async<void> WindowTilingEngine::reconcileHere(TileWindow window, QRectF target) 
 // ---------------------------------------------------------------------------------------------
 // Discovery
 
-bool WindowTilingEngine::isPlaceableWindow(const WindowHandle& element, const QRectF& bounds) const {
-    if (control_->subrole(element) != std::optional(platform::WindowSubrole::Standard)) return false;
-    if (control_->isMinimized(element) == std::optional(true)) return false;
-    if (control_->isFullScreen(element) == std::optional(true)) return false;
-    const std::optional<QRectF> frame = readFrame(element);
-    if (!frame || !frameMatches(*frame, bounds)) return false;
-    return control_->isPositionSettable(element) && control_->isSizeSettable(element);
+bool WindowTilingEngine::isPlaceableWindow(const platform::WindowReading& window, const QRectF& bounds) {
+    if (window.subrole != std::optional(platform::WindowSubrole::Standard)) return false;
+    if (window.minimized == std::optional(true)) return false;
+    if (window.fullScreen == std::optional(true)) return false;
+    if (!window.frame || !frameMatches(*window.frame, bounds)) return false;
+    return window.positionSettable && window.sizeSettable;
 }
 
 QList<TileWindow> WindowTilingEngine::visibleWindowsHere() const {
     QList<TileWindow> result;
     if (!control_) return result;
-    QHash<qint64, QList<WindowHandle>> appWindows;  // read once per app and call
+    const QList<platform::ServerWindow> records = control_->serverWindowList();
+    const quint32 onboarding = onboardingWindowNumber();
+    auto listed = [&](const platform::ServerWindow& record) {
+        if (record.layer != 0) return false;
+        if (isOwn(record.pid) && (onboarding == 0 || onboarding != record.number)) return false;
+        return record.bounds.width() > 80 && record.bounds.height() > 60;
+    };
+    // Every app's windows are read in one pass before any is matched: one round trip where
+    // the desktop is a connection away, not one per window and value.
+    QList<qint64> pids;
+    for (const platform::ServerWindow& record : records)
+        if (listed(record) && !pids.contains(record.pid)) pids.append(record.pid);
+    const QHash<qint64, platform::AppReading> apps = control_->readApps(pids);
     QList<WindowHandle> claimed;
-    for (const platform::ServerWindow& record : control_->serverWindowList()) {
-        if (record.layer != 0) continue;
-        if (isOwn(record.pid)) {
-            const quint32 onboarding = onboardingWindowNumber();
-            if (onboarding == 0 || onboarding != record.number) continue;
-        }
-        if (!(record.bounds.width() > 80) || !(record.bounds.height() > 60)) continue;
-        const std::optional<platform::RunningApp> app = control_->application(record.pid);
-        if (!app || app->bundleID.isEmpty() || control_->isAppHidden(record.pid)) continue;
-        auto cached = appWindows.find(record.pid);
-        if (cached == appWindows.end()) cached = appWindows.insert(record.pid, control_->windows(record.pid));
-        std::optional<WindowHandle> element;
-        for (const WindowHandle& candidate : std::as_const(*cached)) {
-            if (claimed.contains(candidate)) continue;
+    for (const platform::ServerWindow& record : records) {
+        if (!listed(record)) continue;
+        const platform::AppReading reading = apps.value(record.pid);
+        const std::optional<platform::RunningApp>& app = reading.app;
+        if (!app || app->bundleID.isEmpty() || reading.hidden) continue;
+        const platform::WindowReading* element = nullptr;
+        for (const platform::WindowReading& candidate : reading.windows) {
+            if (claimed.contains(candidate.window)) continue;
             // Where the backend numbers its windows the number is the window; two windows of
             // one app with equal frames (one on another desktop) are then never mixed up. The
             // frame must still agree: a window whose two frames disagree is not placed.
-            const std::optional<quint32> number = windowID(candidate);
+            const std::optional<quint32> number = windowID(candidate.window);
             if (number && *number != record.number) continue;
             if (isPlaceableWindow(candidate, record.bounds)) {
-                element = candidate;
+                element = &candidate;
                 break;
             }
         }
         if (!element) continue;
-        claimed.append(*element);
-        const std::optional<QString> title = control_->title(*element);
-        result.append({record.number, record.pid, *element, record.bounds,
-                       title ? *title : (!app->localizedName.isEmpty() ? app->localizedName : QStringLiteral("Window")),
+        claimed.append(element->window);
+        result.append({record.number, record.pid, element->window, record.bounds,
+                       element->title ? *element->title
+                                      : (!app->localizedName.isEmpty() ? app->localizedName : QStringLiteral("Window")),
                        app->bundleID});
     }
     return result;

@@ -116,7 +116,7 @@ private:
     void endFastAdjustmentHere(qint64 pid);
     QList<TileWindow> visibleWindowsHere() const;
     std::optional<TileWindow> resolveWindowHere(quint32 id, qint64 pid, bool includeMinimized) const;
-    bool isPlaceableWindow(const platform::WindowHandle& element, const QRectF& bounds) const;
+    static bool isPlaceableWindow(const platform::WindowReading& window, const QRectF& bounds);
     platform::WindowStatus setTraced(const TileWindow& window, const QString& label, const QString& sample,
                                      std::optional<QSizeF> size, std::optional<QPointF> position);
     void traceAfterFailure(TileWindow window, QString sample, std::int64_t startedMs);

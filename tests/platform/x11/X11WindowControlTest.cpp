@@ -117,15 +117,73 @@ TEST_F(X11WindowControlTest, TheWindowListHoldsOnlyNormalWindowsOnTheCurrentDesk
     EXPECT_FALSE(control().windowExists(front->window(), back->pid()));
 }
 
+// The read of many apps in one pass gives what the single reads give, window by window, for
+// every kind of window discovery meets, whether or not their frames were read before.
+TEST_F(X11WindowControlTest, ReadingAppsInOnePassMatchesTheSingleReads) {
+    std::vector<std::unique_ptr<ClientApp>> apps;
+    apps.push_back(launch({"--title", "Framed", "--geometry", "60,80,420,300"}));
+    apps.push_back(launch({"--title", "Drawn", "--csd", "12,12,8,16", "--geometry", "300,200,500,350"}));
+    apps.push_back(launch({"--title", "Dialog", "--type", "DIALOG"}));
+    apps.push_back(launch({"--title", "Fixed", "--min", "300,200", "--max", "300,200"}));
+    apps.push_back(launch({"--title", "Iconic", "--iconic"}));
+    apps.push_back(launch({"--title", "Elsewhere", "--desktop", "2"}));
+    apps.push_back(launch({"--title", "Latin", "--name-type", "STRING"}));
+    QList<qint64> pids;
+    for (const auto& app : apps) pids.append(app->pid());
+    const qint64 none = 0x7ffffff0;  // no such process
+    pids.append(none);
+    pids.append(apps.front()->pid());  // asked twice, read once
+
+    const auto single = [&](qint64 pid) {
+        platform::AppReading reading{control().application(pid), control().isAppHidden(pid), {}};
+        for (const WindowHandle& w : control().windows(pid))
+            reading.windows.append({w, control().subrole(w), control().title(w), control().frame(w), control().isMinimized(w),
+                                    control().isFullScreen(w), control().isPositionSettable(w), control().isSizeSettable(w)});
+        return reading;
+    };
+    // First with no frame read yet, then with every frame known.
+    for (const char* round : {"fresh", "known frames"}) {
+        SCOPED_TRACE(round);
+        const QHash<qint64, platform::AppReading> read = control().readApps(pids);
+        EXPECT_EQ(read.size(), apps.size() + 1);
+        for (const auto& app : apps) {
+            SCOPED_TRACE(control().title(app->handle()).value_or("?").toStdString());
+            const platform::AppReading expected = single(app->pid());
+            ASSERT_EQ(expected.windows.size(), 1);
+            EXPECT_TRUE(expected.windows.first().frame.has_value());
+            EXPECT_EQ(read.value(app->pid()), expected);
+        }
+        EXPECT_EQ(read.value(none), platform::AppReading{});
+        EXPECT_TRUE(read.contains(none));
+    }
+    // The kinds differ where they should, so the comparison above covers each value.
+    const QHash<qint64, platform::AppReading> read = control().readApps(pids);
+    EXPECT_EQ(read.value(apps[2]->pid()).windows.value(0).subrole, WindowSubrole::Dialog);
+    EXPECT_FALSE(read.value(apps[3]->pid()).windows.value(0).sizeSettable);
+    EXPECT_EQ(read.value(apps[4]->pid()).windows.value(0).minimized, true);
+    EXPECT_TRUE(read.value(apps[4]->pid()).hidden);
+    EXPECT_EQ(read.value(apps[6]->pid()).windows.value(0).title, QStringLiteral("Latin"));
+}
+
 TEST_F(X11WindowControlTest, RaiseRestacksWithoutActivatingCloseRemovesAndNewClientsAreAnnounced) {
     QSignalSpy created(&control(), &platform::WindowControl::windowCreated);
     QSignalSpy launched(&control(), &platform::WindowControl::appLaunched);
     auto first = launch({"--title", "First"});
     auto second = launch({"--title", "Second"});
-    ASSERT_TRUE(waitUntil([&] { return created.size() >= 2; }));
-    EXPECT_EQ(created[0][0].toLongLong(), first->pid());
-    EXPECT_EQ(created[0][1].value<WindowHandle>(), first->handle());
-    EXPECT_EQ(launched.size(), 2);
+    // Only this test's clients count: KWin announces small windows of its own.
+    const auto ours = [&](const QSignalSpy& spy) {
+        QList<QList<QVariant>> list;
+        for (const QList<QVariant>& args : spy) {
+            const qint64 pid = args[0].canConvert<platform::RunningApp>() ? args[0].value<platform::RunningApp>().pid
+                                                                          : args[0].toLongLong();
+            if (pid == first->pid() || pid == second->pid()) list.append(args);
+        }
+        return list;
+    };
+    ASSERT_TRUE(waitUntil([&] { return ours(created).size() >= 2; }));
+    EXPECT_EQ(ours(created)[0][0].toLongLong(), first->pid());
+    EXPECT_EQ(ours(created)[0][1].value<WindowHandle>(), first->handle());
+    EXPECT_EQ(ours(launched).size(), 2);
     EXPECT_TRUE(control().application(first->pid())->launchDate.isValid());
     // The workspace's app carries the same date: window usage keys its records by it.
     bool seen = false;

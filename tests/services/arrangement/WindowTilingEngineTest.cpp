@@ -379,6 +379,10 @@ TEST_F(WindowTilingEngineTest, AnimationStepsEaseToTheTargets) {
     const qsizetype steps = kinds(7001).count(Kind::SetPosition);
     EXPECT_GE(steps, 10);
     EXPECT_LE(steps, 14);  // one every 8 ms over 0.1 s
+    for (const SimWindowCall& c : control().calls()) {
+        if (c.window != 7001 || c.kind != Kind::SetPosition) continue;
+        EXPECT_NE(c.position, kStart.topLeft()) << "a step that moves nothing is not sent";
+    }
 
     control().clearCalls();
     awaitVoid(engine().animate({{a, kStart}}, 0));
