@@ -15,10 +15,15 @@
 # Prints the medians, the 95th percentiles and the ratios to the floor with their goals.
 # Usage: bench/switcher-x11.sh [path/to/wendlow]   (default: build-bench/src/app/wendlow);
 # scripts/bench runs it with the others, or alone as scripts/bench switcher-x11.
+# PIN=0,1 runs the app and the reference on those cores only (taskset), as on a two-core
+# machine; ARRANGE=0 leaves out smart arrange, SWITCHER=0 the switcher.
 set -euo pipefail
 source "$(dirname "$0")/idle-x11.sh"
 REFERENCE=${REFERENCE:-$BUILD/bench/wendlow_bench_hotkey_window}
 ARRANGE_CLIENTS=${ARRANGE_CLIENTS:-8}
+PIN=${PIN:-}
+pinned=()
+[ -n "$PIN" ] && pinned=(taskset -c "$PIN")
 [ -x "$REFERENCE" ] || { echo "switcher-x11: skipped, $REFERENCE is not built"; exit 0; }
 
 # The 95th percentile of the numbers read, one a line (nearest rank).
@@ -68,7 +73,7 @@ switcher_rows=()
 measure_switcher() {
   local load=$1 first
   [ "$load" = busy ] && start_load
-  start_app
+  start_app "${pinned[@]}"
   first=$(open_once super+0)
   : >"$ROOT/app-$load"
   : >"$ROOT/ref-$load"
@@ -128,14 +133,14 @@ measure_arrange() {
   if grep -q nan "$ROOT/smart" "$ROOT/layout"; then echo "  $(grep -c nan "$ROOT/smart") smart and $(grep -c nan "$ROOT/layout") layout rounds moved nothing"; fi
 }
 
-echo "switcher-x11: load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cpus"
+echo "switcher-x11: load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cpus${PIN:+, the app and the reference on cpus $PIN}"
 if [ "${SWITCHER:-1}" = 1 ]; then
 start_desktop 4 "$CLIENTS"
 if ! { "$PROBE" --map --damage --timeout-ms 1 -- true 2>&1 || true; } | grep -q "did not come"; then
   echo "switcher-x11: skipped, the probe has no XDamage (install libxcb-damage0-dev and build again)"
   exit 0
 fi
-"$REFERENCE" super+9 >"$ROOT/reference.out" 2>&1 &
+"${pinned[@]}" "$REFERENCE" super+9 >"$ROOT/reference.out" 2>&1 &
 pids+=($!)
 for _ in $(seq 1 200); do grep -q ready "$ROOT/reference.out" 2>/dev/null && break; sleep 0.05; done
 grep -q ready "$ROOT/reference.out" || { echo "switcher-x11: the reference window did not start: $(cat "$ROOT/reference.out")"; exit 1; }
@@ -146,6 +151,7 @@ printf '%s\n' "${switcher_rows[@]}"
 stop_all
 fi
 
+[ "${ARRANGE:-1}" = 1 ] || exit 0
 start_desktop 4 "$ARRANGE_CLIENTS"
 settings_with_layout_hotkey
 start_app ${ARRANGE_PIN:+taskset -c "$ARRANGE_PIN"}

@@ -89,6 +89,20 @@ void SurfaceHints::apply(QWidget* widget, const SurfaceSpec& spec) {
     apply(widget->windowHandle(), spec);
 }
 
+void SurfaceHints::createAhead(QWidget* widget) {
+    if (!widget || !widget->isWindow() || widget->isVisible()) return;
+    // Made as its showing would make it: what the widget asked of it (a visual with alpha) holds.
+    widget->winId();
+    QWindow* window = widget->windowHandle();
+    const auto it = std::find_if(pending_.begin(), pending_.end(), [widget](const Pending& p) { return p.widget == widget; });
+    if (!window || it == pending_.end()) return;
+    const SurfaceSpec spec = it->spec;
+    pending_.erase(it);
+    widget->removeEventFilter(this);
+    apply(window, spec);
+    createdAhead(window, spec);
+}
+
 bool SurfaceHints::remember(QWindow* window, const SurfaceSpec& spec) {
     if (!window) return false;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.window; }),

@@ -63,6 +63,9 @@ public:
     // again after the change), then its native window gets the rest, at once when it exists,
     // else when the widget is first shown (its native window is not made here).
     void apply(QWidget* widget, const SurfaceSpec& spec);
+    // Makes a hidden widget top-level's native window now, as its first showing would, and
+    // gives it its hints ahead, so that the showing finds both done. Nothing is mapped.
+    void createAhead(QWidget* widget);
 
     // The spec last applied to a window, none for a window never applied (or destroyed).
     std::optional<SurfaceSpec> specOf(const QWindow* window) const;
@@ -95,6 +98,8 @@ protected:
     // Sets `spec`'s Qt flags on the window (and its window-type property) when they differ.
     static void applyQtFlags(QWindow* window, const SurfaceSpec& spec);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A hidden window of ours was made ahead of its first showing, with `spec`.
+    virtual void createdAhead(QWindow*, const SurfaceSpec&) {}
     // A window of ours is about to map (`Show`) or has just been mapped (`Expose`).
     virtual void aboutToMap(QWindow*, const SurfaceSpec&) {}
     virtual void mapped(QWindow*, const SurfaceSpec&) {}

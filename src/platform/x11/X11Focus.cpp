@@ -16,21 +16,41 @@ constexpr quint32 kFromUser = 2;  // a pager or another tool acting on the user'
 X11Focus::X11Focus(X11Connection* connection, QObject* parent) : Focus(parent), x_(connection) {
     followQtFocus();
     connect(x_, &X11Connection::event, this, &X11Focus::onEvent);
+    followActiveWindow();
+}
+
+X11Focus::~X11Focus() {
+    if (activeAsked_) xcb_discard_reply(x_->xcb(), activeAsked_->sequence);
+}
+
+void X11Focus::followActiveWindow() {
+    // An earlier question not yet read is outdated by this one.
+    if (activeAsked_) xcb_discard_reply(x_->xcb(), activeAsked_->sequence);
+    activeAsked_ = x_->requestProperty(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1);
+    x_->flush();
+}
+
+std::optional<quint32> X11Focus::activeWindow() {
+    if (const std::optional<xcb_get_property_cookie_t> asked = std::exchange(activeAsked_, std::nullopt)) {
+        const QList<quint32> values = X11Connection::cardinalsOf(x_->reply(*asked).get());
+        active_ = values.isEmpty() ? std::nullopt : std::optional<quint32>(values.first());
+    }
+    return active_;
 }
 
 void X11Focus::onEvent(const xcb_generic_event_t* e) {
-    if (pending_ == XCB_NONE || (e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return;
+    if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return;
     const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
     if (p->window != x_->root()) return;
     if (p->atom == x_->ewmh()->_NET_ACTIVE_WINDOW) {
-        if (x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW) == pending_) pending_ = XCB_NONE;
-    } else if (p->atom == x_->ewmh()->_NET_CLIENT_LIST &&
+        followActiveWindow();
+        if (pending_ != XCB_NONE && activeWindow() == pending_) pending_ = XCB_NONE;
+    } else if (pending_ != XCB_NONE && p->atom == x_->ewmh()->_NET_CLIENT_LIST &&
                x_->cardinals(x_->root(), x_->ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW).contains(pending_)) {
         // Asked before the window manager had taken the window on (a busy machine), the request
         // was dropped: once it manages the window, ask again.
         const xcb_window_t window = std::exchange(pending_, XCB_NONE);
-        if (xcb_connection_t* c = qtConnectionFor(*x_))
-            activate(c, window, pendingTime_, x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW).value_or(XCB_NONE));
+        if (xcb_connection_t* c = qtConnectionFor(*x_)) activate(c, window, pendingTime_, activeWindow().value_or(XCB_NONE));
     }
 }
 
@@ -59,7 +79,9 @@ bool X11Focus::makeKey(QWindow* window, quint32 timestamp) {
     xcb_connection_t* c = qtConnectionFor(*x_);
     if (!c || !window || !window->isVisible() || (window->flags() & Qt::WindowDoesNotAcceptFocus)) return false;
     const xcb_window_t w = xcb_window_t(window->winId());
-    const std::optional<quint32> active = x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW);
+    // As the desktop last reported it, up to the user's press: asking now would hold the
+    // showing back by a round trip.
+    const std::optional<quint32> active = activeWindow();
     if (active && *active != XCB_NONE && !isOurs(*active)) remembered_ = *active;
     if (timestamp == 0) timestamp = x_->serverTime();
     // The user's time on the window itself too, as window managers compare it with the

@@ -15,6 +15,7 @@ class X11Focus final : public Focus {
     Q_OBJECT
 public:
     explicit X11Focus(X11Connection* connection, QObject* parent = nullptr);
+    ~X11Focus() override;
     bool makeKey(QWindow* window, quint32 timestamp) override;
     bool handBack(quint32 timestamp = 0) override;
     bool hasRemembered() const override { return remembered_ != XCB_NONE; }
@@ -24,12 +25,18 @@ private:
     static bool isOurs(xcb_window_t window);
     void activate(xcb_connection_t* c, xcb_window_t window, quint32 timestamp, xcb_window_t current);
     void onEvent(const xcb_generic_event_t* e);
+    // The active window as the desktop's last report of a change left it: asked for when the
+    // report comes, the answer read when needed, so that the user's press does not wait on it.
+    void followActiveWindow();
+    std::optional<quint32> activeWindow();
 
     X11Connection* x_;
     xcb_window_t remembered_ = XCB_NONE;
     // Our window asked to be active and not active yet, with the time it asked with.
     xcb_window_t pending_ = XCB_NONE;
     quint32 pendingTime_ = 0;
+    std::optional<xcb_get_property_cookie_t> activeAsked_;
+    std::optional<quint32> active_;
 };
 
 }  // namespace wendlow::platform::x11

@@ -91,7 +91,10 @@ bool X11SurfaceHints::nativeEventFilter(const QByteArray& eventType, void* messa
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const quint8 type = event->response_type & 0x7f;
     if (type == XCB_MAP_NOTIFY) {
-        mappedByServer(reinterpret_cast<const xcb_map_notify_event_t*>(event));
+        // Looked into once the events at hand (the expose Qt paints on) are handled: its round
+        // trips would hold that first paint back.
+        const xcb_map_notify_event_t map = *reinterpret_cast<const xcb_map_notify_event_t*>(event);
+        QMetaObject::invokeMethod(this, [this, map] { mappedByServer(&map); }, Qt::QueuedConnection);
         return false;
     }
     if (type == XCB_DESTROY_NOTIFY) {
@@ -124,7 +127,19 @@ void X11SurfaceHints::apply(QWindow* window, const SurfaceSpec& spec) {
     restack();
 }
 
-void X11SurfaceHints::mapped(QWindow* window, const SurfaceSpec& spec) {
+void X11SurfaceHints::mapped(QWindow* window, const SurfaceSpec&) {
+    // Told before the window's own handling of its first expose, which paints it: the round
+    // trips below wait until after that paint rather than hold it back.
+    QMetaObject::invokeMethod(
+        this,
+        [this, window = QPointer<QWindow>(window)] {
+            if (!window || !window->isVisible()) return;
+            if (const std::optional<SurfaceSpec> spec = specOf(window)) settleMapped(window, *spec);
+        },
+        Qt::QueuedConnection);
+}
+
+void X11SurfaceHints::settleMapped(QWindow* window, const SurfaceSpec& spec) {
     if (xcb_connection_t* c = qtConnectionFor(*x_)) {
         passClicksThroughFrame(c, window, spec);
         // A compositor reads the shadow property from the top-level window it draws: the
@@ -167,14 +182,17 @@ void X11SurfaceHints::clipToShape(QWindow* window, const SurfaceSpec& spec) cons
     // A window without alpha shows its clear corners black under a compositor too.
     const bool composited = capabilities_ && capabilities_->hasCompositor() && window->format().hasAlpha();
     if (spec.shapeCornerRadius <= 0 || composited || window->size().isEmpty()) {
-        if (window->property(cornerShapeProperty).toBool()) {
-            window->setProperty(cornerShapeProperty, false);
+        if (window->property(cornerShapeProperty).isValid()) {
+            window->setProperty(cornerShapeProperty, QVariant());
             window->setMask(QRegion());
         }
         return;
     }
+    // The server keeps a shape through unmaps: a window shown again at the same size has it.
+    const QVariantList shape{window->size(), spec.shapeCornerRadius};
+    if (window->property(cornerShapeProperty).toList() == shape) return;
     window->setMask(roundedRegion(QRectF(QPointF(0, 0), window->size()), spec.shapeCornerRadius));
-    window->setProperty(cornerShapeProperty, true);
+    window->setProperty(cornerShapeProperty, shape);
 }
 
 xcb_atom_t X11SurfaceHints::typeAtom(SurfaceKind kind) const {
@@ -190,11 +208,23 @@ xcb_atom_t X11SurfaceHints::typeAtom(SurfaceKind kind) const {
     return XCB_ATOM_NONE;
 }
 
+void X11SurfaceHints::createdAhead(QWindow* window, const SurfaceSpec& spec) {
+    // All that the map would set, set now; the map sets it again.
+    aboutToMap(window, spec);
+    if (xcb_connection_t* c = qtConnectionFor(*x_)) xcb_flush(c);
+}
+
 void X11SurfaceHints::aboutToMap(QWindow* window, const SurfaceSpec& spec) {
     xcb_connection_t* c = qtConnectionFor(*x_);
     if (!c) return;
     clipToShape(window, spec);
     if (spec.kind == SurfaceKind::Normal) watchVisibility(c, window);
+    // Again at each map, as window managers drop the state list and desktop of a window they
+    // no longer show.
+    writeMapHints(c, window, spec);
+}
+
+void X11SurfaceHints::writeMapHints(xcb_connection_t* c, QWindow* window, const SurfaceSpec& spec) {
     const xcb_window_t w = xcb_window_t(window->winId());
     // A frameless surface draws its own shadow where it has one; a compositor's shadow of the
     // whole window (picom and compton read this property) would darken what shows through it.

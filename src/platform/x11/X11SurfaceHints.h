@@ -35,7 +35,7 @@ public:
     // A window of ours bound to one desktop keeps it here (a cardinal), so that it is mapped
     // there again after being hidden: window managers drop _NET_WM_DESKTOP on withdrawal.
     static constexpr const char* boundDesktopProperty = "wendlowBoundDesktop";
-    // Set on a window while it carries the rounded shape these hints gave it.
+    // Set on a window while it carries the rounded shape these hints gave it: its size and radius.
     static constexpr const char* cornerShapeProperty = "wendlowCornerShape";
 
     // `capabilities` tells whether a compositor runs; none: never clipped.
@@ -48,6 +48,7 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 protected:
+    void createdAhead(QWindow* window, const SurfaceSpec& spec) override;
     void aboutToMap(QWindow* window, const SurfaceSpec& spec) override;
     void mapped(QWindow* window, const SurfaceSpec& spec) override;
     void resized(QWindow* window, const SurfaceSpec& spec) override;
@@ -57,6 +58,10 @@ private:
     xcb_atom_t typeAtom(SurfaceKind kind) const;
     void changeMappedState(xcb_connection_t* c, QWindow* window, const SurfaceSpec& spec);
     void clipToShape(QWindow* window, const SurfaceSpec& spec) const;
+    // What the window manager reads at the map: the state list, type and desktop.
+    void writeMapHints(xcb_connection_t* c, QWindow* window, const SurfaceSpec& spec);
+    // After a window's first paint: its frame takes its input shape and shadow, our windows restack.
+    void settleMapped(QWindow* window, const SurfaceSpec& spec);
     void passClicksThroughFrame(xcb_connection_t* c, QWindow* window, const SurfaceSpec& spec);
     void sendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::initializer_list<quint32> data);
     // The child of the root that holds `window`: its window manager frame, or itself.

@@ -1,5 +1,7 @@
 #include "views/common/Panel.h"
 
+#include <QBackingStore>
+
 #include <chrono>
 #include <cmath>
 
@@ -50,6 +52,14 @@ void Panel::setLevel(int level) {
     if (style_.level == level) return;
     style_.level = level;
     if (platform_.surfaces) platform_.surfaces->apply(this, surfaceSpec(style_));
+}
+
+void Panel::createAhead() {
+    if (!platform_.surfaces || isVisible()) return;
+    platform_.surfaces->createAhead(this);
+    // Its drawing surface at its size too (shared memory with the server, set up by a round
+    // trip), so that the first frame only draws.
+    if (QBackingStore* store = backingStore(); store && !size().isEmpty()) store->resize(size());
 }
 
 void Panel::orderFrontRegardless() {

@@ -40,6 +40,9 @@ public:
     // Moves the panel to another window level.
     void setLevel(int level);
 
+    // Makes its native window now, hidden, with its window manager hints, so that its first
+    // showing finds it made. Nothing is mapped.
+    void createAhead();
     // Shows the panel in front of our other windows of its level without taking the keyboard.
     void orderFrontRegardless();
     // Shows the panel if needed and gives it the keyboard for the user's action at

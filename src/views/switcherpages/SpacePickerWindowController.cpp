@@ -47,6 +47,10 @@ SpacePickerWindowController::SpacePickerWindowController(platform::Platform& pla
         connect(platform_.focus, &platform::Focus::appActiveChanged, this, [this](bool active) {
             if (active) refocusVisiblePickerAfterActivation();
         });
+    // The app in front is followed as the desktop reports it, so that a press does not ask.
+    if (platform_.workspace)
+        connect(platform_.workspace, &platform::Workspace::appActivated, this,
+                [this](const platform::RunningApp& app) { frontApp_ = app; });
 }
 
 SpacePickerWindowController::~SpacePickerWindowController() {
@@ -96,8 +100,8 @@ void SpacePickerWindowController::show(quint32 eventTime) {
     restoreFocusOnClose = false;
 
     if (platform_.workspace) {
-        const std::optional<platform::RunningApp> front = platform_.workspace->frontmostApplication();
-        if (front && front->pid != platform_.workspace->ownPid()) previousApp_ = front;
+        if (!frontApp_) frontApp_ = platform_.workspace->frontmostApplication();
+        if (frontApp_ && frontApp_->pid != platform_.workspace->ownPid()) previousApp_ = frontApp_;
     }
 
     // Where a Space switch is animated, a press during the animation is dropped.
@@ -128,13 +132,7 @@ void SpacePickerWindowController::show(quint32 eventTime) {
     const double height = args.windowHeight;
 
     Panel* panel = panelFor(args);
-    // Centred on the work area of the chosen screen; without a screen it stays at the origin.
-    QPointF origin(0, 0);
-    if (screen)
-        origin = QPointF(screen->visibleFrame.center().x() - panelWidth / 2,
-                         screen->visibleFrame.center().y() - height / 2);
-    panel->setGeometry(int(std::lround(origin.x())), int(std::lround(origin.y())), int(panelWidth),
-                       int(std::lround(height)));
+    panel->setGeometry(placement(screen, height));
     connect(panel, &Panel::resignedKey, this, &SpacePickerWindowController::windowDidResignKey);
 
     window_ = panel;
@@ -166,9 +164,11 @@ SpacePickerContentArgs SpacePickerWindowController::contentArgs(const std::optio
 
 void SpacePickerWindowController::prepareAhead() {
     if (window_ || kept_ || contentFactory_) return;
-    const SpacePickerContentArgs args = contentArgs(screenUnderMouse(platform_));
+    if (platform_.workspace && !frontApp_) frontApp_ = platform_.workspace->frontmostApplication();
+    const std::optional<platform::ScreenInfo> screen = screenUnderMouse(platform_);
+    const SpacePickerContentArgs args = contentArgs(screen);
     Panel* panel = panelFor(args);
-    panel->resize(int(panelWidth), int(std::lround(args.windowHeight)));
+    panel->setGeometry(placement(screen, args.windowHeight));
     kept_ = panel;
     auto* view = qobject_cast<SpacePickerView*>(keptView_.data());
     if (!view) return;
@@ -179,6 +179,17 @@ void SpacePickerWindowController::prepareAhead() {
     QImage frame(panel->size(), QImage::Format_ARGB32_Premultiplied);
     frame.fill(Qt::transparent);
     panel->render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+    // Its window too, typed and hinted as it will be shown, where it will likely show.
+    panel->createAhead();
+}
+
+QRect SpacePickerWindowController::placement(const std::optional<platform::ScreenInfo>& screen, double height) {
+    // Centred on the work area of the chosen screen; without a screen it stays at the origin.
+    QPointF origin(0, 0);
+    if (screen)
+        origin = QPointF(screen->visibleFrame.center().x() - panelWidth / 2,
+                         screen->visibleFrame.center().y() - height / 2);
+    return QRect(int(std::lround(origin.x())), int(std::lround(origin.y())), int(panelWidth), int(std::lround(height)));
 }
 
 Panel* SpacePickerWindowController::panelFor(const SpacePickerContentArgs& args) {

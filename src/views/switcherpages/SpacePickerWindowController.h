@@ -107,6 +107,8 @@ private:
     double secondsSinceLastSwitch() const;
     // Shows the panel in front and gives it the keyboard.
     void takeKeyStatus(quint32 eventTime);
+    // Where the panel of `height` shows on `screen`.
+    static QRect placement(const std::optional<platform::ScreenInfo>& screen, double height);
     // The content's arguments for a showing on `screen`.
     SpacePickerContentArgs contentArgs(const std::optional<platform::ScreenInfo>& screen);
     // The switcher's own view for a showing, with its links and page host.
@@ -126,6 +128,8 @@ private:
     bool isClosing_ = false;
     std::optional<QUuid> pendingDeactivateToken_;
     std::optional<platform::RunningApp> previousApp_;
+    // The app in front as last reported (read once when nothing was reported yet).
+    std::optional<platform::RunningApp> frontApp_;
     // Our window that had the keyboard when the switcher opened, none when another app's had it.
     QPointer<QWindow> returnWindow_;
     QString displayUUID_;

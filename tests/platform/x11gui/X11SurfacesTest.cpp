@@ -333,5 +333,41 @@ TEST_F(X11SurfacesTest, FramelessSurfacesAskCompositorsForNoShadow) {
     EXPECT_TRUE(x().cardinals(idOf(window), shadow, XCB_ATOM_CARDINAL).isEmpty());
 }
 
+// A panel made ahead of its first showing has its window already, with the visual its see-through
+// background asks for and typed and stated as it will be shown, while nothing is mapped; the
+// showing maps that same window.
+TEST_F(X11SurfacesTest, APanelMadeAheadIsHintedBeforeItsFirstShowing) {
+    PanelStyle style;
+    style.level = WindowLevel::PopUpMenu;
+    Panel p(desktop_->platform(), style);
+    p.setAttribute(Qt::WA_TranslucentBackground);
+    p.setGeometry(300, 200, 320, 200);
+    p.createAhead();
+    ASSERT_TRUE(p.testAttribute(Qt::WA_WState_Created));
+    EXPECT_FALSE(p.isVisible());
+    const xcb_window_t w = idOf(p);
+    xcb_connection_t* c = x().xcb();
+    // What the window manager reads at the map is there before it.
+    EXPECT_TRUE(waitUntil([&] {
+        settle();
+        return x().cardinals(w, ewmh()->_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM) ==
+               QList<quint32>{ewmh()->_NET_WM_WINDOW_TYPE_UTILITY};
+    }));
+    const QList<quint32> state = x().cardinals(w, ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM);
+    for (xcb_atom_t s : {ewmh()->_NET_WM_STATE_SKIP_TASKBAR, ewmh()->_NET_WM_STATE_STICKY, ewmh()->_NET_WM_STATE_ABOVE})
+        EXPECT_TRUE(state.contains(s)) << s;
+    EXPECT_EQ(x().cardinal(w, ewmh()->_NET_WM_DESKTOP), 0xFFFFFFFFu);
+    XcbReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->depth, 32) << "a visual with alpha, as the see-through background needs";
+    XcbReply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->map_state, XCB_MAP_STATE_UNMAPPED);
+
+    p.orderFrontRegardless();
+    ASSERT_TRUE(waitUntil([&] { return p.windowHandle()->isExposed(); }));
+    EXPECT_EQ(idOf(p), w);
+}
+
 }  // namespace
 }  // namespace wendlow::test
