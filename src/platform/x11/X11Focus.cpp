@@ -11,10 +11,13 @@ namespace wendlow::platform::x11 {
 namespace {
 // _NET_ACTIVE_WINDOW's source indication.
 constexpr quint32 kFromUser = 2;  // a pager or another tool acting on the user's direct request
+// Qt's X11 plugin tells of a lost focus only after a pause (400 ms), in case the focus moves
+// to another window of the app; a little more for a busy event loop.
+constexpr qint64 kLateLossMs = 600;
 }  // namespace
 
 X11Focus::X11Focus(X11Connection* connection, QObject* parent) : Focus(parent), x_(connection) {
-    followQtFocus();
+    followQtFocusBut();
     connect(x_, &X11Connection::event, this, &X11Focus::onEvent);
     followActiveWindow();
 }
@@ -44,6 +47,7 @@ void X11Focus::onEvent(const xcb_generic_event_t* e) {
     if (p->window != x_->root()) return;
     if (p->atom == x_->ewmh()->_NET_ACTIVE_WINDOW) {
         followActiveWindow();
+        if (madeKey_ != XCB_NONE && activeWindow() == madeKey_) madeKeyConfirmed_ = true;
         if (pending_ != XCB_NONE && activeWindow() == pending_) pending_ = XCB_NONE;
     } else if (pending_ != XCB_NONE && p->atom == x_->ewmh()->_NET_CLIENT_LIST &&
                x_->cardinals(x_->root(), x_->ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW).contains(pending_)) {
@@ -52,6 +56,27 @@ void X11Focus::onEvent(const xcb_generic_event_t* e) {
         const xcb_window_t window = std::exchange(pending_, XCB_NONE);
         if (xcb_connection_t* c = qtConnectionFor(*x_)) activate(c, window, pendingTime_, activeWindow().value_or(XCB_NONE));
     }
+}
+
+void X11Focus::followQtFocusBut() {
+    if (!qGuiApp) return;
+    // A panel hidden and shown again within Qt's pause is told, just after it is given the
+    // keyboard, that the keyboard left it when it was hidden before: that word is dropped
+    // while the window manager is still to activate it, or has just done so. The focus that
+    // truly leaves it later is told as ever.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+        if (!window && isLateLoss()) return;
+        emit keyWindowChanged(window);
+    });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive && isLateLoss()) return;
+        emit appActiveChanged(state == Qt::ApplicationActive);
+    });
+}
+
+bool X11Focus::isLateLoss() {
+    if (madeKey_ == XCB_NONE || !madeKeyAt_.isValid() || madeKeyAt_.elapsed() > kLateLossMs) return false;
+    return !madeKeyConfirmed_ || activeWindow() == madeKey_;
 }
 
 bool X11Focus::isOurs(xcb_window_t window) {
@@ -92,6 +117,9 @@ bool X11Focus::makeKey(QWindow* window, quint32 timestamp) {
     // the user's tool: focus-stealing prevention (KWin's) would otherwise keep it behind a
     // window the user typed in after that press, as happens when we are slow to answer.
     activate(c, w, timestamp, active.value_or(XCB_NONE));
+    madeKey_ = w;
+    madeKeyAt_.start();
+    madeKeyConfirmed_ = false;
     if (!active || *active != w) {
         pending_ = w;
         pendingTime_ = timestamp;
@@ -101,6 +129,7 @@ bool X11Focus::makeKey(QWindow* window, quint32 timestamp) {
 
 bool X11Focus::handBack(quint32 timestamp) {
     pending_ = XCB_NONE;
+    madeKey_ = XCB_NONE;
     const xcb_window_t target = remembered_;
     remembered_ = XCB_NONE;
     if (target == XCB_NONE) return false;
@@ -118,6 +147,7 @@ bool X11Focus::handBack(quint32 timestamp) {
 
 bool X11Focus::deactivate(quint32 timestamp) {
     pending_ = XCB_NONE;
+    madeKey_ = XCB_NONE;
     remembered_ = XCB_NONE;
     const std::optional<quint32> active = x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW);
     if (!active || *active == XCB_NONE || !isOurs(*active)) return false;

@@ -3,6 +3,8 @@
 #include "platform/Focus.h"
 #include "platform/x11/X11Connection.h"
 
+#include <QElapsedTimer>
+
 namespace wendlow::platform::x11 {
 
 // Focus through the window manager: _NET_ACTIVE_WINDOW with the time of the user's action
@@ -29,12 +31,20 @@ private:
     // report comes, the answer read when needed, so that the user's press does not wait on it.
     void followActiveWindow();
     std::optional<quint32> activeWindow();
+    // Qt's word on our windows' focus, less a late loss of it (see the constructor).
+    void followQtFocusBut();
+    bool isLateLoss();
 
     X11Connection* x_;
     xcb_window_t remembered_ = XCB_NONE;
     // Our window asked to be active and not active yet, with the time it asked with.
     xcb_window_t pending_ = XCB_NONE;
     quint32 pendingTime_ = 0;
+    // Our window last given the keyboard, since when, and whether the desktop has said since
+    // that it is active.
+    xcb_window_t madeKey_ = XCB_NONE;
+    QElapsedTimer madeKeyAt_;
+    bool madeKeyConfirmed_ = false;
     std::optional<xcb_get_property_cookie_t> activeAsked_;
     std::optional<quint32> active_;
 };

@@ -96,7 +96,16 @@ void SpacePickerWindowController::toggle(quint32 eventTime) {
 
 void SpacePickerWindowController::show(quint32 eventTime) {
     printLine(QStringLiteral("[SpacePicker] show called"));
-    if (isClosing_) return;
+    if (isClosing_) {
+        // A press in the moment after a close is dropped. The release that ends that moment is
+        // a timer, which a busy event loop runs late: a press after the moment opens the
+        // switcher, as on a quiet machine.
+        if (platform_.scheduler->monotonicMs() - closedAtMs_ < std::int64_t(releaseDelay * 1000.0)) {
+            printLine(QStringLiteral("[SpacePicker] show dropped: the last close is still completing"));
+            return;
+        }
+        release();
+    }
     restoreFocusOnClose = false;
 
     if (platform_.workspace) {
@@ -278,6 +287,8 @@ void SpacePickerWindowController::close() {
     if (bar.window()) bar.fadeOutAndHide();
     if (isClosing_) return;
     isClosing_ = true;
+    // The moment starts with the close, not after the panel's hiding, which can take a while.
+    closedAtMs_ = platform_.scheduler->monotonicMs();
     stopTour();
     printLine(QStringLiteral("[SpacePicker] close called"));
     if (window_) window_->orderOut();
@@ -286,13 +297,18 @@ void SpacePickerWindowController::close() {
     pendingDeactivateToken_ = token;
     platform::Scheduler& queue = *platform_.scheduler;
     queue.after(platform::seconds(handBackDelay), [this, token] { handBackFocus(token); }, this);
+    const quint64 closing = ++closings_;
     queue.after(
         platform::seconds(releaseDelay),
-        [this] {
-            park();
-            isClosing_ = false;
+        [this, closing] {
+            if (closing == closings_ && isClosing_) release();
         },
         this);
+}
+
+void SpacePickerWindowController::release() {
+    park();
+    isClosing_ = false;
 }
 
 void SpacePickerWindowController::handBackFocus(const QUuid& token) {

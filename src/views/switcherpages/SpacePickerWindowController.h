@@ -7,6 +7,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -117,6 +118,8 @@ private:
     Panel* panelFor(const SpacePickerContentArgs& args);
     // The panel is no longer shown: kept hidden for the next showing.
     void park();
+    // Ends a close: the closed panel is kept and the switcher may show again.
+    void release();
     static void stopTour();
 
     platform::Platform& platform_;
@@ -126,6 +129,10 @@ private:
     QPointer<Panel> kept_;
     QPointer<QWidget> keptView_;
     bool isClosing_ = false;
+    // When the close being completed began (the scheduler's monotonic clock), and which close
+    // it is: a release made early leaves its timer nothing to do.
+    std::int64_t closedAtMs_ = 0;
+    quint64 closings_ = 0;
     std::optional<QUuid> pendingDeactivateToken_;
     std::optional<platform::RunningApp> previousApp_;
     // The app in front as last reported (read once when nothing was reported yet).

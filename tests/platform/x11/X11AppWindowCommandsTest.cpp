@@ -357,6 +357,70 @@ TEST_F(X11AppWindowCommandsTwoMonitorsTest, NextDisplayMovesTheSnappedWindowToTh
     EXPECT_TRUE(landsOn(w, cell(unitFrame(WindowTile::left, false), 1))) << framed(w);
 }
 
+// The quick switcher on its chord (Super+0 unless set otherwise) over another app's focused
+// window, as a user opens it again and again.
+class X11AppSwitcherTest : public X11AppWindowCommandsTest {
+protected:
+    // The switcher's window while the window manager shows it (viewable), else 0.
+    quint32 shownSwitcher() {
+        xcb_connection_t* c = x().xcb();
+        for (quint32 w : x().cardinals(x().root(), x().ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW)) {
+            if (x().bytes(w, x().ewmh()->_NET_WM_NAME) != "Quick Switcher") continue;
+            XcbReply<xcb_get_window_attributes_reply_t> a(
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+            if (a && a->map_state == XCB_MAP_STATE_VIEWABLE) return w;
+        }
+        return 0;
+    }
+    quint32 active() { return x().cardinal(x().root(), x().ewmh()->_NET_ACTIVE_WINDOW).value_or(0); }
+    // The window's own rectangle on the root (inside any frame).
+    QRect onRoot(quint32 w) {
+        xcb_connection_t* c = x().xcb();
+        XcbReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
+        XcbReply<xcb_translate_coordinates_reply_t> t(
+            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, x().root(), 0, 0), nullptr));
+        return g && t ? QRect(t->dst_x, t->dst_y, g->width, g->height) : QRect();
+    }
+};
+
+// Each press opens it with the keyboard, centred on the work area, and the next press closes
+// it and hands the keyboard back: ten times in a row, also under KWin with its compositor on a
+// busy machine, where a panel slow to map was once left unshown or behind.
+TEST_F(X11AppSwitcherTest, EveryPressOpensItCentredWithTheKeyboard) {
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    const quint32 w = client(QRect(60, 60, 500, 400));
+    focus(w);
+    ASSERT_FALSE(HasFatalFailure());
+    const QPointF centre = display().visibleFrame.rect().center();
+    for (int round = 1; round <= 10; ++round) {
+        SCOPED_TRACE(round);
+        quint32 panel = 0;
+        // The app takes the chord once its first-run check has run, a moment after its start,
+        // and drops a press in the moment after a close: a press it turned away is pressed again.
+        for (int drops = 0;;) {
+            ASSERT_LE(drops, 3) << "every press dropped";
+            const qsizetype blocked = output_.count("blocked during onboarding");
+            const qsizetype dropped = output_.count("show dropped");
+            ASSERT_EQ(run("xdotool", {"key", "super+0"}), 0);
+            ASSERT_TRUE(waitUntil([&] {
+                return ((panel = shownSwitcher()) != 0 && active() == panel) ||
+                       output_.count("blocked during onboarding") > blocked || output_.count("show dropped") > dropped;
+            }, 10000)) << "shown " << shownSwitcher() << ", active " << active() << "\n" << output_.toStdString();
+            if (panel != 0 && active() == panel) break;
+            if (output_.count("show dropped") > dropped) ++drops;
+            ASSERT_FALSE(round > 1 && output_.count("blocked during onboarding") > blocked)
+                << "turned away by the first-run check after it had opened";
+        }
+        const QRect at = onRoot(panel);
+        EXPECT_LE(std::abs(at.center().x() - centre.x()), 1.0) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+        EXPECT_LE(std::abs(at.center().y() - centre.y()), 1.0) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+        ASSERT_EQ(run("xdotool", {"key", "super+0"}), 0);
+        ASSERT_TRUE(waitUntil([&] { return shownSwitcher() == 0 && active() == w; }, 10000))
+            << "shown " << shownSwitcher() << ", active " << active();
+    }
+}
+
 // Title-bar drags with the Super key, tapped or held, carrying a window whose size moves in
 // steps: its frame ends on the target as closely as its steps allow.
 class X11AppWindowDragsTest : public X11AppWindowCommandsTest {

@@ -274,7 +274,8 @@ TEST_F(SpacePickerWindowControllerTest, AReopenIsDroppedWhileClosingAndCancelsAP
     env().advance(0.03);
     env().clearCaptured();
     picker().show(210);  // inside the closing window: dropped
-    EXPECT_EQ(pickerLines(), QStringList{"[SpacePicker] show called"});
+    EXPECT_EQ(pickerLines(), (QStringList{"[SpacePicker] show called",
+                                          "[SpacePicker] show dropped: the last close is still completing"}));
     EXPECT_EQ(picker().window(), first);
     EXPECT_FALSE(first->isVisible());
     EXPECT_TRUE(picker().restoreFocusOnClose) << "a dropped show changes nothing";
@@ -299,6 +300,26 @@ TEST_F(SpacePickerWindowControllerTest, AReopenIsDroppedWhileClosingAndCancelsAP
     EXPECT_TRUE(picker().pendingDeactivateToken()) << "the first close's hand-back was dropped";
     env().advance(0.01);
     EXPECT_FALSE(picker().pendingDeactivateToken());
+}
+
+// A busy event loop runs the release after a close late: a press handled once the closing
+// moment is over opens the switcher all the same, and the late release leaves it alone.
+TEST_F(SpacePickerWindowControllerTest, APressAfterTheClosingMomentOpensThoughTheReleaseRunsLate) {
+    picker().show(200);
+    // Queued before the close, so at 0.05 s it runs ahead of the release, as a press waiting
+    // in a busy loop does.
+    env().clock().after(std::chrono::milliseconds(50), [this] { picker().show(300); });
+    env().clock().after(std::chrono::milliseconds(49), [this] {
+        picker().show(250);
+        EXPECT_FALSE(picker().isVisible()) << "inside the closing moment: dropped";
+    });
+    picker().close();
+    env().advance(0.05);
+    EXPECT_TRUE(picker().isVisible());
+    EXPECT_FALSE(picker().isClosing());
+    env().advance(1);
+    EXPECT_TRUE(picker().isVisible()) << "the late release must not put the new showing away";
+    EXPECT_TRUE(picker().window()->isKey());
 }
 
 TEST_F(SpacePickerWindowControllerTest, AShowDuringAnAnimatedSwitchIsSuppressed) {
