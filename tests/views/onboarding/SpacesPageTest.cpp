@@ -187,6 +187,21 @@ TEST_F(SpacesPageTest, TryOutRefusesTakenChordsAndReplacesOnlyTheFirstSwitcherSh
     EXPECT_EQ(settings.shortcuts(), (QList<KeyboardShortcut>{optJ}));
 }
 
+TEST_F(SpacesPageTest, TheSamePlaceOnTwoDisplaysIsNamedWithItsDisplay) {
+    auto p = page();
+    ASSERT_EQ(p->displayHeadings(), (QStringList{"Display 1", "Display 2"}));
+    QStringList fields, tiles;
+    for (OnboardingSpaceRow* row : p->rows()) {
+        fields << row->nameField()->accessibleName();
+        tiles << row->tile()->accessibleName();
+    }
+    EXPECT_EQ(fields, (QStringList{"Name of Space 1 on Display 1", "Name of Space 2 on Display 1",
+                                   "Name of Space 3 on Display 1", "Name of Space 1 on Display 2",
+                                   "Name of Space 2 on Display 2"}));
+    EXPECT_EQ(tiles.first(), "Color of Space 1 on Display 1");
+    EXPECT_EQ(tiles.last(), "Color of Space 2 on Display 2");
+}
+
 TEST_F(SpacesPageTest, LeavingANameUnchangedStoresNothing) {
     auto p = page();
     const QList<OnboardingSpaceRow*> rows = p->rows();

@@ -129,6 +129,27 @@ TEST_F(SpaceNamesEditorTest, RowsFollowTheTrackersSpacesAndTheResetButtonNeedsSp
     EXPECT_TRUE(editor.displayHeaders().isEmpty() || editor.displayHeaders().size() == 2);
 }
 
+TEST_F(SpaceNamesEditorTest, NameFieldsSayTheirDisplayWhileThereAreTwo) {
+    SpaceNamesEditor editor;
+    editor.show();
+    auto names = [&] {
+        QStringList list;
+        for (SpaceNameRow* row : editor.rows()) list << row->nameField()->accessibleName();
+        return list;
+    };
+    EXPECT_EQ(names(), (QStringList{"Name of Space 1 on Display 1", "Name of Space 2 on Display 1",
+                                    "Name of Space 3 on Display 1", "Name of Space 1 on Display 2",
+                                    "Name of Space 2 on Display 2"}));
+    // The second display goes: the rows kept for the first one drop what no longer tells
+    // them apart.
+    QVariantList displays = desktop().windowServer.copyManagedDisplaySpaces().toList();
+    ASSERT_EQ(displays.size(), 2);
+    displays.removeLast();
+    desktop().windowServer.setManagedDisplaySpaces(displays);
+    test::publishSpaces(env());
+    EXPECT_EQ(names(), (QStringList{"Name of Space 1", "Name of Space 2", "Name of Space 3"}));
+}
+
 TEST_F(SpaceNamesEditorTest, HoverRevealsTheResetOnlyForACustomName) {
     SpaceNamesEditor editor;
     editor.show();
