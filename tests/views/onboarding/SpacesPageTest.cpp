@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QSet>
 #include <QTest>
 
 #include <functional>
@@ -185,6 +186,20 @@ TEST_F(SpacesPageTest, TryOutRefusesTakenChordsAndReplacesOnlyTheFirstSwitcherSh
     settings.setShortcuts({});
     card.captureQuickSwitcher(optJ);
     EXPECT_EQ(settings.shortcuts(), (QList<KeyboardShortcut>{optJ}));
+}
+
+TEST_F(SpacesPageTest, TheTryOutCardsTwoShortcutButtonsAreToldApart) {
+    SpacesTryOutCard card(false);
+    QSet<QPair<QString, QString>> heard;
+    int buttons = 0;
+    for (QAbstractButton* button : card.findChildren<QAbstractButton*>()) {
+        if (button->focusPolicy() == Qt::NoFocus) continue;
+        ++buttons;
+        heard.insert({button->accessibleName().isEmpty() ? button->text() : button->accessibleName(),
+                      button->accessibleDescription()});
+    }
+    EXPECT_EQ(buttons, 2);
+    EXPECT_EQ(heard.size(), buttons) << "two buttons a screen reader says the same of";
 }
 
 TEST_F(SpacesPageTest, TheSamePlaceOnTwoDisplaysIsNamedWithItsDisplay) {
