@@ -12,9 +12,15 @@ bool Focus::isAppActive() const {
 
 void Focus::followQtFocus() {
     if (!qGuiApp) return;
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Focus::keyWindowChanged);
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) { emit appActiveChanged(state == Qt::ApplicationActive); });
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+        if (!window && holdsBackLoss()) return;
+        emit keyWindowChanged(window);
+    });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        const bool active = state == Qt::ApplicationActive;
+        if (!active && holdsBackLoss()) return;
+        emit appActiveChanged(active);
+    });
 }
 
 }  // namespace wendlow::platform

@@ -38,8 +38,13 @@ signals:
     void appActiveChanged(bool active);
 
 protected:
-    // Raises the two signals from Qt's focus window and application state (real desktops).
+    // Raises the two signals from Qt's focus window and application state (real desktops),
+    // less a loss of the focus that `holdsBackLoss` answers for.
     void followQtFocus();
+    // Whether Qt's word, now, that our windows lost the focus or the app its activity is to
+    // be dropped: a desktop whose Qt plugin reports such a loss late says so here. Never by
+    // default.
+    virtual bool holdsBackLoss() { return false; }
 };
 
 }  // namespace wendlow::platform

@@ -49,8 +49,7 @@ void X11Capabilities::refresh() {
     if (wmRuns && watchedCheck_ != *check) {
         // Its destruction is how a window manager that exits shows itself gone.
         watchedCheck_ = *check;
-        const quint32 mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(c, watchedCheck_, XCB_CW_EVENT_MASK, &mask);
+        x_->selectEvents(watchedCheck_, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     }
     if (!wmRuns) {
         v.cannotMoveOtherWindowsReason = QStringLiteral("No window manager is running.");

@@ -70,6 +70,15 @@ void X11Connection::setRootEventExtras(quint32 extra) {
     xcb_flush(c_);
 }
 
+bool X11Connection::selectEvents(xcb_window_t window, quint32 events) {
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, window), nullptr));
+    if (!attributes) return false;
+    const quint32 mask = attributes->your_event_mask | events;
+    if (mask != attributes->your_event_mask) xcb_change_window_attributes(c_, window, XCB_CW_EVENT_MASK, &mask);
+    return true;
+}
+
 X11Connection::~X11Connection() {
     delete notifier_;
     if (ewmhReady_) xcb_ewmh_connection_wipe(&ewmh_);

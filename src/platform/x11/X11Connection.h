@@ -78,6 +78,11 @@ public:
     // The root's event mask: property changes always, plus `extra` (e.g. structure changes
     // of the top-level windows while somebody needs them).
     void setRootEventExtras(quint32 extra);
+    // Adds `events` to what this connection selects on another client's window. The server
+    // keeps one mask per client and window, so every part of the app that watches the same
+    // window asks here and none drops what another one selected. One round trip; false when
+    // the window is gone.
+    bool selectEvents(xcb_window_t window, quint32 events);
 
 signals:
     // Every event read from the server, on the main thread. The pointer is valid only

@@ -17,7 +17,7 @@ constexpr qint64 kLateLossMs = 600;
 }  // namespace
 
 X11Focus::X11Focus(X11Connection* connection, QObject* parent) : Focus(parent), x_(connection) {
-    followQtFocusBut();
+    followQtFocus();
     connect(x_, &X11Connection::event, this, &X11Focus::onEvent);
     followActiveWindow();
 }
@@ -58,23 +58,11 @@ void X11Focus::onEvent(const xcb_generic_event_t* e) {
     }
 }
 
-void X11Focus::followQtFocusBut() {
-    if (!qGuiApp) return;
+bool X11Focus::holdsBackLoss() {
     // A panel hidden and shown again within Qt's pause is told, just after it is given the
     // keyboard, that the keyboard left it when it was hidden before: that word is dropped
     // while the window manager is still to activate it, or has just done so. The focus that
     // truly leaves it later is told as ever.
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
-        if (!window && isLateLoss()) return;
-        emit keyWindowChanged(window);
-    });
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive && isLateLoss()) return;
-        emit appActiveChanged(state == Qt::ApplicationActive);
-    });
-}
-
-bool X11Focus::isLateLoss() {
     if (madeKey_ == XCB_NONE || !madeKeyAt_.isValid() || madeKeyAt_.elapsed() > kLateLossMs) return false;
     return !madeKeyConfirmed_ || activeWindow() == madeKey_;
 }

@@ -31,9 +31,8 @@ private:
     // report comes, the answer read when needed, so that the user's press does not wait on it.
     void followActiveWindow();
     std::optional<quint32> activeWindow();
-    // Qt's word on our windows' focus, less a late loss of it (see the constructor).
-    void followQtFocusBut();
-    bool isLateLoss();
+    // Qt's late word that a window just given the keyboard again lost it (see the definition).
+    bool holdsBackLoss() override;
 
     X11Connection* x_;
     xcb_window_t remembered_ = XCB_NONE;

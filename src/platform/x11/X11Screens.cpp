@@ -281,7 +281,6 @@ void X11Screens::syncWindows() {
 }
 
 void X11Screens::readWindows(const QList<xcb_window_t>& windows, bool managed) {
-    xcb_connection_t* c = x_->xcb();
     xcb_ewmh_connection_t* ewmh = x_->ewmh();
     struct Pending {
         xcb_window_t window;
@@ -307,9 +306,8 @@ void X11Screens::readWindows(const QList<xcb_window_t>& windows, bool managed) {
         // A dock may set or change its strut later; only those windows are watched. An
         // unlisted one is also followed as it maps, unmaps and goes.
         if (!known.watched && (holdsStrut || types.contains(ewmh->_NET_WM_WINDOW_TYPE_DOCK))) {
-            const quint32 watch =
-                XCB_EVENT_MASK_PROPERTY_CHANGE | (managed ? 0u : quint32(XCB_EVENT_MASK_STRUCTURE_NOTIFY));
-            xcb_change_window_attributes(c, p.window, XCB_CW_EVENT_MASK, &watch);
+            x_->selectEvents(p.window, XCB_EVENT_MASK_PROPERTY_CHANGE |
+                                           (managed ? 0u : quint32(XCB_EVENT_MASK_STRUCTURE_NOTIFY)));
             known.watched = true;
         }
         known.viewable = managed || !known.strut || viewable(p.window);

@@ -43,15 +43,10 @@ void X11Workspace::keepOnly(const QList<quint32>& listed) const {
 
 void X11Workspace::watchDestruction(xcb_window_t window) const {
     if (windowPids_.contains(window) || ownerFacts_.contains(window)) return;
-    // Whatever this connection selected on the window already is kept; only its destruction
-    // is added, as a window that leaves the client list and comes back before the list's
-    // changes are handled here may be another program's under the same id.
-    xcb_connection_t* c = x_->xcb();
-    XcbReply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
-    if (!attributes) return;
-    const quint32 mask = attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    if (mask != attributes->your_event_mask) xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+    // Added to what the app selects on it already: a window that leaves the client list and
+    // comes back before the list's changes are handled here may be another program's under
+    // the same id.
+    x_->selectEvents(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
 }
 
 QList<qint64> X11Workspace::pidsOf(const QList<quint32>& windows) const {

@@ -379,13 +379,27 @@ void describeControls(QWidget* root, const QString& description) {
     for (QComboBox* menu : root->findChildren<QComboBox*>()) menu->setAccessibleDescription(description);
 }
 
+namespace {
+// The heading of the Space's display where there are several displays; empty with one.
+QString displayHeadingOf(const SpaceTracker::SpaceInfo& space) {
+    const QList<SpaceTracker::DisplayInfo>& displays = SpaceTracker::shared().allDisplays();
+    if (displays.size() < 2) return {};
+    for (const SpaceTracker::DisplayInfo& display : displays)
+        if (display.id == space.displayUUID) return QStringLiteral("Display %1").arg(display.displayIndex);
+    return {};
+}
+}  // namespace
+
 QString spaceDescription(const SpaceTracker::SpaceInfo& space) {
     const QString name = SettingsManager::shared().name(space.id, space.indexOnDisplay);
-    const QList<SpaceTracker::DisplayInfo>& displays = SpaceTracker::shared().allDisplays();
-    if (displays.size() < 2) return name;
-    for (const SpaceTracker::DisplayInfo& display : displays)
-        if (display.id == space.displayUUID) return name + QStringLiteral(", Display %1").arg(display.displayIndex);
-    return name;
+    const QString display = displayHeadingOf(space);
+    return display.isEmpty() ? name : name + QStringLiteral(", ") + display;
+}
+
+QString spaceOnItsDisplay(const SpaceTracker::SpaceInfo& space) {
+    const QString place = QStringLiteral("Space %1").arg(space.indexOnDisplay);
+    const QString display = displayHeadingOf(space);
+    return display.isEmpty() ? place : place + QStringLiteral(" on ") + display;
 }
 
 void clickOnReturn(QAbstractButton* button) { button->installEventFilter(new ReturnClicker(button)); }

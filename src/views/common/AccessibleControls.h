@@ -72,6 +72,10 @@ void clickOnReturn(QAbstractButton* button);
 void describeControls(QWidget* root, const QString& description);
 // What a Space's controls belong to: its name, and its display where there are several.
 QString spaceDescription(const SpaceTracker::SpaceInfo& space);
+// A Space as its controls' names call it: "Space n" by its place on its display, with the
+// display as the lists head it where there are several ("Space 2 on Display 1"), so that the
+// same place on two displays is told apart.
+QString spaceOnItsDisplay(const SpaceTracker::SpaceInfo& space);
 
 // Makes `tiles` (laid out in rows, in reading order) one stop of the Tab chain: only the
 // `current` tile takes Tab; the arrows move the keyboard to the neighbour on screen (Left and

@@ -99,12 +99,12 @@ OnboardingSpaceRow::OnboardingSpaceRow(const SpaceTracker::SpaceInfo& space, int
     row->setContentsMargins(8, 6, 8, 6);
     row->setSpacing(10);
     tile_ = new NumberTile(this);
-    tile_->setAccessibleName(QStringLiteral("Color of Space %1").arg(space_.indexOnDisplay));
+    tile_->setAccessibleName(QStringLiteral("Color of ") + spaceOnItsDisplay(space_));
     connect(tile_, &QAbstractButton::clicked, this, [this] { togglePalette(); });
     row->addWidget(tile_);
     field_ = new QLineEdit(this);
     field_->setPlaceholderText(QStringLiteral("Enter name..."));
-    field_->setAccessibleName(QStringLiteral("Name of Space %1").arg(space_.indexOnDisplay));
+    field_->setAccessibleName(QStringLiteral("Name of ") + spaceOnItsDisplay(space_));
     field_->setFrame(false);
     field_->setFont(obFont(14, 500));
     field_->setTextMargins(10, 6, 10, 6);

@@ -57,6 +57,9 @@ SpacesTryOutCard::SpacesTryOutCard(bool compact, QWidget* parent) : QWidget(pare
         {[this] { return toggleRecording_; }, [this](bool v) { toggleRecording_ = v; }}, std::nullopt,
         [this](const KeyboardShortcut& c) { captureJumpBack(c); }, this);
     jump->addWidget(jumpBackField_);
+    // Both buttons read "Change shortcut": the description tells a screen reader which one.
+    switcherField_->button()->setAccessibleDescription(QStringLiteral("Quick Switcher"));
+    jumpBackField_->button()->setAccessibleDescription(QStringLiteral("Jump back to your last Space"));
     jump->addWidget(obLabel(QStringLiteral("Press it to flip between the two Spaces you used last."), 12, 400,
                             AppColors::textSecondary(), true, this));
     column->addLayout(jump);

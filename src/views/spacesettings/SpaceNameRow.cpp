@@ -131,7 +131,6 @@ SpaceNameRow::SpaceNameRow(const SpaceTracker::SpaceInfo& space, std::function<v
     field_ = new QLineEdit;
     field_->setFrame(false);
     field_->setPlaceholderText(QStringLiteral("Space name"));
-    field_->setAccessibleName(QStringLiteral("Name of Space %1").arg(space_.indexOnDisplay));
     field_->setFont(uiFont(14));
     field_->setAttribute(Qt::WA_MacShowFocusRect, false);
     field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
@@ -225,9 +224,11 @@ SpaceNameRow::SpaceNameRow(const SpaceTracker::SpaceInfo& space, std::function<v
 }
 
 void SpaceNameRow::setSpace(const SpaceTracker::SpaceInfo& space) {
-    if (space == space_) return;
-    space_ = space;
-    if (!field_->hasFocus()) reloadName();
+    // The same Space still reads again what tells it apart: a display may have come or gone.
+    if (space != space_) {
+        space_ = space;
+        if (!field_->hasFocus()) reloadName();
+    }
     refresh();
 }
 
@@ -267,6 +268,9 @@ void SpaceNameRow::refresh() {
     currentMarker_->setVisible(!showsJumpButton());
     badge_->setCursor(showsFullscreenIcon() ? Qt::ArrowCursor : Qt::PointingHandCursor);
     badge_->setToolTip(showsFullscreenIcon() ? QString() : QStringLiteral("Change color"));
+    // Set only when it changes: each setting is announced to assistive tools.
+    if (const QString name = QStringLiteral("Name of ") + spaceOnItsDisplay(space_); field_->accessibleName() != name)
+        field_->setAccessibleName(name);
     describeControls(this, spaceDescription(space_));
     update();
     for (QWidget* child : findChildren<PaintedButton*>()) child->update();

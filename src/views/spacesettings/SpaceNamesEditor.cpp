@@ -112,6 +112,21 @@ void SpaceNamesEditor::rebuild() {
     }
     rows_ = kept;
     resetButton_->setVisible(!spaces.isEmpty());
+    orderTabStops();
+}
+
+void SpaceNamesEditor::orderTabStops() {
+    // The reset button is made before any row and a row made later joins the window's Tab
+    // order at its end: Tab is to read the rows as they are drawn, then the reset button. The
+    // rows' controls are put after the button, in order, and the button after the last one.
+    QWidget* previous = resetButton_;
+    for (SpaceNameRow* row : rows())
+        for (QWidget* control : row->findChildren<QWidget*>())
+            if (control->focusPolicy() & Qt::TabFocus) {
+                QWidget::setTabOrder(previous, control);
+                previous = control;
+            }
+    if (previous != resetButton_) QWidget::setTabOrder(previous, resetButton_);
 }
 
 QList<SpaceNameRow*> SpaceNamesEditor::rows() const {

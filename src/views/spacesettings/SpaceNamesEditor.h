@@ -38,6 +38,8 @@ public:
 
 private:
     void rebuild();
+    // Puts the rows' controls in the Tab order as the rows are drawn, the reset button last.
+    void orderTabStops();
 
     QVBoxLayout* list_;
     QWidget* resetButton_;

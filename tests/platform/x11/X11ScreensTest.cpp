@@ -6,6 +6,7 @@ namespace WENDLOW_UNIT {
 
 using platform::ScreenInfo;
 using platform::x11::X11Screens;
+using platform::x11::XcbReply;
 
 // Two monitors side by side on a 1280×800 root.
 const QSize kRoot(1280, 800);
@@ -110,6 +111,25 @@ TEST_F(X11ScreensWorkAreaTest, ADockFollowsItsStrutAcrossDesktopSwitches) {
     }
     setTopStrut(other, dock.window(), std::nullopt);
     EXPECT_TRUE(waitUntil([&] { return visibleFrames() == QList<QRect>({kLeft, kRight}); }));
+}
+
+TEST_F(X11ScreensWorkAreaTest, ADockReadAfterTheWorkspaceWatchedItKeepsItsDestructionWatched) {
+    ClientApp dock(*session_, {"--type", "DOCK", "--title", "Panel", "--geometry", "0,0,640,30", "--strut", "0,0,30,0"});
+    ASSERT_NE(dock.window(), 0u);
+    ASSERT_TRUE(waitUntil([&] { return visibleFrames() == QList<QRect>({{0, 30, 640, 770}, kRight}); }));
+    platform::x11::X11Connection& x = desktop_->connection();
+    const auto selected = [&] {
+        XcbReply<xcb_get_window_attributes_reply_t> a(
+            xcb_get_window_attributes_reply(x.xcb(), xcb_get_window_attributes(x.xcb(), dock.window()), nullptr));
+        return a ? a->your_event_mask : 0u;
+    };
+    // The workspace keeps the dock's owner, so it watches the window's destruction; screens
+    // that come to read the dock only after that add their own wish and drop none.
+    ASSERT_FALSE(desktop_->workspace().runningApplications().isEmpty());
+    ASSERT_TRUE(selected() & XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    X11Screens later(&x);
+    EXPECT_EQ(selected() & (XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE),
+              quint32(XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE));
 }
 
 TEST_F(X11ScreensWorkAreaTest, AnUnlistedPanelCountsWhileItIsMapped) {

@@ -134,16 +134,16 @@ TEST_F(OnboardingViewTest, EveryPageShowsNamedControlsAndTheKeyboardNamesASpace)
     // The page gives the first Space's field the keyboard.
     auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_TRUE(field);
-    ASSERT_EQ(field->accessibleName(), QStringLiteral("Name of Space 1"));
+    ASSERT_EQ(field->accessibleName(), QStringLiteral("Name of Space 1 on Display 1"));
     field->setFocus(Qt::TabFocusReason);
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("Mail"));
     QTest::keyClick(field, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("Color of Space 2"));
+    EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("Color of Space 2 on Display 1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     auto* next = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_TRUE(next);
-    EXPECT_EQ(next->accessibleName(), QStringLiteral("Name of Space 2"));
+    EXPECT_EQ(next->accessibleName(), QStringLiteral("Name of Space 2 on Display 1"));
     next->selectAll();
     QTest::keyClicks(next, QStringLiteral("Code"));
     QTest::keyClick(next, Qt::Key_Return);

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QSet>
 #include <QTest>
 
 #include <functional>
@@ -185,6 +186,35 @@ TEST_F(SpacesPageTest, TryOutRefusesTakenChordsAndReplacesOnlyTheFirstSwitcherSh
     settings.setShortcuts({});
     card.captureQuickSwitcher(optJ);
     EXPECT_EQ(settings.shortcuts(), (QList<KeyboardShortcut>{optJ}));
+}
+
+TEST_F(SpacesPageTest, TheTryOutCardsTwoShortcutButtonsAreToldApart) {
+    SpacesTryOutCard card(false);
+    QSet<QPair<QString, QString>> heard;
+    int buttons = 0;
+    for (QAbstractButton* button : card.findChildren<QAbstractButton*>()) {
+        if (button->focusPolicy() == Qt::NoFocus) continue;
+        ++buttons;
+        heard.insert({button->accessibleName().isEmpty() ? button->text() : button->accessibleName(),
+                      button->accessibleDescription()});
+    }
+    EXPECT_EQ(buttons, 2);
+    EXPECT_EQ(heard.size(), buttons) << "two buttons a screen reader says the same of";
+}
+
+TEST_F(SpacesPageTest, TheSamePlaceOnTwoDisplaysIsNamedWithItsDisplay) {
+    auto p = page();
+    ASSERT_EQ(p->displayHeadings(), (QStringList{"Display 1", "Display 2"}));
+    QStringList fields, tiles;
+    for (OnboardingSpaceRow* row : p->rows()) {
+        fields << row->nameField()->accessibleName();
+        tiles << row->tile()->accessibleName();
+    }
+    EXPECT_EQ(fields, (QStringList{"Name of Space 1 on Display 1", "Name of Space 2 on Display 1",
+                                   "Name of Space 3 on Display 1", "Name of Space 1 on Display 2",
+                                   "Name of Space 2 on Display 2"}));
+    EXPECT_EQ(tiles.first(), "Color of Space 1 on Display 1");
+    EXPECT_EQ(tiles.last(), "Color of Space 2 on Display 2");
 }
 
 TEST_F(SpacesPageTest, LeavingANameUnchangedStoresNothing) {

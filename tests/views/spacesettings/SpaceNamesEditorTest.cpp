@@ -1,6 +1,7 @@
 #include "views/spacesettings/SpaceNamesEditor.h"
 
 #include "services/settings/SettingsManager.h"
+#include "support/AccessibilityWalk.h"
 #include "support/SpacesOnDesktop.h"
 #include "support/TestEnvironment.h"
 #include "views/spacesettings/SpaceNameRow.h"
@@ -127,6 +128,53 @@ TEST_F(SpaceNamesEditorTest, RowsFollowTheTrackersSpacesAndTheResetButtonNeedsSp
     EXPECT_EQ(editor.rows().size(), 3);
     EXPECT_EQ(editor.row(5), kept);  // a Space that stays keeps its row
     EXPECT_TRUE(editor.displayHeaders().isEmpty() || editor.displayHeaders().size() == 2);
+}
+
+TEST_F(SpaceNamesEditorTest, NameFieldsSayTheirDisplayWhileThereAreTwo) {
+    SpaceNamesEditor editor;
+    editor.show();
+    auto names = [&] {
+        QStringList list;
+        for (SpaceNameRow* row : editor.rows()) list << row->nameField()->accessibleName();
+        return list;
+    };
+    EXPECT_EQ(names(), (QStringList{"Name of Space 1 on Display 1", "Name of Space 2 on Display 1",
+                                    "Name of Space 3 on Display 1", "Name of Space 1 on Display 2",
+                                    "Name of Space 2 on Display 2"}));
+    // The second display goes: the rows kept for the first one drop what no longer tells
+    // them apart.
+    QVariantList displays = desktop().windowServer.copyManagedDisplaySpaces().toList();
+    ASSERT_EQ(displays.size(), 2);
+    displays.removeLast();
+    desktop().windowServer.setManagedDisplaySpaces(displays);
+    test::publishSpaces(env());
+    EXPECT_EQ(names(), (QStringList{"Name of Space 1", "Name of Space 2", "Name of Space 3"}));
+}
+
+TEST_F(SpaceNamesEditorTest, TabReadsTheRowsAsDrawnThenTheResetButton) {
+    SpaceNamesEditor editor;
+    editor.show();
+    ASSERT_TRUE(test::activate(&editor));
+    // From the reset button round to it again: each row's controls in turn, the button last.
+    auto check = [&] {
+        editor.resetButton()->setFocus(Qt::TabFocusReason);
+        const QList<QWidget*> chain = test::focusChain(&editor);
+        ASSERT_FALSE(chain.isEmpty());
+        EXPECT_EQ(chain.last(), editor.resetButton());
+        QList<QWidget*> fields, expected;
+        for (QWidget* stop : chain)
+            if (qobject_cast<QLineEdit*>(stop)) fields.append(stop);
+        for (SpaceNameRow* row : editor.rows()) expected.append(row->nameField());
+        EXPECT_EQ(fields, expected);
+    };
+    check();
+    // A Space added to the first display gets a row made after all the others, drawn before
+    // the second display's.
+    desktop().windowServer.addSpace(0);
+    test::publishSpaces(env());
+    QApplication::processEvents();  // a row added to a shown list shows on the next turn
+    ASSERT_EQ(editor.rows().size(), 6);
+    check();
 }
 
 TEST_F(SpaceNamesEditorTest, HoverRevealsTheResetOnlyForACustomName) {
