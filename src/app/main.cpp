@@ -4,6 +4,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartHandover.h"
 #include "platform/FontPreloader.h"
+#include "platform/FreedMemory.h"
 #include "services/core/FileLogger.h"
 #include "services/core/Log.h"
 #include "views/common/AccessibleControls.h"
@@ -47,6 +48,8 @@ int main(int argc, char* argv[]) {
             app::StartHandover::run(argc, argv, app::StartHandover::ownExecutable(), &instance, &urls))
         return *status;
 
+    // Only the loader reads the relocation table, and it is done.
+    platform::returnLoadTimeTables();
     // From here on this process owns the log: Qt's warnings reach it too, not only standard error.
     logQtMessages();
     chooseHeadlessWhenThereIsNoDisplay();
