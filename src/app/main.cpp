@@ -3,11 +3,14 @@
 #include "app/Backend.h"
 #include "app/SingleInstance.h"
 #include "app/StartHandover.h"
+#include "platform/FontPreloader.h"
+#include "platform/FreedMemory.h"
 #include "services/core/FileLogger.h"
 #include "services/core/Log.h"
 #include "views/common/AccessibleControls.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cstdio>
@@ -45,10 +48,16 @@ int main(int argc, char* argv[]) {
             app::StartHandover::run(argc, argv, app::StartHandover::ownExecutable(), &instance, &urls))
         return *status;
 
+    // Only the loader reads the relocation table, and it is done.
+    platform::returnLoadTimeTables();
     // From here on this process owns the log: Qt's warnings reach it too, not only standard error.
     logQtMessages();
     chooseHeadlessWhenThereIsNoDisplay();
+    // The fonts are read while the desktop is opened: the icon's number is the first text drawn.
+    platform::FontPreloader fonts;
     QApplication application(argc, argv);
+    fonts.applicationReady();
+    const auto fontsRead = qScopeGuard([&fonts] { fonts.finish(); });
     QApplication::setQuitOnLastWindowClosed(false);
     // Before any window exists, so assistive tools meet the custom controls as what they are.
     installAccessibleControls();

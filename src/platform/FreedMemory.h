@@ -1,10 +1,18 @@
 #pragma once
 
+#include <cstddef>
+
 namespace wendlow::platform {
 
 // Hands memory the process has freed back to the system where the allocator keeps it (glibc
 // keeps freed pages of its arenas): called after a large window is let go, so the app at rest
 // is as small as one that never showed it.
 void returnFreedMemory();
+
+// Lets go of the program's table of load-time relocations: the loader reads it once, before
+// main(), and nothing reads it again (its pages stay in the file cache). About 0.7 MB of the
+// app's resident memory. Returns the bytes let go; 0 where there is no such table, or it does
+// not lie in a read-only part of the program.
+std::size_t returnLoadTimeTables();
 
 }  // namespace wendlow::platform

@@ -208,8 +208,20 @@ std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path) {
 void SqliteRecordStore::Finalize::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 SqliteRecordStore::SqliteRecordStore(QString filePath, std::function<QDateTime()> now, Scheduler* scheduler)
-    : path_(std::move(filePath)), now_(std::move(now)), scheduler_(scheduler) {
-    if (scheduler_) writer_ = scheduler_->makeSerialQueue(QStringLiteral("record store writer"));
+    : path_(std::move(filePath)), now_(std::move(now)), scheduler_(scheduler) {}
+
+void SqliteRecordStore::opened() const {
+    if (opened_) return;
+    auto* self = const_cast<SqliteRecordStore*>(this);
+    self->opened_ = true;
+    // What the file is like when first used is its starting state, read through heldReason(),
+    // not a change to report.
+    std::function<void()> changed = std::exchange(self->heldChanged_, {});
+    self->openFile();
+    self->heldChanged_ = std::move(changed);
+}
+
+void SqliteRecordStore::openFile() {
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QString error;
     bool damaged = false;
@@ -363,6 +375,7 @@ bool SqliteRecordStore::holdInMemory(Held why) {
 }
 
 QString SqliteRecordStore::heldReason() const {
+    opened();
     const QString folder = QFileInfo(path_).absolutePath();
     switch (held_) {
     case Held::no: return {};
@@ -393,7 +406,9 @@ void SqliteRecordStore::setHeld(Held why) {
 }
 
 void SqliteRecordStore::retryLater() {
-    if (retrying_ || onFile() || !writeBack_ || !scheduler_ || !writer_) return;
+    if (retrying_ || onFile() || !writeBack_ || !scheduler_) return;
+    // The writer's thread runs only once changes wait for the file.
+    if (!writer_) writer_ = scheduler_->makeSerialQueue(QStringLiteral("record store writer"));
     retrying_ = true;
     std::weak_ptr<int> alive = alive_;
     scheduler_->after(std::chrono::milliseconds(retryMs_), [this, alive] {
@@ -489,6 +504,7 @@ void SqliteRecordStore::checkpoint() {
 }
 
 bool SqliteRecordStore::execute(const char* sql, QString* firstValue) {
+    opened();
     lastCode_ = executeOn(db_, sql, firstValue);
     if (lastCode_ == SQLITE_OK) return true;
     error_ = sqliteMessage(db_, lastCode_);
@@ -509,6 +525,7 @@ sqlite3_stmt* SqliteRecordStore::statement(const char* sql) const {
 
 bool SqliteRecordStore::run(const char* sql, std::initializer_list<QString> texts, const QByteArray* blob,
                             QList<Row>* out, Columns columns) const {
+    opened();
     sqlite3_stmt* q = statement(sql);
     if (!q) return false;
     int index = 0;

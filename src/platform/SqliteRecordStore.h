@@ -32,7 +32,8 @@ class SqliteRecordStore final : public RecordStore {
 public:
     // `now` dates a copy kept aside (the clock of the desktop that owns the store). Held
     // changes are tried again on `scheduler` (and a serial queue of it); without one, only
-    // when the store closes.
+    // when the store closes. The file is opened (and checked) at the store's first use, not
+    // here: the app's start does not wait for it before its icon shows.
     explicit SqliteRecordStore(QString filePath, std::function<QDateTime()> now = {}, Scheduler* scheduler = nullptr);
     ~SqliteRecordStore() override;
     SqliteRecordStore(const SqliteRecordStore&) = delete;
@@ -50,8 +51,14 @@ public:
     bool beginTransaction() override;
     bool commitTransaction() override;
     void rollbackTransaction() override;
-    QString lastError() const override { return error_; }
-    QString keptAsidePath() const override { return keptAside_; }
+    QString lastError() const override {
+        opened();
+        return error_;
+    }
+    QString keptAsidePath() const override {
+        opened();
+        return keptAside_;
+    }
     QString heldReason() const override;
     void setHeldChanged(std::function<void()> changed) override { heldChanged_ = std::move(changed); }
 
@@ -60,13 +67,22 @@ public:
 
     QString filePath() const override { return path_; }
     // False when the store runs in memory because no file could be read.
-    bool isOnDisk() const { return onDisk_; }
+    bool isOnDisk() const {
+        opened();
+        return onDisk_;
+    }
 
     // Why changes are held in memory instead of written to the file.
     enum class Held { no, busy, full, readOnly, failing };
-    Held held() const { return held_; }
+    Held held() const {
+        opened();
+        return held_;
+    }
     // How many changes wait for the file.
-    qsizetype heldChanges() const { return pending_.size(); }
+    qsizetype heldChanges() const {
+        opened();
+        return pending_.size();
+    }
 
     // The write-ahead log is checkpointed into the file at most this often, on a change: it
     // stays small, and a log deleted by another program is found and its changes saved.
@@ -83,6 +99,10 @@ public:
     };
 
 private:
+    // Opens the file at the first use: checks it, moves a damaged one aside, or holds the
+    // records in memory when it cannot be used now.
+    void opened() const;
+    void openFile();
     // Opens the file for writing and checks it; false with the reason (and whether the file is
     // damaged rather than unwritable now) when it cannot be used.
     bool open(const QString& databaseName, QString* error, bool* damaged = nullptr, int busyMs = 1000);
@@ -129,6 +149,7 @@ private:
     // statements every time, and preparing them again cost more than running them. Keyed by
     // the address of the statement's text, always one of the literals of this class.
     mutable std::unordered_map<const char*, std::unique_ptr<sqlite3_stmt, Finalize>> statements_;
+    bool opened_ = false;
     bool onDisk_ = false;
     bool inTransaction_ = false;
     mutable QString error_;

@@ -62,6 +62,43 @@ TEST(SqliteRecordStoreTest, RowsOutliveTheStoreInAWriteAheadLoggedFile) {
     EXPECT_TRUE(again.keptAsidePath().isEmpty());
 }
 
+// Making the store touches nothing: the app's start does not wait for the file. The first
+// use opens it, and a damaged file found then is kept aside then, said by the store's state
+// rather than as a change of it.
+TEST(SqliteRecordStoreTest, TheFileIsOpenedAtItsFirstUse) {
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath("data/records.sqlite");
+    {
+        SqliteRecordStore store(fresh);
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("data")));
+        EXPECT_EQ(store.value("t", "g", "k"), std::nullopt);
+        EXPECT_TRUE(QFileInfo::exists(fresh));
+    }
+    const QString damaged = dir.filePath("damaged.sqlite");
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    {
+        SqliteRecordStore store(damaged, fixedNow);
+        EXPECT_EQ(bytesOf(damaged), QByteArray(8192, 'x'));
+        EXPECT_EQ(store.keptAsidePath(), dir.filePath("damaged.unreadable-2026-03-04-050607.sqlite"));
+        EXPECT_TRUE(store.put("t", "g", "k", "v"));
+    }
+    // A store that must hold its records in memory from the start reports no change to it.
+    QFile blocker(dir.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    VirtualScheduler scheduler;
+    SqliteRecordStore held(dir.filePath("file/records.sqlite"), fixedNow, &scheduler);
+    int changes = 0;
+    held.setHeldChanged([&] { ++changes; });
+    EXPECT_FALSE(held.heldReason().isEmpty());
+    EXPECT_TRUE(held.put("t", "g", "k", "v"));
+    EXPECT_EQ(changes, 0);
+}
+
 // A group or key that is an empty string, null or not, is a row like any other.
 TEST(SqliteRecordStoreTest, EmptyGroupsAndKeysAreRows) {
     QTemporaryDir dir;

@@ -5,7 +5,15 @@
 #include <QSocketNotifier>
 #include <QThread>
 
+#include <xcb/randr.h>
+#include <xcb/res.h>
+#include <xcb/screensaver.h>
+#include <xcb/xfixes.h>
+#include <xcb/xinput.h>
+#include <xcb/xtest.h>
+
 #include <cstring>
+#include <iterator>
 
 namespace wendlow::platform::x11 {
 
@@ -26,19 +34,36 @@ std::unique_ptr<X11Connection> X11Connection::open(const QString& displayName, Q
     }
     self->screen_ = it.data;
 
+    // The extensions the desktop's parts ask about, asked all at once here: each answer is
+    // then at hand rather than a round trip of its own while the start waits.
+    for (xcb_extension_t* extension :
+         {&xcb_randr_id, &xcb_xfixes_id, &xcb_input_id, &xcb_test_id, &xcb_res_id, &xcb_screensaver_id})
+        xcb_prefetch_extension_data(self->c_, extension);
     xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(self->c_, &self->ewmh_);
+    struct Named {
+        xcb_atom_t* atom;
+        const char* name;
+    };
+    const Named named[] = {{&self->atoms_.wmState, "WM_STATE"},
+                           {&self->atoms_.wmDeleteWindow, "WM_DELETE_WINDOW"},
+                           {&self->atoms_.motifHints, "_MOTIF_WM_HINTS"},
+                           {&self->atoms_.gtkApplicationId, "_GTK_APPLICATION_ID"},
+                           {&self->atoms_.timestamp, "_WENDLOW_TIMESTAMP"},
+                           {&self->atoms_.edid, "EDID"},
+                           {&self->atoms_.compoundText, "COMPOUND_TEXT"}};
+    xcb_intern_atom_cookie_t asked[std::size(named)];
+    for (size_t i = 0; i < std::size(named); ++i)
+        asked[i] = xcb_intern_atom(self->c_, 0, quint16(std::strlen(named[i].name)), named[i].name);
     if (!cookies || !xcb_ewmh_init_atoms_replies(&self->ewmh_, cookies, nullptr)) {
+        for (const xcb_intern_atom_cookie_t& cookie : asked) xcb_discard_reply(self->c_, cookie.sequence);
         if (error) *error = QStringLiteral("the X display \"%1\" does not answer").arg(self->displayName_);
         return nullptr;
     }
     self->ewmhReady_ = true;
-    self->atoms_.wmState = self->intern("WM_STATE");
-    self->atoms_.wmDeleteWindow = self->intern("WM_DELETE_WINDOW");
-    self->atoms_.motifHints = self->intern("_MOTIF_WM_HINTS");
-    self->atoms_.gtkApplicationId = self->intern("_GTK_APPLICATION_ID");
-    self->atoms_.timestamp = self->intern("_WENDLOW_TIMESTAMP");
-    self->atoms_.edid = self->intern("EDID");
-    self->atoms_.compoundText = self->intern("COMPOUND_TEXT");
+    for (size_t i = 0; i < std::size(named); ++i) {
+        XcbReply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(self->c_, asked[i], nullptr));
+        *named[i].atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
 
     // The root's property changes carry the desktops, the active window and the work area.
     const quint32 rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE;

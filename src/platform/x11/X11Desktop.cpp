@@ -79,9 +79,9 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, std::unique_pt
     d->globalInput_ = std::make_unique<X11GlobalInputMonitor>(x, d->screens_.get());
     d->input_->setKeyMonitor(d->globalInput_.get());
     // Window control has a connection of its own, so the window mover can use it from its
-    // thread; without it windows are not moved.
-    QString controlError;
-    d->windowControl_ = X11WindowControl::open(x->displayName(), d->capabilities_.get(), d->screens_.get(), &controlError);
+    // thread; without it windows are not moved. It and the pictures' connection open at their
+    // first use, after the icon shows.
+    d->windowControl_ = X11WindowControl::create(x->displayName(), d->capabilities_.get(), d->screens_.get());
     d->screenCapture_ =
         std::make_unique<X11ScreenCapture>(x->displayName(), d->windowServer_.get(), d->capabilities_.get(),
                                            d->screens_.get());
@@ -142,6 +142,8 @@ void X11Desktop::finishOpening() {
     desktopSettings_->probe([](const QString& program) { return QStandardPaths::findExecutable(program); });
     notificationInhibit_->setBus(sessionBus);
     notificationInhibit_->probe();
+    // Other apps' windows and focus are followed from now on, also when nothing asked yet.
+    windowControl_->connectNow();
 }
 
 X11Desktop::~X11Desktop() {

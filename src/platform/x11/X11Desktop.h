@@ -53,9 +53,9 @@ public:
     static std::unique_ptr<X11Desktop> open(UserFolders folders, std::unique_ptr<X11Connection> connection);
     // What the app's icon does not wait for, opened once it shows: the session and system
     // buses (the portal's colour scheme, sleep and lock signals, the notification server) and
-    // the desktop tools' probe (a child process per GSettings key). Until then the appearance
-    // answers from GTK and the palette, no desktop setting is offered and no sleep or lock is
-    // seen. Runs once.
+    // the desktop tools' probe (a child process per GSettings key), and window control's
+    // connection when nothing has used it yet. Until then the appearance answers from GTK and
+    // the palette, no desktop setting is offered and no sleep or lock is seen. Runs once.
     void finishOpening();
     ~X11Desktop();
 
@@ -70,7 +70,7 @@ public:
     X11Focus& focus() { return *focus_; }
     X11GlobalInputMonitor& globalInput() { return *globalInput_; }
     X11Capabilities& capabilities() { return *capabilities_; }
-    X11WindowControl* windowControl() { return windowControl_.get(); }  // null without its connection
+    X11WindowControl* windowControl() { return windowControl_.get(); }
     X11InputState& input() { return *input_; }
     X11MediaKeys& mediaKeys() { return *mediaKeys_; }
 

@@ -26,18 +26,24 @@ QImage scaled(const QImage& image, QSize size) {
 
 X11ScreenCapture::X11ScreenCapture(const QString& displayName, const WindowServer* windows,
                                    const Capabilities* capabilities, const Screens* screens)
-    : windows_(windows), capabilities_(capabilities), screens_(screens) {
+    : displayName_(displayName), windows_(windows), capabilities_(capabilities), screens_(screens) {}
+
+bool X11ScreenCapture::connected() const {
+    if (tried_) return root_ != 0;
+    tried_ = true;
     int screen = 0;
-    c_ = xcb_connect(displayName.isEmpty() ? nullptr : displayName.toLocal8Bit().constData(), &screen);
-    if (xcb_connection_has_error(c_)) return;
+    const QByteArray name = displayName_.toLocal8Bit();
+    c_ = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screen);
+    if (xcb_connection_has_error(c_)) return false;
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
     for (int i = 0; i < screen && it.rem; ++i) xcb_screen_next(&it);
-    if (it.rem) root_ = it.data->root;
     composite_ = compositeAvailable();
     const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(screen);
     XcbReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
         c_, xcb_intern_atom(c_, 0, quint16(selection.size()), selection.constData()), nullptr));
     if (atom) compositorSelection_ = atom->atom;
+    if (it.rem) root_ = it.data->root;
+    return root_ != 0;
 }
 
 X11ScreenCapture::~X11ScreenCapture() {
@@ -103,7 +109,7 @@ bool X11ScreenCapture::covered(xcb_window_t id) const {
 
 bool X11ScreenCapture::windowPictureAvailable(quint32 id) const {
     const QMutexLocker lock(&mutex_);
-    if (!root_) return false;
+    if (!connected()) return false;
     // A compositor keeps every mapped window's contents, covered or not.
     if (compositorRunning()) return true;
     XcbReply<xcb_get_window_attributes_reply_t> a(
@@ -113,7 +119,8 @@ bool X11ScreenCapture::windowPictureAvailable(quint32 id) const {
 }
 
 CaptureAccess X11ScreenCapture::access() const {
-    if (!root_ || (capabilities_ && !capabilities_->canCaptureWindows()))
+    const QMutexLocker lock(&mutex_);
+    if (!connected() || (capabilities_ && !capabilities_->canCaptureWindows()))
         return {false, QStringLiteral("The X server does not let Wendlow read the screen.")};
     return {true, {}};
 }
@@ -160,7 +167,7 @@ QImage X11ScreenCapture::read(xcb_drawable_t drawable, QRect rect, int depth) co
 
 QImage X11ScreenCapture::windowImage(quint32 id, QSize pixelSize) const {
     const QMutexLocker lock(&mutex_);
-    if (!root_ || pixelSize.isEmpty()) return {};
+    if (!connected() || pixelSize.isEmpty()) return {};
     XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, id), nullptr));
     XcbReply<xcb_translate_coordinates_reply_t> origin(
         xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, id, root_, 0, 0), nullptr));
@@ -190,7 +197,7 @@ QImage X11ScreenCapture::windowImage(quint32 id, QSize pixelSize) const {
 
 QImage X11ScreenCapture::areaImage(const QRectF& area, QSize pixelSize) const {
     const QMutexLocker lock(&mutex_);
-    if (!root_ || pixelSize.isEmpty()) return {};
+    if (!connected() || pixelSize.isEmpty()) return {};
     XcbReply<xcb_get_geometry_reply_t> screen(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, root_), nullptr));
     if (!screen) return {};
     const QRect rect = screens_->scaling().toDeviceRect(area).intersected(QRect(0, 0, screen->width, screen->height));

@@ -21,7 +21,8 @@ namespace wendlow::platform::x11 {
 // thread can take them while the main connection serves events.
 class X11ScreenCapture final : public ScreenCapture {
 public:
-    // Areas are asked for in the logical coordinates of `screens`.
+    // Areas are asked for in the logical coordinates of `screens`. The connection is opened
+    // at the first picture or question, not here.
     X11ScreenCapture(const QString& displayName, const WindowServer* windows, const Capabilities* capabilities,
                      const Screens* screens);
     ~X11ScreenCapture() override;
@@ -44,13 +45,18 @@ private:
     // Whether a viewable window stacked above `id`'s top-level window overlaps it on screen.
     bool covered(xcb_window_t id) const;
 
-    xcb_connection_t* c_ = nullptr;
-    xcb_window_t root_ = 0;
+    // Opens the connection once, with the lock held; false when there is none.
+    bool connected() const;
+
+    QString displayName_;
+    mutable bool tried_ = false;
+    mutable xcb_connection_t* c_ = nullptr;
+    mutable xcb_window_t root_ = 0;
     const WindowServer* windows_;
     const Capabilities* capabilities_;
     const Screens* screens_;
-    bool composite_ = false;
-    xcb_atom_t compositorSelection_ = XCB_NONE;  // _NET_WM_CM_S<screen>
+    mutable bool composite_ = false;
+    mutable xcb_atom_t compositorSelection_ = XCB_NONE;  // _NET_WM_CM_S<screen>
     mutable QMutex mutex_;
 };
 

@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 
 namespace wendlow::platform::x11 {
 
@@ -56,6 +58,7 @@ bool resizableOnceRestored(const xcb_ewmh_connection_t& e, const QList<quint32>&
 class CallScope {
 public:
     explicit CallScope(const X11WindowControl* control) : lock_(&control->mutex_), control_(control) {
+        control_->connectNow();
         control_->drain();
     }
     ~CallScope() { control_->drain(); }
@@ -65,74 +68,96 @@ private:
     const X11WindowControl* control_;
 };
 
-std::unique_ptr<X11WindowControl> X11WindowControl::open(const QString& displayName, const Capabilities* capabilities,
-                                                         const Screens* screens, QString* error) {
+std::unique_ptr<X11WindowControl> X11WindowControl::create(const QString& displayName, const Capabilities* capabilities,
+                                                           const Screens* screens) {
     std::unique_ptr<X11WindowControl> d(new X11WindowControl);
-    const QByteArray name = displayName.toLocal8Bit();
-    int screenNumber = 0;
-    d->c_ = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screenNumber);
-    if (xcb_connection_has_error(d->c_)) {
-        if (error) *error = QStringLiteral("cannot connect to the X server for window control");
-        xcb_disconnect(d->c_);
-        d->c_ = nullptr;
-        return nullptr;
-    }
-    auto it = xcb_setup_roots_iterator(xcb_get_setup(d->c_));
-    for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
-    d->screen_ = it.data;
-    xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(d->c_, &d->ewmh_);
-    if (!xcb_ewmh_init_atoms_replies(&d->ewmh_, cookies, nullptr)) {
-        if (error) *error = QStringLiteral("the X server did not answer the window manager's atoms");
-        return nullptr;
-    }
-    auto intern = [&](const char* n) {
-        XcbReply<xcb_intern_atom_reply_t> r(
-            xcb_intern_atom_reply(d->c_, xcb_intern_atom(d->c_, 0, quint16(qstrlen(n)), n), nullptr));
-        return r ? r->atom : xcb_atom_t(XCB_NONE);
-    };
-    d->gtkFrameExtents_ = intern("_GTK_FRAME_EXTENTS");
-    d->wmChangeState_ = intern("WM_CHANGE_STATE");
-    d->wmState_ = intern("WM_STATE");
-    d->gtkApplicationId_ = intern("_GTK_APPLICATION_ID");
-    d->textTypes_ = {d->ewmh_.UTF8_STRING, intern("COMPOUND_TEXT")};
+    d->displayName_ = displayName;
     d->capabilities_ = capabilities;
     d->screens_ = screens;
+    return d;
+}
+
+bool X11WindowControl::connectNow() const {
+    // Once made, asked without the lock: a move on the mover's thread may hold it for long.
+    if (const Connection known = state_.load(); known != Connection::notYet) return known == Connection::open;
+    const QMutexLocker lock(&mutex_);
+    if (state_ != Connection::notYet) return state_ == Connection::open;
+    // Whatever fails below leaves a connection in its error state, on which every request
+    // answers nothing, and a root of none: each call then fails as without a window manager.
+    static xcb_screen_t noScreen{};
+    screen_ = &noScreen;
+    const QByteArray name = displayName_.toLocal8Bit();
+    int screenNumber = 0;
+    c_ = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screenNumber);
+    const auto failed = [this](const char* why) {
+        std::fprintf(stderr, "[WindowControl] %s; windows are not moved\n", why);
+        state_ = Connection::failed;
+        return false;
+    };
+    if (xcb_connection_has_error(c_)) return failed("cannot connect to the X server for window control");
+    auto it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+    for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+    if (!it.rem) return failed("the X server has no such screen");
+    xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(c_, &ewmh_);
+    if (!xcb_ewmh_init_atoms_replies(&ewmh_, cookies, nullptr))
+        return failed("the X server did not answer the window manager's atoms");
+    screen_ = it.data;
+    // Asked together: one round trip rather than one for each.
+    const char* const names[] = {"_GTK_FRAME_EXTENTS", "WM_CHANGE_STATE", "WM_STATE", "_GTK_APPLICATION_ID",
+                                 "COMPOUND_TEXT"};
+    xcb_intern_atom_cookie_t asked[std::size(names)];
+    for (size_t i = 0; i < std::size(names); ++i)
+        asked[i] = xcb_intern_atom(c_, 0, quint16(qstrlen(names[i])), names[i]);
+    xcb_atom_t atoms[std::size(names)];
+    for (size_t i = 0; i < std::size(names); ++i) {
+        XcbReply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c_, asked[i], nullptr));
+        atoms[i] = r ? r->atom : xcb_atom_t(XCB_NONE);
+    }
+    gtkFrameExtents_ = atoms[0];
+    wmChangeState_ = atoms[1];
+    wmState_ = atoms[2];
+    gtkApplicationId_ = atoms[3];
+    textTypes_ = {ewmh_.UTF8_STRING, atoms[4]};
 
     // A private window whose property changes give real server timestamps.
-    d->timeWindow_ = xcb_generate_id(d->c_);
+    timeWindow_ = xcb_generate_id(c_);
     const quint32 timeMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(d->c_, XCB_COPY_FROM_PARENT, d->timeWindow_, d->screen_->root, -10, -10, 1, 1, 0,
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, timeWindow_, screen_->root, -10, -10, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &timeMask);
     const quint32 rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(d->c_, d->screen_->root, XCB_CW_EVENT_MASK, &rootMask);
-    {
-        const QMutexLocker lock(&d->mutex_);
-        d->readClients(false);
-        const QList<quint32> active = d->cardinals(d->screen_->root, d->ewmh_._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW);
-        d->active_ = active.value(0, XCB_NONE);
-        if (const auto pid = d->active_ ? d->pids_.value(d->active_) : 0) d->lastActive_.insert(pid, d->active_);
-    }
-    xcb_flush(d->c_);
-    d->notifier_ = new QSocketNotifier(xcb_get_file_descriptor(d->c_), QSocketNotifier::Read, d.get());
-    X11WindowControl* raw = d.get();
-    connect(d->notifier_, &QSocketNotifier::activated, raw, [raw] {
-        const QMutexLocker lock(&raw->mutex_);
-        raw->drain();
-    });
-    return d;
+    xcb_change_window_attributes(c_, screen_->root, XCB_CW_EVENT_MASK, &rootMask);
+    readClients(false);
+    const QList<quint32> active = cardinals(screen_->root, ewmh_._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW);
+    active_ = active.value(0, XCB_NONE);
+    if (const auto pid = active_ ? pids_.value(active_) : 0) lastActive_.insert(pid, active_);
+    xcb_flush(c_);
+    // The notifier belongs to the thread the object lives in; a first call from the mover's
+    // thread leaves it to that one, and until then each call reads what came.
+    auto* self = const_cast<X11WindowControl*>(this);
+    const auto watch = [self] {
+        self->notifier_ = new QSocketNotifier(xcb_get_file_descriptor(self->c_), QSocketNotifier::Read, self);
+        connect(self->notifier_, &QSocketNotifier::activated, self, [self] {
+            const QMutexLocker lock(&self->mutex_);
+            self->drain();
+        });
+    };
+    if (QThread::currentThread() == thread()) watch();
+    else QMetaObject::invokeMethod(self, watch, Qt::QueuedConnection);
+    state_ = Connection::open;
+    return true;
 }
 
 X11WindowControl::~X11WindowControl() {
     delete notifier_;
     if (!c_) return;
-    xcb_ewmh_connection_wipe(&ewmh_);
+    if (state_ == Connection::open) xcb_ewmh_connection_wipe(&ewmh_);
     xcb_disconnect(c_);
 }
 
 // --- events ---
 
 void X11WindowControl::drain() const {
-    if (!c_) return;
+    if (!c_ || xcb_connection_has_error(c_)) return;
     while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
         handle(e);
         std::free(e);
@@ -344,7 +369,9 @@ QRect X11WindowControl::outerFrame(const QRect& client, const QList<quint32>& fr
     return QRect(client.x() - left, client.y() - top, client.width() + left + right, client.height() + top + bottom);
 }
 
-bool X11WindowControl::isTrusted() const { return capabilities_ && capabilities_->canMoveOtherWindows(); }
+bool X11WindowControl::isTrusted() const {
+    return capabilities_ && capabilities_->canMoveOtherWindows() && connectNow();
+}
 
 std::optional<RunningApp> X11WindowControl::application(qint64 pid) const {
     const CallScope scope(this);

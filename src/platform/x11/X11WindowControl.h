@@ -14,6 +14,7 @@
 #include <xcb/xcb_ewmh.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 class QSocketNotifier;
@@ -27,12 +28,15 @@ namespace wendlow::platform::x11 {
 class X11WindowControl final : public WindowControl {
     Q_OBJECT
 public:
-    // Connects to `displayName` (empty: $DISPLAY); null with `*error` set on failure.
-    // `capabilities` says whether the window manager lets windows be moved; frames are
-    // given and taken in the logical coordinates of `screens`.
-    static std::unique_ptr<X11WindowControl> open(const QString& displayName, const Capabilities* capabilities,
-                                                  const Screens* screens, QString* error);
+    // Window control on `displayName` (empty: $DISPLAY), connected at its first use or
+    // connectNow(), whichever comes first. `capabilities` says whether the window manager lets
+    // windows be moved; frames are given and taken in the logical coordinates of `screens`.
+    static std::unique_ptr<X11WindowControl> create(const QString& displayName, const Capabilities* capabilities,
+                                                    const Screens* screens);
     ~X11WindowControl() override;
+    // Connects now unless done before; false when there is no connection, and then it is not
+    // trusted and every call fails.
+    bool connectNow() const;
 
     bool isTrusted() const override;
     void requestTrust() override {}
@@ -137,12 +141,17 @@ private:
     void scheduleDrain() const;
 
     mutable QRecursiveMutex mutex_;
-    xcb_connection_t* c_ = nullptr;
-    xcb_screen_t* screen_ = nullptr;
+    enum class Connection { notYet, open, failed };
+    mutable std::atomic<Connection> state_{Connection::notYet};
+    QString displayName_;
+    // Set once, by connectNow().
+    mutable xcb_connection_t* c_ = nullptr;
+    mutable xcb_screen_t* screen_ = nullptr;
     mutable xcb_ewmh_connection_t ewmh_{};
-    xcb_atom_t gtkFrameExtents_ = XCB_NONE, wmChangeState_ = XCB_NONE, wmState_ = XCB_NONE, gtkApplicationId_ = XCB_NONE;
-    X11WindowTitle::Types textTypes_;
-    xcb_window_t timeWindow_ = XCB_NONE;
+    mutable xcb_atom_t gtkFrameExtents_ = XCB_NONE, wmChangeState_ = XCB_NONE, wmState_ = XCB_NONE,
+                       gtkApplicationId_ = XCB_NONE;
+    mutable X11WindowTitle::Types textTypes_;
+    mutable xcb_window_t timeWindow_ = XCB_NONE;
     const Capabilities* capabilities_ = nullptr;
     const Screens* screens_ = nullptr;
     QSocketNotifier* notifier_ = nullptr;

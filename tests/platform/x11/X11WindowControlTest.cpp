@@ -1,6 +1,8 @@
 #include "TestWindowClient.h"
 #include "X11LiveDesktopTest.h"
 
+#include "platform/sim/SimCapabilities.h"
+#include "platform/sim/SimWorkspace.h"
 #include "services/arrangement/WindowTilingEngine.h"
 
 #include <QProcess>
@@ -38,6 +40,27 @@ protected:
         return numbers;
     }
 };
+
+// Window control connects at its first use. When that fails (no server at the name), it is not
+// trusted and every call fails at once, as on a desktop without a window manager.
+TEST(X11WindowControlConnectionTest, WithoutAConnectionItIsNotTrustedAndEveryCallFails) {
+    platform::sim::SimCapabilities capabilities;
+    capabilities.edit([](platform::CapabilityValues& v) { v.canMoveOtherWindows = true; });
+    platform::sim::SimScreens screens;
+    const auto control = X11WindowControl::create(QStringLiteral(":65001"), &capabilities, &screens);
+    EXPECT_FALSE(control->isTrusted());
+    EXPECT_FALSE(control->connectNow());
+    const WindowHandle w{4242, 0x400001};
+    EXPECT_TRUE(control->windows(4242).isEmpty());
+    EXPECT_EQ(control->application(4242), std::nullopt);
+    EXPECT_EQ(control->frame(w), std::nullopt);
+    EXPECT_EQ(control->setPosition(w, {10, 10}), WindowStatus::NotTrusted);
+    EXPECT_EQ(control->activate(w), WindowStatus::NotTrusted);
+    EXPECT_TRUE(control->serverWindowList().isEmpty());
+    EXPECT_FALSE(control->windowExists(0x400001, 4242));
+    EXPECT_EQ(control->pressedMouseButtons(), 0u);
+    EXPECT_TRUE(control->readApps({4242}).value(4242).windows.isEmpty());
+}
 
 TEST_F(X11WindowControlTest, FramedAndClientDecoratedWindowsLandWithTheirOuterFrameOnTheTarget) {
     struct Case {
