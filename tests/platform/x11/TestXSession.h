@@ -35,7 +35,8 @@ namespace wendlow::test {
 
 class TestXSession {
 public:
-    static constexpr int kStartTimeoutMs = 15000;
+    // KWin on a machine busy with other test sessions has been seen to need more than 15 s.
+    static constexpr int kStartTimeoutMs = 40000;
     static constexpr int kDesktops = 4;
 
     // The window manager the sessions run: WENDLOW_TEST_WM, openbox when unset.
@@ -292,6 +293,7 @@ private:
             return rootCardinal(c, root, "_NET_NUMBER_OF_DESKTOPS") == kDesktops &&
                    rootCardinal(c, root, "_NET_CURRENT_DESKTOP") == 0;
         });
+        const bool announced = ready;
         // And once it takes on new windows: a probe window gets reparented into a frame. A
         // window mapped while the window manager is still starting can be passed over, so each probe
         // gets a second and then a fresh probe is mapped.
@@ -317,7 +319,8 @@ private:
             xcb_flush(c);
         }
         xcb_disconnect(c);
-        if (!ready) return fail(error, program + " did not announce four desktops"), false;
+        if (!announced) return fail(error, program + " did not announce four desktops"), false;
+        if (!ready) return fail(error, program + " did not frame a new window"), false;
         return true;
     }
 
