@@ -38,6 +38,7 @@ void chooseHeadlessWhenThereIsNoDisplay() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    platform::allocateFromOneHeap();
     QCoreApplication::setApplicationName(QStringLiteral("Wendlow"));
     QCoreApplication::setApplicationVersion(QStringLiteral(WENDLOW_VERSION_STRING));
     QCoreApplication::setOrganizationDomain(QStringLiteral("corvalen.com"));

@@ -17,6 +17,12 @@ void returnFreedMemory() {
 #endif
 }
 
+void allocateFromOneHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 std::size_t returnLoadTimeTables() {
 #if defined(__GLIBC__)
     std::size_t released = 0;

@@ -9,6 +9,11 @@ namespace wendlow::platform {
 // is as small as one that never showed it.
 void returnFreedMemory();
 
+// Has every thread allocate from the one heap the main thread uses. The app's threads allocate
+// little; with a heap of their own each (glibc's default), each kept free pages of its own
+// resident, about 1 MB at rest in all. Called before any thread starts.
+void allocateFromOneHeap();
+
 // Lets go of the program's table of load-time relocations: the loader reads it once, before
 // main(), and nothing reads it again (its pages stay in the file cache). About 0.7 MB of the
 // app's resident memory. Returns the bytes let go; 0 where there is no such table, or it does
