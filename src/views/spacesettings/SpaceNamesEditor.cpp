@@ -115,6 +115,13 @@ void SpaceNamesEditor::rebuild() {
     orderTabStops();
 }
 
+void SpaceNamesEditor::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Made before it was put in its window, where the order set then did not hold: set
+    // again in the window it shows in.
+    orderTabStops();
+}
+
 void SpaceNamesEditor::orderTabStops() {
     // The reset button is made before any row and a row made later joins the window's Tab
     // order at its end: Tab is to read the rows as they are drawn, then the reset button. The

@@ -36,6 +36,9 @@ public:
     QStringList displayHeaders() const;
     QWidget* resetButton() const { return resetButton_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void rebuild();
     // Puts the rows' controls in the Tab order as the rows are drawn, the reset button last.

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace wendlow {
 
@@ -107,6 +108,7 @@ void SpacePickerWindowController::show(quint32 eventTime) {
         release();
     }
     restoreFocusOnClose = false;
+    closedOnResign_ = false;
 
     if (platform_.workspace) {
         if (!frontApp_) frontApp_ = platform_.workspace->frontmostApplication();
@@ -328,7 +330,14 @@ void SpacePickerWindowController::handBackFocus(const QUuid& token) {
         if (!(platform_.focus && platform_.focus->handBack())) platform_.workspace->activate(previousApp_->pid);
         return;
     }
-    if (platform_.focus) platform_.focus->deactivate();
+    if (!platform_.focus) return;
+    if (std::exchange(closedOnResign_, false)) {
+        // The user went into another window of ours (the settings window, a note): it keeps
+        // the keyboard.
+        QWindow* key = platform_.focus->keyWindow();
+        if (key && key->isVisible() && !(window_ && key == window_->windowHandle())) return;
+    }
+    platform_.focus->deactivate();
 }
 
 void SpacePickerWindowController::refocusVisiblePickerAfterActivation() {
@@ -364,6 +373,7 @@ void SpacePickerWindowController::windowDidResignKey() {
     }
     const double elapsed = secondsSinceLastSwitch();
     if (elapsed >= kSwitchWindow || isSwitchingViaPicker) {
+        closedOnResign_ = !isClosing_;
         close();
         return;
     }

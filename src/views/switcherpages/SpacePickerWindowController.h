@@ -134,6 +134,9 @@ private:
     std::int64_t closedAtMs_ = 0;
     quint64 closings_ = 0;
     std::optional<QUuid> pendingDeactivateToken_;
+    // The panel closed because it lost the keyboard; the hand-back then leaves it with another
+    // window of ours that took it (the tray's dropdown, the settings window).
+    bool closedOnResign_ = false;
     std::optional<platform::RunningApp> previousApp_;
     // The app in front as last reported (read once when nothing was reported yet).
     std::optional<platform::RunningApp> frontApp_;

@@ -2,6 +2,7 @@
 
 #include "support/AccessibilityWalk.h"
 #include "support/Printers.h"
+#include "support/SpacesOnDesktop.h"
 #include "support/TestEnvironment.h"
 #include "views/common/AccessibleControls.h"
 #include "views/common/VisibleSwitchToggleStyle.h"
@@ -9,7 +10,9 @@
 #include "views/settings/SidebarNavItem.h"
 #include "views/settingskit/ShortcutRecorder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -23,16 +26,20 @@ protected:
     void SetUp() override {
         test::WendlowTest::SetUp();
         installAccessibleControls();
-        view_ = std::make_unique<SettingsView>(env().platform());
-        view_->resize(940, 640);
-        view_->show();
-        env().runPending();
+        reopen();
     }
     void TearDown() override {
         view_.reset();
         test::WendlowTest::TearDown();
     }
     SettingsView& view() { return *view_; }
+    // A window made anew, as the app makes it on each opening.
+    void reopen() {
+        view_ = std::make_unique<SettingsView>(env().platform());
+        view_->resize(940, 640);
+        view_->show();
+        env().runPending();
+    }
 
     // Every place of the window: each section, and each tab of the sections with tabs.
     template <typename Visit>
@@ -116,6 +123,26 @@ TEST_F(SettingsViewAccessibilityTest, EveryPlaceShowsNamedControlsWithTheStatesD
             }
         }
     });
+}
+
+TEST_F(SettingsViewAccessibilityTest, TabReadsTheSpaceRowsBeforeResetNames) {
+    // The list is made before it is put in the window; in the window Tab still reads each
+    // Space's controls before the button under them.
+    test::publishSpaces(env());
+    reopen();
+    ASSERT_TRUE(test::activate(&view()));
+    const QList<QWidget*> chain = test::focusChain(&view());
+    qsizetype reset = -1, lastField = -1, firstField = -1;
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        if (auto* button = qobject_cast<QAbstractButton*>(chain[i]); button && button->text() == "Reset Names") reset = i;
+        if (qobject_cast<QLineEdit*>(chain[i]) && chain[i]->accessibleName().startsWith("Name of Space")) {
+            lastField = i;
+            if (firstField < 0) firstField = i;
+        }
+    }
+    ASSERT_GE(reset, 0);
+    ASSERT_GE(firstField, 0);
+    EXPECT_GT(reset, lastField);
 }
 
 TEST_F(SettingsViewAccessibilityTest, TheKeyboardAloneReachesSectionsTabsAndSwitches) {

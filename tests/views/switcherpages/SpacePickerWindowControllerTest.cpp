@@ -266,6 +266,28 @@ TEST_F(SpacePickerWindowControllerTest, TheKeyboardGoesBackToOurWindowThatHadIt)
     }
 }
 
+TEST_F(SpacePickerWindowControllerTest, TheKeyboardTakenByAnotherWindowOfOursStaysThere) {
+    // A click into another window of ours while the switcher shows (the settings window, a
+    // note) closes the switcher; that window keeps the keyboard after the close.
+    QWidget ours;
+    ours.resize(300, 200);
+    ours.show();
+    picker().show(200);
+    ASSERT_TRUE(picker().window()->isKey());
+    ASSERT_TRUE(focus().makeKey(ours.windowHandle(), 210));
+    EXPECT_TRUE(picker().isClosing());
+    env().advance(2);
+    EXPECT_EQ(focus().keyWindow(), ours.windowHandle());
+    EXPECT_TRUE(desktop().workspace.activationLog().isEmpty());
+
+    // Closed another way while that window has the keyboard, the close leaves it as ever.
+    picker().show(220);
+    ASSERT_TRUE(picker().window()->isKey());
+    picker().close();
+    env().advance(2);
+    EXPECT_NE(focus().keyWindow(), ours.windowHandle());
+}
+
 TEST_F(SpacePickerWindowControllerTest, AReopenIsDroppedWhileClosingAndCancelsAPendingHandBack) {
     picker().show(200);
     Panel* first = picker().window();
