@@ -237,7 +237,8 @@ int HotkeyCoordinator::handleHotkeyEvent(const platform::HotkeyEvent& event) {
     if (signature == hotkeySignature) {
         if (id == 0 || id > 10) return platform::HotkeyStatus::EventNotHandled;
         printLine(QStringLiteral("[Hotkey] Shortcut detected via %1 (id: %2)").arg(platform_.hotkeys->serviceName()).arg(id));
-        queue.post([this, time = event.timestamp] { quickSwitcherAction(time); }, this);
+        queue.post([this, time = event.timestamp, pointer = event.pointer] { quickSwitcherAction(time, pointer); },
+                   this);
     } else if (signature == toggleHotkeySignature) {
         printLine(QStringLiteral("[Hotkey] Toggle last two spaces hotkey detected"));
         queue.post([this] { toggleAction(); }, this);
@@ -253,7 +254,7 @@ int HotkeyCoordinator::handleHotkeyEvent(const platform::HotkeyEvent& event) {
     return platform::HotkeyStatus::NoError;
 }
 
-void HotkeyCoordinator::quickSwitcherAction(quint32 eventTime) {
+void HotkeyCoordinator::quickSwitcherAction(quint32 eventTime, std::optional<QPointF> pointer) {
     if (!quickSwitcherAllowed()) {
         printLine(QStringLiteral("[Hotkey] Quick switcher blocked during onboarding"));
         return;
@@ -261,8 +262,9 @@ void HotkeyCoordinator::quickSwitcherAction(quint32 eventTime) {
     UsageTracker::shared().recordShortcutOpened();
     AnalyticsManager::shared().track(QStringLiteral("quick_switcher_opened"),
                                      {{QStringLiteral("shortcut"), QStringLiteral("hotkey")}});
-    // The panel takes the keyboard with the time of this key press.
-    SpacePickerWindowController::shared().toggle(eventTime);
+    // The panel takes the keyboard with the time of this key press, on the screen the pointer
+    // was on at that press.
+    SpacePickerWindowController::shared().toggle(eventTime, pointer);
 }
 
 void HotkeyCoordinator::toggleAction() {

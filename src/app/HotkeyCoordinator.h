@@ -81,7 +81,7 @@ private:
     void registerGroupChord(const KeyboardShortcut& chord, quint32 signature, quint32 id, const QString& kind);
     void unregisterRefs(QList<platform::Hotkeys::Ref>& refs);
 
-    void quickSwitcherAction(quint32 eventTime);
+    void quickSwitcherAction(quint32 eventTime, std::optional<QPointF> pointer);
     void toggleAction();
     void spaceAction(quint32 number);
 

@@ -2,9 +2,11 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointF>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace wendlow::platform {
 
@@ -30,6 +32,10 @@ struct HotkeyEvent {
     // The key event's server time in milliseconds (on X11 the event's `time`). Taking the
     // keyboard focus for the user's action must name it; 0 when the backend knows none.
     quint32 timestamp = 0;
+    // Where the pointer was at the press, in global coordinates, as the key event tells it;
+    // none when the backend does not know. Whoever places a window under the pointer reads it
+    // here rather than asking the desktop again on the key's path.
+    std::optional<QPointF> pointer = std::nullopt;
 };
 
 // System-wide hotkeys. Key codes and modifier masks are the stored ones (virtual key codes;

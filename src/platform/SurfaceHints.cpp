@@ -94,6 +94,9 @@ void SurfaceHints::createAhead(QWidget* widget) {
     // Made as its showing would make it: what the widget asked of it (a visual with alpha) holds.
     widget->winId();
     QWindow* window = widget->windowHandle();
+    // Its pointer shape too, which the showing would set: the first use of a shape loads it
+    // from the cursor theme, a dozen round trips.
+    if (window) window->setCursor(widget->cursor());
     const auto it = std::find_if(pending_.begin(), pending_.end(), [widget](const Pending& p) { return p.widget == widget; });
     if (!window || it == pending_.end()) return;
     const SurfaceSpec spec = it->spec;

@@ -2,6 +2,7 @@
 // the mouse, keys pick a Space, and the Windows tab hands its arrangement to the tiling manager.
 
 #include "app/AppDelegate.h"
+#include "app/HotkeyCoordinator.h"
 
 #include "platform/KeyCodes.h"
 #include "services/core/SpaceTracker.h"
@@ -89,6 +90,18 @@ TEST_F(QuickSwitcherTest, TheChordOpensUnderTheMouseAndTypingThenReturnSwitches)
     EXPECT_TRUE(picker().isVisible());
     pressChord(310);
     EXPECT_FALSE(picker().isVisible());
+}
+
+TEST_F(QuickSwitcherTest, ThePointerTheKeyEventCarriesChoosesTheDisplay) {
+    launch();
+    // The pointer has since moved to display A; the press happened on display B.
+    desktop().input.setMouseLocation({700, 500});
+    platform::HotkeyEvent press{app::HotkeyCoordinator::hotkeySignature, 1, true, 150, QPointF(2000, 500)};
+    ASSERT_EQ(desktop().hotkeys.deliver(press), platform::HotkeyStatus::NoError);
+    env().runPending();
+    ASSERT_TRUE(picker().isVisible());
+    EXPECT_EQ(picker().displayUUID(), QStringLiteral("9C1E5F7A-3B2D-4E6F-8A9B-0C1D2E3F4A5B"));
+    EXPECT_EQ(picker().window()->geometry().center().x(), 1512 + 960 - 1);
 }
 
 TEST_F(QuickSwitcherTest, SmartArrangeFromTheWindowsTabReachesTheTilingManagerAfterTheClose) {

@@ -27,7 +27,7 @@ int SimHotkeys::press(quint32 keyCode, quint32 modifiers, quint32 timestamp) {
     for (auto it = regs_.cbegin(); it != regs_.cend(); ++it) {
         if (it->keyCode != keyCode || it->modifiers != modifiers) continue;
         held_.insert(keyCode, it.key());
-        return dispatch({it->signature, it->id, true, timestamp});
+        return dispatch({it->signature, it->id, true, timestamp, std::nullopt});
     }
     return HotkeyStatus::EventNotHandled;
 }
@@ -39,7 +39,7 @@ int SimHotkeys::release(quint32 keyCode, quint32 timestamp) {
     held_.erase(held);
     const auto it = regs_.constFind(ref);
     if (it == regs_.cend()) return HotkeyStatus::EventNotHandled;
-    return dispatch({it->signature, it->id, false, timestamp});
+    return dispatch({it->signature, it->id, false, timestamp, std::nullopt});
 }
 
 QString SimKeyboardLayout::translate(quint16 keyCode) const {

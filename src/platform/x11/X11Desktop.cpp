@@ -62,7 +62,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, std::unique_pt
     // Which tools and settings the desktop has is asked in finishOpening(); none is offered until then.
     d->desktopSettings_ = std::make_unique<CommandDesktopSettings>(d->processes_.get());
     d->notificationInhibit_ = std::make_unique<X11NotificationInhibit>(d->desktopSettings_.get());
-    d->hotkeys_ = std::make_unique<X11Hotkeys>(x);
+    d->hotkeys_ = std::make_unique<X11Hotkeys>(x, d->screens_.get());
     d->keyboard_ = std::make_unique<X11KeyboardLayout>(x);
     // A new keymap can move NumLock to another modifier; the grabs follow it.
     QObject::connect(d->keyboard_.get(), &KeyboardLayout::layoutChanged, d->hotkeys_.get(),

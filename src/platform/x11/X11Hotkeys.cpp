@@ -1,6 +1,7 @@
 #include "platform/x11/X11Hotkeys.h"
 
 #include "platform/KeyCodes.h"
+#include "platform/Screens.h"
 
 #include <xcb/xcb_keysyms.h>
 
@@ -11,7 +12,8 @@ constexpr xcb_keysym_t kNumLockKeysym = 0xff7f;
 constexpr quint16 kChordModifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 }  // namespace
 
-X11Hotkeys::X11Hotkeys(X11Connection* connection, QObject* parent) : Hotkeys(parent), x_(connection) {
+X11Hotkeys::X11Hotkeys(X11Connection* connection, const Screens* screens, QObject* parent)
+    : Hotkeys(parent), x_(connection), screens_(screens) {
     refreshLockMasks();
     connect(x_, &X11Connection::event, this, &X11Hotkeys::onEvent);
 }
@@ -165,7 +167,7 @@ void X11Hotkeys::onEvent(const xcb_generic_event_t* e) {
         held_.erase(held);
         // The modifiers may already be up: the release belongs to the chord its press matched.
         const auto r = registrations_.constFind(ref);
-        if (r != registrations_.cend()) dispatch({r->signature, r->id, false, k->time});
+        if (r != registrations_.cend()) dispatch({r->signature, r->id, false, k->time, std::nullopt});
         return;
     }
     if (type != XCB_KEY_PRESS) return;
@@ -174,7 +176,9 @@ void X11Hotkeys::onEvent(const xcb_generic_event_t* e) {
     for (auto r = registrations_.cbegin(); r != registrations_.cend(); ++r) {
         if (r->key != k->detail || r->modifiers != state) continue;
         held_.insert(k->detail, r.key());
-        dispatch({r->signature, r->id, true, k->time});
+        // The grab is on the root, so the press says where the pointer is on it.
+        const QPointF root(k->root_x, k->root_y);
+        dispatch({r->signature, r->id, true, k->time, screens_ ? screens_->scaling().toLogical(root) : root});
         return;
     }
 }

@@ -8,17 +8,22 @@
 #include <optional>
 #include <utility>
 
+namespace wendlow::platform {
+class Screens;
+}
+
 namespace wendlow::platform::x11 {
 
 // Global hotkeys as passive key grabs on the root window. Each chord is grabbed four times,
 // with and without NumLock and CapsLock, so that the lock keys do not break it. A chord that
 // another client holds is refused with HotKeyExists. The keyboard itself is never grabbed:
 // the server hands it to us only from a grabbed chord's press to that key's release, which
-// is the release event the chord's owner may ask for.
+// is the release event the chord's owner may ask for. A press carries the pointer's place
+// from the key event itself, in the global coordinates of `screens`' scaling.
 class X11Hotkeys final : public Hotkeys {
     Q_OBJECT
 public:
-    explicit X11Hotkeys(X11Connection* connection, QObject* parent = nullptr);
+    explicit X11Hotkeys(X11Connection* connection, const Screens* screens = nullptr, QObject* parent = nullptr);
     ~X11Hotkeys() override;
 
     int registerHotkey(quint32 keyCode, quint32 modifiers, quint32 signature, quint32 id, Ref* ref) override;
@@ -44,6 +49,7 @@ private:
     void onEvent(const xcb_generic_event_t* e);
 
     X11Connection* x_;
+    const Screens* screens_;
     QHash<Ref, Registration> registrations_;
     QHash<xcb_keycode_t, Ref> held_;  // key -> the registration its press matched
     Ref nextRef_ = 1;

@@ -5,14 +5,22 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/shape.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace wendlow::platform::x11 {
+
+namespace {
+// How long what waits for a window's first exposure after a map waits at most: a window the
+// server never reports exposed (one that draws nothing) is looked after all the same.
+constexpr std::chrono::milliseconds kExposureWait{200};
+}  // namespace
 
 xcb_connection_t* qtConnectionFor(const X11Connection& ours) {
     if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
@@ -91,16 +99,26 @@ bool X11SurfaceHints::nativeEventFilter(const QByteArray& eventType, void* messa
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const quint8 type = event->response_type & 0x7f;
     if (type == XCB_MAP_NOTIFY) {
-        // Looked into once the events at hand (the expose Qt paints on) are handled: its round
-        // trips would hold that first paint back.
+        // Looked into once the server has exposed the window and Qt painted that: its round trips
+        // would hold the first paint the user sees back.
         const xcb_map_notify_event_t map = *reinterpret_cast<const xcb_map_notify_event_t*>(event);
-        QMetaObject::invokeMethod(this, [this, map] { mappedByServer(&map); }, Qt::QueuedConnection);
+        if (map.event == map.window) unexposed_.insert(map.window);
+        afterExposure(map.window, [this, map] { mappedByServer(&map); });
+        return false;
+    }
+    if (type == XCB_EXPOSE) {
+        const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
+        // The last of a series: Qt paints once it has them all.
+        if (expose->count == 0 && unexposed_.remove(expose->window)) runAfterExposure(expose->window);
         return false;
     }
     if (type == XCB_DESTROY_NOTIFY) {
         const xcb_window_t gone = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+        unexposed_.remove(gone);
+        waitingExposure_.remove(gone);
         visibilitySelected_.remove(gone);
         visibilityWatched_.remove(gone);
+        framesPassingClicks_.remove(gone);
         awaitingView_.remove(gone);
         return false;
     }
@@ -128,15 +146,32 @@ void X11SurfaceHints::apply(QWindow* window, const SurfaceSpec& spec) {
 }
 
 void X11SurfaceHints::mapped(QWindow* window, const SurfaceSpec&) {
-    // Told before the window's own handling of its first expose, which paints it: the round
-    // trips below wait until after that paint rather than hold it back.
-    QMetaObject::invokeMethod(
-        this,
-        [this, window = QPointer<QWindow>(window)] {
-            if (!window || !window->isVisible()) return;
-            if (const std::optional<SurfaceSpec> spec = specOf(window)) settleMapped(window, *spec);
-        },
-        Qt::QueuedConnection);
+    // Told when Qt takes the window for exposed, which for a framed window is before its frame
+    // is mapped and the server exposes it: the round trips below wait until after the paint of
+    // that exposure rather than hold it back.
+    afterExposure(xcb_window_t(window->winId()), [this, window = QPointer<QWindow>(window)] {
+        if (!window || !window->isVisible()) return;
+        if (const std::optional<SurfaceSpec> spec = specOf(window)) settleMapped(window, *spec);
+    });
+}
+
+void X11SurfaceHints::afterExposure(xcb_window_t window, std::function<void()> job) {
+    if (!unexposed_.contains(window)) {
+        QMetaObject::invokeMethod(this, std::move(job), Qt::QueuedConnection);
+        return;
+    }
+    QList<std::function<void()>>& jobs = waitingExposure_[window];
+    jobs.append(std::move(job));
+    if (jobs.size() > 1) return;
+    QTimer::singleShot(kExposureWait, this, [this, window] {
+        if (unexposed_.remove(window)) runAfterExposure(window);
+    });
+}
+
+void X11SurfaceHints::runAfterExposure(xcb_window_t window) {
+    // Queued: they run once Qt has handled the exposure at hand, painting the window.
+    for (std::function<void()>& job : waitingExposure_.take(window))
+        QMetaObject::invokeMethod(this, std::move(job), Qt::QueuedConnection);
 }
 
 void X11SurfaceHints::settleMapped(QWindow* window, const SurfaceSpec& spec) {
@@ -167,7 +202,13 @@ void X11SurfaceHints::passClicksThroughFrame(xcb_connection_t* c, QWindow* windo
     // input shape): the frame gets the window's input shape too.
     if (spec.kind == SurfaceKind::Overlay || spec.outsideWindowManager || !window->handle()) return;
     const xcb_window_t w = xcb_window_t(window->winId());
+    // A frame keeps the input shape it was made with until it is given another, so only a
+    // window that lets clicks through, or did, has a frame to shape: the others are not looked
+    // up, as finding the frame costs round trips on the way to a first paint.
+    if (!spec.clickThrough && !framesPassingClicks_.contains(w)) return;
     const xcb_window_t frame = stackedWindow(c, w);
+    if (spec.clickThrough) framesPassingClicks_.insert(w);
+    else framesPassingClicks_.remove(w);
     if (frame == w) return;
     if (spec.clickThrough)
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, frame, 0, 0, 0, nullptr);
@@ -211,7 +252,20 @@ xcb_atom_t X11SurfaceHints::typeAtom(SurfaceKind kind) const {
 void X11SurfaceHints::createdAhead(QWindow* window, const SurfaceSpec& spec) {
     // All that the map would set, set now; the map sets it again.
     aboutToMap(window, spec);
-    if (xcb_connection_t* c = qtConnectionFor(*x_)) xcb_flush(c);
+    xcb_connection_t* c = qtConnectionFor(*x_);
+    if (!c) return;
+    // A window made ahead is one shown on a key, where each round trip before its first paint
+    // counts. Qt reads a window's whole state list back on every change of it, and the map
+    // brings several (ours, Qt's own, the window manager's): such a window, never minimised,
+    // maximised or made full screen, is not told of its property changes.
+    const xcb_window_t w = xcb_window_t(window->winId());
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+    if (attributes && (attributes->your_event_mask & XCB_EVENT_MASK_PROPERTY_CHANGE)) {
+        const quint32 mask = attributes->your_event_mask & ~quint32(XCB_EVENT_MASK_PROPERTY_CHANGE);
+        xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
+    }
+    xcb_flush(c);
 }
 
 void X11SurfaceHints::aboutToMap(QWindow* window, const SurfaceSpec& spec) {

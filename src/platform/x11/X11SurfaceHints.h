@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <functional>
+
 namespace wendlow::platform::x11 {
 
 // Qt's own connection to the server when Qt draws on the same display through its xcb
@@ -28,7 +30,11 @@ xcb_connection_t* qtConnectionFor(const X11Connection& ours);
 // windows cover them wholly (VisibilityNotify; a compositor reports them always seen). Every
 // framed top-level window of ours (dialogs too) is painted once more when the server first
 // reports it seen after a map, so a paint that reached it before its frame was mapped is
-// never all it shows.
+// never all it shows. What a map asks of the server beyond the map itself (that last look, the
+// frame's input shape and shadow, the restacking) waits until the server has exposed the
+// window and Qt painted that, so none of its round trips holds the first frame back. A window
+// made ahead of its first showing (one shown on a key) is not told of its property changes:
+// Qt would read its state list back on each of the several changes a map brings.
 class X11SurfaceHints final : public SurfaceHints, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -76,12 +82,19 @@ private:
     bool selectVisibility(xcb_connection_t* c, xcb_window_t w);
     // A top-level window of ours was mapped: it is painted again once it can be seen.
     void mappedByServer(const xcb_map_notify_event_t* map);
+    // Runs `job` once the server has exposed `window` since its last map and Qt has handled
+    // that (at once, queued, when it is not waiting for one), or after a while without it.
+    void afterExposure(xcb_window_t window, std::function<void()> job);
+    void runAfterExposure(xcb_window_t window);
     static void paintAnew(QWindow* window);
 
     QSet<xcb_window_t> labelsLowered_;  // labels taken out of the layer above, under our window
     QHash<xcb_window_t, QPointer<QWindow>> visibilityWatched_;  // ordinary windows whose covering is reported
     QSet<xcb_window_t> visibilitySelected_;                      // windows the server reports visibility of
     QHash<xcb_window_t, QPointer<QWindow>> awaitingView_;        // mapped, not yet seen: painted once they are
+    QSet<xcb_window_t> framesPassingClicks_;
+    QSet<xcb_window_t> unexposed_;  // mapped, the server's exposure not yet handled
+    QHash<xcb_window_t, QList<std::function<void()>>> waitingExposure_;                     // windows whose frame was made to let clicks through
 };
 
 }  // namespace wendlow::platform::x11

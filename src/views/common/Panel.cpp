@@ -60,6 +60,17 @@ void Panel::createAhead() {
     // Its drawing surface at its size too (shared memory with the server, set up by a round
     // trip), so that the first frame only draws.
     if (QBackingStore* store = backingStore(); store && !size().isEmpty()) store->resize(size());
+    settleDrawingSurface();
+}
+
+void Panel::settleDrawingSurface() {
+    if (isVisible() || !testAttribute(Qt::WA_WState_Created)) return;
+    QBackingStore* store = backingStore();
+    if (!store || store->size().isEmpty()) return;
+    // A paint begun on the whole surface waits for the server to have read the frame last
+    // flushed from it, and clears it; the showing paints it all anew.
+    store->beginPaint(QRegion(QRect(QPoint(), store->size())));
+    store->endPaint();
 }
 
 void Panel::orderFrontRegardless() {

@@ -43,6 +43,9 @@ public:
     // Makes its native window now, hidden, with its window manager hints, so that its first
     // showing finds it made. Nothing is mapped.
     void createAhead();
+    // While hidden: readies its drawing surface for the next first paint, which then neither
+    // waits for the server to be done with the last frame shown nor touches fresh memory.
+    void settleDrawingSurface();
     // Shows the panel in front of our other windows of its level without taking the keyboard.
     void orderFrontRegardless();
     // Shows the panel if needed and gives it the keyboard for the user's action at

@@ -2,12 +2,14 @@
 
 namespace wendlow {
 
-std::optional<platform::ScreenInfo> screenUnderMouse(const platform::Platform& platform) {
+std::optional<platform::ScreenInfo> screenUnderMouse(const platform::Platform& platform,
+                                                     std::optional<QPointF> pointer) {
     if (!platform.screens) return std::nullopt;
     const QList<platform::ScreenInfo> screens = platform.screens->screens();
     if (screens.isEmpty()) return std::nullopt;
-    if (platform.input) {
-        const QPointF mouse = platform.input->mouseLocation();
+    if (!pointer && platform.input) pointer = platform.input->mouseLocation();
+    if (pointer) {
+        const QPointF mouse = *pointer;
         for (const platform::ScreenInfo& screen : screens)
             if (screen.contains(mouse)) return screen;
     }

@@ -8,6 +8,7 @@
 #include "views/notes/SpaceNoteWindowController.h"
 #include "services/settings/SettingsManager.h"
 #include "views/common/Motion.h"
+#include "views/common/Panel.h"
 #include "views/common/PanelScrollBars.h"
 #include "views/common/QtColor.h"
 #include "views/switcher/KeyView.h"
@@ -180,6 +181,9 @@ void SpacePickerView::prepare(const SpacePickerModel::Setup& setup) {
     preparing_ = false;
     ensurePolished();
     if (column_ && column_->layout()) column_->layout()->activate();
+    // The panel's surface may still hold the last showing's frame for the server: the next
+    // first paint would wait for that with a round trip.
+    if (auto* panel = qobject_cast<Panel*>(window())) panel->settleDrawingSurface();
 }
 
 void SpacePickerView::reopen(const SpacePickerModel::Setup& setup) {

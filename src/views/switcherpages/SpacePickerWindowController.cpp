@@ -86,16 +86,16 @@ double SpacePickerWindowController::estimatedContentHeight() const {
     return 52.0 * double(spaces.size()) + 160.0 + extraNameHeight + (remembered ? 0.0 : 250.0);
 }
 
-void SpacePickerWindowController::toggle(quint32 eventTime) {
+void SpacePickerWindowController::toggle(quint32 eventTime, std::optional<QPointF> pointer) {
     const bool showing = isVisible();
     printLine(QStringLiteral("[SpacePicker] toggle called, isShowing: ") + boolText(showing));
     if (showing)
         close();
     else
-        show(eventTime);
+        show(eventTime, pointer);
 }
 
-void SpacePickerWindowController::show(quint32 eventTime) {
+void SpacePickerWindowController::show(quint32 eventTime, std::optional<QPointF> pointer) {
     printLine(QStringLiteral("[SpacePicker] show called"));
     if (isClosing_) {
         // A press in the moment after a close is dropped. The release that ends that moment is
@@ -130,14 +130,18 @@ void SpacePickerWindowController::show(quint32 eventTime) {
     if (window_) teardownPanel();
 
     SpaceTracker& tracker = SpaceTracker::shared();
-    tracker.updateCurrentSpace();
+    // Where the desktop announces each Space change as it comes, in order with the key press,
+    // the tracker already holds what was current at the press: reading it again would hold the
+    // showing back by a round trip.
+    if (!tracker.isTracking() || !platform_.workspace || !platform_.workspace->reportsEverySpaceChange())
+        tracker.updateCurrentSpace();
     QStringList displays;
     for (const SpaceTracker::DisplayInfo& d : tracker.allDisplays())
         displays << QStringLiteral("\"[%1: currentSpace=%2]\"").arg(d.id).arg(d.currentSpaceID);
     printLine(QStringLiteral("[SpacePicker] After forceRefresh - allDisplays: [") + displays.join(QStringLiteral(", ")) +
               QStringLiteral("]"));
 
-    const std::optional<platform::ScreenInfo> screen = screenUnderMouse(platform_);
+    const std::optional<platform::ScreenInfo> screen = screenUnderMouse(platform_, pointer);
     const SpacePickerContentArgs args = contentArgs(screen);
     displayUUID_ = args.currentScreenDisplayUUID.value_or(QString());
     const double height = args.windowHeight;

@@ -48,9 +48,10 @@ public:
     // The app became active while the panel is up: takes the key status and focus back.
     virtual void refocusVisiblePickerAfterActivation();
     // The hotkey's action: closes a visible panel, else shows one. `eventTime` is the key
-    // event's server time, which the panel takes the keyboard with (0: now).
-    virtual void toggle(quint32 eventTime = 0);
-    virtual void show(quint32 eventTime = 0);
+    // event's server time, which the panel takes the keyboard with (0: now); `pointer` is where
+    // the key event says the pointer was, which chooses the screen (none: asked of the desktop).
+    virtual void toggle(quint32 eventTime = 0, std::optional<QPointF> pointer = std::nullopt);
+    virtual void show(quint32 eventTime = 0, std::optional<QPointF> pointer = std::nullopt);
     virtual void close();
     // Builds the panel and its content for the first showing, hidden, and draws it once off
     // screen, so that the first press finds everything made: nothing is mapped.

@@ -409,8 +409,10 @@ TEST_F(X11DesktopTest, HotkeysTakenByAnotherClientAreRefusedAndGrabbedChordsReac
 
     platform::x11::X11Hotkeys& hotkeys = desktop_->hotkeys();
     QList<QPair<quint32, quint32>> pressed;
+    QList<std::optional<QPointF>> pointers;
     ASSERT_EQ(hotkeys.installHandler(platform::fourCharCode("SPAC"), [&](const platform::HotkeyEvent& e) {
         pressed.append({e.signature, e.id});
+        pointers.append(e.pointer);
         return NoError;
     }), NoError);
     platform::Hotkeys::Ref refused = 0, ours = 0, twice = 0;
@@ -421,9 +423,12 @@ TEST_F(X11DesktopTest, HotkeysTakenByAnotherClientAreRefusedAndGrabbedChordsReac
     EXPECT_EQ(hotkeys.registerHotkey(52, Command, platform::fourCharCode("SLAB"), 1, &twice),
               platform::HotkeyStatus::ParamError);
 
-    // The chord works plain and with CapsLock on (one of the lock variants).
+    // The chord works plain and with CapsLock on (one of the lock variants); a press tells
+    // where the pointer was.
+    ASSERT_EQ(session_->run("xdotool", {"mousemove", "321", "123"}), 0);
     ASSERT_EQ(session_->run("xdotool", {"key", "super+j"}), 0);
     ASSERT_TRUE(waitUntil([&] { return pressed.size() == 1; }));
+    EXPECT_EQ(pointers[0], std::optional<QPointF>(QPointF(321, 123)));
     ASSERT_EQ(session_->run("xdotool", {"key", "Caps_Lock", "super+j"}), 0);
     ASSERT_TRUE(waitUntil([&] { return pressed.size() == 2; }));
     EXPECT_EQ(pressed[0], qMakePair(platform::fourCharCode("SPAC"), 3u));

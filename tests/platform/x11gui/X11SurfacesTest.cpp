@@ -363,6 +363,11 @@ TEST_F(X11SurfacesTest, APanelMadeAheadIsHintedBeforeItsFirstShowing) {
     XcbReply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
     ASSERT_TRUE(a);
     EXPECT_EQ(a->map_state, XCB_MAP_STATE_UNMAPPED);
+    // Nobody is told of its property changes (the map brings several, each of which Qt would
+    // answer with a round trip); its exposures and map still reach Qt.
+    EXPECT_EQ(a->all_event_masks & XCB_EVENT_MASK_PROPERTY_CHANGE, 0u);
+    EXPECT_EQ(a->all_event_masks & (XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY),
+              quint32(XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY));
 
     p.orderFrontRegardless();
     ASSERT_TRUE(waitUntil([&] { return p.windowHandle()->isExposed(); }));

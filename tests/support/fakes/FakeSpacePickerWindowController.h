@@ -19,8 +19,8 @@ public:
         return *fake;
     }
 
-    void toggle(quint32 eventTime = 0) override {
-        SpacePickerWindowController::toggle(eventTime);
+    void toggle(quint32 eventTime = 0, std::optional<QPointF> pointer = std::nullopt) override {
+        SpacePickerWindowController::toggle(eventTime, pointer);
         calls << (isShown() ? QStringLiteral("toggle:open:%1").arg(displayUUID()) : QStringLiteral("toggle:close"));
     }
 
