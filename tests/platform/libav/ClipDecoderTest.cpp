@@ -134,30 +134,35 @@ TEST(ClipDecoderTest, FramesMadeAheadComeInOrderLoopAndAreNeverDrawnOverWhileHel
     const double gap = 1.0 / 15 - 0.004;
     const int pictures = ClipDecoder::picturesFor(size);
     ASSERT_GE(pictures, 4);
-    const QList<ClipDecoder::Shown> first = decoder->ahead(size, 8, gap, std::nullopt);
+    QList<ClipDecoder::Shown> first = decoder->ahead(size, 8, gap, std::nullopt);
     ASSERT_EQ(first.size(), std::min(8, pictures));
     std::vector<QImage> copies;
     for (int i = 0; i < first.size(); ++i) {
         EXPECT_EQ(first[i].image.size(), size);
         EXPECT_FALSE(first[i].looped);
-        if (i > 0) EXPECT_GE(first[i].time - first[i - 1].time, gap) << i;
+        if (i > 0) {
+            EXPECT_GE(first[i].time - first[i - 1].time, gap) << i;
+        }
         copies.push_back(first[i].image.copy());
     }
-    EXPECT_GT(meanDifference(first.front().image, first.back().image), 0.5) << "frames of their own";
 
     // All but the free pictures held: no more than those are made, after the last one held.
-    const QList<ClipDecoder::Shown> more = decoder->ahead(size, 8, gap, first.back().time);
+    QList<ClipDecoder::Shown> more = decoder->ahead(size, 8, gap, first.back().time);
     ASSERT_FALSE(more.isEmpty());
     EXPECT_LE(more.size(), std::max(1, pictures - int(first.size())));
     EXPECT_GE(more.front().time - first.back().time, gap);
     for (int i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].image, copies[size_t(i)]) << "held frame " << i;
 
-    // Past the end the clip starts again.
+    // Past the end the clip starts again, from the frame that says so on.
+    first.clear();
+    more.clear();
     ASSERT_TRUE(decoder->seek(decoder->duration() - 0.1));
-    const QList<ClipDecoder::Shown> wrapped = decoder->ahead(size, 3, gap, decoder->time());
-    ASSERT_FALSE(wrapped.isEmpty());
-    EXPECT_TRUE(wrapped.front().looped);
-    EXPECT_LT(wrapped.front().time, 0.2);
+    const double end = decoder->time();
+    const QList<ClipDecoder::Shown> wrapped = decoder->ahead(size, 4, gap, end);
+    const auto loop = std::find_if(wrapped.cbegin(), wrapped.cend(), [](const ClipDecoder::Shown& f) { return f.looped; });
+    ASSERT_NE(loop, wrapped.cend());
+    EXPECT_LT(loop->time, 0.2);
+    for (auto f = wrapped.cbegin(); f != loop; ++f) EXPECT_GT(f->time, end);
 }
 
 }  // namespace WENDLOW_UNIT

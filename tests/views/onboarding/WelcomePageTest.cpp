@@ -194,8 +194,9 @@ TEST_F(WelcomePageTest, TheBorderLightDrawsTheGradientAlongTheRing) {
     OrbitBorder* orbit = p->cards()[1]->orbit();
     for (int i = 0; i < 1000 && !orbit->isArcVisible(); ++i) env().advance(0.01);
     finishAnimations(orbit, env());
+    // Four steps around the ring, all before the fade out.
     for (int step = 0; step < 4; ++step) {
-        env().advance(0.55);
+        env().advance(0.5);
         QImage drawn(orbit->size(), QImage::Format_ARGB32_Premultiplied);
         drawn.fill(Qt::transparent);
         orbit->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
