@@ -5,6 +5,7 @@
 #include "views/common/AccessibleControls.h"
 #include "views/common/Motion.h"
 #include "views/common/QtColor.h"
+#include "views/common/DirectRepaint.h"
 #include "views/common/WindowObscured.h"
 #include "views/onboarding/OnboardingControls.h"
 
@@ -387,9 +388,10 @@ QRegion OrbitBorder::lit(double angle) const {
 
 void OrbitBorder::updateBand() {
     // Only the part of the ring the arc leaves and the part it reaches change: the card under
-    // the rest is not drawn again.
-    update(lit(drawnAngle_) + lit(angle_));
+    // the rest is not drawn again. Each step goes on screen at once, past Qt's painting.
+    const QRegion changed = lit(drawnAngle_) + lit(angle_);
     drawnAngle_ = angle_;
+    if (!repaintDirectly(this, changed)) update(changed);
 }
 
 platform::FrameTicker* OrbitBorder::ticker() {
