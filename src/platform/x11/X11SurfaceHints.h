@@ -85,7 +85,7 @@ private:
     QSet<xcb_window_t> visibilitySelected_;                      // windows the server reports visibility of
     QHash<xcb_window_t, QPointer<QWindow>> awaitingView_;        // mapped, not yet seen: painted once they are
     // Putting pixels: the depth of each window put into (asked once), the context the puts
-    // use, and the rows of a piece of a picture laid out for one request.
+    // use, and the rows of a strip of a picture laid out for one request.
     QHash<xcb_window_t, uint8_t> putDepths_;
     xcb_gcontext_t putContext_ = 0;
     QByteArray putRows_;
