@@ -35,7 +35,7 @@ PAIRS=${PAIRS:-10}
 ROUNDS=${ROUNDS:-10}
 SCALE=${SCALE:-1}
 WELCOME=${WELCOME:-1}
-WELCOME_SECONDS=${WELCOME_SECONDS:-20}
+WELCOME_SECONDS=${WELCOME_SECONDS:-24}   # three turns of the cards' border light (one each 8 s)
 HOGS=${HOGS:-$(nproc)}
 GOAL_CPU=0.1      # % of one core
 GOAL_WAKEUPS=15   # per second
@@ -282,7 +282,9 @@ if [ "$WELCOME" = 1 ]; then
   start_desktop 4 "$CLIENTS" first
   start_app
   if wait_window "Welcome to Wendlow"; then
-    sleep 2
+    # Past the intro (its last beat, the second card's border light, comes at 5.2 s): what
+    # counts is the page at rest, two clips playing and the border light turning.
+    sleep 6
     echo "first start, the welcome page shown with its clips playing, over $WELCOME_SECONDS s:"
     measure_idle "$WELCOME_SECONDS" threads
     SHOWN_CPU=$IDLE_CPU SHOWN_WAKEUPS=$IDLE_WAKEUPS

@@ -33,13 +33,15 @@ FrameTicker::Clock::time_point FrameTicker::tickAtOrAfter(Clock::time_point at, 
     return Clock::time_point(std::chrono::duration_cast<Clock::duration>(Nanoseconds(tick(k))));
 }
 
-void FrameTicker::follow(QObject* owner, int rate, std::function<void(Clock::time_point)> take) {
+void FrameTicker::follow(QObject* owner, int rate, std::function<void(Clock::time_point)> take,
+                         std::function<Clock::time_point()> due) {
     const auto it = std::find_if(followers_.begin(), followers_.end(), [owner](const Follower& f) { return f.owner == owner; });
     if (it != followers_.end()) {
         it->rate = rate;
         it->take = std::move(take);
+        it->due = std::move(due);
     } else {
-        followers_.append({owner, rate, std::move(take)});
+        followers_.append({owner, rate, std::move(take), std::move(due)});
     }
     arm();
 }
@@ -49,6 +51,17 @@ void FrameTicker::unfollow(QObject* owner) {
     if (followers_.isEmpty()) timer_.stop();
 }
 
+FrameTicker::Clock::time_point FrameTicker::nextFor(const Follower& f, Clock::time_point now) {
+    // Strictly after now: a tick that is due now was handed out already (or comes at once).
+    Clock::time_point from = now + Nanoseconds(1);
+    // A frame is taken at the first tick no more than the rounding of its time before it.
+    if (f.due) {
+        const Clock::time_point due = f.due();
+        if (due != Clock::time_point::max()) from = std::max(from, due - kRounding);
+    }
+    return tickAtOrAfter(from, f.rate);
+}
+
 void FrameTicker::arm() {
     if (followers_.isEmpty()) {
         timer_.stop();
@@ -56,8 +69,7 @@ void FrameTicker::arm() {
     }
     const Clock::time_point now = Clock::now();
     Clock::time_point next = Clock::time_point::max();
-    // Strictly after now: a tick that is due now was handed out already (or comes at once).
-    for (const Follower& f : followers_) next = std::min(next, tickAtOrAfter(now + Nanoseconds(1), f.rate));
+    for (const Follower& f : followers_) next = std::min(next, nextFor(f, now));
     if (timer_.isActive() && next_ == next) return;
     next_ = next;
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now);

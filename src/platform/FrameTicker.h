@@ -21,6 +21,9 @@ public:
     // The most frames a second a clip is shown at; every rate divides it, so the ticks of any
     // rate are ticks of this one.
     static constexpr int kMostRate = 30;
+    // How far before a tick a frame's time may fall and still be taken at it: the rounding of
+    // its timestamp.
+    static constexpr std::chrono::milliseconds kRounding{2};
 
     FrameTicker();
     ~FrameTicker() override;
@@ -30,9 +33,14 @@ public:
 
     // `take` runs at every tick of `rate` (a divisor of kMostRate) while `owner` is followed,
     // with the tick's time (the timer fires at it or a little later): the owner's frames due by
-    // then are handed out there. Following an
-    // owner again changes its rate.
-    void follow(QObject* owner, int rate, std::function<void(Clock::time_point)> take);
+    // then are handed out there. With `due`, which tells when the owner's next frame is due
+    // (`Clock::time_point::max()` while it does not know), the timer wakes only for the ticks
+    // that have a frame: a clip whose frames are not evenly spaced (frames passed over) wakes
+    // nobody in between. Following an owner again changes its rate.
+    void follow(QObject* owner, int rate, std::function<void(Clock::time_point)> take,
+                std::function<Clock::time_point()> due = {});
+    // The owner's next frame is due at another time than it told: the timer is armed anew.
+    void rearm() { arm(); }
     void unfollow(QObject* owner);
     bool isRunning() const { return timer_.isActive(); }
 
@@ -45,7 +53,10 @@ private:
         QObject* owner;
         int rate;
         std::function<void(Clock::time_point)> take;
+        std::function<Clock::time_point()> due;
     };
+    // The first tick after `now` at which `f` takes something.
+    static Clock::time_point nextFor(const Follower& f, Clock::time_point now);
     void arm();
     void fire();
 

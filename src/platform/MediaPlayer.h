@@ -10,6 +10,8 @@
 
 namespace wendlow::platform {
 
+class FrameTicker;
+
 // One video player: a local file, always muted and looping without end. Everything is
 // called on the main thread; the player reports through its signals there.
 class MediaPlayer : public QObject {
@@ -56,6 +58,11 @@ public:
     // the frame cannot be made; it is dropped when `context` is gone by then.
     virtual void frameAt(const QUrl& file, double seconds, QSize maxSize, std::function<void(QImage)> done,
                          QObject* context = nullptr) = 0;
+
+    // The ticks the players' frames are shown on (main thread), for an animation beside a clip
+    // to step on, so that its steps and the clip's frames are drawn in one repaint; none where
+    // frames are not timed so (such an animation times itself).
+    virtual FrameTicker* frameTicker() { return nullptr; }
 };
 
 }  // namespace wendlow::platform

@@ -155,6 +155,8 @@ bool SurfaceHints::isObscured(const QWindow* window) const {
     return false;
 }
 
+bool SurfaceHints::putPixels(QWindow*, const QImage&, QPoint, const QRegion&) { return false; }
+
 void SurfaceHints::setNothingSeen(bool nothingSeen) {
     if (nothingSeen == nothingSeen_) return;
     nothingSeen_ = nothingSeen;

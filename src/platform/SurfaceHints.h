@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
+class QImage;
 class QWidget;
 
 namespace wendlow::platform {
@@ -87,6 +88,12 @@ public:
     bool isObscured(const QWindow* window) const;
     // Nothing shows our windows (a desktop without a screen): every window counts as obscured.
     void setNothingSeen(bool nothingSeen);
+
+    // Puts `pixels` (device pixels, opaque) on screen in a shown window of ours with its top
+    // left corner at `at` (device pixels in the window), only inside `region` (the same), past
+    // Qt's painting and its wait for the display after each paint; nothing waits for the
+    // display here either. False where that cannot be done: the caller repaints instead.
+    virtual bool putPixels(QWindow* window, const QImage& pixels, QPoint at, const QRegion& region);
 
 signals:
     // `window` became obscured or could be seen again.

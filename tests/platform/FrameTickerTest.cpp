@@ -5,6 +5,7 @@
 #include <QEventLoop>
 
 #include <map>
+#include <vector>
 
 using namespace std::chrono_literals;
 using wendlow::platform::FrameTicker;
@@ -76,6 +77,25 @@ TEST(FrameTickerTest, FollowersOfBothRatesMeetOnTheSharedTicksAndTheTimerStopsWi
     EXPECT_TRUE(ticker.isRunning());
     ticker.unfollow(&slow);
     EXPECT_FALSE(ticker.isRunning());
+}
+
+// A follower that tells when its next frame is due wakes the timer for that tick alone, not for
+// the ticks of its rate before it; once it knows of none, every tick of its rate again.
+TEST(FrameTickerTest, AFollowerThatTellsItsNextFrameWakesTheTimerOnlyForThatTick) {
+    FrameTicker ticker;
+    QObject clip;
+    const Clock::time_point due = FrameTicker::tickAtOrAfter(Clock::now() + 150ms, 30);
+    std::vector<Clock::time_point> takes;
+    int fires = 0;
+    QObject::connect(&ticker, &FrameTicker::ticked, [&] { ++fires; });
+    ticker.follow(&clip, 30, [&](Clock::time_point tick) { takes.push_back(tick); },
+                  [&] { return takes.empty() ? due : Clock::time_point::max(); });
+    QEventLoop loop;
+    while (takes.empty()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(takes.front(), due);
+    EXPECT_EQ(fires, 1) << "no tick before the frame's";
+    while (takes.size() < 3) loop.processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(takes[2] - takes[1], FrameTicker::tickAtOrAfter(takes[1] + 1ns, 30) - takes[1]) << "every tick of the rate";
 }
 
 }  // namespace WENDLOW_UNIT

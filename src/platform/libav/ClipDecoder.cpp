@@ -14,10 +14,12 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 extern char** environ;
 
@@ -26,6 +28,23 @@ namespace wendlow::platform::libav {
 namespace {
 
 constexpr auto kHelper = "wendlow-clip-decoder";
+
+// The layout of a picture of `target`: even sizes, as the helper's 4:2:0 planes need, and rows
+// aligned for swscale's fast paths.
+void layOut(QSize target, ClipDecoderRequest& request) {
+    request.width = target.width();
+    request.height = target.height();
+    const int evenWidth = (target.width() + 1) & ~1;
+    const int evenHeight = (target.height() + 1) & ~1;
+    request.stride = (evenWidth * 4 + 63) & ~63;
+    request.bytes = uint64_t(request.stride) * uint64_t(evenHeight);
+}
+
+// Shared memory the frames made ahead of one player may take: about a dozen card-sized frames,
+// a few of a large one.
+constexpr uint64_t kAheadBudget = 2 * 1024 * 1024;
+// Pictures image() draws into: the frame shown and the next one, and one spare.
+constexpr int kDrawSlots = 3;
 
 // Memory of a picture shared with the helper, unmapped when its last image goes.
 struct SharedPixels {
@@ -82,6 +101,7 @@ public:
         return call(request, answer) && answer.ok;
     }
     QImage image(QSize size) override;
+    QList<Shown> ahead(QSize size, int count, double gap, std::optional<double> after) override;
 
 private:
     bool ask(ClipDecoderOp op) {
@@ -90,8 +110,12 @@ private:
         ClipDecoderAnswer answer;
         return call(request, answer) && answer.ok;
     }
-    // One request and its answer; false once the helper is gone.
-    bool call(const ClipDecoderRequest& request, ClipDecoderAnswer& answer, const QByteArray& tail = {}, int fd = -1);
+    // One request and its answer, with the descriptors given; false once the helper is gone.
+    bool call(const ClipDecoderRequest& request, ClipDecoderAnswer& answer, const QByteArray& tail = {},
+              const std::vector<int>& fds = {});
+    // A fresh picture of `target` in slot `slot` (its memory to hand to the helper as `fd`);
+    // false when no memory could be had.
+    bool makePicture(int slot, QSize target, const ClipDecoderRequest& request, int& fd);
 
     pid_t pid_;
     int socket_;
@@ -100,28 +124,31 @@ private:
     double duration_ = 0;
     double time_ = 0;
     // Pictures handed out before: one nobody holds any more is drawn into again, since a fresh
-    // picture costs a mapping and its page faults at every frame.
+    // picture costs a mapping and its page faults at every frame. image() draws into the first
+    // few, ahead() into as many as its budget allows.
     std::array<QImage, kClipDecoderSlots> pictures_;
     int nextPicture_ = 0;
+    int nextAhead_ = 0;
 };
 
 bool HelperClipDecoder::call(const ClipDecoderRequest& request, ClipDecoderAnswer& answer, const QByteArray& tail,
-                             int fd) {
+                             const std::vector<int>& fds) {
     if (gone_) return false;
     iovec parts[2] = {{const_cast<ClipDecoderRequest*>(&request), sizeof request},
                       {const_cast<char*>(tail.constData()), size_t(tail.size())}};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kClipDecoderMostAhead)] = {};
     msghdr message{};
     message.msg_iov = parts;
     message.msg_iovlen = tail.isEmpty() ? 1 : 2;
-    if (fd >= 0) {
+    if (!fds.empty()) {
+        const size_t bytes = sizeof(int) * std::min(fds.size(), size_t(kClipDecoderMostAhead));
         message.msg_control = control;
-        message.msg_controllen = sizeof control;
+        message.msg_controllen = CMSG_SPACE(bytes);
         cmsghdr* header = CMSG_FIRSTHDR(&message);
         header->cmsg_level = SOL_SOCKET;
         header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+        header->cmsg_len = CMSG_LEN(bytes);
+        std::memcpy(CMSG_DATA(header), fds.data(), bytes);
     }
     ssize_t sent;
     do sent = sendmsg(socket_, &message, MSG_NOSIGNAL);
@@ -139,47 +166,110 @@ bool HelperClipDecoder::call(const ClipDecoderRequest& request, ClipDecoderAnswe
     return true;
 }
 
+bool HelperClipDecoder::makePicture(int slot, QSize target, const ClipDecoderRequest& request, int& fd) {
+    pictures_[size_t(slot)] = QImage();
+    fd = memfd_create("wendlow-clip-frame", MFD_CLOEXEC);
+    void* at = MAP_FAILED;
+    if (fd >= 0 && ftruncate(fd, off_t(request.bytes)) == 0)
+        at = mmap(nullptr, request.bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (at == MAP_FAILED) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+        return false;
+    }
+    auto* pixels = new SharedPixels{at, size_t(request.bytes)};
+    pictures_[size_t(slot)] = QImage(static_cast<uchar*>(at), target.width(), target.height(), request.stride,
+                                     QImage::Format_RGB32, &SharedPixels::release, pixels);
+    return true;
+}
+
 QImage HelperClipDecoder::image(QSize size) {
     const QSize target = size.isEmpty() ? size_ : size.boundedTo(size_);
     if (target.isEmpty() || gone_) return {};
     ClipDecoderRequest request;
     request.op = ClipDecoderOp::Draw;
-    request.width = target.width();
-    request.height = target.height();
-    // Even sizes, as the helper's 4:2:0 planes need; rows aligned for swscale's fast paths.
-    const int evenWidth = (target.width() + 1) & ~1;
-    const int evenHeight = (target.height() + 1) & ~1;
-    request.stride = (evenWidth * 4 + 63) & ~63;
-    request.bytes = uint64_t(request.stride) * uint64_t(evenHeight);
+    layOut(target, request);
     int slot = -1;
-    for (int i = 0; i < kClipDecoderSlots; ++i)
+    for (int i = 0; i < kDrawSlots; ++i)
         if (pictures_[size_t(i)].size() == target && pictures_[size_t(i)].isDetached()) slot = i;
-    int fd = -1;
+    std::vector<int> fds;
     if (slot < 0) {
         slot = nextPicture_;
-        nextPicture_ = (nextPicture_ + 1) % kClipDecoderSlots;
-        pictures_[size_t(slot)] = QImage();
-        fd = memfd_create("wendlow-clip-frame", MFD_CLOEXEC);
-        void* at = MAP_FAILED;
-        if (fd >= 0 && ftruncate(fd, off_t(request.bytes)) == 0)
-            at = mmap(nullptr, request.bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (at == MAP_FAILED) {
-            if (fd >= 0) close(fd);
-            return {};
-        }
-        auto* pixels = new SharedPixels{at, size_t(request.bytes)};
-        pictures_[size_t(slot)] = QImage(static_cast<uchar*>(at), target.width(), target.height(), request.stride,
-                                         QImage::Format_RGB32, &SharedPixels::release, pixels);
+        nextPicture_ = (nextPicture_ + 1) % kDrawSlots;
+        int fd = -1;
+        if (!makePicture(slot, target, request, fd)) return {};
+        fds.push_back(fd);
     }
     request.slot = slot;
     ClipDecoderAnswer answer;
-    const bool answered = call(request, answer, {}, fd);
-    if (fd >= 0) close(fd);
+    const bool answered = call(request, answer, {}, fds);
+    for (int fd : fds) close(fd);
     if (!answered || !answer.ok) return {};
     return pictures_[size_t(slot)];
 }
 
+QList<ClipDecoder::Shown> HelperClipDecoder::ahead(QSize size, int count, double gap, std::optional<double> after) {
+    const QSize target = size.isEmpty() ? size_ : size.boundedTo(size_);
+    if (target.isEmpty() || gone_) return {};
+    ClipDecoderRequest request;
+    request.op = ClipDecoderOp::Ahead;
+    layOut(target, request);
+    request.seconds = gap;
+    request.flag = after ? 1 : 0;
+    request.after = after.value_or(0);
+    const int pictures = picturesFor(target);
+    const int wanted = std::min(count, kClipDecoderMostAhead);
+    std::vector<int> fds;
+    int n = 0;
+    for (int i = 0; i < kClipDecoderSlots; ++i) {
+        QImage& picture = pictures_[size_t(i)];
+        const bool free = picture.isNull() || picture.isDetached();
+        if (i >= pictures) {
+            // Beyond the budget (the frames were larger once): let go of what nobody holds.
+            if (free) picture = QImage();
+            continue;
+        }
+        if (!free || n >= wanted) continue;
+        if (picture.size() != target) {
+            int fd = -1;
+            if (!makePicture(i, target, request, fd)) break;
+            fds.push_back(fd);
+            request.fresh |= 1 << n;
+        }
+        request.pictures[n++] = i;
+    }
+    // Every picture held (frames kept elsewhere): a fresh one in place of one of them, which
+    // stays with its holders.
+    if (n == 0 && wanted > 0) {
+        const int slot = nextAhead_++ % pictures;
+        int fd = -1;
+        if (makePicture(slot, target, request, fd)) {
+            fds.push_back(fd);
+            request.fresh = 1;
+            request.pictures[n++] = slot;
+        }
+    }
+    QList<Shown> made;
+    if (n > 0) {
+        request.count = n;
+        ClipDecoderAnswer answer;
+        if (call(request, answer, {}, fds)) {
+            for (int k = 0; k < std::min(answer.made, n); ++k)
+                made.append(Shown{pictures_[size_t(request.pictures[k])], answer.times[k], bool(answer.looped & (1 << k))});
+        }
+    }
+    for (int fd : fds) close(fd);
+    return made;
+}
+
 }  // namespace
+
+int ClipDecoder::picturesFor(QSize size) {
+    if (size.isEmpty()) return kDrawSlots;
+    ClipDecoderRequest request;
+    layOut(size, request);
+    return int(std::clamp<uint64_t>(kAheadBudget / request.bytes, kDrawSlots, kClipDecoderSlots));
+}
 
 std::unique_ptr<ClipDecoder> ClipDecoder::load() {
     // Found only where the app's own modules are (beside the program or in its install), never

@@ -4,7 +4,10 @@
 #include <QSize>
 #include <QString>
 
+#include <QList>
+
 #include <memory>
+#include <optional>
 
 namespace wendlow::platform::libav {
 
@@ -44,6 +47,23 @@ public:
     // The current frame scaled to `size` (the clip's own when empty, never larger), made
     // opaque RGB32; null before the first frame. It may outlive the decoder and its helper.
     virtual QImage image(QSize size) = 0;
+
+    // A frame made ahead of its time: its picture (as image() makes it), its time, and whether
+    // the clip started again before it.
+    struct Shown {
+        QImage image;
+        double time = 0;
+        bool looped = false;
+    };
+    // Decodes on to the next frames to show and draws each at `size`, all in one exchange with
+    // the helper: each frame at least `gap` seconds after the one before it (the first after
+    // `after`, when given), starting the clip again at its end. At most `count`, and no more
+    // than the pictures free for that size allow (those held by nobody, within a budget of
+    // shared memory); fewer when the stream breaks. Frames still held are never drawn over.
+    virtual QList<Shown> ahead(QSize size, int count, double gap, std::optional<double> after) = 0;
+    // How many frames of `size` can be held at once: the free pictures ahead() draws into,
+    // the ones made ahead and waiting, and the one shown.
+    static int picturesFor(QSize size);
 };
 
 }  // namespace wendlow::platform::libav

@@ -5,9 +5,15 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 
 namespace wendlow::platform::libav {
+
+namespace {
+// A frame this far behind its time is not caught up with: the clip goes on from it.
+constexpr std::chrono::milliseconds kLate{200};
+}  // namespace
 
 LibavMediaPlayer::LibavMediaPlayer(std::shared_ptr<FrameTicker> ticker) : ticker_(std::move(ticker)) {}
 
@@ -89,6 +95,8 @@ void LibavMediaPlayer::seek(double seconds) {
         shared_.seekTo = seconds;
     }
     wake_.notify_all();
+    // The frames after the seek's are timed anew.
+    ticker_->rearm();
 }
 
 QImage LibavMediaPlayer::currentFrame() const { return image_; }
@@ -103,6 +111,7 @@ void LibavMediaPlayer::setFrameSize(QSize size) {
     }
     wake_.notify_all();
     followTicker();
+    ticker_->rearm();
     // At once, from the frame in hand; the decoder sends it again at the new size.
     const QSize target = size.isEmpty() ? clipSize_ : size.boundedTo(clipSize_);
     if (!image_.isNull() && !target.isEmpty() && image_.size() != target)
@@ -116,19 +125,41 @@ void LibavMediaPlayer::followTicker() {
         if (!shared_.playing || !thread_.joinable()) return;
         rate = shared_.rate;
     }
-    ticker_->follow(this, rate, [this](Clock::time_point at) { take(at); });
+    ticker_->follow(this, rate, [this](Clock::time_point at) { take(at); }, [this] { return nextDue(); });
+}
+
+LibavMediaPlayer::Clock::time_point LibavMediaPlayer::nextDue() const {
+    std::lock_guard lock(mutex_);
+    // Frames about to be dropped (a seek, a new size) or none made yet: not known.
+    if (shared_.ready.empty() || shared_.seekTo || shared_.redraw) return Clock::time_point::max();
+    return shared_.ready.front().due;
 }
 
 void LibavMediaPlayer::take(Clock::time_point at) {
+    bool more = false;
     {
         std::lock_guard lock(mutex_);
-        // A frame's due time lies on the ticks, give or take the rounding of its timestamp.
-        if (!shared_.ready || shared_.ready->due > at + std::chrono::milliseconds(2)) return;
-        image_ = std::move(shared_.ready->image);
-        position_ = shared_.ready->time;
-        shared_.ready.reset();
+        std::deque<Ready>& ready = shared_.ready;
+        if (ready.empty()) return;
+        // Frames left waiting through a pause or a hold-up: the first shows now, the ones after
+        // it keep their spacing.
+        if (at - ready.front().due > kLate) {
+            const Clock::duration shift = at - ready.front().due;
+            for (Ready& r : ready) r.due += shift;
+            shared_.base += shift;
+        }
+        // Of several frames due (a late tick), the last shows.
+        std::optional<Ready> shown;
+        while (!ready.empty() && ready.front().due <= at + FrameTicker::kRounding) {
+            shown = std::move(ready.front());
+            ready.pop_front();
+        }
+        if (!shown) return;
+        image_ = std::move(shown->image);
+        position_ = shown->time;
+        more = int(ready.size()) <= shared_.lowWater;
     }
-    wake_.notify_all();  // the thread makes the next one
+    if (more) wake_.notify_all();  // the thread makes the next ones
     emit frameChanged();
 }
 
@@ -141,19 +172,16 @@ void LibavMediaPlayer::publish(QImage image, double time) {
     }, Qt::QueuedConnection);
 }
 
-// The decoding thread: sleeps while paused or while the frame it made waits for its tick; else
-// decodes on to the next frame to show, times it on the ticks and scales it. Seeks and new sizes
-// are shown at once. Decoding and scaling happen without the lock.
+// The decoding thread: sleeps while paused or while enough frames wait for their ticks; else has
+// the next frames to show made ahead, in one exchange with the decoder, and times them on the
+// ticks. Seeks and new sizes are shown at once. Decoding and scaling happen without the lock.
 void LibavMediaPlayer::run(std::unique_ptr<ClipDecoder> decoder) {
     const auto seconds = [](double s) { return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s)); };
     const double length = decoder->duration();
-    bool anyShown = false;  // since the start or the last seek
-    double shownAt = 0;     // then the time of the frame last made ready while playing
-    bool pending = false;  // the decoder holds a frame not shown or passed over yet
-    bool broken = false;   // nothing more can be decoded until a seek
-    bool timed = false;    // `base` holds: the wall time at which the clip's time 0 shows
+    bool anyMade = false;      // since the start or the last seek
+    double madeAt = 0;         // then the time of the frame last made
+    bool broken = false;       // nothing more can be decoded until a seek
     bool passingOver = false;  // unreferenced frames are passed over undecoded
-    Clock::time_point base;
 
     std::unique_lock lock(mutex_);
     const auto show = [&](QSize size) {
@@ -165,85 +193,75 @@ void LibavMediaPlayer::run(std::unique_ptr<ClipDecoder> decoder) {
     };
     for (;;) {
         wake_.wait(lock, [&] {
-            return shared_.quit || shared_.seekTo || shared_.redraw || (shared_.playing && !broken && !shared_.ready);
+            return shared_.quit || shared_.seekTo || shared_.redraw ||
+                   (shared_.playing && !broken && int(shared_.ready.size()) <= shared_.lowWater);
         });
         if (shared_.quit) return;
         if (shared_.seekTo) {
             const double to = *shared_.seekTo;
             shared_.seekTo.reset();
-            shared_.ready.reset();
+            shared_.ready.clear();
             lock.unlock();
             const bool found = decoder->seek(to);
             lock.lock();
             broken = !found;
-            timed = false;
-            pending = false;
-            anyShown = false;
+            shared_.timed = false;
+            anyMade = false;
             if (found) show(shared_.frameSize);
             continue;
         }
         if (shared_.redraw) {
             shared_.redraw = false;
-            // A frame waiting for its tick is the decoder's current one: made again at the new
-            // size, it still waits; else the frame shown is sent again.
-            const QSize size = shared_.frameSize;
-            lock.unlock();
-            QImage image = decoder->image(size);
-            lock.lock();
-            if (shared_.ready && !shared_.redraw) shared_.ready->image = std::move(image);
-            else if (!shared_.ready) publish(std::move(image), decoder->time());
+            // The frames made ahead are of the old size: the decoder's current frame is sent at
+            // the new one, and the frames after it are made at that size.
+            shared_.ready.clear();
+            shared_.timed = false;
+            show(shared_.frameSize);
             continue;
         }
         const int rate = shared_.rate;
         const QSize size = shared_.frameSize;
-        if (!pending) {
-            // Drawn small, only a frame in two or three is shown: those no other frame is made
-            // from are not even decoded.
-            const bool passOver = rate < FrameTicker::kMostRate;
-            lock.unlock();
-            if (passOver != passingOver) {
-                decoder->setPassesOverUnreferenced(passOver);
-                passingOver = passOver;
-            }
-            bool decoded = decoder->next();
-            bool looped = false;
-            if (!decoded) {
-                decoded = decoder->seek(0);
-                looped = true;
-            }
-            lock.lock();
-            if (!decoded) {
-                broken = true;
-                continue;
-            }
-            pending = true;
-            if (looped) {
-                if (length > 0) base += seconds(length);
-                else timed = false;
-            }
+        const QSize clip = decoder->size();
+        const int pictures = ClipDecoder::picturesFor(size.isEmpty() ? clip : size.boundedTo(clip));
+        // With room for several, more are made while two still wait, so that a slow exchange
+        // (a busy machine) never leaves a tick without its frame.
+        shared_.lowWater = pictures >= 6 ? 2 : 1;
+        // The first frame after a start, a seek or a new size comes at once, alone; then as many
+        // as the pictures not held (the one shown, those waiting) allow.
+        const int count = shared_.timed ? std::max(1, pictures - 1 - int(shared_.ready.size())) : 1;
+        // Drawn small, only a frame in two or three is shown: those no other frame is made
+        // from are not even decoded. A frame closer to the last one made than the rate's
+        // interval (a little under it, for timestamps' rounding) is passed over unscaled.
+        const bool passOver = rate < FrameTicker::kMostRate;
+        const std::optional<double> after = anyMade ? std::optional<double>(madeAt) : std::nullopt;
+        lock.unlock();
+        if (passOver != passingOver) {
+            decoder->setPassesOverUnreferenced(passOver);
+            passingOver = passOver;
         }
-        const double time = decoder->time();
-        // A frame closer to the last one shown than the rate's interval (a little under it, for
-        // timestamps' rounding) is passed over unscaled and not waited for.
-        if (anyShown && time > shownAt && time - shownAt < 1.0 / rate - 0.004) {
-            pending = false;
+        const QList<ClipDecoder::Shown> made = decoder->ahead(size, count, 1.0 / rate - 0.004, after);
+        lock.lock();
+        if (made.isEmpty()) {
+            broken = true;
             continue;
         }
+        anyMade = true;
+        madeAt = made.last().time;
+        if (shared_.quit || shared_.seekTo || shared_.redraw) continue;  // made for nothing
         const Clock::time_point now = Clock::now();
-        // The first frame after a start, a seek or a stall shows at the next tick, and the
-        // frames after it on the ticks of the rate.
-        if (!timed || now - (base + seconds(time)) > std::chrono::milliseconds(200)) {
-            base = FrameTicker::tickAtOrAfter(now, rate) - seconds(time);
-            timed = true;
+        for (const ClipDecoder::Shown& frame : made) {
+            if (frame.looped) {
+                if (length > 0) shared_.base += seconds(length);
+                else shared_.timed = false;
+            }
+            // The first frame after a start, a seek or a stall shows at the next tick, and the
+            // frames after it on the ticks of the rate.
+            if (!shared_.timed || now - (shared_.base + seconds(frame.time)) > kLate) {
+                shared_.base = FrameTicker::tickAtOrAfter(now, rate) - seconds(frame.time);
+                shared_.timed = true;
+            }
+            shared_.ready.push_back(Ready{frame.image, frame.time, shared_.base + seconds(frame.time)});
         }
-        lock.unlock();
-        QImage image = decoder->image(size);
-        lock.lock();
-        pending = false;
-        if (shared_.quit || shared_.seekTo) continue;  // made for nothing: a seek starts over
-        shared_.ready = Ready{std::move(image), time, base + seconds(time)};
-        shownAt = time;
-        anyShown = true;
     }
 }
 
@@ -257,8 +275,13 @@ LibavMedia::~LibavMedia() {
         if (thread) thread->wait();
 }
 
-std::unique_ptr<MediaPlayer> LibavMedia::createPlayer() {
+FrameTicker* LibavMedia::frameTicker() {
     if (!ticker_) ticker_ = std::make_shared<FrameTicker>();
+    return ticker_.get();
+}
+
+std::unique_ptr<MediaPlayer> LibavMedia::createPlayer() {
+    frameTicker();
     return std::make_unique<LibavMediaPlayer>(ticker_);
 }
 

@@ -20,11 +20,11 @@ namespace wendlow::platform::libav {
 
 class ClipDecoder;
 
-// A player over FFmpeg's libraries: one thread per player decodes the next frame to show ahead
-// of its time and scales it straight to the size it is drawn at, so nothing on the main thread
-// touches a full-size frame; the ticker shared by all players hands it out when it is due, and
-// the thread wakes again only to make the one after it. It has no audio at all. Paused, the
-// thread sleeps until told otherwise.
+// A player over FFmpeg's libraries: one thread per player has the next frames to show made
+// ahead of their time, several in one exchange with its decoder, each scaled straight to the
+// size it is drawn at, so nothing on the main thread touches a full-size frame; the ticker
+// shared by all players hands each out when it is due, and the thread wakes again only when
+// few are left. It has no audio at all. Paused, the thread sleeps until told otherwise.
 class LibavMediaPlayer final : public MediaPlayer {
     Q_OBJECT
 public:
@@ -53,6 +53,8 @@ private:
     void publish(QImage image, double time);
     void followTicker();
     void take(Clock::time_point at);
+    // When the first frame made ahead is due; max when none is.
+    Clock::time_point nextDue() const;
 
     // A frame made ahead, waiting for its tick.
     struct Ready {
@@ -68,7 +70,10 @@ private:
         std::optional<double> seekTo;
         QSize frameSize;
         int rate = FrameTicker::kMostRate;
-        std::optional<Ready> ready;
+        std::deque<Ready> ready;     // in the order they show
+        int lowWater = 1;            // the thread makes more once no more than this many wait
+        bool timed = false;          // `base` holds: the wall time at which the clip's time 0 shows
+        Clock::time_point base;
     };
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -94,6 +99,7 @@ public:
     // Frames are made one after another on a thread of their own, which ends with the last.
     void frameAt(const QUrl& file, double seconds, QSize maxSize, std::function<void(QImage)> done,
                  QObject* context = nullptr) override;
+    FrameTicker* frameTicker() override;
 
     // The frame at `seconds` of the file at `path` scaled to fit `maxSize` (aspect kept), on
     // the calling thread; null when the file has none.
@@ -114,7 +120,7 @@ private:
     std::deque<FrameRequest> requests_;
     bool grabbing_ = false;  // a thread makes the frames asked for
     QList<QPointer<QThread>> threads_;
-    std::shared_ptr<FrameTicker> ticker_;  // made with the first player, on the main thread
+    std::shared_ptr<FrameTicker> ticker_;  // made when first wanted, on the main thread
 };
 
 }  // namespace wendlow::platform::libav

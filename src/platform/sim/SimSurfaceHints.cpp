@@ -14,6 +14,12 @@ void SimSurfaceHints::apply(QWindow* window, const SurfaceSpec& spec) {
     if (window->isVisible()) restack();
 }
 
+bool SimSurfaceHints::putPixels(QWindow* window, const QImage& pixels, QPoint at, const QRegion& region) {
+    if (!takesPuts_ || !window) return false;
+    puts_.append({window, pixels.copy(), at, region});
+    return true;
+}
+
 void SimSurfaceHints::restack() {
     stacking_.clear();
     for (QWindow* w : levelOrder()) stacking_.append(w);

@@ -2,6 +2,10 @@
 
 #include "platform/SurfaceHints.h"
 
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+
 namespace wendlow::platform::sim {
 
 class SimWindowServer;
@@ -23,6 +27,18 @@ public:
     using SurfaceHints::setCovered;
     // Our windows bottom to top as last restacked.
     QList<QWindow*> stackingOrder() const;
+    // Pixels put past Qt's painting: taken (and recorded) only once allowed, like a display
+    // that can show them.
+    struct Put {
+        QPointer<QWindow> window;
+        QImage pixels;
+        QPoint at;
+        QRegion region;
+    };
+    void setTakesPuts(bool takes) { takesPuts_ = takes; }
+    const QList<Put>& puts() const { return puts_; }
+    void clearPuts() { puts_.clear(); }
+    bool putPixels(QWindow* window, const QImage& pixels, QPoint at, const QRegion& region) override;
 
 protected:
     void mapped(QWindow*, const SurfaceSpec&) override { restack(); }
@@ -34,6 +50,8 @@ private:
 
     SimWindowServer* windowServer_;
     QList<QPointer<QWindow>> stacking_;
+    bool takesPuts_ = false;
+    QList<Put> puts_;
 };
 
 }  // namespace wendlow::platform::sim

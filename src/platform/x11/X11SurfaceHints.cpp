@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace wendlow::platform::x11 {
 
@@ -405,8 +407,55 @@ void X11SurfaceHints::restack() {
 
 void X11SurfaceHints::hidden(QWindow* window, const SurfaceSpec& spec) {
     labelsLowered_.remove(xcb_window_t(window->winId()));
+    putDepths_.remove(xcb_window_t(window->winId()));
     // Our last ordinary window gone, the labels go back above other apps' windows.
     if (spec.level == WindowLevel::Normal && spec.kind != SurfaceKind::Overlay && !spec.outsideWindowManager) restack();
+}
+
+bool X11SurfaceHints::putPixels(QWindow* window, const QImage& pixels, QPoint at, const QRegion& region) {
+    xcb_connection_t* c = qtConnectionFor(*x_);
+    if (!c || !window || !window->handle() || !window->isVisible() || pixels.format() != QImage::Format_RGB32) return false;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+    if (!screen || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
+    // RGB32 as it is in memory is what a 24-bit TrueColor window of 32 bits a pixel takes.
+    bool thirtyTwoBits = false;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+        if (f.data->depth == 24) thirtyTwoBits = f.data->bits_per_pixel == 32;
+    if (!thirtyTwoBits || screen->root_depth != 24) return false;
+    const auto id = xcb_window_t(window->winId());
+    auto depth = putDepths_.constFind(id);
+    if (depth == putDepths_.cend()) {
+        // Asked once per window: a window of another depth (one with alpha) is left to Qt.
+        const auto geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+        depth = putDepths_.insert(id, geometry ? geometry->depth : 0);
+        free(geometry);
+    }
+    if (*depth != 24) return false;
+    if (!putContext_) {
+        putContext_ = xcb_generate_id(c);
+        const uint32_t noExposures = 0;
+        xcb_create_gc(c, putContext_, screen->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    }
+    // Each request holds as many whole rows as the server takes in one.
+    const uint64_t most = uint64_t(xcb_get_maximum_request_length(c)) * 4 - sizeof(xcb_put_image_request_t);
+    for (const QRect& area : region) {
+        const QRect source = area.translated(-at) & pixels.rect();
+        if (source.isEmpty()) continue;
+        const qsizetype rowBytes = qsizetype(source.width()) * 4;
+        const int rowsPerRequest = int(std::max<uint64_t>(1, most / uint64_t(rowBytes)));
+        for (int top = source.top(); top <= source.bottom(); top += rowsPerRequest) {
+            const int rows = std::min(rowsPerRequest, source.bottom() - top + 1);
+            putRows_.resize(rowBytes * rows);
+            for (int y = 0; y < rows; ++y)
+                std::memcpy(putRows_.data() + y * rowBytes, pixels.constScanLine(top + y) + source.left() * 4, size_t(rowBytes));
+            xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, id, putContext_, uint16_t(source.width()), uint16_t(rows),
+                          int16_t(source.left() + at.x()), int16_t(top + at.y()), 0, 24, uint32_t(putRows_.size()),
+                          reinterpret_cast<const uint8_t*>(putRows_.constData()));
+        }
+    }
+    xcb_flush(c);
+    return true;
 }
 
 }  // namespace wendlow::platform::x11

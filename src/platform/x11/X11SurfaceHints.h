@@ -51,6 +51,8 @@ public:
     using SurfaceHints::apply;
     void apply(QWindow* window, const SurfaceSpec& spec) override;
     void restack() override;
+    // With core PutImage requests on Qt's connection, into windows of the screen's own depth.
+    bool putPixels(QWindow* window, const QImage& pixels, QPoint at, const QRegion& region) override;
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 protected:
@@ -92,9 +94,14 @@ private:
     QHash<xcb_window_t, QPointer<QWindow>> visibilityWatched_;  // ordinary windows whose covering is reported
     QSet<xcb_window_t> visibilitySelected_;                      // windows the server reports visibility of
     QHash<xcb_window_t, QPointer<QWindow>> awaitingView_;        // mapped, not yet seen: painted once they are
-    QSet<xcb_window_t> framesPassingClicks_;
-    QSet<xcb_window_t> unexposed_;  // mapped, the server's exposure not yet handled
-    QHash<xcb_window_t, QList<std::function<void()>>> waitingExposure_;                     // windows whose frame was made to let clicks through
+    QSet<xcb_window_t> framesPassingClicks_;  // windows whose frame was made to let clicks through
+    QSet<xcb_window_t> unexposed_;            // mapped, the server's exposure not yet handled
+    QHash<xcb_window_t, QList<std::function<void()>>> waitingExposure_;  // what waits for that exposure
+    // Putting pixels: the depth of each window put into (asked once), the context the puts
+    // use, and the rows of a strip of a picture laid out for one request.
+    QHash<xcb_window_t, uint8_t> putDepths_;
+    xcb_gcontext_t putContext_ = 0;
+    QByteArray putRows_;
 };
 
 }  // namespace wendlow::platform::x11

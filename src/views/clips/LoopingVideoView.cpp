@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/SurfaceHints.h"
 #include "views/clips/ClipPlayerModel.h"
+#include "views/common/DirectRepaint.h"
 #include "views/common/WindowObscured.h"
 
 #include <QAbstractScrollArea>
@@ -172,6 +173,8 @@ bool LoopingVideoView::drawnThroughEffect() const {
 
 void LoopingVideoView::followFrame() {
     updateOpaque();
+    // Drawn over all it covers, a frame goes on screen at once, past Qt's painting of the window.
+    if (testAttribute(Qt::WA_OpaquePaintEvent) && repaintDirectly(this, rect())) return;
     update();
 }
 

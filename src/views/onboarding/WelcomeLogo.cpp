@@ -5,6 +5,7 @@
 #include "views/common/AccessibleControls.h"
 #include "views/common/Motion.h"
 #include "views/common/QtColor.h"
+#include "views/common/DirectRepaint.h"
 #include "views/common/WindowObscured.h"
 #include "views/onboarding/OnboardingControls.h"
 
@@ -343,11 +344,11 @@ void OrbitBorder::hideEvent(QHideEvent* event) {
 
 void OrbitBorder::stop() {
     platform::Scheduler& q = *platform::Platform::current().scheduler;
-    for (platform::Scheduler::TimerId* id : {&startTimer_, &cycleTimer_, &endTimer_, &stepTimer_}) {
+    for (platform::Scheduler::TimerId* id : {&startTimer_, &cycleTimer_, &stepTimer_}) {
         if (*id) q.cancel(*id);
         *id = 0;
     }
-    delete fade_;
+    stopSteps();
     visible_ = false;
     glow_ = 0;
 }
@@ -387,14 +388,22 @@ QRegion OrbitBorder::lit(double angle) const {
 
 void OrbitBorder::updateBand() {
     // Only the part of the ring the arc leaves and the part it reaches change: the card under
-    // the rest is not drawn again.
-    update(lit(drawnAngle_) + lit(angle_));
+    // the rest is not drawn again. Each step goes on screen at once, past Qt's painting.
+    const QRegion changed = lit(drawnAngle_) + lit(angle_);
     drawnAngle_ = angle_;
+    if (!repaintDirectly(this, changed)) update(changed);
 }
 
-void OrbitBorder::fadeTo(double glow, double seconds) {
-    delete fade_;
-    fade_ = Motion::animate(this, "glow", glow, MotionCurve::timed(CubicBezier::linear(), seconds));
+platform::FrameTicker* OrbitBorder::ticker() {
+    platform::Media* media = platform::Platform::current().media;
+    return media ? media->frameTicker() : nullptr;
+}
+
+void OrbitBorder::stopSteps() {
+    if (stepTimer_) platform::Platform::current().scheduler->cancel(stepTimer_);
+    stepTimer_ = 0;
+    if (followed_) followed_->unfollow(this);
+    followed_ = nullptr;
 }
 
 void OrbitBorder::beginTurn() {
@@ -402,31 +411,35 @@ void OrbitBorder::beginTurn() {
     if (isWindowObscured(this)) return;
     angle_ = 0;
     visible_ = true;
-    fadeTo(1, fadeIn);
+    glow_ = 0;
     platform::Scheduler& q = *platform::Platform::current().scheduler;
     turnStartedMs_ = q.monotonicMs();
-    // Linear over the turn, the angle taken from the time at each step (a late step catches up).
-    if (stepTimer_) q.cancel(stepTimer_);
-    stepTimer_ = q.every(std::chrono::milliseconds(1000 / stepsPerSecond), [this] { step(); }, this);
-    QPointer<OrbitBorder> self(this);
-    // The fade out ends as the turn ends.
-    endTimer_ = platform::Platform::current().scheduler->after(platform::seconds(turn - fadeOut), [self] {
-        if (!self) return;
-        self->endTimer_ = 0;
-        self->visible_ = false;
-        self->fadeTo(0, fadeOut);
-    });
+    // Linear over the turn, the angle and the fades taken from the time at each step (a late
+    // step catches up). The steps fall on the ticks the clips' frames are shown on, where
+    // there are such: the card's light and its clip's frames are drawn in one repaint.
+    stopSteps();
+    if (platform::FrameTicker* frames = ticker()) {
+        followed_ = frames;
+        frames->follow(this, stepsPerSecond, [this](platform::FrameTicker::Clock::time_point) { step(); });
+    } else {
+        stepTimer_ = q.every(std::chrono::milliseconds(1000 / stepsPerSecond), [this] { step(); }, this);
+    }
     updateBand();
+}
+
+double OrbitBorder::glowAt(double elapsed) {
+    // Fades in at the start of the turn, and out as it ends.
+    if (elapsed <= 0 || elapsed >= turn) return 0;
+    return std::clamp(std::min(elapsed / fadeIn, (turn - elapsed) / fadeOut), 0.0, 1.0);
 }
 
 void OrbitBorder::step() {
     platform::Scheduler& q = *platform::Platform::current().scheduler;
     const double elapsed = double(q.monotonicMs() - turnStartedMs_) / 1000;
     angle_ = std::clamp(360 * elapsed / turn, 0.0, 360.0);
-    if (elapsed >= turn) {
-        q.cancel(stepTimer_);
-        stepTimer_ = 0;
-    }
+    visible_ = elapsed < turn - fadeOut;
+    glow_ = glowAt(elapsed);
+    if (elapsed >= turn) stopSteps();
     updateBand();
 }
 

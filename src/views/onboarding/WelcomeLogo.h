@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FrameTicker.h"
 #include "platform/Scheduler.h"
 #include "services/core/DynamicColor.h"
 #include "views/common/Motion.h"
@@ -116,8 +117,9 @@ private:
 
 // A bright arc that runs once around a card's border every 8 s, from `startDelay` on, for
 // 2.4 s each time; never under reduce motion. It runs only while on screen and its window
-// is not wholly covered. The arc steps `stepsPerSecond` times a second: each step repaints a
-// strip of the card, and at that rate its motion looks the same as at the screen's.
+// is not wholly covered. The arc steps `stepsPerSecond` times a second, its fades too: each
+// step repaints a strip of the card, and at that rate its motion looks the same as at the
+// screen's. The steps fall on the clips' frame ticks, so a step and a frame share a repaint.
 class OrbitBorder : public QWidget {
     Q_OBJECT
     Q_PROPERTY(double glow READ glow WRITE setGlow)
@@ -149,7 +151,11 @@ private:
     void beginTurn();
     void step();
     void stop();
-    void fadeTo(double glow, double seconds);
+    void stopSteps();
+    // The clips' frame ticks, where the media backend has them.
+    static platform::FrameTicker* ticker();
+    // The arc's drawn visibility `elapsed` seconds into a turn, over its fades.
+    static double glowAt(double elapsed);
     QRegion band() const;
     // The part of the band the arc can light when turned to `angle`.
     QRegion lit(double angle) const;
@@ -168,9 +174,8 @@ private:
     std::int64_t turnStartedMs_ = 0;
     platform::Scheduler::TimerId startTimer_ = 0;
     platform::Scheduler::TimerId cycleTimer_ = 0;
-    platform::Scheduler::TimerId endTimer_ = 0;
-    platform::Scheduler::TimerId stepTimer_ = 0;
-    QPointer<MotionAnimation> fade_;
+    platform::Scheduler::TimerId stepTimer_ = 0;  // the steps, where there are no frame ticks
+    QPointer<platform::FrameTicker> followed_;    // the steps, on the frame ticks
     double glow_ = 0;
 };
 

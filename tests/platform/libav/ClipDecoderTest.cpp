@@ -14,7 +14,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 using wendlow::platform::libav::ClipDecoder;
 namespace test = wendlow::test;
@@ -119,6 +122,47 @@ TEST(ClipDecoderTest, WhatCannotBeDecodedFailsTheCallsAndNothingMore) {
     EXPECT_TRUE(test::clipDecoderHelpers().empty());
     EXPECT_EQ(before.size(), QSize(320, 180));
     EXPECT_EQ(before.pixelColor(0, 0).alpha(), 255);
+}
+
+// Frames made ahead come several in one exchange, in order and spaced at least the gap apart,
+// start the clip again at its end (and say so), and are never drawn over while held: only the
+// pictures nobody holds are drawn into.
+TEST(ClipDecoderTest, FramesMadeAheadComeInOrderLoopAndAreNeverDrawnOverWhileHeld) {
+    std::unique_ptr<ClipDecoder> decoder = ClipDecoder::load();
+    ASSERT_TRUE(decoder && decoder->open(shippedClip()));
+    const QSize size(320, 180);
+    const double gap = 1.0 / 15 - 0.004;
+    const int pictures = ClipDecoder::picturesFor(size);
+    ASSERT_GE(pictures, 4);
+    QList<ClipDecoder::Shown> first = decoder->ahead(size, 8, gap, std::nullopt);
+    ASSERT_EQ(first.size(), std::min(8, pictures));
+    std::vector<QImage> copies;
+    for (int i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].image.size(), size);
+        EXPECT_FALSE(first[i].looped);
+        if (i > 0) {
+            EXPECT_GE(first[i].time - first[i - 1].time, gap) << i;
+        }
+        copies.push_back(first[i].image.copy());
+    }
+
+    // All but the free pictures held: no more than those are made, after the last one held.
+    QList<ClipDecoder::Shown> more = decoder->ahead(size, 8, gap, first.back().time);
+    ASSERT_FALSE(more.isEmpty());
+    EXPECT_LE(more.size(), std::max(1, pictures - int(first.size())));
+    EXPECT_GE(more.front().time - first.back().time, gap);
+    for (int i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].image, copies[size_t(i)]) << "held frame " << i;
+
+    // Past the end the clip starts again, from the frame that says so on.
+    first.clear();
+    more.clear();
+    ASSERT_TRUE(decoder->seek(decoder->duration() - 0.1));
+    const double end = decoder->time();
+    const QList<ClipDecoder::Shown> wrapped = decoder->ahead(size, 4, gap, end);
+    const auto loop = std::find_if(wrapped.cbegin(), wrapped.cend(), [](const ClipDecoder::Shown& f) { return f.looped; });
+    ASSERT_NE(loop, wrapped.cend());
+    EXPECT_LT(loop->time, 0.2);
+    for (auto f = wrapped.cbegin(); f != loop; ++f) EXPECT_GT(f->time, end);
 }
 
 }  // namespace WENDLOW_UNIT

@@ -1,6 +1,7 @@
 #include "views/clips/LoopingVideoView.h"
 
 #include "platform/sim/SimMedia.h"
+#include "platform/sim/SimSurfaceHints.h"
 #include "support/AccessibilityWalk.h"
 #include "support/ClipFolder.h"
 #include "support/PaintCounter.h"
@@ -24,6 +25,17 @@ protected:
     }
     static platform::sim::SimMediaPlayer* sim(const LoopingVideoView& view) {
         return static_cast<platform::sim::SimMediaPlayer*>(view.player());
+    }
+    // A card in a colour of its own, under a filling clip with rounded corners.
+    struct Card : QWidget {
+        Card() { resize(240, 160); }
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(200, 30, 40)); }
+    };
+    LoopingVideoView* clipOn(Card& card) {
+        auto* view = new LoopingVideoView(clip(), true, 0, nullptr, &card);
+        view->setGeometry(20, 30, 160, 90);
+        view->setCornerRadius(10);
+        return view;
     }
 
 private:
@@ -122,13 +134,8 @@ TEST_F(LoopingVideoViewTest, AsksForFramesAtTheSizeItDrawsThem) {
 TEST_F(LoopingVideoViewTest, AFrameRepaintsTheViewAloneWithWhatLiesBehindItsCornersKept) {
     // A card behind the clip, in a colour of its own; paints are counted on both.
     test::PaintCounter paints;
-    struct Card : QWidget {
-        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(200, 30, 40)); }
-    } card;
-    card.resize(240, 160);
-    auto* view = new LoopingVideoView(clip(), true, 0, nullptr, &card);
-    view->setGeometry(20, 30, 160, 90);
-    view->setCornerRadius(10);
+    Card card;
+    LoopingVideoView* view = clipOn(card);
     paints.watch({&card, view});
     test::AccessibleEventLog events;
     card.show();
@@ -168,6 +175,36 @@ TEST_F(LoopingVideoViewTest, AFrameRepaintsTheViewAloneWithWhatLiesBehindItsCorn
     // Faded, it is drawn over the card again.
     view->setOpacity(0.5);
     EXPECT_FALSE(view->testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
+// Where the desktop takes pixels past Qt's painting, a frame of a view drawn over all it covers
+// goes on screen so, as a repaint would draw it (its corners' cut included); faded, it is left to
+// Qt's painting again.
+TEST_F(LoopingVideoViewTest, AFrameOverAllItCoversGoesOnScreenPastQtsPainting) {
+    Card card;
+    LoopingVideoView* view = clipOn(card);
+    card.show();
+    env().runPending();
+    QApplication::processEvents();
+    ASSERT_TRUE(view->testAttribute(Qt::WA_OpaquePaintEvent));
+
+    desktop().surfaces.setTakesPuts(true);
+    view->player()->seek(1.0);  // a new frame
+    QApplication::processEvents();
+    ASSERT_EQ(desktop().surfaces.puts().size(), 1);
+    const platform::sim::SimSurfaceHints::Put put = desktop().surfaces.puts().front();
+    EXPECT_EQ(put.region, QRegion(view->geometry()));
+    const QImage expected = card.grab(view->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    QImage drawn = put.pixels.copy(QRect(view->pos() - put.at, view->size()));
+    drawn.setDevicePixelRatio(expected.devicePixelRatio());
+    EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(drawn.pixelColor(0, 0), QColor(200, 30, 40)) << "the card outside the rounded corner";
+
+    view->setOpacity(0.5);
+    desktop().surfaces.clearPuts();
+    view->player()->seek(1.5);
+    QApplication::processEvents();
+    EXPECT_TRUE(desktop().surfaces.puts().isEmpty());
 }
 
 }  // namespace WENDLOW_UNIT

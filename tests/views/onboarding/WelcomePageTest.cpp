@@ -147,35 +147,41 @@ TEST_F(WelcomePageTest, TheEntrancesEndInPlace) {
         }
     }
     for (QWidget* w : {p->eyebrow(), p->title(), p->footer()}) EXPECT_EQ(entered(w), 1);
+    env().advance(OrbitBorder::fadeIn);  // the windows card's border light has faded in
     EXPECT_EQ(p->cards()[1]->orbit()->glow(), 1);
     env().advance(2.16);  // the arc fades out as its turn ends
     EXPECT_FALSE(p->cards()[1]->orbit()->isArcVisible());
-    finishAnimations(p.get(), env());
+    env().advance(OrbitBorder::fadeOut);
     EXPECT_EQ(p->cards()[1]->orbit()->glow(), 0);
 
     p.reset();
     EXPECT_EQ(env().clock().pendingCount(), before);
 }
 
-// The border light turns on a timer of its own, linear in time, with no animation running
-// between its fades (an animation keeps Qt's animation timer waking the app 60 times a second).
-TEST_F(WelcomePageTest, TheBorderLightTurnsInStepsWithNoAnimationBetweenItsFades) {
+// The border light turns and fades in steps, linear in time, with no animation at all (an
+// animation keeps Qt's animation timer waking the app 60 times a second).
+TEST_F(WelcomePageTest, TheBorderLightTurnsAndFadesInStepsWithNoAnimation) {
     auto p = showPage();
     OrbitBorder* orbit = p->cards()[1]->orbit();
     for (int i = 0; i < 1000 && !orbit->isArcVisible(); ++i) env().advance(0.01);
     ASSERT_TRUE(orbit->isArcVisible());
-    finishAnimations(orbit, env());  // the fade in
-    EXPECT_EQ(orbit->glow(), 1);
-    EXPECT_FALSE(animating(orbit));
     // A step is at most 1/30 s behind, and the light was found up to 0.01 s into its turn.
-    const double tolerance = 360 / OrbitBorder::turn * (1.0 / OrbitBorder::stepsPerSecond + 0.01);
-    for (double at : {0.6, 1.2, 1.8}) {
-        env().advance(0.6);
+    const double step = 1.0 / OrbitBorder::stepsPerSecond;
+    const double tolerance = 360 / OrbitBorder::turn * (step + 0.01);
+    double at = 0;
+    for (double next : {OrbitBorder::fadeIn + step, 0.6, 1.2, 1.8}) {
+        env().advance(next - at);
+        at = next;
         EXPECT_NEAR(orbit->angle(), 360 * at / OrbitBorder::turn, tolerance) << at;
+        EXPECT_EQ(orbit->glow(), 1) << "faded in by " << at;
         EXPECT_FALSE(animating(orbit)) << at;
     }
-    env().advance(0.7);  // past the turn's end: the fade out is over too
-    finishAnimations(orbit, env());
+    env().advance(OrbitBorder::turn - OrbitBorder::fadeOut / 2 - at);  // half through the fade out
+    EXPECT_FALSE(orbit->isArcVisible());
+    EXPECT_GT(orbit->glow(), 0.2);
+    EXPECT_LT(orbit->glow(), 0.8);
+    EXPECT_FALSE(animating(orbit));
+    env().advance(OrbitBorder::fadeOut);  // past the turn's end: the fade out is over too
     EXPECT_EQ(orbit->angle(), 360);
     EXPECT_EQ(orbit->glow(), 0);
 }
@@ -188,8 +194,9 @@ TEST_F(WelcomePageTest, TheBorderLightDrawsTheGradientAlongTheRing) {
     OrbitBorder* orbit = p->cards()[1]->orbit();
     for (int i = 0; i < 1000 && !orbit->isArcVisible(); ++i) env().advance(0.01);
     finishAnimations(orbit, env());
+    // Four steps around the ring, all before the fade out.
     for (int step = 0; step < 4; ++step) {
-        env().advance(0.55);
+        env().advance(0.5);
         QImage drawn(orbit->size(), QImage::Format_ARGB32_Premultiplied);
         drawn.fill(Qt::transparent);
         orbit->render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
