@@ -448,8 +448,9 @@ Async<void> WindowTilingEngine::animateHere(QList<Move> moves, double duration, 
                               m.start.width() + (m.target.width() - m.start.width()) * e,
                               m.start.height() + (m.target.height() - m.start.height()) * e);
             if (std::abs(m.target.width() - m.start.width()) > 0.5 || std::abs(m.target.height() - m.start.height()) > 0.5)
-                control_->setSize(m.window.element, step.size());
-            control_->setPosition(m.window.element, step.topLeft());
+                control_->setFrame(m.window.element, step);
+            else
+                control_->setPosition(m.window.element, step.topLeft());
         }
         stepMs = uptimeMs() - now;
         if (p >= 1) break;
