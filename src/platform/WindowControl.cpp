@@ -2,6 +2,12 @@
 
 namespace wendlow::platform {
 
+WindowStatus WindowControl::setFrame(const WindowHandle& window, const QRectF& frame) {
+    const WindowStatus size = setSize(window, frame.size());
+    const WindowStatus position = setPosition(window, frame.topLeft());
+    return size != WindowStatus::Success ? size : position;
+}
+
 // A desktop whose reads are cheap composes the reading from the single calls.
 QHash<qint64, AppReading> WindowControl::readApps(const QList<qint64>& pids) const {
     QHash<qint64, AppReading> apps;

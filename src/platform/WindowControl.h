@@ -125,6 +125,10 @@ public:
     virtual WindowStatus setPosition(const WindowHandle& window, const QPointF& topLeft) = 0;
     // Asks for an outer frame of `size`; the app may keep another size.
     virtual WindowStatus setSize(const WindowHandle& window, const QSizeF& size) = 0;
+    // Asks for the outer frame `frame`, size and place in one request where the desktop can
+    // (a glide's step then costs the window manager one change, not two); elsewhere the size,
+    // then the position. The first status that is not a success, else success.
+    virtual WindowStatus setFrame(const WindowHandle& window, const QRectF& frame);
     // Asks the window manager to let go of a window it holds in a place of its own, ignoring
     // every move of it meanwhile (KWin's quick tile after a drop at a screen edge). True when
     // it was asked; false where the window manager holds no window that way.

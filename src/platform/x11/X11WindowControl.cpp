@@ -634,6 +634,43 @@ WindowStatus X11WindowControl::setSize(const WindowHandle& window, const QSizeF&
     return status;
 }
 
+WindowStatus X11WindowControl::setFrame(const WindowHandle& window, const QRectF& frame) {
+    const CallScope scope(this);
+    if (const WindowStatus s = check(window); s != WindowStatus::Success) return s;
+    const xcb_window_t w = xcb_window_t(window.key);
+    const QList<quint32> states = cardinals(w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM);
+    if (fixedSize(w) || remaximised_.contains(w) || has(states, ewmh_._NET_WM_STATE_MAXIMIZED_VERT) ||
+        has(states, ewmh_._NET_WM_STATE_MAXIMIZED_HORZ) || has(states, ewmh_._NET_WM_STATE_SHADED))
+        return WindowControl::setFrame(window, frame);
+    const QRect device = deviceFrame(w, frame.topLeft(), frame.size());
+    const std::optional<Geometry> g = cachedGeometry(w);
+    if (!g) return WindowStatus::InvalidWindow;
+    const QRect outer = outerFrame(g->client, g->frameExtents, g->gtkExtents);
+    const qint32 width = g->client.width() + device.width() - outer.width();
+    const qint32 height = g->client.height() + device.height() - outer.height();
+    if (width <= 0 || height <= 0) return WindowStatus::Failure;
+    // As in setPosition: NorthWest gravity puts the window manager's frame at the point.
+    const qint32 x = device.x() - qint32(side(g->gtkExtents, 0));
+    const qint32 y = device.y() - qint32(side(g->gtkExtents, 2));
+    WindowStatus status = WindowStatus::Success;
+    if (has(cardinals(screen_->root, ewmh_._NET_SUPPORTED, XCB_ATOM_ATOM), ewmh_._NET_MOVERESIZE_WINDOW)) {
+        status = sendClientMessage(w, ewmh_._NET_MOVERESIZE_WINDOW,
+                                   {kGravityNorthWest | kMoveX | kMoveY | kSizeW | kSizeH | (kSourcePager << 12),
+                                    quint32(x), quint32(y), quint32(width), quint32(height)});
+    } else {
+        const quint32 values[] = {quint32(x + qint32(side(g->frameExtents, 0))),
+                                  quint32(y + qint32(side(g->frameExtents, 2))), quint32(width), quint32(height)};
+        XcbReply<xcb_generic_error_t> error(xcb_request_check(
+            c_, xcb_configure_window_checked(c_, w,
+                                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                                 XCB_CONFIG_WINDOW_HEIGHT,
+                                             values)));
+        status = error ? WindowStatus::InvalidWindow : WindowStatus::Success;
+    }
+    if (status == WindowStatus::Success) askedMoves_.insert(w, {frame.topLeft(), outer});
+    return status;
+}
+
 QRect X11WindowControl::deviceFrame(xcb_window_t w, std::optional<QPointF> topLeft, std::optional<QSizeF> size) const {
     const ScreenScaling scaling = screens_->scaling();
     const std::optional<Geometry> g = cachedGeometry(w);

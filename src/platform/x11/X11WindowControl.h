@@ -55,6 +55,9 @@ public:
     std::optional<bool> isCloseEnabled(const WindowHandle& window) const override;
     WindowStatus setPosition(const WindowHandle& window, const QPointF& topLeft) override;
     WindowStatus setSize(const WindowHandle& window, const QSizeF& size) override;
+    // One _NET_MOVERESIZE_WINDOW for a window in no maximised or shaded state and of no fixed
+    // size; the others take the two requests, each with its handling of those states.
+    WindowStatus setFrame(const WindowHandle& window, const QRectF& frame) override;
     bool releaseFromManagerTile(const WindowHandle& window) override;
     WindowStatus raise(const WindowHandle& window) override;
     WindowStatus activate(const WindowHandle& window) override;

@@ -431,7 +431,9 @@ Async<void> WindowTilingEngine::animateHere(QList<Move> moves, double duration, 
         movers.append({m.window, *frame, m.target, beginFastAdjustmentHere(m.window.pid)});
     }
     if (movers.isEmpty()) co_return;
-    const std::int64_t t0 = uptimeMs();
+    // The glide counts from one step back: its first step moves the windows now, not after a
+    // pause, and none asks a window for the frame it already has.
+    const std::int64_t t0 = uptimeMs() - std::int64_t(kAnimationStep.count());
     std::int64_t stepMs = 0;  // what the last step took to hand out its frames
     while (!cancel.isCancelled()) {
         const std::int64_t now = uptimeMs();
@@ -441,16 +443,14 @@ Async<void> WindowTilingEngine::animateHere(QList<Move> moves, double duration, 
         // that much early, so the windows reach their targets when the glide's time is up.
         if (p < 1 && double(now + stepMs - t0) / 1000.0 >= duration) p = 1;
         const double e = 1 - std::pow(1 - p, 3);
-        // A step that would ask each window for the frame it has (the first, at no time gone)
-        // is not sent: on X11 each set costs round trips, and the first move would wait for it.
         for (const Mover& m : std::as_const(movers)) {
-            if (!(e > 0)) break;
             const QRectF step(m.start.x() + (m.target.x() - m.start.x()) * e, m.start.y() + (m.target.y() - m.start.y()) * e,
                               m.start.width() + (m.target.width() - m.start.width()) * e,
                               m.start.height() + (m.target.height() - m.start.height()) * e);
             if (std::abs(m.target.width() - m.start.width()) > 0.5 || std::abs(m.target.height() - m.start.height()) > 0.5)
-                control_->setSize(m.window.element, step.size());
-            control_->setPosition(m.window.element, step.topLeft());
+                control_->setFrame(m.window.element, step);
+            else
+                control_->setPosition(m.window.element, step.topLeft());
         }
         stepMs = uptimeMs() - now;
         if (p >= 1) break;

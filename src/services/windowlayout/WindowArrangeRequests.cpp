@@ -88,10 +88,13 @@ bool leftOutCovers(const QList<platform::ServerWindow>& server, qint64 ownPid, c
 // Moves each window into its cell, learns the sizes windows refused, swaps windows that did
 // not shrink with ones whose cells can hold them (smart only), counts what still overlaps and
 // raises the windows in their former stacking order (smart, or when a window left out covers them).
+// `landed` holds the frames windows have after a glide, by window number: a window the glide
+// put into its cell is left there as one found in it.
 Async<PlacementOutcome> placeArrangement(WindowTilingManager& manager, platform::Platform& platform,
                                          LayoutDisplay display, QList<QRectF> cellFrames,
                                          QList<TileWindow> windows, QList<TileWindow> stacking, Pairs assignment,
-                                         QList<QPair<int, quint32>> appAssignments, bool smart, bool onlyIfNeeded) {
+                                         QList<QPair<int, quint32>> appAssignments, bool smart, bool onlyIfNeeded,
+                                         QHash<quint32, QRectF> landed) {
     WindowTilingEngine& mover = manager.engine();
     PlacementOutcome out;
     QSet<quint32> pinned;
@@ -103,7 +106,7 @@ Async<PlacementOutcome> placeArrangement(WindowTilingManager& manager, platform:
     // Placement pass.
     for (const QPair<int, int>& pair : std::as_const(assignment)) {
         const int cell = pair.first, window = pair.second;
-        const QRectF& frame = windows[window].frame;
+        const QRectF frame = landed.value(windows[window].id, windows[window].frame);
         if (inCell(frame, cellFrames[cell]) ||
             (onlyIfNeeded && ArrangementCheck::framesAgree(frame, cellFrames[cell], 12, 0.95))) {
             out.placed.insert(window);
@@ -431,19 +434,30 @@ Async<void> WindowArrangeRequests::arrangeWindows(ArrangeRequest request) {
 
     // Application.
     bool animated = false;
+    QHash<quint32, QRectF> landed;
     WindowTilingDragController& drag = WindowTilingDragController::shared();
     if (manager_.animateArrange() && smart && !onlyIfNeeded) {
         QList<WindowTilingEngine::Move> moves;
         for (const auto& [cell, window] : std::as_const(assignment)) moves.append({windows[window], cellFrames[cell]});
-        co_await manager_.engine().animate(moves, kAnimationSeconds);
+        WindowTilingEngine& mover = manager_.engine();
+        co_await mover.animate(moves, kAnimationSeconds);
         animated = true;
+        // Where the glide left them: the windows it brought into their cells are not asked for
+        // those frames again, which would only make their window manager announce them anew.
+        // (The work takes the list by address: it stays in this frame until the answer is back.)
+        landed = co_await mover.run([&mover, list = &windows] {
+            QHash<quint32, QRectF> frames;
+            for (const TileWindow& w : *list)
+                if (const std::optional<QRectF> frame = mover.readFrame(w.element)) frames.insert(w.id, *frame);
+            return frames;
+        });
     } else if (assignment.size() >= 2) {
         drag.showArrangementMask(workArea);
         // One turn of the main queue, so the mask is drawn before the first window moves.
         co_await resumeOn(*platform_.scheduler);
     }
     const PlacementOutcome outcome = co_await placeArrangement(manager_, platform_, *target, cellFrames, windows, displayWindows,
-                                                               assignment, appAssignments, smart, onlyIfNeeded);
+                                                               assignment, appAssignments, smart, onlyIfNeeded, landed);
     // Unless another arrange or a rotation has replaced the cycle meanwhile.
     if (variantsToCome && gridArrangementCycle_ == variantsToCome->cycle) {
         gridArrangementCycle_->variants =

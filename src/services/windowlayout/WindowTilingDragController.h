@@ -518,6 +518,8 @@ private:
 
     // Refreshes the grid panels and the live editors together.
     void refreshEditedGrid();
+    // The same on the next turn of the main queue, once for everything asked until then.
+    void refreshEditedGridSoon();
     // Shows `layout` as the open grid, or, with the grid closed, makes it the chosen grid.
     void showSavedLayout(const WindowGridLayout& layout);
     // Sets the tiling manager's message for 8 seconds.
@@ -528,6 +530,7 @@ private:
     LiveGridEditorFactory* liveEditorFactory_ = nullptr;
     // Removes the editors whenever live editing ends; made with the first factory.
     QMetaObject::Connection liveEditorsFollowEditing_;
+    bool editedGridRefreshPosted_ = false;
     std::vector<std::unique_ptr<LiveGridEditorSurface>> liveEditors_;
 
     // --- end of the strip's and editor's private state ---

@@ -62,6 +62,19 @@ void WindowTilingDragController::refreshEditedGrid() {
     updateLiveGridEditors();
 }
 
+// Command going down and up starts and ends live editing at once, but the grid shows it on the
+// next turn: a Command press that ends in the same turn (Command-Return played as one chord)
+// never shows the editor, and the arrange the chord asks for waits behind no grid window being
+// shown, made again or drawn.
+void WindowTilingDragController::refreshEditedGridSoon() {
+    if (editedGridRefreshPosted_) return;
+    editedGridRefreshPosted_ = true;
+    platform_.scheduler->post([this] {
+        editedGridRefreshPosted_ = false;
+        refreshEditedGrid();
+    }, this);
+}
+
 void WindowTilingDragController::showSavedLayout(const WindowGridLayout& layout) {
     WindowTilingManager& tiling = WindowTilingManager::shared();
     if (tilingGridIsOpen()) {
@@ -88,7 +101,7 @@ void WindowTilingDragController::beginLiveGridEditing() {
                                                                 : shown->title + QStringLiteral(" (edited)");
         liveEditLayout = copyOf(*shown, title, false);
     }
-    refreshEditedGrid();
+    refreshEditedGridSoon();
 }
 
 void WindowTilingDragController::startNewGrid() {
@@ -181,7 +194,7 @@ void WindowTilingDragController::endLiveGridEditing() {
     setLiveGridEditing(false);
     liveEditLayout.reset();
     liveEditOriginalCells.reset();
-    refreshEditedGrid();
+    refreshEditedGridSoon();
 }
 
 void WindowTilingDragController::liveEditorFollowPointer(QPointF global, quint32 modifiers) {

@@ -83,10 +83,20 @@ TEST_F(X11WindowControlTest, FramedAndClientDecoratedWindowsLandWithTheirOuterFr
         EXPECT_EQ(control().setPosition(w, target.topLeft()), WindowStatus::Success);
         EXPECT_TRUE(waitUntil([&] { return control().frame(w) == target; })) << c.name;
         EXPECT_EQ(control().serverFrame(app->window(), app->pid()), target);
+        // Size and place in one request.
+        const QRectF next(420, 260, 520, 330);
+        EXPECT_EQ(control().setFrame(w, next), WindowStatus::Success);
+        EXPECT_TRUE(waitUntil([&] { return control().frame(w) == next; })) << c.name;
+        EXPECT_EQ(control().serverFrame(app->window(), app->pid()), next);
     }
     auto fixed = launch({"--min", "300,200", "--max", "300,200"});
     EXPECT_FALSE(control().isSizeSettable(fixed->handle()));
     EXPECT_EQ(control().setSize(fixed->handle(), {500, 500}), WindowStatus::NotAllowed);
+    // A window of a fixed size still moves, at its own size.
+    const std::optional<QRectF> before = control().frame(fixed->handle());
+    ASSERT_TRUE(before);
+    EXPECT_EQ(control().setFrame(fixed->handle(), QRectF(100, 90, 500, 500)), WindowStatus::NotAllowed);
+    EXPECT_TRUE(waitUntil([&] { return control().frame(fixed->handle()) == QRectF(QPointF(100, 90), before->size()); }));
 }
 
 // The mover on its own queue thread, with the real scheduler: each placement's outer frame

@@ -121,6 +121,33 @@ TEST_F(WindowArrangeRequestsTest, SmartArrangeTakesTheFrontmostPinsNamedAppsAndL
     EXPECT_EQ(tiling().gridArrangementCycle()->nextIndex, 1);
 }
 
+TEST_F(WindowArrangeRequestsTest, AfterTheGlideOnlyTheWindowsItLeftOutsideTheirCellsArePlaced) {
+    tiling().setAnimateArrange(true);
+    // Four windows near the quarters; the one in front rounds every size it is given up.
+    const TileWindow rounding = open(9001, 1, QRectF(820, 520, 700, 400), with([](platform::sim::SimWindowTraits& t) {
+        t.sizeSurplus = QSizeF(40, 40);
+    }));
+    const QList<TileWindow> landing{open(9002, 2, QRectF(30, 520, 700, 400)), open(9003, 3, QRectF(820, 20, 700, 400)),
+                                    open(9004, 4, QRectF(30, 20, 700, 400))};
+    control().clearCalls();
+    arrange(quarters(), QStringLiteral("D1"), true);
+    using Kind = platform::sim::SimWindowCall::Kind;
+    auto count = [this](const TileWindow& w, Kind kind) {
+        int n = 0;
+        for (const platform::sim::SimWindowCall& c : control().calls()) n += c.window == w.id && c.kind == kind ? 1 : 0;
+        return n;
+    };
+    for (const TileWindow& w : landing) {
+        SCOPED_TRACE(w.id);
+        EXPECT_TRUE(frameMatches(frameOf(w), cellFrame(w.id == 9002 ? kLowerLeft : w.id == 9003 ? kUpperRight : kUpperLeft)));
+        EXPECT_GT(count(w, Kind::SetPosition), 1) << "it glided";
+        EXPECT_EQ(count(w, Kind::SetSize), count(w, Kind::SetPosition)) << "one size and one position a step, nothing after";
+    }
+    EXPECT_GT(count(rounding, Kind::SetSize), count(rounding, Kind::SetPosition)) << "the placement pass took it on";
+    // At the size it keeps, pushed back onto the screen by what it is too large.
+    EXPECT_EQ(frameOf(rounding), QRectF(cellFrame(kLowerRight).topLeft() - QPointF(40, 40), cellFrame(kLowerRight).size() + QSizeF(40, 40)));
+}
+
 TEST_F(WindowArrangeRequestsTest, RepeatPressStepsThroughTheVariants) {
     const TileWindow a = open(9002, 2, QRectF(900, 100, 600, 600));
     const TileWindow b = open(9001, 1, QRectF(50, 100, 600, 600));

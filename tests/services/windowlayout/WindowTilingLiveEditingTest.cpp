@@ -1,4 +1,6 @@
 #include "StripDesktop.h"
+#include "platform/GlobalInputMonitor.h"
+#include "platform/KeyCodes.h"
 #include "services/windowlayout/LiveGridEditorFactory.h"
 #include "services/layoutmodel/WindowLayoutStore.h"
 
@@ -226,13 +228,17 @@ class ShownEditors : public LiveGridEditorFactory {
 public:
     class Editor : public LiveGridEditorSurface {
     public:
-        void show(const QRectF&, const QList<QRectF>&, const QSizeF&, Callbacks) override { visible = true; }
+        void show(const QRectF&, const QList<QRectF>&, const QSizeF&, Callbacks) override {
+            visible = true;
+            ++shows;
+        }
         void hide() override { visible = false; }
         bool isVisible() const override { return visible; }
         void followPointer(QPointF, quint32) override {}
         bool clearRemovalChoice() override { return false; }
         QWindow* window() const override { return nullptr; }
         bool visible = false;
+        int shows = 0;
     };
     std::unique_ptr<LiveGridEditorSurface> makeLiveEditor() override {
         auto editor = std::make_unique<Editor>();
@@ -257,12 +263,59 @@ TEST_F(LiveEditingTest, TheEditorsLeaveWithTheGridHoweverOftenTheirFactoryIsInst
     EXPECT_TRUE(qtWarnings.isEmpty()) << qPrintable(qtWarnings.join('\n'));
     tiling().openGrid(A);
     drag().beginLiveGridEditing();
+    env().runPending();
     ASSERT_FALSE(editors.made.isEmpty());
     EXPECT_TRUE(std::all_of(editors.made.cbegin(), editors.made.cend(), [](auto* e) { return e->visible; }));
     tiling().closeGrid(false);
     env().runPending();
     EXPECT_FALSE(drag().liveGridEditing());
     EXPECT_TRUE(std::none_of(editors.made.cbegin(), editors.made.cend(), [](auto* e) { return e->visible; }));
+    drag().setLiveGridEditorFactory(nullptr);
+}
+
+TEST_F(LiveEditingTest, SuperReturnAsOneChordArrangesAndNeverShowsTheEditor) {
+    ShownEditors editors;
+    drag().setLiveGridEditorFactory(&editors);
+    QList<WindowTilingManager::ArrangeRequest> requests;
+    tiling().arrangeRequests().setArrangeOperation([&](const WindowTilingManager::ArrangeRequest& r, std::function<void()> done) {
+        requests.append(r);
+        done();
+    });
+    tiling().openGrid(A);
+    env().runPending();
+    auto input = [this](quint32 kind, quint32 modifiers, quint16 key = 0) {
+        platform::GlobalInputEvent e;
+        e.kind = kind;
+        e.modifiers = modifiers;
+        e.keyCode = key;
+        desktop().globalInput.play(e);
+    };
+    namespace Kind = platform::InputKind;
+    using platform::Modifier::Command;
+
+    // Super and Return go down in one turn, reported by the raw input and by the grab.
+    input(Kind::ModifiersChanged, Command);
+    EXPECT_TRUE(drag().liveGridEditing()) << "editing follows Command at once";
+    desktop().hotkeys.press(36, Command);
+    input(Kind::KeyDown, Command, 36);
+    EXPECT_FALSE(drag().liveGridEditing()) << "any key ends it";
+    env().runPending();
+    EXPECT_EQ(requests.size(), 1);
+    ASSERT_TRUE(editors.made.isEmpty() || editors.made.first()->shows == 0) << "nothing to show for a chord";
+    desktop().hotkeys.release(36);
+    input(Kind::ModifiersChanged, 0);
+    env().runPending();
+
+    // Super held alone: the editor comes up on the next turn.
+    input(Kind::ModifiersChanged, Command);
+    EXPECT_TRUE(editors.made.isEmpty() || editors.made.first()->shows == 0);
+    env().runPending();
+    ASSERT_FALSE(editors.made.isEmpty());
+    EXPECT_EQ(editors.made.first()->shows, 1);
+    EXPECT_TRUE(editors.made.first()->visible);
+    input(Kind::ModifiersChanged, 0);
+    env().runPending();
+    EXPECT_FALSE(editors.made.first()->visible);
     drag().setLiveGridEditorFactory(nullptr);
 }
 
