@@ -27,6 +27,13 @@ public:
     // window and, while a window of ours has the focus, gives it to the frontmost window of
     // another app on the current desktop. False when there is none to give it to.
     virtual bool deactivate(quint32 timestamp = 0) = 0;
+    // Keeps the keyboard with our window that has it while another window of ours is being
+    // hidden: a window manager that sees its focused window go hands the focus to another
+    // app's window, unaware that a pop-up of ours (outside its care) has the keyboard. What
+    // it gives away in the moment after is taken back while `window` shows. Only for a
+    // window outside the window manager's care; nothing where the desktop does not hand the
+    // focus on.
+    virtual void keepKey(QWindow* window) { Q_UNUSED(window); }
 
     // Our window that has the keyboard focus; none while another app's window has it.
     virtual QWindow* keyWindow() const;

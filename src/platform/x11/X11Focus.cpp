@@ -49,6 +49,7 @@ void X11Focus::onEvent(const xcb_generic_event_t* e) {
         followActiveWindow();
         if (madeKey_ != XCB_NONE && activeWindow() == madeKey_) madeKeyConfirmed_ = true;
         if (pending_ != XCB_NONE && activeWindow() == pending_) pending_ = XCB_NONE;
+        takeBackKept();
     } else if (pending_ != XCB_NONE && p->atom == x_->ewmh()->_NET_CLIENT_LIST &&
                x_->cardinals(x_->root(), x_->ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW).contains(pending_)) {
         // Asked before the window manager had taken the window on (a busy machine), the request
@@ -65,6 +66,33 @@ bool X11Focus::holdsBackLoss() {
     // truly leaves it later is told as ever.
     if (madeKey_ == XCB_NONE || !madeKeyAt_.isValid() || madeKeyAt_.elapsed() > kLateLossMs) return false;
     return !madeKeyConfirmed_ || activeWindow() == madeKey_;
+}
+
+void X11Focus::keepKey(QWindow* window) {
+    kept_ = nullptr;
+    if (!window || !window->isVisible()) return;
+    // A window the window manager manages has been made active by it: the next change of
+    // the focus is the user's, never to be undone.
+    if (x_->cardinals(x_->root(), x_->ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW).contains(quint32(window->winId())))
+        return;
+    kept_ = window;
+    keptAt_.start();
+}
+
+void X11Focus::takeBackKept() {
+    if (!kept_) return;
+    if (!kept_->isVisible() || keptAt_.elapsed() > kLateLossMs) {
+        kept_ = nullptr;
+        return;
+    }
+    const std::optional<quint32> active = activeWindow();
+    if (active && *active != XCB_NONE && isOurs(*active)) return;
+    xcb_connection_t* c = qtConnectionFor(*x_);
+    if (!c) return;
+    // Straight to our window: a pop-up is no window the window manager activates. Its grab
+    // holds the user's keys and presses, so no choice of the user's is undone here.
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(kept_->winId()), XCB_CURRENT_TIME);
+    xcb_flush(c);
 }
 
 bool X11Focus::isOurs(xcb_window_t window) {

@@ -4,6 +4,7 @@
 #include "platform/x11/X11Connection.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 
 namespace wendlow::platform::x11 {
 
@@ -22,6 +23,7 @@ public:
     bool handBack(quint32 timestamp = 0) override;
     bool hasRemembered() const override { return remembered_ != XCB_NONE; }
     bool deactivate(quint32 timestamp = 0) override;
+    void keepKey(QWindow* window) override;
 
 private:
     static bool isOurs(xcb_window_t window);
@@ -44,6 +46,10 @@ private:
     xcb_window_t madeKey_ = XCB_NONE;
     QElapsedTimer madeKeyAt_;
     bool madeKeyConfirmed_ = false;
+    // Our window that keeps the keyboard through the window manager's hand-over, and since when.
+    QPointer<QWindow> kept_;
+    QElapsedTimer keptAt_;
+    void takeBackKept();
     std::optional<xcb_get_property_cookie_t> activeAsked_;
     std::optional<quint32> active_;
 };

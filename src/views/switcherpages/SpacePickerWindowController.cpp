@@ -297,7 +297,13 @@ void SpacePickerWindowController::close() {
     closedAtMs_ = platform_.scheduler->monotonicMs();
     stopTour();
     printLine(QStringLiteral("[SpacePicker] close called"));
-    if (window_) window_->orderOut();
+    if (window_) {
+        // The user went into another window of ours (the tray's dropdown): it keeps the
+        // keyboard when the window manager, seeing this panel go, hands the focus on.
+        QWindow* key = closedOnResign_ && platform_.focus ? platform_.focus->keyWindow() : nullptr;
+        if (key && key->isVisible() && key != window_->windowHandle()) platform_.focus->keepKey(key);
+        window_->orderOut();
+    }
 
     const QUuid token = QUuid::createUuid();
     pendingDeactivateToken_ = token;

@@ -102,6 +102,45 @@ TEST_F(X11MenuBarTest, TheIconDocksFollowsTheDesktopAndOpensTheDropdown) {
     EXPECT_TRUE(waitFor([&] { return !dropdown(); }));
 }
 
+// The switcher shows and the user clicks the icon: the switcher goes, as the user left it,
+// and the dropdown stays open with the keyboard until the user closes it, also once the
+// switcher's hand-back of the keyboard has come and gone.
+TEST_F(X11MenuBarTest, TheDropdownOpenedWhileTheSwitcherShowsStaysOpen) {
+    if (!startTray()) GTEST_SKIP() << "trayer is not installed";
+    waitFor([] { return false; }, 500);  // the tray takes its selection
+    const quint32 other = activeOtherWindow();
+    // Past the switcher's tour, whose dim would lie over the screen.
+    startApp(R"({"hasCompletedOnboarding": {"t": "bool", "v": true},
+                 "switcher.tourSeen.v1": {"t": "bool", "v": true}})");
+    ASSERT_TRUE(waitFor([&] { return printed("Registered hotkey"); })) << output_.toStdString();
+    std::optional<std::pair<quint32, QRect>> docked;
+    ASSERT_TRUE(waitFor([&] { return (docked = icon()).has_value(); })) << output_.toStdString();
+
+    // The chord until the switcher has the keyboard: the app allows it once its first-run
+    // check has run, a moment after start-up.
+    const auto ours = [&](quint32 w) { return w && x().cardinal(w, ewmh()->_NET_WM_PID) == quint32(app_.processId()); };
+    quint32 panel = 0;
+    for (int attempt = 0; attempt < 6 && !panel; ++attempt) {
+        tool("xdotool", {"key", "super+0"});
+        if (!waitFor([&] { return ours(active()); }, 2000)) waitFor([] { return false; }, 500);
+        if (ours(active())) panel = active();
+    }
+    ASSERT_TRUE(panel) << output_.toStdString();
+
+    clickAt(docked->second.center());
+    ASSERT_TRUE(waitFor([&] { return logFile().contains("[Menu] show: shown=true"); })) << logFile().toStdString();
+    EXPECT_TRUE(waitFor([&] { return !viewable(panel); })) << "the switcher closes";
+    // Past the switcher's hand-back and Qt's own pause before it tells of a lost focus.
+    waitFor([] { return false; }, 1500);
+    ASSERT_TRUE(dropdown().has_value()) << logFile().toStdString() << output_.toStdString();
+
+    // The keyboard is the dropdown's: Escape closes it and gives the keyboard back to the
+    // window the user was in before the switcher.
+    tool("xdotool", {"key", "Escape"});
+    EXPECT_TRUE(waitFor([&] { return !dropdown(); })) << logFile().toStdString();
+    EXPECT_TRUE(waitFor([&] { return active() == other; })) << active();
+}
+
 TEST_F(X11MenuBarTest, WithoutATrayTheAppSaysSoAndRuns) {
     startApp();
     EXPECT_TRUE(waitFor([&] { return logFile().contains("[Menu] No status area hosts the menu-bar item"); }))
