@@ -369,6 +369,13 @@ QRect X11WindowControl::outerFrame(const QRect& client, const QList<quint32>& fr
     return QRect(client.x() - left, client.y() - top, client.width() + left + right, client.height() + top + bottom);
 }
 
+std::optional<QSize> X11WindowControl::Geometry::clientSizeFor(const QSize& outer) const {
+    const QRect now = outerFrame(client, frameExtents, gtkExtents);
+    const QSize size(client.width() + outer.width() - now.width(), client.height() + outer.height() - now.height());
+    if (size.width() <= 0 || size.height() <= 0) return std::nullopt;
+    return size;
+}
+
 bool X11WindowControl::isTrusted() const {
     return capabilities_ && capabilities_->canMoveOtherWindows() && connectNow();
 }
@@ -611,10 +618,10 @@ WindowStatus X11WindowControl::setSize(const WindowHandle& window, const QSizeF&
     const std::optional<QPoint> keep = releaseStates(w);
     const std::optional<Geometry> g = cachedGeometry(w);
     if (!g) return WindowStatus::InvalidWindow;
-    const QRect outer = outerFrame(g->client, g->frameExtents, g->gtkExtents);
-    const qint32 width = g->client.width() + wanted.width() - outer.width();
-    const qint32 height = g->client.height() + wanted.height() - outer.height();
-    if (width <= 0 || height <= 0) return WindowStatus::Failure;
+    const std::optional<QSize> client = g->clientSizeFor(wanted);
+    if (!client) return WindowStatus::Failure;
+    const qint32 width = client->width();
+    const qint32 height = client->height();
     const QList<quint32> supported = cardinals(screen_->root, ewmh_._NET_SUPPORTED, XCB_ATOM_ATOM);
     WindowStatus status = WindowStatus::Success;
     if (has(supported, ewmh_._NET_MOVERESIZE_WINDOW)) {
@@ -645,10 +652,12 @@ WindowStatus X11WindowControl::setFrame(const WindowHandle& window, const QRectF
     const QRect device = deviceFrame(w, frame.topLeft(), frame.size());
     const std::optional<Geometry> g = cachedGeometry(w);
     if (!g) return WindowStatus::InvalidWindow;
+    // The frame when the move is asked (see askedMoves_).
     const QRect outer = outerFrame(g->client, g->frameExtents, g->gtkExtents);
-    const qint32 width = g->client.width() + device.width() - outer.width();
-    const qint32 height = g->client.height() + device.height() - outer.height();
-    if (width <= 0 || height <= 0) return WindowStatus::Failure;
+    const std::optional<QSize> client = g->clientSizeFor(device.size());
+    if (!client) return WindowStatus::Failure;
+    const qint32 width = client->width();
+    const qint32 height = client->height();
     // As in setPosition: NorthWest gravity puts the window manager's frame at the point.
     const qint32 x = device.x() - qint32(side(g->gtkExtents, 0));
     const qint32 y = device.y() - qint32(side(g->gtkExtents, 2));

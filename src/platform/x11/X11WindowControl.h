@@ -90,6 +90,9 @@ private:
     struct Geometry {
         QRect client;  // root coordinates
         QList<quint32> frameExtents, gtkExtents;
+        // The client size that gives the window an outer frame of `outer`; empty when the
+        // frame is too small to hold any client.
+        std::optional<QSize> clientSizeFor(const QSize& outer) const;
     };
     // Each of these is called with the lock held.
     void drain() const;
