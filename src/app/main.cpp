@@ -56,6 +56,8 @@ int main(int argc, char* argv[]) {
     chooseHeadlessWhenThereIsNoDisplay();
     // The fonts are read while the desktop is opened: the icon's number is the first text drawn.
     platform::FontPreloader fonts;
+    // The desktop's own connection is made meanwhile too.
+    app::BackendHeadStart headStart;
     QApplication application(argc, argv);
     fonts.applicationReady();
     const auto fontsRead = qScopeGuard([&fonts] { fonts.finish(); });
@@ -65,7 +67,7 @@ int main(int argc, char* argv[]) {
 
     QString reason;
     QString error;
-    std::unique_ptr<app::Backend> backend = app::chooseBackend(&reason, &error);
+    std::unique_ptr<app::Backend> backend = app::chooseBackend(&reason, &error, &headStart);
     if (!backend) {
         std::fprintf(stderr, "wendlow: %s\n", qPrintable(error));
         return 2;

@@ -13,29 +13,19 @@ X11Capabilities::X11Capabilities(X11Connection* connection, QObject* parent) : C
     // drawn and cut: its selection's owner is followed, not only read at start.
     xcb_connection_t* c = x_->xcb();
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
-    if (xfixes && xfixes->present) {
+    const xcb_atom_t selection = x_->atoms().compositorSelection;
+    if (xfixes && xfixes->present && selection != XCB_ATOM_NONE) {
         XcbReply<xcb_xfixes_query_version_reply_t> version(
             xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 2, 0), nullptr));
-        const xcb_atom_t selection = x_->intern(("_NET_WM_CM_S" + QByteArray::number(x_->screenNumber())).constData());
-        if (version && selection != XCB_ATOM_NONE) {
+        if (version) {
             selectionNotify_ = quint8(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
             xcb_xfixes_select_selection_input(c, x_->root(), selection,
                                               XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                                   XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                                   XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-            xcb_flush(c);
         }
     }
     refresh();
-}
-
-bool X11Capabilities::hasOwner(const QByteArray& selection) {
-    xcb_connection_t* c = x_->xcb();
-    const xcb_atom_t atom = x_->intern(selection.constData());
-    if (atom == XCB_ATOM_NONE) return false;
-    XcbReply<xcb_get_selection_owner_reply_t> r(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr));
-    return r && r->owner != XCB_NONE;
 }
 
 void X11Capabilities::refresh() {
@@ -43,18 +33,28 @@ void X11Capabilities::refresh() {
     xcb_ewmh_connection_t* e = x_->ewmh();
     CapabilityValues v;
 
+    // Every question that does not depend on another answer goes out before any answer is read.
+    const xcb_get_property_cookie_t checkAsked = x_->requestProperty(x_->root(), e->_NET_SUPPORTING_WM_CHECK);
+    const xcb_get_property_cookie_t supportedAsked = x_->requestProperty(x_->root(), e->_NET_SUPPORTED, XCB_ATOM_ATOM);
+    const xcb_get_image_cookie_t imageAsked =
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x_->root(), 0, 0, 1, 1, ~0u);
+    const xcb_atom_t compositorSelection = x_->atoms().compositorSelection;
+    std::optional<xcb_get_selection_owner_cookie_t> ownerAsked;
+    if (compositorSelection != XCB_ATOM_NONE) ownerAsked = xcb_get_selection_owner(c, compositorSelection);
+
     // A window manager runs when the root's check window names itself.
-    const std::optional<quint32> check = x_->cardinal(x_->root(), e->_NET_SUPPORTING_WM_CHECK);
-    const bool wmRuns = check && *check != XCB_NONE && x_->cardinal(*check, e->_NET_SUPPORTING_WM_CHECK) == check;
-    if (wmRuns && watchedCheck_ != *check) {
+    const QList<quint32> check = X11Connection::cardinalsOf(x_->reply(checkAsked).get());
+    const QList<quint32> supported = X11Connection::cardinalsOf(x_->reply(supportedAsked).get());
+    const bool wmRuns = !check.isEmpty() && check.first() != XCB_NONE &&
+                        x_->cardinal(check.first(), e->_NET_SUPPORTING_WM_CHECK) == check.first();
+    if (wmRuns && watchedCheck_ != check.first()) {
         // Its destruction is how a window manager that exits shows itself gone.
-        watchedCheck_ = *check;
+        watchedCheck_ = check.first();
         x_->selectEvents(watchedCheck_, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     }
     if (!wmRuns) {
         v.cannotMoveOtherWindowsReason = QStringLiteral("No window manager is running.");
     } else {
-        const QList<quint32> supported = x_->cardinals(x_->root(), e->_NET_SUPPORTED, XCB_ATOM_ATOM);
         QStringList missing;
         if (!supported.contains(e->_NET_ACTIVE_WINDOW)) missing << QStringLiteral("_NET_ACTIVE_WINDOW");
         if (!supported.contains(e->_NET_CLOSE_WINDOW)) missing << QStringLiteral("_NET_CLOSE_WINDOW");
@@ -66,11 +66,13 @@ void X11Capabilities::refresh() {
     }
     v.needsPermissionPrompt = false;
 
-    XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, x_->root(), 0, 0, 1, 1, ~0u), nullptr));
+    XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(c, imageAsked, nullptr));
     v.canCaptureWindows = bool(image);
     v.hasTray = qobject_cast<QApplication*>(QCoreApplication::instance()) && QSystemTrayIcon::isSystemTrayAvailable();
-    v.hasCompositor = hasOwner("_NET_WM_CM_S" + QByteArray::number(x_->screenNumber()));
+    if (ownerAsked) {
+        XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(c, *ownerAsked, nullptr));
+        v.hasCompositor = owner && owner->owner != XCB_NONE;
+    }
     v.hasDesktopOverview = false;
     v.reordersSpaces = false;
     v.hasSwitchAnimation = false;

@@ -19,7 +19,6 @@ public:
 
 private:
     void onEvent(const xcb_generic_event_t* e);
-    bool hasOwner(const QByteArray& selection);
 
     X11Connection* x_;
     xcb_window_t watchedCheck_ = XCB_NONE;

@@ -18,7 +18,15 @@
 namespace wendlow::platform::x11 {
 
 std::unique_ptr<X11Connection> X11Connection::open(const QString& displayName, QString* error) {
+    std::unique_ptr<X11Connection> self = openDetached(displayName, error, QThread::currentThread());
+    if (self) self->attach();
+    return self;
+}
+
+std::unique_ptr<X11Connection> X11Connection::openDetached(const QString& displayName, QString* error,
+                                                           QThread* owner) {
     std::unique_ptr<X11Connection> self(new X11Connection);
+    if (owner != QThread::currentThread()) self->moveToThread(owner);
     const QByteArray name = displayName.toLocal8Bit();
     self->c_ = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &self->screenNumber_);
     self->displayName_ = displayName.isEmpty() ? qEnvironmentVariable("DISPLAY") : displayName;
@@ -40,6 +48,7 @@ std::unique_ptr<X11Connection> X11Connection::open(const QString& displayName, Q
          {&xcb_randr_id, &xcb_xfixes_id, &xcb_input_id, &xcb_test_id, &xcb_res_id, &xcb_screensaver_id})
         xcb_prefetch_extension_data(self->c_, extension);
     xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(self->c_, &self->ewmh_);
+    const QByteArray compositorSelection = "_NET_WM_CM_S" + QByteArray::number(self->screenNumber_);
     struct Named {
         xcb_atom_t* atom;
         const char* name;
@@ -50,7 +59,9 @@ std::unique_ptr<X11Connection> X11Connection::open(const QString& displayName, Q
                            {&self->atoms_.gtkApplicationId, "_GTK_APPLICATION_ID"},
                            {&self->atoms_.timestamp, "_WENDLOW_TIMESTAMP"},
                            {&self->atoms_.edid, "EDID"},
-                           {&self->atoms_.compoundText, "COMPOUND_TEXT"}};
+                           {&self->atoms_.compoundText, "COMPOUND_TEXT"},
+                           {&self->atoms_.compositorSelection, compositorSelection.constData()},
+                           {&self->atoms_.compositorShadow, "_COMPTON_SHADOW"}};
     xcb_intern_atom_cookie_t asked[std::size(named)];
     for (size_t i = 0; i < std::size(named); ++i)
         asked[i] = xcb_intern_atom(self->c_, 0, quint16(std::strlen(named[i].name)), named[i].name);
@@ -74,19 +85,21 @@ std::unique_ptr<X11Connection> X11Connection::open(const QString& displayName, Q
     xcb_create_window(self->c_, XCB_COPY_FROM_PARENT, self->timeWindow_, self->root(), -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &timeMask);
     xcb_flush(self->c_);
+    return self;
+}
 
-    X11Connection* raw = self.get();
-    self->notifier_ = new QSocketNotifier(xcb_get_file_descriptor(self->c_), QSocketNotifier::Read, raw);
-    QObject::connect(self->notifier_, &QSocketNotifier::activated, raw, [raw] { raw->dispatchPending(); });
+void X11Connection::attach() {
+    if (notifier_) return;
+    notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c_), QSocketNotifier::Read, this);
+    QObject::connect(notifier_, &QSocketNotifier::activated, this, [this] { dispatchPending(); });
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread())) {
         // Events that a synchronous reply pulled into xcb's queue leave nothing on the socket
         // to wake the loop: handle them before it blocks, and let it turn once more so that
         // whoever waits on their effects looks again.
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, raw, [raw, dispatcher] {
-            if (raw->dispatchPending() > 0) dispatcher->wakeUp();
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this, dispatcher] {
+            if (dispatchPending() > 0) dispatcher->wakeUp();
         });
     }
-    return self;
 }
 
 void X11Connection::setRootEventExtras(quint32 extra) {

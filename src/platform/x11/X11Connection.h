@@ -13,6 +13,7 @@
 #include <optional>
 
 class QSocketNotifier;
+class QThread;
 
 namespace wendlow::platform::x11 {
 
@@ -32,6 +33,11 @@ class X11Connection final : public QObject {
 public:
     // Connects to `displayName` (empty: $DISPLAY). Null with `*error` set on failure.
     static std::unique_ptr<X11Connection> open(const QString& displayName, QString* error);
+    // The same in two steps, so that the connecting (round trips only) can run on another
+    // thread while the app starts: openDetached() from any thread hands over a connection that
+    // belongs to `owner`; its events are read once attach() ran on that thread.
+    static std::unique_ptr<X11Connection> openDetached(const QString& displayName, QString* error, QThread* owner);
+    void attach();
     ~X11Connection() override;
 
     xcb_connection_t* xcb() const { return c_; }
@@ -45,6 +51,8 @@ public:
     // Atoms that EWMH does not define.
     struct Atoms {
         xcb_atom_t wmState, wmDeleteWindow, motifHints, gtkApplicationId, timestamp, edid, compoundText;
+        xcb_atom_t compositorSelection;  // _NET_WM_CM_S<screen>, owned while a compositor runs
+        xcb_atom_t compositorShadow;     // _COMPTON_SHADOW
     };
     const Atoms& atoms() const { return atoms_; }
     xcb_atom_t intern(const char* name);

@@ -19,10 +19,14 @@ X11Desktop::Probe X11Desktop::probe(X11Connection& x) {
     Probe result;
     result.reachable = true;
     xcb_ewmh_connection_t* e = x.ewmh();
-    const QList<quint32> supported = x.cardinals(x.root(), e->_NET_SUPPORTED, XCB_ATOM_ATOM);
+    // Both asked before either answer is waited for.
+    const xcb_get_property_cookie_t supportedAsked = x.requestProperty(x.root(), e->_NET_SUPPORTED, XCB_ATOM_ATOM);
+    const xcb_get_property_cookie_t checkAsked =
+        x.requestProperty(x.root(), e->_NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW);
+    const QList<quint32> supported = X11Connection::cardinalsOf(x.reply(supportedAsked).get());
+    const QList<quint32> check = X11Connection::cardinalsOf(x.reply(checkAsked).get());
     result.ewmhDesktops =
         supported.contains(e->_NET_NUMBER_OF_DESKTOPS) && supported.contains(e->_NET_CURRENT_DESKTOP);
-    const QList<quint32> check = x.cardinals(x.root(), e->_NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW);
     if (!check.isEmpty())
         result.windowManager = QString::fromUtf8(x.bytes(check.first(), e->_NET_WM_NAME, e->UTF8_STRING));
     return result;
@@ -144,6 +148,8 @@ void X11Desktop::finishOpening() {
     notificationInhibit_->probe();
     // Other apps' windows and focus are followed from now on, also when nothing asked yet.
     windowControl_->connectNow();
+    // The keymap is read now, also when no key was named yet, so its changes reach the hotkeys.
+    keyboard_->start();
 }
 
 X11Desktop::~X11Desktop() {

@@ -52,10 +52,11 @@ public:
     // The same on a connection already open (the one a probe asked on).
     static std::unique_ptr<X11Desktop> open(UserFolders folders, std::unique_ptr<X11Connection> connection);
     // What the app's icon does not wait for, opened once it shows: the session and system
-    // buses (the portal's colour scheme, sleep and lock signals, the notification server) and
-    // the desktop tools' probe (a child process per GSettings key), and window control's
-    // connection when nothing has used it yet. Until then the appearance answers from GTK and
-    // the palette, no desktop setting is offered and no sleep or lock is seen. Runs once.
+    // buses (the portal's colour scheme, sleep and lock signals, the notification server),
+    // the desktop tools' probe (a child process per GSettings key), window control's
+    // connection when nothing has used it yet, and the keymap when no key was named yet.
+    // Until then the appearance answers from GTK and the palette, no desktop setting is
+    // offered and no sleep or lock is seen. Runs once.
     void finishOpening();
     ~X11Desktop();
 

@@ -38,16 +38,19 @@ bool isWheel(quint32 detail) { return detail >= 4 && detail <= 7; }
 X11GlobalInputMonitor::X11GlobalInputMonitor(X11Connection* connection, const Screens* screens, QObject* parent)
     : GlobalInputMonitor(parent), x_(connection), screens_(screens) {
     xcb_connection_t* c = x_->xcb();
+    // Both versions are asked before either answer is waited for.
     const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xcb_input_id);
-    if (xi && xi->present) {
-        XcbReply<xcb_input_xi_query_version_reply_t> v(
-            xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
+    const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
+    std::optional<xcb_input_xi_query_version_cookie_t> xiAsked;
+    std::optional<xcb_xkb_use_extension_cookie_t> xkbAsked;
+    if (xi && xi->present) xiAsked = xcb_input_xi_query_version(c, 2, 2);
+    if (xkb && xkb->present) xkbAsked = xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION);
+    if (xiAsked) {
+        XcbReply<xcb_input_xi_query_version_reply_t> v(xcb_input_xi_query_version_reply(c, *xiAsked, nullptr));
         if (v && (v->major_version > 2 || (v->major_version == 2 && v->minor_version >= 2))) xiOpcode_ = xi->major_opcode;
     }
-    const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
-    if (xkb && xkb->present) {
-        XcbReply<xcb_xkb_use_extension_reply_t> u(xcb_xkb_use_extension_reply(
-            c, xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr));
+    if (xkbAsked) {
+        XcbReply<xcb_xkb_use_extension_reply_t> u(xcb_xkb_use_extension_reply(c, *xkbAsked, nullptr));
         hasXkb_ = u && u->supported;
         xkbEventBase_ = xkb->first_event;
     }

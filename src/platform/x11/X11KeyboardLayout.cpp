@@ -28,6 +28,12 @@ struct XkbAnyEvent {
 
 X11KeyboardLayout::X11KeyboardLayout(X11Connection* connection, QObject* parent)
     : KeyboardLayout(parent), x_(connection) {
+    connect(x_, &X11Connection::event, this, &X11KeyboardLayout::onEvent);
+}
+
+void X11KeyboardLayout::start() const {
+    if (started_) return;
+    started_ = true;
     quint8 eventBase = 0;
     if (!xkb_x11_setup_xkb_extension(x_->xcb(), XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
                                      XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &eventBase, nullptr))
@@ -50,7 +56,6 @@ X11KeyboardLayout::X11KeyboardLayout(X11Connection* connection, QObject* parent)
     xcb_xkb_select_events_aux(x_->xcb(), xcb_xkb_device_spec_t(device_), events, 0, 0, mapParts, mapParts,
                               &details);
     reload();
-    connect(x_, &X11Connection::event, this, &X11KeyboardLayout::onEvent);
 }
 
 X11KeyboardLayout::~X11KeyboardLayout() {
@@ -59,7 +64,7 @@ X11KeyboardLayout::~X11KeyboardLayout() {
     xkb_context_unref(context_);
 }
 
-bool X11KeyboardLayout::reload() {
+bool X11KeyboardLayout::reload() const {
     xkb_keymap* keymap = xkb_x11_keymap_new_from_device(context_, x_->xcb(), device_, XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (!keymap) return false;
     xkb_state* state = xkb_x11_state_new_from_device(keymap, x_->xcb(), device_);
@@ -79,6 +84,7 @@ quint32 X11KeyboardLayout::currentGroup() const {
 }
 
 QString X11KeyboardLayout::translate(quint16 keyCode) const {
+    start();
     const KeyPosition* position = keyPosition(keyCode);
     if (!keymap_ || !position) return {};
     const xkb_keycode_t key = position->evdevCode + 8;
@@ -96,12 +102,14 @@ QString X11KeyboardLayout::translate(quint16 keyCode) const {
 }
 
 QString X11KeyboardLayout::currentLayoutID() const {
+    start();
     if (!keymap_) return {};
     const char* name = xkb_keymap_layout_get_name(keymap_, currentGroup());
     return name ? QString::fromUtf8(name) : QString::number(currentGroup());
 }
 
 QString X11KeyboardLayout::currentLayoutCode() const {
+    start();
     // rules, model, layouts ("us,de"), variants, options: strings ended by NUL.
     const QList<QByteArray> names = x_->bytes(x_->root(), x_->intern("_XKB_RULES_NAMES")).split('\0');
     if (names.size() < 3) return {};

@@ -11,12 +11,16 @@ namespace wendlow::platform::x11 {
 
 // Key names from the server's current keymap and layout group through xkbcommon. The
 // keymap is reloaded on XKB new-keyboard and map notifications; a change of the layout
-// group or of the keymap raises layoutChanged.
+// group or of the keymap raises layoutChanged. Reading the keymap takes several round trips
+// and a compile, so it is read at start() or at the first question, whichever comes first,
+// not when the layout is made: the app's start does not wait for it before its icon shows.
 class X11KeyboardLayout final : public KeyboardLayout {
     Q_OBJECT
 public:
     explicit X11KeyboardLayout(X11Connection* connection, QObject* parent = nullptr);
     ~X11KeyboardLayout() override;
+    // Reads the keymap and follows its changes from now on; runs once.
+    void start() const;
 
     QString translate(quint16 keyCode) const override;
     QString currentLayoutID() const override;
@@ -24,16 +28,18 @@ public:
     QString currentLayoutCode() const override;
 
 private:
-    bool reload();
+    bool reload() const;
     void onEvent(const xcb_generic_event_t* e);
     quint32 currentGroup() const;
 
     X11Connection* x_;
-    xkb_context* context_ = nullptr;
-    xkb_keymap* keymap_ = nullptr;
-    xkb_state* state_ = nullptr;
-    qint32 device_ = -1;
-    int eventBase_ = -1;
+    // Made by start(), which the const questions run too.
+    mutable bool started_ = false;
+    mutable xkb_context* context_ = nullptr;
+    mutable xkb_keymap* keymap_ = nullptr;
+    mutable xkb_state* state_ = nullptr;
+    mutable qint32 device_ = -1;
+    mutable int eventBase_ = -1;
 };
 
 }  // namespace wendlow::platform::x11

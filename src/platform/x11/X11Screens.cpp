@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include <xcb/randr.h>
 #include <xcb/screensaver.h>
@@ -335,6 +336,7 @@ QList<ScreenInfo> X11Screens::readMonitors() {
         bool primary = false;
         xcb_randr_output_t output = XCB_NONE;
         QString fallbackName;
+        std::optional<xcb_get_atom_name_cookie_t> nameAsked;
     };
     QList<Monitor> monitors;
 
@@ -348,11 +350,7 @@ QList<ScreenInfo> X11Screens::readMonitors() {
                 m.primary = it.data->primary;
                 if (xcb_randr_monitor_info_outputs_length(it.data) > 0)
                     m.output = xcb_randr_monitor_info_outputs(it.data)[0];
-                XcbReply<xcb_get_atom_name_reply_t> name(
-                    xcb_get_atom_name_reply(c, xcb_get_atom_name(c, it.data->name), nullptr));
-                if (name)
-                    m.fallbackName = QString::fromUtf8(xcb_get_atom_name_name(name.get()),
-                                                       xcb_get_atom_name_name_length(name.get()));
+                m.nameAsked = xcb_get_atom_name(c, it.data->name);
                 monitors.append(m);
             }
         }
@@ -387,18 +385,40 @@ QList<ScreenInfo> X11Screens::readMonitors() {
         monitors.append(m);
     }
 
+    // Every monitor's output name and EDID are asked before any answer is waited for.
+    struct Asked {
+        xcb_randr_get_output_info_cookie_t info;
+        xcb_randr_get_output_property_cookie_t edid;
+    };
+    QList<std::optional<Asked>> asked;
+    asked.reserve(monitors.size());
+    for (const Monitor& m : std::as_const(monitors)) {
+        if (m.output == XCB_NONE) {
+            asked.append(std::nullopt);
+            continue;
+        }
+        asked.append(Asked{xcb_randr_get_output_info(c, m.output, XCB_CURRENT_TIME),
+                           xcb_randr_get_output_property(c, m.output, x_->atoms().edid, XCB_ATOM_ANY, 0, 256, 0, 0)});
+    }
+
     QList<ScreenInfo> list;
     int primaryIndex = -1;
-    for (const Monitor& m : monitors) {
+    for (qsizetype i = 0; i < monitors.size(); ++i) {
+        Monitor& m = monitors[i];
+        if (m.nameAsked) {
+            XcbReply<xcb_get_atom_name_reply_t> name(xcb_get_atom_name_reply(c, *m.nameAsked, nullptr));
+            if (name)
+                m.fallbackName = QString::fromUtf8(xcb_get_atom_name_name(name.get()),
+                                                   xcb_get_atom_name_name_length(name.get()));
+        }
         OutputFacts facts{m.fallbackName, {}};
-        if (m.output != XCB_NONE) {
-            XcbReply<xcb_randr_get_output_info_reply_t> info(xcb_randr_get_output_info_reply(
-                c, xcb_randr_get_output_info(c, m.output, XCB_CURRENT_TIME), nullptr));
+        if (asked[i]) {
+            XcbReply<xcb_randr_get_output_info_reply_t> info(xcb_randr_get_output_info_reply(c, asked[i]->info, nullptr));
             if (info)
                 facts.name = QString::fromUtf8(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
                                                xcb_randr_get_output_info_name_length(info.get()));
-            XcbReply<xcb_randr_get_output_property_reply_t> edid(xcb_randr_get_output_property_reply(
-                c, xcb_randr_get_output_property(c, m.output, x_->atoms().edid, XCB_ATOM_ANY, 0, 256, 0, 0), nullptr));
+            XcbReply<xcb_randr_get_output_property_reply_t> edid(
+                xcb_randr_get_output_property_reply(c, asked[i]->edid, nullptr));
             if (edid && edid->num_items > 0)
                 facts.edid = QByteArray(reinterpret_cast<const char*>(xcb_randr_get_output_property_data(edid.get())),
                                         xcb_randr_get_output_property_data_length(edid.get()));

@@ -44,7 +44,7 @@ X11SurfaceHints::X11SurfaceHints(X11Connection* connection, const Capabilities* 
     state_ = e->_NET_WM_STATE;
     desktop_ = e->_NET_WM_DESKTOP;
     restack_ = e->_NET_RESTACK_WINDOW;
-    compositorShadow_ = x_->intern("_COMPTON_SHADOW");
+    compositorShadow_ = x_->atoms().compositorShadow;
     // Our windows' visibility reports come on Qt's connection; a filter on another display's
     // Qt sees none of ours.
     if (QCoreApplication* app = QCoreApplication::instance()) app->installNativeEventFilter(this);
