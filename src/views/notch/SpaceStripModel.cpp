@@ -153,6 +153,7 @@ bool SpaceStripModel::pointerOnScreen() const {
 }
 
 void SpaceStripModel::handleHover(bool inside) {
+    pointerInside_ = inside;
     cancel(hoverTask_);
     if (inside) {
         setHovering(true);
@@ -213,6 +214,9 @@ void SpaceStripModel::dragStateChanged() {
     cancel(dragTrackTimer_);
     setHighlight(std::nullopt);
     setShowContent(false);
+    // The hover the drag set goes with it; left on, it kept the top bar's pill on screen after
+    // the drop, away from the pointer, until the pointer next passed over it.
+    setHovering(pointerInside_);
     platform_.scheduler->after(platform::seconds(0.15), [this] { setExpanded(false); }, this);
 }
 

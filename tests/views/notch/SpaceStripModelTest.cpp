@@ -224,5 +224,32 @@ TEST_F(SpaceStripModelTest, RestingOnACellDuringADragSwitchesEvenWithoutHoverSwi
     EXPECT_TRUE(env().logContains("[Switch] attempt: target=9"));
 }
 
+// The drag opens the strip on the pointer's screen whatever the pointer is over; once the
+// drag is over only a pointer really on the strip holds it, so nothing of the strip (the top
+// bar's pill) stays on screen at rest after a drop.
+TEST_F(SpaceStripModelTest, TheDragsHoverEndsWithTheDrag) {
+    for (const bool pointerOnStrip : {false, true}) {
+        SCOPED_TRACE(pointerOnStrip ? "the pointer rests on the strip" : "the pointer is elsewhere");
+        startDrag();
+        advance(0.05);
+        ASSERT_TRUE(topBar->isHovering());
+        if (pointerOnStrip) topBar->handleHover(true);
+        desktop().input.setMouseLocation({3000, 500});
+        advance(0.05);
+        pressModifier();  // confirms: switches to Space 9 with the window held
+        platform::GlobalInputEvent release;
+        release.kind = platform::InputKind::ButtonUp;
+        release.button = platform::MouseButton::Left;
+        desktop().globalInput.play(release);
+        advance(1.0);
+        ASSERT_FALSE(WindowDragMonitor::shared().isDragging());
+        EXPECT_EQ(topBar->isHovering(), pointerOnStrip);
+        EXPECT_FALSE(topBar->isExpanded());
+        if (pointerOnStrip) topBar->handleHover(false);
+        advance(1.0);
+        EXPECT_FALSE(topBar->isHovering());
+    }
+}
+
 }  // namespace
 }  // namespace wendlow
