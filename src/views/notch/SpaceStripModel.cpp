@@ -321,7 +321,12 @@ void SpaceStripModel::finishSwitching() {
     }, this);
 }
 
-void SpaceStripModel::switchTo(qint64 spaceID) { SpaceSwitcher::shared().switchTo(spaceID); }
+void SpaceStripModel::switchTo(qint64 spaceID) {
+    SpaceSwitcher::shared().switchTo(spaceID);
+    // The window still held goes along: some window managers (xfwm4) leave it behind.
+    if (const std::optional<qint64> held = WindowDragMonitor::shared().heldWindow())
+        SpaceSwitcher::shared().carryWindow(*held, spaceID);
+}
 
 }  // namespace wendlow
 

@@ -251,5 +251,26 @@ TEST_F(SpaceStripModelTest, TheDragsHoverEndsWithTheDrag) {
     }
 }
 
+// A switch from the strip with a window still held takes the window along, whether or not
+// the window manager would; one let go, or a tap on the strip, moves no window.
+TEST_F(SpaceStripModelTest, ASwitchWithAWindowHeldTakesItAlong) {
+    startDrag();
+    desktop().windowServer.window(7001)->spaces = {8};
+    desktop().input.setMouseLocation({3000, 500});
+    advance(0.05);
+    pressModifier();  // confirms Space 9 with the window held
+    EXPECT_EQ(desktop().windowServer.window(7001)->spaces, QList<qint64>{9});
+
+    platform::GlobalInputEvent release;
+    release.kind = platform::InputKind::ButtonUp;
+    release.button = platform::MouseButton::Left;
+    desktop().globalInput.play(release);
+    advance(1.0);
+    EXPECT_EQ(WindowDragMonitor::shared().heldWindow(), std::nullopt);
+    topBar->tapCell(8, false);
+    advance(0.6);
+    EXPECT_EQ(desktop().windowServer.window(7001)->spaces, QList<qint64>{9}) << "no window is held";
+}
+
 }  // namespace
 }  // namespace wendlow
