@@ -203,6 +203,16 @@ void SpaceSwitcher::fixWindowPlacement(const Anchor& window, qint64 spaceID) {
     window->orderOut();
 }
 
+void SpaceSwitcher::carryWindow(qint64 windowNumber, qint64 spaceID) {
+    const QList<qint64> holding = spacesOfWindow(windowNumber).value_or(QList<qint64>());
+    if (holding == QList<qint64>{spaceID}) return;
+    QList<qint64> others = holding;
+    others.removeAll(spaceID);
+    if (!others.isEmpty()) platform_.windowServer->removeWindowsFromSpaces({windowNumber}, others);
+    platform_.windowServer->addWindowsToSpaces({windowNumber}, {spaceID});
+    WLOG(QStringLiteral("[Switch] carried window %1 to space %2").arg(windowNumber).arg(spaceID));
+}
+
 void SpaceSwitcher::openDockSettings() {
     const std::optional<QUrl> url = platform_.system ? platform_.system->dockSettingsURL() : std::nullopt;
     if (!url) {

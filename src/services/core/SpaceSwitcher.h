@@ -35,6 +35,9 @@ public:
     // Closes the anchor windows of every Space not in `validSpaceIDs`.
     void cleanup(const QSet<qint64>& validSpaceIDs);
     void switchTo(qint64 spaceID);
+    // Moves another app's window to the Space alone, as a switch with a window held takes it
+    // along where the window manager does not.
+    void carryWindow(qint64 windowNumber, qint64 spaceID);
     // The Space IDs current on the displays, in the window server's order.
     QList<qint64> activeSpaceIDs() const;
     void openDockSettings();

@@ -403,6 +403,13 @@ void WindowDragMonitor::handleEscKeyCore() {
     modifierOffCount_ = 0;
 }
 
+std::optional<qint64> WindowDragMonitor::heldWindow() const {
+    if (!trackedWindowID_ || !windowDragConfirmed_ || draggedNoteDocID_ ||
+        !(platform_.input->pressedMouseButtons() & 1))
+        return std::nullopt;
+    return qint64(*trackedWindowID_);
+}
+
 void WindowDragMonitor::handleNoteDrop(qint64 spaceID) {
     if (!draggedNoteDocID_) return;
     const QUuid doc = *draggedNoteDocID_;

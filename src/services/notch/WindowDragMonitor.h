@@ -47,6 +47,9 @@ public:
     bool isDragging() const { return isDragging_; }
     qint64 confirmCount() const { return confirmCount_; }
     const std::optional<QUuid>& draggedNoteDocID() const { return draggedNoteDocID_; }
+    // The window number of another app's window the left button holds in a window drag; none
+    // between drags and for a note of ours (which its own rehoming moves).
+    std::optional<qint64> heldWindow() const;
 
     // Installs the modifier and button watches; nothing the second time. The 30 Hz tick runs
     // from a press of the left button until the gesture and drag-to-Space mode are over.

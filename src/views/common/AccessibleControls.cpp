@@ -570,10 +570,14 @@ bool hasKeyboardFocus(const QWidget* widget) {
 }
 
 void drawKeyboardFocusRing(QPainter& painter, const QRectF& rect, double radius) {
-    painter.save();
     QColor ring = qColor(AppColors::accent());
     ring.setAlphaF(0.5f);
-    painter.setPen(QPen(ring, 2));
+    drawKeyboardFocusRing(painter, rect, radius, ring);
+}
+
+void drawKeyboardFocusRing(QPainter& painter, const QRectF& rect, double radius, const QColor& colour) {
+    painter.save();
+    painter.setPen(QPen(colour, 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
     painter.restore();

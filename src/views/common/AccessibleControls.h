@@ -10,6 +10,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QColor;
 class QKeyEvent;
 class QPainter;
 class QRectF;
@@ -110,5 +111,8 @@ void trackKeyboardFocus(QWidget* widget);
 bool hasKeyboardFocus(const QWidget* widget);
 // The ring drawn round a control that has the keyboard's focus and no look of its own for it.
 void drawKeyboardFocusRing(QPainter& painter, const QRectF& rect, double radius);
+// The same ring in `colour`, for a control filled with the accent, where the accent's ring
+// would not show.
+void drawKeyboardFocusRing(QPainter& painter, const QRectF& rect, double radius, const QColor& colour);
 
 }  // namespace wendlow

@@ -153,6 +153,7 @@ bool SpaceStripModel::pointerOnScreen() const {
 }
 
 void SpaceStripModel::handleHover(bool inside) {
+    pointerInside_ = inside;
     cancel(hoverTask_);
     if (inside) {
         setHovering(true);
@@ -213,6 +214,9 @@ void SpaceStripModel::dragStateChanged() {
     cancel(dragTrackTimer_);
     setHighlight(std::nullopt);
     setShowContent(false);
+    // The hover the drag set goes with it; left on, it kept the top bar's pill on screen after
+    // the drop, away from the pointer, until the pointer next passed over it.
+    setHovering(pointerInside_);
     platform_.scheduler->after(platform::seconds(0.15), [this] { setExpanded(false); }, this);
 }
 
@@ -317,7 +321,12 @@ void SpaceStripModel::finishSwitching() {
     }, this);
 }
 
-void SpaceStripModel::switchTo(qint64 spaceID) { SpaceSwitcher::shared().switchTo(spaceID); }
+void SpaceStripModel::switchTo(qint64 spaceID) {
+    SpaceSwitcher::shared().switchTo(spaceID);
+    // The window still held goes along: some window managers (xfwm4) leave it behind.
+    if (const std::optional<qint64> held = WindowDragMonitor::shared().heldWindow())
+        SpaceSwitcher::shared().carryWindow(*held, spaceID);
+}
 
 }  // namespace wendlow
 

@@ -91,6 +91,9 @@ private:
     double screenWidth_;
     bool ownExpanded_ = false;
     bool isHovering_ = false;
+    // Whether the pointer itself is over the strip, as its view last reported: a drag sets
+    // the hover from the pointer's screen alone, which ends with the drag.
+    bool pointerInside_ = false;
     bool showContent_ = false;
     bool isSwitching_ = false;
     std::optional<qint64> dragHoverSpaceID_;

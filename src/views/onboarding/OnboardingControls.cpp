@@ -322,7 +322,13 @@ void OBButton::paintEvent(QPaintEvent*) {
     p.setPen(brighten(labelColor(), b));
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
     p.setOpacity(1);
-    if (hasKeyboardFocus(this)) drawKeyboardFocusRing(p, QRectF(rect()), s.radius);
+    if (!hasKeyboardFocus(this)) return;
+    // On the accent's own fill the accent ring would not show: a ring in the label's colour
+    // just inside the edge does.
+    if (kind_ == Kind::Primary || kind_ == Kind::PrimarySmall)
+        drawKeyboardFocusRing(p, QRectF(rect()).adjusted(2, 2, -2, -2), std::max(0.0, s.radius - 2.0), labelColor());
+    else
+        drawKeyboardFocusRing(p, QRectF(rect()), s.radius);
 }
 
 // ---------------------------------------------------------------------------------------

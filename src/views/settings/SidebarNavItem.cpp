@@ -27,7 +27,10 @@ std::optional<Tone> sectionTone(SettingsSection section) {
 
 SidebarNavItem::SidebarNavItem(SettingsSection section, QWidget* parent) : QWidget(parent), section_(section) {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
+    // A click takes the keyboard too, so it goes on from the section the user chose; the
+    // ring shows only for the keyboard's own moves, as on the page's controls.
+    setFocusPolicy(Qt::StrongFocus);
+    trackKeyboardFocus(this);
     setAccessibleName(title(section));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
@@ -84,12 +87,7 @@ void SidebarNavItem::paintEvent(QPaintEvent*) {
     p.setPen(titleColor());
     p.drawText(QRectF(symbolBox.right() + 10, 0, width() - symbolBox.right() - 20, height()),
                Qt::AlignLeft | Qt::AlignVCenter, title(section_));
-    if (hasFocus()) {
-        QColor ring = qColor(AppColors::accent());
-        ring.setAlphaF(0.5f);
-        p.setPen(QPen(ring, 2));
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
-    }
+    if (hasKeyboardFocus(this)) drawKeyboardFocusRing(p, QRectF(rect()), 8);
 }
 
 void SidebarNavItem::enterEvent(QEnterEvent* event) {

@@ -224,5 +224,53 @@ TEST_F(SpaceStripModelTest, RestingOnACellDuringADragSwitchesEvenWithoutHoverSwi
     EXPECT_TRUE(env().logContains("[Switch] attempt: target=9"));
 }
 
+// The drag opens the strip on the pointer's screen whatever the pointer is over; once the
+// drag is over only a pointer really on the strip holds it, so nothing of the strip (the top
+// bar's pill) stays on screen at rest after a drop.
+TEST_F(SpaceStripModelTest, TheDragsHoverEndsWithTheDrag) {
+    for (const bool pointerOnStrip : {false, true}) {
+        SCOPED_TRACE(pointerOnStrip ? "the pointer rests on the strip" : "the pointer is elsewhere");
+        startDrag();
+        advance(0.05);
+        ASSERT_TRUE(topBar->isHovering());
+        if (pointerOnStrip) topBar->handleHover(true);
+        desktop().input.setMouseLocation({3000, 500});
+        advance(0.05);
+        pressModifier();  // confirms: switches to Space 9 with the window held
+        platform::GlobalInputEvent release;
+        release.kind = platform::InputKind::ButtonUp;
+        release.button = platform::MouseButton::Left;
+        desktop().globalInput.play(release);
+        advance(1.0);
+        ASSERT_FALSE(WindowDragMonitor::shared().isDragging());
+        EXPECT_EQ(topBar->isHovering(), pointerOnStrip);
+        EXPECT_FALSE(topBar->isExpanded());
+        if (pointerOnStrip) topBar->handleHover(false);
+        advance(1.0);
+        EXPECT_FALSE(topBar->isHovering());
+    }
+}
+
+// A switch from the strip with a window still held takes the window along, whether or not
+// the window manager would; one let go, or a tap on the strip, moves no window.
+TEST_F(SpaceStripModelTest, ASwitchWithAWindowHeldTakesItAlong) {
+    startDrag();
+    desktop().windowServer.window(7001)->spaces = {8};
+    desktop().input.setMouseLocation({3000, 500});
+    advance(0.05);
+    pressModifier();  // confirms Space 9 with the window held
+    EXPECT_EQ(desktop().windowServer.window(7001)->spaces, QList<qint64>{9});
+
+    platform::GlobalInputEvent release;
+    release.kind = platform::InputKind::ButtonUp;
+    release.button = platform::MouseButton::Left;
+    desktop().globalInput.play(release);
+    advance(1.0);
+    EXPECT_EQ(WindowDragMonitor::shared().heldWindow(), std::nullopt);
+    topBar->tapCell(8, false);
+    advance(0.6);
+    EXPECT_EQ(desktop().windowServer.window(7001)->spaces, QList<qint64>{9}) << "no window is held";
+}
+
 }  // namespace
 }  // namespace wendlow

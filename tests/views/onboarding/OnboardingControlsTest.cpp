@@ -2,9 +2,13 @@
 
 #include "services/core/AppColors.h"
 #include "services/core/HotkeySuspension.h"
+#include "support/AccessibilityWalk.h"
 #include "support/TestEnvironment.h"
 #include "views/onboarding/ShortcutField.h"
 #include "views/settingskit/ShortcutCaptureView.h"
+
+#include <QImage>
+#include <QVBoxLayout>
 
 using namespace wendlow;
 
@@ -42,6 +46,34 @@ TEST_F(OnboardingControlsTest, ButtonsLookByKindAndState) {
     text.setHovering(true);
     EXPECT_EQ(text.labelColor(), qColor(AppColors::textPrimary()));
     EXPECT_EQ(text.brightening(), 0) << "a text button shows hover only in its label";
+}
+
+// The keyboard's focus shows on every kind of button: the pixels that change when the
+// button takes the focus by Tab stand out from what was there before. A ring in the accent
+// on a button filled with the accent would not.
+TEST_F(OnboardingControlsTest, KeyboardFocusShowsOnEveryKindOfButton) {
+    for (OBButton::Kind kind : {OBButton::Kind::Primary, OBButton::Kind::PrimarySmall, OBButton::Kind::Secondary}) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* button = new OBButton("Continue", kind);
+        auto* other = new OBButton("Back", OBButton::Kind::Text);
+        layout->addWidget(button);
+        layout->addWidget(other);
+        ASSERT_TRUE(test::activate(&window));
+        other->setFocus(Qt::TabFocusReason);
+        const QImage before = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        button->setFocus(Qt::TabFocusReason);
+        const QImage after = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(before.size(), after.size());
+        int strongest = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x) {
+                const QRgb a = before.pixel(x, y), b = after.pixel(x, y);
+                strongest = std::max(strongest, std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                                                    std::abs(qBlue(a) - qBlue(b)));
+            }
+        EXPECT_GT(strongest, 120) << "kind " << int(kind) << ": the focus barely shows";
+    }
 }
 
 // A field with its owner's flag, as a page holds it.

@@ -198,5 +198,40 @@ TEST_F(SettingsViewAccessibilityTest, TheKeyboardAloneReachesSectionsTabsAndSwit
     }
 }
 
+// A mouse user sees the ring on no section: the click takes the keyboard to the section it
+// chose (not left on the first, nor dropped there when the page's tabs it sat on are made
+// anew), and only the keyboard's own moves ring an item.
+TEST_F(SettingsViewAccessibilityTest, ASectionClickedTakesTheKeyboardWithoutARing) {
+    ASSERT_TRUE(test::activate(&view()));
+    const QList<SidebarNavItem*> items = view().sidebarItems();
+    ASSERT_GE(items.size(), 4);
+    const auto ringed = [&] {
+        QStringList names;
+        for (SidebarNavItem* item : items)
+            if (hasKeyboardFocus(item)) names << item->accessibleName();
+        return names.join(u',');
+    };
+    EXPECT_EQ(ringed(), "") << "the window's first focus is not the keyboard's";
+
+    QTest::mouseClick(items[1], Qt::LeftButton);
+    env().runPending();
+    EXPECT_EQ(view().selectedSection(), items[1]->section());
+    EXPECT_EQ(QApplication::focusWidget(), items[1]);
+    EXPECT_EQ(ringed(), "");
+
+    QTest::mouseClick(view().pageTabs(), Qt::LeftButton, {}, QPoint(8, view().pageTabs()->height() / 2));
+    env().runPending();
+    QTest::mouseClick(items[2], Qt::LeftButton);
+    env().runPending();
+    EXPECT_EQ(view().selectedSection(), items[2]->section());
+    EXPECT_EQ(QApplication::focusWidget(), items[2]);
+    EXPECT_EQ(ringed(), "");
+
+    QTest::keyClick(items[2], Qt::Key_Down);
+    env().runPending();
+    EXPECT_EQ(view().selectedSection(), items[3]->section());
+    EXPECT_EQ(ringed(), items[3]->accessibleName());
+}
+
 }  // namespace WENDLOW_UNIT
 }  // namespace wendlow
