@@ -191,8 +191,16 @@ xcb_timestamp_t X11Connection::serverTime() {
     return lastTime_;
 }
 
+void X11Connection::holdEvents(bool hold) {
+    if (hold == held_ || lost_) return;
+    held_ = hold;
+    if (notifier_) notifier_->setEnabled(!hold);
+    // What came meanwhile, read or not, is handled now.
+    if (!hold) dispatchPending();
+}
+
 int X11Connection::dispatchPending() {
-    if (dispatching_ || lost_) return 0;
+    if (dispatching_ || held_ || lost_) return 0;
     dispatching_ = true;
     int handled = 0;
     for (;;) {

@@ -3,6 +3,8 @@
 #include "platform/KeyboardLayout.h"
 #include "platform/x11/X11Connection.h"
 
+#include <chrono>
+
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
@@ -10,11 +12,16 @@ struct xkb_state;
 namespace wendlow::platform::x11 {
 
 // Key names from the server's current keymap and layout group through xkbcommon. The
-// keymap is reloaded on XKB new-keyboard and map notifications; a change of the layout
-// group or of the keymap raises layoutChanged.
+// keymap is reloaded a moment after XKB new-keyboard and map notifications; a change of the
+// layout group or of the keymap raises layoutChanged.
 class X11KeyboardLayout final : public KeyboardLayout {
     Q_OBJECT
 public:
+    // How long a keymap is read after the server says it changed. It says so each time
+    // another keyboard types than the one before, just ahead of that keyboard's first key: a
+    // read takes a dozen round trips, and the panel that key opens is mapped and drawn first.
+    static constexpr std::chrono::milliseconds kReadDelay{250};
+
     explicit X11KeyboardLayout(X11Connection* connection, QObject* parent = nullptr);
     ~X11KeyboardLayout() override;
 
@@ -25,6 +32,7 @@ public:
 
 private:
     bool reload();
+    void reloadSoon();
     void onEvent(const xcb_generic_event_t* e);
     quint32 currentGroup() const;
 
@@ -34,6 +42,7 @@ private:
     xkb_state* state_ = nullptr;
     qint32 device_ = -1;
     int eventBase_ = -1;
+    bool reloadQueued_ = false;
 };
 
 }  // namespace wendlow::platform::x11
