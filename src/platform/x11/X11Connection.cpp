@@ -214,7 +214,7 @@ int X11Connection::dispatchPending() {
         if (!e) break;
         handle(e.get());
         ++handled;
-        if (lost_) break;
+        if (lost_ || held_) break;  // held by what that event did: the rest waits
     }
     dispatching_ = false;
     if (handled > 0 && !lost_) emit batchHandled();
