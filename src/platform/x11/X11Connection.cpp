@@ -204,8 +204,16 @@ xcb_timestamp_t X11Connection::serverTime() {
     return lastTime_;
 }
 
+void X11Connection::holdEvents(bool hold) {
+    if (hold == held_ || lost_) return;
+    held_ = hold;
+    if (notifier_) notifier_->setEnabled(!hold);
+    // What came meanwhile, read or not, is handled now.
+    if (!hold) dispatchPending();
+}
+
 int X11Connection::dispatchPending() {
-    if (dispatching_ || lost_) return 0;
+    if (dispatching_ || held_ || lost_) return 0;
     dispatching_ = true;
     int handled = 0;
     for (;;) {
@@ -219,7 +227,7 @@ int X11Connection::dispatchPending() {
         if (!e) break;
         handle(e.get());
         ++handled;
-        if (lost_) break;
+        if (lost_ || held_) break;  // held by what that event did: the rest waits
     }
     dispatching_ = false;
     if (handled > 0 && !lost_) emit batchHandled();

@@ -83,6 +83,10 @@ public:
     void flush() { xcb_flush(c_); }
     // Handles every event that is already queued; returns how many there were.
     int dispatchPending();
+    // While held, no event is handled (they wait in the server's socket and xcb's queue);
+    // round trips go on. Let go, what came meanwhile is handled at once.
+    void holdEvents(bool hold);
+    bool holdsEvents() const { return held_; }
     // The root's event mask: property changes always, plus `extra` (e.g. structure changes
     // of the top-level windows while somebody needs them).
     void setRootEventExtras(quint32 extra);
@@ -117,6 +121,7 @@ private:
     xcb_timestamp_t lastTime_ = XCB_CURRENT_TIME;
     std::deque<XcbReply<xcb_generic_event_t>> stash_;
     QSocketNotifier* notifier_ = nullptr;
+    bool held_ = false;
     bool lost_ = false;
     bool dispatching_ = false;
 };

@@ -71,6 +71,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, std::unique_pt
     // A new keymap can move NumLock to another modifier; the grabs follow it.
     QObject::connect(d->keyboard_.get(), &KeyboardLayout::layoutChanged, d->hotkeys_.get(),
                      [h = d->hotkeys_.get()] { h->refreshLockMasks(); });
+    d->qtKeymapDelay_ = std::make_unique<X11QtKeymapDelay>(x);
     // The portal is asked in finishOpening(); until it answers, GTK's settings and the palette do.
     d->appearance_ = std::make_unique<X11Appearance>();
     d->mediaKeys_ = std::make_unique<X11MediaKeys>(x);
@@ -169,6 +170,7 @@ X11Desktop::~X11Desktop() {
     privateSpace_.reset();
     surfaces_.reset();
     hotkeys_.reset();
+    qtKeymapDelay_.reset();
     keyboard_.reset();
     workspace_.reset();
     windowServer_.reset();

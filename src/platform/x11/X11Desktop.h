@@ -16,6 +16,7 @@
 #include "platform/x11/X11HotZones.h"
 #include "platform/x11/X11Hotkeys.h"
 #include "platform/x11/X11KeyboardLayout.h"
+#include "platform/x11/X11QtKeymapDelay.h"
 #include "platform/x11/X11MediaKeys.h"
 #include "platform/x11/X11NotificationInhibit.h"
 #include "platform/x11/X11PrivateSpace.h"
@@ -93,6 +94,7 @@ private:
     std::unique_ptr<AppCatalog> appCatalog_;
     std::unique_ptr<X11Hotkeys> hotkeys_;
     std::unique_ptr<X11KeyboardLayout> keyboard_;
+    std::unique_ptr<X11QtKeymapDelay> qtKeymapDelay_;
     std::unique_ptr<X11Appearance> appearance_;
     std::unique_ptr<LoginItems> loginItems_;
     X11FilePanels filePanels_;

@@ -4,6 +4,8 @@
 #include "platform/x11/X11Screens.h"
 
 #include <xcb/xinput.h>
+
+#include <algorithm>
 // xkb.h names a member "explicit"; C++ reserves the word.
 #define explicit xkb_explicit
 #include <xcb/xkb.h>
@@ -273,8 +275,13 @@ void X11GlobalInputMonitor::onBatch() {
     if (pending_.empty()) return;
     std::vector<Raw> batch;
     batch.swap(pending_);
+    // Raw input events and frame moves say nothing of the pointer, so a batch holding one reads
+    // it. Modifier changes carry their own state: a round trip for them alone would hold back
+    // what runs next, as a hotkey's panel with Super pressed just before.
+    const bool onlyModifiers = std::all_of(batch.cbegin(), batch.cend(), [](const Raw& r) { return r.type == kModifiersChanged; });
     xcb_connection_t* c = x_->xcb();
-    XcbReply<xcb_query_pointer_reply_t> p(xcb_query_pointer_reply(c, xcb_query_pointer(c, x_->root()), nullptr));
+    XcbReply<xcb_query_pointer_reply_t> p(
+        onlyModifiers ? nullptr : xcb_query_pointer_reply(c, xcb_query_pointer(c, x_->root()), nullptr));
     if (p) {
         location_ = QPointF(p->root_x, p->root_y);
         // The pointer's state is the state after the whole batch; with the XKB changes

@@ -2,6 +2,8 @@
 
 #include "platform/KeyCodes.h"
 
+#include <QTimer>
+
 // xkb.h names a member "explicit"; C++ reserves the word.
 #define explicit xkb_explicit
 #include <xcb/xkb.h>
@@ -79,6 +81,16 @@ bool X11KeyboardLayout::reload() const {
     return true;
 }
 
+void X11KeyboardLayout::reloadSoon() {
+    // The notices of one change make one read, of the keymap as it is by then.
+    if (reloadQueued_) return;
+    reloadQueued_ = true;
+    QTimer::singleShot(kReadDelay, this, [this] {
+        reloadQueued_ = false;
+        if (reload()) emit layoutChanged();
+    });
+}
+
 quint32 X11KeyboardLayout::currentGroup() const {
     return state_ ? xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE) : 0;
 }
@@ -126,11 +138,11 @@ void X11KeyboardLayout::onEvent(const xcb_generic_event_t* e) {
     switch (any->xkbType) {
     case XCB_XKB_NEW_KEYBOARD_NOTIFY: {
         auto* n = reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t*>(e);
-        if ((n->changed & XCB_XKB_NKN_DETAIL_KEYCODES) && reload()) emit layoutChanged();
+        if (n->changed & XCB_XKB_NKN_DETAIL_KEYCODES) reloadSoon();
         break;
     }
     case XCB_XKB_MAP_NOTIFY:
-        if (reload()) emit layoutChanged();
+        reloadSoon();
         break;
     case XCB_XKB_STATE_NOTIFY: {
         auto* s = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(e);

@@ -122,6 +122,7 @@ bool X11SurfaceHints::nativeEventFilter(const QByteArray& eventType, void* messa
         visibilityWatched_.remove(gone);
         framesPassingClicks_.remove(gone);
         awaitingView_.remove(gone);
+        madeAhead_.remove(gone);
         return false;
     }
     if (type != XCB_VISIBILITY_NOTIFY) return false;
@@ -152,6 +153,7 @@ void X11SurfaceHints::mapped(QWindow* window, const SurfaceSpec&) {
     // is mapped and the server exposes it: the round trips below wait until after the paint of
     // that exposure rather than hold it back.
     afterExposure(xcb_window_t(window->winId()), [this, window = QPointer<QWindow>(window)] {
+        x_->holdEvents(false);
         if (!window || !window->isVisible()) return;
         if (const std::optional<SurfaceSpec> spec = specOf(window)) settleMapped(window, *spec);
     });
@@ -251,11 +253,25 @@ xcb_atom_t X11SurfaceHints::typeAtom(SurfaceKind kind) const {
     return XCB_ATOM_NONE;
 }
 
+void X11SurfaceHints::holdEventsUntilPainted() {
+    // A window made ahead is one shown on a key. Its map makes the window manager rewrite the
+    // client list, the active window and the stacking, and our connection's parts each read
+    // the desktop anew on those notices: dozens of round trips that Qt's connection waits
+    // behind with the window's exposure. They wait instead until Qt has painted it, or the
+    // server never exposed it in time.
+    const quint64 hold = ++eventHolds_;
+    x_->holdEvents(true);
+    QTimer::singleShot(kExposureWait, this, [this, hold] {
+        if (hold == eventHolds_) x_->holdEvents(false);
+    });
+}
+
 void X11SurfaceHints::createdAhead(QWindow* window, const SurfaceSpec& spec) {
     // All that the map would set, set now; the map sets it again.
     aboutToMap(window, spec);
     xcb_connection_t* c = qtConnectionFor(*x_);
     if (!c) return;
+    madeAhead_.insert(xcb_window_t(window->winId()));
     // A window made ahead is one shown on a key, where each round trip before its first paint
     // counts. Qt reads a window's whole state list back on every change of it, and the map
     // brings several (ours, Qt's own, the window manager's): such a window, never minimised,
@@ -273,6 +289,7 @@ void X11SurfaceHints::createdAhead(QWindow* window, const SurfaceSpec& spec) {
 void X11SurfaceHints::aboutToMap(QWindow* window, const SurfaceSpec& spec) {
     xcb_connection_t* c = qtConnectionFor(*x_);
     if (!c) return;
+    if (window->isVisible() && madeAhead_.contains(xcb_window_t(window->winId()))) holdEventsUntilPainted();
     clipToShape(window, spec);
     if (spec.kind == SurfaceKind::Normal) watchVisibility(c, window);
     // Again at each map, as window managers drop the state list and desktop of a window they
@@ -406,6 +423,7 @@ void X11SurfaceHints::restack() {
 }
 
 void X11SurfaceHints::hidden(QWindow* window, const SurfaceSpec& spec) {
+    if (madeAhead_.contains(xcb_window_t(window->winId()))) x_->holdEvents(false);
     labelsLowered_.remove(xcb_window_t(window->winId()));
     putDepths_.remove(xcb_window_t(window->winId()));
     // Our last ordinary window gone, the labels go back above other apps' windows.

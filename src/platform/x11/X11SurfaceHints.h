@@ -63,6 +63,7 @@ protected:
     void hidden(QWindow* window, const SurfaceSpec& spec) override;
 
 private:
+    void holdEventsUntilPainted();
     xcb_atom_t typeAtom(SurfaceKind kind) const;
     void changeMappedState(xcb_connection_t* c, QWindow* window, const SurfaceSpec& spec);
     void clipToShape(QWindow* window, const SurfaceSpec& spec) const;
@@ -96,6 +97,8 @@ private:
     QHash<xcb_window_t, QPointer<QWindow>> awaitingView_;        // mapped, not yet seen: painted once they are
     QSet<xcb_window_t> framesPassingClicks_;  // windows whose frame was made to let clicks through
     QSet<xcb_window_t> unexposed_;            // mapped, the server's exposure not yet handled
+    QSet<xcb_window_t> madeAhead_;            // windows made ahead of their showing
+    quint64 eventHolds_ = 0;                  // holds of our connection's events begun
     QHash<xcb_window_t, QList<std::function<void()>>> waitingExposure_;  // what waits for that exposure
     // Putting pixels: the depth of each window put into (asked once), the context the puts
     // use, and the rows of a strip of a picture laid out for one request.

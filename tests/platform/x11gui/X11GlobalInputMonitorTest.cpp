@@ -131,6 +131,29 @@ TEST_F(X11GlobalInputMonitorTest, KeysArriveOnlyWhileSubscribedAndNothingAfterTh
     EXPECT_EQ(clicks.size(), 1);
 }
 
+// Modifier changes carry their own state: handling one asks the server nothing, so a hotkey
+// pressed with it (Super+0) is not held back by a round trip. Nor is the keymap the server
+// sends when a keyboard types for the first time read then.
+TEST_F(X11GlobalInputMonitorTest, AModifierChangeIsHandledWithoutAskingTheServer) {
+    ASSERT_TRUE(monitor().available());
+    QList<GlobalInputEvent> seen;
+    monitor().subscribe(InputKind::ModifiersChanged, [&](const GlobalInputEvent& e) { seen << e; });
+    // Requests made on the connection so far, this count's own included.
+    const auto requests = [&] { return xcb_no_operation(x().xcb()).sequence; };
+    for (const char* step : {"keydown", "keyup"}) {
+        const qsizetype before = seen.size();
+        const unsigned int sent = requests();
+        ASSERT_EQ(xdotool({step, "Super_L"}), 0);
+        // Only our connection's own events are handled here, not Qt's timers.
+        QDeadlineTimer deadline(5000);
+        while (seen.size() == before && !deadline.hasExpired()) x().dispatchPending();
+        ASSERT_EQ(seen.size(), before + 1) << step;
+        EXPECT_EQ(requests() - sent, 1u) << step;
+    }
+    EXPECT_EQ(seen[0].modifiers, platform::Modifier::Command);
+    EXPECT_EQ(seen[1].modifiers, 0u);
+}
+
 TEST_F(X11GlobalInputMonitorTest, AClickOnOurWindowNamesItAndKeyStateIsRead) {
     auto p = panel(platform::SurfaceSpec{}, QRect(500, 400, 200, 100));
     QList<GlobalInputEvent> seen;

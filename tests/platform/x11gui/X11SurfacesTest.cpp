@@ -335,7 +335,7 @@ TEST_F(X11SurfacesTest, FramelessSurfacesAskCompositorsForNoShadow) {
 
 // A panel made ahead of its first showing has its window already, with the visual its see-through
 // background asks for and typed and stated as it will be shown, while nothing is mapped; the
-// showing maps that same window.
+// showing maps that same window, and our connection's events wait until it is painted.
 TEST_F(X11SurfacesTest, APanelMadeAheadIsHintedBeforeItsFirstShowing) {
     PanelStyle style;
     style.level = WindowLevel::PopUpMenu;
@@ -369,8 +369,26 @@ TEST_F(X11SurfacesTest, APanelMadeAheadIsHintedBeforeItsFirstShowing) {
     EXPECT_EQ(a->all_event_masks & (XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY),
               quint32(XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY));
 
+    // From its showing until Qt has painted it, our own connection's events wait (the map's
+    // notices would have their readers' round trips go first); then they are all handled.
+    const xcb_atom_t probe = x().intern("_WENDLOW_TEST_PROBE");
+    bool probed = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(&x(), &platform::x11::X11Connection::event, [&](const xcb_generic_event_t* e) {
+            const auto* n = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+            if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && n->window == x().root() && n->atom == probe)
+                probed = true;
+        });
     p.orderFrontRegardless();
-    ASSERT_TRUE(waitUntil([&] { return p.windowHandle()->isExposed(); }));
+    EXPECT_TRUE(x().holdsEvents());
+    const quint32 one = 1;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, x().root(), probe, XCB_ATOM_CARDINAL, 32, 1, &one);
+    x().serverTime();
+    EXPECT_EQ(x().dispatchPending(), 0);
+    EXPECT_FALSE(probed);
+    ASSERT_TRUE(waitUntil([&] { return p.windowHandle()->isExposed() && !x().holdsEvents(); }));
+    EXPECT_TRUE(probed);
+    QObject::disconnect(watch);
     EXPECT_EQ(idOf(p), w);
 }
 
