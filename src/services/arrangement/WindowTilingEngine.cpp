@@ -10,6 +10,7 @@
 #include <QUuid>
 #include <QWindow>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -440,9 +441,9 @@ Async<void> WindowTilingEngine::animateHere(QList<Move> moves, double duration, 
     const double durationMs = duration * 1000.0;
     const double end = double(t0) + durationMs;
     std::int64_t due = uptimeMs();
-    // How early the last step starts: what the step before took to hand out its frames and
-    // how late its pause ended, at most one step; so the windows reach their targets when the
-    // glide's time is up, on a busy machine too.
+    // How early the last step starts: what the step before took to hand out its frames (a
+    // busy desktop answers slowly), and how late its pause ended, counted up to one step; so
+    // the windows reach their targets when the glide's time is up, on a busy machine too.
     std::int64_t lead = 0;
     while (!cancel.isCancelled()) {
         const std::int64_t now = uptimeMs();
@@ -461,7 +462,7 @@ Async<void> WindowTilingEngine::animateHere(QList<Move> moves, double duration, 
                 control_->setPosition(m.window.element, frame.topLeft());
         }
         if (p >= 1) break;
-        lead = std::min(step, std::max<std::int64_t>(0, uptimeMs() - now + late));
+        lead = std::max<std::int64_t>(0, uptimeMs() - now) + std::clamp<std::int64_t>(late, 0, step);
         // The next step one step from now, or the last one when the glide's time is up; from
         // the clock, not from the steps before, so delays do not add up.
         const double last = end - double(lead);
