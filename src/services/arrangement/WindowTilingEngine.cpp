@@ -462,11 +462,13 @@ Async<void> WindowTilingEngine::animateHere(QList<Move> moves, double duration, 
                 control_->setPosition(m.window.element, frame.topLeft());
         }
         if (p >= 1) break;
-        lead = std::max<std::int64_t>(0, uptimeMs() - now) + std::clamp<std::int64_t>(late, 0, step);
-        // The next step one step from now, or the last one when the glide's time is up; from
-        // the clock, not from the steps before, so delays do not add up.
+        const std::int64_t sent = uptimeMs();
+        lead = std::max<std::int64_t>(0, sent - now) + std::clamp<std::int64_t>(late, 0, step);
+        // The next step one step after this one was handed out (the desktop takes its moves
+        // between steps), or the last one when the glide's time is up, from the clock: how
+        // late the steps before came does not push the end back.
         const double last = end - double(lead);
-        due = double(now + step) < last ? now + step : std::int64_t(std::floor(last));
+        due = double(sent + step) < last ? sent + step : std::int64_t(std::floor(last));
         co_await pause(*queue_, std::chrono::milliseconds(std::max<std::int64_t>(0, due - uptimeMs())));
     }
     for (const Mover& m : std::as_const(movers))

@@ -410,14 +410,14 @@ TEST_F(WindowTilingEngineTest, AGlideFollowsTheClockAndEndsOnTime) {
         int stallAt;   // ms after the first step; -1: never
         int stallFor;  // ms the timers wait meanwhile
         int moveCost;  // ms each move takes
-        int gap;       // ms between steps
+        int gap;       // ms between steps: a step's moves, then a pause of 8 ms
         int lastAt;    // when the target is asked for, ms after the first step
     };
     const QList<Case> cases{
         {"on time", -1, 0, 0, 8, 342},
         {"late in the middle", 100, 37, 0, 8, 342},
         {"late past the end", 335, 30, 0, 8, 365},
-        {"slow moves", -1, 0, 20, 20, 320},
+        {"slow moves", -1, 0, 20, 28, 328},
     };
     const QRectF target = kStart.translated(800, 400);
     qint64 number = 7001;
