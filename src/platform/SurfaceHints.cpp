@@ -57,17 +57,29 @@ Qt::WindowFlags SurfaceHints::qtFlags(const SurfaceSpec& spec, Qt::WindowFlags c
     return f;
 }
 
+namespace {
+
+// The flags of `spec` for a window now flagged `current`: once the native window is made,
+// the click-through flag stays as it was made with.
+Qt::WindowFlags madeFlags(const SurfaceSpec& spec, Qt::WindowFlags current, bool made) {
+    const Qt::WindowFlags flags = SurfaceHints::qtFlags(spec, current);
+    if (!made) return flags;
+    return (flags & ~Qt::WindowTransparentForInput) | (current & Qt::WindowTransparentForInput);
+}
+
+}  // namespace
+
 void SurfaceHints::applyQtFlags(QWindow* window, const SurfaceSpec& spec) {
     const int type = xcbWindowType(spec.kind);
     if (window->property("_q_xcb_wm_window_type").toInt() != type)
         window->setProperty("_q_xcb_wm_window_type", type ? QVariant(type) : QVariant());
-    const Qt::WindowFlags flags = qtFlags(spec, window->flags());
+    const Qt::WindowFlags flags = madeFlags(spec, window->flags(), window->handle() != nullptr);
     if (flags != window->flags()) window->setFlags(flags);
 }
 
 void SurfaceHints::apply(QWidget* widget, const SurfaceSpec& spec) {
     if (!widget) return;
-    const Qt::WindowFlags flags = qtFlags(spec, widget->windowFlags());
+    const Qt::WindowFlags flags = madeFlags(spec, widget->windowFlags(), widget->testAttribute(Qt::WA_WState_Created));
     if (flags != widget->windowFlags()) {
         const bool visible = widget->isVisible();
         widget->setWindowFlags(flags);  // hides a visible widget
@@ -87,6 +99,25 @@ void SurfaceHints::apply(QWidget* widget, const SurfaceSpec& spec) {
         return;
     }
     apply(widget->windowHandle(), spec);
+}
+
+void SurfaceHints::setClickThrough(QWidget* widget, bool clickThrough) {
+    if (!widget) return;
+    QWindow* window = widget->testAttribute(Qt::WA_WState_Created) ? widget->windowHandle() : nullptr;
+    if (std::optional<SurfaceSpec> spec = window ? specOf(window) : std::nullopt) {
+        if (spec->clickThrough == clickThrough) return;
+        spec->clickThrough = clickThrough;
+        remember(window, *spec);
+        shapeInput(window, *spec);
+        return;
+    }
+    // Not made yet (or made without its showing): the spec waits for the showing, which
+    // applies it, and a window still to be made is made with the flag.
+    const auto it = std::find_if(pending_.begin(), pending_.end(), [widget](const Pending& p) { return p.widget == widget; });
+    if (it == pending_.end() || it->spec.clickThrough == clickThrough) return;
+    SurfaceSpec spec = it->spec;
+    spec.clickThrough = clickThrough;
+    apply(widget, spec);
 }
 
 void SurfaceHints::createAhead(QWidget* widget) {

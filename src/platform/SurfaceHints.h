@@ -67,6 +67,11 @@ public:
     // Makes a hidden widget top-level's native window now, as its first showing would, and
     // gives it its hints ahead, so that the showing finds both done. Nothing is mapped.
     void createAhead(QWidget* widget);
+    // Lets clicks through a widget top-level of ours to whatever is below, or takes them
+    // again; nothing else of its spec changes. A made native window is kept (Qt makes it anew
+    // for a change of its flags): only where it takes input changes, the window manager's
+    // frame around it too. One never given a spec is left alone.
+    void setClickThrough(QWidget* widget, bool clickThrough);
 
     // The spec last applied to a window, none for a window never applied (or destroyed).
     std::optional<SurfaceSpec> specOf(const QWindow* window) const;
@@ -103,8 +108,13 @@ protected:
     // Remembers `spec` and notes when the window is shown; false for a null window.
     bool remember(QWindow* window, const SurfaceSpec& spec);
     // Sets `spec`'s Qt flags on the window (and its window-type property) when they differ.
+    // A made window keeps the click-through flag it was made with: its input shape follows
+    // the spec instead (shapeInput), as a change of that flag remakes a widget's window.
     static void applyQtFlags(QWindow* window, const SurfaceSpec& spec);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A made window of ours takes input where `spec` says: nowhere when it lets clicks
+    // through, else all over. Qt's flag keeps what the window was made with (see applyQtFlags).
+    virtual void shapeInput(QWindow*, const SurfaceSpec&) {}
     // A hidden window of ours was made ahead of its first showing, with `spec`.
     virtual void createdAhead(QWindow*, const SurfaceSpec&) {}
     // A window of ours is about to map (`Show`) or has just been mapped (`Expose`).

@@ -138,6 +138,7 @@ void SimWindowControl::moveTo(SimWindow& w, const QRectF& frame) {
 
 WindowStatus SimWindowControl::record(SimWindowCall call) const {
     calls_.append(call);
+    if (callHook_) callHook_(call);
     return call.status;
 }
 

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
+
 namespace wendlow::platform::sim {
 
 class SimCapabilities;
@@ -121,6 +123,9 @@ public:
     int trustPrompts() const;
     QList<SimWindowCall> calls() const;
     void clearCalls();
+    // Runs after each call is recorded, on the caller's thread: a test sees when each call
+    // came, or makes calls take time (VirtualScheduler::stall), as a slow desktop does.
+    void setCallHook(std::function<void(const SimWindowCall&)> hook) { callHook_ = std::move(hook); }
     int serverFrameReads() const;
 
 private:
@@ -151,6 +156,7 @@ private:
     bool promptGrants_ = true;
     int prompts_ = 0;
     mutable QList<SimWindowCall> calls_;
+    std::function<void(const SimWindowCall&)> callHook_;
     mutable int serverReads_ = 0;
 };
 

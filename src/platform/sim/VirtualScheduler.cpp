@@ -1,5 +1,7 @@
 #include "platform/sim/VirtualScheduler.h"
 
+#include <algorithm>
+
 namespace wendlow::platform::sim {
 
 namespace {
@@ -113,7 +115,7 @@ void VirtualScheduler::advance(std::chrono::milliseconds delta) {
     const std::int64_t target = nowMs_ + std::max<std::int64_t>(0, delta.count());
     while (runNextDue(target)) {
     }
-    nowMs_ = target;
+    nowMs_ = std::max(nowMs_, target);  // a task may have stalled past it
 }
 
 void VirtualScheduler::setWallClock(const QDateTime& wall) { wallOrigin_ = wall.addMSecs(-nowMs_); }

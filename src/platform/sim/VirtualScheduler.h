@@ -2,6 +2,7 @@
 
 #include "platform/Scheduler.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -28,6 +29,9 @@ public:
     // Moves time forward by `delta`, running each due task at its own due time, in order.
     void advance(std::chrono::milliseconds delta);
     void advanceSeconds(double s) { advance(seconds(s)); }
+    // Moves time forward by `delta` without running anything, as a machine too busy to run its
+    // timers: what fell due meanwhile runs late, at the next runPending or advance.
+    void stall(std::chrono::milliseconds delta) { nowMs_ += std::max<std::int64_t>(0, delta.count()); }
     // Sets the wall clock (monotonic time is unaffected), e.g. to cross midnight.
     void setWallClock(const QDateTime& wall);
     std::size_t pendingCount() const { return entries_.size(); }

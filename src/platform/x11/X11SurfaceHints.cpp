@@ -121,6 +121,7 @@ bool X11SurfaceHints::nativeEventFilter(const QByteArray& eventType, void* messa
         visibilitySelected_.remove(gone);
         visibilityWatched_.remove(gone);
         framesPassingClicks_.remove(gone);
+        inputShaped_.remove(gone);
         awaitingView_.remove(gone);
         madeAhead_.remove(gone);
         return false;
@@ -141,6 +142,7 @@ void X11SurfaceHints::apply(QWindow* window, const SurfaceSpec& spec) {
     if (!remember(window, spec)) return;
     applyQtFlags(window, spec);
     xcb_connection_t* c = qtConnectionFor(*x_);
+    if (c && window->handle()) shapeOwnInput(c, window, spec);
     if (!c || !window->isVisible() || !window->handle()) return;
     clipToShape(window, spec);
     changeMappedState(c, window, spec);
@@ -214,11 +216,34 @@ void X11SurfaceHints::passClicksThroughFrame(xcb_connection_t* c, QWindow* windo
     if (spec.clickThrough) framesPassingClicks_.insert(w);
     else framesPassingClicks_.remove(w);
     if (frame == w) return;
-    if (spec.clickThrough)
-        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, frame, 0, 0, 0, nullptr);
-    else
-        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, frame, 0, 0, XCB_NONE);
+    setInputShape(c, frame, spec.clickThrough);
     xcb_flush(c);
+}
+
+void X11SurfaceHints::setInputShape(xcb_connection_t* c, xcb_window_t window, bool passClicks) {
+    if (passClicks)
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0, nullptr);
+    else
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, XCB_NONE);
+}
+
+void X11SurfaceHints::shapeInput(QWindow* window, const SurfaceSpec& spec) {
+    xcb_connection_t* c = qtConnectionFor(*x_);
+    if (!c || !window->handle()) return;
+    shapeOwnInput(c, window, spec);
+    if (window->isVisible()) passClicksThroughFrame(c, window, spec);
+    xcb_flush(c);
+}
+
+void X11SurfaceHints::shapeOwnInput(xcb_connection_t* c, QWindow* window, const SurfaceSpec& spec) {
+    const xcb_window_t w = xcb_window_t(window->winId());
+    // Qt made the window with an empty input shape when it was click-through then, else with
+    // none; ours replaces that only where the spec says otherwise, or puts it back.
+    const bool madeThrough = window->flags().testFlag(Qt::WindowTransparentForInput);
+    if (spec.clickThrough == madeThrough && !inputShaped_.contains(w)) return;
+    setInputShape(c, w, spec.clickThrough);
+    if (spec.clickThrough != madeThrough) inputShaped_.insert(w);
+    else inputShaped_.remove(w);
 }
 
 void X11SurfaceHints::clipToShape(QWindow* window, const SurfaceSpec& spec) const {
@@ -291,6 +316,8 @@ void X11SurfaceHints::aboutToMap(QWindow* window, const SurfaceSpec& spec) {
     if (!c) return;
     if (window->isVisible() && madeAhead_.contains(xcb_window_t(window->winId()))) holdEventsUntilPainted();
     clipToShape(window, spec);
+    // A window made anew (Qt does so for a change of its flags) has the shape it was made with.
+    shapeOwnInput(c, window, spec);
     if (spec.kind == SurfaceKind::Normal) watchVisibility(c, window);
     // Again at each map, as window managers drop the state list and desktop of a window they
     // no longer show.

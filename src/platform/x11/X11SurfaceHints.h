@@ -26,7 +26,8 @@ xcb_connection_t* qtConnectionFor(const X11Connection& ours);
 // are raised last, yet below the frame of a managed window of ours of a higher level. While
 // one of our ordinary windows shows, labels leave the layer above and stack under it. Where nothing
 // composites, a window with rounded corners is clipped to its shape, at every size. A
-// click-through window's frame lets clicks through too. Our ordinary windows report when other
+// click-through window's frame lets clicks through too; once a window is made, letting clicks
+// through or taking them again changes its input shape (and its frame's), never the window. Our ordinary windows report when other
 // windows cover them wholly (VisibilityNotify; a compositor reports them always seen). Every
 // framed top-level window of ours (dialogs too) is painted once more when the server first
 // reports it seen after a map, so a paint that reached it before its frame was mapped is
@@ -61,6 +62,7 @@ protected:
     void mapped(QWindow* window, const SurfaceSpec& spec) override;
     void resized(QWindow* window, const SurfaceSpec& spec) override;
     void hidden(QWindow* window, const SurfaceSpec& spec) override;
+    void shapeInput(QWindow* window, const SurfaceSpec& spec) override;
 
 private:
     void holdEventsUntilPainted();
@@ -72,6 +74,11 @@ private:
     // After a window's first paint: its frame takes its input shape and shadow, our windows restack.
     void settleMapped(QWindow* window, const SurfaceSpec& spec);
     void passClicksThroughFrame(xcb_connection_t* c, QWindow* window, const SurfaceSpec& spec);
+    // The input shape of `window`, a window of ours or a frame around one: empty, so clicks go
+    // through it, or none, so it takes them wherever it is drawn.
+    static void setInputShape(xcb_connection_t* c, xcb_window_t window, bool passClicks);
+    // The window's own input shape as its spec says, where that is not what Qt made it with.
+    void shapeOwnInput(xcb_connection_t* c, QWindow* window, const SurfaceSpec& spec);
     void sendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::initializer_list<quint32> data);
     // The child of the root that holds `window`: its window manager frame, or itself.
     xcb_window_t stackedWindow(xcb_connection_t* c, xcb_window_t window) const;
@@ -96,6 +103,7 @@ private:
     QSet<xcb_window_t> visibilitySelected_;                      // windows the server reports visibility of
     QHash<xcb_window_t, QPointer<QWindow>> awaitingView_;        // mapped, not yet seen: painted once they are
     QSet<xcb_window_t> framesPassingClicks_;  // windows whose frame was made to let clicks through
+    QSet<xcb_window_t> inputShaped_;          // windows whose input shape is not the one Qt made them with
     QSet<xcb_window_t> unexposed_;            // mapped, the server's exposure not yet handled
     QSet<xcb_window_t> madeAhead_;            // windows made ahead of their showing
     quint64 eventHolds_ = 0;                  // holds of our connection's events begun

@@ -10,6 +10,7 @@
 #include <QUuid>
 #include <QWindow>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -431,30 +432,44 @@ Async<void> WindowTilingEngine::animateHere(QList<Move> moves, double duration, 
         movers.append({m.window, *frame, m.target, beginFastAdjustmentHere(m.window.pid)});
     }
     if (movers.isEmpty()) co_return;
-    // The glide counts from one step back: its first step moves the windows now, not after a
-    // pause, and none asks a window for the frame it already has.
-    const std::int64_t t0 = uptimeMs() - std::int64_t(kAnimationStep.count());
-    std::int64_t stepMs = 0;  // what the last step took to hand out its frames
+    // Every step puts the windows where the curve is at the time of the step, so a step that
+    // comes late jumps to where it should be and the steps it missed are not made up for. The
+    // glide counts from one step back: its first step moves the windows now, and none asks a
+    // window for the frame it already has.
+    const std::int64_t step = kAnimationStep.count();
+    const std::int64_t t0 = uptimeMs() - step;
+    const double durationMs = duration * 1000.0;
+    const double end = double(t0) + durationMs;
+    std::int64_t due = uptimeMs();
+    // How early the last step starts: what the step before took to hand out its frames (a
+    // busy desktop answers slowly), and how late its pause ended, counted up to one step; so
+    // the windows reach their targets when the glide's time is up, on a busy machine too.
+    std::int64_t lead = 0;
     while (!cancel.isCancelled()) {
         const std::int64_t now = uptimeMs();
-        double p = double(now - t0) / 1000.0 / duration;
-        if (std::isnan(p) || p > 1) p = 1;  // a duration of 0 makes one step at the end
-        // A slow desktop takes a while to hand out one step's frames: the last step starts
-        // that much early, so the windows reach their targets when the glide's time is up.
-        if (p < 1 && double(now + stepMs - t0) / 1000.0 >= duration) p = 1;
+        const std::int64_t late = now - due;
+        double p = double(now - t0) / durationMs;
+        // Not a number or past 1 (a duration of 0 makes one step, at the end): the last step.
+        if (!(p < 1) || double(now + lead) >= end) p = 1;
         const double e = 1 - std::pow(1 - p, 3);
         for (const Mover& m : std::as_const(movers)) {
-            const QRectF step(m.start.x() + (m.target.x() - m.start.x()) * e, m.start.y() + (m.target.y() - m.start.y()) * e,
-                              m.start.width() + (m.target.width() - m.start.width()) * e,
-                              m.start.height() + (m.target.height() - m.start.height()) * e);
+            const QRectF frame(m.start.x() + (m.target.x() - m.start.x()) * e, m.start.y() + (m.target.y() - m.start.y()) * e,
+                               m.start.width() + (m.target.width() - m.start.width()) * e,
+                               m.start.height() + (m.target.height() - m.start.height()) * e);
             if (std::abs(m.target.width() - m.start.width()) > 0.5 || std::abs(m.target.height() - m.start.height()) > 0.5)
-                control_->setFrame(m.window.element, step);
+                control_->setFrame(m.window.element, frame);
             else
-                control_->setPosition(m.window.element, step.topLeft());
+                control_->setPosition(m.window.element, frame.topLeft());
         }
-        stepMs = uptimeMs() - now;
         if (p >= 1) break;
-        co_await pause(*queue_, kAnimationStep);
+        const std::int64_t sent = uptimeMs();
+        lead = std::max<std::int64_t>(0, sent - now) + std::clamp<std::int64_t>(late, 0, step);
+        // The next step one step after this one was handed out (the desktop takes its moves
+        // between steps), or the last one when the glide's time is up, from the clock: how
+        // late the steps before came does not push the end back.
+        const double last = end - double(lead);
+        due = double(sent + step) < last ? sent + step : std::int64_t(std::floor(last));
+        co_await pause(*queue_, std::chrono::milliseconds(std::max<std::int64_t>(0, due - uptimeMs())));
     }
     for (const Mover& m : std::as_const(movers))
         if (m.fast) endFastAdjustmentHere(m.window.pid);

@@ -52,8 +52,10 @@ public:
 
     // ---- animated moves and interrupted placements ----
 
-    // Glides the windows to their targets together over `duration` seconds (ease-out), one
-    // step every 8 ms; no read-back.
+    // Glides the windows to their targets together over `duration` seconds (ease-out), a
+    // step 8 ms after the one before was handed out, each where the curve is at its time: a
+    // late step jumps ahead, and the last one is due when `duration` is up, however late the
+    // steps before came. No read-back.
     Async<void> animate(QList<Move> moves, double duration, CancelToken cancel = {});
     // After a failed drop: once the buttons are up and the window has not been moved away,
     // places it again when its frame and the window server's disagree.

@@ -45,7 +45,7 @@ Panel::~Panel() { cancelFade(); }
 void Panel::setClickThrough(bool clickThrough) {
     if (style_.clickThrough == clickThrough) return;
     style_.clickThrough = clickThrough;
-    if (platform_.surfaces) platform_.surfaces->apply(this, surfaceSpec(style_));
+    if (platform_.surfaces) platform_.surfaces->setClickThrough(this, clickThrough);
 }
 
 void Panel::setLevel(int level) {

@@ -35,7 +35,8 @@ public:
     ~Panel() override;
 
     const PanelStyle& style() const { return style_; }
-    // Lets clicks through to whatever is below, or takes them again.
+    // Lets clicks through to whatever is below, or takes them again; a shown panel keeps its
+    // native window (only where it takes input changes), so this is cheap while it shows.
     void setClickThrough(bool clickThrough);
     // Moves the panel to another window level.
     void setLevel(int level);

@@ -125,12 +125,19 @@ TEST_P(X11OverlaysOnScreenTest, AClickOnAClickThroughSurfaceReachesTheWindowBelo
     ASSERT_TRUE(waitUntil([&] { return panel.windowHandle()->isExposed(); }));
     settle();
     EXPECT_FALSE(clickReaches(panel.geometry().center(), &clicks)) << "taken while edited";
+    // Its native window stays the one shown, and mapped: only where it takes input changes.
+    const WId shown = panel.winId();
+    int hides = 0;
+    QObject::connect(panel.windowHandle(), &QWindow::visibleChanged, [&hides](bool visible) { hides += !visible; });
     panel.setClickThrough(true);
     settle();
     EXPECT_TRUE(clickReaches(panel.geometry().center(), &clicks)) << "let through once not edited";
+    EXPECT_EQ(panel.winId(), shown);
     panel.setClickThrough(false);
     settle();
     EXPECT_FALSE(clickReaches(panel.geometry().center(), &clicks)) << "taken again";
+    EXPECT_EQ(panel.winId(), shown);
+    EXPECT_EQ(hides, 0) << "never unmapped and mapped again";
 }
 
 }  // namespace WENDLOW_UNIT

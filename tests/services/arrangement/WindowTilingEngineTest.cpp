@@ -7,6 +7,8 @@
 
 #include <QWindow>
 
+#include <cmath>
+
 using wendlow::test::with;
 using wendlow::test::tile;
 using namespace std::chrono_literals;
@@ -396,6 +398,76 @@ TEST_F(WindowTilingEngineTest, AnimationStepsEaseToTheTargets) {
     EXPECT_EQ(kinds(7001), QList<Kind>{}) << "cancelled before the first step";
     EXPECT_EQ(engine().fastAdjustmentCount(kApp), 0);
     EXPECT_EQ(control().enhancedUserInterface(kApp), true);
+}
+
+// The glide of 0.35 s on a machine that runs a timer late now and then, or on a desktop slow
+// to take each move: each step puts the window where the curve is at that moment, a late step
+// is one step (the missed ones are not made up for), and the last one lands when the glide's
+// time is up (started as early as a step takes), or at once when that passed meanwhile.
+TEST_F(WindowTilingEngineTest, AGlideFollowsTheClockAndEndsOnTime) {
+    struct Case {
+        const char* what;
+        int stallAt;   // ms after the first step; -1: never
+        int stallFor;  // ms the timers wait meanwhile
+        int moveCost;  // ms each move takes
+        int gap;       // ms between steps: a step's moves, then a pause of 8 ms
+        int lastAt;    // when the target is asked for, ms after the first step
+    };
+    const QList<Case> cases{
+        {"on time", -1, 0, 0, 8, 342},
+        {"late in the middle", 100, 37, 0, 8, 342},
+        {"late past the end", 335, 30, 0, 8, 365},
+        {"slow moves", -1, 0, 20, 28, 328},
+    };
+    const QRectF target = kStart.translated(800, 400);
+    qint64 number = 7001;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TileWindow a = open(number++);
+        struct Step {
+            std::int64_t at;
+            QPointF position;
+        };
+        QList<Step> steps;
+        control().setCallHook([&](const SimWindowCall& call) {
+            EXPECT_EQ(call.kind, Kind::SetPosition);
+            steps.append({env().clock().monotonicMs(), call.position});
+            env().clock().stall(std::chrono::milliseconds(c.moveCost));
+        });
+        bool done = false;
+        engine().animate({{a, target}}, 0.35).start([&] { done = true; });
+        env().clock().runPending();
+        ASSERT_FALSE(steps.isEmpty()) << "the first step comes at once";
+        const std::int64_t first = steps.first().at;
+        for (int i = 0; i < 2000 && !done; ++i) {
+            if (env().clock().monotonicMs() - first == c.stallAt) {
+                env().clock().stall(std::chrono::milliseconds(c.stallFor));
+                env().clock().runPending();
+            }
+            env().clock().advance(1ms);
+        }
+        control().setCallHook({});
+        for (Step& step : steps) step.at -= first;
+        ASSERT_TRUE(done);
+        ASSERT_GE(steps.size(), 2);
+        EXPECT_EQ(steps.last().at, c.lastAt);
+        EXPECT_EQ(steps.last().position, target.topLeft());
+        const std::int64_t lateStep = c.stallAt + c.stallFor;
+        for (qsizetype i = 1; i < steps.size(); ++i) {
+            const std::int64_t at = steps[i].at, gap = at - steps[i - 1].at;
+            if (at == lateStep) {
+                EXPECT_LT(steps[i - 1].at, c.stallAt) << "one late step, not the ones it missed";
+            } else if (i + 1 == steps.size()) {
+                EXPECT_GT(gap, 0);
+                EXPECT_LE(gap, c.gap);
+            } else {
+                EXPECT_EQ(gap, c.gap) << "at " << at;
+            }
+            if (i + 1 == steps.size()) continue;
+            const double e = 1 - std::pow(1 - double(at + 8) / 350, 3);
+            EXPECT_EQ(steps[i].position, kStart.topLeft() + (target.topLeft() - kStart.topLeft()) * e) << "at " << at;
+        }
+    }
 }
 
 TEST_F(WindowTilingEngineTest, ReconcilingRepairsOnlyAnUntouchedDisagreeingWindow) {

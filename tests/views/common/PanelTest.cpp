@@ -3,6 +3,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QSignalSpy>
+#include <QWindow>
 
 namespace wendlow {
 namespace WENDLOW_UNIT {
@@ -98,6 +99,43 @@ TEST_F(PanelTest, HandsBackToTheRememberedWindowOrOnlyDeactivates) {
     EXPECT_FALSE(focus().hasRemembered());
     EXPECT_FALSE(panel.isAppActive());
     EXPECT_FALSE(panel.deactivateApp(160)) << "not active any more";
+}
+
+TEST_F(PanelTest, LettingClicksThroughKeepsTheNativeWindowOnScreen) {
+    PanelStyle overlay = style(false);
+    overlay.kind = platform::SurfaceKind::Overlay;
+    overlay.outsideWindowManager = true;
+    // Made click-through or not, shown, then toggled both ways.
+    for (const bool madeThrough : {true, false}) {
+        SCOPED_TRACE(madeThrough ? "made click-through" : "made taking clicks");
+        overlay.clickThrough = madeThrough;
+        Panel panel(env().platform(), overlay);
+        panel.setGeometry(40, 40, 200, 100);
+        panel.orderFrontRegardless();
+        env().runPending();
+        const WId made = panel.winId();
+        int hides = 0;
+        QObject::connect(panel.windowHandle(), &QWindow::visibleChanged, [&hides](bool visible) { hides += !visible; });
+        for (const bool through : {!madeThrough, madeThrough, !madeThrough}) {
+            panel.setClickThrough(through);
+            env().runPending();
+            EXPECT_EQ(panel.winId(), made) << "not made anew";
+            EXPECT_EQ(hides, 0) << "never taken off screen and shown again";
+            EXPECT_TRUE(panel.isVisible());
+            ASSERT_TRUE(desktop().surfaces.specOf(panel.windowHandle()));
+            EXPECT_EQ(desktop().surfaces.specOf(panel.windowHandle())->clickThrough, through);
+            EXPECT_EQ(panel.style().clickThrough, through);
+        }
+    }
+    // One not shown yet is made with the flag it has by then.
+    overlay.clickThrough = false;
+    Panel later(env().platform(), overlay);
+    later.setClickThrough(true);
+    later.setGeometry(40, 40, 200, 100);
+    later.orderFrontRegardless();
+    env().runPending();
+    EXPECT_TRUE(later.windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_EQ(desktop().surfaces.specOf(later.windowHandle())->clickThrough, true);
 }
 
 TEST_F(PanelTest, FadesDrawOnlyWhereTheDesktopCompositesAndKeepTheirTiming) {
