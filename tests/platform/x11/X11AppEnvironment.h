@@ -4,6 +4,12 @@
 
 namespace wendlow::test {
 
+// How long a test waits for the started app to register its hotkeys before it fails. A bound,
+// not a delay: a plain build is there in a second or two, but the sanitizer build's program
+// (about 500 MB, millions of relocations) costs seconds of CPU before its first line, and on a
+// busy machine those seconds stretch far past them.
+inline constexpr int kAppStartBoundMs = 90000;
+
 // The environment of the built app started by a test on an X session: its own HOME and
 // folders under `home`, the X11 backend on `display`, no Wayland and no session bus (so no
 // StatusNotifierItem host either: the menu-bar item docks through XEmbed).

@@ -90,7 +90,9 @@ protected:
     void startAppWithHotkeys() {
         startApp();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(waitFor([&] { return printed("Registered hotkey"); })) << output_.toStdString();
+        ASSERT_TRUE(waitFor([&] { return printed("Registered hotkey") || app_.state() == QProcess::NotRunning; },
+                            kAppStartBoundMs));
+        ASSERT_TRUE(printed("Registered hotkey")) << output_.toStdString();
     }
     void stopApp() {
         if (app_.state() == QProcess::NotRunning) return;
