@@ -116,7 +116,11 @@ protected:
         app_.start(QStringLiteral(WENDLOW_APP_BINARY), QStringList{});
         ASSERT_TRUE(app_.waitForStarted());
         // The app's own chords are registered in the same turn as the tiling chords, just before.
-        ASSERT_TRUE(waitUntil([&] { return output_.contains("[Hotkey] Registered"); }, 20000)) << output_.toStdString();
+        // An app that ended meanwhile fails at once, with what it printed.
+        ASSERT_TRUE(waitUntil(
+            [&] { return output_.contains("[Hotkey] Registered") || app_.state() == QProcess::NotRunning; },
+            kAppStartBoundMs));
+        ASSERT_TRUE(output_.contains("[Hotkey] Registered")) << output_.toStdString();
     }
     QProcessEnvironment environment() const {
         return x11AppEnvironment(session_->display(), appHome_.path(), runtime_.path());

@@ -90,7 +90,13 @@ protected:
     void startAppWithHotkeys() {
         startApp();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(waitFor([&] { return printed("Registered hotkey"); })) << output_.toStdString();
+        waitForHotkeys();
+    }
+    // Waits until the started app has registered its hotkeys; an app that ended meanwhile fails
+    // at once, with what it printed.
+    void waitForHotkeys() {
+        waitFor([&] { return printed("Registered hotkey") || app_.state() == QProcess::NotRunning; }, kAppStartBoundMs);
+        ASSERT_TRUE(printed("Registered hotkey")) << output_.toStdString();
     }
     void stopApp() {
         if (app_.state() == QProcess::NotRunning) return;

@@ -112,7 +112,8 @@ TEST_F(X11MenuBarTest, TheDropdownOpenedWhileTheSwitcherShowsStaysOpen) {
     // Past the switcher's tour, whose dim would lie over the screen.
     startApp(R"({"hasCompletedOnboarding": {"t": "bool", "v": true},
                  "switcher.tourSeen.v1": {"t": "bool", "v": true}})");
-    ASSERT_TRUE(waitFor([&] { return printed("Registered hotkey"); })) << output_.toStdString();
+    waitForHotkeys();
+    ASSERT_FALSE(HasFatalFailure());
     std::optional<std::pair<quint32, QRect>> docked;
     ASSERT_TRUE(waitFor([&] { return (docked = icon()).has_value(); })) << output_.toStdString();
 

@@ -29,7 +29,8 @@ protected:
         startApp(R"({"hasCompletedOnboarding": {"t": "bool", "v": true},
                     "dragToSwitchTipShown": {"t": "bool", "v": true}})");
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(waitFor([&] { return printed("Registered hotkey"); })) << output_.toStdString();
+        waitForHotkeys();
+        ASSERT_FALSE(HasFatalFailure());
     }
 
     // The app's note nubs (found by their window name), or its large windows: the note windows.

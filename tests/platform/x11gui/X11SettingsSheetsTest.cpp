@@ -37,12 +37,13 @@ TEST_F(X11SettingsSheetsTest, TheSheetsOfASpaceArePaintedAboveTheirWindowInDarkM
     startApp(R"({"hasCompletedOnboarding": {"t": "bool", "v": true},
                  "appearanceMode": {"t": "string", "v": "Dark"}})");
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(waitFor([&] { return printed("Registered hotkey"); })) << output_.toStdString();
+    waitForHotkeys();
+    ASSERT_FALSE(HasFatalFailure());
     // A second start hands over and opens the settings window.
     QProcess again;
     again.setProcessEnvironment(app_.processEnvironment());
     again.start(WENDLOW_APP_BINARY, {});
-    ASSERT_TRUE(again.waitForFinished(10000));
+    ASSERT_TRUE(again.waitForFinished(kAppStartBoundMs));
     quint32 window = 0;
     ASSERT_TRUE(waitFor([&] { return (window = clientTitled("Wendlow Settings")) != 0 && viewable(window); }));
     std::optional<AccessibilityBus::Object> app;

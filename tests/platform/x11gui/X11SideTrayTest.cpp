@@ -153,7 +153,8 @@ protected:
                      "tiling.gridTourSeen.v1": {"t": "bool", "v": true},
                      "tiling.sideTrayIntroductionSeen.v1": {"t": "bool", "v": true}})");
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(waitFor([&] { return printed("Registered hotkey"); })) << output_.toStdString();
+        waitForHotkeys();
+        ASSERT_FALSE(HasFatalFailure());
     }
 
     // xlogo's client window, by its class.
