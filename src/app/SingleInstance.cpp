@@ -3,7 +3,6 @@
 #include "app/UnixSocketConnection.h"
 #include "app/UnixSocketServer.h"
 
-#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -37,22 +36,10 @@ QByteArray requestFor(const QStringList& urls) {
     return message;
 }
 
-// A lock file without a holder's name was left by a start that died right after creating
-// it. Its holder writes its name at once, so only an old file counts; removing it still
-// fails while anyone holds it.
-bool holderNeverWroteItsName(const QLockFile& lock, const QString& path) {
-    qint64 pid = 0;
-    QString host, app;
-    if (lock.getLockInfo(&pid, &host, &app)) return false;
-    const QDateTime modified = QFileInfo(path).lastModified();
-    return modified.isValid() && modified.msecsTo(QDateTime::currentDateTime()) > 2000;
-}
-
 // " (pid N)" of the lock's holder, empty when it cannot be read.
-QString holderText(const QLockFile& lock) {
-    qint64 pid = 0;
-    QString host, app;
-    return lock.getLockInfo(&pid, &host, &app) ? QStringLiteral(" (pid %1)").arg(pid) : QString();
+QString holderText(const InstanceLock& lock) {
+    const qint64 pid = lock.holderPid();
+    return pid ? QStringLiteral(" (pid %1)").arg(pid) : QString();
 }
 
 int remainingMs(const QDeadlineTimer& deadline) { return int(qMax<qint64>(0, deadline.remainingTime())); }
@@ -182,20 +169,18 @@ SingleInstance::Handover SingleInstance::forward(const QStringList& urls, int ti
 
 SingleInstance::Role SingleInstance::acquire(const QStringList& urls, QString* error, int timeoutMs) {
     if (!ensurePrivateFolder(folder_, error)) return Role::Failed;
-    lock_ = std::make_unique<QLockFile>(lockPath());
-    // A lock is stale only when its holder is gone, never because it is old.
-    lock_->setStaleLockTime(std::chrono::milliseconds(0));
+    lock_ = std::make_unique<InstanceLock>(lockPath());
     const QDeadlineTimer deadline(timeoutMs);
     QString busy;
+    QString lockError;
     for (;;) {
-        if (lock_->tryLock(std::chrono::milliseconds(0))) return Role::Primary;
-        if (lock_->error() != QLockFile::LockFailedError) {
-            *error = QStringLiteral("cannot take the lock %1").arg(lockPath());
+        switch (lock_->tryLock(0, &lockError)) {
+        case InstanceLock::Result::Locked: return Role::Primary;
+        case InstanceLock::Result::Held: break;
+        case InstanceLock::Result::Failed:
+            *error = QStringLiteral("cannot take the lock %1: %2").arg(lockPath(), lockError);
             return Role::Failed;
         }
-        if (holderNeverWroteItsName(*lock_, lockPath()) && lock_->removeStaleLockFile() &&
-            lock_->tryLock(std::chrono::milliseconds(0)))
-            return Role::Primary;
         switch (forward(urls, remainingMs(deadline), error)) {
         case Handover::Done:
             return Role::Forwarded;
@@ -216,7 +201,8 @@ SingleInstance::Role SingleInstance::acquire(const QStringList& urls, QString* e
             break;
         }
         // The holder may be starting and not listen yet, or it may have just quit.
-        if (lock_->tryLock(std::chrono::milliseconds(qMin(100, remainingMs(deadline))))) return Role::Primary;
+        if (lock_->tryLock(qMin(100, remainingMs(deadline)), &lockError) == InstanceLock::Result::Locked)
+            return Role::Primary;
         if (deadline.hasExpired()) {
             const QString problem = socketPathProblem();
             *error = QStringLiteral("Wendlow is already running%1 but could not be reached within %2 s%3; "

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/InstanceLock.h"
 #include "platform/Scheduler.h"
 
-#include <QLockFile>
 #include <QObject>
 #include <QStringList>
 
@@ -102,7 +102,7 @@ private:
     void handleConnection(UnixSocketConnection* connection);
     void handleWorkspaceRequest(UnixSocketConnection* connection, const QByteArray& json);
     QString folder_;
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<InstanceLock> lock_;
     std::unique_ptr<UnixSocketServer> server_;
 };
 

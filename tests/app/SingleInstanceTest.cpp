@@ -463,6 +463,17 @@ TEST_F(AppInstances, TwoStartsRacingLeaveOneInstance) {
     EXPECT_TRUE(reachable(running(a) ? a : b));
 }
 
+TEST_F(AppInstances, AKilledInstancesLockIsTakenByTheNextStart) {
+    QProcess* first = start();
+    ASSERT_TRUE(reachable(first, 15000));
+    ASSERT_EQ(::kill(pid_t(first->processId()), SIGKILL), 0);
+    ASSERT_TRUE(first->waitForFinished(10000));
+    // Its lock file and socket are left where they were.
+    QProcess* next = start({"wendlow://ping"});
+    EXPECT_TRUE(reachable(next, 15000));
+    EXPECT_TRUE(running(next));
+}
+
 TEST_F(AppInstances, AStoppedInstanceIsNeitherJoinedNorReplaced) {
     QProcess* first = start();
     ASSERT_TRUE(reachable(first, 15000));

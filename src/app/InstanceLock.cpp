@@ -1,0 +1,81 @@
+#include "app/InstanceLock.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSysInfo>
+#include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace wendlow::app {
+
+InstanceLock::InstanceLock(QString path) : path_(std::move(path)) {}
+
+InstanceLock::~InstanceLock() { unlock(); }
+
+InstanceLock::Result InstanceLock::tryOnce(QString* error) {
+    const QByteArray name = QFile::encodeName(path_);
+    for (;;) {
+        if (fd_ < 0) fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ < 0) {
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+            return Result::Failed;
+        }
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK || errno == EINTR) return Result::Held;
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+            return Result::Failed;
+        }
+        // The holder before removed the file after we opened it: a lock on it is a lock on a
+        // file nobody else finds, so it starts over on the file at the path.
+        struct stat held {}, named {};
+        if (::fstat(fd_, &held) == 0 && ::stat(name.constData(), &named) == 0 && held.st_ino == named.st_ino &&
+            held.st_dev == named.st_dev)
+            break;
+        ::close(fd_);
+        fd_ = -1;
+    }
+    // As QLockFile writes it (pid, program, host), so that one reads this holder as alive.
+    const QByteArray holder =
+        QByteArray::number(qint64(::getpid())) + "\nwendlow\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    if (::ftruncate(fd_, 0) == 0) {
+        // The pid is only for messages: a short write leaves the lock held all the same.
+        [[maybe_unused]] const ssize_t written = ::pwrite(fd_, holder.constData(), size_t(holder.size()), 0);
+    }
+    locked_ = true;
+    return Result::Locked;
+}
+
+InstanceLock::Result InstanceLock::tryLock(int waitMs, QString* error) {
+    if (locked_) return Result::Locked;
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        const Result result = tryOnce(error);
+        if (result != Result::Held || deadline.hasExpired()) return result;
+        // Another process's lock gives no event to wait on; its holder is starting or quitting.
+        QThread::msleep(qMin<qint64>(10, qMax<qint64>(1, deadline.remainingTime())));
+    }
+}
+
+void InstanceLock::unlock() {
+    if (locked_) ::unlink(QFile::encodeName(path_).constData());
+    locked_ = false;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+qint64 InstanceLock::holderPid() const {
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    bool ok = false;
+    const qint64 pid = file.readLine(32).trimmed().toLongLong(&ok);
+    return ok && pid > 0 ? pid : 0;
+}
+
+}  // namespace wendlow::app
