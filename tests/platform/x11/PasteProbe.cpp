@@ -1,13 +1,15 @@
 // A note's text view on the xcb platform that pastes on request: each line "paste" on its
 // standard input presses Ctrl+V in the view, then prints "pasted " and the view's plain text
-// (UTF-8 hex) and empties the view. It prints "ready" once its window shows and ends when
-// its standard input closes.
+// (UTF-8 hex) and empties the view. It prints "ready" once its window shows, "changed N" each
+// time Qt has taken in a change of the clipboard's owner (the Nth), and ends when its standard
+// input closes.
 
 #include "platform/Platform.h"
 #include "platform/sim/SimDesktop.h"
 #include "views/notes/NoteTextView.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QSocketNotifier>
 
@@ -25,6 +27,12 @@ int main(int argc, char** argv) {
     view.show();
     std::printf("ready\n");
     std::fflush(stdout);
+    int changes = 0;
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, &app, [&changes](QClipboard::Mode mode) {
+        if (mode != QClipboard::Clipboard) return;
+        std::printf("changed %d\n", ++changes);
+        std::fflush(stdout);
+    });
     QByteArray pending;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {

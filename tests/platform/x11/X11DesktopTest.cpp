@@ -262,11 +262,14 @@ TEST_F(X11DesktopTest, MakingAnAnchorKeySwitchesTheWindowManagerToItsDesktopUnob
 
     anchor->makeKeyAndOrderFront();
     ASSERT_TRUE(waitUntil([&] { return currentDesktopIs(3); }));
-    // While shown it skips the taskbar and pager and keeps to its desktop.
+    // While shown it skips the taskbar and pager and keeps to its desktop. The desktop may
+    // change before the window manager has taken the window on and written its state.
     platform::x11::X11Connection& x = desktop_->connection();
-    const QList<quint32> state = x.cardinals(xcb_window_t(number), x.ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM);
-    EXPECT_TRUE(state.contains(x.ewmh()->_NET_WM_STATE_SKIP_TASKBAR));
-    EXPECT_TRUE(state.contains(x.ewmh()->_NET_WM_STATE_SKIP_PAGER));
+    QList<quint32> state;
+    EXPECT_TRUE(waitUntil([&] {
+        state = x.cardinals(xcb_window_t(number), x.ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM);
+        return state.contains(x.ewmh()->_NET_WM_STATE_SKIP_TASKBAR) && state.contains(x.ewmh()->_NET_WM_STATE_SKIP_PAGER);
+    })) << state.size() << " states";
     EXPECT_EQ(server().copySpacesForWindows(7, {number}).toList(), QVariantList{ids[3]});
 
     anchor->orderOut();
@@ -498,6 +501,14 @@ TEST_F(X11DesktopTest, ChordsCarryTheServerTimeAndOverlayChordsLeaveTheKeyboardT
     const xcb_keycode_t xEscape = platform::x11::X11Hotkeys::xChord(kEscape, 0)->first;
     OtherClient other(session_->display());
     const xcb_window_t editor = other.mapWindow(4242, "Editor", "_NET_WM_WINDOW_TYPE_NORMAL", {100, 100, 300, 200});
+    // The keyboard goes to a window only once the window manager has taken it on and shown it.
+    platform::x11::X11Connection& x = desktop_->connection();
+    ASSERT_TRUE(waitUntil([&] {
+        const platform::x11::XcbReply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(x.xcb(), xcb_get_window_attributes(x.xcb(), editor), nullptr));
+        return x.cardinals(x.root(), x.ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW).contains(editor) && attributes &&
+               attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }));
     ASSERT_EQ(session_->run("xdotool", {"windowfocus", "--sync", QString::number(editor)}), 0);
 
     platform::x11::X11Hotkeys& hotkeys = desktop_->hotkeys();

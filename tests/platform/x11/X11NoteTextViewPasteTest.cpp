@@ -184,7 +184,11 @@ protected:
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
         clipboard_ = internAtom(c_, "CLIPBOARD");
         free(xcb_xfixes_query_version_reply(c_, xcb_xfixes_query_version(c_, 5, 0), nullptr));
-        xcb_xfixes_select_selection_input(c_, root_, clipboard_, XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
+        // The same changes the probe's Qt takes in, so the two can be counted alike.
+        xcb_xfixes_select_selection_input(c_, root_, clipboard_,
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
         xcb_flush(c_);
         QProcessEnvironment env = session_->environment();
         env.insert("QT_QPA_PLATFORM", "xcb");
@@ -216,21 +220,34 @@ protected:
     }
 
     // Presses Ctrl+V in the view; what it then holds, or nothing when the probe did not answer.
+    // The press waits until the probe's Qt has taken in every change of owner seen here: a
+    // busy probe would otherwise paste from what it knew of the owner before.
     std::optional<QString> paste() {
+        QString line;
+        while (probeChanges_ < ownerChanges_) {
+            line = nextLine();
+            if (!line.startsWith("changed ")) return std::nullopt;
+            probeChanges_ = line.mid(8).toInt();
+        }
         probe_.write("paste\n");
-        const QString line = nextLine();
+        for (line = nextLine(); line.startsWith("changed "); line = nextLine()) probeChanges_ = line.mid(8).toInt();
         if (!line.startsWith("pasted")) return std::nullopt;
         return QString::fromUtf8(QByteArray::fromHex(line.mid(7).toLatin1()));
     }
 
     // Waits until the clipboard has a new owner (told by XFixes), up to a minute: starting
-    // Python and Tk on a loaded machine takes a while.
+    // Python and Tk on a loaded machine takes a while. Every change is counted, the old
+    // owner's going too.
     bool waitForNewOwner() {
         QDeadlineTimer deadline(60000);
         for (;;) {
             if (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+                ++ownerChanges_;
+                const bool set = reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(e)->subtype ==
+                                 XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER;
                 free(e);
-                return true;
+                if (set) return true;
+                continue;
             }
             if (deadline.hasExpired() || xcb_connection_has_error(c_)) return false;
             pollfd p{xcb_get_file_descriptor(c_), POLLIN, 0};
@@ -267,6 +284,8 @@ protected:
     }
 
     std::unique_ptr<TestXSession> session_;
+    int ownerChanges_ = 0;  // seen here
+    int probeChanges_ = 0;  // taken in by the probe
     xcb_connection_t* c_ = nullptr;
     xcb_window_t root_ = 0;
     xcb_atom_t clipboard_ = 0;
