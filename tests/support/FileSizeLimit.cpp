@@ -1,5 +1,7 @@
 #include "support/FileSizeLimit.h"
 
+#include "services/core/FileLogger.h"
+
 #include <csignal>
 
 #include <sys/resource.h>
@@ -12,6 +14,9 @@ namespace {
 
 // The wait status of a child that ran `write` under the limit; none when it could not start.
 std::optional<int> runChild(long long limitBytes, bool killedAtLimit, const std::function<bool()>& write) {
+    // The log's writer is the one other thread: forked while it held a lock (its queue's, the
+    // allocator's), the child would wait for it forever.
+    FileLogger::closeShared();
     const pid_t child = ::fork();
     if (child < 0) return std::nullopt;
     if (child == 0) {

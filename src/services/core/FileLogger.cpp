@@ -84,6 +84,11 @@ void FileLogger::drain() {
     if (FileLogger* logger = g_shared.load(std::memory_order_acquire)) logger->waitUntilWritten();
 }
 
+void FileLogger::closeShared() {
+    std::lock_guard lock(g_sharedMutex);
+    delete g_shared.exchange(nullptr, std::memory_order_acq_rel);
+}
+
 FileLogger& FileLogger::shared() {
     if (FileLogger* logger = g_shared.load(std::memory_order_acquire)) return *logger;
     std::lock_guard lock(g_sharedMutex);

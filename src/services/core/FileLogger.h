@@ -42,6 +42,10 @@ public:
     static void log(const QString& message, const char* file, const char* function, int line);
     // Blocks until every line queued so far is written. Does nothing before the writer exists.
     static void drain();
+    // Writes what is queued and ends the process-wide writer and its thread; the next line
+    // logged starts a new one. Only where no other thread logs: before a fork, so that the
+    // child holds none of the writer's locks and has a writer of its own.
+    static void closeShared();
     // The process-wide writer, created on first use from the current platform's log folder
     // and system facts (or the environment's folders when no platform is installed).
     static FileLogger& shared();
