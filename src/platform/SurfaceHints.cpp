@@ -111,7 +111,7 @@ void SurfaceHints::setClickThrough(QWidget* widget, bool clickThrough) {
         shapeInput(window, *spec);
         return;
     }
-    // Not made yet (or made without its showing): the spec waits for the showing, which
+    // Not made yet (or made without its showing): the surface spec waits for the showing, which
     // applies it, and a window still to be made is made with the flag.
     const auto it = std::find_if(pending_.begin(), pending_.end(), [widget](const Pending& p) { return p.widget == widget; });
     if (it == pending_.end() || it->spec.clickThrough == clickThrough) return;

@@ -109,7 +109,7 @@ protected:
     bool remember(QWindow* window, const SurfaceSpec& spec);
     // Sets `spec`'s Qt flags on the window (and its window-type property) when they differ.
     // A made window keeps the click-through flag it was made with: its input shape follows
-    // the spec instead (shapeInput), as a change of that flag remakes a widget's window.
+    // the surface spec instead (shapeInput), as a change of that flag remakes a widget's window.
     static void applyQtFlags(QWindow* window, const SurfaceSpec& spec);
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A made window of ours takes input where `spec` says: nowhere when it lets clicks

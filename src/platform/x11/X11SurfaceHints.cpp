@@ -238,7 +238,7 @@ void X11SurfaceHints::shapeInput(QWindow* window, const SurfaceSpec& spec) {
 void X11SurfaceHints::shapeOwnInput(xcb_connection_t* c, QWindow* window, const SurfaceSpec& spec) {
     const xcb_window_t w = xcb_window_t(window->winId());
     // Qt made the window with an empty input shape when it was click-through then, else with
-    // none; ours replaces that only where the spec says otherwise, or puts it back.
+    // none; ours replaces that only where its SurfaceSpec asks otherwise, or puts it back.
     const bool madeThrough = window->flags().testFlag(Qt::WindowTransparentForInput);
     if (spec.clickThrough == madeThrough && !inputShaped_.contains(w)) return;
     setInputShape(c, w, spec.clickThrough);

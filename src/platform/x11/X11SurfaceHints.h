@@ -77,7 +77,7 @@ private:
     // The input shape of `window`, a window of ours or a frame around one: empty, so clicks go
     // through it, or none, so it takes them wherever it is drawn.
     static void setInputShape(xcb_connection_t* c, xcb_window_t window, bool passClicks);
-    // The window's own input shape as its spec says, where that is not what Qt made it with.
+    // The window's own input shape as its SurfaceSpec asks, where that is not what Qt made it with.
     void shapeOwnInput(xcb_connection_t* c, QWindow* window, const SurfaceSpec& spec);
     void sendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::initializer_list<quint32> data);
     // The child of the root that holds `window`: its window manager frame, or itself.
