@@ -49,8 +49,6 @@ int main(int argc, char* argv[]) {
             app::StartHandover::run(argc, argv, app::StartHandover::ownExecutable(), &instance, &urls))
         return *status;
 
-    // Only the loader reads the relocation table, and it is done.
-    platform::returnLoadTimeTables();
     // From here on this process owns the log: Qt's warnings reach it too, not only standard error.
     logQtMessages();
     chooseHeadlessWhenThereIsNoDisplay();
@@ -91,7 +89,10 @@ int main(int argc, char* argv[]) {
     // On the turn after the launch, which showed the icon first: the rest of the desktop's
     // connections are not waited for.
     QTimer::singleShot(0, &delegate, [&backend, &delegate] {
-        if (!delegate.isTerminated()) backend->finishOpening();
+        if (delegate.isTerminated()) return;
+        backend->finishOpening();
+        // Only the loader reads the relocation tables, and by now it has loaded Qt's plugins too.
+        platform::returnLoadTimeTables();
     });
 
     const int status = application.exec();

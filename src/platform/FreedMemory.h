@@ -14,10 +14,11 @@ void returnFreedMemory();
 // resident, about 1 MB at rest in all. Called before any thread starts.
 void allocateFromOneHeap();
 
-// Lets go of the program's table of load-time relocations: the loader reads it once, before
-// main(), and nothing reads it again (its pages stay in the file cache). About 0.7 MB of the
-// app's resident memory. Returns the bytes let go; 0 where there is no such table, or it does
-// not lie in a read-only part of the program.
+// Lets go of the load-time relocation tables of the program and of every library loaded so
+// far: the loader reads each once, when it loads the object, and nothing reads it again (its
+// pages stay in the file cache). About 3 MB of the app's resident memory once Qt's platform
+// plugin is in. Returns the bytes let go; tables that do not lie in a read-only part of their
+// object are kept.
 std::size_t returnLoadTimeTables();
 
 }  // namespace wendlow::platform
