@@ -3,19 +3,24 @@
 // every icon that asks (reparented into a panel of its own, told it is embedded, mapped), so an
 // app's tray icon is drawn and kept as on a desktop with a panel. For each dock request it
 // prints a line "dock WINDOW NANOSECONDS" (the wall clock, CLOCK_REALTIME, when the request
-// came) to standard output, so a script can time a start from its own clock. It runs until it
-// is ended.
+// came) to standard output, so a script can time a start from its own clock; where XDamage is
+// built in, also "drawn WINDOW NANOSECONDS" when the icon's owner first draws into it, so what
+// the user sees. It runs until it is ended.
 //
 //   wendlow_bench_tray_host        (DISPLAY names the display)
 //
 // Exit status 1 when the display cannot be opened or another tray owns the selection.
 
 #include <xcb/xcb.h>
+#ifdef WENDLOW_HAVE_DAMAGE
+#include <xcb/damage.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <set>
 #include <string>
 
 namespace {
@@ -94,8 +99,33 @@ int main() {
                       XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     xcb_flush(c);
 
+#ifdef WENDLOW_HAVE_DAMAGE
+    uint8_t damageEvent = 0;
+    if (const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_damage_id); ext && ext->present) {
+        damageEvent = uint8_t(ext->first_event + XCB_DAMAGE_NOTIFY);
+        free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
+    }
+    std::set<xcb_damage_damage_t> initialSeen;
+#endif
+
     int docked = 0;
     while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+#ifdef WENDLOW_HAVE_DAMAGE
+        if (damageEvent && event->response_type == damageEvent) {
+            const auto* d = reinterpret_cast<xcb_damage_notify_event_t*>(event);
+            // The server reports the whole window as damaged when the watch begins; the next
+            // notice is the owner's first drawing, and only that one counts.
+            if (!initialSeen.insert(d->damage).second) {
+                std::printf("drawn %u %lld\n", d->drawable, wallClockNs());
+                std::fflush(stdout);
+                initialSeen.erase(d->damage);
+                xcb_damage_destroy(c, d->damage);
+            } else {
+                xcb_damage_subtract(c, d->damage, XCB_NONE, XCB_NONE);
+            }
+            xcb_flush(c);
+        }
+#endif
         if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
             const auto* m = reinterpret_cast<xcb_client_message_event_t*>(event);
             if (m->type == opcode && m->format == 32 && m->data.data32[1] == kRequestDock) {
@@ -103,11 +133,17 @@ int main() {
                 const xcb_window_t icon = m->data.data32[2];
                 std::printf("dock %u %lld\n", icon, at);
                 std::fflush(stdout);
+
                 xcb_reparent_window(c, icon, panel, int16_t(kIconSide * (docked++ % 8)), 0);
                 const uint32_t size[] = {kIconSide, kIconSide};
                 xcb_configure_window(c, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
                 sendClientMessage(c, icon, icon, xembed, {XCB_CURRENT_TIME, kXembedEmbeddedNotify, 0, panel, 0}, 0);
                 xcb_map_window(c, icon);
+#ifdef WENDLOW_HAVE_DAMAGE
+                // Watched from after the map, which paints the window's background.
+                if (damageEvent)
+                    xcb_damage_create(c, xcb_generate_id(c), icon, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+#endif
                 xcb_flush(c);
             }
         }

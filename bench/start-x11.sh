@@ -3,8 +3,9 @@
 # desktop (Xvfb with openbox and a tray of its own, wendlow_bench_tray_host), each figure
 # beside its reference measured in the same run:
 #  1. start to the tray icon docked (the tray's dock request against the moment the process
-#     was started), the app against a bare Qt 6 tray program (wendlow_bench_bare_tray), RUNS
-#     pairs in turn after one start of each not counted;
+#     was started), and to its first drawing where the tray sees drawings (XDamage), the app
+#     against a bare Qt 6 tray program (wendlow_bench_bare_tray), RUNS pairs in turn after one
+#     start of each not counted;
 #  2. start until the app has written its state file, with 1,000 notes in its store against an
 #     empty store, RUNS pairs in turn (each start in a mount namespace of its own with a private
 #     /tmp, where the file is written, so other apps on the machine do not count);
@@ -91,21 +92,29 @@ start_tray() {
 stop_tray() { kill -TERM "$tray" 2>/dev/null || true; wait "$tray" 2>/dev/null || true; }
 
 # Starts "$@" in the background (sets started); waits for the next dock line and sets DOCKED
-# to the milliseconds from the start to it, or nan after 20 s.
-started= DOCKED=
+# to the milliseconds from the start to it, or nan after 20 s; then, where the tray sees
+# drawings (XDamage), sets DRAWN to the milliseconds to the icon's first drawing, or nan.
+started= DOCKED= DRAWN=
 time_to_dock() {
-  local before t0 line
-  before=$(wc -l <"$ROOT/docks")
+  local before t0 line window drawn
+  before=$(grep -c '^dock' "$ROOT/docks" || true)
   t0=$(now_ns)
   "$@" >/dev/null 2>&1 &
   started=$!
   for _ in $(seq 1 2000); do
-    [ "$(wc -l <"$ROOT/docks")" -gt "$before" ] && break
+    [ "$(grep -c '^dock' "$ROOT/docks")" -gt "$before" ] && break
     sleep 0.01
   done
-  line=$(sed -n "$((before + 1))p" "$ROOT/docks")
-  DOCKED=nan
-  [ -n "$line" ] && DOCKED=$(awk -v t0="$t0" '{ printf "%.1f", ($3 - t0) / 1e6 }' <<<"$line")
+  line=$(grep '^dock' "$ROOT/docks" | sed -n "$((before + 1))p")
+  DOCKED=nan DRAWN=nan
+  [ -n "$line" ] || return 0
+  DOCKED=$(awk -v t0="$t0" '{ printf "%.1f", ($3 - t0) / 1e6 }' <<<"$line")
+  window=$(cut -d' ' -f2 <<<"$line")
+  for _ in $(seq 1 200); do
+    drawn=$(grep "^drawn $window " "$ROOT/docks" | awk -v t0="$t0" '$3 > t0 { printf "%.1f", ($3 - t0) / 1e6; exit }')
+    [ -n "$drawn" ] && { DRAWN=$drawn; break; }
+    sleep 0.01
+  done
   return 0
 }
 # Ends a program started by time_to_dock or start_app and waits for it.
@@ -142,16 +151,22 @@ if part dock; then
   start_tray
   : >"$ROOT/dock"
   for round in $(seq 0 "$RUNS"); do
-    time_to_dock "$BARE"; end "$started"; bare=$DOCKED
-    time_to_dock in_home "$dock_home" "$BIN"; end "$started"; mine=$DOCKED
+    time_to_dock "$BARE"; end "$started"; bare=$DOCKED bare_drawn=$DRAWN
+    time_to_dock in_home "$dock_home" "$BIN"; end "$started"; mine=$DOCKED mine_drawn=$DRAWN
     # The first start of each fills the caches and makes the app's stores; it does not count.
-    [ "$round" -gt 0 ] && echo "$mine $bare" >>"$ROOT/dock"
+    [ "$round" -gt 0 ] && echo "$mine $bare $mine_drawn $bare_drawn" >>"$ROOT/dock"
   done
   DOCK_APP=$(cut -d' ' -f1 "$ROOT/dock" | median)
   DOCK_BARE=$(cut -d' ' -f2 "$ROOT/dock" | median)
-  DOCK_RATIO=$(grep -v nan "$ROOT/dock" | awk '{ print $1 / $2 }' | median)
+  DOCK_RATIO=$(awk '$1 != "nan" && $2 != "nan" { print $1 / $2 }' "$ROOT/dock" | median)
   printf "start to the tray icon docked: app %s ms, bare Qt tray %s ms, ratio %.2f (median of %d pairs; goal <= %s)\n" \
     "$DOCK_APP" "$DOCK_BARE" "$DOCK_RATIO" "$RUNS" "$GOAL_TRAY_RATIO"
+  # What the user sees: the icon's first drawing, where the tray can tell.
+  if awk '$3 != "nan" && $4 != "nan" { found = 1 } END { exit !found }' "$ROOT/dock"; then
+    printf "start to the tray icon drawn: app %s ms, bare Qt tray %s ms, ratio %.2f\n" \
+      "$(cut -d' ' -f3 "$ROOT/dock" | median)" "$(cut -d' ' -f4 "$ROOT/dock" | median)" \
+      "$(awk '$3 != "nan" && $4 != "nan" { print $3 / $4 }' "$ROOT/dock" | median)"
+  fi
   stop_tray
 fi
 
