@@ -97,21 +97,21 @@ stop_tray() { kill -TERM "$tray" 2>/dev/null || true; wait "$tray" 2>/dev/null |
 started= DOCKED= DRAWN=
 time_to_dock() {
   local before t0 line window drawn
-  before=$(grep -c '^dock' "$ROOT/docks" || true)
+  before=$(awk '$1 == "dock"' "$ROOT/docks" | wc -l)
   t0=$(now_ns)
   "$@" >/dev/null 2>&1 &
   started=$!
   for _ in $(seq 1 2000); do
-    [ "$(grep -c '^dock' "$ROOT/docks")" -gt "$before" ] && break
+    [ "$(awk '$1 == "dock"' "$ROOT/docks" | wc -l)" -gt "$before" ] && break
     sleep 0.01
   done
-  line=$(grep '^dock' "$ROOT/docks" | sed -n "$((before + 1))p")
+  line=$(awk '$1 == "dock"' "$ROOT/docks" | sed -n "$((before + 1))p")
   DOCKED=nan DRAWN=nan
   [ -n "$line" ] || return 0
   DOCKED=$(awk -v t0="$t0" '{ printf "%.1f", ($3 - t0) / 1e6 }' <<<"$line")
   window=$(cut -d' ' -f2 <<<"$line")
   for _ in $(seq 1 200); do
-    drawn=$(grep "^drawn $window " "$ROOT/docks" | awk -v t0="$t0" '$3 > t0 { printf "%.1f", ($3 - t0) / 1e6; exit }')
+    drawn=$(awk -v w="$window" -v t0="$t0" '$1 == "drawn" && $2 == w && $3 > t0 { printf "%.1f", ($3 - t0) / 1e6; exit }' "$ROOT/docks")
     [ -n "$drawn" ] && { DRAWN=$drawn; break; }
     sleep 0.01
   done
@@ -151,8 +151,10 @@ if part dock; then
   start_tray
   : >"$ROOT/dock"
   for round in $(seq 0 "$RUNS"); do
-    time_to_dock "$BARE"; end "$started"; bare=$DOCKED bare_drawn=$DRAWN
-    time_to_dock in_home "$dock_home" "$BIN"; end "$started"; mine=$DOCKED mine_drawn=$DRAWN
+    # Each start begins on a settled machine: what the one before started (the app's probes of
+    # the desktop's settings) has ended.
+    time_to_dock "$BARE"; end "$started"; bare=$DOCKED bare_drawn=$DRAWN; sleep 0.3
+    time_to_dock in_home "$dock_home" "$BIN"; end "$started"; mine=$DOCKED mine_drawn=$DRAWN; sleep 0.3
     # The first start of each fills the caches and makes the app's stores; it does not count.
     [ "$round" -gt 0 ] && echo "$mine $bare $mine_drawn $bare_drawn" >>"$ROOT/dock"
   done
