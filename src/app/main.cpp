@@ -86,7 +86,8 @@ int main(int argc, char* argv[]) {
     // Leaving the event loop any other way (the session ending) still runs the shutdown sequence.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate, &app::AppDelegate::terminate);
     process.launchWhenRunning(urls);
-    // On the turn after the launch, which showed the icon first: the rest of the desktop's
+    // On the event loop's first turn, once the launch has shown the icon (showing it turns the
+    // loop, so this may run while the rest of the launch waits): the rest of the desktop's
     // connections are not waited for.
     QTimer::singleShot(0, &delegate, [&backend, &delegate] {
         if (delegate.isTerminated()) return;

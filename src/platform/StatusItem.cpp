@@ -124,7 +124,9 @@ void QtStatusItem::show() {
     sendIcon();
     // Qt docks the icon whenever a host appears, also one that starts later.
     tray_->show();
-    // The dock request leaves now rather than with whatever the start sends next.
+    // The dock request leaves now, and the loop turns until the server has answered, so the icon
+    // is drawn as soon as the host embeds it rather than after the rest of the start; what was
+    // queued for the loop's first turn runs here too.
     QGuiApplication::sync();
 }
 
