@@ -27,7 +27,7 @@ void allocateFromOneHeap() {
 std::size_t returnLoadTimeTables() {
 #if defined(__GLIBC__)
     std::size_t released = 0;
-    // The program and every library loaded so far (Qt's alone carry about 2 MB of such tables).
+    // The program and every library loaded so far (about 2.5 MB of such tables in the app, 1 MB of it Qt's).
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* result) -> int {
             // The kernel's own shared object is no file of ours to let go of.

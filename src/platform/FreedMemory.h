@@ -16,8 +16,8 @@ void allocateFromOneHeap();
 
 // Lets go of the load-time relocation tables of the program and of every library loaded so
 // far: the loader reads each once, when it loads the object, and nothing reads it again (its
-// pages stay in the file cache). About 3 MB of the app's resident memory once Qt's platform
-// plugin is in. Returns the bytes let go; tables that do not lie in a read-only part of their
+// pages stay in the file cache). About 2.5 MB of the app's resident memory once Qt's
+// platform plugin is in. Returns the bytes let go; tables that do not lie in a read-only part of their
 // object are kept.
 std::size_t returnLoadTimeTables();
 
