@@ -133,7 +133,6 @@ int main() {
                 const xcb_window_t icon = m->data.data32[2];
                 std::printf("dock %u %lld\n", icon, at);
                 std::fflush(stdout);
-
                 xcb_reparent_window(c, icon, panel, int16_t(kIconSide * (docked++ % 8)), 0);
                 const uint32_t size[] = {kIconSide, kIconSide};
                 xcb_configure_window(c, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
