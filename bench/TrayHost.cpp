@@ -4,8 +4,8 @@
 // app's tray icon is drawn and kept as on a desktop with a panel. For each dock request it
 // prints a line "dock WINDOW NANOSECONDS" (the wall clock, CLOCK_REALTIME, when the request
 // came) to standard output, so a script can time a start from its own clock; where XDamage is
-// built in, also "drawn WINDOW NANOSECONDS" when the icon's owner first draws into it, so what
-// the user sees. It runs until it is ended.
+// built in, also "drawn WINDOW NANOSECONDS" when the icon first shows something its owner drew
+// (a blank icon does not count), so what the user sees. It runs until it is ended.
 //
 //   wendlow_bench_tray_host        (DISPLAY names the display)
 //
@@ -51,6 +51,21 @@ void sendClientMessage(xcb_connection_t* c, xcb_window_t to, xcb_window_t about,
     m.type = type;
     std::memcpy(m.data.data32, data, sizeof data);
     xcb_send_event(c, 0, to, mask, reinterpret_cast<const char*>(&m));
+}
+
+// True when every pixel of the window is the same: nothing is drawn in it yet. A window that
+// cannot be read counts as drawn.
+bool isBlank(xcb_connection_t* c, xcb_window_t window) {
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, kIconSide, kIconSide, ~0u), nullptr);
+    if (!image) return false;
+    const uint8_t* data = xcb_get_image_data(image);
+    const int length = xcb_get_image_data_length(image);
+    const int pixel = image->depth > 16 ? 4 : image->depth > 8 ? 2 : 1;
+    bool blank = true;
+    for (int i = pixel; i + pixel <= length && blank; i += pixel) blank = std::memcmp(data, data + i, pixel) == 0;
+    free(image);
+    return blank;
 }
 
 }  // namespace
@@ -113,9 +128,10 @@ int main() {
 #ifdef WENDLOW_HAVE_DAMAGE
         if (damageEvent && event->response_type == damageEvent) {
             const auto* d = reinterpret_cast<xcb_damage_notify_event_t*>(event);
-            // The server reports the whole window as damaged when the watch begins; the next
-            // notice is the owner's first drawing, and only that one counts.
-            if (!initialSeen.insert(d->damage).second) {
+            // The server reports the whole window as damaged when the watch begins; after that
+            // each notice is a drawing of the owner's, and the first that shows something
+            // (not one colour all over, as a blank icon or the panel's background) counts.
+            if (!initialSeen.insert(d->damage).second && !isBlank(c, d->drawable)) {
                 std::printf("drawn %u %lld\n", d->drawable, wallClockNs());
                 std::fflush(stdout);
                 initialSeen.erase(d->damage);

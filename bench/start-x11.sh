@@ -3,7 +3,8 @@
 # desktop (Xvfb with openbox and a tray of its own, wendlow_bench_tray_host), each figure
 # beside its reference measured in the same run:
 #  1. start to the tray icon docked (the tray's dock request against the moment the process
-#     was started), and to its first drawing where the tray sees drawings (XDamage), the app
+#     was started), and to the icon first showing what its owner drew where the tray sees
+#     drawings (XDamage; the app docks a blank icon first, which does not count), the app
 #     against a bare Qt 6 tray program (wendlow_bench_bare_tray), RUNS pairs in turn after one
 #     start of each not counted;
 #  2. start until the app has written its state file, with 1,000 notes in its store against an

@@ -44,6 +44,7 @@ void AppProcess::launchWhenRunning(const QStringList& urls) {
     QTimer::singleShot(0, this, [this] {
         delegate_.applicationDidFinishLaunching();
         if (delegate_.isTerminated()) return;
+        emit launched();
         // Launching created the tracker, whose first read publishes on a later turn of the
         // main queue (an empty read publishes the fallback layout, so there always is one).
         SpaceTracker& tracker = SpaceTracker::shared();

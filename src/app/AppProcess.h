@@ -36,6 +36,9 @@ public:
 signals:
     // The shutdown sequence has run: leave the event loop.
     void quitRequested();
+    // Launching has finished (the icon shows, the features are made); the Spaces may not be
+    // known yet.
+    void launched();
 
 private:
     // Runs `request` now when ready, else once ready, in the order requested.

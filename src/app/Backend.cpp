@@ -9,9 +9,6 @@
 
 #include <QGuiApplication>
 #include <QProcessEnvironment>
-#include <QThread>
-
-#include <future>
 
 namespace wendlow::app {
 
@@ -97,48 +94,17 @@ constexpr bool kX11Built = false;
 #endif
 }  // namespace
 
-struct BackendHeadStart::Connecting {
-#ifdef WENDLOW_HAVE_X11
-    struct Result {
-        std::unique_ptr<platform::x11::X11Connection> connection;
-        QString error;
-    };
-    std::future<Result> result;
-#endif
-};
+bool mayPickX11() { return decideBackend(QProcessEnvironment::systemEnvironment(), kX11Built).pick != BackendPick::Sim; }
 
-BackendHeadStart::BackendHeadStart() {
-#ifdef WENDLOW_HAVE_X11
-    if (decideBackend(QProcessEnvironment::systemEnvironment(), kX11Built).pick == BackendPick::Sim) return;
-    connecting_ = std::make_unique<Connecting>();
-    connecting_->result = std::async(std::launch::async, [owner = QThread::currentThread()] {
-        Connecting::Result r;
-        r.connection = platform::x11::X11Connection::openDetached(QString(), &r.error, owner);
-        return r;
-    });
-#endif
-}
-
-BackendHeadStart::~BackendHeadStart() = default;
-
-std::unique_ptr<Backend> chooseBackend(QString* reason, QString* error, BackendHeadStart* headStart) {
+std::unique_ptr<Backend> chooseBackend(QString* reason, QString* error) {
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const BackendDecision decision = decideBackend(env, kX11Built);
     *reason = decision.reason;
     if (decision.pick == BackendPick::Sim) return simBackend(env, reason, error);
 #ifdef WENDLOW_HAVE_X11
     const QString display = env.value("DISPLAY");
-    // The connection made while the application object was built, else one made now.
     QString connectError;
-    std::unique_ptr<platform::x11::X11Connection> connection;
-    if (headStart && headStart->connecting() && headStart->connecting()->result.valid()) {
-        BackendHeadStart::Connecting::Result made = headStart->connecting()->result.get();
-        connection = std::move(made.connection);
-        connectError = made.error;
-        if (connection) connection->attach();
-    } else {
-        connection = platform::x11::X11Connection::open(QString(), &connectError);
-    }
+    std::unique_ptr<platform::x11::X11Connection> connection = platform::x11::X11Connection::open(QString(), &connectError);
     if (decision.pick == BackendPick::X11) {
         if (!connection) {
             *error = QStringLiteral("WENDLOW_PLATFORM=x11: %1").arg(connectError);

@@ -31,25 +31,7 @@ public:
 // work but the views are not drawn.
 // Returns null with `*error` set when the chosen backend cannot start (an unreadable seed,
 // an X display that cannot be reached although WENDLOW_PLATFORM=x11 asks for it).
-// The X11 desktop's connection, made on a thread of its own while the application object is
-// built, when the environment alone picks X11 or may (see decideBackend): the start waits for
-// the server's answers once rather than one after the other. Made before the application
-// object; chooseBackend() takes the connection, or connects itself without one.
-class BackendHeadStart {
-public:
-    BackendHeadStart();
-    ~BackendHeadStart();
-    BackendHeadStart(const BackendHeadStart&) = delete;
-    BackendHeadStart& operator=(const BackendHeadStart&) = delete;
-    struct Connecting;
-    // Null when the environment picks the simulated desktop.
-    Connecting* connecting() const { return connecting_.get(); }
-
-private:
-    std::unique_ptr<Connecting> connecting_;
-};
-
-std::unique_ptr<Backend> chooseBackend(QString* reason, QString* error, BackendHeadStart* headStart = nullptr);
+std::unique_ptr<Backend> chooseBackend(QString* reason, QString* error);
 
 // The choice chooseBackend() makes from the environment alone, before it looks at a display.
 enum class BackendPick {
@@ -64,5 +46,7 @@ struct BackendDecision {
 // A Wayland session (XDG_SESSION_TYPE=wayland or WAYLAND_DISPLAY set) does not pick X11 by
 // itself: through XWayland only the X clients' part of the desktop is visible.
 BackendDecision decideBackend(const QProcessEnvironment& env, bool x11Built);
+// Whether chooseBackend() may pick the X11 desktop here, from the environment alone.
+bool mayPickX11();
 
 }  // namespace wendlow::app

@@ -5,13 +5,12 @@
 #include "app/StartHandover.h"
 #include "platform/FontPreloader.h"
 #include "platform/FreedMemory.h"
+#include "platform/StatusItem.h"
 #include "services/core/FileLogger.h"
 #include "services/core/Log.h"
 #include "views/common/AccessibleControls.h"
 
 #include <QApplication>
-#include <QScopeGuard>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -52,26 +51,29 @@ int main(int argc, char* argv[]) {
     // From here on this process owns the log: Qt's warnings reach it too, not only standard error.
     logQtMessages();
     chooseHeadlessWhenThereIsNoDisplay();
-    // The fonts are read while the desktop is opened: the icon's number is the first text drawn.
-    platform::FontPreloader fonts;
-    // The desktop's own connection is made meanwhile too.
-    app::BackendHeadStart headStart;
     QApplication application(argc, argv);
-    fonts.applicationReady();
-    const auto fontsRead = qScopeGuard([&fonts] { fonts.finish(); });
     QApplication::setQuitOnLastWindowClosed(false);
     // Before any window exists, so assistive tools meet the custom controls as what they are.
     installAccessibleControls();
+    // The tray makes room for the icon while the rest of the start runs; the desktop's status
+    // item draws into it once it knows the Space. Nothing else runs beside the application
+    // object: on two cores, whatever did slowed it by more than it saved.
+    std::optional<platform::TrayIconAhead> trayAhead;
+    if (app::mayPickX11()) trayAhead.emplace();
+    // The fonts are read while the desktop is opened: the icon's number is the first text drawn.
+    const platform::FontPreloader fonts;
 
     QString reason;
     QString error;
-    std::unique_ptr<app::Backend> backend = app::chooseBackend(&reason, &error, &headStart);
+    std::unique_ptr<app::Backend> backend = app::chooseBackend(&reason, &error);
     if (!backend) {
         std::fprintf(stderr, "wendlow: %s\n", qPrintable(error));
         return 2;
     }
     platform::Platform& platform = backend->platform();
     platform::Platform::setCurrent(&platform);
+    // Only a Qt status item takes the icon docked ahead over.
+    if (!dynamic_cast<platform::QtStatusItem*>(platform.statusItem)) trayAhead.reset();
     WLOG(QStringLiteral("[Platform] backend: %1 (%2)").arg(platform.backendName, reason));
     // Listening only now, on the desktop's main queue, means a start that ends here for want of
     // a desktop never took a request it cannot run; later starts wait for the lock meanwhile.
@@ -86,15 +88,17 @@ int main(int argc, char* argv[]) {
     // Leaving the event loop any other way (the session ending) still runs the shutdown sequence.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate, &app::AppDelegate::terminate);
     process.launchWhenRunning(urls);
-    // On the event loop's first turn, once the launch has shown the icon (showing it turns the
-    // loop, so this may run while the rest of the launch waits): the rest of the desktop's
-    // connections are not waited for.
-    QTimer::singleShot(0, &delegate, [&backend, &delegate] {
-        if (delegate.isTerminated()) return;
-        backend->finishOpening();
-        // Only the loader reads the relocation tables, and by now it has loaded Qt's plugins too.
-        platform::returnLoadTimeTables();
-    });
+    // Once the launch has shown the icon and made the features, on a later turn: the rest of the
+    // desktop's connections are not waited for, and the icon is drawn before they are made.
+    QObject::connect(
+        &process, &app::AppProcess::launched, &delegate,
+        [&backend, &delegate] {
+            if (delegate.isTerminated()) return;
+            backend->finishOpening();
+            // Only the loader reads the relocation tables, and by now it has loaded Qt's plugins too.
+            platform::returnLoadTimeTables();
+        },
+        Qt::QueuedConnection);
 
     const int status = application.exec();
     // The last lines ("Shutdown complete") are on the log writer's queue until now.

@@ -11,34 +11,14 @@ namespace wendlow::platform {
 
 FontPreloader::FontPreloader() : thread_([this] { run(); }) {}
 
-FontPreloader::~FontPreloader() { finish(); }
-
-void FontPreloader::finish() {
-    {
-        const std::lock_guard lock(mutex_);
-        if (step_ == Step::waiting) step_ = Step::cancelled;
-    }
-    changed_.notify_all();
+FontPreloader::~FontPreloader() {
     if (thread_.joinable()) thread_.join();
-}
-
-void FontPreloader::applicationReady() {
-    {
-        const std::lock_guard lock(mutex_);
-        if (step_ == Step::waiting) step_ = Step::ready;
-    }
-    changed_.notify_all();
 }
 
 void FontPreloader::run() {
     // The configuration files and every font folder's cache: most of the cost, and Qt's own
     // call later finds them loaded.
     FcInit();
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return step_ != Step::waiting; });
-        if (step_ == Step::cancelled) return;
-    }
     // Only a GUI application has a font database (a headless tool's core application has none).
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
     QFontDatabase::families();

@@ -106,13 +106,38 @@ QImage trayIconImage(const StatusItemContent& content, int side, const QColor& t
     return icon;
 }
 
+namespace {
+TrayIconAhead* g_trayIconAhead = nullptr;
+}  // namespace
+
+TrayIconAhead::TrayIconAhead() {
+    if (g_trayIconAhead || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    g_trayIconAhead = this;
+    QPixmap blank(QtStatusItem::iconSide, QtStatusItem::iconSide);
+    blank.fill(Qt::transparent);
+    icon_ = std::make_unique<QSystemTrayIcon>(QIcon(blank));
+    icon_->setToolTip(QStringLiteral("Wendlow"));
+    icon_->show();
+    // The dock request leaves now, not when the loop first turns after the desktop is open.
+    QGuiApplication::sync();
+}
+
+TrayIconAhead::~TrayIconAhead() {
+    if (g_trayIconAhead == this) g_trayIconAhead = nullptr;
+}
+
+std::unique_ptr<QSystemTrayIcon> TrayIconAhead::take() {
+    return g_trayIconAhead ? std::move(g_trayIconAhead->icon_) : nullptr;
+}
+
 QtStatusItem::QtStatusItem(QObject* parent) : StatusItem(parent) {}
 
 QtStatusItem::~QtStatusItem() = default;
 
 void QtStatusItem::show() {
     if (tray_ || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    tray_ = std::make_unique<QSystemTrayIcon>();
+    tray_ = TrayIconAhead::take();
+    if (!tray_) tray_ = std::make_unique<QSystemTrayIcon>();
     connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         switch (reason) {
         case QSystemTrayIcon::Trigger: emit clicked(Qt::LeftButton); break;
@@ -124,9 +149,8 @@ void QtStatusItem::show() {
     sendIcon();
     // Qt docks the icon whenever a host appears, also one that starts later.
     tray_->show();
-    // The dock request leaves now, and the loop turns until the server has answered, so the icon
-    // is drawn as soon as the host embeds it rather than after the rest of the start; what was
-    // queued for the loop's first turn runs here too.
+    // The loop turns until the server has answered, so the icon is drawn now (the host may have
+    // embedded it already, when it was docked ahead) rather than after the rest of the start.
     QGuiApplication::sync();
 }
 

@@ -75,6 +75,24 @@ signals:
 QImage trayIconImage(const StatusItemContent& content, int side, const QColor& templateTint,
                      std::optional<StatusPulseFrame> pulse = std::nullopt);
 
+// A blank tray icon docked as soon as the application object exists, before the desktop is
+// opened and what the icon shows is known: the status area makes room for it while the start
+// goes on, and the first QtStatusItem shown takes it over and draws into it. One at a time;
+// an icon nobody took goes with this object, which must go before the QApplication does.
+class TrayIconAhead {
+public:
+    TrayIconAhead();
+    ~TrayIconAhead();
+    TrayIconAhead(const TrayIconAhead&) = delete;
+    TrayIconAhead& operator=(const TrayIconAhead&) = delete;
+
+    // The icon docked ahead, for its new owner; null when there is none or it was taken.
+    static std::unique_ptr<QSystemTrayIcon> take();
+
+private:
+    std::unique_ptr<QSystemTrayIcon> icon_;
+};
+
 // The status item of a Qt tray icon: StatusNotifierItem where a watcher runs, else XEmbed.
 // Such hosts show one square icon and a tooltip, so the title shows only through them.
 // Needs a QApplication.

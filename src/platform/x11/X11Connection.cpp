@@ -18,15 +18,7 @@
 namespace wendlow::platform::x11 {
 
 std::unique_ptr<X11Connection> X11Connection::open(const QString& displayName, QString* error) {
-    std::unique_ptr<X11Connection> self = openDetached(displayName, error, QThread::currentThread());
-    if (self) self->attach();
-    return self;
-}
-
-std::unique_ptr<X11Connection> X11Connection::openDetached(const QString& displayName, QString* error,
-                                                           QThread* owner) {
     std::unique_ptr<X11Connection> self(new X11Connection);
-    if (owner != QThread::currentThread()) self->moveToThread(owner);
     const QByteArray name = displayName.toLocal8Bit();
     self->c_ = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &self->screenNumber_);
     self->displayName_ = displayName.isEmpty() ? qEnvironmentVariable("DISPLAY") : displayName;
@@ -85,11 +77,11 @@ std::unique_ptr<X11Connection> X11Connection::openDetached(const QString& displa
     xcb_create_window(self->c_, XCB_COPY_FROM_PARENT, self->timeWindow_, self->root(), -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &timeMask);
     xcb_flush(self->c_);
+    self->listen();
     return self;
 }
 
-void X11Connection::attach() {
-    if (notifier_) return;
+void X11Connection::listen() {
     notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c_), QSocketNotifier::Read, this);
     QObject::connect(notifier_, &QSocketNotifier::activated, this, [this] { dispatchPending(); });
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread())) {

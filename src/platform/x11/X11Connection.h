@@ -13,7 +13,6 @@
 #include <optional>
 
 class QSocketNotifier;
-class QThread;
 
 namespace wendlow::platform::x11 {
 
@@ -33,11 +32,6 @@ class X11Connection final : public QObject {
 public:
     // Connects to `displayName` (empty: $DISPLAY). Null with `*error` set on failure.
     static std::unique_ptr<X11Connection> open(const QString& displayName, QString* error);
-    // The same in two steps, so that the connecting (round trips only) can run on another
-    // thread while the app starts: openDetached() from any thread hands over a connection that
-    // belongs to `owner`; its events are read once attach() ran on that thread.
-    static std::unique_ptr<X11Connection> openDetached(const QString& displayName, QString* error, QThread* owner);
-    void attach();
     ~X11Connection() override;
 
     xcb_connection_t* xcb() const { return c_; }
@@ -107,6 +101,8 @@ signals:
 
 private:
     X11Connection() = default;
+    // Events are read from now on, on the thread it was made on.
+    void listen();
     void handle(xcb_generic_event_t* e);
     void checkError();
 

@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 #include <xcb/randr.h>
 
@@ -53,28 +52,6 @@ TEST_F(X11DesktopTest, TheProbeOnTheDesktopsConnectionAgreesWithItsOwn) {
     EXPECT_EQ(shared.ewmhDesktops, own.ewmhDesktops);
     EXPECT_FALSE(shared.windowManager.isEmpty());
     EXPECT_EQ(shared.windowManager, own.windowManager);
-}
-
-// The start connects on a thread of its own while the application object is built; the
-// connection then reads its events on the thread it was made for, once attached there.
-TEST_F(X11DesktopTest, AConnectionMadeOnAnotherThreadReadsItsEventsWhereItWasMadeFor) {
-    QThread* const here = QThread::currentThread();
-    std::unique_ptr<platform::x11::X11Connection> connection;
-    QString error;
-    std::thread([&] { connection = platform::x11::X11Connection::openDetached(session_->display(), &error, here); })
-        .join();
-    ASSERT_TRUE(connection) << qPrintable(error);
-    EXPECT_EQ(connection->thread(), here);
-    connection->attach();
-    QList<xcb_atom_t> changed;
-    QObject::connect(connection.get(), &platform::x11::X11Connection::event, [&](const xcb_generic_event_t* e) {
-        const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-        if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && p->window == connection->root())
-            changed.append(p->atom);
-    });
-    ASSERT_EQ(wmctrl({"-n", "5"}), 0);
-    EXPECT_TRUE(waitUntil([&] { return changed.contains(connection->ewmh()->_NET_NUMBER_OF_DESKTOPS); }));
-    EXPECT_FALSE(connection->hasError());
 }
 
 TEST_F(X11DesktopTest, ReportsTheDesktopsAsSpacesOfOneDisplayWithStableIdentities) {

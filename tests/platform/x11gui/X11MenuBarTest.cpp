@@ -31,11 +31,17 @@ protected:
             if (const quint32 w = line.trimmed().toUInt()) out << std::pair(w, rootGeometry(w));
         return out;
     }
-    // The docked icon: a small window of ours inside the tray at the top.
-    std::optional<std::pair<quint32, QRect>> icon() {
+    // The docked icons: small windows of ours inside the tray at the top.
+    QList<std::pair<quint32, QRect>> icons() {
+        QList<std::pair<quint32, QRect>> out;
         for (const auto& w : appWindows())
-            if (w.second.width() <= 40 && w.second.height() <= 40 && w.second.top() < 30) return w;
-        return std::nullopt;
+            if (w.second.width() <= 40 && w.second.height() <= 40 && w.second.top() < 30) out << w;
+        return out;
+    }
+    std::optional<std::pair<quint32, QRect>> icon() {
+        const QList<std::pair<quint32, QRect>> all = icons();
+        if (all.isEmpty()) return std::nullopt;
+        return all.first();
     }
     std::optional<std::pair<quint32, QRect>> dropdown() {
         for (const auto& w : appWindows())
@@ -65,9 +71,17 @@ TEST_F(X11MenuBarTest, TheIconDocksFollowsTheDesktopAndOpensTheDropdown) {
     std::optional<std::pair<quint32, QRect>> docked;
     ASSERT_TRUE(waitFor([&] { return (docked = icon()).has_value(); })) << output_.toStdString();
 
-    // The badge follows the desktop.
+    // One icon, the one docked before the desktop was opened, with the Space's badge drawn in
+    // it: not one colour all over.
     waitFor([] { return false; }, 300);
+    EXPECT_EQ(icons().size(), 1);
     const QByteArray first = pixels(docked->first, docked->second.size());
+    ASSERT_GE(first.size(), 8);
+    bool drawn = false;
+    for (qsizetype i = 4; i + 4 <= first.size() && !drawn; i += 4) drawn = first.mid(i, 3) != first.left(3);
+    EXPECT_TRUE(drawn);
+
+    // The badge follows the desktop.
     tool("wmctrl", {"-s", "1"});
     ASSERT_TRUE(waitFor([&] { return currentDesktop() == 1; }));
     EXPECT_TRUE(waitFor([&] { return pixels(docked->first, docked->second.size()) != first; }));
