@@ -660,6 +660,13 @@ TEST_F(X11WindowTilingDragTest, ATapOfTheSuperKeyMidDragArmsTheZones) {
     tiling().setDragActivation(QStringLiteral("tap"));
     const platform::WindowHandle w = client(QRect(500, 250, 400, 300));
     grabTitleBar(w);
+    // Mid drag means once the app has seen the window follow the pointer, which a window
+    // manager on a busy machine takes up late; a tap before that is rightly ignored.
+    for (int i = 0; i < 100 && !loggedLine("nativeMovement.confirmed"); ++i) {
+        walk(QPointF(2, 0));
+        waitUntil([] { return false; }, 50);
+    }
+    ASSERT_TRUE(loggedLine("nativeMovement.confirmed"));
     ASSERT_EQ(xdotool({"key", "super"}), 0);
     const QRectF work = display().visibleFrame.rect();
     walkTo(QPointF(work.x() + 0.2 * work.width(), work.center().y()));
