@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <xcb/randr.h>
 
 namespace wendlow::test {
