@@ -133,6 +133,13 @@ public:
     // every move of it meanwhile (KWin's quick tile after a drop at a screen edge). True when
     // it was asked; false where the window manager holds no window that way.
     virtual bool releaseFromManagerTile(const WindowHandle&) { return false; }
+    // During a drag of the window with this number that the window manager carries out, once
+    // our drop targets are armed: ends that move where the window manager's own release at an
+    // edge would put the window somewhere no later move undoes (metacity tiles a window
+    // dropped at a side edge and maximises one at the top, and holds it there; fluxbox carries
+    // a window pushed past a side of the screen to the next desktop). The caller moves the
+    // window with the pointer from then on. True when the move was ended; false elsewhere.
+    virtual bool endManagerMove(quint32 /*number*/, qint64 /*pid*/) { return false; }
     // Brings the window above the others without activating its app.
     virtual WindowStatus raise(const WindowHandle& window) = 0;
     // Brings the window forward and gives it the keyboard focus, activating its app.

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QHash>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -12,6 +13,7 @@
 #include <xcb/xinput.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -160,14 +162,52 @@ QList<quint32> X11Connection::clientStacking(xcb_connection_t* c, xcb_ewmh_conne
     const xcb_get_property_cookie_t stacking =
         xcb_get_property(c, 0, root, ewmh->_NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW, 0, 1 << 16);
     const xcb_get_property_cookie_t clients = xcb_get_property(c, 0, root, ewmh->_NET_CLIENT_LIST, XCB_ATOM_WINDOW, 0, 1 << 16);
+    const xcb_query_tree_cookie_t rootTree = xcb_query_tree(c, root);
     XcbReply<xcb_get_property_reply_t> s(xcb_get_property_reply(c, stacking, nullptr));
     XcbReply<xcb_get_property_reply_t> l(xcb_get_property_reply(c, clients, nullptr));
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, rootTree, nullptr));
     const QList<quint32> managed = cardinalsOf(l.get());
     QList<quint32> stack;
     for (quint32 w : cardinalsOf(s.get()))
         if (managed.contains(w)) stack.append(w);
     for (quint32 w : managed)
         if (!stack.contains(w)) stack.append(w);
+    if (!tree) return stack;
+
+    // The server's own stacking decides: the root's children bottom to top are the frames, and
+    // each client is where its frame is. Window managers publish the property in orders of
+    // their own (JWM top first), and some only when they restack.
+    QHash<xcb_window_t, int> level;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0, n = xcb_query_tree_children_length(tree.get()); i < n; ++i) level.insert(children[i], i);
+    // Each client's ancestors are walked up together, one round trip per step.
+    QHash<quint32, xcb_window_t> frameOf;
+    QList<std::pair<quint32, xcb_window_t>> walking;  // client, the window reached so far
+    for (quint32 w : stack) {
+        if (level.contains(w)) frameOf.insert(w, w);
+        else walking.append({w, w});
+    }
+    for (int step = 0; step < 8 && !walking.isEmpty(); ++step) {
+        QList<xcb_query_tree_cookie_t> cookies;
+        for (const auto& [client, at] : std::as_const(walking)) cookies.append(xcb_query_tree(c, at));
+        QList<std::pair<quint32, xcb_window_t>> next;
+        for (int i = 0; i < walking.size(); ++i) {
+            XcbReply<xcb_query_tree_reply_t> up(xcb_query_tree_reply(c, cookies[i], nullptr));
+            if (!up || up->parent == XCB_NONE) continue;  // gone meanwhile
+            if (up->parent == root) frameOf.insert(walking[i].first, walking[i].second);
+            else next.append({walking[i].first, up->parent});
+        }
+        walking = next;
+    }
+    // A client whose frame was not found keeps its place after the one below it in the list.
+    QHash<quint32, int> rank;
+    int last = -1;
+    for (quint32 w : stack) {
+        const auto frame = frameOf.constFind(w);
+        if (frame != frameOf.cend()) last = level.value(*frame, last);
+        rank.insert(w, last);
+    }
+    std::stable_sort(stack.begin(), stack.end(), [&](quint32 a, quint32 b) { return rank.value(a) < rank.value(b); });
     return stack;
 }
 

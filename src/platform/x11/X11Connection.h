@@ -56,9 +56,10 @@ public:
     std::optional<quint32> cardinal(xcb_window_t window, xcb_atom_t property);
     QList<quint32> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY);
     QByteArray bytes(xcb_window_t window, xcb_atom_t property, xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY);
-    // The managed windows bottom to top: _NET_CLIENT_LIST_STACKING, with the windows of
-    // _NET_CLIENT_LIST it does not hold yet on top in mapping order. xfwm4 writes the stacking
-    // only when it restacks: a first window, or one mapped since, is missing from it.
+    // The managed windows (_NET_CLIENT_LIST) bottom to top as the server stacks their frames
+    // (the root's children), never by the window manager's word alone: JWM publishes
+    // _NET_CLIENT_LIST_STACKING top first, and xfwm4 writes it only when it restacks. Clients
+    // sharing a frame (tabs) keep that property's order among them.
     QList<quint32> clientStacking() { return clientStacking(c_, &ewmh_, root()); }
     static QList<quint32> clientStacking(xcb_connection_t* c, xcb_ewmh_connection_t* ewmh, xcb_window_t root);
     // Replies of a pipelined property request.

@@ -500,6 +500,15 @@ bool X11WindowControl::fixedSize(xcb_window_t w) const {
     return fixedSizeIn(cardinals(w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS));
 }
 
+QPoint X11WindowControl::configureOrigin(xcb_window_t w, const Geometry& g, QPoint frameTopLeft) const {
+    // WM_NORMAL_HINTS: flags (PWinGravity 512), ..., win_gravity (17).
+    constexpr quint32 kWinGravitySet = 512, kStaticGravity = 10;
+    const QList<quint32> hints = cardinals(w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
+    const bool isStatic = hints.size() > 17 && (hints[0] & kWinGravitySet) && hints[17] == kStaticGravity;
+    if (!isStatic) return frameTopLeft;
+    return frameTopLeft + QPoint(qint32(side(g.frameExtents, 0)), qint32(side(g.frameExtents, 2)));
+}
+
 bool X11WindowControl::fixedSizeIn(const QList<quint32>& hints) {
     // WM_NORMAL_HINTS: flags, then x, y, width, height, min (5, 6), max (7, 8).
     if (hints.size() < 9) return false;
@@ -585,14 +594,13 @@ WindowStatus X11WindowControl::setPosition(const WindowHandle& window, const QPo
     // its own margin has its visible edge that far inside.
     const qint32 x = p.x() - qint32(side(g->gtkExtents, 0));
     const qint32 y = p.y() - qint32(side(g->gtkExtents, 2));
-    const QList<quint32> supported = cardinals(screen_->root, ewmh_._NET_SUPPORTED, XCB_ATOM_ATOM);
     WindowStatus status = WindowStatus::Success;
-    if (has(supported, ewmh_._NET_MOVERESIZE_WINDOW)) {
+    if (has(supportedForMoves(), ewmh_._NET_MOVERESIZE_WINDOW)) {
         status = sendClientMessage(w, ewmh_._NET_MOVERESIZE_WINDOW,
                                    {kGravityNorthWest | kMoveX | kMoveY | (kSourcePager << 12), quint32(x), quint32(y), 0, 0});
     } else {
-        const quint32 values[] = {quint32(x + qint32(side(g->frameExtents, 0))),
-                                  quint32(y + qint32(side(g->frameExtents, 2)))};
+        const QPoint at = configureOrigin(w, *g, QPoint(x, y));
+        const quint32 values[] = {quint32(at.x()), quint32(at.y())};
         XcbReply<xcb_generic_error_t> error(xcb_request_check(
             c_, xcb_configure_window_checked(c_, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values)));
         status = error ? WindowStatus::InvalidWindow : WindowStatus::Success;
@@ -667,8 +675,8 @@ WindowStatus X11WindowControl::setFrame(const WindowHandle& window, const QRectF
                                    {kGravityNorthWest | kMoveX | kMoveY | kSizeW | kSizeH | (kSourcePager << 12),
                                     quint32(x), quint32(y), quint32(width), quint32(height)});
     } else {
-        const quint32 values[] = {quint32(x + qint32(side(g->frameExtents, 0))),
-                                  quint32(y + qint32(side(g->frameExtents, 2))), quint32(width), quint32(height)};
+        const QPoint at = configureOrigin(w, *g, QPoint(x, y));
+        const quint32 values[] = {quint32(at.x()), quint32(at.y()), quint32(width), quint32(height)};
         XcbReply<xcb_generic_error_t> error(xcb_request_check(
             c_, xcb_configure_window_checked(c_, w,
                                              XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
@@ -829,13 +837,7 @@ void X11WindowControl::awaitStates(xcb_window_t w, const std::function<bool(cons
 bool X11WindowControl::releaseFromManagerTile(const WindowHandle& window) {
     const CallScope scope(this);
     if (check(window) != WindowStatus::Success) return false;
-    const quint32 wm = cardinals(screen_->root, ewmh_._NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW).value(0, XCB_NONE);
-    if (wm == XCB_NONE) return false;
-    const XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(
-        c_, xcb_get_property(c_, 0, wm, ewmh_._NET_WM_NAME, ewmh_.UTF8_STRING, 0, 16), nullptr));
-    if (!name || QByteArray(static_cast<const char*>(xcb_get_property_value(name.get())),
-                            xcb_get_property_value_length(name.get())) != "KWin")
-        return false;
+    if (managerName() != "KWin") return false;
     const xcb_window_t w = xcb_window_t(window.key);
     const QList<quint32> states = cardinals(w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM);
     if (has(states, ewmh_._NET_WM_STATE_MAXIMIZED_VERT) || has(states, ewmh_._NET_WM_STATE_MAXIMIZED_HORZ)) return false;
@@ -847,13 +849,82 @@ bool X11WindowControl::releaseFromManagerTile(const WindowHandle& window) {
     return true;
 }
 
+// metacity ends its move on _NET_WM_MOVERESIZE's cancel, without the release that would tile.
+bool X11WindowControl::endManagerMove(quint32 number, qint64 pid) {
+    const CallScope scope(this);
+    if (pidOf(number) != pid) return false;
+    const xcb_window_t w = xcb_window_t(number);
+    const QByteArray wm = managerName();
+    if (wm == "Metacity") {
+        constexpr quint32 kMoveResizeCancel = 11;
+        return sendClientMessage(w, ewmh_._NET_WM_MOVERESIZE, {0, 0, kMoveResizeCancel, 0, kSourcePager}) ==
+               WindowStatus::Success;
+    }
+    if (wm != "Fluxbox") return false;
+    // fluxbox ignores _NET_WM_MOVERESIZE's cancel: its move ends on the button's release,
+    // which its frame is told of.
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
+    if (!tree || tree->parent == XCB_NONE || tree->parent == screen_->root) return false;
+    XcbReply<xcb_query_pointer_reply_t> at(xcb_query_pointer_reply(c_, xcb_query_pointer(c_, tree->parent), nullptr));
+    if (!at) return false;
+    xcb_button_release_event_t release{};
+    release.response_type = XCB_BUTTON_RELEASE;
+    release.detail = XCB_BUTTON_INDEX_1;
+    release.time = XCB_CURRENT_TIME;
+    release.root = screen_->root;
+    release.event = tree->parent;
+    release.child = XCB_NONE;
+    release.root_x = at->root_x;
+    release.root_y = at->root_y;
+    release.event_x = at->win_x;
+    release.event_y = at->win_y;
+    release.state = at->mask;
+    release.same_screen = 1;
+    XcbReply<xcb_generic_error_t> error(xcb_request_check(
+        c_, xcb_send_event_checked(c_, 0, tree->parent, XCB_EVENT_MASK_BUTTON_RELEASE, reinterpret_cast<const char*>(&release))));
+    return !error;
+}
+
+QByteArray X11WindowControl::managerName() const {
+    const quint32 wm = cardinals(screen_->root, ewmh_._NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW).value(0, XCB_NONE);
+    if (wm == XCB_NONE) return {};
+    if (wm != managerCheck_) {
+        managerCheck_ = wm;
+        managerName_ = bytes(wm, ewmh_._NET_WM_NAME, ewmh_.UTF8_STRING);
+    }
+    return managerName_;
+}
+
+QList<quint32> X11WindowControl::supportedForMoves() const {
+    QList<quint32> supported = cardinals(screen_->root, ewmh_._NET_SUPPORTED, XCB_ATOM_ATOM);
+    if (managerName() == "Fluxbox") supported.removeAll(ewmh_._NET_MOVERESIZE_WINDOW);
+    return supported;
+}
+
 WindowStatus X11WindowControl::raise(const WindowHandle& window) {
     const CallScope scope(this);
     if (const WindowStatus s = check(window); s != WindowStatus::Success) return s;
     const xcb_window_t w = xcb_window_t(window.key);
-    if (has(cardinals(screen_->root, ewmh_._NET_SUPPORTED, XCB_ATOM_ATOM), ewmh_._NET_RESTACK_WINDOW))
+    if (managerName() == "Fluxbox") return raiseByRestackingOthers(w);
+    if (has(supportedForMoves(), ewmh_._NET_RESTACK_WINDOW))
         return sendClientMessage(w, ewmh_._NET_RESTACK_WINDOW, {kSourcePager, XCB_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
     return raiseByConfigureRequest(w);
+}
+
+// fluxbox stacks a window that _NET_RESTACK_WINDOW names right below the sibling, whatever
+// the request says, ignores one without a sibling, and keeps an unfocused window where it is
+// when the window asks to be raised itself. Each window above is put below this one instead,
+// the lowest first, so that they keep their order among themselves.
+WindowStatus X11WindowControl::raiseByRestackingOthers(xcb_window_t w) const {
+    const QList<quint32> stack = X11Connection::clientStacking(c_, &ewmh_, screen_->root);
+    const qsizetype at = stack.indexOf(w);
+    if (at < 0) return WindowStatus::InvalidWindow;
+    constexpr quint32 kBelow = XCB_STACK_MODE_BELOW;
+    for (qsizetype i = at + 1; i < stack.size(); ++i)
+        if (const WindowStatus s = sendClientMessage(stack[i], ewmh_._NET_RESTACK_WINDOW, {kSourcePager, w, kBelow, 0, 0});
+            s != WindowStatus::Success)
+            return s;
+    return WindowStatus::Success;
 }
 
 // Without _NET_RESTACK_WINDOW (xfwm4 does not offer it) the window manager still sees the

@@ -59,6 +59,7 @@ public:
     // size; the others take the two requests, each with its handling of those states.
     WindowStatus setFrame(const WindowHandle& window, const QRectF& frame) override;
     bool releaseFromManagerTile(const WindowHandle& window) override;
+    bool endManagerMove(quint32 number, qint64 pid) override;
     WindowStatus raise(const WindowHandle& window) override;
     WindowStatus activate(const WindowHandle& window) override;
     WindowStatus close(const WindowHandle& window) override;
@@ -116,6 +117,10 @@ private:
     QList<quint32> cardinals(xcb_window_t w, xcb_atom_t property, xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY) const;
     QByteArray bytes(xcb_window_t w, xcb_atom_t property, xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY) const;
     bool fixedSize(xcb_window_t w) const;
+    // Where a configure request puts a window whose frame is to be at `frameTopLeft`: there,
+    // by the gravity most clients keep (NorthWest, the frame's corner), or the client's own
+    // corner inside the frame for a client of static gravity.
+    QPoint configureOrigin(xcb_window_t w, const Geometry& g, QPoint frameTopLeft) const;
     static bool fixedSizeIn(const QList<quint32>& normalHints);
     WindowSubrole subroleOf(const QList<quint32>& types, bool transient) const;
     xcb_get_property_cookie_t requestAllowedActions(xcb_window_t w) const;
@@ -123,6 +128,14 @@ private:
     static bool allows(const xcb_get_property_reply_t* allowedActions, xcb_atom_t action);
     WindowStatus sendClientMessage(xcb_window_t w, xcb_atom_t type, const std::array<quint32, 5>& data) const;
     WindowStatus raiseByConfigureRequest(xcb_window_t w) const;
+    // The running window manager's name (its check window's _NET_WM_NAME: "KWin", "Fluxbox",
+    // "Metacity"); empty without one.
+    QByteArray managerName() const;
+    // What _NET_SUPPORTED lists, less what the window manager gets wrong: fluxbox grows a
+    // window that _NET_MOVERESIZE_WINDOW moves without a size by its title bar and handle,
+    // which a configure request does not.
+    QList<quint32> supportedForMoves() const;
+    WindowStatus raiseByRestackingOthers(xcb_window_t w) const;
     xcb_timestamp_t serverTime() const;
     WindowStatus check(const WindowHandle& window) const;
     // Window managers ignore moves and resizes of a maximised or shaded window: those states
@@ -158,6 +171,8 @@ private:
                        gtkApplicationId_ = XCB_NONE;
     mutable X11WindowTitle::Types textTypes_;
     mutable xcb_window_t timeWindow_ = XCB_NONE;
+    mutable xcb_window_t managerCheck_ = XCB_NONE;  // the check window managerName_ was read from
+    mutable QByteArray managerName_;
     const Capabilities* capabilities_ = nullptr;
     const Screens* screens_ = nullptr;
     QSocketNotifier* notifier_ = nullptr;

@@ -96,6 +96,7 @@ void WindowTilingDragController::reset() {
     lastTile.reset();
     moved = false;
     cancelled = false;
+    followOffset.reset();
     hidePreview();
     tapActive = false;
     holdRearmRequired = false;

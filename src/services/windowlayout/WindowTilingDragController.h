@@ -140,6 +140,9 @@ public:
     // The pointer moved with a button down, the modifiers changed, or the poll ticked.
     void updateDrag();
     void confirmMovement();
+    // Ends the window manager's move once the targets are armed, where it needs that.
+    void takeOverManagerMove();
+    void followPointer();
     bool holdModifierDown() const;
     // Grid targets are armed for a drag with the grid closed.
     bool dropTargetsVisible() const;
@@ -176,6 +179,11 @@ public:
     bool holdRearmRequired = false;
     std::int64_t gestureStartedAt = 0;  // monotonic ms
     bool pointerThresholdLogged = false;
+    // The window manager's own move of the window was ended, so that its edge handling cannot
+    // take the drop (see WindowControl::endManagerMove); the window follows the pointer by
+    // this offset of its top-left from it, as it did under the window manager's move.
+    std::optional<QPointF> followOffset;
+    QPointF followedTo;
     // A cell chosen with a number key during the drag; it overrides the pointer.
     std::optional<int> numberedSlot;
     // Frames of the other windows, for Shift-swaps over the open grid.

@@ -211,7 +211,9 @@ void WindowTilingDragController::pollDrag() {
 }
 
 void WindowTilingDragController::updateDrag() {
-    if (!tracking || escapeHeld()) return;
+    if (!tracking) return;
+    followPointer();
+    if (escapeHeld()) return;
     WindowTilingManager& tiling = WindowTilingManager::shared();
     const bool gridOpen = tilingGridIsOpen();
     if (!tiling.tilingEnabled() || (!tiling.dragEnabled() && !gridOpen) || tiling.busy()) {
@@ -279,6 +281,26 @@ void WindowTilingDragController::confirmMovement() {
     if (!now) return;
     moved = distance(now->topLeft(), candidate->frame.topLeft()) > kWindowThreshold;
     if (moved) trace(QStringLiteral("nativeMovement.confirmed currentCGFrame=") + TraceText::rect(*now));
+}
+
+// Armed, our targets take the drop: a window manager that would tile the window or carry it
+// to another desktop on its own at an edge stops moving it, and the window follows the pointer
+// from here until the release.
+void WindowTilingDragController::takeOverManagerMove() {
+    if (followOffset || rightDrag || !moved || !candidate || !platform_.windowControl) return;
+    const std::optional<QRectF> now = currentCandidateFrame();
+    if (!now || !platform_.windowControl->endManagerMove(candidate->id, candidate->pid)) return;
+    followedTo = now->topLeft();
+    followOffset = followedTo - pointer();
+    trace(QStringLiteral("managerMove.ended currentCGFrame=") + TraceText::rect(*now));
+}
+
+void WindowTilingDragController::followPointer() {
+    if (!followOffset || !window || !platform_.windowControl) return;
+    const QPointF to = pointer() + *followOffset;
+    if (to == followedTo) return;
+    followedTo = to;
+    platform_.windowControl->setPosition(window->element, to);
 }
 
 bool WindowTilingDragController::holdModifierDown() const {

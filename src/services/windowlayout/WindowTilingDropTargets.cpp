@@ -54,6 +54,7 @@ std::optional<DropTarget> WindowTilingDragController::dropTarget(QPointF at) con
 }
 
 void WindowTilingDragController::updatePreview() {
+    takeOverManagerMove();
     if (dropTargetsVisible()) {
         hidePreview();
         updateGridPanels();

@@ -2,8 +2,9 @@
 
 // A private X session for tests and benchmarks: Xvfb on a free display and a window manager
 // with four desktops, all torn down with the session. The window manager is openbox, or the
-// one WENDLOW_TEST_WM names (openbox, xfwm4, kwin_x11, or kwin_x11-xrender for KWin with its
-// XRender compositor). Every wait is on a file descriptor or an X event with a time-out.
+// one WENDLOW_TEST_WM names (openbox, xfwm4, kwin_x11, kwin_x11-xrender for KWin with its
+// XRender compositor, jwm, metacity, metacity-xrender for metacity compositing, or fluxbox).
+// Every wait is on a file descriptor or an X event with a time-out.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,12 +47,15 @@ public:
     }
 
     static bool isKWin() { return windowManager().startsWith(QLatin1String("kwin_x11")); }
+    static bool isMetacity() { return windowManager().startsWith(QLatin1String("metacity")); }
 
-    // True when Xvfb and the window manager (with the session bus xfwm4 and KWin keep their
-    // settings through) are installed.
+    // True when Xvfb and the window manager (with the session bus xfwm4, KWin and metacity
+    // keep their settings through) are installed.
     static bool toolsInstalled() {
-        QStringList programs{"Xvfb", isKWin() ? QStringLiteral("kwin_x11") : windowManager()};
-        if (windowManager() == "xfwm4" || isKWin()) programs << "dbus-daemon";
+        QStringList programs{"Xvfb", isKWin()       ? QStringLiteral("kwin_x11")
+                                     : isMetacity() ? QStringLiteral("metacity")
+                                                    : windowManager()};
+        if (windowManager() == "xfwm4" || isKWin() || isMetacity()) programs << "dbus-daemon";
         return std::all_of(programs.cbegin(), programs.cend(),
                            [](const QString& p) { return !QStandardPaths::findExecutable(p).isEmpty(); });
     }
@@ -68,12 +72,18 @@ public:
     ~TestXSession() {
         for (QProcess* p : {&wm_, &bus_, &server_}) {
             if (p->state() == QProcess::NotRunning) continue;
+            // The bus leads a process group of its own, which holds every service it started
+            // on demand (KWin's global shortcuts): they end with it.
+            const pid_t group = p == &bus_ ? pid_t(p->processId()) : 0;
+            if (group > 0) ::kill(-group, SIGTERM);
             p->terminate();
             if (!p->waitForFinished(5000)) {
                 p->kill();
                 p->waitForFinished(5000);
             }
+            if (group > 0) endGroup(group);
         }
+        if (watch_) xcb_disconnect(watch_);
     }
 
     QString display() const { return display_; }
@@ -132,6 +142,9 @@ public:
         if (windowManager() == "openbox") return startOpenbox(error);
         if (windowManager() == "xfwm4") return startXfwm4(error);
         if (isKWin()) return startKWin(error);
+        if (windowManager() == "jwm") return startJwm(error);
+        if (isMetacity()) return startMetacity(error);
+        if (windowManager() == "fluxbox") return startFluxbox(error);
         return fail(error, "unknown window manager " + windowManager()), false;
     }
 
@@ -205,10 +218,57 @@ private:
         return launchWindowManager("kwin_x11", {"--replace"}, env, error);
     }
 
+    // JWM as it ships, but for its four desktops.
+    bool startJwm(QString* error) {
+        const QString rc = dir_.filePath("jwmrc");
+        QFile file(rc);
+        if (!file.open(QIODevice::WriteOnly)) return fail(error, "cannot write jwmrc"), false;
+        file.write(QByteArrayLiteral("<?xml version=\"1.0\"?>\n<JWM>\n  <Desktops width=\"4\" height=\"1\"/>\n</JWM>\n"));
+        file.close();
+        return launchWindowManager("jwm", {"-f", rc}, environment(), error);
+    }
+
+    // metacity as GNOME Flashback runs it, with its settings as they ship (edge tiling on, four
+    // workspaces), kept in memory for the session, and a session bus of its own. Its compositor
+    // is off, or XRender for metacity-xrender.
+    bool startMetacity(QString* error) {
+        if (!startSessionBus(error)) return false;
+        QProcessEnvironment env = environment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress_);
+        env.insert("GSETTINGS_BACKEND", "memory");
+        env.insert("XDG_RUNTIME_DIR", dir_.path());
+        env.insert("NO_AT_BRIDGE", "1");
+        const bool xrender = windowManager() == "metacity-xrender";
+        return launchWindowManager("metacity", {"--sm-disable", xrender ? "--compositor=xrender" : "--compositor=none"},
+                                   env, error);
+    }
+
+    // fluxbox as it ships (four workspaces, a title bar drag moves, and a window dragged past
+    // the left or right screen edge carries on to the next workspace), its files in the
+    // session's folder, but for its style's wallpaper, which it would set with a program that
+    // reports failing on Xvfb in a window of its own.
+    bool startFluxbox(QString* error) {
+        const QString home = dir_.filePath("fluxbox-home");
+        if (!QDir().mkpath(home + "/.fluxbox")) return fail(error, "cannot make the fluxbox folder"), false;
+        QFile init(home + "/.fluxbox/init"), overlay(home + "/.fluxbox/overlay");
+        if (!init.open(QIODevice::WriteOnly) || !overlay.open(QIODevice::WriteOnly))
+            return fail(error, "cannot write the fluxbox settings"), false;
+        init.write("session.screen0.workspaces: 4\nsession.styleOverlay: ~/.fluxbox/overlay\n");
+        overlay.write("background: none\n");
+        init.close();
+        overlay.close();
+        QProcessEnvironment env = environment();
+        env.insert("HOME", home);
+        return launchWindowManager("fluxbox", {}, env, error);
+    }
+
     bool startSessionBus(QString* error) {
         if (!busAddress_.isEmpty()) return true;
         const pid_t parent = getpid();
-        bus_.setChildProcessModifier([parent] { dieWithParent(parent); });
+        bus_.setChildProcessModifier([parent] {
+            setpgid(0, 0);  // its group holds what it starts, so the session can end them all
+            dieWithParent(parent);
+        });
         bus_.setProcessEnvironment(environment());
         bus_.setStandardErrorFile(QProcess::nullDevice());  // its warnings about fd limits are noise here
         bus_.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address=1"});
@@ -226,6 +286,31 @@ private:
     static void dieWithParent(pid_t parent) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(1);  // the parent died before the line above
+    }
+
+    // The processes of `group` still running (a zombie that nobody reaped yet has ended).
+    static QList<pid_t> liveMembers(pid_t group) {
+        QList<pid_t> live;
+        for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool number = false;
+            const pid_t pid = pid_t(entry.toInt(&number));
+            if (!number) continue;
+            QFile stat("/proc/" + entry + "/stat");
+            if (!stat.open(QIODevice::ReadOnly)) continue;
+            // "pid (name) state ppid pgrp ...": the name may hold spaces, so read after its ')'.
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 2 && fields[2].toInt() == group && fields[0] != "Z") live.append(pid);
+        }
+        return live;
+    }
+
+    // Waits up to 5 s for the processes of `group` left after its leader ended, then kills any left.
+    static void endGroup(pid_t group) {
+        QDeadlineTimer deadline(5000);
+        // No event tells of another parent's process ending; a short poll does.
+        while (!liveMembers(group).isEmpty() && !deadline.hasExpired()) poll(nullptr, 0, 20);
+        for (pid_t pid : liveMembers(group)) ::kill(pid, SIGKILL);
     }
 
     static std::nullptr_t fail(QString* error, const QString& why) {
@@ -318,7 +403,13 @@ private:
             xcb_destroy_window(c, probe);
             xcb_flush(c);
         }
-        xcb_disconnect(c);
+        // The connection stays open with the session: closed, the server would hand its window
+        // ids to the next client, and a window manager still catching up on a probe's map
+        // request (fluxbox) would take on that client's own unmapped window under the same id.
+        const uint32_t none = 0;
+        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &none);
+        xcb_flush(c);
+        watch_ = c;
         if (!announced) return fail(error, program + " did not announce four desktops"), false;
         if (!ready) return fail(error, program + " did not frame a new window"), false;
         return true;
@@ -368,6 +459,7 @@ private:
     QString busAddress_;
     QProcess wm_;
     QString display_;
+    xcb_connection_t* watch_ = nullptr;  // the connection that watched the window manager start
 };
 
 // Runs the Qt event loop until `condition` holds or `timeoutMs` passed; blocks between

@@ -138,12 +138,17 @@ TEST_F(X11WindowControlTest, TheWindowListHoldsOnlyNormalWindowsOnTheCurrentDesk
     EXPECT_EQ(control().isMinimized(iconic->handle()), true);
     // Only this test's clients count: KWin lists small windows of its own on a busy machine.
     const QList<qint64> ours{back->pid(), dialog->pid(), other->pid(), iconic->pid(), dock->pid(), front->pid()};
-    QList<quint32> normal;
-    for (const ServerWindow& s : control().serverWindowList())
-        if (ours.contains(s.pid) && s.layer == 0 &&
-            control().subrole(WindowHandle{s.pid, s.number}) == WindowSubrole::Standard)
-            normal.append(s.number);
-    EXPECT_EQ(normal, (QList<quint32>{front->window(), back->window()}));
+    const auto normal = [&] {
+        QList<quint32> numbers;
+        for (const ServerWindow& s : control().serverWindowList())
+            if (ours.contains(s.pid) && s.layer == 0 &&
+                control().subrole(WindowHandle{s.pid, s.number}) == WindowSubrole::Standard)
+                numbers.append(s.number);
+        return numbers;
+    };
+    // metacity lists a window before it has mapped its frame, which it does when idle.
+    const QList<quint32> expected{front->window(), back->window()};
+    EXPECT_TRUE(waitUntil([&] { return normal() == expected; })) << normal().size();
     // Hidden and other desktops' windows still exist.
     EXPECT_TRUE(control().windowExists(other->window(), other->pid()));
     EXPECT_TRUE(control().windowExists(iconic->window(), iconic->pid()));

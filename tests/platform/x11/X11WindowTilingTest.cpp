@@ -114,6 +114,9 @@ protected:
         return desktop_->connection().cardinals(xcb_window_t(h.key), ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM);
     }
     xcb_ewmh_connection_t* ewmh() { return desktop_->connection().ewmh(); }
+    std::optional<quint32> desktopOf(const platform::WindowHandle& h) {
+        return desktop_->connection().cardinal(xcb_window_t(h.key), ewmh()->_NET_WM_DESKTOP);
+    }
     // The i-th display from the left.
     LayoutDisplay display(int i = 0) {
         const QList<LayoutDisplay> all = LayoutDisplay::currentDisplays();
@@ -628,6 +631,8 @@ protected:
             waitUntil([] { return false; }, 15);
         }
     }
+    // The drag's log lines, for a failure's message.
+    std::string dragLog() const { return "\n" + logged_.filter(QStringLiteral("Drag")).join('\n').toStdString(); }
     bool loggedLine(const QString& fragment) {
         return std::any_of(logged_.cbegin(), logged_.cend(), [&](const QString& l) { return l.contains(fragment); });
     }
@@ -653,6 +658,25 @@ TEST_F(X11WindowTilingDragTest, ATitleBarDragWithTheHoldKeySnapsTheWindowIntoAZo
     EXPECT_TRUE(landsOn(w, cell(unitFrame(WindowTile::left, false)))) << qPrintable(TraceText::rect(*frameOf(w)));
     ASSERT_EQ(xdotool({"keyup", "super"}), 0);
     EXPECT_TRUE(loggedLine(QStringLiteral("[WindowTilingDrag] drop window=%1 tile=left").arg(w.key)));
+}
+
+// Which window is under the pointer comes from the server's stacking: JWM lists
+// _NET_CLIENT_LIST_STACKING top first, the other way round from the rest.
+TEST_F(X11WindowTilingDragTest, ADragOfTheTopOfTwoOverlappingWindowsMovesThatOne) {
+    const platform::WindowHandle below = client(QRect(420, 220, 400, 300));
+    const platform::WindowHandle top = client(QRect(500, 250, 400, 300));
+    ASSERT_EQ(control().activate(top), platform::WindowStatus::Success);
+    ASSERT_TRUE(waitUntil([&] { return clientWindows(clientPids()).value(0).number == top.key; })) << listed();
+    const std::optional<QRectF> belowFrame = frameOf(below);
+    grabTitleBar(top);
+    ASSERT_EQ(xdotool({"keydown", "super"}), 0);
+    const QRectF work = display().visibleFrame.rect();
+    walkTo(QPointF(work.x() + 0.2 * work.width(), work.center().y()));
+    ASSERT_TRUE(waitUntil([&] { return loggedLine("[WindowTilingDrag] preview tile=left"); }, 5000)) << dragLog();
+    ASSERT_EQ(xdotool({"mouseup", "1"}), 0);
+    EXPECT_TRUE(landsOn(top, cell(unitFrame(WindowTile::left, false)))) << qPrintable(TraceText::rect(*frameOf(top)));
+    ASSERT_EQ(xdotool({"keyup", "super"}), 0);
+    EXPECT_EQ(frameOf(below), belowFrame);
 }
 
 TEST_F(X11WindowTilingDragTest, ATapOfTheSuperKeyMidDragArmsTheZones) {
@@ -699,12 +723,15 @@ TEST_F(X11WindowTilingDragTest, ADropAtEachScreenEdgeAndCornerLandsInThePreviewe
         WindowTilingDragController& drag = WindowTilingDragController::shared();
         const std::optional<DropTarget> target = drag.dropTarget(c.at);
         ASSERT_TRUE(target);
-        ASSERT_TRUE(waitUntil([&] { return drag.lastTile == target->key; }, 5000)) << qPrintable(target->key);
+        ASSERT_TRUE(waitUntil([&] { return drag.lastTile == target->key; }, 5000)) << qPrintable(target->key) << dragLog();
         ASSERT_EQ(xdotool({"mouseup", "1"}), 0);
-        ASSERT_TRUE(waitUntil([&] { return loggedLine("placement.finished"); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return loggedLine("placement.finished"); }, 10000)) << dragLog();
         ASSERT_EQ(xdotool({"keyup", "super"}), 0);
         EXPECT_TRUE(landsOn(w, target->frame))
             << qPrintable(target->key + " " + TraceText::rect(frameOf(w).value_or(QRectF())));
+        // On the desktop the drag began on (fluxbox carries a window pushed past a side to the next).
+        EXPECT_EQ(desktopOf(w), 0u);
+        EXPECT_EQ(desktop_->connection().cardinal(desktop_->connection().root(), ewmh()->_NET_CURRENT_DESKTOP), 0u);
     }
 }
 
