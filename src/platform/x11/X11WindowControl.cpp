@@ -3,6 +3,7 @@
 #include "platform/x11/X11ClientPid.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11DesktopEntries.h"
+#include "platform/x11/X11WindowClass.h"
 #include "platform/x11/X11WindowTitle.h"
 #include "platform/x11/X11WindowLayers.h"
 
@@ -396,9 +397,9 @@ std::optional<RunningApp> X11WindowControl::application(qint64 pid) const {
 
 RunningApp X11WindowControl::runningApp(qint64 pid, const QByteArray& wmClass, const QByteArray& gtkId,
                                         const QByteArray& clientMachine) const {
-    const QList<QByteArray> names = wmClass.split('\0');
-    const X11DesktopEntries::Identity identity = X11DesktopEntries::standard()->identify(
-        QString::fromUtf8(gtkId), QString::fromUtf8(names.value(0)), QString::fromUtf8(names.value(1)));
+    const X11WindowClass names = X11WindowClass::parse(wmClass);
+    const X11DesktopEntries::Identity identity =
+        X11DesktopEntries::standard()->identify(QString::fromUtf8(gtkId), names.instance, names.windowClass);
     RunningApp app;
     app.pid = pid;
     app.bundleID = identity.bundleID;

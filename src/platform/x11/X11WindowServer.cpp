@@ -3,6 +3,7 @@
 #include "platform/x11/X11ClientPid.h"
 #include "platform/x11/X11Screens.h"
 #include "platform/x11/X11SurfaceHints.h"
+#include "platform/x11/X11WindowClass.h"
 #include "platform/x11/X11WindowTitle.h"
 #include "platform/x11/X11WindowLayers.h"
 
@@ -293,13 +294,11 @@ QVariant X11WindowServer::copyWindowList(quint32 options) const {
         const QRectF frame = scaling.toLogical(QRectF(origin->dst_x - left, origin->dst_y - top,
                                                        geometry->width + left + right, geometry->height + top + bottom));
         const QVariantMap bounds{{"X", frame.x()}, {"Y", frame.y()}, {"Width", frame.width()}, {"Height", frame.height()}};
-        // WM_CLASS is "instance\0class\0"; the class names the app.
-        const QList<QByteArray> classParts = wmClass.split('\0');
         QVariantMap entry{{WindowKeys::Number, qint64(stack[i])},
                           {WindowKeys::Layer, layer},
                           {WindowKeys::Bounds, bounds},
                           {WindowKeys::Name, title},
-                          {WindowKeys::OwnerName, QString::fromUtf8(classParts.value(1))},
+                          {WindowKeys::OwnerName, X11WindowClass::parse(wmClass).windowClass},
                           {WindowKeys::Alpha, 1.0},
                           {kOnscreenKey, onScreen}};
         entry.insert(WindowKeys::OwnerPID, X11ClientPid::resolve(c, stack[i], pid));

@@ -3,6 +3,8 @@
 #include "platform/CompoundText.h"
 #include "platform/x11/X11Connection.h"
 
+#include <algorithm>
+
 namespace wendlow::platform::x11 {
 
 namespace {
@@ -35,7 +37,58 @@ std::optional<QString> X11WindowTitle::decodeText(const Property& property, cons
     return std::nullopt;
 }
 
+QString X11WindowTitle::shown(const QString& title) {
+    const auto isControl = [](char16_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); };
+    if (std::none_of(title.cbegin(), title.cend(), [&](QChar c) { return isControl(c.unicode()); })) return title;
+    constexpr char16_t kEsc = 0x1b, kCsi = 0x9b, kOsc = 0x9d, kBel = 0x07, kSt = 0x9c;
+    QString out;
+    out.reserve(title.size());
+    const qsizetype n = title.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = title.at(i).unicode();
+        if (!isControl(c)) {
+            out.append(QChar(c));
+            continue;
+        }
+        if (c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r') {
+            out.append(QLatin1Char(' '));
+            continue;
+        }
+        char16_t kind = c;
+        if (c == kEsc && i + 1 < n) {
+            const char16_t next = title.at(i + 1).unicode();
+            if (next == u'[') kind = kCsi, ++i;
+            else if (next == u']') kind = kOsc, ++i;
+            else ++i;  // a two-character sequence
+        }
+        if (kind == kCsi) {
+            // Parameter and intermediate bytes up to the final byte (0x40 to 0x7e).
+            while (i + 1 < n) {
+                const char16_t b = title.at(++i).unicode();
+                if (b >= 0x40 && b <= 0x7e) break;
+            }
+        } else if (kind == kOsc) {
+            // Up to BEL, ST or ESC backslash.
+            while (i + 1 < n) {
+                const char16_t b = title.at(++i).unicode();
+                if (b == kBel || b == kSt) break;
+                if (b == kEsc) {
+                    if (i + 1 < n && title.at(i + 1) == u'\\') ++i;
+                    break;
+                }
+            }
+        }
+    }
+    return out;
+}
+
 std::optional<QString> X11WindowTitle::decode(const Property& netWmName, const Property& wmName, const Types& types) {
+    std::optional<QString> raw = decodeRaw(netWmName, wmName, types);
+    if (raw) *raw = shown(*raw);
+    return raw;
+}
+
+std::optional<QString> X11WindowTitle::decodeRaw(const Property& netWmName, const Property& wmName, const Types& types) {
     if (types.utf8String != XCB_NONE && netWmName.type == types.utf8String && netWmName.format == 8 &&
         !netWmName.value.isEmpty())
         return QString::fromUtf8(netWmName.value);

@@ -27,8 +27,13 @@ public:
         xcb_atom_t compoundText = XCB_NONE;
     };
 
-    // None when neither property holds a title.
+    // None when neither property holds a title. Control characters are dropped (see shown).
     static std::optional<QString> decode(const Property& netWmName, const Property& wmName, const Types& types);
+    // A title as it is shown and saved: without control characters, which terminals and
+    // scripts leave in titles. An escape sequence (CSI "ESC [ ... final", OSC "ESC ] ... BEL or
+    // ESC \", or ESC and one character) goes whole; a tab or line break becomes a space; any
+    // other C0 or C1 character and DEL go.
+    static QString shown(const QString& title);
     // One WM_NAME value by its type: STRING is Latin-1, UTF8_STRING UTF-8, COMPOUND_TEXT as
     // `platform::decodeCompoundText` reads it (the clipboard's too); none for any other type.
     static std::optional<QString> decodeText(const Property& property, const Types& types);
@@ -41,6 +46,9 @@ public:
     };
     static Cookies request(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWmName, const Types& types);
     static std::optional<QString> reply(xcb_connection_t* c, const Cookies& cookies, const Types& types);
+
+private:
+    static std::optional<QString> decodeRaw(const Property& netWmName, const Property& wmName, const Types& types);
 };
 
 }  // namespace wendlow::platform::x11

@@ -5,6 +5,7 @@
 #include "platform/x11/X11ClientPid.h"
 #include "platform/x11/X11FileReveal.h"
 #include "platform/x11/X11Opener.h"
+#include "platform/x11/X11WindowClass.h"
 
 #include "platform/x11/X11WindowControl.h"
 #include "platform/x11/X11WindowServer.h"
@@ -79,10 +80,9 @@ RunningApp X11Workspace::appOf(xcb_window_t window, qint64 pid) const {
         auto classCookie = x_->requestProperty(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
         auto gtkCookie = x_->requestProperty(window, x_->atoms().gtkApplicationId, x_->ewmh()->UTF8_STRING);
         auto machineCookie = x_->requestProperty(window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING);
-        const QList<QByteArray> wmClass = X11Connection::bytesOf(x_->reply(classCookie).get()).split('\0');
-        OwnerFacts facts{QString::fromUtf8(X11Connection::bytesOf(x_->reply(gtkCookie).get())),
-                         QString::fromUtf8(wmClass.value(0)), QString::fromUtf8(wmClass.value(1)),
-                         X11Connection::bytesOf(x_->reply(machineCookie).get())};
+        const X11WindowClass wmClass = X11WindowClass::parse(X11Connection::bytesOf(x_->reply(classCookie).get()));
+        OwnerFacts facts{QString::fromUtf8(X11Connection::bytesOf(x_->reply(gtkCookie).get())), wmClass.instance,
+                         wmClass.windowClass, X11Connection::bytesOf(x_->reply(machineCookie).get())};
         if (facts.windowClass.isEmpty() && facts.instance.isEmpty()) return appOf(pid, facts);
         watchDestruction(window);
         known = ownerFacts_.insert(window, std::move(facts));

@@ -6,11 +6,13 @@
 //       [--type NORMAL|DIALOG|DOCK|...] [--min W,H] [--max W,H] [--inc W,H]
 //       [--csd L,R,T,B] [--strut L,R,T,B] [--iconic] [--desktop N] [--transient-for ID]
 //       [--name-type NET|STRING|UTF8_STRING|COMPOUND_TEXT] [--state ATOM,ATOM...]
+//       [--class-parts 1|2]
 //
 // --pid none sets no _NET_WM_PID, as older programs do; --name-type other than NET stores the
 // title in WM_NAME alone with that type (the title given as UTF-8, stored Latin-1 for STRING,
 // and for COMPOUND_TEXT encoded by Xlib, as xterm and other Xlib programs store it); --state
-// names _NET_WM_STATE_ atoms the window maps with.
+// names _NET_WM_STATE_ atoms the window maps with; --class-parts 1 stores WM_CLASS with the
+// instance part alone, as some older toolkits and scripts do.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
     bool iconic = false;
     long desktop = -1;
     long transientFor = 0;
+    int classParts = 2;
     for (int i = 1; i + 1 < argc || (i < argc && std::string(argv[i]) == "--iconic"); ++i) {
         const std::string a = argv[i];
         if (a == "--iconic") {
@@ -84,6 +87,7 @@ int main(int argc, char** argv) {
         else if (a == "--strut") strut = numbers(v);
         else if (a == "--desktop") desktop = strtol(v, nullptr, 10);
         else if (a == "--transient-for") transientFor = strtol(v, nullptr, 0);
+        else if (a == "--class-parts") classParts = int(strtol(v, nullptr, 10));
     }
 
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -128,7 +132,7 @@ int main(int argc, char** argv) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, type, 8, uint32_t(stored.size()),
                             stored.data());
     }
-    const std::string classValue = windowClass + '\0' + windowClass + '\0';
+    const std::string classValue = classParts == 1 ? windowClass + '\0' : windowClass + '\0' + windowClass + '\0';
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32_t(classValue.size()),
                         classValue.data());
     if (setPid) set32(c, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, {pid});

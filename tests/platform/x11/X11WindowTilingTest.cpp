@@ -497,6 +497,31 @@ TEST_F(X11WindowTilingTest, TitlesInOlderEncodingsReadBackInTheWindowListAndASav
     for (const QString& title : titles) EXPECT_TRUE(stored.contains(title)) << qPrintable(title);
 }
 
+// A window whose WM_CLASS holds only the instance part, titled by a terminal's escape
+// sequences, is listed and saved under that part, with the title a user reads.
+TEST_F(X11WindowTilingTest, AOnePartClassNamesTheAppAndTitlesLoseControlCharactersInTheListAndAWorkspace) {
+    const QString title = QStringLiteral("\x1b]0;raw\x07" "build \x1b[1;32mok\x1b[0m\tdone");
+    const QString shown = QStringLiteral("build ok done");
+    const platform::WindowHandle h =
+        client(QRect(60, 80, 360, 260), {"--class", "oldtool", "--class-parts", "1", "--title", title});
+    EXPECT_EQ(control().title(h), shown);
+    ASSERT_TRUE(control().application(h.pid));
+    EXPECT_EQ(control().application(h.pid)->bundleID, QStringLiteral("oldtool"));
+
+    const QList<TileWindow> visible = await(tiling().engine().visibleWindows()).value_or(QList<TileWindow>{});
+    EXPECT_TRUE(std::any_of(visible.cbegin(), visible.cend(), [&](const TileWindow& w) {
+        return w.id == h.key && w.title == shown && w.bundleID == QLatin1String("oldtool");
+    }));
+    const auto saved = await(tiling().saveWorkspace("Old", "O"));
+    ASSERT_TRUE(saved && std::holds_alternative<SavedWindowWorkspace>(*saved));
+    const QList<LayoutApp> apps = std::get<SavedWindowWorkspace>(*saved).layout.apps;
+    const auto app = std::find_if(apps.cbegin(), apps.cend(),
+                                  [](const LayoutApp& a) { return a.bundleIdentifier == QLatin1String("oldtool"); });
+    ASSERT_NE(app, apps.cend());
+    ASSERT_EQ(app->windows.size(), 1);
+    EXPECT_EQ(app->windows.first().title, shown);
+}
+
 // The bindings as the shortcut settings keep them in "tiling.shortcuts", read when the
 // tiling manager is made, and each chord pressed with xdotool as a user would.
 class X11WindowTilingKeysTest : public X11WindowTilingTest {

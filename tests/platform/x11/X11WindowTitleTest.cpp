@@ -36,5 +36,29 @@ TEST(X11WindowTitleTest, TheTitleComesFromTheUtf8NameElseTheLegacyNameByItsType)
     for (const auto& c : cases) EXPECT_EQ(X11WindowTitle::decode(c.netWmName, c.wmName, kTypes), c.expected) << c.name;
 }
 
+// Terminals and scripts leave control characters in titles; what is shown and saved has none.
+TEST(X11WindowTitleTest, ControlCharactersAndEscapeSequencesAreDropped) {
+    const struct {
+        const char* name;
+        QString raw, shown;
+    } cases[] = {
+        {"plain", QStringLiteral("Caf\u00e9 Docs"), QStringLiteral("Caf\u00e9 Docs")},
+        {"colour sequences", QStringLiteral("build \x1b[1;32mok\x1b[0m"), QStringLiteral("build ok")},
+        {"a title sequence ended by BEL", QStringLiteral("\x1b]0;inner\x07vim"), QStringLiteral("vim")},
+        {"a title sequence ended by ESC backslash", QStringLiteral("a\x1b]2;x\x1b\\b"), QStringLiteral("ab")},
+        {"a two-character sequence", QStringLiteral("a\x1b" "7b"), QStringLiteral("ab")},
+        {"tabs and line breaks become spaces", QStringLiteral("one\ttwo\r\nthree"), QStringLiteral("one two  three")},
+        {"bell, NUL-free C0, DEL and C1 go", QStringLiteral("a\x07" "b\x01" "c\x7f" "d\u0085e"), QStringLiteral("abcde")},
+        {"C1 CSI", QStringLiteral("x\u009b31my"), QStringLiteral("xy")},
+        {"a sequence cut short at the end", QStringLiteral("tail\x1b[12"), QStringLiteral("tail")},
+        {"a lone escape at the end", QStringLiteral("tail\x1b"), QStringLiteral("tail")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(X11WindowTitle::shown(c.raw), c.shown) << c.name;
+    // Both readers give the shown title.
+    const QByteArray colouredUtf8("\x1b[31mred\x1b[0m log");
+    EXPECT_EQ(X11WindowTitle::decode(prop(kUtf8, colouredUtf8), {}, kTypes), QStringLiteral("red log"));
+    EXPECT_EQ(X11WindowTitle::decode({}, prop(XCB_ATOM_STRING, colouredUtf8), kTypes), QStringLiteral("red log"));
+}
+
 }  // namespace
 }  // namespace wendlow::platform::x11
