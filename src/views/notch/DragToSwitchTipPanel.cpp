@@ -6,6 +6,8 @@
 #include "services/notch/WindowDragMonitor.h"
 #include "services/settings/SettingsManager.h"
 #include "services/windowlayout/WindowTilingDragController.h"
+#include "views/common/ScreenPixels.h"
+#include "views/common/ScreenUnderMouse.h"
 #include "views/common/SymbolImages.h"
 
 #include <QLineF>
@@ -52,17 +54,15 @@ DragToSwitchTipPanel::DragToSwitchTipPanel(platform::Platform& platform, bool to
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title());
-    // The middle of the main screen, origin at the bottom left, as the card's origin.
+    // The middle of the screen of the drag (the one under the pointer, else the main one),
+    // origin at the bottom left, as the card's origin; whole on that screen.
     QRectF frame(0, 0, panelWidth, panelHeight);
-    const QList<platform::ScreenInfo> screens = platform.screens ? platform.screens->screens() : QList<platform::ScreenInfo>();
-    const std::optional<quint32> main = platform.screens ? platform.screens->mainDisplayID() : std::nullopt;
-    for (const platform::ScreenInfo& s : screens) {
-        if (s.displayNumber != main) continue;
-        const ScreenCoordinates coordinates = ScreenCoordinates::forScreens(screens);
-        const QRectF screen = coordinates.toBottomLeft(s.frame);
+    if (const std::optional<platform::ScreenInfo> s = screenUnderMouse(platform)) {
+        const ScreenCoordinates coordinates = ScreenCoordinates::forScreens(platform.screens->screens());
+        const QRectF screen = coordinates.toBottomLeft(s->frame);
         frame = coordinates.toTopLeft(QRectF(screen.center().x() - panelWidth / 2, screen.center().y(), panelWidth, panelHeight));
-        screen_ = s.visibleFrame;
-        break;
+        frame = alignedOnScreen(frame, *s);
+        screen_ = s->visibleFrame;
     }
     home_ = frame;
     setGeometry(frame.toAlignedRect());

@@ -3,6 +3,7 @@
 #include "platform/ShapeRegion.h"
 #include "views/common/Motion.h"
 #include "views/common/Panel.h"
+#include "views/common/ScreenPixels.h"
 #include "views/common/VisualEffectView.h"
 #include "views/tiling/WindowDragGuideView.h"
 #include "views/tiling/WindowPlacementProgressView.h"
@@ -56,7 +57,7 @@ public:
     }
     void moveTo(const QRectF& frame, bool reduceMotion) override {
         Panel& panel = *p_.panel;
-        const QRect target = frame.toAlignedRect();
+        const QRect target = onItsScreen(frame);
         if (glide_) glide_->stop();
         if (reduceMotion || !composited(platform_)) {
             panel.setGeometry(target);
@@ -79,6 +80,13 @@ public:
     }
 
 private:
+    // Whole on the screen of the zone, in that screen's device pixels too.
+    QRect onItsScreen(const QRectF& frame) const {
+        if (platform_.screens)
+            for (const platform::ScreenInfo& s : platform_.screens->screens())
+                if (s.contains(frame.center())) return alignedOnScreen(frame, s);
+        return frame.toAlignedRect();
+    }
     // Without a compositor the tint would show black: keep only the frame line and the badge.
     void shape() {
         Panel& panel = *p_.panel;

@@ -9,11 +9,16 @@
 #include "platform/WindowControl.h"
 #include "services/automations/ToastManager.h"
 #include "services/layoutmodel/WindowGridLayout.h"
+#include "services/windowlayout/DragOverlayFactory.h"
+#include "services/windowlayout/WindowTilingDragController.h"
 #include "views/automations/ToastPanels.h"
+#include "views/notch/DragToSwitchTipPanel.h"
 #include "views/onboarding/OnboardingWindowController.h"
+#include "views/tiling/DragOverlayPanels.h"
 #include "views/tiling/GridPanels.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QScreen>
 
 namespace wendlow::test {
@@ -212,6 +217,54 @@ TEST_F(X11ScaledScreensTest, OurWindowsAndPanelsFillTheirPlaceInDevicePixels) {
     })) << "the welcome window leaves the work area";
     expectOurWindowsOnScreen("a toast and the welcome window");
     onboarding.close();
+    settle();
+}
+
+// During a drag on any monitor, the drop preview with its hint and the first drag's tip show
+// whole on the monitor of the drag, in that monitor's device pixels.
+TEST_F(X11ScaledScreensTest, TheDropPreviewAndTheFirstDragsTipShowWholeOnTheMonitorOfTheDrag) {
+    DragOverlayPanels overlays(desktop_->platform());
+    std::unique_ptr<DropPreviewSurface> preview =
+        overlays.makePreview(WindowTilingDragController::previewHint(QStringLiteral("tap")));
+    preview->setTitle(QStringLiteral("Right column"));
+    const QList<QScreen*> qtScreens = QGuiApplication::screens();
+    // Each monitor in turn, and back to the first: the preview comes from another monitor.
+    QList<QScreen*> order = qtScreens;
+    order.append(qtScreens.first());
+    for (QScreen* q : order) {
+        SCOPED_TRACE(q->name().toStdString());
+        const std::optional<platform::ScreenInfo> s = reported(q);
+        ASSERT_TRUE(s);
+        const QRectF work = s->visibleFrame;
+        // A narrow zone: the right third of the work area.
+        preview->moveTo(QRectF(work.x() + work.width() * 2 / 3, work.y(), work.width() / 3, work.height()), true);
+        QWidget* shown = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            settle();
+            shown = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed()) shown = w;
+            return shown != nullptr;
+        }));
+        EXPECT_TRUE(deviceRect(q).contains(rootGeometry(idOf(*shown)))) << "the preview is off its monitor";
+        expectOurWindowsOnScreen("the drop preview");
+
+        // The tip, with the pointer on this monitor.
+        const QPoint device = devicePoint(q, {0.5, 0.5});
+        ASSERT_EQ(tool("xdotool", {"mousemove", QString::number(device.x()), QString::number(device.y())}), 0);
+        ASSERT_TRUE(waitUntil([&] { return desktop_->platform().input->mouseLocation() == logicalPoint(q, device); }));
+        QPointer<DragToSwitchTipPanel> tip = DragToSwitchTipPanel::present(desktop_->platform());
+        ASSERT_TRUE(tip);
+        ASSERT_TRUE(waitUntil([&] {
+            settle();
+            return tip->windowHandle() && tip->windowHandle()->isExposed();
+        }));
+        EXPECT_TRUE(deviceRect(q).contains(rootGeometry(idOf(*tip)))) << "the tip shows on another monitor";
+        expectOurWindowsOnScreen("the first drag's tip");
+        tip->close();
+        settle();
+    }
+    preview->hide();
     settle();
 }
 
