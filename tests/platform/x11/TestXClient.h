@@ -87,6 +87,18 @@ public:
         xcb_flush(c_);
         return w;
     }
+    // Whether the window manager has taken the window on and shown it: only then can it have
+    // the keyboard (a focus asked for before fails, as `xdotool windowfocus` does on a busy
+    // machine where the window manager maps it late).
+    bool isShown(xcb_window_t w) {
+        const xcb_get_property_cookie_t clients = xcb_get_property(c_, 0, root_, atom("_NET_CLIENT_LIST"),
+                                                                   XCB_ATOM_WINDOW, 0, 1 << 16);
+        const xcb_get_window_attributes_cookie_t attributes = xcb_get_window_attributes(c_, w);
+        XcbReply<xcb_get_property_reply_t> list(xcb_get_property_reply(c_, clients, nullptr));
+        XcbReply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c_, attributes, nullptr));
+        return platform::x11::X11Connection::cardinalsOf(list.get()).contains(w) && a &&
+               a->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
     // Grabs a key on the root as a global-hotkey tool would; true when the server accepted it.
     bool grab(xcb_keycode_t key, quint16 modifiers) {
         XcbReply<xcb_generic_error_t> error(xcb_request_check(

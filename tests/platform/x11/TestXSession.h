@@ -70,7 +70,9 @@ public:
     }
 
     ~TestXSession() {
-        for (QProcess* p : {&wm_, &bus_, &server_}) {
+        // The server first: every client of it ends with its connection at once, where a
+        // window manager asked to end may first tidy up for seconds (fluxbox).
+        for (QProcess* p : {&server_, &wm_, &bus_}) {
             if (p->state() == QProcess::NotRunning) continue;
             // The bus leads a process group of its own, which holds every service it started
             // on demand (KWin's global shortcuts): they end with it.

@@ -47,8 +47,9 @@ const Chord& arrangeHalvesChord() {
     static const Chord chord{"arrange.vertical", 18, 6144, "ctrl+alt+1"};
     return chord;
 }
+// Not Super+Control Right: fluxbox takes that to carry a window to the next desktop.
 const Chord& sendToCellChord() {
-    static const Chord chord{TilingHotkeyAction::sendToCellID, 124, 4352, "super+ctrl+Right"};
+    static const Chord chord{TilingHotkeyAction::sendToCellID, 125, 4352, "super+ctrl+Down"};
     return chord;
 }
 const Chord& undoChord() {

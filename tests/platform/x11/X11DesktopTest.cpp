@@ -477,14 +477,7 @@ TEST_F(X11DesktopTest, ChordsCarryTheServerTimeAndOverlayChordsLeaveTheKeyboardT
     const xcb_keycode_t xEscape = platform::x11::X11Hotkeys::xChord(kEscape, 0)->first;
     OtherClient other(session_->display());
     const xcb_window_t editor = other.mapWindow(4242, "Editor", "_NET_WM_WINDOW_TYPE_NORMAL", {100, 100, 300, 200});
-    // The keyboard goes to a window only once the window manager has taken it on and shown it.
-    platform::x11::X11Connection& x = desktop_->connection();
-    ASSERT_TRUE(waitUntil([&] {
-        const platform::x11::XcbReply<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(x.xcb(), xcb_get_window_attributes(x.xcb(), editor), nullptr));
-        return x.cardinals(x.root(), x.ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW).contains(editor) && attributes &&
-               attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    }));
+    ASSERT_TRUE(waitUntil([&] { return other.isShown(editor); }));
     ASSERT_EQ(session_->run("xdotool", {"windowfocus", "--sync", QString::number(editor)}), 0);
 
     platform::x11::X11Hotkeys& hotkeys = desktop_->hotkeys();

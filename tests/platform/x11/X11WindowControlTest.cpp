@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace wendlow::test {
 namespace WENDLOW_UNIT {
@@ -24,6 +25,9 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(desktop_->windowControl());
         ASSERT_TRUE(waitUntil([&] { return control().isTrusted(); }));
+        // The window manager is another process whose changes need not wake this one (fluxbox
+        // restacks without a word on the root): waits look again at least every 20 ms.
+        tick_.start(20);
     }
     X11WindowControl& control() { return *desktop_->windowControl(); }
     std::unique_ptr<ClientApp> launch(QStringList options) {
@@ -33,6 +37,7 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return control().windows(app->pid()).contains(app->handle()); }));
         return app;
     }
+    QTimer tick_;
     QList<quint32> listed() {
         QList<quint32> numbers;
         for (const ServerWindow& s : control().serverWindowList())

@@ -845,6 +845,7 @@ TEST_F(X11WindowTilingGridTest, CommandReturnIsTheGridsOnlyWhileItIsOpen) {
     const platform::WindowHandle w = client(QRect(300, 200, 500, 300));
     OtherClient other(session_->display());
     const xcb_window_t editor = other.mapWindow(4242, "Editor", "_NET_WM_WINDOW_TYPE_NORMAL", {100, 100, 300, 200});
+    ASSERT_TRUE(waitUntil([&] { return other.isShown(editor); }));
     ASSERT_EQ(session_->run("xdotool", {"windowfocus", "--sync", QString::number(editor)}), 0);
     auto editorGot = [&](int returns) {
         return waitUntil([&] { return other.keysPressed.count(xReturn) == returns; }, 5000);
