@@ -147,10 +147,13 @@ QString KeyFormatter::text(const QString& written) const {
             const qsizetype start = i;
             while (i < n && written.at(i).isLetterOrNumber()) ++i;
             key = written.mid(start, i - start);
-        } else if (i + 2 < n && QStringLiteral("`.,/;=").contains(written.at(i)) && written.at(i + 1).isSpace() &&
+        } else if (i + 2 < n && QStringLiteral("`./;=").contains(written.at(i)) && written.at(i + 1).isSpace() &&
                    written.at(i + 2).isLower()) {
-            // A punctuation key inside a sentence ("⌘. toggles"), not the sentence's end.
+            // A punctuation key inside a sentence ("⌘. toggles"), not the sentence's end. A
+            // comma there is the sentence's own ("hold ⌘, then click").
             key = written.at(i++);
+        } else if (i + 1 < n && QStringLiteral("`.,/;=").contains(written.at(i)) && written.at(i + 1) == QLatin1Char(')')) {
+            key = written.at(i++);  // "(⌘,)"
         } else if (i + 1 == n && written.at(i) == QLatin1Char('`')) {
             key = written.at(i++);
         }

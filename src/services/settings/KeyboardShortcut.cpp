@@ -155,6 +155,9 @@ QString keyName(quint32 keyCode, const platform::KeyboardLayout* layout) {
 }
 
 bool keyTypesCharacter(quint32 keyCode, const platform::KeyboardLayout* layout) {
+    // The space bar types a space on every layout, though the US table names it apart.
+    constexpr quint32 kSpaceBar = 49;
+    if (keyCode == kSpaceBar) return true;
     const QString text = typedText(keyCode, layout);
     return !text.isEmpty() && !(text.size() == 1 && text.at(0).category() == QChar::Other_Control);
 }
