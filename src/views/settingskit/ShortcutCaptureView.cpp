@@ -103,7 +103,7 @@ bool ShortcutCaptureView::handleKey(const platform::KeyEventInfo& key, const pla
         using namespace platform::Modifier;
         const platform::KeyFormatter& names = platform::KeyFormatter::current();
         refusal = names.chord(chord.modifiers, QStringLiteral("AltGr+") + keyName(chord.keyCode, layout)) +
-                  QStringLiteral(" cannot be a shortcut: AltGr picks the characters a key types. Use ") +
+                  QStringLiteral(" cannot be a shortcut: AltGr only picks characters. Use ") +
                   names.choices(Control | Option | Command) + QStringLiteral(" instead.");
     } else {
         refusal = chord.typingProblem(layout);

@@ -113,7 +113,7 @@ TEST_F(X11ShortcutRecorderTest, AltGrAndTypingChordsAreRefusedAsPressed) {
         std::optional<KeyboardShortcut> stored;
         const char* refusal;
     } cases[] = {
-        {"ctrl+ISO_Level3_Shift+q", std::nullopt, "Ctrl+AltGr+Q cannot be a shortcut: AltGr picks the characters"},
+        {"ctrl+ISO_Level3_Shift+q", std::nullopt, "Ctrl+AltGr+Q cannot be a shortcut: AltGr only picks characters"},
         {"shift+a", std::nullopt, "Shift+A types text in other apps."},
         {"shift+odiaeresis", std::nullopt, "Shift+Ö types text in other apps."},
         {"ctrl+odiaeresis", KeyboardShortcut{41, 0x1000}, ""},

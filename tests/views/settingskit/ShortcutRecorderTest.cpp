@@ -135,7 +135,7 @@ TEST_F(ShortcutRecorderTest, TypingAndAltGrChordsAreRefusedWithTheReason) {
         {"Shift+Space", "us", Qt::Key_Space, Qt::ShiftModifier, std::nullopt, "Shift+Space types text"},
         {"Shift+Ö", "de", Qt::Key_Odiaeresis, Qt::ShiftModifier, std::nullopt, "Shift+Ö types text"},
         {"Ctrl+AltGr+Q", "de", Qt::Key_Q, Qt::ControlModifier | altGr, std::nullopt,
-         "Ctrl+AltGr+Q cannot be a shortcut: AltGr picks the characters a key types. Use Super, Ctrl or Alt instead."},
+         "Ctrl+AltGr+Q cannot be a shortcut: AltGr only picks characters. Use Super, Ctrl or Alt instead."},
         {"AltGr+E", "de", Qt::Key_E, altGr, std::nullopt, "AltGr+E cannot be a shortcut"},
         {"Shift+F5 types nothing", "us", Qt::Key_F5, Qt::ShiftModifier, KeyboardShortcut{96, 0x200}, ""},
         {"Shift+Return types nothing", "us", Qt::Key_Return, Qt::ShiftModifier, KeyboardShortcut{36, 0x200}, ""},
