@@ -283,7 +283,10 @@ QString filterFor(const QStringList& suffixes) {
 }  // namespace
 
 QString X11FilePanels::runSavePanel(const QString& title, const QString& proposedName, const QStringList& suffixes) {
-    QFileDialog dialog(nullptr, title, proposedName, filterFor(suffixes));
+    QString proposed = proposedName;
+    if (const QFileInfo path(proposedName); path.isAbsolute() && !path.dir().exists())
+        proposed = QDir::home().filePath(path.fileName());
+    QFileDialog dialog(nullptr, title, proposed, filterFor(suffixes));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     if (!suffixes.isEmpty()) dialog.setDefaultSuffix(suffixes.first());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

@@ -122,6 +122,9 @@ TEST_F(UnifiedUsageContentTest, PresetsSetTheRangeAndTheExportIsNamedAfterIt) {
     desktop().filePanels.scriptAnswers({QString(), path});
     view.exportChosen();
     EXPECT_FALSE(QFile::exists(path));
+    // The panel opens in the Documents folder, under the suggested name.
+    EXPECT_EQ(desktop().filePanels.proposedNames().value(0),
+              desktop().platform().folders.documents + "/Wendlow-TimeTracking-2026-02-23-to-2026-03-02.csv");
     view.exportChosen();
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_EQ(desktop().workspace.revealedPaths(), QStringList({path}));
