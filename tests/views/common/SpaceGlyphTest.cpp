@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QPainter>
 
@@ -26,6 +27,14 @@ protected:
                 if (c.alpha() > 200 && std::abs(c.red() - tint.red()) < 40 && std::abs(c.blue() - tint.blue()) < 40) ++n;
             }
         return n;
+    }
+
+    // A 10 × 10 green picture in the custom icons folder.
+    static bool saveGreenPicture(const QString& path) {
+        if (!QDir().mkpath(QFileInfo(path).path())) return false;
+        QImage green(10, 10, QImage::Format_ARGB32);
+        green.fill(Qt::green);
+        return green.save(path);
     }
 
     static QImage render(const QString& icon, double size, const QColor& color) {
@@ -64,10 +73,7 @@ TEST_F(SpaceGlyphTest, EveryCatalogueAndInterfaceSymbolHasAGlyph) {
 
 TEST_F(SpaceGlyphTest, DrawsEachKindOfIconValue) {
     const QString folder = *CustomIconStore().customIconsFolderURL();
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QImage green(10, 10, QImage::Format_ARGB32);
-    green.fill(Qt::green);
-    ASSERT_TRUE(green.save(folder + "/custom_0000ABCD.png"));
+    ASSERT_TRUE(saveGreenPicture(folder + "/custom_0000ABCD.png"));
 
     struct Case {
         QString icon;
@@ -97,10 +103,7 @@ TEST_F(SpaceGlyphTest, DrawsEachKindOfIconValue) {
 // What cannot be drawn is named with its reason: the tray and the URL command go by it.
 TEST_F(SpaceGlyphTest, SaysWhyAValueDrawsNothing) {
     const QString folder = *CustomIconStore().customIconsFolderURL();
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QImage green(10, 10, QImage::Format_ARGB32);
-    green.fill(Qt::green);
-    ASSERT_TRUE(green.save(folder + "/custom_0000ABCD.png"));
+    ASSERT_TRUE(saveGreenPicture(folder + "/custom_0000ABCD.png"));
     ASSERT_TRUE(QFile(folder + "/custom_0000BAD0.png").open(QIODevice::WriteOnly));  // empty: no picture
 
     const struct {
