@@ -1,5 +1,7 @@
 #include "platform/x11/X11Services.h"
 
+#include "platform/ProgramFailure.h"
+
 #include <QApplication>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -353,8 +355,8 @@ Processes::Handle X11Processes::start(const QString& program, const QStringList&
     connect(process, &QProcess::errorOccurred, this, [process, finish](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart) return;  // the others end in finished()
         ProcessResult r;
-        r.error = process->errorString();
-        r.standardError = r.error.toUtf8();
+        r.error = ProgramFailure::notStarted(process->program());
+        r.standardError = process->errorString().toUtf8();
         finish(r);
     });
 
