@@ -123,8 +123,9 @@ QList<WendlowState::SpaceState> WendlowState::spaceStates() const {
         s.colorIndex = settings.colorIndex(space.id);
         const SpaceColor& color = settings.color(space.id, space.indexOnDisplay);
         s.colorHex = colorHex(color.red, color.green, color.blue);
-        if (const auto refusal = iconRefusals_.constFind(space.id); refusal != iconRefusals_.cend())
-            s.iconRefused = *refusal;
+        // A refusal speaks of the icon the Space had then; an icon set since makes it stale.
+        if (const auto held = iconRefusals_.constFind(space.id); held != iconRefusals_.cend() && held->iconThen == s.icon)
+            s.iconRefused = held->refusal;
         states.append(std::move(s));
     }
     return states;
@@ -144,7 +145,7 @@ void WendlowState::writeStateJSON() {
 }
 
 void WendlowState::setIconRefusal(qint64 spaceID, const std::optional<IconRefusal>& refusal) {
-    if (refusal) iconRefusals_.insert(spaceID, *refusal);
+    if (refusal) iconRefusals_.insert(spaceID, HeldRefusal{*refusal, SettingsManager::shared().icon(spaceID)});
     else iconRefusals_.remove(spaceID);
 }
 
@@ -171,8 +172,6 @@ void WendlowState::startObserving() {
     for (void (SettingsManager::*changed)() :
          {&SettingsManager::spaceNamesChanged, &SettingsManager::spaceIconsChanged, &SettingsManager::spaceColorsChanged})
         connect(&settings, changed, this, &WendlowState::queueSettingsWrite);
-    // A refusal speaks of the icon the Space had then; a new one makes it stale.
-    connect(&settings, &SettingsManager::spaceIconsChanged, this, [this] { iconRefusals_.clear(); });
 }
 
 void WendlowState::queueSettingsWrite() {

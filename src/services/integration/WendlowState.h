@@ -61,7 +61,7 @@ public:
     void writeStateJSON();
 
     // What the file says of the last `seticon` for a Space: refused (and why), or none once one
-    // is taken. Kept while the app runs; any change of the stored icons clears every refusal.
+    // is taken. Kept while the app runs and while the Space keeps the icon it had then.
     void setIconRefusal(qint64 spaceID, const std::optional<IconRefusal>& refusal);
 
     // Where the file goes: the temporary folder the platform was made with ("/tmp" in the app).
@@ -81,7 +81,11 @@ private:
     platform::Platform& platform_;
     bool observing_ = false;
     bool settingsWritePending_ = false;
-    QHash<qint64, IconRefusal> iconRefusals_;
+    struct HeldRefusal {
+        IconRefusal refusal;
+        std::optional<QString> iconThen;  // the Space's icon when it was refused
+    };
+    QHash<qint64, HeldRefusal> iconRefusals_;
 };
 
 }  // namespace wendlow

@@ -162,6 +162,17 @@ TEST_F(URLCommandHandlerTest, AnIconThatCannotBeDrawnIsRefusedWithItsReason) {
     EXPECT_EQ(fileEntry(4).value("iconRefused").toObject(),
               (QJsonObject{{"icon", "no.such%icon"}, {"reason", "no icon has that name"}}));
     EXPECT_FALSE(fileEntry(5).contains("iconRefused")) << "only the Space it was meant for";
+    // An icon taken for another Space leaves the refusal; one set for this Space elsewhere (the
+    // settings window) makes it stale.
+    handler.handleURLCommand("wendlow://seticon?space=2&icon=star");
+    env().runPending();
+    EXPECT_EQ(fileEntry(4).value("iconRefused").toObject().value("icon"), "no.such%icon");
+    settings().setIcon(QStringLiteral("emoji:A"), 4);
+    WendlowState::shared().writeStateJSON();
+    EXPECT_FALSE(fileEntry(4).contains("iconRefused"));
+    handler.handleURLCommand("wendlow://seticon?space=1&icon=nope");
+    env().runPending();
+    ASSERT_TRUE(fileEntry(4).contains("iconRefused"));
 
     handler.handleURLCommand("wendlow://seticon?space=1&icon=emoji:A");
     env().runPending();
