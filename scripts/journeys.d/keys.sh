@@ -4,7 +4,9 @@
 # Keys are pressed by their X keycodes through XTEST, as a keyboard sends them.
 
 # X keycodes of the keys pressed.
-KEYS_SUPER=133 KEYS_CTRL=37 KEYS_ALT=64 KEYS_RETURN=36 KEYS_ESCAPE=9
+KEYS_SUPER=133 KEYS_CTRL=37 KEYS_ALT=64 KEYS_RETURN=36
+# xdotool takes a number of one digit for that digit's key, so Escape (keycode 9) goes by name.
+KEYS_ESCAPE=Escape
 KEYS_CAPS=66 KEYS_NUMLOCK=77 KEYS_SCROLLLOCK=78
 
 # One key with modifier keys held around it: keys__press KEY [HELD...].
@@ -37,22 +39,50 @@ keys__led_on() { xset q 2>/dev/null | grep -q "$1: *on"; }
 # common recipe for keyboard lights does; a new keymap drops that, so it is done each time.
 keys__locks_on() {
   xmodmap -e "add mod3 = Scroll_Lock" || j_fail "xmodmap could not make Scroll Lock a modifier"
-  local lock key
+  local lock key press
   for lock in "Caps Lock:$KEYS_CAPS" "Num Lock:$KEYS_NUMLOCK" "Scroll Lock:$KEYS_SCROLLLOCK"; do
     key=${lock##*:}
     lock=${lock%:*}
-    keys__led_on "$lock" || xdotool key "$key"
-    j_wait_until 5 keys__led_on "$lock" || j_fail "$lock did not go on"
+    # After a new keymap a lock may still hold while its light is off: a second press then lights it.
+    for press in 1 2; do
+      keys__led_on "$lock" && break
+      xdotool key "$key"
+      j_wait_until 2 keys__led_on "$lock" && break
+    done
+    keys__led_on "$lock" || j_fail "$lock did not go on"
   done
 }
 
-keys__switcher_shown() { j_app_window_shown '^Quick Switcher$'; }
-keys__switcher_gone() { j_app_window_gone '^Quick Switcher$'; }
+# What the app says on its standard output: how often TEXT.
+keys__said() {
+  local n
+  n=$(grep -cF -- "$1" "$J_WORK/app.out" 2>/dev/null)
+  echo "${n:-0}"
+}
+keys__said_more() { (($(keys__said "$1") > $2)); }
+# Whether the app has a window named $1 (a regular expression); with "visible" as $2, a
+# mapped one. xdotool ORs its conditions unless told --all.
+keys__app_window() {
+  local pid only=()
+  [[ "${2:-}" == visible ]] && only=(--onlyvisible)
+  for pid in $(j_app_pids); do
+    xdotool search --all "${only[@]}" --pid "$pid" --name "$1" >/dev/null 2>&1 && return 0
+  done
+  return 1
+}
+# The switcher's window is made ahead once the app lets the switcher open, a moment after the start.
+keys__switcher_ready() { keys__app_window '^Quick Switcher$'; }
+keys__switcher_open() { (($(keys__said "[SpacePicker] window shown") > $(keys__said "[SpacePicker] close called"))); }
+keys__switcher_closed() { ! keys__switcher_open; }
 
 keys__open_switcher() {
+  j_wait_until 10 keys__switcher_ready || j_fail "the quick switcher was not made ready"
+  local shown
+  shown=$(keys__said "[SpacePicker] window shown")
   # The quick switcher's default, Super and the key of 0, whatever that key types here.
   keys__press 19 "$KEYS_SUPER"
-  j_wait_until 10 keys__switcher_shown || j_fail "$1: Super and the 0 key did not open the quick switcher"
+  j_wait_until 10 keys__said_more "[SpacePicker] window shown" "$shown" ||
+    j_fail "$1: Super and the 0 key did not open the quick switcher"
 }
 
 # The three default hotkeys, each a few times.
@@ -61,7 +91,7 @@ keys__hotkeys_fire() {
   for i in 1 2 3; do
     keys__open_switcher "$layout"
     xdotool key "$KEYS_ESCAPE"
-    j_wait_until 10 keys__switcher_gone || j_fail "$layout: Escape did not close the quick switcher"
+    j_wait_until 10 keys__switcher_closed || j_fail "$layout: Escape did not close the quick switcher"
   done
   for i in 1 2 3; do
     wmctrl -s 1 && j_wait_until 10 j_desktop_is 1 || j_fail "wmctrl did not switch"
@@ -71,9 +101,9 @@ keys__hotkeys_fire() {
     j_wait_until 10 j_desktop_is 1 || j_fail "$layout: Ctrl and the key left of 1 did not go back (desktop $(j_current_desktop))"
   done
   keys__press 57 "$KEYS_CTRL" "$KEYS_ALT"
-  j_wait_until 10 j_app_window_shown '^Note' || j_fail "$layout: Ctrl+Alt and the N key did not show a note"
+  j_wait_until 10 keys__app_window '^Note' visible || j_fail "$layout: Ctrl+Alt and the N key did not show a note"
   keys__press 57 "$KEYS_CTRL" "$KEYS_ALT"
-  j_wait_until 10 j_app_window_gone '^Note' || j_fail "$layout: Ctrl+Alt and the N key did not hide the note"
+  j_wait_until 10 keys__note_hidden || j_fail "$layout: Ctrl+Alt and the N key did not hide the note"
 }
 
 # Names Space $1 (1-based) $2, as a script does.
@@ -96,7 +126,7 @@ keys__search_and_go() {
   xdotool key "$KEYS_RETURN"
   j_wait_until 10 j_desktop_is "$desktop" ||
     j_fail "$layout: typing $what and Return went to desktop $(j_current_desktop), not $desktop"
-  j_wait_until 10 keys__switcher_gone || j_fail "$layout: the quick switcher stayed open after the switch"
+  j_wait_until 10 keys__switcher_closed || j_fail "$layout: the quick switcher stayed open after the switch"
 }
 
 journey_keys_german_and_french_keyboards() {
@@ -132,7 +162,7 @@ journey_keys_note_follows_a_layout_switch() {
   setxkbmap us || j_fail "setxkbmap us failed"
   j_start_app
   keys__press 57 "$KEYS_CTRL" "$KEYS_ALT"
-  j_wait_until 10 j_app_window_shown '^Note' || j_fail "Ctrl+Alt+N did not show a note"
+  j_wait_until 10 keys__app_window '^Note' visible || j_fail "Ctrl+Alt+N did not show a note"
   j_wait_until 10 keys__note_active || j_fail "the note did not take the keyboard"
   # The top letter row at once after the switch, before anything had time to read the keymap.
   setxkbmap ru && xdotool key 24 25 26 27 28 29 30 31 32 33
@@ -141,6 +171,7 @@ journey_keys_note_follows_a_layout_switch() {
   j_wait_until 10 keys__note_reads "йцукенгшщз" || j_fail "the note reads $(keys__note_text), not йцукенгшщз"
 }
 
+keys__note_hidden() { ! keys__app_window '^Note' visible; }
 keys__note_active() { [[ "$(j_active_title)" == Note* ]]; }
 keys__note_text() {
   xdotool key ctrl+a ctrl+c

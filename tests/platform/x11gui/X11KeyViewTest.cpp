@@ -67,6 +67,8 @@ TEST_F(X11KeyViewTest, KeysMeanWhatTheLayoutInUseMakesOfThem) {
         const char* reached;
     } cases[] = {
         {"us", none, {}, {38}, "char:a"},
+        {"us", none, {}, {9}, "escape"},
+        {"us", none, {}, {36}, "enter"},
         {"us", caps, {}, {38}, "char:A"},
         {"us", none, {}, {12}, "number:3"},
         {"us", none, {kShift}, {12}, "number:3"},
@@ -89,6 +91,7 @@ TEST_F(X11KeyViewTest, KeysMeanWhatTheLayoutInUseMakesOfThem) {
         {"fr", none, {}, {34, 26}, "char:ê"},   // the dead ^, then e
         {"fr", caps, {kSuper}, {43}, "cmdH"},
         {"de", none, {}, {20}, "char:ß"},       // ß on the US minus key
+        {"de", caps | num, {}, {9}, "escape"},
         {"de", none, {}, {21, 26}, "char:é"},   // the dead ´ on the US equals key, then e
         {"de", none, {}, {47}, "char:ö"},
         {"de", none, {}, {35}, "plus"},         // + beside Ü
@@ -110,6 +113,8 @@ TEST_F(X11KeyViewTest, KeysMeanWhatTheLayoutInUseMakesOfThem) {
     h.onRight = rec("right");
     h.onCmdH = rec("cmdH");
     h.onCmdN = rec("cmdN");
+    h.onEscape = rec("escape");
+    h.onEnter = rec("enter");
     QWidget window;
     window.setGeometry(300, 200, 300, 120);
     KeyView* view = KeyView::create(h, &window);
