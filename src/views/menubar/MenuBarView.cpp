@@ -471,6 +471,8 @@ QWidget* MenuBarView::buildFooter(const MenuBarColors& colors) {
     gear->setToolTip(gear->accessibleName());
     connect(gear, &QToolButton::clicked, this, &MenuBarView::openSettings);
     line->addWidget(gear);
+    // No keyboard hint between the two: the keys that step between desktops are the window
+    // manager's, which the app cannot know, and a hint shows only a chord that really works.
     line->addStretch(1);
     auto* power = new SymbolButton(QStringLiteral("Quit Wendlow"), QStringLiteral("power"), 10, 500,
                                    colors.textSecondary, colors.hoverBackground, 28, 6);

@@ -164,6 +164,12 @@ TEST_F(MenuBarViewTest, RenamingInTheHeader) {
 
 TEST_F(MenuBarViewTest, FooterAndRowsRequestCloseAndQuit) {
     MenuBarView view(std::nullopt, 600);
+    // Key hints name only chords that switch here: the Spaces' own shortcuts, none of them
+    // set, and nothing in the footer for the window manager's keys.
+    for (const QLabel* label : view.findChildren<QLabel*>())
+        for (const QString& chord : {QStringLiteral("⌃"), QStringLiteral("Ctrl+")})
+            EXPECT_FALSE(label->text().contains(chord)) << label->text().toStdString();
+    for (const CompactSpaceRow* row : view.rows()) EXPECT_TRUE(row->hintText().isEmpty()) << row->values().name.toStdString();
     QSignalSpy quit(&view, &MenuBarView::quitRequested);
     QSignalSpy close(&view, &MenuBarView::closeRequested);
     view.quit();
