@@ -334,10 +334,11 @@ void SpacePickerWindowController::handBackFocus(const QUuid& token) {
         restoreFocusOnClose = false;
         if (platform_.focus->makeKey(returnWindow_, 0)) return;
     }
-    if (restoreFocusOnClose && running) {
+    // The window the user was in, else any window of that app. The focus may know that window
+    // where the app in front is not known (no window manager tells it).
+    if (restoreFocusOnClose && (running || (platform_.focus && platform_.focus->hasRemembered()))) {
         restoreFocusOnClose = false;
-        // The window the user was in, else any window of that app.
-        if (!(platform_.focus && platform_.focus->handBack())) platform_.workspace->activate(previousApp_->pid);
+        if (!(platform_.focus && platform_.focus->handBack()) && running) platform_.workspace->activate(previousApp_->pid);
         return;
     }
     if (!platform_.focus) return;
