@@ -144,7 +144,11 @@ bool X11Focus::makeKey(QWindow* window, quint32 timestamp) {
     xcb_connection_t* c = qtConnectionFor(*x_);
     if (!c || !window || !window->isVisible() || (window->flags() & Qt::WindowDoesNotAcceptFocus)) return false;
     const xcb_window_t w = xcb_window_t(window->winId());
-    if (!windowManagerRuns()) return makeKeyDirectly(w, timestamp);
+    if (!windowManagerRuns()) {
+        if (!makeKeyDirectly(w, timestamp)) return false;
+        emit keyRequested(window);
+        return true;
+    }
     // As the desktop last reported it, up to the user's press: asking now would hold the
     // showing back by a round trip.
     const std::optional<quint32> active = activeWindow();
@@ -165,6 +169,7 @@ bool X11Focus::makeKey(QWindow* window, quint32 timestamp) {
         pending_ = w;
         pendingTime_ = timestamp;
     }
+    emit keyRequested(window);
     return true;
 }
 
