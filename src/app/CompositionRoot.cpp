@@ -21,6 +21,7 @@
 #include "services/windowusage/WindowUsageTracker.h"
 #include "views/automations/ToastPanels.h"
 #include "views/common/AppPalette.h"
+#include "views/common/SpaceGlyph.h"
 #include "views/notch/DragToSwitchTipPanel.h"
 #include "views/notch/NotchSpacePanels.h"
 #include "services/switcher/SwitcherTour.h"
@@ -90,8 +91,8 @@ void CompositionRoot::createSharedObjects(const std::function<void()>& appearanc
                          toasts.show(message, WindowCommandGate::messageToastIcon,
                                      WindowCommandGate::messageToastWidth, WindowCommandGate::messageToastDuration);
                      });
-    // What speaks to the outside.
-    URLCommandHandler::shared();
+    // What speaks to the outside; an icon that would draw nothing is refused.
+    URLCommandHandler::shared().setIconCheck(&SpaceGlyph::whyNotDrawn);
     WendlowState::shared();
     // The window controllers.
     SpacePickerWindowController::shared();

@@ -127,14 +127,19 @@ TEST_F(MenuBarControllerTest, TheItemShowsTheCurrentSpace) {
     EXPECT_EQ(c.plainTitle(), " Mail");
     EXPECT_EQ(c.toolTip, "Mail");
 
-    // An emoji leaves the image out and keeps the last position.
+    // An emoji leaves the image out and keeps the last position. (One every desktop font has:
+    // an emoji no font here draws falls to the badge.)
     settings.setShowMenuBarLabel(false);
-    settings.setIcon("emoji:🚀", 101);
+    settings.setIcon("emoji:★", 101);
     menuBar.updateStatusItem();
     c = item().content();
     EXPECT_TRUE(c.image.isNull());
     EXPECT_EQ(c.imagePosition, StatusImagePosition::imageLeading);
-    EXPECT_EQ(c.plainTitle(), "🚀");
+    EXPECT_EQ(c.plainTitle(), "★");
+    settings.setIcon("emoji:\u0378", 101);
+    menuBar.updateStatusItem();
+    EXPECT_FALSE(item().content().image.isNull()) << "no font draws it: the badge";
+    EXPECT_EQ(item().content().plainTitle(), "");
 
     // An icon that draws nothing shows the badge again, not the picture of before.
     settings.setIcon("gear", 101);

@@ -1,5 +1,6 @@
 #include "views/onboarding/WindowsPage.h"
 
+#include "platform/KeyFormatter.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "support/TestEnvironment.h"
@@ -9,6 +10,7 @@
 #include "views/onboarding/OnboardingWindowController.h"
 
 #include <QAbstractAnimation>
+#include <QLabel>
 
 using namespace wendlow;
 
@@ -33,6 +35,24 @@ protected:
         ASSERT_EQ(tiling.dropLayout().has_value(), open);
     }
 };
+
+// The drop step says what shows the targets during a drag (a tap of the key by default), and
+// follows the setting while the page is open.
+TEST_F(WindowsPageTest, TheDropStepNamesTheKeyThatShowsTheTargets) {
+    const QString super = platform::KeyFormatter::current().modifier(0x100);
+    const auto shown = [this](const QString& text) {
+        for (QLabel* l : page()->steps()->findChildren<QLabel*>())
+            if (l->text() == text) return true;
+        return false;
+    };
+    EXPECT_EQ(GridTryOutSteps::dropStepHint(),
+              "drag the title bar and tap " + super + " once, then drop it on a target or press 1, 2, 3…");
+    EXPECT_TRUE(shown(GridTryOutSteps::dropStepHint()));
+    WindowTilingManager::shared().setDragActivation("hold");
+    EXPECT_EQ(GridTryOutSteps::dropStepHint(),
+              "drag the title bar and hold " + super + ", then drop it on a target or press 1, 2, 3…");
+    EXPECT_TRUE(shown(GridTryOutSteps::dropStepHint()));
+}
 
 TEST_F(WindowsPageTest, TheDesktopCheckIsPolledEverySecond) {
     WindowsPage* p = page();
