@@ -39,6 +39,10 @@ desktops__active_app_window() {
   [[ "$(xdotool getwindowpid "$w" 2>/dev/null)" == "$J_APP_PID" ]] && echo "$w"
   return 0
 }
+desktops__active_is() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]; }
+desktops__other_app_window_active() { [[ -n "$(desktops__active_app_window)" && "$(j_active_title)" != "Quick Switcher" ]]; }
+desktops__terminal() { xdotool search --onlyvisible --class DesktopsJourneyTerm 2>/dev/null | head -1; }
+desktops__terminal_shown() { [[ -n "$(desktops__terminal)" ]]; }
 desktops__switcher_active() { [[ -n "$(desktops__active_app_window)" && "$(j_active_title)" == "Quick Switcher" ]]; }
 desktops__blocked_count() { grep -cF "blocked during onboarding" "$J_WORK/app.out" 2>/dev/null || true; }
 desktops__switcher_open_or_blocked_since() { desktops__switcher_active || (($(desktops__blocked_count) > $1)); }
@@ -46,8 +50,8 @@ desktops__switcher_open_or_blocked_since() { desktops__switcher_active || (($(de
 # Opens the switcher with Super+0. The app turns a press away until its first-run check has
 # run, a moment after the start: each such answer is met with the next press.
 desktops__open_switcher() {
-  local attempt blocked
-  for attempt in 1 2 3 4 5; do
+  local blocked
+  for _ in 1 2 3 4 5; do
     blocked=$(desktops__blocked_count)
     j_key super+0
     j_wait_until 10 desktops__switcher_open_or_blocked_since "$blocked" || break
@@ -100,20 +104,19 @@ journey_escape_then_ctrl_alt_n_keeps_the_typing_in_the_note() {
   local typed="$J_WORK/terminal-typed"
   : >"$typed"
   setsid -f xterm -class DesktopsJourneyTerm -e sh -c "stty raw -echo; exec cat >'$typed'" </dev/null >/dev/null 2>&1
-  local term=""
-  j_wait_until 15 eval 'term=$(xdotool search --onlyvisible --class DesktopsJourneyTerm 2>/dev/null | head -1); [[ -n "$term" ]]' ||
-    j_fail "the terminal did not show"
+  j_wait_until 15 desktops__terminal_shown || j_fail "the terminal did not show"
+  local term
+  term=$(desktops__terminal)
   xdotool windowactivate "$term" 2>/dev/null
-  j_wait_until 10 eval '[[ "$(xdotool getactivewindow 2>/dev/null)" == "$term" ]]' || j_fail "the terminal did not take the keyboard"
+  j_wait_until 10 desktops__active_is "$term" || j_fail "the terminal did not take the keyboard"
   desktops__open_switcher
   j_key Escape ctrl+alt+n
-  j_wait_until 10 eval '[[ -n "$(desktops__active_app_window)" && "$(j_active_title)" != "Quick Switcher" ]]' ||
-    j_fail "the note did not take the keyboard (active: $(j_active_title))"
+  j_wait_until 10 desktops__other_app_window_active || j_fail "the note did not take the keyboard (active: $(j_active_title))"
   local note
   note=$(desktops__active_app_window)
   j_type keptinthenote
   j_wait_until 15 desktops__note_holds keptinthenote ||
     j_fail "what was typed did not reach the note (terminal got: $(head -c 100 "$typed"))"
   [[ ! -s "$typed" ]] || j_fail "the terminal got what was typed into the note: $(head -c 100 "$typed")"
-  [[ "$(xdotool getactivewindow 2>/dev/null)" == "$note" ]] || j_fail "the note lost the keyboard to $(j_active_title)"
+  desktops__active_is "$note" || j_fail "the note lost the keyboard to $(j_active_title)"
 }
