@@ -77,7 +77,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, std::unique_pt
     d->updater_ = std::make_unique<LocalUpdater>();
     d->capabilities_ = std::make_unique<X11Capabilities>(x);
     d->surfaces_ = std::make_unique<X11SurfaceHints>(x, d->capabilities_.get());
-    d->focus_ = std::make_unique<X11Focus>(x);
+    d->focus_ = std::make_unique<X11Focus>(x, d->capabilities_.get());
     d->privateSpace_ = std::make_unique<X11PrivateSpace>(d->surfaces_.get());
     d->globalInput_ = std::make_unique<X11GlobalInputMonitor>(x, d->screens_.get());
     d->input_->setKeyMonitor(d->globalInput_.get());

@@ -279,6 +279,8 @@ QHash<qint64, QDateTime> UsageTracker::lastLeftDates() const {
 }
 
 void UsageTracker::recordRecentSpace(qint64 spaceID) {
+    // 0 is no Space: what the tracker publishes while it cannot read the desktop.
+    if (spaceID == 0) return;
     if (!recentSpaceIDs_.isEmpty() && recentSpaceIDs_.first() == spaceID) return;
     if (!recentSpaceIDs_.isEmpty()) {
         // When the Space being left was last left, in seconds since 1970.

@@ -643,6 +643,52 @@ TEST_F(X11DesktopTest, TheTrackerFollowsTheWindowManagersAnnouncementsWithoutPol
     platform::Platform::setCurrent(nullptr);
 }
 
+// Desktops removed under the current one: the window manager lowers the count first and moves
+// the current desktop after, and a read in between names no current desktop. The tracker
+// publishes no such read: no Space 0, and the change is heard once, to the Space that is left.
+TEST_F(X11DesktopTest, DesktopsRemovedUnderTheCurrentOneNeverPublishSpaceZero) {
+    platform::Platform& p = desktop_->platform();
+    platform::Platform::setCurrent(&p);
+    const QList<qint64> ids = spaceIDs();
+    ASSERT_EQ(ids.size(), 4);
+    ASSERT_EQ(wmctrl({"-s", "3"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return currentDesktopIs(3); }));
+    SpaceTracker tracker(p);
+    QList<qint64> published;
+    QList<std::pair<std::optional<qint64>, qint64>> heard;
+    QObject::connect(&tracker, &SpaceTracker::currentSpaceIDChanged,
+                     [&] { published << tracker.currentSpaceID(); });
+    tracker.onSpaceDidChange = [&heard](std::optional<qint64> previous, qint64 now) { heard.append({previous, now}); };
+    tracker.startTracking();
+    ASSERT_TRUE(waitUntil([&] { return tracker.currentSpaceID() == ids[3]; }));
+    heard.clear();
+
+    // The two steps written apart, as a window manager does, with the tracker reading between.
+    OtherClient wm(session_->display());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(wm.c())).data->root;
+    const auto setRootCardinal = [&](const char* name, quint32 value) {
+        xcb_change_property(wm.c(), XCB_PROP_MODE_REPLACE, root, wm.atom(name), XCB_ATOM_CARDINAL, 32, 1, &value);
+        xcb_flush(wm.c());
+    };
+    QSignalSpy announced(&desktop_->workspace(), &platform::Workspace::activeSpaceDidChange);
+    setRootCardinal("_NET_NUMBER_OF_DESKTOPS", 3);
+    ASSERT_TRUE(waitUntil([&] { return !announced.isEmpty(); }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(tracker.allSpaces().size(), 4) << "the read between the steps is not published";
+    setRootCardinal("_NET_CURRENT_DESKTOP", 2);
+    ASSERT_TRUE(waitUntil([&] { return tracker.currentSpaceID() == ids[2] && tracker.allSpaces().size() == 3; }));
+
+    // And the window manager's own removal, from the last desktop but one.
+    ASSERT_EQ(wmctrl({"-n", "2"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return tracker.currentSpaceID() == ids[1] && tracker.allSpaces().size() == 2; }));
+    EXPECT_FALSE(published.contains(0)) << testing::PrintToString(published);
+    for (const auto& [previous, now] : heard) EXPECT_NE(now, 0);
+    EXPECT_EQ(heard.first(), (std::pair<std::optional<qint64>, qint64>{ids[3], ids[2]}));
+    EXPECT_EQ(heard.last().second, ids[1]);
+    tracker.stopTracking();
+    platform::Platform::setCurrent(nullptr);
+}
+
 }  // namespace
 }  // namespace wendlow::test
 

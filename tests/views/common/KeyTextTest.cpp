@@ -30,6 +30,8 @@ protected:
 // carry no mark of another desktop.
 TEST_F(KeyTextTest, EveryDrawnKeyFollowsTheFormatter) {
     const auto rowHint = [](int index) {
+        // The row shows the Space's own shortcut: Ctrl and the digit (key codes 19 and 25).
+        SettingsManager::shared().setShortcut(KeyboardShortcut{index == 9 ? 25u : 19u, 0x1000}, 5);
         CompactSpaceRow::Values v;
         v.space.id = 5;
         v.space.indexOnDisplay = index;
