@@ -248,7 +248,7 @@ void GridTryOutSteps::captureShortcut(const KeyboardShortcut& chord) {
         if (state_.setConflict) state_.setConflict(c);
     };
     if ((chord.modifiers & 0x1100) == 0) {
-        setConflict(QStringLiteral("Include Command or Control in this shortcut."));
+        setConflict(keyText(QStringLiteral("Include ⌘ or ⌃ in this shortcut.")));
         rebuild();
         return;
     }

@@ -223,7 +223,7 @@ TEST_F(WindowsPageTest, GridStepsWidthRuleAndShortcutCapture) {
     EXPECT_EQ(steps.shortcutButton()->text(), "Set shortcut");
 
     steps.captureShortcut({5, 0x800 | 0x200});
-    EXPECT_EQ(conflict, "Include Command or Control in this shortcut.");
+    EXPECT_EQ(conflict, QString::fromUtf8("Include ⌘ or ⌃ in this shortcut."));
     steps.captureShortcut({123, 0x1000 | 0x800});
     EXPECT_EQ(conflict, "That shortcut is already used for another window action.");
     EXPECT_FALSE(GridTryOutSteps::pickerShortcut());
