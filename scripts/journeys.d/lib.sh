@@ -181,6 +181,10 @@ j__wm_command() {
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <desktops><number>4</number><firstdesk>1</firstdesk><popupTime>0</popupTime></desktops>
   <keyboard></keyboard>
+  <mouse><context name="Titlebar">
+    <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+    <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
+  </context></mouse>
 </openbox_config>
 EOF
       printf '%s\n' openbox --sm-disable --config-file "$J_WORK/openbox.xml"
@@ -208,6 +212,26 @@ EOF
       printf '%s\n' env KWIN_COMPOSE=N QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1 'QT_LOGGING_RULES=*.debug=false;*.warning=false' \
         kwin_x11 --replace
       ;;
+    jwm)
+      printf '<?xml version="1.0"?>\n<JWM>\n  <Desktops width="4" height="1"/>\n</JWM>\n' >"$J_WORK/jwmrc"
+      printf '%s\n' jwm -f "$J_WORK/jwmrc"
+      ;;
+    metacity)
+      # Its settings as they ship (edge tiling on, four workspaces), kept in memory.
+      printf '%s\n' env GSETTINGS_BACKEND=memory metacity --sm-disable --compositor=none
+      [[ "$replace" == replace ]] && echo --replace
+      ;;
+    fluxbox)
+      # As it ships (a window pushed past a side of the screen goes on to the next desktop),
+      # but for its style's wallpaper, which it sets with a program that fails on Xvfb in a
+      # window of its own, and for its own tray, which would keep trayer out.
+      mkdir -p "$HOME/.fluxbox"
+      printf '%s\n' 'session.screen0.workspaces: 4' 'session.styleOverlay: ~/.fluxbox/overlay' \
+        'session.screen0.toolbar.tools: prevworkspace, workspacename, nextworkspace, clock, iconbar' \
+        >"$HOME/.fluxbox/init"
+      printf 'background: none\n' >"$HOME/.fluxbox/overlay"
+      printf '%s\n' fluxbox
+      ;;
     *) return 1 ;;
   esac
 }
@@ -228,6 +252,9 @@ j__wm_is() {
     openbox) [[ "$name" == Openbox ]] ;;
     xfwm4) [[ "$name" == Xfwm4 ]] ;;
     kwin_x11) [[ "$name" == KWin ]] ;;
+    jwm) [[ "$name" == JWM ]] ;;
+    metacity) [[ "$name" == Metacity ]] ;;
+    fluxbox) [[ "$name" == Fluxbox ]] ;;
     *) return 0 ;;
   esac
 }
