@@ -850,13 +850,14 @@ bool X11WindowControl::releaseFromManagerTile(const WindowHandle& window) {
     return true;
 }
 
-// metacity ends its move on _NET_WM_MOVERESIZE's cancel, without the release that would tile.
+// metacity ends its move on _NET_WM_MOVERESIZE's cancel, without the release that would tile;
+// mutter, which it shares its edge tiling with (GNOME Shell, Cinnamon's muffin), does the same.
 bool X11WindowControl::endManagerMove(quint32 number, qint64 pid) {
     const CallScope scope(this);
     if (pidOf(number) != pid) return false;
     const xcb_window_t w = xcb_window_t(number);
     const QByteArray wm = managerName();
-    if (wm == "Metacity") {
+    if (wm == "Metacity" || wm.startsWith("Mutter") || wm == "GNOME Shell") {
         constexpr quint32 kMoveResizeCancel = 11;
         return sendClientMessage(w, ewmh_._NET_WM_MOVERESIZE, {0, 0, kMoveResizeCancel, 0, kSourcePager}) ==
                WindowStatus::Success;

@@ -143,7 +143,7 @@ protected:
     }
     bool managed(quint32 w) {
         return x().cardinals(x().root(), x().ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW).contains(w) &&
-               x().cardinals(w, x().ewmh()->_NET_FRAME_EXTENTS).size() == 4;
+               x().cardinals(w, x().ewmh()->_NET_FRAME_EXTENTS).size() == 4 && shownWhereVisible(w);
     }
 
     platform::x11::X11Connection& x() { return desktop_->connection(); }

@@ -59,6 +59,22 @@ protected:
         ASSERT_TRUE(session_->setMonitors({{"left", QRect(0, 0, 640, 800)}, {"right", QRect(640, 0, 640, 800)}}));
     }
 
+    // Whether the window manager shows the window as it should (it and its frame are mapped),
+    // or rightly keeps it out of sight (on another desktop, minimised): metacity lists a new
+    // window and gives it its frame extents before it maps the frame, when idle, so a press on
+    // its title bar before then lands on what lies beneath.
+    bool shownWhereVisible(quint32 w) {
+        platform::x11::X11Connection& x = desktop_->connection();
+        const std::optional<quint32> on = x.cardinal(w, x.ewmh()->_NET_WM_DESKTOP);
+        const std::optional<quint32> current = x.cardinal(x.root(), x.ewmh()->_NET_CURRENT_DESKTOP);
+        if ((on && *on != 0xFFFFFFFFu && on != current) ||
+            x.cardinals(w, x.ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM).contains(x.ewmh()->_NET_WM_STATE_HIDDEN))
+            return true;
+        const platform::x11::XcbReply<xcb_get_window_attributes_reply_t> a(
+            xcb_get_window_attributes_reply(x.xcb(), xcb_get_window_attributes(x.xcb(), w), nullptr));
+        return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
     // The user's data folder is `path` until the test ends; the desktop entries there are read.
     void setDataHome(const QString& path) {
         if (!dataHomeChanged_ && qEnvironmentVariableIsSet("XDG_DATA_HOME")) savedDataHome_ = qgetenv("XDG_DATA_HOME");

@@ -68,7 +68,9 @@ protected:
         clients_.push_back(std::make_unique<ClientApp>(*session_, options + extra));
         const platform::WindowHandle h{pid ? pid : clients_.back()->pid(), clients_.back()->window()};
         EXPECT_NE(h.key, 0u);
-        EXPECT_TRUE(waitUntil([&] { return control().frame(h).has_value() && control().windows(h.pid).contains(h); }));
+        EXPECT_TRUE(waitUntil([&] {
+            return control().frame(h).has_value() && control().windows(h.pid).contains(h) && shownWhereVisible(quint32(h.key));
+        }));
         return h;
     }
     TileWindow tile(const platform::WindowHandle& h) {
