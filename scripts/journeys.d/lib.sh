@@ -60,32 +60,40 @@ j_log_count() {
   echo "${n:-0}"
 }
 j_log_has() { grep -qF -- "$1" "$(j_app_log)" 2>/dev/null; }
+# Whether the log says TEXT since the last start j_start_app made.
+j_log_since_start() { tail -n "+$((${J_LOG_MARK:-0} + 1))" "$(j_app_log)" 2>/dev/null | grep -qF -- "$1"; }
+j__log_lines() {
+  local n
+  n=$(wc -l 2>/dev/null <"$(j_app_log)")
+  echo "${n:-0}"
+}
 
-# Ready: the launch is complete (a further one since the last ready app, if any) and, with a
-# tray running, the icon is docked in it.
+# Ready as a user meets it: the launch is complete, the icon is docked when a tray runs, and
+# with a window manager the start's delayed steps have run (the first-run check at 0.5 s, time
+# tracking at 1 s), so the hotkeys do what they say.
 j_app_ready() {
   j_app_runs || return 1
-  (($(j_log_count "Application launch complete") > ${J_LAUNCHES:-0})) || return 1
+  j_log_since_start "Application launch complete" || return 1
   if [[ -n "${J_TRAY_PID:-}" ]]; then j_tray_icon_docked || return 1; fi
+  if [[ -n "$(j_wm_name)" ]]; then j_log_since_start "Initialized time tracking for initial space" || return 1; fi
   return 0
 }
 
 # Starts the installed app apart from this shell (a session of its own, no terminal) and waits
 # until it is ready.
 j_start_app() {
-  J_LAUNCHES=$(j_log_count "Application launch complete")
+  j_mark_start
   setsid -f wendlow "$@" </dev/null >>"$J_WORK/app.out" 2>&1
   j_wait_until 60 j_app_ready || j_fail "the app was not ready within 60 s (wendlow $*)"
-  J_LAUNCHES=$(j_log_count "Application launch complete")
   J_APP_PID=$(j_app_pid)
   j_log "app ready (pid $J_APP_PID)"
 }
 
-# Waits until the launch counted after the last ready one is complete (an app another command
-# started), then takes it as the journey's app.
+# Marks where the log stands before something other than j_start_app starts the app (wendlow-open,
+# a workspace command); j_wait_app_ready then waits for that start.
+j_mark_start() { J_LOG_MARK=$(j__log_lines); }
 j_wait_app_ready() {
   j_wait_until "${1:-60}" j_app_ready || j_fail "no app became ready within ${1:-60} s"
-  J_LAUNCHES=$(j_log_count "Application launch complete")
   J_APP_PID=$(j_app_pid)
 }
 
@@ -296,3 +304,19 @@ j__session_end() {
   done
   return 0
 }
+
+# ---- Stored settings
+
+# Sets the stored setting KEY to VALUE (JSON) of TYPE (bool, int, double, string, data, date,
+# dict, array) while the app is not running, as an earlier run would have left it.
+j_set_default() {
+  local file
+  file=$(j_settings_file)
+  mkdir -p "$(dirname "$file")"
+  [[ -s "$file" ]] || echo '{}' >"$file"
+  jq --arg k "$1" --arg t "$2" --argjson v "$3" '.[$k] = {t: $t, v: $v}' "$file" >"$file.new" && mv "$file.new" "$file"
+}
+# The stored value of KEY as JSON, "null" when it has none.
+j_default() { jq -c --arg k "$1" '.[$k].v' "$(j_settings_file)" 2>/dev/null || echo null; }
+# A start as after a finished first run: no welcome window, the quick switcher allowed.
+j_onboarded() { j_set_default hasCompletedOnboarding bool true; }

@@ -17,11 +17,21 @@ public:
     explicit X11Capabilities(X11Connection* connection, QObject* parent = nullptr);
     void refresh() override;
 
+    // The name the running window manager gives itself; empty while none runs, or while it
+    // names itself nothing.
+    QString windowManager() const { return windowManager_; }
+    bool windowManagerRuns() const { return watchedCheck_ != XCB_NONE; }
+
+signals:
+    // A window manager came, went, or another took over (a start before it, a --replace).
+    void windowManagerChanged();
+
 private:
     void onEvent(const xcb_generic_event_t* e);
 
     X11Connection* x_;
-    xcb_window_t watchedCheck_ = XCB_NONE;
+    xcb_window_t watchedCheck_ = XCB_NONE;  // the running window manager's check window
+    QString windowManager_;
     quint8 selectionNotify_ = 0;  // the XFixes selection notice's event code; 0 without XFixes
 };
 
