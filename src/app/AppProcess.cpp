@@ -18,10 +18,19 @@ AppProcess::AppProcess(AppDelegate& delegate, std::unique_ptr<SingleInstance> in
     connect(&delegate_, &AppDelegate::terminationStarted, &unixSignals_, &UnixSignals::armQuitDeadline);
     if (instance_) {
         // A later start may hand over its URLs before this one has finished launching.
-        connect(instance_.get(), &SingleInstance::urlsReceived, this,
-                [this](const QStringList& urls) { whenReady([this, urls] { delegate_.applicationOpenURLs(urls); }); });
-        connect(instance_.get(), &SingleInstance::reopenRequested, this,
-                [this] { whenReady([this] { delegate_.applicationShouldHandleReopen(false); }); });
+        // Each is answered once it has run, so the start that asked ends when it is done.
+        connect(instance_.get(), &SingleInstance::urlsReceived, this, [this](const QStringList& urls, const RequestDone& done) {
+            whenReady([this, urls, done] {
+                delegate_.applicationOpenURLs(urls);
+                done();
+            });
+        });
+        connect(instance_.get(), &SingleInstance::reopenRequested, this, [this](const RequestDone& done) {
+            whenReady([this, done] {
+                delegate_.applicationShouldHandleReopen(false);
+                done();
+            });
+        });
         connect(instance_.get(), &SingleInstance::workspaceRequested, this,
                 [this](const QStringList& arguments, const WorkspaceReply& reply) {
                     whenReady([arguments, reply] {
