@@ -68,15 +68,18 @@ j__log_lines() {
   echo "${n:-0}"
 }
 
-# Ready as a user meets it: the launch is complete, the icon is docked when a tray runs, and
-# with a window manager the start's delayed steps have run (the first-run check at 0.5 s, time
-# tracking at 1 s), so the hotkeys do what they say.
+# Ready as a user meets it: the launch is complete and the icon is docked when a tray runs.
 j_app_ready() {
   j_app_runs || return 1
   j_log_since_start "Application launch complete" || return 1
   if [[ -n "${J_TRAY_PID:-}" ]]; then j_tray_icon_docked || return 1; fi
-  if [[ -n "$(j_wm_name)" ]]; then j_log_since_start "Initialized time tracking for initial space" || return 1; fi
   return 0
+}
+
+# Waits until the start's delayed steps have run (the first-run check at 0.5 s, which lets
+# Super+0 open the switcher, and the note nubs at 1 s); needs a window manager.
+j_wait_settled() {
+  j_wait_until 15 j_log_since_start "nubs: refresh space" || j_fail "the start's delayed steps did not run within 15 s"
 }
 
 # Starts the installed app apart from this shell (a session of its own, no terminal) and waits
@@ -320,3 +323,43 @@ j_set_default() {
 j_default() { jq -c --arg k "$1" '.[$k].v' "$(j_settings_file)" 2>/dev/null || echo null; }
 # A start as after a finished first run: no welcome window, the quick switcher allowed.
 j_onboarded() { j_set_default hasCompletedOnboarding bool true; }
+
+# ---- Stored notes and processes
+
+# The text of every note tab, one tab after another (the stored rich text, decoded).
+j_notes_text() {
+  local store
+  store="$(j_data_folder)/records.sqlite"
+  [[ -s "$store" ]] || return 0
+  sqlite3 "file:$store?mode=ro" "select value from records where kind = 'notes.tab'" 2>/dev/null |
+    jq -r '.rtfData // empty' 2>/dev/null | while read -r data; do printf '%s' "$data" | base64 -d 2>/dev/null; echo; done
+}
+j_notes_contain() { j_notes_text | grep -qF -- "$1"; }
+
+# The session id and the terminal of process PID ("?" for none), and where its standard
+# stream N points.
+j_session_of() { ps -o sid= -p "$1" | tr -d ' '; }
+j_terminal_of() { ps -o tty= -p "$1" | tr -d ' '; }
+j_stream_of() { readlink "/proc/$1/fd/$2"; }
+# Whether process PID runs apart from whoever started it: a session of its own, no
+# terminal, its standard streams on /dev/null.
+j_runs_apart() {
+  local pid="$1" fd
+  [[ "$(j_session_of "$pid")" == "$pid" ]] || return 1
+  [[ "$(j_terminal_of "$pid")" == "?" ]] || return 1
+  for fd in 0 1 2; do [[ "$(j_stream_of "$pid" $fd)" == /dev/null ]] || return 1; done
+}
+
+# Runs CMD... in a terminal of its own (a pseudo-terminal, as a terminal window gives), which
+# closes when it ends; its status, or 124 when it has not ended within SECONDS.
+j_in_terminal() {
+  local seconds="$1"
+  shift
+  timeout "$seconds" script -qefc "$(printf '%q ' "$@")" /dev/null >>"$J_WORK/terminal.out" 2>&1 </dev/null
+}
+
+# Makes the installed wendlow-open this user's handler of wendlow:// URLs, as scripts/run does.
+j_install_url_handler() {
+  "$J_ROOT/scripts/install-desktop-entry" "$J_PREFIX/bin/wendlow-open" >>"$J_WORK/session.log" 2>&1 ||
+    j_fail "could not register the wendlow:// handler"
+}

@@ -2,6 +2,7 @@
 
 #include "ForwardFromThread.h"
 #include "support/TestEnvironment.h"
+#include "services/core/SpaceSwitcher.h"
 #include "services/core/SpaceTracker.h"
 #include "services/integration/URLCommandHandler.h"
 #include "services/settings/SettingsManager.h"
@@ -107,6 +108,18 @@ TEST_F(AppProcessTest, CommandsGivenToTheLaunchingStartAreCarriedOutInOrder) {
     EXPECT_EQ(SettingsManager::shared().colorIndex(spaces[2].id), std::optional<qint64>(4));
     env().advance(2);
     EXPECT_EQ(SpaceTracker::shared().currentSpaceID(), spaces[2].id);
+}
+
+// A start given a switch (a script's `wendlow-open`, the login's first start) runs it once the
+// Spaces have their anchors, which a switch focuses: before that it could not happen.
+TEST_F(AppProcessTest, TheLaunchingStartsURLsRunOnceEverySpaceHasItsAnchor) {
+    QList<int> anchoredWhenRun;
+    delegate_->urlCommandHandler = [&](const QString&) {
+        anchoredWhenRun << int(SpaceSwitcher::shared().anchorWindowNumbers().size());
+    };
+    launchAndPublish({"wendlow://switch?space=3"});
+    ASSERT_EQ(anchoredWhenRun.size(), 1);
+    EXPECT_EQ(anchoredWhenRun.first(), int(SpaceTracker::shared().allSpaces().size()));
 }
 
 TEST_F(AppProcessTest, ASignalBeforeTheFirstTurnShutsDownWithoutLaunching) {

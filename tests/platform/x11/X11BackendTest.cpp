@@ -1,4 +1,5 @@
 #include "TestXSession.h"
+#include "X11AppEnvironment.h"
 
 #include "app/Backend.h"
 #include "platform/x11/X11Desktop.h"
@@ -6,7 +7,11 @@
 #include "services/core/SpaceTracker.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +86,44 @@ TEST(X11Backend, AStartBeforeTheWindowManagerTakesUpItsDesktopsAndFollowsTheOneR
         replacement.waitForFinished(5000);
     }
     platform::Platform::setCurrent(nullptr);
+}
+
+// The first start given a switch (a script's `wendlow-open` with no app running, a login's
+// start) switches once the desktops are known: the switch waits until each has the anchor it
+// focuses.
+TEST(X11Backend, TheFirstStartsSwitchLands) {
+    if (!TestXSession::toolsInstalled()) GTEST_SKIP() << "Xvfb or the window manager is not installed";
+    QString error;
+    const std::unique_ptr<TestXSession> session = TestXSession::start(&error);
+    ASSERT_TRUE(session) << error.toStdString();
+    QTemporaryDir home;
+    QTemporaryDir runtime;
+    ASSERT_TRUE(QDir().mkpath(home.filePath("config/Wendlow")));
+    QFile settings(home.filePath("config/Wendlow/com.corvalen.wendlow.json"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(R"({"hasCompletedOnboarding": {"t": "bool", "v": true}})");
+    settings.close();
+    QProcess app;
+    app.setProcessEnvironment(x11AppEnvironment(session->display(), home.path(), runtime.path()));
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start(QStringLiteral(WENDLOW_APP_BINARY), {"wendlow://switch?space=3"});
+    ASSERT_TRUE(app.waitForStarted());
+    // The app and the window manager are other processes, whose changes do not wake this one:
+    // the wait looks again every 20 ms.
+    QTimer tick;
+    tick.start(20);
+    const auto onDesktop3 = [&] {
+        QProcess p;
+        p.setProcessEnvironment(session->environment());
+        p.start("xprop", {"-root", "-notype", "_NET_CURRENT_DESKTOP"});
+        p.waitForFinished(5000);
+        return p.readAll().trimmed().endsWith("= 2");
+    };
+    EXPECT_TRUE(waitUntil([&] { return onDesktop3() || app.state() == QProcess::NotRunning; }, kAppStartBoundMs) &&
+                onDesktop3())
+        << app.readAll().toStdString();
+    app.terminate();
+    if (!app.waitForFinished(10000)) app.kill(), app.waitForFinished(5000);
 }
 
 }  // namespace
