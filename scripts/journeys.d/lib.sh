@@ -60,8 +60,8 @@ j_log_count() {
   echo "${n:-0}"
 }
 j_log_has() { grep -qF -- "$1" "$(j_app_log)" 2>/dev/null; }
-# Whether the log says TEXT since the last start j_start_app made.
-j_log_since_start() { tail -n "+$((${J_LOG_MARK:-0} + 1))" "$(j_app_log)" 2>/dev/null | grep -qF -- "$1"; }
+# Whether the log says TEXT after line MARK (default: where the start now awaited began).
+j_log_since_start() { tail -n "+$((${2:-${J_LOG_MARK:-0}} + 1))" "$(j_app_log)" 2>/dev/null | grep -qF -- "$1"; }
 j__log_lines() {
   local n
   n=$(wc -l 2>/dev/null <"$(j_app_log)")
@@ -79,7 +79,7 @@ j_app_ready() {
 # Waits until the start's delayed steps have run (the first-run check at 0.5 s, which lets
 # Super+0 open the switcher, and the note nubs at 1 s); needs a window manager.
 j_wait_settled() {
-  j_wait_until 15 j_log_since_start "nubs: refresh space" || j_fail "the start's delayed steps did not run within 15 s"
+  j_wait_until 15 j_log_since_start "nubs: refresh space" "${J_START_MARK:-0}" || j_fail "the start's delayed steps did not run within 15 s"
 }
 
 # Starts the installed app apart from this shell (a session of its own, no terminal) and waits
@@ -90,14 +90,22 @@ j_start_app() {
   j_wait_until 60 j_app_ready || j_fail "the app was not ready within 60 s (wendlow $*)"
   J_APP_PID=$(j_app_pid)
   j_log "app ready (pid $J_APP_PID)"
+  j__mark_ready
+}
+# The start awaited began at the mark; the next one awaited is one after this point.
+j__mark_ready() {
+  J_START_MARK=${J_LOG_MARK:-0}
+  J_LOG_MARK=$(j__log_lines)
 }
 
 # Marks where the log stands before something other than j_start_app starts the app (wendlow-open,
-# a workspace command); j_wait_app_ready then waits for that start.
+# a workspace command); j_wait_app_ready then waits for that start. Without a mark it waits for
+# a launch after the last ready app.
 j_mark_start() { J_LOG_MARK=$(j__log_lines); }
 j_wait_app_ready() {
   j_wait_until "${1:-60}" j_app_ready || j_fail "no app became ready within ${1:-60} s"
   J_APP_PID=$(j_app_pid)
+  j__mark_ready
 }
 
 # Quits every app of this user through SIGTERM (the orderly shutdown) and waits until they are gone.

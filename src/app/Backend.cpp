@@ -1,5 +1,6 @@
 #include "app/Backend.h"
 
+#include "platform/KeyFormatter.h"
 #include "platform/SystemMedia.h"
 #include "services/core/Log.h"
 #include "platform/sim/SimDesktop.h"
@@ -19,6 +20,9 @@ class SimBackend final : public Backend {
 public:
     SimBackend() : desktop(platform::sim::SimDesktop::Clock::Real) {
         desktop.platform().media = media.get();
+        // The app runs on Linux whichever desktop it drives: keys read Super, Ctrl and Alt.
+        static const platform::KeyFormatter linuxKeyNames(platform::KeyFormatter::Style::words);
+        desktop.platform().keyFormatter = &linuxKeyNames;
         // The desktop is simulated, the system it runs on is not: the log and the usage events
         // name the system as it is.
         desktop.system.setOSName(QStringLiteral("Linux"));

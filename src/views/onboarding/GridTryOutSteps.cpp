@@ -2,6 +2,7 @@
 #include "views/common/KeyText.h"
 
 #include "services/core/AppColors.h"
+#include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/common/Motion.h"
 #include "views/common/Tone.h"
@@ -74,11 +75,18 @@ QWidget* withOpacity(QWidget* w, double opacity) {
 
 }  // namespace
 
+QString GridTryOutSteps::dropStepHint() {
+    const WindowTilingManager& tiling = WindowTilingManager::shared();
+    // A drag alone shows no targets: the hint names the key that does, as it is set.
+    return QStringLiteral("drag the title bar and ") +
+           WindowTilingDragController::showTargetsPhrase(tiling.dragActivation(), tiling.dragModifier()) +
+           QStringLiteral(", then drop it on a target or press 1, 2, 3…");
+}
+
 QList<GridTryOutSteps::Step> GridTryOutSteps::steps(const std::optional<KeyboardShortcut>& picker) {
     return {
         {QStringLiteral("Show the grid"), std::nullopt, std::nullopt, keyCapParts(picker)},
-        {QStringLiteral("Drop a window into a cell"),
-         QStringLiteral("drag the title bar, or press 1, 2, 3… while dragging"), std::nullopt, {QStringLiteral("Drag")}},
+        {QStringLiteral("Drop a window into a cell"), dropStepHint(), std::nullopt, {QStringLiteral("Drag")}},
         {QStringLiteral("Split a cell"),
          keyText(QStringLiteral("with the grid open, hold ⌘, then click a cell to split it or drag a divider")),
          QStringLiteral("Hold"), {keyText(QStringLiteral("⌘"))}},
@@ -113,7 +121,9 @@ GridTryOutSteps::GridTryOutSteps(PageState state, QWidget* parent) : QWidget(par
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    connect(&WindowTilingManager::shared(), &WindowTilingManager::shortcutsChanged, this, [this] { rebuild(); });
+    for (auto changed : {&WindowTilingManager::shortcutsChanged, &WindowTilingManager::dragActivationChanged,
+                         &WindowTilingManager::dragModifierChanged})
+        connect(&WindowTilingManager::shared(), changed, this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -238,7 +248,7 @@ void GridTryOutSteps::captureShortcut(const KeyboardShortcut& chord) {
         if (state_.setConflict) state_.setConflict(c);
     };
     if ((chord.modifiers & 0x1100) == 0) {
-        setConflict(QStringLiteral("Include Command or Control in this shortcut."));
+        setConflict(keyText(QStringLiteral("Include ⌘ or ⌃ in this shortcut.")));
         rebuild();
         return;
     }

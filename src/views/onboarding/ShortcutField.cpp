@@ -134,6 +134,7 @@ void ShortcutField::refresh() {
         recorder.isRecording = [this] { return recording(); };
         recorder.setRecording = [this](bool value) { setRecording(value); };
         recorder.onCapture = onCapture_;
+        recorder.refuse = [this](const QString& reason) { setConflict(reason); };
         capture_ = new ShortcutCaptureView(recorder, promptRow_);
         capture_->setGeometry(promptRow_->rect());
         capture_->show();
