@@ -76,11 +76,18 @@ j_app_ready() {
   return 0
 }
 
-# Waits until the start's delayed steps have run (the first-run check at 0.5 s, which lets
-# Super+0 open the switcher, and the note nubs at 1 s); needs a window manager.
+# Waits until the start's delayed steps are due: the first-run check 0.5 s after the launch
+# (which lets Super+0 open the switcher) and the note nubs' restore at 1 s, counted from the
+# launch as its log line stamps it.
 j_wait_settled() {
-  j_wait_until 15 j_log_since_start "nubs: refresh space" "${J_START_MARK:-0}" || j_fail "the start's delayed steps did not run within 15 s"
+  local line stamp due
+  line=$(tail -n "+$((${J_START_MARK:-0} + 1))" "$(j_app_log)" 2>/dev/null | grep -F "Application launch complete" | tail -1)
+  stamp=$(sed -n 's/^\[\([0-9-]* [0-9:.]*\)\].*/\1/p' <<<"$line")
+  [[ -n "$stamp" ]] || j_fail "no launch in the log to count from"
+  due=$(($(date -d "$stamp" +%s%3N) + 1500))
+  j_wait_until 15 j__past "$due" || j_fail "the clock did not reach the start's delayed steps"
 }
+j__past() { (($(date +%s%3N) >= $1)); }
 
 # Starts the installed app apart from this shell (a session of its own, no terminal) and waits
 # until it is ready.
