@@ -138,7 +138,7 @@ j_state() { cat /tmp/wendlow-state.json; }
 # The app's mapped top-level windows whose title is TITLE (a regular expression), one id a line.
 j_app_windows_named() {
   local pid
-  for pid in $(j_app_pids); do xdotool search --onlyvisible --pid "$pid" --name "$1" 2>/dev/null; done
+  for pid in $(j_app_pids); do xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null; done
   return 0
 }
 j_app_window_shown() { [[ -n "$(j_app_windows_named "$1")" ]]; }
