@@ -71,7 +71,13 @@ keys__app_window() {
   return 1
 }
 keys__switcher_open() { (($(keys__said "[SpacePicker] window shown") > $(keys__said "[SpacePicker] close called"))); }
-keys__switcher_closed() { ! keys__switcher_open; }
+# Closed, and the close has run its course: the keyboard handed back (or left to another window
+# of ours). A press in the moment right after a close is dropped, as the app is meant to.
+keys__switcher_closed() {
+  ! keys__switcher_open &&
+    (($(keys__said "[SpacePicker] handing the keyboard back") + $(keys__said "[SpacePicker] hand-back dropped") >=
+      $(keys__said "[SpacePicker] close called")))
+}
 
 keys__open_switcher() {
   local shown
