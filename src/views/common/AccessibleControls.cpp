@@ -45,10 +45,11 @@ public:
     ControlInterface(QWidget* widget, AccessibleControl* control)
         : QAccessibleWidget(widget, control->accessibleRole()), control_(control) {}
 
+    // Its own name first, its label (a buddy) only when it has none, as Qt's controls do.
     QString text(QAccessible::Text t) const override {
-        QString s = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && s.isEmpty()) s = control_->accessibleText();
-        return s;
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            if (QString own = control_->accessibleText(); !own.isEmpty()) return own;
+        return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
@@ -176,9 +177,9 @@ public:
     RoledButtonInterface(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
 
     QString text(QAccessible::Text t) const override {
-        QString s = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && s.isEmpty()) s = button()->text();
-        return s;
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty() && !button()->text().isEmpty())
+            return button()->text();
+        return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
