@@ -49,7 +49,14 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
             if (QString own = control_->accessibleText(); !own.isEmpty()) return own;
+        if (t == QAccessible::Accelerator)
+            for (const QString& action : control_->accessibleActions())
+                if (const QStringList keys = control_->accessibleKeyBindings(action); !keys.isEmpty()) return keys.first();
         return QAccessibleWidget::text(t);
+    }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        return control_->accessibleActions().contains(action) ? control_->accessibleKeyBindings(action)
+                                                              : QAccessibleWidget::keyBindingsForAction(action);
     }
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();

@@ -31,6 +31,12 @@ public:
     // Action names as QAccessibleActionInterface spells them (pressAction(), toggleAction()).
     virtual QStringList accessibleActions() const { return {}; }
     virtual void doAccessibleAction(const QString& action) { (void)action; }
+    // The keys that do what `action` does, as the control shows them ("Ctrl+1"); the first is
+    // also its accelerator.
+    virtual QStringList accessibleKeyBindings(const QString& action) const {
+        (void)action;
+        return {};
+    }
 };
 
 // A control that draws several choosable items itself (page tabs, segments): each item is

@@ -48,6 +48,14 @@ CompactSpaceRow::CompactSpaceRow(const Values& values, const MenuBarColors& colo
     trackKeyboardFocus(this);
 }
 
+QStringList CompactSpaceRow::accessibleKeyBindings(const QString&) const {
+    QStringList keys;
+    if (const std::optional<KeyboardShortcut> own = SettingsManager::shared().shortcut(values_.space.id))
+        keys << own->displayString();
+    if (showsHint()) keys << hintText();
+    return keys;
+}
+
 bool CompactSpaceRow::hasCustomName() const { return SettingsManager::shared().customName(values_.space.id).has_value(); }
 
 void CompactSpaceRow::setHovered(bool hovered) {
