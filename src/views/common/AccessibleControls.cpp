@@ -40,10 +40,34 @@ void addDrawnStates(QAccessible::State& state, const QAccessible::State& drawn) 
     state.focused |= drawn.focused;
 }
 
-class ControlInterface : public QAccessibleWidget {
+class ControlInterface : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     ControlInterface(QWidget* widget, AccessibleControl* control)
         : QAccessibleWidget(widget, control->accessibleRole()), control_(control) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface && role() == QAccessible::EditableText)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    // A drawn text field is read as a read-only text: its value, the caret at its end.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return characterCount(); }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return control_->accessibleValue().mid(start, end - start); }
+    int characterCount() const override { return int(control_->accessibleValue().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
 
     // Its own name first, its label (a buddy) only when it has none, as Qt's controls do.
     QString text(QAccessible::Text t) const override {
@@ -52,6 +76,7 @@ public:
         if (t == QAccessible::Accelerator)
             for (const QString& action : control_->accessibleActions())
                 if (const QStringList keys = control_->accessibleKeyBindings(action); !keys.isEmpty()) return keys.first();
+        if (t == QAccessible::Value) return control_->accessibleValue();
         return QAccessibleWidget::text(t);
     }
     QStringList keyBindingsForAction(const QString& action) const override {
@@ -89,7 +114,10 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Name && isValid() ? strip_->accessibleItemText(index_) : QString();
+        if (!isValid()) return {};
+        if (t == QAccessible::Name) return strip_->accessibleItemText(index_);
+        if (t == QAccessible::Accelerator) return strip_->accessibleItemKeyBindings(index_).value(0);
+        return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
@@ -123,7 +151,9 @@ public:
     void doAction(const QString& action) override {
         if (action == pressAction() && isValid() && widget_->isEnabled()) strip_->chooseAccessibleItem(index_);
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        return action == pressAction() && isValid() ? strip_->accessibleItemKeyBindings(index_) : QStringList();
+    }
 
 private:
     QPointer<QWidget> widget_;

@@ -37,6 +37,9 @@ public:
         (void)action;
         return {};
     }
+    // What the control holds: the text of a drawn text field (role EditableText, read as a
+    // read-only text), the value of a value.
+    virtual QString accessibleValue() const { return {}; }
 };
 
 // A control that draws several choosable items itself (page tabs, segments): each item is
@@ -52,6 +55,11 @@ public:
     virtual QRect accessibleItemRect(int index) const = 0;
     virtual int accessibleCurrentItem() const = 0;
     virtual void chooseAccessibleItem(int index) = 0;
+    // The keys that choose the item, as its badge shows them ("Super+1").
+    virtual QStringList accessibleItemKeyBindings(int index) const {
+        (void)index;
+        return {};
+    }
 };
 
 // The drawn state of an item that can be chosen (a list item, a tab).
