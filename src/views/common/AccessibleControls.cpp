@@ -40,6 +40,12 @@ void addDrawnStates(QAccessible::State& state, const QAccessible::State& drawn) 
     state.focused |= drawn.focused;
 }
 
+// A description that only repeats the name (a tooltip naming a swatch by its colour) would
+// be read twice: it is left out.
+QString descriptionBesides(const QString& description, const QString& name) {
+    return description == name ? QString() : description;
+}
+
 class ControlInterface : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     ControlInterface(QWidget* widget, AccessibleControl* control)
@@ -77,6 +83,8 @@ public:
             for (const QString& action : control_->accessibleActions())
                 if (const QStringList keys = control_->accessibleKeyBindings(action); !keys.isEmpty()) return keys.first();
         if (t == QAccessible::Value) return control_->accessibleValue();
+        if (t == QAccessible::Description)
+            return descriptionBesides(QAccessibleWidget::text(t), text(QAccessible::Name));
         return QAccessibleWidget::text(t);
     }
     QStringList keyBindingsForAction(const QString& action) const override {
@@ -216,6 +224,8 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty() && !button()->text().isEmpty())
             return button()->text();
+        if (t == QAccessible::Description)
+            return descriptionBesides(QAccessibleWidget::text(t), text(QAccessible::Name));
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {
@@ -235,16 +245,19 @@ public:
         }
         return s;
     }
+    // A button drawn only to show something (a mark) is not pressed.
     QStringList actionNames() const override {
+        if (!presses()) return QAccessibleWidget::actionNames();
         return QStringList{QAccessibleActionInterface::pressAction()} + QAccessibleWidget::actionNames();
     }
     void doAction(const QString& action) override {
-        if (action == QAccessibleActionInterface::pressAction()) button()->click();
+        if (action == QAccessibleActionInterface::pressAction() && presses()) button()->click();
         else QAccessibleWidget::doAction(action);
     }
 
 private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+    bool presses() const { return role() != QAccessible::StaticText && role() != QAccessible::Graphic; }
 };
 
 class ArrowStepper : public QObject {
