@@ -24,6 +24,8 @@ namespace wendlow {
 namespace {
 
 const char* const kRoleProperty = "wendlowAccessibleRole";
+const char* const kCheckedProperty = "wendlowAccessibleChecked";
+const char* const kLeafProperty = "wendlowAccessibleLeaf";
 const char* const kKeyboardFocusProperty = "wendlowKeyboardFocus";
 
 // Adds the drawn states a control reports to the widget's own.
@@ -260,6 +262,34 @@ private:
     bool presses() const { return role() != QAccessible::StaticText && role() != QAccessible::Graphic; }
 };
 
+// A plain widget given a role: a tick it shows as its checked state, and, standing for its
+// children, none of them.
+class RoledWidgetInterface : public QAccessibleWidget {
+public:
+    RoledWidgetInterface(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        const QVariant checked = widget()->property(kCheckedProperty);
+        if (checked.isValid()) {
+            s.checkable = true;
+            s.checked = checked.toBool();
+        }
+        return s;
+    }
+    int childCount() const override { return leaf() ? 0 : QAccessibleWidget::childCount(); }
+    QAccessibleInterface* child(int index) const override { return leaf() ? nullptr : QAccessibleWidget::child(index); }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return leaf() ? -1 : QAccessibleWidget::indexOfChild(child);
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        return leaf() ? nullptr : QAccessibleWidget::childAt(x, y);
+    }
+
+private:
+    bool leaf() const { return widget()->property(kLeafProperty).toBool(); }
+};
+
 class ArrowStepper : public QObject {
 public:
     ArrowStepper(const QList<QWidget*>& items, std::function<void(int)> choose)
@@ -296,7 +326,7 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     if (!role.isValid()) return nullptr;
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         return new RoledButtonInterface(button, QAccessible::Role(role.toInt()));
-    return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
+    return new RoledWidgetInterface(widget, QAccessible::Role(role.toInt()));
 }
 
 // The application at the top of the tree. Qt's own leaves popup windows out of its
@@ -415,6 +445,18 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role) {
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
     if (made && made->role() != role) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
+
+void setAccessibleChecked(QWidget* widget, bool checked) {
+    const QVariant was = widget->property(kCheckedProperty);
+    widget->setProperty(kCheckedProperty, checked);
+    // Only a change is told; the first setting is what the widget starts as.
+    if (!was.isValid() || was.toBool() == checked) return;
+    QAccessible::State changed;
+    changed.checked = true;
+    announceStateChange(widget, changed);
+}
+
+void setAccessibleLeaf(QWidget* widget) { widget->setProperty(kLeafProperty, true); }
 
 void stepWithArrows(const QList<QWidget*>& items, std::function<void(int index)> choose) {
     if (items.isEmpty()) return;

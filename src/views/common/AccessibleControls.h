@@ -73,6 +73,12 @@ void installAccessibleControls();
 // A button keeps its press action, and a checkable one reports its checked state as selected
 // (a page tab, a list item), checked (a radio button, a check box) or pressed (a button).
 void setAccessibleRole(QWidget* widget, QAccessible::Role role);
+// A plain widget given a role (a row of a checklist, a step) that shows a tick: checkable,
+// checked while `checked`; a change is announced.
+void setAccessibleChecked(QWidget* widget, bool checked);
+// A plain widget given a role that stands for what it holds, as one element (a heading drawn
+// as a label and a tone word, named with its whole text): its children are left out.
+void setAccessibleLeaf(QWidget* widget);
 
 // Left and Right (Up and Down too) on one of `items` choose its neighbour and give it the
 // keyboard's focus: how a row of tab buttons or segments is walked from the keyboard.
