@@ -656,6 +656,34 @@ void announceAlert(QObject* object) {
     send(event);
 }
 
+namespace {
+const char* const kAnnouncerName = "wendlowAnnouncer";
+// Drawn as nothing and never in the way of the mouse; one pixel, so it counts as showing.
+class Announcer : public QWidget {
+public:
+    explicit Announcer(QWidget* parent) : QWidget(parent) {
+        setObjectName(QLatin1String(kAnnouncerName));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 1, 1);
+        setAccessibleRole(this, QAccessible::AlertMessage);
+    }
+};
+}  // namespace
+
+void announceText(QWidget* window, const QString& text) {
+    if (!window || text.isEmpty()) return;
+    QWidget* top = window->window();
+    auto* announcer = top->findChild<QWidget*>(QLatin1String(kAnnouncerName), Qt::FindDirectChildrenOnly);
+    if (!announcer) announcer = new Announcer(top);
+    announcer->hide();
+    announcer->setAccessibleName(text);
+    announcer->raise();
+    announcer->show();
+    announceAlert(announcer);
+}
+
 void trackKeyboardFocus(QWidget* widget) { widget->installEventFilter(new KeyboardFocusWatcher(widget)); }
 
 bool hasKeyboardFocus(const QWidget* widget) {

@@ -124,6 +124,10 @@ QAccessible::State currentItemState(bool selected, bool listHasKeys);
 // While no assistive tool is active Qt drops these; an update handler installed with
 // QAccessible::installUpdateHandler (the tests' event log) still hears them.
 void announceAlert(QObject* object);
+// Says `text` for a change that moves no focus (the grid entering its editor): a one-line
+// alert of `window` that shows with the text, which a screen reader reads as it shows (the
+// desktop's bridge tells of an alert showing, not of the alert event), and the alert event.
+void announceText(QWidget* window, const QString& text);
 
 // Whether the widget has the keyboard focus that came from the keyboard (Tab, Shift+Tab or
 // a shortcut), as opposed to a click. Only widgets given to trackKeyboardFocus() know.

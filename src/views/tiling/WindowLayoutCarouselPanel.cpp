@@ -16,7 +16,8 @@ PanelStyle toolbarStyle() {
     PanelStyle style;
     style.kind = platform::SurfaceKind::Overlay;
     style.level = WindowLayoutCarouselPanel::kLevel;
-    style.takesFocus = false;
+    // Reached from the grid's cells when the grid has the keyboard; a click never takes it.
+    style.takesFocus = true;
     style.shadow = true;
     style.outsideWindowManager = true;
     style.allSpaces = true;
