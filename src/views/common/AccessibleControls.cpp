@@ -667,7 +667,7 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
         setGeometry(0, 0, 1, 1);
-        setAccessibleRole(this, QAccessible::AlertMessage);
+        setAccessibleRole(this, QAccessible::Notification);
     }
 };
 }  // namespace

@@ -125,8 +125,8 @@ QAccessible::State currentItemState(bool selected, bool listHasKeys);
 // QAccessible::installUpdateHandler (the tests' event log) still hears them.
 void announceAlert(QObject* object);
 // Says `text` for a change that moves no focus (the grid entering its editor): a one-line
-// alert of `window` that shows with the text, which a screen reader reads as it shows (the
-// desktop's bridge tells of an alert showing, not of the alert event), and the alert event.
+// notification of `window` that shows with the text, which a screen reader speaks as it shows
+// (the desktop's bridge tells of it showing, not of the alert event), and the alert event.
 void announceText(QWidget* window, const QString& text);
 
 // Whether the widget has the keyboard focus that came from the keyboard (Tab, Shift+Tab or

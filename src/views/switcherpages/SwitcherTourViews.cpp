@@ -97,9 +97,9 @@ void SwitcherTourCardView::rebuild() {
     f.keys = step.keys;
     f.keysCaption = step.keysCaption;
     card_ = new TourCard(f, this);
-    // The card never takes the keyboard: it is read out as it shows, as an alert, with what
-    // the keys do while it stands.
-    setAccessibleRole(card_, QAccessible::AlertMessage);
+    // The card never takes the keyboard: it is read out as it shows, as a notification, with
+    // what the keys do while it stands.
+    setAccessibleRole(card_, QAccessible::Notification);
     card_->setAccessibleName(QStringLiteral("%1 of %2: %3").arg(f.number).arg(f.count).arg(f.title));
     card_->setAccessibleDescription(f.text + QLatin1Char(' ') + keysOfStep(step.kind));
     SwitcherTour* tour = &tour_;

@@ -14,6 +14,9 @@ namespace WENDLOW_UNIT {
 
 using X11AccessibilityTest = X11GuiTest;
 
+// AT-SPI's role of a notification, which a screen reader speaks as it shows.
+constexpr uint kAtspiRoleNotification = 101;
+
 // What a screen reader hears through the AT-SPI bridge: a switch toggled, a page chosen and a
 // toast shown each send their event on the accessibility bus.
 TEST_F(X11AccessibilityTest, ChangesAnnounceThemselves) {
@@ -62,13 +65,19 @@ TEST_F(X11AccessibilityTest, ChangesAnnounceThemselves) {
     auto* content = toast->findChild<ToastContentView*>();
     ASSERT_TRUE(content);
     QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(content);
-    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->role(), QAccessible::Notification);
     EXPECT_EQ(alert->text(QAccessible::Name), QStringLiteral("Opened Mail"));
-    // A screen reader speaks an alert when it shows: the toast's says so on the bus, with its
-    // text and the alert role.
-    constexpr uint kAtspiRoleAlert = 2;
-    const std::pair<QString, uint> spoken{QStringLiteral("Opened Mail"), kAtspiRoleAlert};
-    EXPECT_TRUE(waitUntil([&] { return bus.turnedOn("showing").contains(spoken); }, 5000)) << bus.seen().toStdString();
+    // A screen reader speaks a notification when it shows, whichever app has the focus: the
+    // toast's says so on the bus once, with its text and the notification role.
+    const auto toastsShown = [&] {
+        int n = 0;
+        for (const auto& [name, role] : bus.turnedOn("showing")) n += name == QStringLiteral("Opened Mail") && role == kAtspiRoleNotification;
+        return n;
+    };
+    EXPECT_TRUE(waitUntil([&] { return toastsShown() > 0; }, 5000)) << bus.seen().toStdString();
+    // Past the bridge's turn, nothing more is said of it.
+    waitUntil([&] { return toastsShown() > 1; }, 500);
+    EXPECT_EQ(toastsShown(), 1);
 
     // A list whose keys go to an invisible key view (the quick switcher's) reads out the row
     // it chose as the focused list item.

@@ -141,7 +141,7 @@ TEST_F(SwitcherTourViewsTest, TheKeyboardWalksTheTourAndEachCardSaysWhatTheKeysD
         TourCard* card = shownCard();
         ASSERT_NE(card, nullptr);
         QAccessibleInterface* read = QAccessible::queryAccessibleInterface(card);
-        EXPECT_EQ(read->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(read->role(), QAccessible::Notification);
         EXPECT_EQ(read->text(QAccessible::Name),
                   QStringLiteral("%1 of %2: %3").arg(tour.displayNumber()).arg(tour.displayCount()).arg(tour.currentStep().title));
         EXPECT_TRUE(read->text(QAccessible::Description).contains(keyText("Esc ends the tour")))
