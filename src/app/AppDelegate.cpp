@@ -272,6 +272,9 @@ void AppDelegate::setupTimeTracking() {
             if (tracker && tracker->currentSpaceID() == now) SpaceNoteWindowController::shared().refreshNubs(now);
         }, tracker);
     };
+    // The tray icon's first showing turns the event loop, which can publish the tracker's
+    // first read before the hook is in place: that read is still the first report.
+    spaceTracker().reportUnheardChange();
 
     queue->after(platform::seconds(1), [usage, tracker] {
         if (!usage || !tracker) return;

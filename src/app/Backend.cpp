@@ -1,5 +1,6 @@
 #include "app/Backend.h"
 
+#include "platform/KeyFormatter.h"
 #include "platform/SystemMedia.h"
 #include "platform/sim/SimDesktop.h"
 
@@ -15,7 +16,12 @@ namespace wendlow::app {
 namespace {
 class SimBackend final : public Backend {
 public:
-    SimBackend() : desktop(platform::sim::SimDesktop::Clock::Real) { desktop.platform().media = media.get(); }
+    SimBackend() : desktop(platform::sim::SimDesktop::Clock::Real) {
+        desktop.platform().media = media.get();
+        // The app runs on Linux whichever desktop it drives: keys read Super, Ctrl and Alt.
+        static const platform::KeyFormatter linuxKeyNames(platform::KeyFormatter::Style::words);
+        desktop.platform().keyFormatter = &linuxKeyNames;
+    }
     platform::Platform& platform() override { return desktop.platform(); }
     platform::sim::SimDesktop desktop;
     // Clips play for real also on the simulated desktop.

@@ -310,10 +310,15 @@ void HotkeyCoordinator::toggleAction() {
         return;
     }
 
-    const qint64 target = recent[1];
-    const SpaceTracker::SpaceInfo* space = findSpace(target);
-    AnalyticsManager::shared().trackSpaceSwitch(tracker.currentSpaceIndex(), space ? space->indexOnDisplay : 0, method);
-    SpaceSwitcher::shared().switchTo(target);
+    // The most recent other Space that still exists: one removed since (a desktop taken away)
+    // is passed over rather than switched to in vain.
+    for (qsizetype i = 1; i < recent.size(); ++i) {
+        const SpaceTracker::SpaceInfo* space = findSpace(recent[i]);
+        if (!space || space->id == tracker.currentSpaceID()) continue;
+        AnalyticsManager::shared().trackSpaceSwitch(tracker.currentSpaceIndex(), space->indexOnDisplay, method);
+        SpaceSwitcher::shared().switchTo(space->id);
+        return;
+    }
 }
 
 void HotkeyCoordinator::spaceAction(quint32 number) {

@@ -28,7 +28,8 @@ QString WorkspaceCommandLine::usage() {
     return QStringLiteral(
         "usage: wendlow workspace save NAME [ICON]\n"
         "       wendlow workspace list [--compatible]\n"
-        "       wendlow workspace restore ID\n");
+        "       wendlow workspace restore ID\n"
+        "NAME has at most 80 characters, ICON (an emoji by default) at most 8.\n");
 }
 
 int WorkspaceCommandLine::run(const QStringList& arguments, const QString& runtimeFolder, const QString& executable) {

@@ -58,6 +58,7 @@ protected:
         env().defaults().setValue(QStringLiteral("switcher.tourSeen.v1"), true);
         env().defaults().setValue(QStringLiteral("tiling.gridTourSeen.v1"), true);
         SettingsManager::shared().setNoteShortcut(KeyboardShortcut{45, kCommand | kOption});  // Super+Alt+N
+        SettingsManager::shared().setShortcut(KeyboardShortcut{19, kControl | kOption}, 5);  // Space 2: Ctrl+Alt+2
         delegate_ = std::make_unique<app::AppDelegate>(env().platform());
         delegate_->applicationDidFinishLaunching();
         WindowTilingManager& tiling = WindowTilingManager::shared();
@@ -184,9 +185,10 @@ TEST_F(AccessibleWindowsTest, EachWindowFromItsOpeningKeyToItsClosingOne) {
          {{QAccessible::Dialog, "Wendlow"},
           {QAccessible::ListItem, "Desktop 2",
            [](const test::AccessibleNode& n) {
-               return n.interface->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()).size() > 0;
+               return n.interface->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()) ==
+                      QStringList{KeyboardShortcut{19, kControl | kOption}.displayString()};
            },
-           "its keys"}},
+           "its shortcut"}},
          QAccessible::ListItem, "Desktop 2",
          [&] { return !delegate_->menuBar().isPopoverShown(); },
          [] {},

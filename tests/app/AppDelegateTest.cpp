@@ -194,6 +194,27 @@ TEST_F(AppDelegateTest, SpaceChangesFeedUsageAutomationsAndNubs) {
     EXPECT_EQ(noteCalls().mid(2), QStringList{"refreshNubs:6"});
 }
 
+TEST_F(AppDelegateTest, TheTrackersFirstReportReachesTheHookThoughPublishedBeforeIt) {
+    // The tray icon's first showing turns the event loop: the tracker's first read lands
+    // before the hook is in place.
+    SpaceTracker::shared();
+    env().runPending();
+    ASSERT_EQ(SpaceTracker::shared().currentSpaceID(), 4);
+    launch();
+    env().runPending();
+    EXPECT_EQ(UsageTracker::shared().recentSpaceIDs(), QList<qint64>{4});
+    env().advance(0.4);
+    EXPECT_EQ(noteCalls(), QStringList{"refreshNubs:4"}) << "the first report's check at 0.4 s";
+
+    // One switch, and the previous-Space key goes back.
+    desktop().windowServer.setCurrentSpace(5);
+    env().runPending();
+    EXPECT_EQ(UsageTracker::shared().recentSpaceIDs(), (QList<qint64>{5, 4}));
+    press(kToggle);
+    env().advance(1);
+    EXPECT_EQ(desktop().windowServer.windows().first().number, SpaceSwitcher::shared().anchorWindowNumbers().value(4));
+}
+
 TEST_F(AppDelegateTest, OnboardingCheckDecidesWhetherTheQuickSwitcherOpens) {
     const struct {
         const char* name;

@@ -1,5 +1,7 @@
 #include "app/Backend.h"
 
+#include "platform/KeyFormatter.h"
+
 #include <gtest/gtest.h>
 
 using wendlow::app::BackendPick;
@@ -38,6 +40,22 @@ TEST(Backend, TheEnvironmentDecidesWhichDesktopToUse) {
         EXPECT_EQ(decision.pick, c.pick) << c.name;
         EXPECT_TRUE(decision.reason.contains(QString::fromUtf8(c.reasonSays))) << c.name << ": " << qPrintable(decision.reason);
     }
+}
+
+// The simulated desktop, asked for or taken for want of a display, names keys as Linux does.
+TEST(Backend, TheSimulatedDesktopNamesKeysInLinuxWords) {
+    const QByteArray before = qgetenv("WENDLOW_PLATFORM");
+    qputenv("WENDLOW_PLATFORM", "sim");
+    QString reason, error;
+    const std::unique_ptr<wendlow::app::Backend> backend = wendlow::app::chooseBackend(&reason, &error);
+    if (before.isNull()) qunsetenv("WENDLOW_PLATFORM");
+    else qputenv("WENDLOW_PLATFORM", before);
+    ASSERT_TRUE(backend) << error.toStdString();
+    const wendlow::platform::KeyFormatter* names = backend->platform().keyFormatter;
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->chord(0x100, QStringLiteral("0")), "Super+0");
+    EXPECT_EQ(names->text(QString::fromUtf8("Jump to any Space with ⌘0")), "Jump to any Space with Super+0");
+    EXPECT_EQ(names->chord(0x1800, QStringLiteral("N")), "Ctrl+Alt+N");
 }
 
 }  // namespace

@@ -626,7 +626,7 @@ TEST_F(AppInstances, AfterAFloodOfPeersTheAppAnswersAtOnceAndGoesBackToRest) {
              RawPeer peer(socket);
              peer.send("workspace " + QJsonDocument(QJsonArray{"save", QString(200000, 'x')}).toJson(QJsonDocument::Compact) + "\n");
              EXPECT_EQ(peer.answer(),
-                       R"(result {"error":{"code":1,"domain":"Wendlow.CommandLine","message":"The workspace name is longer than 256 characters."}})");
+                       R"(result {"error":{"code":1,"domain":"Wendlow.CommandLine","message":"The workspace name is longer than 80 characters."}})");
          }},
     };
     for (const auto& f : floods) {

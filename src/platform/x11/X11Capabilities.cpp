@@ -47,6 +47,7 @@ void X11Capabilities::refresh() {
     const QList<quint32> supported = X11Connection::cardinalsOf(x_->reply(supportedAsked).get());
     const bool wmRuns = !check.isEmpty() && check.first() != XCB_NONE &&
                         x_->cardinal(check.first(), e->_NET_SUPPORTING_WM_CHECK) == check.first();
+    windowManagerRuns_ = wmRuns;
     if (wmRuns && watchedCheck_ != check.first()) {
         // Its destruction is how a window manager that exits shows itself gone.
         watchedCheck_ = check.first();

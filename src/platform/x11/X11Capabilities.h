@@ -16,12 +16,16 @@ class X11Capabilities final : public Capabilities {
 public:
     explicit X11Capabilities(X11Connection* connection, QObject* parent = nullptr);
     void refresh() override;
+    // Whether a window manager runs now: the root's check window names itself (re-read when
+    // one announces itself or its check window is destroyed).
+    bool windowManagerRuns() const { return windowManagerRuns_; }
 
 private:
     void onEvent(const xcb_generic_event_t* e);
 
     X11Connection* x_;
     xcb_window_t watchedCheck_ = XCB_NONE;
+    bool windowManagerRuns_ = false;
     quint8 selectionNotify_ = 0;  // the XFixes selection notice's event code; 0 without XFixes
 };
 

@@ -165,7 +165,8 @@ public:
 
     // --- time CSV ---
     QString generateTimeCSV(bool includeApps, ExportAggregation aggregation) const;
-    // The user-given name of the Space with this ID text, else "Space " and the text.
+    // The name the app shows for the Space with this ID text while it exists ("Desktop 2" when
+    // not renamed); for one that is gone its user-given name, else "Space " and the text.
     static QString csvSpaceName(const QString& spaceIDText);
     std::optional<QString> exportTimeDataToFile() const;
     // "<1m", "45m", "2h", "2h 3m".

@@ -87,6 +87,9 @@ public:
     DragOverlayFactory* overlayFactory() const { return overlayFactory_; }
     // The preview's hint for a drag activation ("tap" or "hold"), its key named as the desktop does.
     static QString previewHint(const QString& dragActivation);
+    // What shows the drop targets during a drag, to be joined into a sentence ("… and tap Super
+    // once"): "tap Super once" for "tap", else "hold" and the held key ("hold Ctrl+Alt").
+    static QString showTargetsPhrase(const QString& dragActivation, const QString& dragModifier);
 
     // One "[WindowDragTrace]" line naming the gesture, the generation and the candidate.
     void trace(const QString& message) const;

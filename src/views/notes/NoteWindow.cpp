@@ -3,6 +3,7 @@
 #include "services/core/AppearanceManager.h"
 #include "services/notes/RichTextCodec.h"
 #include "views/common/AccessibleControls.h"
+#include "views/common/OnScreenKeeper.h"
 #include "views/common/PaletteFollower.h"
 #include "views/common/SymbolImages.h"
 #include "views/notes/NoteFrameText.h"
@@ -427,17 +428,21 @@ void NoteWindow::showAndFocus(quint32 timestamp) {
 
 void NoteWindow::applySavedFrame(QPointF fallbackBottomLeft, bool center, const std::optional<platform::ScreenInfo>& screen) {
     const QList<platform::ScreenInfo> screens = platform_.screens ? platform_.screens->screens() : QList<platform::ScreenInfo>{};
+    // Wherever it goes, it lies whole on a screen: a place stored on a monitor since unplugged,
+    // or an origin too high for the window's height, is moved onto the nearest screen.
     if (doc.frameString) {
         if (const auto frame = NoteFrameText::read(*doc.frameString, screens);
             frame && frame->width() > 80 && frame->height() > 80 &&
             std::any_of(screens.begin(), screens.end(), [&](const auto& s) { return s.frame.intersects(*frame); })) {
-            panel_->setFrame(*frame);
+            panel_->setFrame(OnScreenKeeper::keptOnScreen(*frame, screens));
             return;
         }
     }
     if (center) return centerOnScreen(screen);
     const QRectF f = panel_->frame();
-    panel_->move(qRound(fallbackBottomLeft.x()), qRound(fallbackBottomLeft.y() - f.height()));
+    QRectF placed(QPointF(qRound(fallbackBottomLeft.x()), qRound(fallbackBottomLeft.y() - f.height())), f.size());
+    if (screen) placed = OnScreenKeeper::fittedInto(placed, screen->visibleFrame);
+    panel_->move(OnScreenKeeper::keptOnScreen(placed, screens).topLeft().toPoint());
 }
 
 void NoteWindow::centerOnScreen(const std::optional<platform::ScreenInfo>& given) {
@@ -458,7 +463,8 @@ void NoteWindow::centerOnScreen(const std::optional<platform::ScreenInfo>& given
     if (!screen) return;
     const QRectF f = panel_->frame();
     const QPointF c = screen->visibleFrame.center();
-    panel_->move(qRound(c.x() - f.width() / 2), qRound(c.y() - f.height() / 2));
+    const QRectF centred(QPointF(qRound(c.x() - f.width() / 2), qRound(c.y() - f.height() / 2)), f.size());
+    panel_->move(OnScreenKeeper::fittedInto(centred, screen->visibleFrame).topLeft().toPoint());
 }
 
 void NoteWindow::recordFrame() {

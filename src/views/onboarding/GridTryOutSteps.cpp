@@ -2,6 +2,7 @@
 #include "views/common/KeyText.h"
 
 #include "services/core/AppColors.h"
+#include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "views/common/AccessibleControls.h"
 #include "views/common/Motion.h"
@@ -75,11 +76,18 @@ QWidget* withOpacity(QWidget* w, double opacity) {
 
 }  // namespace
 
+QString GridTryOutSteps::dropStepHint() {
+    const WindowTilingManager& tiling = WindowTilingManager::shared();
+    // A drag alone shows no targets: the hint names the key that does, as it is set.
+    return QStringLiteral("drag the title bar and ") +
+           WindowTilingDragController::showTargetsPhrase(tiling.dragActivation(), tiling.dragModifier()) +
+           QStringLiteral(", then drop it on a target or press 1, 2, 3…");
+}
+
 QList<GridTryOutSteps::Step> GridTryOutSteps::steps(const std::optional<KeyboardShortcut>& picker) {
     return {
         {QStringLiteral("Show the grid"), std::nullopt, std::nullopt, keyCapParts(picker)},
-        {QStringLiteral("Drop a window into a cell"),
-         QStringLiteral("drag the title bar, or press 1, 2, 3… while dragging"), std::nullopt, {QStringLiteral("Drag")}},
+        {QStringLiteral("Drop a window into a cell"), dropStepHint(), std::nullopt, {QStringLiteral("Drag")}},
         {QStringLiteral("Split a cell"),
          keyText(QStringLiteral("with the grid open, hold ⌘, then click a cell to split it or drag a divider")),
          QStringLiteral("Hold"), {keyText(QStringLiteral("⌘"))}},
@@ -116,7 +124,9 @@ GridTryOutSteps::GridTryOutSteps(PageState state, QWidget* parent) : QWidget(par
     column->setSpacing(14);
     setAccessibleRole(this, QAccessible::List);
     setAccessibleName(QStringLiteral("Steps"));
-    connect(&WindowTilingManager::shared(), &WindowTilingManager::shortcutsChanged, this, [this] { rebuild(); });
+    for (auto changed : {&WindowTilingManager::shortcutsChanged, &WindowTilingManager::dragActivationChanged,
+                         &WindowTilingManager::dragModifierChanged})
+        connect(&WindowTilingManager::shared(), changed, this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -252,7 +262,7 @@ void GridTryOutSteps::captureShortcut(const KeyboardShortcut& chord) {
         if (state_.setConflict) state_.setConflict(c);
     };
     if ((chord.modifiers & 0x1100) == 0) {
-        setConflict(QStringLiteral("Include Command or Control in this shortcut."));
+        setConflict(keyText(QStringLiteral("Include ⌘ or ⌃ in this shortcut.")));
         rebuild();
         return;
     }

@@ -146,6 +146,7 @@ void ShortcutField::refresh() {
         // Escape stops without a chord; the keyboard leaving (Tab, a click elsewhere) stops too.
         recorder.cancel = [this] { cancelRecording(); };
         recorder.leave = [this](int step) { leaveRecording(step); };
+        recorder.refuse = [this](const QString& reason) { setConflict(reason); };
         capture_ = new ShortcutCaptureView(recorder, promptRow_);
         capture_->setGeometry(promptRow_->rect());
         capture_->show();

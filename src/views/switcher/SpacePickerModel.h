@@ -167,6 +167,8 @@ public:
 
     // ---- key commands ----
     void moveSelection(int delta);
+    // Home and End: the first or the last row, on every tab.
+    void selectEdgeRow(bool last);
     void handleHorizontalArrow(int delta);
     void handlePlusMinus(int delta);
     void switchToAdjacentSpace(int delta);
@@ -210,6 +212,8 @@ signals:
 
 private:
     void startShowing(const Setup& setup);
+    // A selection made by a key: hover is ignored for a moment, the space bar follows.
+    void selectRowByKey(int index);
 
     std::shared_ptr<SpacePickerLinks> links_;
     Setup setup_;

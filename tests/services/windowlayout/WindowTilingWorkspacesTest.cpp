@@ -318,10 +318,14 @@ TEST_F(WindowTilingWorkspacesTest, CommandsAnswerEntitiesSummariesAndErrors) {
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(all[0].toObject(), entity);
     EXPECT_EQ(command({"list", "--compatible"})["ok"].toArray().size(), 2);
-    // The longest name taken counts what the user sees: 256 emoji of two code units each.
-    QString longest;
-    for (int i = 0; i < WindowWorkspaceCommands::maxGivenNameLength; ++i) longest += QStringLiteral("\U0001F600");
-    EXPECT_EQ(command({"save", "  " + longest + "  "})["ok"].toObject()["name"].toString(), longest.left(160));
+    // The longest name and icon taken count what the user sees (emoji of two code units each,
+    // flags of four) and are kept whole.
+    QString longest, widestIcon;
+    for (int i = 0; i < SavedWindowWorkspace::maxNameLength; ++i) longest += QStringLiteral("\U0001F600");
+    for (int i = 0; i < SavedWindowWorkspace::maxIconLength; ++i) widestIcon += QStringLiteral("\U0001F1E9\U0001F1EA");
+    const QJsonObject kept = command({"save", "  " + longest + "  ", widestIcon})["ok"].toObject();
+    EXPECT_EQ(kept["name"].toString(), longest);
+    EXPECT_EQ(kept["icon"].toString(), widestIcon);
 
     control().setPosition(notes, QPointF(300, 300));
     EXPECT_EQ(command({"restore", id.toLower()}),
@@ -342,9 +346,13 @@ TEST_F(WindowTilingWorkspacesTest, CommandsAnswerEntitiesSummariesAndErrors) {
         {"blank name", {"save", " "}, {}, {"Wendlow.Windows", 1, "Give this workspace a name."}},
         {"not a command", {"remove", id}, {}, {"Wendlow.CommandLine", 2, "Unknown workspace command."}},
         {"a name longer than the limit",
-         {"save", QString(WindowWorkspaceCommands::maxGivenNameLength + 1, 'x')},
+         {"save", QString(SavedWindowWorkspace::maxNameLength + 1, 'x')},
          {},
-         {"Wendlow.CommandLine", 1, "The workspace name is longer than 256 characters."}},
+         {"Wendlow.CommandLine", 1, "The workspace name is longer than 80 characters."}},
+        {"an icon longer than the limit",
+         {"save", "Nine", "\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600x"},
+         {},
+         {"Wendlow.CommandLine", 1, "The workspace icon is longer than 8 characters."}},
         {"nothing put back: the summary as the error",
          {"restore", id},
          [this] { control().closeWindow(8001); },

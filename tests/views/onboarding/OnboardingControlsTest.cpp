@@ -114,7 +114,7 @@ TEST_F(OnboardingControlsTest, ShortcutFieldResumesTheHotkeysOnEveryWayOut) {
     EXPECT_FALSE(owner.press(53, 0)) << "Escape alone never cancels";
     EXPECT_FALSE(owner.press(0, 0)) << "a letter alone is no chord";
     EXPECT_TRUE(owner.recording);
-    EXPECT_TRUE(owner.press(0, platform::KeyFlag::Shift));
+    EXPECT_TRUE(owner.press(96, platform::KeyFlag::Shift)) << "Shift+F5 types nothing";
     env().runPending();
     EXPECT_FALSE(owner.recording);
     ASSERT_EQ(owner.captured.size(), 1);
@@ -142,6 +142,21 @@ TEST_F(OnboardingControlsTest, ShortcutFieldResumesTheHotkeysOnEveryWayOut) {
     other.field->setConflict(QString("Already used by Toggle Last Two Spaces"));
     EXPECT_EQ(other.field->buttonTitle(), "Change shortcut");
     EXPECT_EQ(other.field->conflictText(), "Already used by Toggle Last Two Spaces");
+
+    // Plain typing and AltGr are refused with the reason, and the hotkeys resume all the same.
+    for (const quint64 flags : {platform::KeyFlag::Shift, platform::KeyFlag::Control | platform::KeyFlag::AltGr}) {
+        FieldOwner typing;
+        typing.field->startRecording();
+        EXPECT_TRUE(typing.press(12, flags));
+        env().runPending();
+        EXPECT_FALSE(typing.recording);
+        EXPECT_TRUE(typing.captured.isEmpty());
+        EXPECT_EQ(typing.suspension, (QList<bool>{true, false}));
+        const QString reason = typing.field->conflictText().value_or(QString());
+        EXPECT_TRUE(reason.startsWith(flags == platform::KeyFlag::Shift ? QString::fromUtf8("⇧Q types text")
+                                                                        : QString::fromUtf8("⌃AltGr+Q cannot")))
+            << reason.toStdString();
+    }
 }
 
 // From the keyboard: Escape stops a recording and leaves the keyboard on the button; Tab or

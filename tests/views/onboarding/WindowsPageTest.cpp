@@ -1,5 +1,6 @@
 #include "views/onboarding/WindowsPage.h"
 
+#include "platform/KeyFormatter.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "support/AccessibilityWalk.h"
@@ -12,6 +13,7 @@
 
 #include <QAbstractAnimation>
 #include <QApplication>
+#include <QLabel>
 
 using namespace wendlow;
 
@@ -38,6 +40,24 @@ protected:
         ASSERT_EQ(tiling.dropLayout().has_value(), open);
     }
 };
+
+// The drop step says what shows the targets during a drag (a tap of the key by default), and
+// follows the setting while the page is open.
+TEST_F(WindowsPageTest, TheDropStepNamesTheKeyThatShowsTheTargets) {
+    const QString super = platform::KeyFormatter::current().modifier(0x100);
+    const auto shown = [this](const QString& text) {
+        for (QLabel* l : page()->steps()->findChildren<QLabel*>())
+            if (l->text() == text) return true;
+        return false;
+    };
+    EXPECT_EQ(GridTryOutSteps::dropStepHint(),
+              "drag the title bar and tap " + super + " once, then drop it on a target or press 1, 2, 3…");
+    EXPECT_TRUE(shown(GridTryOutSteps::dropStepHint()));
+    WindowTilingManager::shared().setDragActivation("hold");
+    EXPECT_EQ(GridTryOutSteps::dropStepHint(),
+              "drag the title bar and hold " + super + ", then drop it on a target or press 1, 2, 3…");
+    EXPECT_TRUE(shown(GridTryOutSteps::dropStepHint()));
+}
 
 TEST_F(WindowsPageTest, TheDesktopCheckIsPolledEverySecond) {
     WindowsPage* p = page();
@@ -246,7 +266,7 @@ TEST_F(WindowsPageTest, GridStepsWidthRuleAndShortcutCapture) {
     EXPECT_EQ(steps.shortcutButton()->text(), "Set shortcut");
 
     steps.captureShortcut({5, 0x800 | 0x200});
-    EXPECT_EQ(conflict, "Include Command or Control in this shortcut.");
+    EXPECT_EQ(conflict, QString::fromUtf8("Include ⌘ or ⌃ in this shortcut."));
     steps.captureShortcut({123, 0x1000 | 0x800});
     EXPECT_EQ(conflict, "That shortcut is already used for another window action.");
     EXPECT_FALSE(GridTryOutSteps::pickerShortcut());

@@ -318,6 +318,30 @@ TEST_F(SwitcherTest, ReturnDigitsEscapeAndCommandKeysOnTheSpacesTab) {
     EXPECT_EQ(model->page()->space.id, 6);
 }
 
+// Home and End go to the first and the last row; while a search is on, a digit picks among
+// the rows it left, by the numbers their badges show.
+TEST_F(SwitcherTest, HomeEndAndDigitsWhileASearchIsOn) {
+    open();
+    KeyEventHandling keys = model->keyHandling();
+    keys.onEnd();
+    EXPECT_EQ(model->selectedIndex(), 4);
+    keys.onHome();
+    EXPECT_EQ(model->selectedIndex(), 0);
+    model->setSearchText("d");  // rows 6, 8, 9
+    keys.onEnd();
+    EXPECT_EQ(model->selectedIndex(), 2);
+    links->calls.clear();
+    keys.onNumber(2);
+    EXPECT_EQ(links->calls, (QStringList{"track:1>1:quick_switcher", "switchingViaPicker", "switchTo:8", "dismiss"}));
+    links->calls.clear();
+    keys.onNumber(4);
+    EXPECT_TRUE(links->calls.isEmpty()) << "three rows left: 4 names none";
+    model->setSearchText("zzz");
+    const int before = model->selectedIndex();
+    keys.onEnd();
+    EXPECT_EQ(model->selectedIndex(), before) << "no rows: nothing changes";
+}
+
 TEST_F(SwitcherTest, NoteCommandsCloseFirst) {
     links->spacesWithNotes = {4};
     open();
