@@ -300,8 +300,11 @@ int NoteWindow::activeIndex() const {
 
 void NoteWindow::updatePanelTitle() {
     panel_->setWindowTitle(doc.tabs.isEmpty() ? doc.title : doc.tabs.first().title);
+    // Named as a note ("Note: Groceries"), once: a title that says so already ("Note 2") is the name.
     const QString title = doc.displayTitle().trimmed();
-    panel_->setAccessibleName(title.isEmpty() ? QStringLiteral("Note") : QStringLiteral("Note: %1").arg(title));
+    panel_->setAccessibleName(title.isEmpty()                                           ? QStringLiteral("Note")
+                              : title.startsWith(QLatin1String("Note"), Qt::CaseInsensitive) ? title
+                                                                                          : QStringLiteral("Note: %1").arg(title));
 }
 
 void NoteWindow::changed() {

@@ -22,10 +22,13 @@ namespace {
 
 PanelStyle gridStyle(int level, bool shadow) { return DragOverlayPanels::overlayStyle(level, shadow); }
 
-// The open grid's panel takes the keyboard when the grid was opened from it.
+// The open grid's panel takes the keyboard when the grid was opened from it. A window made
+// click-through hears no keys at all (Qt leaves key events out of its event mask): the panel
+// is made taking input, then lets clicks through by its input shape.
 PanelStyle keyboardGridStyle(int level) {
     PanelStyle style = gridStyle(level, false);
     style.takesFocus = true;
+    style.clickThrough = false;
     return style;
 }
 
@@ -92,6 +95,8 @@ public:
             owned_.panel->setPalette(black);
             owned_.panel->setAutoFillBackground(true);
         }
+        owned_.panel->createAhead();
+        owned_.panel->setClickThrough(true);
     }
 
     void place(const QRectF& frame) override {

@@ -1,5 +1,6 @@
 #include "views/tiling/WindowLayoutCarouselPanel.h"
 
+#include "views/common/AccessibleControls.h"
 #include "views/tiling/WindowLayoutCarousel.h"
 
 #include <QTimer>
@@ -29,6 +30,7 @@ WindowLayoutCarouselPanel::WindowLayoutCarouselPanel(platform::Platform& platfor
                                                      GridToolbarSource* source)
     : Panel(platform, toolbarStyle()) {
     setAttribute(Qt::WA_TranslucentBackground);
+    setAccessibleRole(this, QAccessible::Window);
     setAccessibleName(QStringLiteral("Grid toolbar"));
     carousel_ = new WindowLayoutCarousel(std::move(displayUUID), source, this);
     auto* layout = new QVBoxLayout(this);
