@@ -26,6 +26,12 @@ a11y__focused_app_window() {
 }
 a11y__keyboard_is_ours() { [[ -n "$(a11y__focused_app_window)" ]]; }
 a11y__keyboard_is() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]]; }
+# Whether window W lies in the screen's top left quarter.
+a11y__in_top_left() {
+  xdotool getwindowgeometry --shell "$1" 2>/dev/null |
+    awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{exit !(x < 60 && y < 80 && x + w <= 700 && y + h <= 450)}'
+}
+a11y__not_in_top_left() { ! a11y__in_top_left "$1"; }
 
 # The app's icon window in the tray.
 a11y__tray_icon() {
@@ -64,8 +70,8 @@ journey_tray_icon_opens_the_dropdown_from_the_keyboard() {
   j_wait_until 10 a11y__dropdown_gone || j_fail "Escape left the dropdown open"
 }
 
-# The grid opened from its key has the keyboard; Escape closes it and gives the keyboard back
-# to the window the user was in.
+# The grid opened from its key has the keyboard, its first cell takes the user's window on
+# Return, and Escape closes it and gives the keyboard back to the window the user was in.
 journey_grid_opened_from_its_key_takes_the_keyboard() {
   a11y__settings
   j_start_app
@@ -73,10 +79,16 @@ journey_grid_opened_from_its_key_takes_the_keyboard() {
   j_wait_until 10 xdotool search --name a11y-journey >/dev/null || j_fail "xterm did not start"
   local term
   term=$(xdotool search --name a11y-journey | head -1)
+  # Away from the first cell, so that a move into it shows.
+  xdotool windowmove --sync "$term" 500 400 2>/dev/null
+  j_wait_until 10 a11y__not_in_top_left "$term" || j_fail "the xterm stays in the top left"
   xdotool windowactivate --sync "$term" 2>/dev/null
   j_wait_until 10 a11y__keyboard_is "$term" || j_fail "the xterm never took the keyboard"
   j_key ctrl+alt+g
   j_wait_until 10 a11y__keyboard_is_ours || j_fail "the grid opened from its key did not take the keyboard"
+  # The keyboard is on the first cell: Return puts the xterm there, in the screen's top left.
+  j_key Return
+  j_wait_until 10 a11y__in_top_left "$term" || j_fail "Return on the first cell did not put the xterm in it: $(xdotool getwindowgeometry "$term" | tr '\n' ' ')"
   j_key Escape
   j_wait_until 10 a11y__keyboard_is "$term" || j_fail "Escape did not give the keyboard back to the xterm"
 }
