@@ -208,6 +208,8 @@ bool AppDelegate::applicationShouldTerminate() {
 
 void AppDelegate::applicationWillTerminate() {
     WLOG(QStringLiteral("applicationWillTerminate - shutting down"));
+    // Its window closes with the app: a first run cut short is shown again at the next start.
+    OnboardingWindowController::shared().prepareForTermination();
     UsageTracker::shared().flushCurrentTimeTracking();
     WindowUsageTracker& windowUsage = WindowUsageTracker::shared();
     windowUsage.tick();

@@ -134,6 +134,21 @@ TEST_F(AppDelegateTest, ChecksAfterLaunchRunOnboardingFirstThenRecovery) {
     EXPECT_EQ(checks, QStringList{"recovery after onboarding"});
 }
 
+// Quitting while the first-run window is open (SIGTERM at logout, Ctrl-C, Quit in the tray)
+// closes the window with the app: that is no close by the user, so the next start shows it
+// again. Only the user's close marks onboarding done.
+TEST_F(AppDelegateTest, QuittingDuringTheFirstRunLeavesOnboardingToBeDone) {
+    AppDelegate& d = launch();
+    env().advance(0.6);
+    ASSERT_TRUE(OnboardingWindowController::shared().isWindowVisible());
+    d.terminate();
+    // What Qt's quit does with the windows still open.
+    QApplication::closeAllWindows();
+    env().advance(0.2);
+    EXPECT_FALSE(env().defaults().boolValue("hasCompletedOnboarding", false));
+    for (const auto& e : desktop().analytics.events()) EXPECT_NE(e.name, "onboarding_completed");
+}
+
 TEST_F(AppDelegateTest, NubRestoreRetriesEverySecondThenGivesUp) {
     desktop().windowServer.setManagedDisplaySpacesUnavailable(true);
     launch();

@@ -122,7 +122,9 @@ void WindowTilingHotkeys::performHotkeyAction(const QString& actionID) {
     } else if (actionID == Action::sendToCellID) {
         manager_.sendFrontWindowToCell();
     } else if (const std::optional<int> number = Action::workspaceNumber(actionID)) {
-        // The workspace is the one at that number now; it is restored on a later turn.
+        // The workspace is the one at that number now, in the file as it is; it is restored on
+        // a later turn.
+        manager_.workspaceLibrary().reloadIfChanged();
         if (*number < 1 || *number > manager_.workspaces().size()) return;
         const SavedWindowWorkspace workspace = manager_.workspaces()[*number - 1];
         platform_.scheduler->post([this, workspace] { manager_.restoreWorkspace(workspace).start(work_, [] {}); }, this);
