@@ -117,6 +117,8 @@ void WindowTilingHotkeys::performHotkeyAction(const QString& actionID) {
         manager_.activateSpaceWindowDefaults();
     } else if (actionID == Action::layoutPickerID) {
         manager_.toggleLayoutGrid();
+        // Opened from the keyboard, the grid takes it: its cells are reached and read from it.
+        if (manager_.dropLayout()) WindowTilingDragController::shared().giveGridTheKeyboard();
     } else if (actionID == Action::sendToCellID) {
         manager_.sendFrontWindowToCell();
     } else if (const std::optional<int> number = Action::workspaceNumber(actionID)) {
