@@ -77,8 +77,8 @@ j_app_ready() {
 }
 
 # Waits until the start's delayed steps are due: the first-run check 0.5 s after the launch
-# (which lets Super+0 open the switcher) and the note nubs' restore at 1 s, counted from the
-# launch as its log line stamps it.
+# and the note nubs' restore at 1 s, counted from the launch as its log line stamps it. (A
+# returning user's Super+0 needs no wait: it works once the hotkeys are registered.)
 j_wait_settled() {
   local line stamp due
   line=$(tail -n "+$((${J_START_MARK:-0} + 1))" "$(j_app_log)" 2>/dev/null | grep -F "Application launch complete" | tail -1)

@@ -46,7 +46,6 @@ journey_super0_and_a_digit() {
   # A user who has seen the switcher's guided tour.
   j_set_default switcher.tourSeen.v1 bool true
   j_start_app
-  j_wait_settled
   j_key super+0
   j_wait_until 10 j_app_window_shown '^Quick Switcher$' || j_fail "Super+0 did not open the quick switcher"
   j_key 3
