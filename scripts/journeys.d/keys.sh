@@ -70,13 +70,16 @@ keys__app_window() {
   done
   return 1
 }
-# The switcher's window is made ahead once the app lets the switcher open, a moment after the start.
-keys__switcher_ready() { keys__app_window '^Quick Switcher$'; }
 keys__switcher_open() { (($(keys__said "[SpacePicker] window shown") > $(keys__said "[SpacePicker] close called"))); }
-keys__switcher_closed() { ! keys__switcher_open; }
+# Closed, and the close has run its course: the keyboard handed back (or left to another window
+# of ours). A press in the moment right after a close is dropped, as the app is meant to.
+keys__switcher_closed() {
+  ! keys__switcher_open &&
+    (($(keys__said "[SpacePicker] handing the keyboard back") + $(keys__said "[SpacePicker] hand-back dropped") >=
+      $(keys__said "[SpacePicker] close called")))
+}
 
 keys__open_switcher() {
-  j_wait_until 10 keys__switcher_ready || j_fail "the quick switcher was not made ready"
   local shown
   shown=$(keys__said "[SpacePicker] window shown")
   # The quick switcher's default, Super and the key of 0, whatever that key types here.

@@ -76,6 +76,8 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, std::unique_pt
     d->loginItems_ = std::make_unique<XdgLoginItems>(folders.autostart, QCoreApplication::applicationFilePath());
     d->updater_ = std::make_unique<LocalUpdater>();
     d->capabilities_ = std::make_unique<X11Capabilities>(x);
+    QObject::connect(d->capabilities_.get(), &X11Capabilities::windowManagerChanged, d->windowServer_.get(),
+                     &X11WindowServer::forgetWindowManager);
     d->surfaces_ = std::make_unique<X11SurfaceHints>(x, d->capabilities_.get());
     d->focus_ = std::make_unique<X11Focus>(x, d->capabilities_.get());
     d->privateSpace_ = std::make_unique<X11PrivateSpace>(d->surfaces_.get());

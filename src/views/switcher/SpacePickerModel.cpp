@@ -332,15 +332,8 @@ QString SpacePickerModel::emptyText() const {
 }
 
 std::optional<qint64> SpacePickerModel::lastSpaceID() const {
-    const QList<qint64>& recent = UsageTracker::shared().recentSpaceIDs();
-    if (recent.size() < 2) return std::nullopt;
-    const std::optional<QString> filter = displayFilterUUID();
-    if (!filter) return recent[1];
-    for (qsizetype i = 1; i < recent.size(); ++i) {
-        const std::optional<SpaceInfo> s = spaceWithID(recent[i]);
-        if (s && s->displayUUID == *filter) return s->id;
-    }
-    return std::nullopt;
+    const std::optional<SpaceInfo> s = UsageTracker::shared().previousSpace(SpaceTracker::shared(), displayFilterUUID());
+    return s ? std::optional<qint64>(s->id) : std::nullopt;
 }
 
 std::optional<SpaceInfo> SpacePickerModel::lastSpaceRowSpace() const {

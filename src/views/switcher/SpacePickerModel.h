@@ -121,6 +121,8 @@ public:
     std::optional<QString> rowSubline(const SpaceTracker::SpaceInfo& space, bool isCurrent) const;
     // The text an empty list shows; empty while there are rows.
     QString emptyText() const;
+    // The Space that the key 0 and the previous-Space row go to: the previous-Space key's
+    // choice, on the panel's display when the list keeps to it.
     std::optional<qint64> lastSpaceID() const;
     // The previous-Space row's Space when the row is shown.
     std::optional<SpaceTracker::SpaceInfo> lastSpaceRowSpace() const;

@@ -232,6 +232,42 @@ TEST_F(SwitcherTest, PreviousSpaceRowAndTheZeroKey) {
     EXPECT_FALSE(model->lastSpaceRowSpace());
 }
 
+// Desktops removed since they were visited: the key 0 and the row go where the previous-Space
+// key goes, the most recent other Space that still exists, never to one that is gone.
+TEST_F(SwitcherTest, TheZeroKeyAndTheRowPassOverSpacesThatAreGone) {
+    const struct {
+        const char* label;
+        QList<qint64> visited;  // oldest first; 4 is current
+        bool onlyThisDisplay;
+        std::optional<qint64> target;
+        int targetNumber;  // its position on its display
+    } cases[] = {
+        {"the previous one gone", {5, 99, 4}, false, 5, 2},
+        {"several gone", {9, 98, 99, 4}, false, 9, 2},
+        {"the current one listed again", {6, 4, 9}, false, 6, 3},
+        {"gone, on the panel's display", {6, 8, 99, 4}, true, 6, 3},
+        {"every other one gone", {98, 99, 4}, false, std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        SettingsManager::shared().setShowOnlyCurrentDisplaySpaces(c.onlyThisDisplay);
+        for (qint64 id : c.visited) UsageTracker::shared().recordRecentSpace(id);
+        open(kA);
+        EXPECT_EQ(model->lastSpaceID(), c.target);
+        const std::optional<SpaceTracker::SpaceInfo> row = model->lastSpaceRowSpace();
+        EXPECT_EQ(row ? std::optional<qint64>(row->id) : std::nullopt, c.target) << "the row";
+        model->handleNumber(0);
+        if (c.target)
+            EXPECT_EQ(links->calls, (QStringList{QStringLiteral("track:1>%1:quick_switcher").arg(c.targetNumber),
+                                                 "switchingViaPicker", QStringLiteral("switchTo:%1").arg(*c.target),
+                                                 "dismiss"}));
+        else
+            EXPECT_TRUE(links->calls.isEmpty()) << links->calls.join(", ").toStdString();
+    }
+}
+
 TEST_F(SwitcherTest, ArrowKeysMoveAndWrapOrSwitchSpaces) {
     open();
     model->moveSelection(-1);
