@@ -419,6 +419,7 @@ private:
         const uint32_t none = 0;
         xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &none);
         xcb_flush(c);
+        if (watch_) xcb_disconnect(watch_);  // a window manager started again: the last one's probes are long done
         watch_ = c;
         if (!announced) return fail(error, program + " did not announce four desktops"), false;
         if (!ready) return fail(error, program + " did not frame a new window"), false;
