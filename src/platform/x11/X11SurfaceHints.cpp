@@ -140,6 +140,10 @@ bool X11SurfaceHints::nativeEventFilter(const QByteArray& eventType, void* messa
 
 void X11SurfaceHints::apply(QWindow* window, const SurfaceSpec& spec) {
     if (!remember(window, spec)) return;
+    // Qt writes a window's unset base size into WM_NORMAL_HINTS scaled by the screen's factor
+    // (-2 by -2 at 1.5), with a resize step of that factor rounded (2): fluxbox takes the
+    // window down to that base size, 65534 pixels square. A base of none is written as none.
+    if (window->baseSize() != QSize(0, 0)) window->setBaseSize(QSize(0, 0));
     applyQtFlags(window, spec);
     xcb_connection_t* c = qtConnectionFor(*x_);
     if (c && window->handle()) shapeOwnInput(c, window, spec);

@@ -78,6 +78,14 @@ protected:
                                  .arg(QString::fromLatin1(w->metaObject()->className()))
                                  .arg(device.width()).arg(device.height()).arg(device.x()).arg(device.y())
                                  .arg(w->width()).arg(w->height()).arg(dpr);
+                // WM_NORMAL_HINTS: flags (base size 256), ..., base width and height (15, 16). A
+                // window manager that keeps a window to its base and steps (fluxbox) takes a
+                // negative base for a size of 65534.
+                const QList<quint32> hints = x().cardinals(idOf(*w), XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
+                if (hints.size() > 16 && (hints[0] & 256) && (qint32(hints[15]) < 0 || qint32(hints[16]) < 0))
+                    wrong << QStringLiteral("%1 asks for a base size of %2×%3")
+                                 .arg(QString::fromLatin1(w->metaObject()->className()))
+                                 .arg(qint32(hints[15])).arg(qint32(hints[16]));
             }
             return wrong.isEmpty();
         };
