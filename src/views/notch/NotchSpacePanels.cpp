@@ -187,8 +187,11 @@ void TopBarSpacePanel::updatePresence() {
 }
 
 void TopBarSpacePanel::hotZoneEntered(const QPoint& pointer) {
-    // Hovering with the feature off shows nothing (a drag shows the strip on its own).
+    // Hovering with the feature off shows nothing (a drag shows the strip on its own), nor does
+    // passing over it with the button held: a window the app moves itself mid-drag (where the
+    // window manager's own move was ended) leaves the pointer free to enter the zone.
     if (!SettingsManager::shared().notchSpacesEnabled()) return;
+    if (platform_.input && (platform_.input->pressedMouseButtons() & 1)) return;
     if (!isVisible()) {
         positionWindow();
         bringFront();

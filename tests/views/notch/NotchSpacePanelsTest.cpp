@@ -141,6 +141,14 @@ TEST_F(NotchSpacePanelsTest, ATopBarPanelIsAwayAtRestAndComesWhileThePointerRest
     env().advance(1);
     EXPECT_FALSE(panel.isVisible());
 
+    // Passing over it with the button held (a window the app moves itself mid-drag) brings
+    // nothing either: a drag shows the strip on its own.
+    pointTo({960, 600});
+    desktop().input.setPressedMouseButtons(1);
+    pointTo({960, 0});
+    EXPECT_FALSE(panel.isVisible());
+    desktop().input.setPressedMouseButtons(0);
+
     // With the strips switched off the zone brings nothing.
     SettingsManager::shared().setNotchSpacesEnabled(false);
     pointTo({960, 600});
