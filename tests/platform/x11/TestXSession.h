@@ -381,13 +381,18 @@ private:
         wm_.setProcessEnvironment(env);
         wm_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         wm_.setStandardOutputFile(QProcess::nullDevice());
-        wm_.start();
-
-        // Ready once it announces the four desktops and the current one.
-        bool ready = waitForRoot(c, root, [&] {
-            return rootCardinal(c, root, "_NET_NUMBER_OF_DESKTOPS") == kDesktops &&
-                   rootCardinal(c, root, "_NET_CURRENT_DESKTOP") == 0;
-        });
+        // Ready once it announces the four desktops and the current one. On a loaded machine
+        // xfwm4 now and then gives up on the screen at once ("Could not find a screen to
+        // manage"); one that exits before its announcement is started once more.
+        bool ready = false;
+        for (int attempt = 0; attempt < 2 && !ready; ++attempt) {
+            wm_.start();
+            ready = waitForRoot(c, root, [&] {
+                return rootCardinal(c, root, "_NET_NUMBER_OF_DESKTOPS") == kDesktops &&
+                       rootCardinal(c, root, "_NET_CURRENT_DESKTOP") == 0;
+            });
+            if (!ready && !windowManagerExited()) break;
+        }
         const bool announced = ready;
         // And once it takes on new windows: a probe window gets reparented into a frame. A
         // window mapped while the window manager is still starting can be passed over, so each probe
@@ -441,6 +446,9 @@ private:
         return n;
     }
 
+    // QProcess learns of a child's exit from the event loop, which these waits do not run.
+    bool windowManagerExited() { return wm_.state() == QProcess::NotRunning || wm_.waitForFinished(0); }
+
     // Waits for `ready`, re-checking after every root property change, up to the time-out.
     bool waitForRoot(xcb_connection_t* c, xcb_window_t, const std::function<bool()>& ready) {
         return waitForEvents(c, [](const xcb_generic_event_t*) {}, ready);
@@ -457,7 +465,7 @@ private:
                 free(e);
             }
             if (ready()) return true;
-            if (deadline.hasExpired() || wm_.state() == QProcess::NotRunning) return false;
+            if (deadline.hasExpired() || windowManagerExited()) return false;
             pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
             // Woken by the next event; the bound only notices a window manager that died.
             poll(&p, 1, int(std::min<qint64>(deadline.remainingTime(), 200)));
