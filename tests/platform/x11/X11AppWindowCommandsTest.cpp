@@ -118,9 +118,14 @@ protected:
         // The app's own chords are registered in the same turn as the tiling chords, just before.
         // An app that ended meanwhile fails at once, with what it printed.
         ASSERT_TRUE(waitUntil(
-            [&] { return output_.contains("[Hotkey] Registered") || app_.state() == QProcess::NotRunning; },
+            [&] { return traced().contains("[Hotkey] Registered") || app_.state() == QProcess::NotRunning; },
             kAppStartBoundMs));
-        ASSERT_TRUE(output_.contains("[Hotkey] Registered")) << output_.toStdString();
+        ASSERT_TRUE(traced().contains("[Hotkey] Registered")) << output_.toStdString();
+    }
+    // What the app printed and its log file's trace lines.
+    QByteArray traced() const {
+        QFile log(appHome_.path() + "/state/Wendlow/wendlow.log");
+        return output_ + (log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray());
     }
     QProcessEnvironment environment() const {
         return x11AppEnvironment(session_->display(), appHome_.path(), runtime_.path());
@@ -404,16 +409,16 @@ TEST_F(X11AppSwitcherTest, EveryPressOpensItCentredWithTheKeyboard) {
         // and drops a press in the moment after a close: a press it turned away is pressed again.
         for (int drops = 0;;) {
             ASSERT_LE(drops, 3) << "every press dropped";
-            const qsizetype blocked = output_.count("blocked during onboarding");
-            const qsizetype dropped = output_.count("show dropped");
+            const qsizetype blocked = traced().count("blocked during onboarding");
+            const qsizetype dropped = traced().count("show dropped");
             ASSERT_EQ(run("xdotool", {"key", "super+0"}), 0);
             ASSERT_TRUE(waitUntil([&] {
                 return ((panel = shownSwitcher()) != 0 && active() == panel) ||
-                       output_.count("blocked during onboarding") > blocked || output_.count("show dropped") > dropped;
+                       traced().count("blocked during onboarding") > blocked || traced().count("show dropped") > dropped;
             }, 10000)) << "shown " << shownSwitcher() << ", active " << active() << "\n" << output_.toStdString();
             if (panel != 0 && active() == panel) break;
-            if (output_.count("show dropped") > dropped) ++drops;
-            ASSERT_FALSE(round > 1 && output_.count("blocked during onboarding") > blocked)
+            if (traced().count("show dropped") > dropped) ++drops;
+            ASSERT_FALSE(round > 1 && traced().count("blocked during onboarding") > blocked)
                 << "turned away by the first-run check after it had opened";
         }
         const QRect at = onRoot(panel);
