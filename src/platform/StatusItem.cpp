@@ -140,9 +140,9 @@ void QtStatusItem::show() {
     if (!tray_) tray_ = std::make_unique<QSystemTrayIcon>();
     connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         switch (reason) {
+        case QSystemTrayIcon::Trigger: emit clicked(Qt::LeftButton); break;
         // A second click within the double-click interval is a click too: each one toggles.
-        case QSystemTrayIcon::Trigger:
-        case QSystemTrayIcon::DoubleClick: emit clicked(Qt::LeftButton); break;
+        case QSystemTrayIcon::DoubleClick: emit clicked(Qt::LeftButton, true); break;
         case QSystemTrayIcon::Context: emit clicked(Qt::RightButton); break;
         case QSystemTrayIcon::MiddleClick: emit clicked(Qt::MiddleButton); break;
         default: break;

@@ -64,8 +64,10 @@ public:
     virtual bool showsSquareIcon() const { return false; }
 
 signals:
-    // A click on the item with the button that made it.
-    void clicked(Qt::MouseButton button);
+    // A click on the item with the button that made it; `repeated` for the item's own second
+    // press within the double-click interval, which never is the echo of a press that closed a
+    // panel of the app.
+    void clicked(Qt::MouseButton button, bool repeated = false);
     void availabilityChanged(bool available);
 };
 
