@@ -16,7 +16,8 @@
 # ("work memory" by default).
 set -euo pipefail
 # bench/idle-x11.sh gives BIN, BUILD, ROOT, the processes to end (pids, stop_all) and start_app.
-source "$(dirname "$0")/idle-x11.sh"
+# ROOT (the homes) is made outside /tmp, which the app gets a private one of (see start_session).
+TMPDIR=/var/tmp source "$(dirname "$0")/idle-x11.sh"
 HOST=${HOST:-$BUILD/bench/wendlow_bench_tray_host}
 OWNERS=${OWNERS:-$BUILD/bench/wendlow_bench_window_owners}
 SIZES=${SIZES:-10 100 300}
@@ -34,16 +35,14 @@ SETTLE_SECONDS=${SETTLE_SECONDS:-3}
 
 # A fresh X session with $1 owner windows ($2 = one: all of one process): start_desktop's
 # session with 4 desktops (past the server's usual limit of 256 clients: every owner is one),
-# the tray, the owners, and the app started with a fresh HOME; sets DISPLAY, APP, LOG and STATE.
+# the tray, the owners, and the app started with a fresh HOME; sets DISPLAY, APP, LOG and STATE
+# (the app's state file).
 start_session() {
   local owners=$1 one=()
   [ "${2:-}" = one ] && one=(--one-process)
   FIRST_DISPLAY=${FIRST_DISPLAY:-150} XVFB_ARGS="-maxclients 1024" start_desktop 4 0
-  # The state file in a folder of this session's own, and no session bus: the icon docks in
-  # the tray through XEmbed.
-  export TMPDIR=$HOME/tmp DBUS_SESSION_BUS_ADDRESS="unix:path=$ROOT/no-bus"
-  mkdir -p "$TMPDIR"
-  STATE=$TMPDIR/wendlow-state.json
+  # No session bus: the icon docks in the tray through XEmbed.
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$ROOT/no-bus"
   "$HOST" >/dev/null 2>&1 &
   pids+=($!)
   : >"$ROOT/owners"
@@ -51,8 +50,11 @@ start_session() {
   pids+=($!)
   for _ in $(seq 1 1200); do grep -q ready "$ROOT/owners" && break; sleep 0.05; done
   grep -q ready "$ROOT/owners" || { echo "growth-x11: the owners' windows did not map: $(cat "$ROOT/owners")" >&2; exit 1; }
-  start_app
+  # The app writes its state file into a /tmp of its own (a mount namespace of its own), which
+  # no other app on the machine writes.
+  start_app unshare -m --propagation private sh -c 'mount -t tmpfs tmpfs /tmp && exec "$0"'
   APP=$app
+  STATE=/proc/$APP/root/tmp/wendlow-state.json
 }
 
 # CPU time of all the app's threads so far, in microseconds (their run time in schedstat).
@@ -140,11 +142,11 @@ if [[ " $PARTS " == *" memory "* ]]; then
   for i in $(seq 1 "$SWITCHES"); do
     wmctrl -s $((i % 4))
     shown $((i % 4)) || missed=$((missed + 1))
-    if [ "$i" = 300 ]; then
+    if [ "$i" = 300 ] || { [ "$SWITCHES" -lt 300 ] && [ "$i" = 1 ]; }; then
       sleep 2
       memory
       RSS300=$RSS_MB ANON300=$ANON_MB
-      echo "after 300 switches: RSS $RSS_MB MB, anonymous $ANON_MB MB"
+      echo "after $i switches: RSS $RSS_MB MB, anonymous $ANON_MB MB"
     fi
   done
   sleep 2

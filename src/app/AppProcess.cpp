@@ -1,5 +1,7 @@
 #include "app/AppProcess.h"
 
+#include "services/core/FileLogger.h"
+#include "services/core/Log.h"
 #include "services/core/SpaceTracker.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "services/windowlayout/WindowWorkspaceCommands.h"
@@ -59,6 +61,13 @@ void AppProcess::launchWhenRunning(const QStringList& urls) {
             QTimer::singleShot(0, this, [this] { becomeReady(); });
         });
     });
+}
+
+void AppProcess::displayLost() {
+    if (std::exchange(displayLost_, true)) return;
+    WLOG(QStringLiteral("[App] The display is gone; shutting down"));
+    delegate_.terminate();
+    FileLogger::drain();
 }
 
 void AppProcess::whenReady(std::function<void()> request) {

@@ -43,6 +43,10 @@ public:
     }
     platform::Platform& platform() override { return desktop->platform(); }
     void finishOpening() override { desktop->finishOpening(); }
+    void onDisplayLost(std::function<void()> lost) override {
+        QObject::connect(&desktop->connection(), &platform::x11::X11Connection::connectionLost, &desktop->connection(),
+                         std::move(lost));
+    }
     std::unique_ptr<platform::x11::X11Desktop> desktop;
     std::unique_ptr<platform::Media> media = platform::makeSystemMedia(desktop->platform().scheduler);
 };
