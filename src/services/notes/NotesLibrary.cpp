@@ -111,8 +111,15 @@ bool matchesSearch(const NoteDoc& doc, const QString& search) {
 QList<SpaceNotesManager::LibraryNote> filteredNotes(const QList<SpaceNotesManager::LibraryNote>& rows,
                                                     Filter filter, const QString& search) {
     const quint64 pass = ++readTexts().notesPass;
+    // The list shown before any search (the page opening, the field cleared) reads the tabs'
+    // texts ahead, so that the first key typed finds them read; only tabs changed since are
+    // read again.
+    const bool readAhead = trimmed(search).isEmpty();
     for (const auto& row : rows)
-        for (const NoteTab& tab : row.doc.tabs) markListed(tab, &ReadText::listedInNotes, pass);
+        for (const NoteTab& tab : row.doc.tabs) {
+            markListed(tab, &ReadText::listedInNotes, pass);
+            if (readAhead && !tab.rtfData.isEmpty()) plainText(tab);
+        }
     forgetUnlisted();
     QList<SpaceNotesManager::LibraryNote> result;
     for (const auto& row : rows) {
