@@ -1,5 +1,5 @@
 # The app as it runs for days: thousands of desktop switches with the switcher, the tray's
-# dropdown and the note opened and closed among them, without its memory, open files or
+# dropdown and the note opened and closed among them, beside a window of another app, without its memory, open files or
 # threads growing; the X server ending under it keeps what was just typed into a note; two
 # quick clicks on the tray icon each toggle the dropdown.
 
@@ -60,6 +60,21 @@ uptime__start_app() {
   j_wait_settled
 }
 
+# A window of another app on every desktop, the one the user works in: the switcher, the
+# dropdown and the note hand the keyboard back to it when they go.
+uptime__start_work_window() {
+  j__spawn "$J_WORK/.extra.xlogo.pid" xlogo -geometry 300x200+100+120
+  j_wait_until 10 uptime__window_named xlogo || j_fail "xlogo did not show"
+  wmctrl -r xlogo -t -1
+  wmctrl -a xlogo
+  j_wait_until 10 uptime__work_window_active || j_fail "xlogo did not take the keyboard"
+}
+uptime__window_named() { wmctrl -l | grep -q " $1\$"; }
+uptime__work_window_active() { [[ "$(j_active_title)" == xlogo ]]; }
+uptime__keyboard_back() {
+  j_wait_until 10 uptime__work_window_active || j_fail "$1 did not give the keyboard to the window worked in"
+}
+
 # One open and close of the quick switcher (Super+0, then Escape).
 uptime__switcher() {
   local shown
@@ -70,6 +85,7 @@ uptime__switcher() {
   closed=$(j_log_count "[SpacePicker] close called")
   j_key Escape
   j_wait_until 10 uptime__logged_more "[SpacePicker] close called" "$closed" || j_fail "Escape did not close the switcher"
+  uptime__keyboard_back "the switcher"
 }
 
 # One open and close of the tray's dropdown (a click on the icon, then Escape).
@@ -79,6 +95,7 @@ uptime__dropdown() {
   j_wait_until 10 uptime__dropdown_shown || j_fail "a click on the tray icon did not open the dropdown"
   j_key Escape
   j_wait_until 10 uptime__dropdown_gone || j_fail "Escape did not close the dropdown"
+  uptime__keyboard_back "the dropdown"
 }
 
 # The current desktop's note opened (Ctrl+Alt+N), WORDS typed into it, and docked again (its
@@ -91,6 +108,8 @@ uptime__note() {
   nubs=$(j_log_count "nubs: show")
   j_key ctrl+alt+n
   j_wait_until 10 uptime__logged_more "nubs: show" "$nubs" || j_fail "Ctrl+Alt+N did not dock the note"
+  wmctrl -a xlogo
+  uptime__keyboard_back "the docked note"
 }
 
 # Whether the app's open files and threads are back within one of FDS and THREADS (a file
@@ -104,10 +123,14 @@ journey_long_soak() {
   local rounds=${SOAK_ROUNDS:-250} warm icon d
   warm=$((rounds / 10 > 20 ? rounds / 10 : 20))
   uptime__start_app
+  uptime__start_work_window
   icon=$(uptime__tray_icon_centre) || j_fail "the tray icon is not docked"
   local rss0=0 fds0=0 threads0=0 i
   for ((i = 1; i <= rounds; i++)); do
     for ((d = 1; d <= 8; d++)); do uptime__switch $(((i + d) % 4)); done
+    # Back into the window worked in, as after a switch the user clicks into it.
+    wmctrl -a xlogo
+    uptime__keyboard_back "a click into it"
     uptime__switcher
     # shellcheck disable=SC2086
     uptime__dropdown $icon
@@ -117,7 +140,7 @@ journey_long_soak() {
       j_log "after $i rounds: RSS $rss0 KB, $fds0 open files, $threads0 threads"
     fi
   done
-  j_wait_until 10 j_notes_contain "soak $rounds" || j_fail "the last words typed into the note were not stored"
+  j_wait_until 10 j_notes_contain "soak $((rounds / 4 * 4)) " || j_fail "the last words typed into the note were not stored"
   # Pooled threads end after 30 s without work.
   j_wait_until 40 uptime__settled "$fds0" "$threads0" ||
     j_fail "open files grew from $fds0 to $(uptime__fds) or threads from $threads0 to $(uptime__threads)"
