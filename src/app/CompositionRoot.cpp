@@ -21,6 +21,8 @@
 #include "services/windowusage/WindowUsageTracker.h"
 #include "views/automations/ToastPanels.h"
 #include "views/common/AppPalette.h"
+#include "views/common/OnScreenKeeper.h"
+#include "views/common/SpaceGlyph.h"
 #include "views/notch/DragToSwitchTipPanel.h"
 #include "views/notch/NotchSpacePanels.h"
 #include "services/switcher/SwitcherTour.h"
@@ -90,8 +92,8 @@ void CompositionRoot::createSharedObjects(const std::function<void()>& appearanc
                          toasts.show(message, WindowCommandGate::messageToastIcon,
                                      WindowCommandGate::messageToastWidth, WindowCommandGate::messageToastDuration);
                      });
-    // What speaks to the outside.
-    URLCommandHandler::shared();
+    // What speaks to the outside; an icon that would draw nothing is refused.
+    URLCommandHandler::shared().setIconCheck(&SpaceGlyph::whyNotDrawn);
     WendlowState::shared();
     // The window controllers.
     SpacePickerWindowController::shared();
@@ -100,6 +102,8 @@ void CompositionRoot::createSharedObjects(const std::function<void()>& appearanc
     // The switcher tour holds back while the onboarding window is up.
     SwitcherTour::shared().onboardingWindowVisible = [] { return OnboardingWindowController::shared().isWindowVisible(); };
     LegacyDesktopNameRecoveryWindowController::shared();
+    // Windows left on a monitor that goes come back onto the nearest one.
+    OnScreenKeeper::follow(platform::Platform::current());
 }
 
 }  // namespace wendlow::app

@@ -1,5 +1,7 @@
 #include "platform/DesktopSettings.h"
 
+#include "platform/ProgramFailure.h"
+
 #include <memory>
 
 namespace wendlow::platform {
@@ -175,8 +177,11 @@ void CommandDesktopSettings::runWrite(const std::optional<DesktopCommand>& comma
         return;
     }
     processes_->run(command->program, command->arguments, [program = command->program, done](const ProcessResult& result) {
-        if (!result.started) done(program + QStringLiteral(": ") + result.error);
-        else if (result.exitCode != 0) done(program + QStringLiteral(" ended with status %1").arg(result.exitCode));
+        if (!result.started)
+            done(ProgramFailure::withDetail(result.error, QString::fromUtf8(result.standardError)));
+        else if (result.exitCode != 0)
+            done(ProgramFailure::withDetail(ProgramFailure::ended(program, result.exitCode),
+                                            QString::fromUtf8(result.standardError)));
         else done({});
     });
 }

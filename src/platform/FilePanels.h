@@ -9,8 +9,10 @@ namespace wendlow::platform {
 class FilePanels {
 public:
     virtual ~FilePanels() = default;
-    // Asks the user where to save; `suffixes` restricts the file type ("json").
-    // Returns the chosen path, or an empty string when the user cancelled.
+    // Asks the user where to save; `suffixes` restricts the file type ("json"). A proposed
+    // name that is an absolute path opens the panel in its folder (the home folder when that
+    // folder is missing) under its file name. Returns the chosen path, or an empty string when
+    // the user cancelled.
     virtual QString runSavePanel(const QString& title, const QString& proposedName, const QStringList& suffixes) = 0;
     // Asks the user for a file to open; empty when cancelled.
     virtual QString runOpenPanel(const QString& title, const QStringList& suffixes) = 0;

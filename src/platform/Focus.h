@@ -42,6 +42,8 @@ public:
 
 signals:
     void keyWindowChanged(QWindow* window);
+    // `makeKey` asked for our window to have the keyboard, before the desktop answers.
+    void keyRequested(QWindow* window);
     void appActiveChanged(bool active);
 
 protected:

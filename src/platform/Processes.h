@@ -16,7 +16,8 @@ struct ProcessResult {
     QByteArray standardOutput;
     QByteArray standardError;
     bool started = false;
-    // Why it could not start, in words; empty when it started.
+    // Why it could not start, in words ("bash is not installed"); empty when it started. What
+    // the system said ("execvp: …") is in standardError.
     QString error;
     // Ended by the terminate-after limit or terminate().
     bool terminated = false;

@@ -14,6 +14,7 @@ namespace {
 enum XcbWindowType : int {
     XcbDock = 0x000004,
     XcbUtility = 0x000020,
+    XcbPopupMenu = 0x000200,
     XcbTooltip = 0x000400,
     XcbNotification = 0x000800,
 };
@@ -24,6 +25,7 @@ int xcbWindowType(SurfaceKind kind) {
     case SurfaceKind::Notification: return XcbNotification;
     case SurfaceKind::Tooltip: return XcbTooltip;
     case SurfaceKind::Panel: return XcbUtility;
+    case SurfaceKind::Menu: return XcbPopupMenu;
     case SurfaceKind::Normal:
     case SurfaceKind::Overlay: return 0;
     }
@@ -48,7 +50,7 @@ bool isOrdinary(const SurfaceSpec& spec) {
 
 Qt::WindowFlags SurfaceHints::qtFlags(const SurfaceSpec& spec, Qt::WindowFlags current) {
     Qt::WindowFlags f = current & ~kOwnedFlags;
-    f |= spec.kind == SurfaceKind::Normal ? Qt::Window : Qt::Tool;
+    f |= spec.kind == SurfaceKind::Normal ? Qt::Window : spec.kind == SurfaceKind::Menu ? Qt::Popup : Qt::Tool;
     if (spec.level > WindowLevel::Normal || spec.aboveFullScreen) f |= Qt::WindowStaysOnTopHint;
     if (!spec.takesFocus) f |= Qt::WindowDoesNotAcceptFocus;
     if (spec.clickThrough) f |= Qt::WindowTransparentForInput;

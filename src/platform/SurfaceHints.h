@@ -27,10 +27,13 @@ inline constexpr int ScreenSaver = 1000;
 }  // namespace WindowLevel
 
 // What the window manager should make of a window: an ordinary window, a small tool panel,
-// a dock or bar, a notification (toasts), a tooltip-like label, or an overlay that bypasses
+// a dock or bar, a notification (toasts), a tooltip-like label, an overlay that bypasses
 // the window manager entirely (drag overlays that must stay above everything while the
-// window manager itself moves a window).
-enum class SurfaceKind { Normal, Panel, Dock, Notification, Tooltip, Overlay };
+// window manager itself moves a window), or a menu opened from a pop-up menu of ours (the
+// dropdown): a pop-up menu itself, next in that menu's chain, so that while it shows its
+// clicks, wheel turns and keys are its own rather than the first menu's. Like every pop-up
+// it is outside the window manager: its spec says so too (`outsideWindowManager`).
+enum class SurfaceKind { Normal, Panel, Dock, Notification, Tooltip, Overlay, Menu };
 
 // How one of our windows behaves on the desktop.
 struct SurfaceSpec {

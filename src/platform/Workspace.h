@@ -67,7 +67,8 @@ public:
     // Opens a URL or file in its handler. False when nothing could open it.
     virtual bool openURL(const QUrl& url) = 0;
     // How an open that reports its outcome answers: once, on the main queue (never inside
-    // the call), true, or false and the reason in words.
+    // the call), true, or false and the reason in words on the first line, what the program
+    // said on the lines after it (ProgramFailure).
     using OpenDone = std::function<void(bool ok, const QString& error)>;
     // Opens a URL or file in its handler and answers whether a handler took it.
     virtual void openURL(const QUrl& url, OpenDone done) = 0;

@@ -223,6 +223,51 @@ TEST_F(HotkeyCoordinatorTest, ToggleGoesToThePreviousSpaceOnOneOrTwoDisplays) {
     }
 }
 
+TEST_F(HotkeyCoordinatorTest, DesktopsRemovedUnderTheCurrentOneLeaveNoSpaceZeroAndToggleToOneThatExists) {
+    launch();
+    env().runPending();
+    settings().setShowOnlyCurrentDisplaySpaces(false);
+    for (qint64 id : {9, 5, 6}) {
+        desktop().input.setMouseLocation(id == 9 ? QPointF(2000, 500) : QPointF(700, 500));
+        desktop().windowServer.setCurrentSpace(id);
+        env().runPending();
+    }
+    ASSERT_EQ(UsageTracker::shared().recentSpaceIDs(), (QList<qint64>{6, 5, 9, 4}));
+    QList<qint64> published;
+    QObject::connect(&SpaceTracker::shared(), &SpaceTracker::currentSpaceIDChanged,
+                     [&published] { published << SpaceTracker::shared().currentSpaceID(); });
+
+    // Spaces 5 and 6 of the left display removed while on 6: the window manager lists the one
+    // left without a current Space, then makes it current.
+    const auto leftDisplayKeeps = [this](bool current) {
+        QVariantList raw = desktop().windowServer.copyManagedDisplaySpaces().toList();
+        QVariantMap left = raw[0].toMap();
+        const QVariant first = left.value("Spaces").toList().first();
+        left.insert("Spaces", QVariantList{first});
+        if (current) left.insert("Current Space", first);
+        else left.remove("Current Space");
+        raw[0] = left;
+        desktop().windowServer.setManagedDisplaySpaces(raw);
+        emit desktop().windowServer.spaceChanged();
+        env().runPending();
+    };
+    leftDisplayKeeps(false);
+    env().advance(1);
+    leftDisplayKeeps(true);
+    EXPECT_FALSE(published.contains(0)) << testing::PrintToString(published);
+    EXPECT_EQ(SpaceTracker::shared().currentSpaceID(), 4);
+    EXPECT_EQ(UsageTracker::shared().recentSpaceIDs(), (QList<qint64>{4, 6, 5, 9}));
+
+    // The previous-Space key passes over the removed Spaces to the most recent one left.
+    press(kToggle);
+    env().runPending();
+    ASSERT_EQ(events("space_switched").size(), 1);
+    EXPECT_EQ(events("space_switched")[0].properties.value("to_space").toInt(), 2);
+    env().advance(1);
+    EXPECT_EQ(desktop().windowServer.windows().first().number, SpaceSwitcher::shared().anchorWindowNumbers().value(9));
+    EXPECT_FALSE(env().printedLines().join('\n').contains("ABORT"));
+}
+
 TEST_F(HotkeyCoordinatorTest, NoteChordTogglesTheCurrentSpacesNotes) {
     launch();
     env().runPending();

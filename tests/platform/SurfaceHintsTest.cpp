@@ -43,6 +43,9 @@ TEST_F(SurfaceHintsTest, SpecsBecomeQtFlags) {
          {SurfaceKind::Overlay, WindowLevel::ScreenSaver, true, false, true, true, true, false},
          Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
              Qt::BypassWindowManagerHint | Qt::FramelessWindowHint | keep},
+        {"menu opened from a pop-up menu",
+         {SurfaceKind::Menu, WindowLevel::PopUpMenu + 1, false, true, false, false, true, true, true},
+         Qt::Popup | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint | keep},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

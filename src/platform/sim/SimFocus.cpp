@@ -34,6 +34,7 @@ bool SimFocus::makeKey(QWindow* window, quint32 timestamp) {
     if (!window || !window->isVisible() || (window->flags() & Qt::WindowDoesNotAcceptFocus)) return false;
     if (!accept(&timestamp)) return false;
     if (!ours_ && other_ && windowServer_->window(other_)) remembered_ = other_;
+    emit keyRequested(window);
     focusOn(window, other_);
     return true;
 }

@@ -16,7 +16,8 @@ constexpr quint32 kFromUser = 2;  // a pager or another tool acting on the user'
 constexpr qint64 kLateLossMs = 600;
 }  // namespace
 
-X11Focus::X11Focus(X11Connection* connection, QObject* parent) : Focus(parent), x_(connection) {
+X11Focus::X11Focus(X11Connection* connection, const X11Capabilities* capabilities, QObject* parent)
+    : Focus(parent), x_(connection), capabilities_(capabilities) {
     followQtFocus();
     connect(x_, &X11Connection::event, this, &X11Focus::onEvent);
     followActiveWindow();
@@ -116,10 +117,38 @@ void X11Focus::activate(xcb_connection_t* c, xcb_window_t window, quint32 timest
     xcb_flush(c);
 }
 
+bool X11Focus::setInputFocus(xcb_window_t window, quint32 timestamp) {
+    xcb_connection_t* c = qtConnectionFor(*x_);
+    if (!c) c = x_->xcb();
+    // Once the window it leaves is gone, the keyboard follows the pointer, as with no window
+    // manager it does from the start.
+    const xcb_void_cookie_t asked = xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_POINTER_ROOT, window,
+                                                                timestamp ? timestamp : XCB_CURRENT_TIME);
+    return !XcbReply<xcb_generic_error_t>(xcb_request_check(c, asked));
+}
+
+bool X11Focus::makeKeyDirectly(xcb_window_t window, quint32 timestamp) {
+    xcb_connection_t* c = qtConnectionFor(*x_);
+    if (!c) c = x_->xcb();
+    XcbReply<xcb_get_input_focus_reply_t> had(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    const xcb_window_t before = had ? had->focus : xcb_window_t(XCB_NONE);
+    if (!setInputFocus(window, timestamp)) return false;
+    if (before != XCB_NONE && before != XCB_INPUT_FOCUS_POINTER_ROOT && before != window && !isOurs(before))
+        remembered_ = before;
+    pending_ = XCB_NONE;
+    madeKey_ = XCB_NONE;  // no window manager to confirm it
+    return true;
+}
+
 bool X11Focus::makeKey(QWindow* window, quint32 timestamp) {
     xcb_connection_t* c = qtConnectionFor(*x_);
     if (!c || !window || !window->isVisible() || (window->flags() & Qt::WindowDoesNotAcceptFocus)) return false;
     const xcb_window_t w = xcb_window_t(window->winId());
+    if (!windowManagerRuns()) {
+        if (!makeKeyDirectly(w, timestamp)) return false;
+        emit keyRequested(window);
+        return true;
+    }
     // As the desktop last reported it, up to the user's press: asking now would hold the
     // showing back by a round trip.
     const std::optional<quint32> active = activeWindow();
@@ -140,6 +169,7 @@ bool X11Focus::makeKey(QWindow* window, quint32 timestamp) {
         pending_ = w;
         pendingTime_ = timestamp;
     }
+    emit keyRequested(window);
     return true;
 }
 
@@ -149,6 +179,8 @@ bool X11Focus::handBack(quint32 timestamp) {
     const xcb_window_t target = remembered_;
     remembered_ = XCB_NONE;
     if (target == XCB_NONE) return false;
+    // The window that had the input focus itself, refused when it has gone.
+    if (!windowManagerRuns()) return setInputFocus(target, timestamp);
     // Gone, or no longer managed: nothing to give the focus to.
     if (!x_->cardinals(x_->root(), x_->ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW).contains(target)) return false;
     xcb_connection_t* c = qtConnectionFor(*x_);
@@ -165,6 +197,13 @@ bool X11Focus::deactivate(quint32 timestamp) {
     pending_ = XCB_NONE;
     madeKey_ = XCB_NONE;
     remembered_ = XCB_NONE;
+    if (!windowManagerRuns()) {
+        // The keyboard follows the pointer again, when one of ours has it.
+        XcbReply<xcb_get_input_focus_reply_t> has(
+            xcb_get_input_focus_reply(x_->xcb(), xcb_get_input_focus(x_->xcb()), nullptr));
+        if (!has || !isOurs(has->focus)) return false;
+        return setInputFocus(XCB_INPUT_FOCUS_POINTER_ROOT, timestamp);
+    }
     const std::optional<quint32> active = x_->cardinal(x_->root(), x_->ewmh()->_NET_ACTIVE_WINDOW);
     if (!active || *active == XCB_NONE || !isOurs(*active)) return false;
     const std::optional<quint32> desktop = x_->cardinal(x_->root(), x_->ewmh()->_NET_CURRENT_DESKTOP);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Focus.h"
+#include "platform/x11/X11Capabilities.h"
 #include "platform/x11/X11Connection.h"
 
 #include <QElapsedTimer>
@@ -13,11 +14,15 @@ namespace wendlow::platform::x11 {
 // so focus-stealing prevention lets it through. Our own window asks again once the window
 // manager manages it when the first request came too early. The window that was active
 // before (another app's) is remembered and activated the same way when the focus is handed
-// back.
+// back. While no window manager runs (it was killed, or is being replaced), nobody answers
+// those requests: the input focus is set straight, the window that had it remembered and given
+// it back the same way, and leaving the keyboard lets it follow the pointer again.
 class X11Focus final : public Focus {
     Q_OBJECT
 public:
-    explicit X11Focus(X11Connection* connection, QObject* parent = nullptr);
+    // `capabilities` tells whether a window manager runs; none: one is taken to run.
+    explicit X11Focus(X11Connection* connection, const X11Capabilities* capabilities = nullptr,
+                      QObject* parent = nullptr);
     ~X11Focus() override;
     bool makeKey(QWindow* window, quint32 timestamp) override;
     bool handBack(quint32 timestamp = 0) override;
@@ -27,6 +32,11 @@ public:
 
 private:
     static bool isOurs(xcb_window_t window);
+    bool windowManagerRuns() const { return !capabilities_ || capabilities_->windowManagerRuns(); }
+    // The input focus set on `window` on Qt's connection (after its map), checked: false when
+    // the server refused it (the window is gone or not shown).
+    bool setInputFocus(xcb_window_t window, quint32 timestamp);
+    bool makeKeyDirectly(xcb_window_t window, quint32 timestamp);
     void activate(xcb_connection_t* c, xcb_window_t window, quint32 timestamp, xcb_window_t current);
     void onEvent(const xcb_generic_event_t* e);
     // The active window as the desktop's last report of a change left it: asked for when the
@@ -37,6 +47,7 @@ private:
     bool holdsBackLoss() override;
 
     X11Connection* x_;
+    QPointer<const X11Capabilities> capabilities_;
     xcb_window_t remembered_ = XCB_NONE;
     // Our window asked to be active and not active yet, with the time it asked with.
     xcb_window_t pending_ = XCB_NONE;

@@ -1,5 +1,7 @@
 #include "platform/x11/X11Opener.h"
 
+#include "platform/ProgramFailure.h"
+
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -111,7 +113,7 @@ void runOpener(const QString& program, const QStringList& arguments, QObject* co
         if (status == QProcess::NormalExit && exitCode == 0)
             answer(true, {});
         else
-            answer(false, !said.isEmpty() ? said : QStringLiteral("%1 ended with status %2").arg(program).arg(exitCode));
+            answer(false, ProgramFailure::withDetail(ProgramFailure::ended(program, exitCode), said));
     });
     QObject::connect(process, &QProcess::errorOccurred, context, [process, answer, program, pipe](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart) return;
@@ -121,7 +123,7 @@ void runOpener(const QString& program, const QStringList& arguments, QObject* co
             pipe->closeWriteEnd();
             pipe->deleteLater();
         }
-        answer(false, QStringLiteral("%1 could not be started: %2").arg(program, process->errorString()));
+        answer(false, ProgramFailure::withDetail(ProgramFailure::notStarted(program), process->errorString()));
     });
     process->start(program, arguments);
     if (errors) errors->closeWriteEnd();

@@ -11,7 +11,8 @@ namespace wendlow::platform::x11 {
 
 // Starts an opener program (xdg-open) and answers once, on a later turn of the main queue,
 // whether it opened: one that cannot start, or ends with a status other than 0 within
-// `settle`, failed (what it wrote on standard error, else its status, is the reason); status 0,
+// `settle`, failed (the reason in words, then what it wrote on standard error, as
+// ProgramFailure puts them); status 0,
 // or still running after `settle`, opened, since xdg-open waits for some handlers until they
 // quit. The child belongs to `context`.
 void runOpener(const QString& program, const QStringList& arguments, QObject* context, std::chrono::milliseconds settle,

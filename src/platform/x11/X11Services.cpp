@@ -1,5 +1,7 @@
 #include "platform/x11/X11Services.h"
 
+#include "platform/ProgramFailure.h"
+
 #include <QApplication>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -283,7 +285,10 @@ QString filterFor(const QStringList& suffixes) {
 }  // namespace
 
 QString X11FilePanels::runSavePanel(const QString& title, const QString& proposedName, const QStringList& suffixes) {
-    QFileDialog dialog(nullptr, title, proposedName, filterFor(suffixes));
+    QString proposed = proposedName;
+    if (const QFileInfo path(proposedName); path.isAbsolute() && !path.dir().exists())
+        proposed = QDir::home().filePath(path.fileName());
+    QFileDialog dialog(nullptr, title, proposed, filterFor(suffixes));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     if (!suffixes.isEmpty()) dialog.setDefaultSuffix(suffixes.first());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -350,8 +355,8 @@ Processes::Handle X11Processes::start(const QString& program, const QStringList&
     connect(process, &QProcess::errorOccurred, this, [process, finish](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart) return;  // the others end in finished()
         ProcessResult r;
-        r.error = process->errorString();
-        r.standardError = r.error.toUtf8();
+        r.error = ProgramFailure::notStarted(process->program());
+        r.standardError = process->errorString().toUtf8();
         finish(r);
     });
 

@@ -272,6 +272,7 @@ xcb_atom_t X11SurfaceHints::typeAtom(SurfaceKind kind) const {
     case SurfaceKind::Dock: return e->_NET_WM_WINDOW_TYPE_DOCK;
     case SurfaceKind::Notification: return e->_NET_WM_WINDOW_TYPE_NOTIFICATION;
     case SurfaceKind::Tooltip: return e->_NET_WM_WINDOW_TYPE_TOOLTIP;
+    case SurfaceKind::Menu: return e->_NET_WM_WINDOW_TYPE_POPUP_MENU;
     case SurfaceKind::Normal:
     case SurfaceKind::Overlay: return XCB_ATOM_NONE;
     }

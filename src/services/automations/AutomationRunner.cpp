@@ -1,5 +1,7 @@
 #include "services/automations/AutomationRunner.h"
 
+#include "platform/ProgramFailure.h"
+#include "platform/ScriptHost.h"
 #include "services/automations/PomodoroManager.h"
 #include "services/automations/ToastManager.h"
 #include "services/core/AnalyticsManager.h"
@@ -81,9 +83,10 @@ void AutomationRunner::postToast(const QString& message, const QString& icon) {
 void AutomationRunner::fail(AutomationRunner* runner, const QString& text, const QString& toast, const char* function,
                             int line) {
     say(text, function, line);
+    // The toast is one line: what a program said after the reason stays in the log.
     if (runner)
-        ToastManager::shared().post(toast.isEmpty() ? text : toast, kFailureIcon, kToastWidth, kToastSeconds,
-                                    ToastManager::Hold::untilSeen);
+        ToastManager::shared().post(toast.isEmpty() ? platform::ProgramFailure::reason(text) : toast, kFailureIcon,
+                                    kToastWidth, kToastSeconds, ToastManager::Hold::untilSeen);
 }
 
 // --- Running ---------------------------------------------------------------------------
@@ -147,16 +150,19 @@ void AutomationRunner::launchApp(const QString& bundleID) {
     const std::optional<QString> path = platform_.workspace->applicationURL(bundleID);
     if (!path) {
         fail(this, QStringLiteral("App not found: ") + bundleID,
-             bundleID.isEmpty() ? QStringLiteral("App not found") : QString());
+             bundleID.isEmpty() ? QStringLiteral("Could not launch the app: none is chosen")
+                                : QStringLiteral("Could not launch %1: it is not installed").arg(bundleID));
         return;
     }
     QPointer<AutomationRunner> self(this);
-    platform_.workspace->openApplication(*path, [self, bundleID](bool ok, const QString& error) {
+    const QString app = platform_.workspace->applicationName(bundleID).value_or(bundleID);
+    platform_.workspace->openApplication(*path, [self, bundleID, app](bool ok, const QString& error) {
         if (ok) {
             say(QStringLiteral("Launched app: ") + bundleID);
             return;
         }
-        fail(self, QStringLiteral("Failed to launch app %1: %2").arg(bundleID, error));
+        fail(self, QStringLiteral("Failed to launch app %1: %2").arg(bundleID, error),
+             QStringLiteral("Could not launch %1: %2").arg(app, platform::ProgramFailure::reason(error)));
     });
 }
 
@@ -167,12 +173,14 @@ void AutomationRunner::openFolder(const QString& path) {
     // Only a folder is opened: a file handed to the desktop's opener could start a program.
     if (QFileInfo(expanded).isDir()) {
         QPointer<AutomationRunner> self(this);
-        platform_.workspace->openURL(QUrl::fromLocalFile(expanded), [self, expanded](bool ok, const QString& error) {
+        platform_.workspace->openURL(QUrl::fromLocalFile(expanded), [self, path, expanded](bool ok, const QString& error) {
             if (ok) {
                 say(QStringLiteral("Opened folder: ") + expanded);
                 return;
             }
-            fail(self, QStringLiteral("Failed to open folder %1: %2").arg(expanded, error));
+            // The folder as the user wrote it ("~/Projects"); the log has the whole path.
+            fail(self, QStringLiteral("Failed to open folder %1: %2").arg(expanded, error),
+                 QStringLiteral("Could not open %1: %2").arg(path, platform::ProgramFailure::reason(error)));
         });
         return;
     }
@@ -213,9 +221,14 @@ void AutomationRunner::runShortcut(const QString& name) {
         if (result.started && result.exitCode == 0) {
             say(QStringLiteral("Shortcut '%1' completed successfully").arg(name));
         } else if (!result.started) {
-            fail(self, QStringLiteral("Failed to run shortcut '%1': %2").arg(name, result.error));
+            // Shortcuts belong to another desktop: here the tool is not there to start.
+            fail(self,
+                 QStringLiteral("Failed to run shortcut '%1': %2")
+                     .arg(name, platform::ProgramFailure::withDetail(result.error, QString::fromUtf8(result.standardError))),
+                 QStringLiteral("Could not run the shortcut \"%1\": Shortcuts are not available on Linux").arg(name));
         } else {
-            fail(self, QStringLiteral("Shortcut '%1' failed with status: %2").arg(name, QString::number(result.exitCode)));
+            fail(self, QStringLiteral("Shortcut '%1' failed with status: %2").arg(name, QString::number(result.exitCode)),
+                 QStringLiteral("The shortcut \"%1\" failed: it ended with status %2").arg(name).arg(result.exitCode));
         }
         if (self) self->changeRunningCount(-1);
     });
@@ -268,9 +281,13 @@ void AutomationRunner::runCustomScript(const QString& trimmedText, const QString
     platform_.processes->start(shell, {QStringLiteral("-c"), asStored}, options,
                                [self](const platform::ProcessResult& result) {
         if (!result.started)
-            fail(self, QStringLiteral("Failed to run script: ") + result.error);
+            fail(self,
+                 QStringLiteral("Failed to run script: ") +
+                     platform::ProgramFailure::withDetail(result.error, QString::fromUtf8(result.standardError)),
+                 QStringLiteral("Could not run the script: ") + result.error);
         else if (result.exitCode != 0)
-            fail(self, QStringLiteral("Script failed with status: %1").arg(result.exitCode));
+            fail(self, QStringLiteral("Script failed with status: %1").arg(result.exitCode),
+                 QStringLiteral("The script failed: it ended with status %1").arg(result.exitCode));
         if (self) self->changeRunningCount(-1);
     });
 }
@@ -281,8 +298,11 @@ void AutomationRunner::runAppleScript(const QString& source) {
     if (!outcome.succeeded) {
         const qint64 number = outcome.errorNumber.value_or(0);
         const QString message = outcome.errorMessage.value_or(QStringLiteral("Unknown error"));
+        // Scripts for another desktop's apps have no host here; the number means nothing to a user.
+        const bool noHost = !outcome.errorNumber && message == platform::UnavailableScriptHost::message();
         fail(this, QStringLiteral("AppleScript error (%1): %2").arg(number).arg(message),
-             QStringLiteral("Script failed (%1): %2").arg(number).arg(message));
+             noHost ? QStringLiteral("Could not run the script: AppleScript is not available on Linux")
+                    : QStringLiteral("The script failed: ") + message);
         // -600: the app is not running; -1743: the user has not allowed controlling it.
         if (number == -600 || number == -1743)
             platform_.scheduler->post([this] { showAutomationPermissionAlert(); }, this);

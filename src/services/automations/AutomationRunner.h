@@ -105,9 +105,10 @@ private:
     void openFolder(const QString& path);
     void arrangeWindows(const std::optional<QString>& layoutID);
     void postToast(const QString& message, const QString& icon);
-    // A failed action: its line, then a second toast after the automation's own that says so
-    // (`toast`, else the line's text) and stays until the user has seen it. Without the
-    // runner (gone meanwhile) only the line.
+    // A failed action: its line (with what the program said), then a second toast after the
+    // automation's own that says in one line what failed and why (`toast`, else the line's
+    // first line) and stays until the user has seen it. Without the runner (gone meanwhile)
+    // only the line.
     static void fail(AutomationRunner* runner, const QString& text, const QString& toast = {},
                      const char* function = __builtin_FUNCTION(), int line = __builtin_LINE());
     // Raises or lowers runningCount on a later turn of the main queue.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace wendlow {
 
@@ -201,6 +202,15 @@ void SpaceTracker::pollTick() {
 
 void SpaceTracker::updateCurrentSpace() {
     const SpaceInfoResult r = spaceSnapshot();
+    // Once a desktop is known, a read with a display caught between two steps of a change is
+    // not published: it would name a Space that never existed (the fallback's 0). The change's
+    // last step is announced, or found by the next poll.
+    if (r.midChange && lastKnownSpaceID_ != 0) {
+        if (!std::exchange(passingOverMidChange_, true))
+            WLOG(QStringLiteral("[SpaceTracker] Passed over a read taken mid-change: a display lists its Spaces without a current one"));
+        return;
+    }
+    passingOverMidChange_ = false;
 
     qsizetype changedDisplay = -1;
     for (qsizetype i = 0; i < r.displayInfos.size(); ++i) {
@@ -287,11 +297,20 @@ void SpaceTracker::publish(const SpaceInfoResult& r, const QList<SpaceInfo>& spa
     emit allDisplaysChanged();
     currentDisplayUUID_ = r.currentDisplayUUID;
     emit currentDisplayUUIDChanged();
-    if (change && onSpaceDidChange) {
+    if (!change) return;
+    changeUnheard_ = !onSpaceDidChange;
+    if (onSpaceDidChange) {
         // A copy: the callback may replace itself.
         const SpaceChangeCallback callback = onSpaceDidChange;
         callback(change->first, change->second);
     }
+}
+
+void SpaceTracker::reportUnheardChange() {
+    if (!changeUnheard_ || !onSpaceDidChange || currentSpaceID_ == 0) return;
+    changeUnheard_ = false;
+    const SpaceChangeCallback callback = onSpaceDidChange;
+    callback(std::nullopt, currentSpaceID_);
 }
 
 void SpaceTracker::setAllDisplays(const QList<DisplayInfo>& displays, const QStringList& serverOrder) {
@@ -341,6 +360,7 @@ std::optional<SpaceTracker::SpaceInfoResult> SpaceTracker::getSpaceInfoFromPriva
     QHash<qint64, Note> notes;
     QList<qint64> ids;
     QVariantMap displayStorage, currentStorage, spaceStorage;
+    bool midChange = false;
 
     for (qsizetype j = 0; j < displays->size(); ++j) {
         const QVariantMap* display = mapOf(displays->at(j), displayStorage);
@@ -348,9 +368,11 @@ std::optional<SpaceTracker::SpaceInfoResult> SpaceTracker::getSpaceInfoFromPriva
         const QVariantList* spaces = listOfDictionaries(field(*display, kSpaces));
         if (!spaces) continue;
         const QVariantMap* current = mapOf(field(*display, kCurrentSpace), currentStorage);
-        if (!current) continue;
-        const std::optional<qint64> currentID = spaceIDOf(*current);
-        if (!currentID) continue;
+        const std::optional<qint64> currentID = current ? spaceIDOf(*current) : std::nullopt;
+        if (!currentID) {
+            midChange = midChange || !spaces->isEmpty();
+            continue;
+        }
         std::optional<QString> named = stringOf(field(*display, kDisplayIdentifier));
         const QString identifier = named ? std::move(*named) : QStringLiteral("display-%1").arg(j);
 
@@ -392,7 +414,13 @@ std::optional<SpaceTracker::SpaceInfoResult> SpaceTracker::getSpaceInfoFromPriva
             }
         }
     }
-    if (r.spaceInfos.isEmpty()) return std::nullopt;
+    r.midChange = midChange;
+    if (r.spaceInfos.isEmpty()) {
+        if (!midChange) return std::nullopt;
+        SpaceInfoResult fallback = fallbackLayout();
+        fallback.midChange = true;
+        return fallback;
+    }
 
     // Order the displays by the left edge of their screens, resolved against the displays
     // published so far; equal values keep the window server's order.

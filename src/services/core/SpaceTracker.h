@@ -62,6 +62,10 @@ public:
     // Called right after a publish in which the current Space of the focus display or of the
     // whole system changed. One consumer: assigning replaces the previous one.
     SpaceChangeCallback onSpaceDidChange;
+    // Gives a callback set after a change was published without one (a start that turned the
+    // event loop early) that change now, as the first report: no previous Space, the Space
+    // current since. Nothing when every published change was heard.
+    void reportUnheardChange();
 
     void startTracking();
     void stopTracking();
@@ -99,6 +103,9 @@ private:
         QString currentDisplayUUID;
         // The display identifiers in the window server's order, before sorting.
         QStringList serverOrder;
+        // A display listed its Spaces without a usable current one: the window manager is
+        // between the steps of a change (desktops removed under the current one).
+        bool midChange = false;
     };
     // Display identifier to its current Space, in display order. A read that names one
     // display twice keeps both entries; lookups pair them up by occurrence.
@@ -147,6 +154,10 @@ private:
     qint64 lastKnownSpaceID_ = 0;
     QList<qint64> lastKnownSpaceIDs_;
     QList<DisplayCurrent> lastKnownDisplayCurrentSpaces_;
+    // A read taken mid-change is being passed over (said once per stretch).
+    bool passingOverMidChange_ = false;
+    // Published while no callback was set: the callback that comes hears it then.
+    bool changeUnheard_ = false;
 };
 
 }  // namespace wendlow

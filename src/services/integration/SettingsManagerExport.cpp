@@ -123,23 +123,31 @@ void SettingsManagerExport::exportSettings(const std::function<void(bool)>& comp
     completion(true);
 }
 
-void SettingsManagerExport::importSettings(const std::function<void(bool)>& completion) {
+void SettingsManagerExport::importSettings(const std::function<void(bool ok, const QString& reason)>& completion) {
     const QString path = platform_.filePanels
                              ? platform_.filePanels->runOpenPanel(QStringLiteral("Import Wendlow Settings"), kJSONFiles)
                              : QString();
-    completion(!path.isEmpty() && importSettings(path));
+    QString reason;
+    const bool ok = !path.isEmpty() && importSettings(path, &reason);
+    completion(ok, reason);
 }
 
-bool SettingsManagerExport::importSettings(const QString& path) {
-    const std::optional<QByteArray> bytes = platform::RegularFileReader::read(path);
+bool SettingsManagerExport::importSettings(const QString& path, QString* reason) {
+    const auto refuse = [reason](const QString& why) {
+        if (reason) *reason = why;
+        return false;
+    };
+    QString readError;
+    const std::optional<QByteArray> bytes = platform::RegularFileReader::read(path, &readError);
     if (!bytes) {
         printLine(QStringLiteral("[Settings] Failed to read import file"));
-        return false;
+        return refuse(QStringLiteral("The file could not be read: ") + readError);
     }
-    const std::optional<SettingsExport> e = SettingsExport::decode(*bytes);
+    QString decodeError;
+    const std::optional<SettingsExport> e = SettingsExport::decode(*bytes, &decodeError);
     if (!e) {
         printLine(QStringLiteral("[Settings] Failed to decode settings from import file"));
-        return false;
+        return refuse(QStringLiteral("This is not a Wendlow settings backup, or it is damaged (%1).").arg(decodeError));
     }
 
     // The import is one transaction: its values reach the disk in one write, or the stored
@@ -153,7 +161,7 @@ bool SettingsManagerExport::importSettings(const QString& path) {
     const bool replacesLayouts = e->windowLayouts || e->windowSetups;
     if (!stored.synchronize()) {
         printLine(QStringLiteral("[Settings] Failed to save imported settings: ") + stored.lastError());
-        return false;
+        return refuse(QStringLiteral("The settings could not be saved: ") + stored.lastError());
     }
 
     stored.beginTransaction();
@@ -161,7 +169,7 @@ bool SettingsManagerExport::importSettings(const QString& path) {
     if (!tiling.restoreWindowBackup(e->windowLayouts, e->windowSetups, &error)) {
         stored.rollbackTransaction();
         printLine(QStringLiteral("[Settings] Failed to restore window setups: ") + error);
-        return false;
+        return refuse(QStringLiteral("The window layouts in the file cannot be used: ") + error);
     }
     applySettings(settings, *e);
     std::optional<UsageTracker::UsageExport> usageBefore;
@@ -170,7 +178,8 @@ bool SettingsManagerExport::importSettings(const QString& path) {
         usage.importUsageData(*e->usageData);
     }
     if (!stored.commitTransaction()) {
-        printLine(QStringLiteral("[Settings] Failed to save imported settings: ") + stored.lastError());
+        const QString saveError = stored.lastError();
+        printLine(QStringLiteral("[Settings] Failed to save imported settings: ") + saveError);
         // The store has its old values back; the objects that hold them take them again in
         // a transaction that is dropped, so nothing more is written.
         stored.beginTransaction();
@@ -178,7 +187,7 @@ bool SettingsManagerExport::importSettings(const QString& path) {
         if (usageBefore) usage.importUsageData(*usageBefore);
         stored.rollbackTransaction();
         if (replacesLayouts) tiling.layoutStore().saveLayouts(layoutsBefore, nullptr);
-        return false;
+        return refuse(QStringLiteral("The settings could not be saved: ") + saveError);
     }
 
     if (e->usageData) printLine(QStringLiteral("[Settings] Imported usage & time tracking data"));

@@ -142,12 +142,23 @@ void URLCommandHandler::handleURLCommand(const QString& url) {
     } else if (command == QLatin1String("seticon")) {
         const std::optional<qint64> space = selectedSpace(params);
         if (!space) return;
-        const QString icon = params.value(QStringLiteral("icon"));
-        settings.setIcon(icon.isEmpty() ? std::nullopt : std::optional<QString>(icon), *space);
-        queueStateRewrite();
+        setIconCommand(*space, params.value(QStringLiteral("icon")));
     } else if (command == QLatin1String("list")) {
         queueStateRewrite();
     }
+}
+
+void URLCommandHandler::setIconCommand(qint64 spaceID, const QString& icon) {
+    // Stored, an icon that draws nothing would leave the tray blank; the Space keeps its own.
+    if (const std::optional<QString> why = !icon.isEmpty() && iconCheck_ ? iconCheck_(icon) : std::nullopt) {
+        WLOG(QStringLiteral("[URL] seticon refused %1 for space %2: %3").arg(quoted(icon), QString::number(spaceID), *why));
+        WendlowState::shared().setIconRefusal(spaceID, WendlowState::IconRefusal{icon, *why});
+        queueStateRewrite();
+        return;
+    }
+    WendlowState::shared().setIconRefusal(spaceID, std::nullopt);
+    SettingsManager::shared().setIcon(icon.isEmpty() ? std::nullopt : std::optional<QString>(icon), spaceID);
+    queueStateRewrite();
 }
 
 void URLCommandHandler::switchCommand(const QHash<QString, QString>& params) {

@@ -44,6 +44,9 @@ QJsonObject WendlowState::SpaceState::toJson() const {
                   {QStringLiteral("colorHex"), colorHex}};
     if (icon) o.insert(QStringLiteral("icon"), *icon);
     if (colorIndex) o.insert(QStringLiteral("colorIndex"), *colorIndex);
+    if (iconRefused)
+        o.insert(QStringLiteral("iconRefused"),
+                 QJsonObject{{QStringLiteral("icon"), iconRefused->icon}, {QStringLiteral("reason"), iconRefused->reason}});
     return o;
 }
 
@@ -71,6 +74,14 @@ std::optional<WendlowState::SpaceState> WendlowState::SpaceState::fromJson(const
     const QJsonValue icon = o.value(QStringLiteral("icon"));
     if (icon.isString()) s.icon = icon.toString();
     else if (!icon.isUndefined() && !icon.isNull()) return std::nullopt;
+    const QJsonValue refused = o.value(QStringLiteral("iconRefused"));
+    if (refused.isObject()) {
+        const QJsonValue icon = refused[QStringLiteral("icon")], reason = refused[QStringLiteral("reason")];
+        if (!icon.isString() || !reason.isString()) return std::nullopt;
+        s.iconRefused = IconRefusal{icon.toString(), reason.toString()};
+    } else if (!refused.isUndefined() && !refused.isNull()) {
+        return std::nullopt;
+    }
     const QJsonValue color = o.value(QStringLiteral("colorIndex"));
     if (!color.isUndefined() && !color.isNull()) {
         s.colorIndex = UsageJson::decodeInteger(color);
@@ -112,6 +123,9 @@ QList<WendlowState::SpaceState> WendlowState::spaceStates() const {
         s.colorIndex = settings.colorIndex(space.id);
         const SpaceColor& color = settings.color(space.id, space.indexOnDisplay);
         s.colorHex = colorHex(color.red, color.green, color.blue);
+        // A refusal speaks of the icon the Space had then; an icon set since makes it stale.
+        if (const auto held = iconRefusals_.constFind(space.id); held != iconRefusals_.cend() && held->iconThen == s.icon)
+            s.iconRefused = held->refusal;
         states.append(std::move(s));
     }
     return states;
@@ -128,6 +142,11 @@ void WendlowState::writeStateJSON() {
     options.sync = false;  // rewritten at every change and gone at the next boot: no disk wait
     if (!platform::AtomicFileWriter::write(statePath(), bytes, options, &error))
         WLOG(QStringLiteral("[WendlowState] Failed to write state: ") + error);
+}
+
+void WendlowState::setIconRefusal(qint64 spaceID, const std::optional<IconRefusal>& refusal) {
+    if (refusal) iconRefusals_.insert(spaceID, HeldRefusal{*refusal, SettingsManager::shared().icon(spaceID)});
+    else iconRefusals_.remove(spaceID);
 }
 
 void WendlowState::queueWrite() {

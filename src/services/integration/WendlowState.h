@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -21,6 +22,13 @@ namespace wendlow {
 class WendlowState : public QObject {
     Q_OBJECT
 public:
+    // An icon the `seticon` command refused for a Space, with the reason in words.
+    struct IconRefusal {
+        QString icon;
+        QString reason;
+        bool operator==(const IconRefusal&) const = default;
+    };
+
     // One Space as the file lists it.
     struct SpaceState {
         qint64 id = 0;
@@ -32,6 +40,8 @@ public:
         std::optional<QString> icon;
         std::optional<qint64> colorIndex;  // none while the colour is automatic
         QString colorHex;                  // the effective colour, "#RRGGBB"
+        // "iconRefused": {"icon", "reason"}, left out when the last `seticon` was taken.
+        std::optional<IconRefusal> iconRefused = std::nullopt;
         bool operator==(const SpaceState&) const = default;
 
         // Absent optionals are left out.
@@ -50,6 +60,10 @@ public:
     // a failure is logged and leaves the previous file as it was.
     void writeStateJSON();
 
+    // What the file says of the last `seticon` for a Space: refused (and why), or none once one
+    // is taken. Kept while the app runs and while the Space keeps the icon it had then.
+    void setIconRefusal(qint64 spaceID, const std::optional<IconRefusal>& refusal);
+
     // Where the file goes: the temporary folder the platform was made with ("/tmp" in the app).
     QString statePath() const;
     // The records for the tracker's Spaces now, in its order.
@@ -67,6 +81,11 @@ private:
     platform::Platform& platform_;
     bool observing_ = false;
     bool settingsWritePending_ = false;
+    struct HeldRefusal {
+        IconRefusal refusal;
+        std::optional<QString> iconThen;  // the Space's icon when it was refused
+    };
+    QHash<qint64, HeldRefusal> iconRefusals_;
 };
 
 }  // namespace wendlow

@@ -8,6 +8,7 @@
 #include "services/usage/UsageTrackerInternal.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -75,10 +76,24 @@ QByteArray compact(const QJsonValue& value) {
                            : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
 }
 
+bool startsAsFormula(const QString& text) {
+    static const QString triggers = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && triggers.contains(text.front());
+}
+
 QString csvQuoted(const QString& text) {
-    QString out = text;
+    // A spreadsheet runs a cell that begins like a formula; the apostrophe makes it text.
+    QString out = startsAsFormula(text) ? QLatin1Char('\'') + text : text;
     out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+QString csvField(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+$"));
+    const bool plain = !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+                       !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+    if (plain && (!startsAsFormula(text) || number.match(text).hasMatch())) return text;
+    return csvQuoted(text);
 }
 
 double usableIdleThreshold(double seconds) {
@@ -264,6 +279,8 @@ QHash<qint64, QDateTime> UsageTracker::lastLeftDates() const {
 }
 
 void UsageTracker::recordRecentSpace(qint64 spaceID) {
+    // 0 is no Space: what the tracker publishes while it cannot read the desktop.
+    if (spaceID == 0) return;
     if (!recentSpaceIDs_.isEmpty() && recentSpaceIDs_.first() == spaceID) return;
     if (!recentSpaceIDs_.isEmpty()) {
         // When the Space being left was last left, in seconds since 1970.
@@ -276,6 +293,21 @@ void UsageTracker::recordRecentSpace(qint64 spaceID) {
     if (recentSpaceIDs_.size() > kMaxRecentSpaces) recentSpaceIDs_.resize(kMaxRecentSpaces);
     saveRecentSpaces();
     emit recentSpaceIDsChanged();
+}
+
+std::optional<SpaceTracker::SpaceInfo> UsageTracker::previousSpace(const SpaceTracker& spaces,
+                                                                  const std::optional<QString>& display) const {
+    for (qsizetype i = 1; i < recentSpaceIDs_.size(); ++i) {
+        // Across every display a switch to the current Space goes nowhere; one display's
+        // current Space is still where the key takes the focus.
+        if (!display && recentSpaceIDs_[i] == spaces.currentSpaceID()) continue;
+        for (const SpaceTracker::SpaceInfo& s : spaces.allSpaces()) {
+            if (s.id != recentSpaceIDs_[i]) continue;
+            if (!display || s.displayUUID == *display) return s;
+            break;
+        }
+    }
+    return std::nullopt;
 }
 
 void UsageTracker::saveRecentSpaces() { records_.putValue(kRecentSpaces, compact(UsageJson::encodeIDs(recentSpaceIDs_))); }

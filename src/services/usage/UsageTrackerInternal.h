@@ -42,8 +42,13 @@ std::optional<qint64> parseSpaceID(const QString& text);
 // The JSON stored as data under `key`; undefined when there is none or it is not JSON.
 QJsonValue parseJson(const QByteArray& data);
 QByteArray compact(const QJsonValue& value);
-// A CSV name field: in double quotes, a double quote inside written twice.
+// A CSV name field: in double quotes, a double quote inside written twice, and an apostrophe
+// before a text that begins with "=", "+", "-", "@", a tab or a carriage return, so that a
+// spreadsheet shows it rather than running it as a formula.
 QString csvQuoted(const QString& text);
+// A field that is bare in the format (a day, an ID): as it is, unless it is not a plain number
+// and would break the row or be run as a formula; then as a name field.
+QString csvField(const QString& text);
 // The threshold rule: finite and above 0, else the default.
 double usableIdleThreshold(double seconds);
 

@@ -4,6 +4,7 @@
 
 #include "platform/AtomicFileWriter.h"
 #include "services/core/Log.h"
+#include "services/core/SpaceTracker.h"
 #include "services/settings/SettingsManager.h"
 #include "services/usage/UsageTrackerInternal.h"
 
@@ -131,8 +132,14 @@ UsageTracker::RangeData UsageTracker::rangeData(const RangeSnapshot& snapshot, c
 // --- time CSV ---
 
 QString UsageTracker::csvSpaceName(const QString& spaceIDText) {
-    if (const std::optional<qint64> id = parseSpaceID(spaceIDText))
-        if (const std::optional<QString> name = SettingsManager::shared().customName(*id)) return *name;
+    const std::optional<qint64> id = parseSpaceID(spaceIDText);
+    if (!id) return QStringLiteral("Space ") + spaceIDText;
+    SettingsManager& settings = SettingsManager::shared();
+    // A Space that is still there has the name the app shows for it ("Desktop 2" unless
+    // renamed); one that is gone keeps its own name, else its number.
+    for (const SpaceTracker::SpaceInfo& space : SpaceTracker::shared().allSpaces())
+        if (space.id == *id) return settings.name(space.id, space.indexOnDisplay);
+    if (const std::optional<QString> name = settings.customName(*id)) return *name;
     return QStringLiteral("Space ") + spaceIDText;
 }
 
@@ -190,7 +197,8 @@ QString UsageTracker::generateTimeCSV(bool includeApps, ExportAggregation aggreg
     for (const QString& period : std::as_const(order)) {
         const QMap<QString, SpaceTimeEntry>& row = periods[period];
         for (auto e = row.cbegin(); e != row.cend(); ++e) {
-            const QString lead = period + QLatin1Char(',') + e.key() + QLatin1Char(',') + csvQuoted(csvSpaceName(e.key()));
+            const QString lead =
+                csvField(period) + QLatin1Char(',') + csvField(e.key()) + QLatin1Char(',') + csvQuoted(csvSpaceName(e.key()));
             const qint64 total = e->activeSeconds + e->inactiveSeconds;
             const QString figures = minutes(e->activeSeconds) + QLatin1Char(',') + minutes(e->inactiveSeconds) +
                                     QLatin1Char(',') + minutes(total) + QLatin1Char('\n');

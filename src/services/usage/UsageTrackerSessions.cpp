@@ -4,7 +4,6 @@
 
 #include "platform/AtomicFileWriter.h"
 #include "services/core/Log.h"
-#include "services/settings/SettingsManager.h"
 #include "services/usage/UsageTrackerInternal.h"
 
 #include <QDir>
@@ -173,7 +172,6 @@ QString UsageTracker::sessionsCSV(const std::optional<QDateTime>& from, const st
     const QLocale c = QLocale::c();
     const auto stamp = [&](const QDateTime& d) { return c.toString(d.toLocalTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss")); };
     const QDateTime current = now();
-    SettingsManager& settings = SettingsManager::shared();
     for (const TrackingSession& s : std::as_const(list)) {
         const QString start = stamp(s.startTime);
         const QString end = s.endTime ? stamp(*s.endTime) : QStringLiteral("Active");
@@ -184,8 +182,7 @@ QString UsageTracker::sessionsCSV(const std::optional<QDateTime>& from, const st
             continue;
         }
         for (auto it = s.spaceTimeData.cbegin(); it != s.spaceTimeData.cend(); ++it) {
-            const QString name =
-                settings.customName(it.key()).value_or(QStringLiteral("Space ") + QString::number(it.key()));
+            const QString name = csvSpaceName(QString::number(it.key()));
             const SpaceTimeEntry& e = it.value();
             // Names are joined, never put through arg(), so a "%1" in one stays as it is.
             csv += lead + QString::number(it.key()) + QLatin1Char(',') + csvQuoted(name) +

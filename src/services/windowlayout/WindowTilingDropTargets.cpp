@@ -98,6 +98,13 @@ QString WindowTilingDragController::previewHint(const QString& dragActivation) {
     return QStringLiteral("Release to place  \u00B7  Esc to cancel");
 }
 
+QString WindowTilingDragController::showTargetsPhrase(const QString& dragActivation, const QString& dragModifier) {
+    const platform::KeyFormatter& keys = platform::KeyFormatter::current();
+    if (dragActivation == QLatin1String("tap")) return keys.text(QStringLiteral("tap \u2318 once"));
+    return keys.text(dragModifier == QLatin1String("command") ? QStringLiteral("hold \u2318")
+                                                             : QStringLiteral("hold \u2303\u2325"));
+}
+
 void WindowTilingDragController::showPreview(const QString& title, const QRectF& frame) {
     ensurePreview();
     if (!preview_) {

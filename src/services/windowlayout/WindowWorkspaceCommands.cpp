@@ -16,6 +16,14 @@ QJsonObject ok(const QJsonValue& value) { return {{QStringLiteral("ok"), value}}
 
 }  // namespace
 
+QString WindowWorkspaceCommands::nameTooLongMessage() {
+    return QStringLiteral("The workspace name is longer than %1 characters.").arg(SavedWindowWorkspace::maxNameLength);
+}
+
+QString WindowWorkspaceCommands::iconTooLongMessage() {
+    return QStringLiteral("The workspace icon is longer than %1 characters.").arg(SavedWindowWorkspace::maxIconLength);
+}
+
 QJsonObject WindowWorkspaceCommands::entity(const SavedWindowWorkspace& workspace) {
     return {{QStringLiteral("id"), workspace.id},
             {QStringLiteral("name"), workspace.name},
@@ -31,11 +39,14 @@ QJsonObject WindowWorkspaceCommands::errorAnswer(const WindowCommandError& error
 Async<QJsonObject> WindowWorkspaceCommands::perform(WindowTilingManager& tiling, QStringList arguments) {
     if (!isValid(arguments))
         co_return errorAnswer({QStringLiteral("Wendlow.CommandLine"), 2, QStringLiteral("Unknown workspace command.")});
-    if (arguments[0] == save && characterCount(arguments[1].trimmed()) > maxGivenNameLength)
-        co_return errorAnswer({QStringLiteral("Wendlow.CommandLine"), 1,
-                               QStringLiteral("The workspace name is longer than %1 characters.").arg(maxGivenNameLength)});
-    // A file that cannot be read is no empty list and no missing workspace: every command
-    // says so (and saving is refused, as the file is kept).
+    if (arguments[0] == save && characterCount(arguments[1].trimmed()) > SavedWindowWorkspace::maxNameLength)
+        co_return errorAnswer({QStringLiteral("Wendlow.CommandLine"), 1, nameTooLongMessage()});
+    if (arguments[0] == save && arguments.size() == 3 && characterCount(arguments[2]) > SavedWindowWorkspace::maxIconLength)
+        co_return errorAnswer({QStringLiteral("Wendlow.CommandLine"), 1, iconTooLongMessage()});
+    // The file as it is now, also when another program changed it since it was read. A file
+    // that cannot be read is no empty list and no missing workspace: every command says so
+    // (and saving is refused, as the file is kept).
+    tiling.workspaceLibrary().reloadIfChanged();
     if (const std::optional<QString>& unreadable = tiling.storageError())
         co_return errorAnswer({WindowCommandError::fileDomain, WindowCommandError::unreadableStore().code, *unreadable});
     const QString command = arguments[0];

@@ -25,10 +25,10 @@ public:
 
     static QJsonObject entity(const SavedWindowWorkspace& workspace);
     static QJsonObject errorAnswer(const WindowCommandError& error);
-    // The longest name `save` takes, in characters as the user sees them: a name is kept as its
-    // first 80, and the message that confirms a save shows it whole, which a name of many
-    // thousands would make freeze the app for seconds.
-    static constexpr qsizetype maxGivenNameLength = 256;
+    // `save` refuses a name (trimmed) or an icon longer than a saved workspace keeps, counted in
+    // characters as the user sees them, rather than cutting it without a word.
+    static QString nameTooLongMessage();
+    static QString iconTooLongMessage();
     // The default icon of a saved workspace: a desktop computer.
     static const QString defaultIcon;
     // Inline: isValid below is read by the hand-over start, which links no services.

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -26,10 +28,23 @@ QRectF workAreaFor(const QRect& anchor) {
     return screens.isEmpty() ? QRectF() : screens.first().visibleFrame;
 }
 
+PanelStyle popoverStyle(bool chained) {
+    PanelStyle style{platform::SurfaceKind::Panel, platform::WindowLevel::PopUpMenu, true, false};
+    if (chained) {
+        style.kind = platform::SurfaceKind::Menu;
+        style.level = platform::WindowLevel::PopUpMenu + 1;
+        style.outsideWindowManager = true;
+    }
+    return style;
+}
+
 }  // namespace
 
 Popover::Popover(QWidget* content, QWidget* parent)
-    : Panel({platform::SurfaceKind::Panel, platform::WindowLevel::PopUpMenu, true, false}, parent), content_(content) {
+    : Popover(content, QApplication::activePopupWidget() != nullptr, parent) {}
+
+Popover::Popover(QWidget* content, bool chained, QWidget* parent)
+    : Panel(popoverStyle(chained), parent), content_(content), chained_(chained) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     layout->addWidget(content);
@@ -44,11 +59,13 @@ QPoint Popover::positionFor(const QRect& anchor) const {
 }
 
 void Popover::showFor(const QRect& anchor, quint32 timestamp) {
-    // Opened from a pop-up menu (the dropdown), it goes over that menu.
-    setLevel(QApplication::activePopupWidget() ? platform::WindowLevel::PopUpMenu + 1 : platform::WindowLevel::PopUpMenu);
     adjustSize();
     move(positionFor(anchor));
-    makeKey(timestamp);
+    // In a menu's chain the keys come to the last menu shown; the first menu keeps the grab.
+    if (chained_)
+        orderFrontRegardless();
+    else
+        makeKey(timestamp);
 }
 
 void Popover::paintEvent(QPaintEvent*) {
@@ -75,6 +92,25 @@ void Popover::resizeEvent(QResizeEvent* event) {
 void Popover::hideEvent(QHideEvent* event) {
     Panel::hideEvent(event);
     emit closed();
+}
+
+void Popover::mousePressEvent(QMouseEvent* event) {
+    if (!chained_ || rect().contains(event->position().toPoint())) {
+        Panel::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    orderOut();
+    // The menu below takes the press as its own, at once: the release that follows is
+    // delivered to whatever took the press.
+    QWidget* below = QApplication::activePopupWidget();
+    QWindow* window = below ? below->windowHandle() : nullptr;
+    if (!window) return;
+    const QPointF local = window->mapFromGlobal(event->globalPosition());
+    QMouseEvent press(QEvent::MouseButtonPress, local, local, event->globalPosition(), event->button(),
+                      event->buttons(), event->modifiers(), event->pointingDevice());
+    press.setTimestamp(event->timestamp());
+    QCoreApplication::sendEvent(window, &press);
 }
 
 void Popover::keyPressEvent(QKeyEvent* event) {

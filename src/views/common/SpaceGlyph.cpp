@@ -7,8 +7,11 @@
 #include "views/common/SymbolImages.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -53,6 +56,34 @@ void SpaceGlyph::setColor(const QColor& color) {
 double SpaceGlyph::drawnSide(const QString& icon, double size) {
     if (CustomIconStore::fileName(icon)) return customImage(icon).isNull() ? size : size + 2;
     return size;
+}
+
+std::optional<QString> SpaceGlyph::whyNotDrawn(const QString& icon) {
+    if (icon.isEmpty()) return std::nullopt;
+    if (icon.startsWith(kEmojiPrefix)) {
+        const QString emoji = icon.mid(kEmojiPrefix.size());
+        if (emoji.trimmed().isEmpty()) return QStringLiteral("the emoji is empty");
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, emoji);
+        if (graphemes.toNextBoundary() != emoji.size()) return QStringLiteral("an emoji icon is one character");
+        for (const QChar c : emoji)
+            if (c.category() == QChar::Other_Control) return QStringLiteral("the emoji is a control character");
+        // A character no font here has is laid out with glyph 0, which draws a box or nothing.
+        QTextLayout layout(emoji, platform::emojiFont(16));
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns())
+            for (const quint32 glyph : run.glyphIndexes())
+                if (glyph == 0) return QStringLiteral("no font here draws it");
+        return std::nullopt;
+    }
+    if (const std::optional<QString> file = CustomIconStore::fileName(icon)) {
+        if (customImage(icon).isNull()) return QStringLiteral("no picture of that name loads from the custom icons folder");
+        return std::nullopt;
+    }
+    if (!SymbolImages::fontAvailable()) return QStringLiteral("the icon font is missing");
+    if (!SymbolImages::hasSymbol(icon)) return QStringLiteral("no icon has that name");
+    return std::nullopt;
 }
 
 void SpaceGlyph::paint(QPainter& painter, const QRectF& box, const QString& icon, double size, const QColor& color) {

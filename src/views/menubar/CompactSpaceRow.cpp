@@ -1,7 +1,5 @@
 #include "views/menubar/CompactSpaceRow.h"
 
-#include "platform/KeyCodes.h"
-#include "platform/KeyFormatter.h"
 #include "platform/SystemFont.h"
 #include "services/automations/ToastManager.h"
 #include "services/core/AnalyticsManager.h"
@@ -39,6 +37,10 @@ QColor spaceColor(qint64 id, qint64 index) {
 
 CompactSpaceRow::CompactSpaceRow(const Values& values, const MenuBarColors& colors, bool fullSpaceNames, QWidget* parent)
     : QWidget(parent), values_(values), colors_(colors), fullSpaceNames_(fullSpaceNames) {
+    // Only a chord that switches to the Space here: its own shortcut. The desktop's own keys
+    // for its desktops are the window manager's, unknown to us.
+    if (const std::optional<KeyboardShortcut> chord = SettingsManager::shared().shortcut(values_.space.id))
+        hint_ = chord->displayString();
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -46,6 +48,11 @@ CompactSpaceRow::CompactSpaceRow(const Values& values, const MenuBarColors& colo
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
     trackKeyboardFocus(this);
+}
+
+QStringList CompactSpaceRow::accessibleKeyBindings(const QString&) const {
+    if (showsHint()) return {hintText()};
+    return {};
 }
 
 bool CompactSpaceRow::hasCustomName() const { return SettingsManager::shared().customName(values_.space.id).has_value(); }
@@ -58,11 +65,6 @@ void CompactSpaceRow::setHovered(bool hovered) {
 
 QRectF CompactSpaceRow::contentRect() const {
     return QRectF(rect()).adjusted(kOuterPad + kPadX, kPadY, -(kOuterPad + kPadX), -kPadY);
-}
-
-QString CompactSpaceRow::hintText() const {
-    return platform::KeyFormatter::current().chord(platform::Modifier::Control,
-                                                   QString::number(values_.space.indexOnDisplay));
 }
 
 QFont CompactSpaceRow::hintFont() { return platform::systemFont(FontSpec{9, 500, FontDesign::Monospaced}); }

@@ -10,8 +10,9 @@ class QMenu;
 
 namespace wendlow {
 
-// One Space's row in the dropdown: badge, name, note and checklist marks, the Ctrl-number
-// hint or (hovered, custom name) the reset button, and the dot of the current Space. A
+// One Space's row in the dropdown: badge, name, note and checklist marks, the hint of the
+// Space's shortcut or (hovered, custom name) the reset button, and the dot of the current
+// Space. A
 // click switches to the Space and asks for the dropdown to close. The keyboard reaches it
 // with Tab or the arrows and switches with Space or Return; assistive tools see a list item
 // named for its Space, selected while it is the current one.
@@ -33,9 +34,10 @@ public:
     bool isHovered() const { return hovered_; }
     void setHovered(bool hovered);
     bool hasCustomName() const;
-    bool showsHint() const { return values_.space.indexOnDisplay <= 9; }
-    // The key hint drawn at the right edge ("Ctrl+2"), as the desktop names keys.
-    QString hintText() const;
+    bool showsHint() const { return !hint_.isEmpty(); }
+    // The key hint drawn at the right edge: the chord that switches to the Space here, its
+    // own shortcut ("Ctrl+Alt+2", as the desktop names keys); empty when it has none.
+    QString hintText() const { return hint_; }
     bool showsResetButton() const { return hovered_ && hasCustomName(); }
     // The reset button's rectangle; empty while it is not shown.
     QRect resetRect() const;
@@ -58,6 +60,8 @@ public:
     QString accessibleText() const override { return values_.name; }
     QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
     void doAccessibleAction(const QString&) override { activate(); }
+    // The Space's own chord, as its hint shows it.
+    QStringList accessibleKeyBindings(const QString&) const override;
 
 signals:
     void hoverChanged(qint64 spaceID, bool hovered);
@@ -80,6 +84,7 @@ private:
     Values values_;
     MenuBarColors colors_;
     bool fullSpaceNames_;
+    QString hint_;
     bool hovered_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "views/menubar/DropdownNotesMenu.h"
 
 #include "services/notes/SpaceNotesManager.h"
+#include "views/common/ScrollableMenuStyle.h"
 #include "views/common/SymbolImages.h"
 #include "views/notes/SpaceNoteWindowController.h"
 
@@ -78,6 +79,8 @@ DropdownNotesMenu::Actions DropdownNotesMenu::actions(qint64 spaceID) {
 }
 
 void DropdownNotesMenu::fill(QMenu& menu, const QList<Entry>& entries) {
+    // A Space may have hundreds of notes: each list scrolls inside the screen.
+    ScrollableMenuStyle::apply(&menu);
     const QColor tint = menu.palette().color(QPalette::WindowText);
     for (const Entry& e : entries) {
         if (e.title.isEmpty()) {

@@ -94,8 +94,10 @@ void MenuBarController::setupMenuBar() {
         // The dropdown took the keyboard from the window the user was in; Escape gives it back.
         if (platform_.focus && platform_.focus->hasRemembered()) platform_.focus->handBack();
     });
-    if (platform_.focus)
+    if (platform_.focus) {
         connect(platform_.focus, &platform::Focus::appActiveChanged, this, &MenuBarController::appActiveChanged);
+        connect(platform_.focus, &platform::Focus::keyWindowChanged, this, &MenuBarController::keyWindowChanged);
+    }
     // Its content is made at each opening, for the screen it opens on: none is made before.
     popover_->resize(MenuBarView::dropdownWidth(), 500);
 }
@@ -220,6 +222,16 @@ void MenuBarController::togglePopover(Qt::MouseButton, bool repeated) {
 void MenuBarController::popoverClosed(bool byOutsidePress) {
     activeWhileOpen_ = false;
     if (byOutsidePress) lastOutsideCloseMs_ = platform_.scheduler->monotonicMs();
+}
+
+void MenuBarController::keyWindowChanged(QWindow* window) {
+    // Another window of ours took the keyboard (a note, the settings window opened from the
+    // dropdown): the dropdown goes, as it would on a click in that window, since while it
+    // shows Qt gives it every key. Qt's own pop-ups opened from it (its menus) are not windows
+    // of that kind.
+    if (!window || !isPopoverShown() || window == popover_->windowHandle() || window->type() == Qt::Popup) return;
+    WLOG(QStringLiteral("[Menu] closed: another window of ours took the keyboard"));
+    closePopover();
 }
 
 void MenuBarController::appActiveChanged(bool active) {

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 #include <optional>
@@ -105,6 +106,7 @@ private:
     MenuBarView* makePopoverContent(std::optional<QString> filterDisplayUUID, double maxListHeight);
     void popoverClosed(bool byOutsidePress);
     void appActiveChanged(bool active);
+    void keyWindowChanged(QWindow* window);
     void drawPulseFrame();
     void logTrayAvailability();
 

@@ -283,7 +283,9 @@ QWidget* MenuBarView::buildHeader(const SpaceTracker::SpaceInfo& space, const Me
 
     auto* mainLine = new QHBoxLayout;
     mainLine->setSpacing(10);
-    mainLine->addStretch(1);
+    // Centred as wide as its content; while renaming, the field takes the card's whole width
+    // so that the whole name shows.
+    if (!editing) mainLine->addStretch(1);
     mainLine->addWidget(new HeaderBadge(color, settings.icon(space.id), space.indexOnDisplay), 0, Qt::AlignVCenter);
 
     auto* names = new QVBoxLayout;
@@ -332,8 +334,8 @@ QWidget* MenuBarView::buildHeader(const SpaceTracker::SpaceInfo& space, const Me
         edit->setAccessibleDescription(name);
         connect(edit, &QToolButton::clicked, this, &MenuBarView::startRename);
         mainLine->addWidget(edit, 0, Qt::AlignVCenter);
+        mainLine->addStretch(1);
     }
-    mainLine->addStretch(1);
     column->addLayout(mainLine);
 
     if (!editing) {
@@ -469,6 +471,8 @@ QWidget* MenuBarView::buildFooter(const MenuBarColors& colors) {
     gear->setToolTip(gear->accessibleName());
     connect(gear, &QToolButton::clicked, this, &MenuBarView::openSettings);
     line->addWidget(gear);
+    // No keyboard hint between the two: the keys that step between desktops are the window
+    // manager's, which the app cannot know, and a hint shows only a chord that really works.
     line->addStretch(1);
     auto* power = new SymbolButton(QStringLiteral("Quit Wendlow"), QStringLiteral("power"), 10, 500,
                                    colors.textSecondary, colors.hoverBackground, 28, 6);

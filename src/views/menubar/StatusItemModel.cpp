@@ -2,9 +2,8 @@
 
 #include "services/automations/PomodoroManager.h"
 #include "services/core/SpaceTracker.h"
-#include "services/settings/CustomIconStore.h"
 #include "services/settings/SettingsManager.h"
-#include "views/common/SymbolImages.h"
+#include "views/common/SpaceGlyph.h"
 
 #include <QTextBoundaryFinder>
 
@@ -58,13 +57,14 @@ StatusItemChoice choose(const StatusItemInputs& in) {
         c.title = plain;
         return c;
     }
-    if (icon.startsWith(QStringLiteral("emoji:"))) {
+    // An icon that draws nothing (a symbol without a glyph, a custom picture that does not
+    // load, an emoji no font here has) falls to the rows of a Space without one, so the item
+    // keeps its badge and no other Space's picture stays.
+    if (in.icon && in.iconDrawable && icon.startsWith(QStringLiteral("emoji:"))) {
         const QString emoji = icon.mid(6);
         c.title = in.showLabel ? emoji + QStringLiteral("  ") + c.name + c.suffix : emoji + c.suffix;
         return c;
     }
-    // An icon that draws nothing (a symbol without a glyph, a custom picture that does not
-    // load) falls to the rows of a Space without one, so no other Space's picture stays.
     if (in.icon && in.iconDrawable) {
         if (icon.startsWith(QStringLiteral("custom:"))) {
             c.image = Image::custom;
@@ -126,12 +126,7 @@ StatusItemInputs gather() {
     }
     in.color = settings.color(in.currentSpaceID, in.currentSpaceIndex).color();
     in.icon = settings.icon(in.currentSpaceID);
-    if (in.icon) {
-        if (const std::optional<QString> file = CustomIconStore::fileName(*in.icon))
-            in.iconDrawable = !CustomIconStore().customIconImage(*file).isNull();
-        else if (!in.icon->startsWith(QStringLiteral("emoji:")))
-            in.iconDrawable = SymbolImages::hasSymbol(*in.icon);
-    }
+    if (in.icon) in.iconDrawable = !SpaceGlyph::whyNotDrawn(*in.icon);
     return in;
 }
 

@@ -32,7 +32,7 @@ struct StatusItemInputs {
     QString currentName;                // the current Space's name (fewer than two displays)
     QList<StatusDisplayEntry> entries;  // two or more displays: per display, its known current Space
     std::optional<QString> icon;        // the current Space's icon value
-    bool iconDrawable = true;           // a symbol with a glyph, or a custom picture that loads
+    bool iconDrawable = true;           // SpaceGlyph::whyNotDrawn has nothing against the icon
     RGBColor color;                     // the current Space's colour
     bool pomodoroRunning = false;
     QString pomodoroTime;

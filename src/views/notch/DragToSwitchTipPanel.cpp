@@ -1,5 +1,7 @@
 #include "views/notch/DragToSwitchTipPanel.h"
 
+#include "views/common/KeyText.h"
+
 #include "platform/SystemFont.h"
 
 #include "services/core/ScreenCoordinates.h"
@@ -14,6 +16,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace wendlow {
@@ -41,7 +44,9 @@ QFont systemFont(double points, QFont::Weight weight) { return platform::systemF
 
 QString DragToSwitchTipPanel::line(bool toggleMode, DragSwitchModifier modifier) {
     const QString glyph = WindowDragMonitor::glyph(modifier);
-    return toggleMode ? QStringLiteral("Drag a window, click ") + glyph +
+    // A key is pressed, not clicked, where keys are named in words.
+    const QString press = keysShownAsMarks() ? QStringLiteral("click ") : QStringLiteral("press ");
+    return toggleMode ? QStringLiteral("Drag a window, ") + press + glyph +
                             QStringLiteral(" to pin the spaces bar, drop it on a space to switch")
                       : QStringLiteral("Hold ") + glyph +
                             QStringLiteral(" while dragging, drag left/right to select, release to switch");
@@ -53,14 +58,15 @@ DragToSwitchTipPanel::DragToSwitchTipPanel(platform::Platform& platform, bool to
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title());
     // The middle of the main screen, origin at the bottom left, as the card's origin.
-    QRectF frame(0, 0, panelWidth, panelHeight);
+    const double height = fittingHeight(line_);
+    QRectF frame(0, 0, panelWidth, height);
     const QList<platform::ScreenInfo> screens = platform.screens ? platform.screens->screens() : QList<platform::ScreenInfo>();
     const std::optional<quint32> main = platform.screens ? platform.screens->mainDisplayID() : std::nullopt;
     for (const platform::ScreenInfo& s : screens) {
         if (s.displayNumber != main) continue;
         const ScreenCoordinates coordinates = ScreenCoordinates::forScreens(screens);
         const QRectF screen = coordinates.toBottomLeft(s.frame);
-        frame = coordinates.toTopLeft(QRectF(screen.center().x() - panelWidth / 2, screen.center().y(), panelWidth, panelHeight));
+        frame = coordinates.toTopLeft(QRectF(screen.center().x() - panelWidth / 2, screen.center().y(), panelWidth, height));
         screen_ = s.visibleFrame;
         break;
     }
@@ -130,6 +136,19 @@ DragToSwitchTipPanel* DragToSwitchTipPanel::present(platform::Platform& platform
 void DragToSwitchTipPanel::follow(WindowDragMonitor& monitor, platform::Platform& platform) {
     QObject::connect(&monitor, &WindowDragMonitor::dragToSwitchTipRequested, &monitor,
                      [&platform] { present(platform); });
+}
+
+namespace {
+
+// The text column beside the symbol: the card less 20 at each side, the symbol's 36 and 14.
+constexpr double kTextWidth = DragToSwitchTipPanel::panelWidth - 2 * 20 - 36 - 14;
+
+}  // namespace
+
+double DragToSwitchTipPanel::fittingHeight(const QString& line) {
+    const QFontMetricsF tm(systemFont(15, QFont::DemiBold)), lm(systemFont(12, QFont::Normal));
+    const double lines = lm.boundingRect(QRectF(0, 0, kTextWidth, 10000), Qt::TextWordWrap | Qt::AlignLeft, line).height();
+    return std::max(panelHeight, std::ceil(tm.height() + 4 + lines + 2 * 14));
 }
 
 void DragToSwitchTipPanel::paintEvent(QPaintEvent*) {

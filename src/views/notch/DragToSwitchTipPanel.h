@@ -18,7 +18,10 @@ class DragToSwitchTipPanel final : public Panel {
     Q_OBJECT
 public:
     static constexpr double panelWidth = 420;
+    // The least height; a line that wraps more (a wider font, longer key names) makes it taller.
     static constexpr double panelHeight = 80;
+    // The card's height for its line: the title and the wrapped line, padded 14 above and below.
+    static double fittingHeight(const QString& line);
     static constexpr double shownSeconds = 4;
 
     DragToSwitchTipPanel(platform::Platform& platform, bool toggleMode, DragSwitchModifier modifier);

@@ -3,6 +3,7 @@
 #include "services/core/AppearanceManager.h"
 #include "services/notes/RichTextCodec.h"
 #include "views/common/AccessibleControls.h"
+#include "views/common/OnScreenKeeper.h"
 #include "views/common/PaletteFollower.h"
 #include "views/common/SymbolImages.h"
 #include "views/notes/NoteFrameText.h"
@@ -98,6 +99,8 @@ NoteWindow::NoteWindow(const NoteDoc& d, qint64 space, const QColor& accentColor
     // A stored note without tabs shows one empty text tab; it is stored only once edited.
     if (doc.tabs.isEmpty()) doc.tabs.append(NoteTab{});
     panel_ = new NotePanel(platform_, this);
+    // A frame named for the note to assistive tools, not a nameless filler.
+    setAccessibleRole(panel_, QAccessible::Window);
     buildContent();
     applyAppearance();
     QObject::connect(&AppearanceManager::shared(), &AppearanceManager::isDarkModeChanged, panel_,
@@ -297,6 +300,11 @@ int NoteWindow::activeIndex() const {
 
 void NoteWindow::updatePanelTitle() {
     panel_->setWindowTitle(doc.tabs.isEmpty() ? doc.title : doc.tabs.first().title);
+    // Named as a note ("Note: Groceries"), once: a title that says so already ("Note 2") is the name.
+    const QString title = doc.displayTitle().trimmed();
+    panel_->setAccessibleName(title.isEmpty()                                           ? QStringLiteral("Note")
+                              : title.startsWith(QLatin1String("Note"), Qt::CaseInsensitive) ? title
+                                                                                          : QStringLiteral("Note: %1").arg(title));
 }
 
 void NoteWindow::changed() {
@@ -423,17 +431,21 @@ void NoteWindow::showAndFocus(quint32 timestamp) {
 
 void NoteWindow::applySavedFrame(QPointF fallbackBottomLeft, bool center, const std::optional<platform::ScreenInfo>& screen) {
     const QList<platform::ScreenInfo> screens = platform_.screens ? platform_.screens->screens() : QList<platform::ScreenInfo>{};
+    // Wherever it goes, it lies whole on a screen: a place stored on a monitor since unplugged,
+    // or an origin too high for the window's height, is moved onto the nearest screen.
     if (doc.frameString) {
         if (const auto frame = NoteFrameText::read(*doc.frameString, screens);
             frame && frame->width() > 80 && frame->height() > 80 &&
             std::any_of(screens.begin(), screens.end(), [&](const auto& s) { return s.frame.intersects(*frame); })) {
-            panel_->setFrame(*frame);
+            panel_->setFrame(OnScreenKeeper::keptOnScreen(*frame, screens));
             return;
         }
     }
     if (center) return centerOnScreen(screen);
     const QRectF f = panel_->frame();
-    panel_->move(qRound(fallbackBottomLeft.x()), qRound(fallbackBottomLeft.y() - f.height()));
+    QRectF placed(QPointF(qRound(fallbackBottomLeft.x()), qRound(fallbackBottomLeft.y() - f.height())), f.size());
+    if (screen) placed = OnScreenKeeper::fittedInto(placed, screen->visibleFrame);
+    panel_->move(OnScreenKeeper::keptOnScreen(placed, screens).topLeft().toPoint());
 }
 
 void NoteWindow::centerOnScreen(const std::optional<platform::ScreenInfo>& given) {
@@ -454,7 +466,8 @@ void NoteWindow::centerOnScreen(const std::optional<platform::ScreenInfo>& given
     if (!screen) return;
     const QRectF f = panel_->frame();
     const QPointF c = screen->visibleFrame.center();
-    panel_->move(qRound(c.x() - f.width() / 2), qRound(c.y() - f.height() / 2));
+    const QRectF centred(QPointF(qRound(c.x() - f.width() / 2), qRound(c.y() - f.height() / 2)), f.size());
+    panel_->move(OnScreenKeeper::fittedInto(centred, screen->visibleFrame).topLeft().toPoint());
 }
 
 void NoteWindow::recordFrame() {

@@ -72,6 +72,12 @@ public:
     std::function<void(const NoteDoc&)> onChange;
     std::function<void(NoteWindow*)> onClose;
     std::function<void(NoteTab::Kind)> onNewNote;
+    // The menus' "Open Other Note" and "Recently Deleted" entries: another note of the Space
+    // to open, a trashed item to restore into the Space.
+    std::function<void(const QUuid&)> onOpenNote;
+    std::function<void(const QUuid&)> onRestoreTrashed;
+    // "Delete Note": this note to the trash (its window goes with it).
+    std::function<void(const QUuid&)> onTrash;
 
     int activeIndex() const;
     NoteTextView* textView() const { return textView_; }

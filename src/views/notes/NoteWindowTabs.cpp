@@ -4,6 +4,7 @@
 #include "views/common/AccessibleControls.h"
 #include "views/common/Motion.h"
 #include "views/common/PaletteFollower.h"
+#include "views/common/ScrollableMenuStyle.h"
 #include "views/common/SymbolImages.h"
 #include "views/notes/NoteTabPill.h"
 #include "views/notes/NoteWindow.h"
@@ -339,6 +340,8 @@ void NoteWindow::tabDragEnded(NoteTabPill* pill) {
 QMenu* NoteWindow::makeAddTabMenu() {
     auto* menu = new DigitMenu(panel_);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Named as the button that opens it, so a screen reader says which menu came up.
+    menu->setAccessibleName(QStringLiteral("New tab"));
     QPointer<NoteWindow> self(this);
     QAction* text = menu->addAction(symbolIcon(QStringLiteral("note.text"), panel_), QStringLiteral("New Note Tab"),
                                     this, [self] { if (self) self->addTab(NoteTab::Kind::text); });
@@ -357,7 +360,7 @@ QMenu* NoteWindow::makeAddTabMenu() {
             const NoteDoc& other = others[i];
             const QUuid id = other.id;
             QAction* a = menu->addAction(symbolIcon(docMenuSymbol(other), panel_), other.displayTitle(), this,
-                                         [self, id] { if (self) self->controller_.openNote(id, self->spaceID); });
+                                         [self, id] { if (self && self->onOpenNote) self->onOpenNote(id); });
             const QChar digit(u'3' + i);
             a->setShortcut(QKeySequence(QString(digit)));
             menu->digits.insert(digit, a);
@@ -377,6 +380,7 @@ void NoteWindow::showAddTabMenu() {
 QMenu* NoteWindow::makeOptionsMenu() {
     auto* menu = new QMenu(panel_);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setAccessibleName(QStringLiteral("Note options"));
     QPointer<NoteWindow> self(this);
     menu->addAction(symbolIcon(QStringLiteral("pencil"), panel_), QStringLiteral("Rename Note…"), this,
                     [self] { if (self && !self->doc.tabs.isEmpty()) self->presentRenameAlert(0); });
@@ -390,10 +394,12 @@ QMenu* NoteWindow::makeOptionsMenu() {
     if (!others.isEmpty()) {
         menu->addSeparator();
         QMenu* sub = menu->addMenu(symbolIcon(QStringLiteral("square.stack"), panel_), QStringLiteral("Open Other Note"));
+        // Any number of notes: the list scrolls inside the screen.
+        ScrollableMenuStyle::apply(sub);
         for (const NoteDoc& other : others) {
             const QUuid id = other.id;
             sub->addAction(symbolIcon(docMenuSymbol(other), panel_), other.displayTitle(), this,
-                           [self, id] { if (self) self->controller_.openNote(id, self->spaceID); });
+                           [self, id] { if (self && self->onOpenNote) self->onOpenNote(id); });
         }
     }
     menu->addSeparator();
@@ -405,10 +411,11 @@ QMenu* NoteWindow::makeOptionsMenu() {
     if (!trash.isEmpty()) {
         menu->addSeparator();
         QMenu* sub = menu->addMenu(symbolIcon(QStringLiteral("trash"), panel_), QStringLiteral("Recently Deleted"));
+        ScrollableMenuStyle::apply(sub);
         for (const TrashedItem& item : trash) {
             const QUuid id = item.id;
             sub->addAction(QStringLiteral("Restore “%1”").arg(item.displayTitle()), this, [self, id] {
-                if (self) self->controller_.restoreTrashedItem(id, self->spaceID, true);
+                if (self && self->onRestoreTrashed) self->onRestoreTrashed(id);
             });
         }
     }
@@ -416,10 +423,9 @@ QMenu* NoteWindow::makeOptionsMenu() {
 }
 
 void NoteWindow::trashNote() {
-    const QUuid id = doc.id;
-    NoteWindowHost& controller = controller_;
     platform::Scheduler* queue = platform_.scheduler;
-    controller.trashNote(id, spaceID);
+    // The owner closes this window with the note: nothing of it is used after the call.
+    if (const auto trash = onTrash) trash(doc.id);
     // This window may be gone now; the toast needs nothing of it.
     queue->post([] {
         ToastManager::shared().show(keyText(QStringLiteral("Note moved to Trash (⌘⇧T restores)")), QStringLiteral("trash"), 260, 2);

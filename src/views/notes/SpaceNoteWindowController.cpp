@@ -1,5 +1,8 @@
 #include "views/notes/SpaceNoteWindowController.h"
+
+#include "views/common/OnScreenKeeper.h"
 #include "views/common/KeyText.h"
+#include "views/common/OnScreenKeeper.h"
 
 #include "services/core/AnalyticsManager.h"
 #include "services/core/Log.h"
@@ -71,7 +74,10 @@ SpaceNoteWindowController::SpaceNoteWindowController(platform::Platform& platfor
     connect(&tracker(), &SpaceTracker::allDisplaysChanged, this, [this] { scheduleBindingCheck(); });
     if (platform_.screens)
         connect(platform_.screens, &platform::Screens::screensChanged, this, [this] {
-            layoutNubs(tracker().currentSpaceID());
+            // Every Space's tabs, shown or not: one on another desktop would show off screen.
+            QSet<qint64> spaces{tracker().currentSpaceID()};
+            for (const NoteNubWindow* n : std::as_const(nubs_)) spaces.insert(n->spaceID);
+            for (const qint64 space : std::as_const(spaces)) layoutNubs(space);
             scheduleBindingCheck();
         });
     // Every left-button release in our windows re-checks the Spaces.
@@ -181,6 +187,16 @@ std::optional<platform::ScreenInfo> SpaceNoteWindowController::screenForSpace(qi
     return std::nullopt;
 }
 
+std::optional<platform::ScreenInfo> SpaceNoteWindowController::openingScreen(qint64 spaceID) const {
+    const auto& spaces = tracker().allSpaces();
+    const auto space = std::find_if(spaces.begin(), spaces.end(), [&](const auto& s) { return s.id == spaceID; });
+    const QPointF mouse = platform_.input ? platform_.input->mouseLocation() : QPointF();
+    if (space != spaces.end())
+        for (const auto& s : screens())
+            if (s.contains(mouse) && tracker().displayUUID(s) == space->displayUUID) return s;
+    return screenForSpace(spaceID);
+}
+
 QColor SpaceNoteWindowController::spaceColor(qint64 spaceID) const {
     int index = 1;
     for (const auto& s : tracker().allSpaces())
@@ -202,14 +218,10 @@ void SpaceNoteWindowController::enforceSpaceBinding() {
         Panel* panel = w->panel();
         if (shown == w->spaceID) {
             if (!wanted || panel->isVisible()) continue;
+            // Left on a monitor that has gone, it comes back onto the nearest one.
             const QRectF frame = w->panel()->frame();
-            const auto all = screens();
-            const bool onScreen = std::any_of(all.begin(), all.end(), [&](const auto& s) { return s.frame.intersects(frame); });
-            if (!onScreen)
-                if (const auto screen = screenForSpace(w->spaceID)) {
-                    const QPointF c = screen->visibleFrame.center();
-                    panel->move(qRound(c.x() - frame.width() / 2), qRound(c.y() - frame.height() / 2));
-                }
+            const QRectF kept = OnScreenKeeper::keptOnScreen(frame, screens());
+            if (kept != frame) panel->move(kept.topLeft().toPoint());
             panel->orderFrontRegardless();
             WLOG(QStringLiteral("notes: show window %1 on space %2").arg(uuidText(w->doc.id)).arg(w->spaceID));
         } else {
@@ -238,6 +250,9 @@ NoteWindow* SpaceNoteWindowController::makeWindow(const NoteDoc& doc, qint64 spa
     w->onChange = [spaceID](const NoteDoc& changed) { store().updateDoc(changed, spaceID); };
     QPointer<SpaceNoteWindowController> self(this);
     w->onNewNote = [self, spaceID](NoteTab::Kind kind) { if (self) self->createNote(spaceID, kind); };
+    w->onOpenNote = [self, spaceID](const QUuid& id) { if (self) self->openNote(id, spaceID); };
+    w->onRestoreTrashed = [self, spaceID](const QUuid& id) { if (self) self->restoreTrashedItem(id, spaceID, true); };
+    w->onTrash = [self, spaceID](const QUuid& id) { if (self) self->trashNote(id, spaceID); };
     w->onClose = [self](NoteWindow* closed) { if (self) self->forgetWindow(closed->doc.id); };
     return w;
 }
@@ -267,13 +282,20 @@ void SpaceNoteWindowController::dropNub(const QUuid& docID) {
 }
 
 void SpaceNoteWindowController::restoreStoredFrame(NoteWindow* window, qint64 spaceID) {
-    const auto doc = store().doc(window->doc.id, spaceID);
-    if (!doc || !doc->frameString || doc->frameString->isEmpty()) return;
-    const auto frame = NoteFrameText::read(*doc->frameString, screens());
-    if (!frame || frame->width() <= 80 || frame->height() <= 80) return;
     const auto all = screens();
-    if (!std::any_of(all.begin(), all.end(), [&](const auto& s) { return s.frame.intersects(*frame); })) return;
-    if (frame->topLeft() != window->panel()->frame().topLeft()) window->panel()->setFrame(*frame);
+    const auto doc = store().doc(window->doc.id, spaceID);
+    std::optional<QRectF> frame;
+    if (doc && doc->frameString && !doc->frameString->isEmpty()) frame = NoteFrameText::read(*doc->frameString, all);
+    if (frame && frame->width() > 80 && frame->height() > 80 &&
+        std::any_of(all.begin(), all.end(), [&](const auto& s) { return s.frame.intersects(*frame); })) {
+        const QRectF kept = OnScreenKeeper::keptOnScreen(*frame, all);
+        if (kept.topLeft() != window->panel()->frame().topLeft()) window->panel()->setFrame(kept);
+        return;
+    }
+    // No stored place on a screen: where the window is, whole on a screen.
+    const QRectF current = window->panel()->frame();
+    const QRectF kept = OnScreenKeeper::keptOnScreen(current, all);
+    if (kept != current) window->panel()->move(kept.topLeft().toPoint());
 }
 
 void SpaceNoteWindowController::placeNewWindow(NoteWindow* window, qint64 spaceID) {
@@ -286,10 +308,10 @@ void SpaceNoteWindowController::placeNewWindow(NoteWindow* window, qint64 spaceI
             break;
         }
     if (!screen) screen = mainScreen();
-    if (!screen) return window->applySavedFrame({}, true, screenForSpace(spaceID));
+    if (!screen) return window->applySavedFrame({}, true, openingScreen(spaceID));
     const QPointF mid = screen->visibleFrame.center();
     // The bottom-left corner goes 160 left of and 120 above the middle, 26 further each time.
-    window->applySavedFrame(QPointF(mid.x() - 160 + 26 * n, mid.y() - 120 + 26 * n), false, screenForSpace(spaceID));
+    window->applySavedFrame(QPointF(mid.x() - 160 + 26 * n, mid.y() - 120 + 26 * n), false, screen);
 }
 
 void SpaceNoteWindowController::openWindowAndFocus(NoteWindow* window) {
@@ -325,7 +347,7 @@ NoteWindow* SpaceNoteWindowController::showNotes(qint64 spaceID) {
             restoreStoredFrame(w, spaceID);
         } else {
             w = makeWindow(d, spaceID);
-            w->applySavedFrame({}, true, screenForSpace(spaceID));
+            w->applySavedFrame({}, true, openingScreen(spaceID));
             registerWindow(w);
         }
         // Keys typed right after the hotkey go to the note's text.
@@ -370,7 +392,7 @@ void SpaceNoteWindowController::openNote(const QUuid& docID, qint64 spaceID) {
     const auto doc = store().doc(docID, spaceID);
     if (!doc) return;
     NoteWindow* w = makeWindow(*doc, spaceID);
-    w->applySavedFrame({}, true, screenForSpace(spaceID));
+    w->applySavedFrame({}, true, openingScreen(spaceID));
     registerWindow(w);
     openWindowAndFocus(w);
 }
@@ -729,7 +751,7 @@ void SpaceNoteWindowController::openFromNub(const QUuid& docID, qint64 spaceID, 
         const auto doc = store().doc(docID, spaceID);
         if (!doc) return;
         w = makeWindow(*doc, spaceID);
-        w->applySavedFrame({}, true, screenForSpace(spaceID));
+        w->applySavedFrame({}, true, openingScreen(spaceID));
         registerWindow(w);
     }
     if (tabIndex > 0) w->selectTab(tabIndex);

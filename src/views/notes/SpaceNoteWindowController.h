@@ -39,19 +39,19 @@ public:
     // Shows every open note of a Space (reopening or creating one when it has none); the
     // first window, if any.
     virtual NoteWindow* showNotes(qint64 spaceID);
-    void openNote(const QUuid& docID, qint64 spaceID) override;
+    virtual void openNote(const QUuid& docID, qint64 spaceID);
     virtual void createNote(qint64 spaceID, NoteTab::Kind kind);
     // The Space's text note with its text tab selected, or a new text note.
     virtual void openTextNote(qint64 spaceID);
     // Stores a note's window content and removes its window and nub; the note's open flag
     // is left to the caller.
     virtual void closeNote(const QUuid& docID);
-    void trashNote(const QUuid& docID, qint64 spaceID) override;
+    virtual void trashNote(const QUuid& docID, qint64 spaceID);
     // Moves a note stored under a Space that no longer exists into `toSpaceID` and opens it.
     virtual void recoverNote(const QUuid& docID, qint64 toSpaceID);
     // The notes library's move; opens the note when the Space is current on a display.
     virtual void moveLibraryNote(const QUuid& docID, qint64 toSpaceID);
-    void restoreTrashedItem(const QUuid& id, qint64 toSpaceID, bool activate) override;
+    virtual void restoreTrashedItem(const QUuid& id, qint64 toSpaceID, bool activate);
     // Hands every open window's content to the store now.
     virtual void flushOpenNotes();
 
@@ -88,6 +88,10 @@ public:
     // The current Space of the display that holds `spaceID`.
     std::optional<qint64> currentSpacesByDisplay(qint64 spaceID) const;
     std::optional<platform::ScreenInfo> screenForSpace(qint64 spaceID) const;
+    // The screen a note of the Space opens on when it has no place of its own: the one under
+    // the pointer when it shows the Space's display (on X11 every monitor does), else the
+    // Space's screen.
+    std::optional<platform::ScreenInfo> openingScreen(qint64 spaceID) const;
     QColor spaceColor(qint64 spaceID) const;
 
     // Nubs.

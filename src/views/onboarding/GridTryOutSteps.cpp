@@ -2,7 +2,9 @@
 #include "views/common/KeyText.h"
 
 #include "services/core/AppColors.h"
+#include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/Motion.h"
 #include "views/common/Tone.h"
 #include "views/onboarding/OnboardingControls.h"
@@ -74,11 +76,18 @@ QWidget* withOpacity(QWidget* w, double opacity) {
 
 }  // namespace
 
+QString GridTryOutSteps::dropStepHint() {
+    const WindowTilingManager& tiling = WindowTilingManager::shared();
+    // A drag alone shows no targets: the hint names the key that does, as it is set.
+    return QStringLiteral("drag the title bar and ") +
+           WindowTilingDragController::showTargetsPhrase(tiling.dragActivation(), tiling.dragModifier()) +
+           QStringLiteral(", then drop it on a target or press 1, 2, 3…");
+}
+
 QList<GridTryOutSteps::Step> GridTryOutSteps::steps(const std::optional<KeyboardShortcut>& picker) {
     return {
         {QStringLiteral("Show the grid"), std::nullopt, std::nullopt, keyCapParts(picker)},
-        {QStringLiteral("Drop a window into a cell"),
-         QStringLiteral("drag the title bar, or press 1, 2, 3… while dragging"), std::nullopt, {QStringLiteral("Drag")}},
+        {QStringLiteral("Drop a window into a cell"), dropStepHint(), std::nullopt, {QStringLiteral("Drag")}},
         {QStringLiteral("Split a cell"),
          keyText(QStringLiteral("with the grid open, hold ⌘, then click a cell to split it or drag a divider")),
          QStringLiteral("Hold"), {keyText(QStringLiteral("⌘"))}},
@@ -113,7 +122,11 @@ GridTryOutSteps::GridTryOutSteps(PageState state, QWidget* parent) : QWidget(par
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    connect(&WindowTilingManager::shared(), &WindowTilingManager::shortcutsChanged, this, [this] { rebuild(); });
+    setAccessibleRole(this, QAccessible::List);
+    setAccessibleName(QStringLiteral("Steps"));
+    for (auto changed : {&WindowTilingManager::shortcutsChanged, &WindowTilingManager::dragActivationChanged,
+                         &WindowTilingManager::dragModifierChanged})
+        connect(&WindowTilingManager::shared(), changed, this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -165,6 +178,14 @@ void GridTryOutSteps::rebuild() {
         const double keysOpacity = current ? 1.0 : (st == OnboardingGridSteps::State::finished ? 0.6 : 0.85);
         auto* row = new QWidget(this);
         row->setObjectName(QStringLiteral("step%1").arg(i + 1));
+        // An item of the steps, named by its title and checked once done; what it holds (the
+        // shortcut's button) stays reachable inside it.
+        setAccessibleRole(row, QAccessible::ListItem);
+        row->setAccessibleName(step.title);
+        row->setAccessibleDescription(st == OnboardingGridSteps::State::finished ? QStringLiteral("Done")
+                                      : current                                   ? QStringLiteral("To do now")
+                                                                                  : QStringLiteral("Later"));
+        setAccessibleChecked(row, st == OnboardingGridSteps::State::finished);
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(10);
@@ -176,6 +197,9 @@ void GridTryOutSteps::rebuild() {
         if (finished && shownStates_ && (*shownStates_)[size_t(i)] != OnboardingGridSteps::State::finished) {
             indicator->setArrival(0);
             Motion::animate(indicator, "arrival", 1.0, CheckRow::doneAnimation());
+            QAccessible::State checked;
+            checked.checked = true;
+            announceStateChange(row, checked);
         }
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -238,7 +262,7 @@ void GridTryOutSteps::captureShortcut(const KeyboardShortcut& chord) {
         if (state_.setConflict) state_.setConflict(c);
     };
     if ((chord.modifiers & 0x1100) == 0) {
-        setConflict(QStringLiteral("Include Command or Control in this shortcut."));
+        setConflict(keyText(QStringLiteral("Include ⌘ or ⌃ in this shortcut.")));
         rebuild();
         return;
     }

@@ -28,6 +28,8 @@ public:
     };
     // The steps with the grid shortcut's caps on the first.
     static QList<Step> steps(const std::optional<KeyboardShortcut>& pickerShortcut);
+    // The hint of the drop step: the drag and the key that shows the targets.
+    static QString dropStepHint();
     // The width the key caps need, roughly.
     static double estimatedKeysWidth(const QStringList& keys);
     // Whether a step's caps go under its text in a column `availableWidth` wide (0: none given).

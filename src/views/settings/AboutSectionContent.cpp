@@ -158,7 +158,7 @@ const QList<GuideFeature>& GuideFeature::all() {
         {QUuid::createUuid(), QStringLiteral("Time tracking"), QStringLiteral("See how long you spend on each Space."),
          {QStringLiteral("Turn on time tracking under Time Tracking."),
           QStringLiteral("Work as usual. Wendlow adds up the time per Space on every display."),
-          QStringLiteral("Open the tray dropdown and choose Usage for today's totals, or Sessions for your work "
+          QStringLiteral("On the Time Tracking page, choose Usage for today's totals, or Sessions for your work "
                          "sessions.")},
          std::nullopt},
         {QUuid::createUuid(), QStringLiteral("Adding a Space"), QStringLiteral("Create a new desktop Space."),

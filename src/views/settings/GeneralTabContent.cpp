@@ -6,6 +6,7 @@
 #include "services/settings/SettingsManager.h"
 #include "views/common/QtColor.h"
 #include "views/settingskit/SettingsGroup.h"
+#include "views/settingskit/SettingsNoticeRow.h"
 #include "views/settingskit/SettingsRow.h"
 #include "views/settingskit/SettingsSwitchRow.h"
 #include "views/settingskit/SymbolView.h"
@@ -89,6 +90,10 @@ GeneralTabContent::GeneralTabContent(QWidget* parent) : SettingsPage(parent) {
         rowOptions(QStringLiteral("Restore from a file"),
                    QStringLiteral("Exports include Space names, colors, icons, shortcuts, automations, preferences "
                                   "and templates."))));
+    importFailure_ = new SettingsNoticeRow(QString(), QStringLiteral("exclamationmark.triangle"), AppColors::danger());
+    importFailure_->setAccessibleName(QStringLiteral("Import failed"));
+    importFailure_->hide();
+    backup->addRow(importFailure_);
     addGroup(backup);
 
     // A switch writes only a value the store does not hold yet: showing the store's own
@@ -116,8 +121,12 @@ GeneralTabContent::GeneralTabContent(QWidget* parent) : SettingsPage(parent) {
         });
     });
     connect(importButton_, &QPushButton::clicked, this, [self] {
-        SettingsManagerExport::shared().importSettings([self](bool ok) {
-            if (self) self->flash(&GeneralTabContent::importResult_, ok);
+        SettingsManagerExport::shared().importSettings([self](bool ok, const QString& reason) {
+            if (!self) return;
+            self->flash(&GeneralTabContent::importResult_, ok);
+            // The reason stays until the next import: a mark that fades is no place for it.
+            self->importFailure_->setText(reason);
+            self->importFailure_->setVisible(!ok && !reason.isEmpty());
         });
     });
 

@@ -8,12 +8,14 @@ class QPushButton;
 
 namespace wendlow {
 
+class SettingsNoticeRow;
 class SettingsSwitchRow;
 class SymbolView;
 
 // The General page: launch at login, the appearance, and the backup of every setting to a
 // file. The switches always show the settings store's values; the page's own state is the
-// mark beside each backup button, which clears itself 2 seconds after it was shown.
+// mark beside each backup button, which clears itself 2 seconds after it was shown, and why
+// the last import failed, shown under the import row until the next import.
 class GeneralTabContent : public SettingsPage {
     Q_OBJECT
 public:
@@ -32,6 +34,8 @@ public:
     // The symbol of a result mark now; empty while it shows nothing.
     QString exportMark() const;
     QString importMark() const;
+    // Why the last import failed, under the import row; hidden after a success or a cancel.
+    SettingsNoticeRow* importFailure() const { return importFailure_; }
 
 private:
     // Shows a result in one of the two fields and clears it on the main queue 2 s later;
@@ -49,6 +53,7 @@ private:
     QPushButton* importButton_;
     SymbolView* exportMark_;
     SymbolView* importMark_;
+    SettingsNoticeRow* importFailure_;
 };
 
 }  // namespace wendlow

@@ -59,7 +59,10 @@ SettingsGroup::SettingsGroup(const QString& title, const SettingsGroupOptions& o
         label->setAccessibleName(title_);
         headerLayout->addWidget(label);
     }
-    if (options_.summary) headerLayout->addWidget(wrappingLabel(*options_.summary, settingsFont(12), AppColors::textTertiary()));
+    if (options_.summary) {
+        summary_ = wrappingLabel(*options_.summary, settingsFont(12), AppColors::textTertiary());
+        headerLayout->addWidget(summary_);
+    }
     headerLayout->addStretch(1);
 
     auto* rowsHost = new QWidget;
@@ -110,6 +113,12 @@ bool SettingsGroup::event(QEvent* event) {
 void SettingsGroup::paintEvent(QPaintEvent*) {
     QPainter p(this);
     paintHairline(this, p, qColor(AppColors::border()));
+}
+
+void SettingsGroup::setSummary(const QString& summary) {
+    if (!summary_ || options_.summary == summary) return;
+    options_.summary = summary;
+    summary_->setText(summary);
 }
 
 SettingsGroup* SettingsGroup::framed(const QString& title, const QString& summary, QWidget* parent) {

@@ -38,6 +38,9 @@ public:
     // A framed group with a summary under its title.
     static SettingsGroup* framed(const QString& title, const QString& summary, QWidget* parent);
 
+    // The summary under the title, for a group made with one.
+    void setSummary(const QString& summary);
+
     // Appends a row, block, notice row or more-options section to the body.
     void addRow(QWidget* row);
 
@@ -58,6 +61,7 @@ private:
     QString title_;
     SettingsGroupOptions options_;
     QWidget* header_;
+    QLabel* summary_ = nullptr;
     QWidget* body_;          // what sits in the arrangement (the card when framed)
     QVBoxLayout* rows_;      // where rows go
     QBoxLayout* arrangement_;

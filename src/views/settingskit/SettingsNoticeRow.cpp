@@ -19,13 +19,18 @@ SettingsNoticeRow::SettingsNoticeRow(const QString& text, const QString& systemI
     auto* symbol = new SymbolView(systemImage, 11, 400, [color] { return qColor(color); });
     symbol->setContentsMargins(0, 1, 0, 0);
     layout->addWidget(symbol, 0, Qt::AlignTop);
-    auto* label = new QLabel(text);
-    label->setFont(settingsFont(11.5));
-    label->setWordWrap(true);
-    QPalette p = label->palette();
+    label_ = new QLabel(text);
+    label_->setFont(settingsFont(11.5));
+    label_->setWordWrap(true);
+    QPalette p = label_->palette();
     p.setColor(QPalette::WindowText, qColor(color));
-    label->setPalette(p);
-    layout->addWidget(label, 1, Qt::AlignTop);
+    label_->setPalette(p);
+    layout->addWidget(label_, 1, Qt::AlignTop);
+}
+
+void SettingsNoticeRow::setText(const QString& text) {
+    text_ = text;
+    label_->setText(text);
 }
 
 void SettingsNoticeRow::paintEvent(QPaintEvent*) {

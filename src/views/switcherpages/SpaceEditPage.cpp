@@ -276,7 +276,9 @@ SpaceEditPage::SpaceEditPage(const SpaceTracker::SpaceInfo& space, const Switche
     iconScroll_->setFrameShape(QFrame::NoFrame);
     iconScroll_->setWidgetResizable(true);
     iconScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    iconScroll_->setMinimumHeight(120);
+    // At least one row of icons: on a short panel the list scrolls and the parts around it
+    // keep their room.
+    iconScroll_->setMinimumHeight(int(std::ceil(cellHeight + cellGap)));
     iconScroll_->setFocusPolicy(Qt::NoFocus);
     iconScroll_->viewport()->setAutoFillBackground(false);
     // The page draws its own background; Qt's palette would paint the list light in dark mode.

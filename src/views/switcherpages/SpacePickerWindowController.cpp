@@ -44,10 +44,16 @@ constexpr double kCornerRadius = 14;
 
 SpacePickerWindowController::SpacePickerWindowController(platform::Platform& platform, QObject* parent)
     : QObject(parent), platform_(platform) {
-    if (platform_.focus)
+    if (platform_.focus) {
         connect(platform_.focus, &platform::Focus::appActiveChanged, this, [this](bool active) {
             if (active) refocusVisiblePickerAfterActivation();
         });
+        // Asked for, and then had: the request comes first, the desktop's answer later.
+        connect(platform_.focus, &platform::Focus::keyRequested, this,
+                &SpacePickerWindowController::keepHandBackFromOurWindow);
+        connect(platform_.focus, &platform::Focus::keyWindowChanged, this,
+                &SpacePickerWindowController::keepHandBackFromOurWindow);
+    }
     // The app in front is followed as the desktop reports it, so that a press does not ask.
     if (platform_.workspace)
         connect(platform_.workspace, &platform::Workspace::appActivated, this,
@@ -323,19 +329,33 @@ void SpacePickerWindowController::release() {
     isClosing_ = false;
 }
 
+void SpacePickerWindowController::keepHandBackFromOurWindow(QWindow* window) {
+    if (!pendingDeactivateToken_ || !window) return;
+    for (const Panel* panel : {window_.data(), kept_.data()})
+        if (panel && panel->windowHandle() == window) return;
+    // A window of ours opened since the close (a note, the settings) has the keyboard, or is
+    // about to: the hand-back would take it away.
+    pendingDeactivateToken_.reset();
+    restoreFocusOnClose = false;
+    closedOnResign_ = false;
+    printLine(QStringLiteral("[SpacePicker] hand-back dropped: another window of ours took the keyboard"));
+}
+
 void SpacePickerWindowController::handBackFocus(const QUuid& token) {
     if (pendingDeactivateToken_ != token) return;
     pendingDeactivateToken_.reset();
+    printLine(QStringLiteral("[SpacePicker] handing the keyboard back"));
     const bool running =
         previousApp_ && platform_.workspace && platform_.workspace->runningApplication(previousApp_->pid).has_value();
     if (restoreFocusOnClose && returnWindow_ && returnWindow_->isVisible() && platform_.focus) {
         restoreFocusOnClose = false;
         if (platform_.focus->makeKey(returnWindow_, 0)) return;
     }
-    if (restoreFocusOnClose && running) {
+    // The window the user was in, else any window of that app. The focus may know that window
+    // where the app in front is not known (no window manager tells it).
+    if (restoreFocusOnClose && (running || (platform_.focus && platform_.focus->hasRemembered()))) {
         restoreFocusOnClose = false;
-        // The window the user was in, else any window of that app.
-        if (!(platform_.focus && platform_.focus->handBack())) platform_.workspace->activate(previousApp_->pid);
+        if (!(platform_.focus && platform_.focus->handBack()) && running) platform_.workspace->activate(previousApp_->pid);
         return;
     }
     if (!platform_.focus) return;

@@ -106,6 +106,8 @@ public:
 
 private:
     void handBackFocus(const QUuid& token);
+    // Drops a pending hand-back once another window of ours asks for or gets the keyboard.
+    void keepHandBackFromOurWindow(QWindow* window);
     double secondsSinceLastSwitch() const;
     // Shows the panel in front and gives it the keyboard.
     void takeKeyStatus(quint32 eventTime);

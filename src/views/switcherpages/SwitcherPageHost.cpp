@@ -2,6 +2,7 @@
 
 #include "services/core/AppearanceManager.h"
 #include "services/settings/SettingsManager.h"
+#include "views/common/OnScreenKeeper.h"
 #include "views/common/Panel.h"
 #include "views/settingskit/SettingsWindowOpener.h"
 #include "views/switcher/SpacePickerView.h"
@@ -53,10 +54,17 @@ void SwitcherPageHost::resizePanel(double height) {
     Panel* panel = controller_ ? controller_->window() : nullptr;
     if (!panel) return;
     const QRect frame = panel->geometry();
+    // Never taller than the screen it is on leaves room for (a short screen, a large scale):
+    // the page's parts fit what there is, its longest list scrolls.
+    const QList<platform::ScreenInfo> screens = platform_.screens ? platform_.screens->screens() : QList<platform::ScreenInfo>{};
+    const std::optional<platform::ScreenInfo> screen = OnScreenKeeper::nearestScreen(QRectF(frame), screens);
+    if (screen && !screen->visibleFrame.isEmpty()) height = std::min(height, std::floor(screen->visibleFrame.height()));
     if (std::fabs(height - frame.height()) <= 0.5) return;
-    // Grown or shrunk evenly above and below, so the centre stays.
+    // Grown or shrunk evenly above and below, so the centre stays, and kept on the screen.
     const double top = frame.y() - (height - frame.height()) / 2;
-    panel->setGeometry(frame.x(), int(std::lround(top)), frame.width(), int(std::lround(height)));
+    QRectF grown(frame.x(), std::round(top), frame.width(), std::round(height));
+    if (screen && !screen->visibleFrame.isEmpty()) grown = OnScreenKeeper::fittedInto(grown, screen->visibleFrame);
+    panel->setGeometry(grown.toRect());
 }
 
 void SwitcherPageHost::pageChanged() {

@@ -1,6 +1,7 @@
 #include "views/usage/ExportedFileReveal.h"
 
 #include "platform/Platform.h"
+#include "platform/ProgramFailure.h"
 #include "services/automations/ToastManager.h"
 #include "services/core/Log.h"
 
@@ -14,8 +15,9 @@ void ExportedFileReveal::reveal(const QString& path) {
     platform::Platform::current().workspace->revealInFileManager(path, [path](bool ok, const QString& error) {
         if (ok) return;
         WLOG(QStringLiteral("[Export] Failed to reveal %1: %2").arg(path, error));
-        ToastManager::shared().post(failureMessage(path, error), QStringLiteral("exclamationmark.triangle.fill"), 400,
-                                    4.5, ToastManager::Hold::untilSeen);
+        // One line; what the file manager's opener said is in the log.
+        ToastManager::shared().post(failureMessage(path, platform::ProgramFailure::reason(error)),
+                                    QStringLiteral("exclamationmark.triangle.fill"), 400, 4.5, ToastManager::Hold::untilSeen);
     });
 }
 

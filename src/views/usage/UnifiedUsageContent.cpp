@@ -17,6 +17,7 @@
 #include "views/usage/UsageViewParts.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -472,8 +473,10 @@ bool UnifiedUsageContent::exportData(const QString& path, bool includeApps, Expo
 }
 
 void UnifiedUsageContent::exportChosen() {
-    const QString path = platformNow().filePanels->runSavePanel(QStringLiteral("Export Time Tracking"), exportFileName(),
-                                                                {QStringLiteral("csv")});
+    // Proposed in the Documents folder, where the other exports go.
+    const QString proposed = QDir(platformNow().folders.documents).filePath(exportFileName());
+    const QString path =
+        platformNow().filePanels->runSavePanel(QStringLiteral("Export Time Tracking"), proposed, {QStringLiteral("csv")});
     if (path.isEmpty()) return;
     if (exportData(path, exportIncludeApps_, exportAggregation_)) ExportedFileReveal::reveal(path);
 }

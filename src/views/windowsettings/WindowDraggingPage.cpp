@@ -5,6 +5,7 @@
 #include "services/notch/WindowDragMonitor.h"
 #include "services/settings/EnumRawValues.h"
 #include "services/settings/SettingsManager.h"
+#include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "services/windowusage/WindowUsageTracker.h"
 #include "views/settingskit/SettingsGroup.h"
@@ -57,6 +58,14 @@ bool dragKeyOverlapsSpaceMove(const QString& dragActivation, const QString& drag
     return dragSwitchModifier == DragSwitchModifier::option || dragSwitchModifier == DragSwitchModifier::control;
 }
 
+QString dragToTileSummary() {
+    const WindowTilingManager& manager = WindowTilingManager::shared();
+    // Says which key shows the targets: a drag alone shows nothing.
+    return QStringLiteral("Drag any window by its title bar and ") +
+           WindowTilingDragController::showTargetsPhrase(manager.dragActivation(), manager.dragModifier()) +
+           QStringLiteral(": drop targets appear, and the window snaps into the one you drop it on. Esc cancels.");
+}
+
 bool dragKeyOverlapsSpaceMove() {
     const WindowTilingManager& manager = WindowTilingManager::shared();
     const SettingsManager& settings = SettingsManager::shared();
@@ -72,10 +81,7 @@ WindowDraggingPage::WindowDraggingPage(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    SettingsGroup* dragging = SettingsGroup::framed(QStringLiteral("Drag to tile"),
-                                    QStringLiteral("Drag any window by its title bar. Drop targets appear, and the "
-                                                   "window snaps into the one you drop it on. Esc cancels."),
-                                    this);
+    SettingsGroup* dragging = SettingsGroup::framed(QStringLiteral("Drag to tile"), dragToTileSummary(), this);
     drag_ = new SettingsSwitchRow(QStringLiteral("Drag to tile"), manager.dragEnabled(),
                                   options(QStringLiteral("Show drop targets while you drag"), std::nullopt));
     connect(drag_, &SettingsSwitchRow::toggled, &manager, &WindowTilingManager::setDragEnabled);
@@ -285,6 +291,7 @@ void WindowDraggingPage::refresh() {
     const WindowTilingManager& manager = WindowTilingManager::shared();
     const WindowUsageTracker& usage = WindowUsageTracker::shared();
     const bool on = manager.dragEnabled();
+    groups_.first()->setSummary(dragToTileSummary());
     drag_->setOn(on);
     activation_->setVisible(on);
     activationControl_->setSelectedIndex(manager.dragActivation() == QLatin1String("tap") ? 0 : 1);

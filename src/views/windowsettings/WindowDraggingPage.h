@@ -25,6 +25,10 @@ bool dragKeyOverlapsSpaceMove(const QString& dragActivation, const QString& drag
                               DragSwitchModifier dragSwitchModifier);
 bool dragKeyOverlapsSpaceMove();
 
+// The drag-to-tile group's summary: a drag by the title bar and the key that shows the
+// targets, as the drag activation and modifier are set.
+QString dragToTileSummary();
+
 // The name of a drag-switch key as the desktop writes it ("⌘" or "Super", …).
 QString dragSwitchKeySymbol(DragSwitchModifier modifier);
 

@@ -406,8 +406,10 @@ QWidget* WindowLayoutEditor::buildGridArea() {
                                      "· × removes a cell. The round button picks the cell's apps; with several "
                                      "windows, Smart arrange favors the frontmost.")),
                       11, QFont::Normal, true, area);
-    hint->setAlignment(Qt::AlignHCenter);
+    hint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     hint->setFixedWidth(kCanvasWidth);
+    // As tall as its wrapped lines: laid out by its one-line size it would spill over the grid.
+    hint->setMinimumHeight(hint->heightForWidth(kCanvasWidth));
     stack->addWidget(hint, 0, Qt::AlignHCenter);
 
     auto* buttons = new QHBoxLayout;

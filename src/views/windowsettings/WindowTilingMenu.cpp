@@ -105,7 +105,7 @@ WindowGridLayout WindowTilingMenu::shownGrid() const
 {
     WindowTilingManager& manager = WindowTilingManager::shared();
     if (const auto space = manager.currentSpace(displayUUID_)) {
-        const auto [layout, mirrored] = manager.gridSelection(*space);
+        const auto [layout, mirrored] = manager.spaceGrid(*space);
         return mirrored ? layout.mirrored() : layout;
     }
     return manager.currentLayout();
@@ -203,7 +203,7 @@ void WindowTilingMenu::rebuildArrangeContent()
 
 void WindowTilingMenu::chooseLayout(const WindowGridLayout& layout)
 {
-    WindowTilingManager::shared().selectLayout(layout, displayUUID_);
+    WindowTilingManager::shared().setSpaceGrid(layout, displayUUID_);
     closeGridPicker();
     refresh();
 }
@@ -238,8 +238,8 @@ void WindowTilingMenu::smartArrange()
             manager.setMessage(desktopSpaceMessage);
             return;
         }
-        const auto [layout, mirrored] = manager.gridSelection(*space);
-        arrangeSpace(manager, layout, mirrored, *space);
+        const auto [layout, mirrored] = manager.spaceGrid(*space);
+        manager.arrangeSpace(layout, mirrored, *space);
     });
 }
 
@@ -247,7 +247,7 @@ void WindowTilingMenu::arrangeOnce(const WindowGridLayout& layout)
 {
     closeArrangeMenu();
     closeDropdownThen([layout](WindowTilingManager& manager, std::optional<QString> display) {
-        tilingmenu::arrangeOnce(manager, layout, display);
+        manager.arrangeCurrentSpace(layout, display);
     });
 }
 
@@ -318,7 +318,7 @@ QWidget* WindowTilingMenu::buildArrangeContent()
     form->setFixedWidth(280);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(2);
-    const ArrangeChoices choices = arrangeChoices(manager, displayUUID_);
+    const WindowTilingManager::SpaceLayoutChoices choices = manager.spaceLayoutChoices(displayUUID_);
     if (choices.spaceLayout)
         column->addWidget(choiceRow(*choices.spaceLayout, QStringLiteral("This Space’s layout"), true, arrange, form));
     if (!choices.recent.isEmpty()) {

@@ -242,60 +242,6 @@ QWidget* choiceRow(const WindowGridLayout& layout, const QString& subtitle, bool
     return row;
 }
 
-ArrangeChoices arrangeChoices(WindowTilingManager& manager, const std::optional<QString>& displayUUID)
-{
-    ArrangeChoices choices;
-    const auto space = manager.currentSpace(displayUUID);
-    if (!space)
-        return choices;
-    const WindowTilingManager::RecentLayoutIDs recent = manager.recentLayoutIDs(*space);
-    auto pick = [&](const QStringList& ids) {
-        QList<WindowGridLayout> found;
-        QSet<QString> seen;
-        if (choices.spaceLayout)
-            seen.insert(choices.spaceLayout->id);
-        for (const QString& id : ids) {
-            if (found.size() == 2)
-                break;
-            const auto layout = manager.layout(id);
-            if (!layout || seen.contains(layout->id))
-                continue;
-            seen.insert(layout->id);
-            found.append(*layout);
-        }
-        return found;
-    };
-    choices.recent = pick(recent.space);
-    if (choices.recent.isEmpty())
-        choices.recent = pick(recent.overall);
-    return choices;
-}
-
-void arrangeSpace(WindowTilingManager& manager, const WindowGridLayout& layout, bool mirrored,
-                  const SpaceTracker::SpaceInfo& space)
-{
-    manager.selectLayout(layout, space.displayUUID);
-    const bool mirror = mirrored && layout.canMirror();
-    if (mirror)
-        manager.setGridMirrored(true);
-    manager.arrange(mirror ? layout.mirrored() : layout, space.displayUUID, true, false, false);
-}
-
-void arrangeOnce(WindowTilingManager& manager, const WindowGridLayout& layout,
-                 const std::optional<QString>& displayUUID)
-{
-    if (!manager.layout(layout.id))
-        return;
-    const auto space = manager.currentSpace(displayUUID);
-    if (!space || space->isFullscreen) {
-        manager.setNextMessageLifetime(8);
-        manager.setMessage(QStringLiteral("Switch to a desktop Space to arrange its windows."));
-        return;
-    }
-    const auto [last, mirrored] = manager.gridSelection(*space);
-    arrangeSpace(manager, layout, mirrored && last.id == layout.id, *space);
-}
-
 }  // namespace wendlow::tilingmenu
 
 #include "moc_WindowTilingMenuParts.cpp"

@@ -16,7 +16,7 @@ namespace wendlow {
 
 class WindowTilingManager;
 
-// The pieces the arrange control is drawn with, and the manager calls its actions make.
+// The pieces the arrange control is drawn with.
 namespace tilingmenu {
 
 // A plain (borderless) button drawn by a function; hovered and pressed states darken it.
@@ -54,19 +54,6 @@ QWidget* layoutGrid(const QList<WindowGridLayout>& layouts, const std::optional<
 // One row of the arrange-once short list.
 QWidget* choiceRow(const WindowGridLayout& layout, const QString& subtitle, bool checkmark,
                    std::function<void(const WindowGridLayout&)> choose, QWidget* parent);
-
-struct ArrangeChoices {
-    std::optional<WindowGridLayout> spaceLayout;
-    QList<WindowGridLayout> recent;
-};
-// The Space's own layout and up to two other recent ones for a display's current Space.
-ArrangeChoices arrangeChoices(WindowTilingManager& manager, const std::optional<QString>& displayUUID);
-// Selects the layout (mirrored when asked) for the Space's display and smart-arranges it.
-void arrangeSpace(WindowTilingManager& manager, const WindowGridLayout& layout, bool mirrored,
-                  const SpaceTracker::SpaceInfo& space);
-// Smart-arranges a display's current Space with a layout once, leaving its own layout alone.
-void arrangeOnce(WindowTilingManager& manager, const WindowGridLayout& layout,
-                 const std::optional<QString>& displayUUID);
 
 }  // namespace tilingmenu
 

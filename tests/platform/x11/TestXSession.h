@@ -133,6 +133,14 @@ public:
         return env;
     }
 
+    // Kills the window manager, as a crash would: it leaves the desktops' properties on the
+    // root behind. True once it has ended.
+    bool killWindowManager() {
+        if (wm_.state() == QProcess::NotRunning) return false;
+        wm_.kill();
+        return wm_.waitForFinished(10000);
+    }
+
     // Starts the window manager (on a session started without it); ready once it takes on
     // new windows.
     bool startWindowManager(QString* error) {

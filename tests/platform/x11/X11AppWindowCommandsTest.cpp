@@ -405,21 +405,19 @@ TEST_F(X11AppSwitcherTest, EveryPressOpensItCentredWithTheKeyboard) {
     for (int round = 1; round <= 10; ++round) {
         SCOPED_TRACE(round);
         quint32 panel = 0;
-        // The app takes the chord once its first-run check has run, a moment after its start,
-        // and drops a press in the moment after a close: a press it turned away is pressed again.
+        // A returning user's chord works from the start on; the app drops a press in the
+        // moment after a close: a press it dropped is pressed again.
         for (int drops = 0;;) {
             ASSERT_LE(drops, 3) << "every press dropped";
-            const qsizetype blocked = traced().count("blocked during onboarding");
             const qsizetype dropped = traced().count("show dropped");
             ASSERT_EQ(run("xdotool", {"key", "super+0"}), 0);
             ASSERT_TRUE(waitUntil([&] {
                 return ((panel = shownSwitcher()) != 0 && active() == panel) ||
-                       traced().count("blocked during onboarding") > blocked || traced().count("show dropped") > dropped;
+                       traced().contains("blocked during onboarding") || traced().count("show dropped") > dropped;
             }, 10000)) << "shown " << shownSwitcher() << ", active " << active() << "\n" << output_.toStdString();
+            ASSERT_FALSE(traced().contains("blocked during onboarding")) << "turned away by the first-run check";
             if (panel != 0 && active() == panel) break;
-            if (traced().count("show dropped") > dropped) ++drops;
-            ASSERT_FALSE(round > 1 && traced().count("blocked during onboarding") > blocked)
-                << "turned away by the first-run check after it had opened";
+            ++drops;
         }
         const QRect at = onRoot(panel);
         EXPECT_LE(std::abs(at.center().x() - centre.x()), 1.0) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
@@ -427,6 +425,66 @@ TEST_F(X11AppSwitcherTest, EveryPressOpensItCentredWithTheKeyboard) {
         ASSERT_EQ(run("xdotool", {"key", "super+0"}), 0);
         ASSERT_TRUE(waitUntil([&] { return shownSwitcher() == 0 && active() == w; }, 10000))
             << "shown " << shownSwitcher() << ", active " << active();
+    }
+}
+
+// The window manager gone (killed, or between one and its replacement): nobody answers a
+// request to activate a window, yet the switcher takes the keyboard from the window that had
+// it, Escape closes it, and that window has the keyboard again.
+class X11AppWithoutWindowManagerTest : public X11AppSwitcherTest {
+protected:
+    // The top-level window named `name` while it shows (viewable), else 0.
+    quint32 shownTopLevel(const QByteArray& name) {
+        xcb_connection_t* c = x().xcb();
+        XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, x().root()), nullptr));
+        if (!tree) return 0;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            if (x().bytes(children[i], x().ewmh()->_NET_WM_NAME) != name) continue;
+            XcbReply<xcb_get_window_attributes_reply_t> a(
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr));
+            if (a && a->map_state == XCB_MAP_STATE_VIEWABLE) return children[i];
+        }
+        return 0;
+    }
+    quint32 inputFocus() {
+        XcbReply<xcb_get_input_focus_reply_t> f(
+            xcb_get_input_focus_reply(x().xcb(), xcb_get_input_focus(x().xcb()), nullptr));
+        return f ? f->focus : 0;
+    }
+    bool exists(quint32 w) {
+        XcbReply<xcb_get_window_attributes_reply_t> a(
+            xcb_get_window_attributes_reply(x().xcb(), xcb_get_window_attributes(x().xcb(), w), nullptr));
+        return bool(a);
+    }
+};
+
+TEST_F(X11AppWithoutWindowManagerTest, EscapeClosesTheSwitcherAndTheKeyboardGoesBack) {
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    const quint32 w = client(QRect(60, 60, 500, 400));
+    const quint32 check = x().cardinal(x().root(), x().ewmh()->_NET_SUPPORTING_WM_CHECK).value_or(0);
+    ASSERT_NE(check, 0u);
+    ASSERT_TRUE(session_->killWindowManager());
+    // Once the server has destroyed its check window, the app has been told before any key.
+    ASSERT_TRUE(waitUntil([&] { return !exists(check); }));
+    // Away from where the switcher opens: with no window manager the keyboard would otherwise
+    // follow the pointer into it.
+    ASSERT_EQ(run("xdotool", {"mousemove", "5", "5"}), 0);
+    ASSERT_EQ(run("xdotool", {"windowfocus", QString::number(w)}), 0);
+    ASSERT_TRUE(waitUntil([&] { return inputFocus() == w; }));
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        quint32 panel = 0;
+        ASSERT_EQ(run("xdotool", {"key", "super+0"}), 0);
+        ASSERT_TRUE(waitUntil([&] {
+            return (panel = shownTopLevel("Quick Switcher")) != 0 && inputFocus() == panel;
+        }, 30000)) << "shown " << shownTopLevel("Quick Switcher") << ", focus " << inputFocus() << "\n"
+                   << output_.toStdString();
+        ASSERT_EQ(run("xdotool", {"key", "Escape"}), 0);
+        EXPECT_TRUE(waitUntil([&] { return shownTopLevel("Quick Switcher") == 0; }, 10000)) << output_.toStdString();
+        EXPECT_TRUE(waitUntil([&] { return inputFocus() == w; }, 10000)) << "focus " << inputFocus() << "\n" << output_.toStdString();
     }
 }
 

@@ -498,6 +498,62 @@ TEST_F(X11DesktopTest, HotkeysTakenByAnotherClientAreRefusedAndGrabbedChordsReac
     EXPECT_TRUE(other.grab(mine->first, mine->second));
 }
 
+// Scroll Lock made a modifier (a common recipe for the keyboard's lights) is a lock key like
+// Caps Lock and NumLock: a chord fires whichever of them are on, and the grabs follow the
+// change of the modifier map while the app runs.
+TEST_F(X11DesktopTest, AChordFiresWhicheverLockKeysOfTheKeymapAreOn) {
+    if (QStandardPaths::findExecutable("xmodmap").isEmpty()) GTEST_SKIP() << "xmodmap is not installed";
+    using platform::Modifier::Command;
+    constexpr quint16 kJ = 38;
+    platform::x11::X11Hotkeys& hotkeys = desktop_->hotkeys();
+    int pressed = 0;
+    ASSERT_EQ(hotkeys.installHandler(platform::fourCharCode("SLAB"), [&](const platform::HotkeyEvent& e) {
+        if (e.pressed) ++pressed;
+        return NoError;
+    }), NoError);
+    ASSERT_EQ(hotkeys.registerHotkey(kJ, Command, platform::fourCharCode("SLAB"), 1, nullptr), NoError);
+    EXPECT_EQ(hotkeys.lockVariants().size(), 4) << "Lock and NumLock's modifier";
+    ASSERT_EQ(session_->run("xmodmap", {"-e", "add mod3 = Scroll_Lock"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return hotkeys.lockVariants().size() == 8; }));
+
+    platform::x11::X11Connection& x = desktop_->connection();
+    const auto lockedMods = [&] {
+        const platform::x11::XcbReply<xcb_query_pointer_reply_t> p(
+            xcb_query_pointer_reply(x.xcb(), xcb_query_pointer(x.xcb(), x.root()), nullptr));
+        return p ? quint16(p->mask & (XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2 | XCB_MOD_MASK_3)) : quint16(0xffff);
+    };
+    const struct {
+        const char* locks;
+        QStringList keys;
+        quint16 mods;
+    } cases[] = {
+        {"none", {}, 0},
+        {"Caps Lock", {"Caps_Lock"}, XCB_MOD_MASK_LOCK},
+        {"NumLock", {"Num_Lock"}, XCB_MOD_MASK_2},
+        {"Scroll Lock", {"Scroll_Lock"}, XCB_MOD_MASK_3},
+        {"all three", {"Caps_Lock", "Num_Lock", "Scroll_Lock"}, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2 | XCB_MOD_MASK_3},
+    };
+    // Xvfb may start with NumLock on: every case starts from no lock on.
+    if (lockedMods() & XCB_MOD_MASK_2) {
+        ASSERT_EQ(session_->run("xdotool", {"key", "Num_Lock"}), 0);
+    }
+    ASSERT_TRUE(waitUntil([&] { return lockedMods() == 0; }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locks);
+        if (!c.keys.isEmpty()) {
+            ASSERT_EQ(session_->run("xdotool", QStringList{"key"} + c.keys), 0);
+        }
+        ASSERT_TRUE(waitUntil([&] { return lockedMods() == c.mods; })) << lockedMods();
+        const int before = pressed;
+        ASSERT_EQ(session_->run("xdotool", {"key", "super+j"}), 0);
+        EXPECT_TRUE(waitUntil([&] { return pressed == before + 1; }));
+        if (!c.keys.isEmpty()) {
+            ASSERT_EQ(session_->run("xdotool", QStringList{"key"} + c.keys), 0);
+        }
+        ASSERT_TRUE(waitUntil([&] { return lockedMods() == 0; }));
+    }
+}
+
 TEST_F(X11DesktopTest, AModifierAnotherClientGrabsAloneRefusesEveryChordHoldingIt) {
     using platform::Modifier::Command;
     using platform::Modifier::Control;
@@ -637,6 +693,52 @@ TEST_F(X11DesktopTest, TheTrackerFollowsTheWindowManagersAnnouncementsWithoutPol
     EXPECT_TRUE(waitUntil([&] { return tracker.currentSpaceID() == spaceIDs().value(1); }));
     ASSERT_EQ(wmctrl({"-n", "5"}), 0);
     EXPECT_TRUE(waitUntil([&] { return tracker.allSpaces().size() == 5; }));
+    tracker.stopTracking();
+    platform::Platform::setCurrent(nullptr);
+}
+
+// Desktops removed under the current one: the window manager lowers the count first and moves
+// the current desktop after, and a read in between names no current desktop. The tracker
+// publishes no such read: no Space 0, and the change is heard once, to the Space that is left.
+TEST_F(X11DesktopTest, DesktopsRemovedUnderTheCurrentOneNeverPublishSpaceZero) {
+    platform::Platform& p = desktop_->platform();
+    platform::Platform::setCurrent(&p);
+    const QList<qint64> ids = spaceIDs();
+    ASSERT_EQ(ids.size(), 4);
+    ASSERT_EQ(wmctrl({"-s", "3"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return currentDesktopIs(3); }));
+    SpaceTracker tracker(p);
+    QList<qint64> published;
+    QList<std::pair<std::optional<qint64>, qint64>> heard;
+    QObject::connect(&tracker, &SpaceTracker::currentSpaceIDChanged,
+                     [&] { published << tracker.currentSpaceID(); });
+    tracker.onSpaceDidChange = [&heard](std::optional<qint64> previous, qint64 now) { heard.append({previous, now}); };
+    tracker.startTracking();
+    ASSERT_TRUE(waitUntil([&] { return tracker.currentSpaceID() == ids[3]; }));
+    heard.clear();
+
+    // The two steps written apart, as a window manager does, with the tracker reading between.
+    OtherClient wm(session_->display());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(wm.c())).data->root;
+    const auto setRootCardinal = [&](const char* name, quint32 value) {
+        xcb_change_property(wm.c(), XCB_PROP_MODE_REPLACE, root, wm.atom(name), XCB_ATOM_CARDINAL, 32, 1, &value);
+        xcb_flush(wm.c());
+    };
+    QSignalSpy announced(&desktop_->workspace(), &platform::Workspace::activeSpaceDidChange);
+    setRootCardinal("_NET_NUMBER_OF_DESKTOPS", 3);
+    ASSERT_TRUE(waitUntil([&] { return !announced.isEmpty(); }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(tracker.allSpaces().size(), 4) << "the read between the steps is not published";
+    setRootCardinal("_NET_CURRENT_DESKTOP", 2);
+    ASSERT_TRUE(waitUntil([&] { return tracker.currentSpaceID() == ids[2] && tracker.allSpaces().size() == 3; }));
+
+    // And the window manager's own removal, from the last desktop but one.
+    ASSERT_EQ(wmctrl({"-n", "2"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return tracker.currentSpaceID() == ids[1] && tracker.allSpaces().size() == 2; }));
+    EXPECT_FALSE(published.contains(0)) << testing::PrintToString(published);
+    for (const auto& [previous, now] : heard) EXPECT_NE(now, 0);
+    EXPECT_EQ(heard.first(), (std::pair<std::optional<qint64>, qint64>{ids[3], ids[2]}));
+    EXPECT_EQ(heard.last().second, ids[1]);
     tracker.stopTracking();
     platform::Platform::setCurrent(nullptr);
 }

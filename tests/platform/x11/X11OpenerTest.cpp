@@ -3,6 +3,7 @@
 #include "platform/x11/X11Opener.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -18,18 +19,29 @@ namespace WENDLOW_UNIT {
 // The opener's answer comes from the program's end, or from its still running after the
 // settle time (xdg-open waits for some handlers until they quit).
 TEST(X11Opener, AnswersByTheOpenersEndOrItsStillRunning) {
+    // An opener named as xdg-open, whose statuses have documented meanings.
+    QTemporaryDir bin;
+    const QString xdgOpen = bin.path() + "/xdg-open";
+    QFile script(xdgOpen);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho \"x-www-browser: not found\" >&2\necho \"no method available\" >&2\nexit 3\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(script.permissions() | QFile::ExeOwner));
     const struct {
         const char* name;
         QString program;
         QStringList arguments;
         bool ok;
-        QString error;  // what the reason begins with
+        QString error;  // the reason in words, then what the opener wrote
     } cases[] = {
         {"status 0", "/bin/sh", {"-c", "exit 0"}, true, ""},
-        {"says why", "/bin/sh", {"-c", "echo 'no method available' >&2; exit 3"}, false, "no method available"},
-        {"silent failure", "/bin/sh", {"-c", "exit 4"}, false, "/bin/sh ended with status 4"},
+        {"says why", "/bin/sh", {"-c", "echo 'no method available' >&2; exit 3"}, false,
+         "sh ended with status 3\nno method available"},
+        {"xdg-open's status named", xdgOpen, {}, false,
+         "no app here opens it\nx-www-browser: not found\nno method available"},
+        {"silent failure", "/bin/sh", {"-c", "exit 4"}, false, "sh ended with status 4"},
         {"handler in the foreground", "/bin/sh", {"-c", "sleep 5"}, true, ""},
-        {"missing opener", "/nonexistent/xdg-open", {}, false, "/nonexistent/xdg-open could not be started"},
+        {"missing opener", "/nonexistent/xdg-open", {}, false, "xdg-open is not installed\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -43,7 +55,8 @@ TEST(X11Opener, AnswersByTheOpenersEndOrItsStillRunning) {
         ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }, 4000));
         EXPECT_EQ(answer->first, c.ok);
         if (c.error.isEmpty()) EXPECT_TRUE(answer->second.isEmpty()) << answer->second.toStdString();
-        else EXPECT_TRUE(answer->second.startsWith(c.error)) << answer->second.toStdString();
+        else if (c.error.endsWith('\n')) EXPECT_TRUE(answer->second.startsWith(c.error)) << answer->second.toStdString();
+        else EXPECT_EQ(answer->second, c.error);
         EXPECT_LT(waited.elapsed(), 4000) << "a handler still running is not waited for";
     }
 }

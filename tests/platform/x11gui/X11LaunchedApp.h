@@ -110,7 +110,8 @@ protected:
     }
 
     // Whether this run has traced `text` (the app's trace lines go to its log file).
-    bool printed(const char* text) const { return output_.contains(text) || logFile().mid(logStart_).contains(text); }
+    bool printed(const char* text) const { return printedCount(text) > 0; }
+    qsizetype printedCount(const char* text) const { return output_.count(text) + logFile().mid(logStart_).count(text); }
     // The app's log so far (its lines go to the file, not to the output).
     QByteArray logFile() const {
         QFile f(home_.path() + "/state/Wendlow/wendlow.log");

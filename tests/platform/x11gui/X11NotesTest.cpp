@@ -91,6 +91,49 @@ TEST_F(X11NotesTest, KeysTypedAsSoonAsTheNoteIsActiveAreStored) {
         << storedNoteTexts().join(" | ").toStdString();
 }
 
+// Escape in the switcher and the note hotkey at once, inside the switcher's 0.3 s hand-back
+// to the window the user was in: the note keeps the keyboard and what is typed goes into it.
+TEST_F(X11NotesTest, EscapeFromTheSwitcherThenTheNoteHotkeyKeepsTheTypingInTheNote) {
+    if (QStandardPaths::findExecutable("xlogo").isEmpty()) GTEST_SKIP() << "xlogo is not installed";
+    const QList<quint32> before = x().cardinals(x().root(), ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+    ASSERT_TRUE(startProgram("xlogo"));
+    quint32 logo = 0;
+    ASSERT_TRUE(waitFor([&] {
+        for (quint32 w : x().cardinals(x().root(), ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW))
+            if (!before.contains(w)) logo = w;
+        return logo != 0;
+    }));
+    ASSERT_EQ(tool("wmctrl", {"-i", "-a", hex(logo)}), 0);
+    ASSERT_TRUE(waitFor([&] { return active() == logo; }));
+
+    // The switcher, once the first-run check lets it open (each turning away met with a press).
+    const auto switcherActive = [&] { return active() && windowName(active()) == QLatin1String("Quick Switcher"); };
+    qsizetype blocked = printedCount("blocked during onboarding");
+    tool("xdotool", {"key", "super+0"});
+    ASSERT_TRUE(waitFor([&] {
+        if (printedCount("blocked during onboarding") > blocked) {
+            blocked = printedCount("blocked during onboarding");
+            tool("xdotool", {"key", "super+0"});
+        }
+        return switcherActive();
+    }, 30000)) << output_.toStdString();
+
+    tool("xdotool", {"key", "Escape", "ctrl+alt+n"});
+    // Past the hand-back's moment: dropped for the note, or run before the note asked.
+    ASSERT_TRUE(waitFor([&] { return printed("[SpacePicker] hand-back dropped") || printed("handing the keyboard back"); }))
+        << output_.toStdString();
+    quint32 note = 0;
+    ASSERT_TRUE(waitFor([&] {
+        for (quint32 w : appWindows(false))
+            if (viewable(w) && active() == w && windowName(w) != QLatin1String("Quick Switcher")) note = w;
+        return note != 0;
+    })) << output_.toStdString();
+    tool("xdotool", {"type", "--delay", "20", "kept in the note"});
+    EXPECT_TRUE(waitFor([&] { return storedNoteTexts().contains("kept in the note"); }))
+        << storedNoteTexts().join(" | ").toStdString();
+    EXPECT_EQ(active(), note);
+}
+
 TEST_F(X11NotesTest, DraggedAgainstTheRightEdgeItDocksAndANubComesBackAfterARestart) {
     const quint32 note = showNote();
     ASSERT_NE(note, 0u) << output_.toStdString();

@@ -1,11 +1,13 @@
 #include "services/automations/AutomationRunner.h"
 #include "services/automations/PomodoroManager.h"
 #include "services/automations/ToastManager.h"
+#include "platform/ScriptHost.h"
 #include "services/settings/SettingsManager.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 using namespace wendlow;
@@ -198,7 +200,8 @@ TEST_F(AutomationRunnerTest, ProcessOutcomesAreWrittenWordForWord) {
     desktop().processes.setResponder([](const QString& program, const QStringList& args) {
         ProcessResult r;
         if (args.last() == "missing") {
-            r.error = "execve: No such file or directory";
+            r.error = QFileInfo(program).fileName() + " is not installed";
+            r.standardError = "execvp: No such file or directory";
             return r;
         }
         r.started = true;
@@ -206,7 +209,8 @@ TEST_F(AutomationRunnerTest, ProcessOutcomesAreWrittenWordForWord) {
         Q_UNUSED(program);
         return r;
     });
-    // Each line goes to the log file too; a failure also shows a toast that says so.
+    // Each line goes to the log file too, with what the system said; a failure also shows a
+    // toast that says in one line what failed and why, in words.
     const struct {
         bool shortcut;
         const char* text;
@@ -215,14 +219,15 @@ TEST_F(AutomationRunnerTest, ProcessOutcomesAreWrittenWordForWord) {
     } cases[] = {
         {false, "exit 0", {}, {}},
         {false, "exit 3", {"[AutomationRunner] Script failed with status: 3"},
-         {"Script failed with status: 3 | " + kFailureIcon}},
-        {false, "missing", {"[AutomationRunner] Failed to run script: execve: No such file or directory"},
-         {"Failed to run script: execve: No such file or directory | " + kFailureIcon}},
+         {"The script failed: it ended with status 3 | " + kFailureIcon}},
+        {false, "missing", {"[AutomationRunner] Failed to run script: bash is not installed\nexecvp: No such file or directory"},
+         {"Could not run the script: bash is not installed | " + kFailureIcon}},
         {true, "Fine", {"[AutomationRunner] Shortcut 'Fine' completed successfully"}, {}},
         {true, "Broken", {"[AutomationRunner] Shortcut 'Broken' failed with status: 3"},
-         {"Shortcut 'Broken' failed with status: 3 | " + kFailureIcon}},
-        {true, "missing", {"[AutomationRunner] Failed to run shortcut 'missing': execve: No such file or directory"},
-         {"Failed to run shortcut 'missing': execve: No such file or directory | " + kFailureIcon}},
+         {"The shortcut \"Broken\" failed: it ended with status 3 | " + kFailureIcon}},
+        {true, "missing",
+         {"[AutomationRunner] Failed to run shortcut 'missing': shortcuts is not installed\nexecvp: No such file or directory"},
+         {"Could not run the shortcut \"missing\": Shortcuts are not available on Linux | " + kFailureIcon}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -244,7 +249,7 @@ TEST_F(AutomationRunnerTest, ProcessOutcomesAreWrittenWordForWord) {
     runner().runScript("exit 3");
     env().runPending();
     env().advance(60);
-    EXPECT_EQ(toasts(), QStringList{"Script failed with status: 3 | " + kFailureIcon});
+    EXPECT_EQ(toasts(), QStringList{"The script failed: it ended with status 3 | " + kFailureIcon});
     desktop().input.markInput();
     env().advance(3.5);
     EXPECT_TRUE(toasts().isEmpty());
@@ -276,12 +281,12 @@ TEST_F(AutomationRunnerTest, ScriptHostErrorsAndResults) {
         QStringList toasts;
     } cases[] = {
         {"not allowed", failure(-1743, "Not authorized."), {"[AutomationRunner] AppleScript error (-1743): Not authorized."},
-         true, {"Script failed (-1743): Not authorized. | " + kFailureIcon}},
+         true, {"The script failed: Not authorized. | " + kFailureIcon}},
         {"not running", failure(-600, std::nullopt), {"[AutomationRunner] AppleScript error (-600): Unknown error"}, true,
-         {"Script failed (-600): Unknown error | " + kFailureIcon}},
-        {"no number", failure(std::nullopt, "not available on this system"),
+         {"The script failed: Unknown error | " + kFailureIcon}},
+        {"no host for the language", failure(std::nullopt, platform::UnavailableScriptHost::message()),
          {"[AutomationRunner] AppleScript error (0): not available on this system"}, false,
-         {"Script failed (0): not available on this system | " + kFailureIcon}},
+         {"Could not run the script: AppleScript is not available on Linux | " + kFailureIcon}},
         {"text", success(true, "42"), {"[AutomationRunner] AppleScript result: 42"}, false, {}},
         {"no text", success(true, std::nullopt), {"[AutomationRunner] AppleScript result: OK"}, false, {}},
         {"no result", success(false, std::nullopt), {}, false, {}},
@@ -330,7 +335,7 @@ TEST_F(AutomationRunnerTest, ScriptHostErrorsAndResults) {
 TEST_F(AutomationRunnerTest, AppsAndFolders) {
     desktop().workspace.setInstalledApp("org.gnome.Calculator", "Calculator");
     desktop().workspace.setInstalledApp("org.broken.App", "Broken");
-    desktop().workspace.setLaunchFailure("org.broken.App", "gio launch ended with status 2");
+    desktop().workspace.setLaunchFailure("org.broken.App", "the app could not be started\ngio: Unable to load ‘x‘");
     const QString home = QDir::homePath();
     QDir(home).mkpath("Projects");
     QFile file(home + "/run-me.sh");
@@ -345,24 +350,25 @@ TEST_F(AutomationRunnerTest, AppsAndFolders) {
         QString openFailure = {};  // why the desktop opens nothing
     } cases[] = {
         {automation(AutomationType::launchApp, AutomationTrigger::onEnter, {{"bundleID", ""}}),
-         {"[AutomationRunner] App not found: "}, {"Launch App | app.badge", "App not found | " + kFailureIcon}},
+         {"[AutomationRunner] App not found: "},
+         {"Launch App | app.badge", "Could not launch the app: none is chosen | " + kFailureIcon}},
         {automation(AutomationType::launchApp, AutomationTrigger::onEnter, {{"bundleID", "nothing"}, {"appName", "Nothing"}}),
          {"[AutomationRunner] App not found: nothing"},
-         {"Launch Nothing | app.badge", "App not found: nothing | " + kFailureIcon}},
+         {"Launch Nothing | app.badge", "Could not launch nothing: it is not installed | " + kFailureIcon}},
         {automation(AutomationType::launchApp, AutomationTrigger::onEnter, {{"bundleID", "org.gnome.Calculator"}}),
          {"[AutomationRunner] Launched app: org.gnome.Calculator"}, {"Launch App | app.badge"}},
         {automation(AutomationType::launchApp, AutomationTrigger::onEnter, {{"bundleID", "org.broken.App"}}),
-         {"[AutomationRunner] Failed to launch app org.broken.App: gio launch ended with status 2"},
-         {"Launch App | app.badge", "Failed to launch app org.broken.App: gio launch ended with status 2 | " + kFailureIcon}},
+         {"[AutomationRunner] Failed to launch app org.broken.App: the app could not be started\ngio: Unable to load ‘x‘"},
+         {"Launch App | app.badge", "Could not launch Broken: the app could not be started | " + kFailureIcon}},
         {automation(AutomationType::launchApp, AutomationTrigger::onEnter, {}), {}, {"Launch App | app.badge"}},
         {automation(AutomationType::openFolder, AutomationTrigger::onEnter, {{"path", "~/Projects"}}),
          {"[AutomationRunner] Opened folder: " + home + "/Projects"}, {"Open ~/Projects | folder"}},
-        // The folder exists but nothing opens it: never "Opened folder".
+        // The folder exists but nothing opens it: never "Opened folder". The toast names the
+        // folder as written and the reason; the opener's own lines go to the log only.
         {automation(AutomationType::openFolder, AutomationTrigger::onEnter, {{"path", "~/Projects"}}),
-         {"[AutomationRunner] Failed to open folder " + home + "/Projects: xdg-open ended with status 3"},
-         {"Open ~/Projects | folder",
-          "Failed to open folder " + home + "/Projects: xdg-open ended with status 3 | " + kFailureIcon},
-         "xdg-open ended with status 3"},
+         {"[AutomationRunner] Failed to open folder " + home + "/Projects: no app here opens it\nxdg-open: no method available"},
+         {"Open ~/Projects | folder", "Could not open ~/Projects: no app here opens it | " + kFailureIcon},
+         "no app here opens it\nxdg-open: no method available"},
         {automation(AutomationType::openFolder, AutomationTrigger::onEnter, {{"path", "~/Gone"}, {"folderName", "Gone"}}),
          {"[AutomationRunner] Folder not found: " + home + "/Gone"},
          {"Open Gone | folder", "Folder not found | exclamationmark.triangle.fill"}},

@@ -599,6 +599,86 @@ TEST_F(SpaceTrackerTest, ScreensMatchingNoDisplaySettleInsteadOfFlippingTheOrder
     }
 }
 
+TEST_F(SpaceTrackerTest, AReadTakenMidChangeIsPassedOverUntilTheChangeCompletes) {
+    // Desktops removed under the current one: for a moment the window manager lists fewer
+    // Spaces and no current one, then names the new current Space.
+    const struct {
+        const char* name;
+        const char* before;
+        const char* midway;
+        const char* after;
+        qint64 from, to;
+        const char* spacesAfter;
+    } cases[] = {
+        {"the only display",
+         R"([{"Display Identifier":"A-1","Current Space":{"ManagedSpaceID":7},
+              "Spaces":[{"ManagedSpaceID":4},{"ManagedSpaceID":5},{"ManagedSpaceID":6},{"ManagedSpaceID":7}]}])",
+         R"([{"Display Identifier":"A-1","Spaces":[{"ManagedSpaceID":4},{"ManagedSpaceID":5}]}])",
+         R"([{"Display Identifier":"A-1","Current Space":{"ManagedSpaceID":5},
+              "Spaces":[{"ManagedSpaceID":4},{"ManagedSpaceID":5}]}])",
+         7, 5, "4@A-1 1.1 | 5@A-1 1.2"},
+        {"one of two displays",
+         R"([{"Display Identifier":"A-1","Current Space":{"ManagedSpaceID":6},
+              "Spaces":[{"ManagedSpaceID":4},{"ManagedSpaceID":5},{"ManagedSpaceID":6}]},
+             {"Display Identifier":"B-2","Current Space":{"ManagedSpaceID":8},"Spaces":[{"ManagedSpaceID":8}]}])",
+         R"([{"Display Identifier":"A-1","Current Space":{"ManagedSpaceID":"gone"},"Spaces":[{"ManagedSpaceID":4}]},
+             {"Display Identifier":"B-2","Current Space":{"ManagedSpaceID":8},"Spaces":[{"ManagedSpaceID":8}]}])",
+         R"([{"Display Identifier":"A-1","Current Space":{"ManagedSpaceID":4},"Spaces":[{"ManagedSpaceID":4}]},
+             {"Display Identifier":"B-2","Current Space":{"ManagedSpaceID":8},"Spaces":[{"ManagedSpaceID":8}]}])",
+         6, 4, "4@A-1 1.1 | 8@B-2 2.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setLayout(c.before);
+        SpaceTracker t(env().platform());
+        QList<Callback> heard;
+        t.onSpaceDidChange = [&heard](std::optional<qint64> p, qint64 n) { heard.append({p, n}); };
+        t.startTracking();
+        env().runPending();
+        ASSERT_EQ(t.currentSpaceID(), c.from);
+        heard.clear();
+        int published = 0;
+        QObject::connect(&t, &SpaceTracker::allSpacesChanged, [&published] { ++published; });
+        env().clearCaptured();
+
+        setLayout(c.midway);
+        emit desktop().windowServer.spaceChanged();  // announced, then found again by each poll
+        env().advance(2);
+        EXPECT_EQ(published, 0);
+        EXPECT_EQ(t.currentSpaceID(), c.from);
+        EXPECT_TRUE(heard.isEmpty());
+        EXPECT_EQ(env().logLines().filter("[SpaceTracker] Passed over a read taken mid-change").size(), 1);
+
+        setLayout(c.after);
+        env().advance(0.5);
+        EXPECT_EQ(t.currentSpaceID(), c.to);
+        EXPECT_EQ(describe(t.allSpaces()), c.spacesAfter);
+        EXPECT_EQ(heard, (QList<Callback>{{c.from, c.to}}));
+    }
+}
+
+TEST_F(SpaceTrackerTest, AChangePublishedBeforeTheCallbackIsSetIsItsFirstReport) {
+    desktop().loadDefaultDesktop();  // A: 4 5 6 (current 4); B: 8 9
+    tracker();
+    env().runPending();  // the creation read lands with nobody to hear it
+    ASSERT_EQ(tracker().currentSpaceID(), 4);
+    tracker().reportUnheardChange();  // no callback yet: kept
+    recordCallbacks();
+    tracker().reportUnheardChange();
+    EXPECT_EQ(calls, (QList<Callback>{{std::nullopt, 4}}));
+    tracker().reportUnheardChange();
+    EXPECT_EQ(calls.size(), 1) << "heard once";
+
+    // Set before the publish lands, the callback hears it from the publish alone.
+    calls.clear();
+    desktop().windowServer.setCurrentSpace(5);
+    tracker().updateCurrentSpace();
+    tracker().reportUnheardChange();
+    env().runPending();
+    tracker().reportUnheardChange();
+    EXPECT_EQ(calls, (QList<Callback>{{4, 5}}));
+}
+
 TEST_F(SpaceTrackerTest, AGoneTrackerPublishesNothing) {
     auto* t = new SpaceTracker(env().platform());
     bool called = false;

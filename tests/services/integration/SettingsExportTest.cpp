@@ -130,7 +130,7 @@ TEST_F(SettingsExportTest, ExportThenImportRestoresEveryField) {
 
     desktop().filePanels.scriptAnswers({path("Wendlow_Settings.json")});
     std::optional<bool> imported;
-    SettingsManagerExport::shared().importSettings([&](bool ok) { imported = ok; });
+    SettingsManagerExport::shared().importSettings([&](bool ok, const QString&) { imported = ok; });
     ASSERT_EQ(imported, true);
     env().runPending();
     EXPECT_NE(snapshot(), freshState);
@@ -217,7 +217,12 @@ TEST_F(SettingsExportTest, MalformedFilesChangeNothing) {
         c.edit(o);
         writeFile(path("bad.json"), QJsonDocument(o).toJson());
         env().clearCaptured();
-        EXPECT_FALSE(SettingsManagerExport::shared().importSettings(path("bad.json"))) << c.name.toStdString();
+        QString reason;
+        EXPECT_FALSE(SettingsManagerExport::shared().importSettings(path("bad.json"), &reason)) << c.name.toStdString();
+        // The window says why in words: what is wrong with the file, or what refused it.
+        EXPECT_TRUE(reason.startsWith(c.message == undecodable ? "This is not a Wendlow settings backup, or it is damaged ("
+                                                               : "The window layouts in the file cannot be used: "))
+            << c.name.toStdString() << ": " << reason.toStdString();
         env().runPending();
         EXPECT_EQ(snapshot(), before) << c.name.toStdString();
         EXPECT_EQ(settings().namesVersion(), names) << c.name.toStdString();
@@ -230,8 +235,10 @@ TEST_F(SettingsExportTest, MalformedFilesChangeNothing) {
         EXPECT_FALSE(SettingsManagerExport::shared().importSettings(path("bad.json")));
     }
     env().clearCaptured();
-    EXPECT_FALSE(SettingsManagerExport::shared().importSettings(path("missing.json")));
+    QString reason;
+    EXPECT_FALSE(SettingsManagerExport::shared().importSettings(path("missing.json"), &reason));
     EXPECT_EQ(env().printedLines(), QStringList{"[Settings] Failed to read import file"});
+    EXPECT_TRUE(reason.startsWith("The file could not be read: ")) << reason.toStdString();
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -307,7 +314,7 @@ TEST_F(SettingsExportTest, CancelledPanelsAndFailedWrites) {
 
     desktop().filePanels.scriptAnswers({QString()});
     std::optional<bool> imported;
-    SettingsManagerExport::shared().importSettings([&](bool ok) { imported = ok; });
+    SettingsManagerExport::shared().importSettings([&](bool ok, const QString&) { imported = ok; });
     EXPECT_EQ(imported, false);
 }
 

@@ -146,6 +146,48 @@ TEST_P(URLCommandHandlerTest, Command) {
 
 INSTANTIATE_TEST_SUITE_P(Table, URLCommandHandlerTest, ::testing::ValuesIn(kCases));
 
+// An icon that cannot be drawn is refused: the Space keeps its icon, and the log and the
+// state file say why until a later icon is taken.
+TEST_F(URLCommandHandlerTest, AnIconThatCannotBeDrawnIsRefusedWithItsReason) {
+    URLCommandHandler& handler = URLCommandHandler::shared();
+    handler.setIconCheck([](const QString& icon) -> std::optional<QString> {
+        if (icon == "star" || icon == "emoji:A") return std::nullopt;
+        return QStringLiteral("no icon has that name");
+    });
+    handler.handleURLCommand("wendlow://seticon?space=1&icon=no.such%25icon");
+    env().runPending();
+    EXPECT_EQ(settings().icon(4), QString("star"));
+    EXPECT_TRUE(env().logContains("[URL] seticon refused \"no.such%icon\" for space 4: no icon has that name"));
+    EXPECT_EQ(fileEntry(4).value("icon").toString(), "star");
+    EXPECT_EQ(fileEntry(4).value("iconRefused").toObject(),
+              (QJsonObject{{"icon", "no.such%icon"}, {"reason", "no icon has that name"}}));
+    EXPECT_FALSE(fileEntry(5).contains("iconRefused")) << "only the Space it was meant for";
+    // An icon taken for another Space leaves the refusal; one set for this Space elsewhere (the
+    // settings window) makes it stale.
+    handler.handleURLCommand("wendlow://seticon?space=2&icon=star");
+    env().runPending();
+    EXPECT_EQ(fileEntry(4).value("iconRefused").toObject().value("icon"), "no.such%icon");
+    settings().setIcon(QStringLiteral("emoji:A"), 4);
+    WendlowState::shared().writeStateJSON();
+    EXPECT_FALSE(fileEntry(4).contains("iconRefused"));
+    handler.handleURLCommand("wendlow://seticon?space=1&icon=nope");
+    env().runPending();
+    ASSERT_TRUE(fileEntry(4).contains("iconRefused"));
+
+    handler.handleURLCommand("wendlow://seticon?space=1&icon=emoji:A");
+    env().runPending();
+    EXPECT_EQ(settings().icon(4), QString("emoji:A"));
+    EXPECT_FALSE(fileEntry(4).contains("iconRefused"));
+    // Removing an icon is never refused.
+    handler.handleURLCommand("wendlow://seticon?space=1&icon=");
+    env().runPending();
+    EXPECT_EQ(settings().icon(4), std::nullopt);
+    // The record reads back with the refusal.
+    WendlowState::SpaceState state;
+    state.iconRefused = WendlowState::IconRefusal{"x", "why"};
+    EXPECT_EQ(WendlowState::SpaceState::fromJson(state.toJson()), state);
+}
+
 TEST(URLCommandParse, LogLineShowsHostAndQuotedParameters) {
     test::TestEnvironment env;
     SpaceTracker::shared();

@@ -4,7 +4,9 @@
 #include "services/core/Shared.h"
 #include "support/TestEnvironment.h"
 #include "support/Printers.h"
+#include "support/SpacesOnDesktop.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
 
@@ -97,6 +99,72 @@ TEST_F(UsageTrackerReportsTest, TimeCSVByDayAndByWeek) {
     desktop().system.setWeekRules({7, 1});
     EXPECT_TRUE(usage().generateTimeCSV(false, ExportAggregation::weekly).endsWith("2025-W01,9,\"Space 9\",62.0,2.0,64.0\n"));
     QLocale::setDefault(QLocale::c());
+}
+
+// A Space that is still there is written by the name the app shows for it; one that is gone
+// by its own name, else its number.
+TEST_F(UsageTrackerReportsTest, TimeCSVNamesSpacesAsTheAppShowsThem) {
+    wendlow::test::publishSpaces(env());
+    const QList<wendlow::SpaceTracker::SpaceInfo>& spaces = wendlow::SpaceTracker::shared().allSpaces();
+    ASSERT_GE(spaces.size(), 2);
+    const qint64 first = spaces[0].id, second = spaces[1].id;
+    wendlow::SettingsManager::shared().setName(QStringLiteral("Mail"), second);
+    wendlow::SettingsManager::shared().setName(QStringLiteral("Old"), 900);
+    store("usage_timeBySpaceDailyV2", qPrintable(QStringLiteral(R"({"2024-12-30":{"%1":%3,"%2":%3,"900":%3,"901":%3}})")
+                                                     .arg(first)
+                                                     .arg(second)
+                                                     .arg(entry(60, 0))));
+    const QString csv = usage().generateTimeCSV(false, ExportAggregation::daily);
+    for (const QString& row :
+         {QStringLiteral("2024-12-30,%1,\"Desktop %2\",1.0,0.0,1.0\n").arg(first).arg(spaces[0].indexOnDisplay),
+          QStringLiteral("2024-12-30,%1,\"Mail\",1.0,0.0,1.0\n").arg(second), QStringLiteral("2024-12-30,900,\"Old\",1.0,0.0,1.0\n"),
+          QStringLiteral("2024-12-30,901,\"Space 901\",1.0,0.0,1.0\n")})
+        EXPECT_TRUE(csv.contains(row)) << row.toStdString() << " in\n" << csv.toStdString();
+}
+
+// A field a spreadsheet would run as a formula (a name, or a stored key that is no number)
+// is written as text: an apostrophe first, inside the quotes. Plain numbers stay bare.
+TEST_F(UsageTrackerReportsTest, CSVFieldsThatLookLikeFormulasAreWrittenAsText) {
+    const struct {
+        QString name;
+        QString written;
+    } names[] = {
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"+1", "\"'+1\""},
+        {"-cmd", "\"'-cmd\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"Mail = work", "\"Mail = work\""},
+        {"'quoted", "\"'quoted\""},
+    };
+    QStringList spaces, apps;
+    for (int i = 0; const auto& c : names) {
+        wendlow::SettingsManager::shared().setName(c.name, 500 + i);
+        spaces << QStringLiteral(R"("%1":%2)").arg(500 + i).arg(entry(60, 0));
+        apps << QStringLiteral(R"("%1":{"a":{"bundleID":"a","appName":%2,"activeSeconds":60}})")
+                    .arg(500 + i)
+                    .arg(QString::fromUtf8(QJsonDocument(QJsonArray{c.name}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+        ++i;
+    }
+    // Stored keys are read as they are: a day and a Space ID text that are no numbers.
+    spaces << QStringLiteral(R"("=1+2":%1,"-7":%1)").arg(entry(60, 0));
+    store("usage_timeBySpaceDailyV2", qPrintable(QStringLiteral(R"j({"2024-12-30":{%1},"=cmd()":{"9":%2}})j")
+                                                     .arg(spaces.join(u','), entry(60, 0))));
+    store("usage_appTimeBySpaceDaily", qPrintable(QStringLiteral(R"({"2024-12-30":{%1}})").arg(apps.join(u','))));
+    const QString csv = usage().generateTimeCSV(true, ExportAggregation::daily);
+    for (int i = 0; const auto& c : names) {
+        const QString lead = QStringLiteral("2024-12-30,%1,%2,").arg(500 + i++).arg(c.written);
+        EXPECT_TRUE(csv.contains(lead + ",1.0,0.0,1.0\n")) << c.name.toStdString() << " in\n" << csv.toStdString();
+        EXPECT_TRUE(csv.contains(lead + c.written + ",1.0,0,1.0\n")) << "app " << c.name.toStdString();
+    }
+    EXPECT_TRUE(csv.contains("2024-12-30,\"'=1+2\",\"Space =1+2\",,1.0,0.0,1.0\n")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains("2024-12-30,-7,\"Space -7\",,1.0,0.0,1.0\n")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains("\"'=cmd()\",9,\"Space 9\",,1.0,0.0,1.0\n")) << csv.toStdString();
+
+    // The sessions CSV writes its names the same way.
+    usage().initializeTracking(4);
+    usage().startSession(QStringLiteral("=HYPERLINK(\"http://x\")"));
+    usage().stopSession();
+    EXPECT_TRUE(usage().sessionsCSV().contains("\n\"'=HYPERLINK(\"\"http://x\"\")\",")) << usage().sessionsCSV().toStdString();
 }
 
 // Minutes as "%.1f" prints the quotient: an exact half of a tenth goes to the even digit, and

@@ -102,7 +102,7 @@ TEST_F(UsageTrackerSessionsTest, SessionsCSVListsSpacesOldestSessionFirst) {
     EXPECT_EQ(csv.toStdString(),
               "Session Name,Start Time,End Time,Space ID,Space Name,Active Time (seconds),Inactive Time (seconds),"
               "Total Time (seconds),Active Time (formatted)\n"
-              "\"Say \"\"hi\"\"\",2026-03-02 09:00:00,2026-03-02 09:01:15,4,\"Space 4\",70,0,70,1m\n"
+              "\"Say \"\"hi\"\"\",2026-03-02 09:00:00,2026-03-02 09:01:15,4,\"Desktop 1\",70,0,70,1m\n"
               "\"Say \"\"hi\"\"\",2026-03-02 09:00:00,2026-03-02 09:01:15,10,\"Mail, \"\"work\"\"\",5,0,5,<1m\n"
               "\"Lunch\",2026-03-02 09:01:15,2026-03-02 09:31:15,,Total,0,0,1800,30m\n"s);
     const std::optional<QString> path = usage().exportSessionsToFile();

@@ -189,6 +189,10 @@ TEST_F(UsageTrackerTest, RecentSpacesKeepTheTenNewestWithoutRepeats) {
     usage().recordRecentSpace(5);
     EXPECT_EQ(usage().recentSpaceIDs(), (QList<qint64>{5, 11, 10, 9, 8, 7, 6, 4, 3, 2}));
     EXPECT_EQ(storedValue("usage_lastLeftBySpace"), lastLeft);
+    // 0, what the tracker publishes while it cannot read the desktop, is no Space.
+    usage().recordRecentSpace(0);
+    EXPECT_EQ(usage().recentSpaceIDs(), (QList<qint64>{5, 11, 10, 9, 8, 7, 6, 4, 3, 2}));
+    EXPECT_EQ(storedValue("usage_lastLeftBySpace"), lastLeft);
 
     // Stored as a JSON array of integers, read back exactly; unreadable data reads as empty.
     usage().recordRecentSpace(kMax);

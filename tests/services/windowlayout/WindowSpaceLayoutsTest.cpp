@@ -126,6 +126,128 @@ TEST_F(WindowSpaceLayoutsTest, TheSpacesChoicesAndTheToolbarStrip) {
     }
 }
 
+// A layout chosen for the Space becomes its own: its window default (its mode kept), the
+// chosen grid and its last grid. Choosing the one it shows flips mirroring, another clears
+// it. A Space without a key only gets the grid; with no desktop Space the user is told.
+TEST_F(WindowSpaceLayoutsTest, ALayoutChosenForTheSpaceBecomesItsOwn) {
+    const WindowGridLayout leftStack = *tiling().layout("builtin.leftStack");
+    const WindowGridLayout columns = *tiling().layout("builtin.columns");
+    ASSERT_TRUE(leftStack.canMirror());
+    tiling().setArrangementMode("arrange");
+    storeDefaults({{kSpace4, {"builtin.quarters", "drag"}}});
+    const SpaceTracker::SpaceInfo space = *tiling().currentSpace(std::nullopt);
+    ASSERT_EQ(tiling().spaceKey(space, SpaceTracker::shared().allSpaces()), kSpace4);
+
+    const struct {
+        const char* name;
+        WindowGridLayout layout;
+        bool mirrored;
+    } steps[] = {
+        {"another layout", leftStack, false},
+        {"the one it shows: mirrored", leftStack, true},
+        {"the one it shows again: back", leftStack, false},
+        {"mirrored once more", leftStack, true},
+        {"then another layout: not mirrored", columns, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        tiling().setSpaceGrid(step.layout, std::nullopt);
+        EXPECT_EQ(tiling().spaceWindowDefaults().value(kSpace4), (SpaceWindowDefaults{step.layout.id, "drag"}));
+        EXPECT_EQ(tiling().preferredLayoutID(), step.layout.id);
+        EXPECT_EQ(tiling().gridMirrored(), step.mirrored);
+        EXPECT_EQ(tiling().lastGridBySpace().value(kSpace4), (SpaceGridSelection{step.layout.id, step.mirrored}));
+        EXPECT_EQ(tiling().spaceGrid(space), std::pair(step.layout, step.mirrored));
+    }
+    EXPECT_TRUE(tiling().message().isEmpty());
+
+    // Two desktops without an identity on one display: neither has a key.
+    QVariantList raw = desktop().windowServer.copyManagedDisplaySpaces().toList();
+    QVariantMap display = raw[0].toMap();
+    const QVariantMap plain{{"ManagedSpaceID", 901}, {"id64", 901}, {"type", 0}};
+    display["Spaces"] = display["Spaces"].toList() << plain << QVariantMap{{"ManagedSpaceID", 902}, {"id64", 902}, {"type", 0}};
+    display["Current Space"] = plain;
+    raw[0] = display;
+    desktop().windowServer.setManagedDisplaySpaces(raw);
+    SpaceTracker::shared().updateCurrentSpace();
+    env().runPending();
+    const SpaceTracker::SpaceInfo keyless = *tiling().currentSpace(std::nullopt);
+    ASSERT_EQ(keyless.id, 901);
+    ASSERT_FALSE(tiling().spaceKey(keyless, SpaceTracker::shared().allSpaces()));
+    const QMap<QString, SpaceWindowDefaults> stored = tiling().spaceWindowDefaults();
+    tiling().setSpaceGrid(leftStack, std::nullopt);
+    EXPECT_EQ(tiling().preferredLayoutID(), leftStack.id);
+    EXPECT_FALSE(tiling().gridMirrored());
+    tiling().setSpaceGrid(leftStack, std::nullopt);
+    EXPECT_TRUE(tiling().gridMirrored()) << "the same mirroring rule";
+    EXPECT_EQ(tiling().spaceWindowDefaults(), stored) << "no window default without a key";
+    EXPECT_TRUE(tiling().message().isEmpty());
+
+    // A full-screen Space is no desktop: nothing changes, and the message stays 8 s.
+    const qint64 fullScreen = desktop().windowServer.addSpace(0, 4);
+    ASSERT_TRUE(desktop().windowServer.setCurrentSpace(fullScreen));
+    SpaceTracker::shared().updateCurrentSpace();
+    env().runPending();
+    tiling().setSpaceGrid(columns, std::nullopt);
+    EXPECT_EQ(tiling().preferredLayoutID(), leftStack.id);
+    EXPECT_EQ(tiling().spaceWindowDefaults(), stored);
+    EXPECT_EQ(tiling().message(), "Switch to a desktop Space to choose its grid.");
+    env().advance(7.9);
+    EXPECT_FALSE(tiling().message().isEmpty());
+    env().advance(0.2);
+    EXPECT_TRUE(tiling().message().isEmpty());
+}
+
+// Arranging once smart-arranges the Space's windows with a layout, mirrored only when the
+// Space's last grid is that layout mirrored, and leaves the Space's own layout as it was.
+TEST_F(WindowSpaceLayoutsTest, ArrangingOnceLeavesTheSpacesOwnLayout) {
+    QList<WindowTilingManager::ArrangeRequest> arranged;
+    tiling().arrangeRequests().setArrangeOperation(
+        [&](const WindowTilingManager::ArrangeRequest& request, std::function<void()> done) {
+            arranged.append(request);
+            done();
+        });
+    tiling().setTilingEnabled(true);
+    const WindowGridLayout leftStack = *tiling().layout("builtin.leftStack");
+    const WindowGridLayout columns = *tiling().layout("builtin.columns");
+    storeDefaults({{kSpace4, {"builtin.quarters", "arrange"}}});
+    const SpaceTracker::SpaceInfo space = *tiling().currentSpace(std::nullopt);
+
+    tiling().arrangeCurrentSpace(leftStack, std::nullopt);
+    env().runPending();
+    ASSERT_EQ(arranged.size(), 1);
+    EXPECT_TRUE(arranged[0].smart);
+    EXPECT_EQ(arranged[0].layout.cells, leftStack.cells);
+    EXPECT_EQ(tiling().spaceWindowDefaults().value(kSpace4).layoutID, "builtin.quarters");
+    EXPECT_EQ(tiling().spaceGrid(space).first.id, "builtin.quarters") << "the Space's own layout stays";
+
+    // Its last grid is that layout mirrored: mirrored; any other layout is not.
+    tiling().setGridMirrored(true);
+    tiling().saveLastGrid(std::nullopt);
+    tiling().arrangeCurrentSpace(leftStack, std::nullopt);
+    env().runPending();
+    ASSERT_EQ(arranged.size(), 2);
+    EXPECT_EQ(arranged[1].layout.cells, leftStack.mirrored().cells);
+    tiling().arrangeCurrentSpace(columns, std::nullopt);
+    env().runPending();
+    ASSERT_EQ(arranged.size(), 3);
+    EXPECT_EQ(arranged[2].layout.cells, columns.cells);
+
+    // A layout no longer offered is ignored; a full-screen Space is told to the user.
+    WindowGridLayout gone = leftStack;
+    gone.id = "custom.gone";
+    tiling().arrangeCurrentSpace(gone, std::nullopt);
+    env().runPending();
+    EXPECT_EQ(arranged.size(), 3);
+    const qint64 fullScreen = desktop().windowServer.addSpace(0, 4);
+    ASSERT_TRUE(desktop().windowServer.setCurrentSpace(fullScreen));
+    SpaceTracker::shared().updateCurrentSpace();
+    env().runPending();
+    tiling().arrangeCurrentSpace(columns, std::nullopt);
+    env().runPending();
+    EXPECT_EQ(arranged.size(), 3);
+    EXPECT_EQ(tiling().message(), "Switch to a desktop Space to arrange its windows.");
+}
+
 TEST_F(WindowSpaceLayoutsTest, MatchingCellsInAnyOrder) {
     const WindowGridLayout quarters = *tiling().layout("builtin.quarters");
     QList<QRectF> shuffled(quarters.cells.rbegin(), quarters.cells.rend());

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 using namespace std::chrono_literals;
@@ -207,6 +208,51 @@ TEST_F(WindowTilingWorkspacesTest, AFileThatCannotBeReadIsNeverOverwritten) {
     EXPECT_EQ(fileBytes(), missingKey);
 }
 
+// Another program changes the file while the app runs: a workspace added by hand, a copy from
+// another machine, a file made unreadable. A save reads the file as it is then and never writes
+// over what it holds; one that has become unreadable is kept and the save refused with the
+// reason, as at start.
+TEST_F(WindowTilingWorkspacesTest, ASaveReadsTheFileAgainWhenAnotherProgramChangedIt) {
+    open(8001, kEditor, QRectF(40, 60, 500, 400), "Notes");
+    ASSERT_FALSE(errorOf(save("Work")));
+    ASSERT_EQ(tiling().workspaces().size(), 1);
+    int published = 0;
+    QObject::connect(&tiling().workspaceLibrary(), &WindowTilingWorkspaces::workspacesChanged, [&] { ++published; });
+
+    // Added by hand: the file now holds another workspace beside the one saved here.
+    QJsonArray edited = QJsonDocument::fromJson(fileBytes()).array();
+    QJsonObject byHand = edited[0].toObject();
+    byHand["id"] = "5E1B2B7C-7F62-4C43-9C7E-1A2B3C4D5E6F";
+    byHand["name"] = "By hand";
+    edited.append(byHand);
+    writeFile(QJsonDocument(edited).toJson());
+    ASSERT_FALSE(errorOf(save("Later")));
+    const QJsonArray after = QJsonDocument::fromJson(fileBytes()).array();
+    QStringList names;
+    for (const QJsonValue& w : after) names << w["name"].toString();
+    EXPECT_EQ(names, (QStringList{"Work", "By hand", "Later"})) << "the hand-made workspace was written over";
+    EXPECT_EQ(tiling().workspaces().size(), 3);
+    EXPECT_GE(published, 1) << "the views learn of the workspace added by hand";
+    // A command lists the file as it is.
+    writeFile(QJsonDocument(QJsonArray{after[0]}).toJson());
+    EXPECT_EQ(command({"list"})["ok"].toArray().size(), 1);
+
+    // Made unreadable: kept as it is, and the save refused with the reason.
+    const QByteArray broken = "[{\"id\": ";
+    writeFile(broken);
+    EXPECT_EQ(errorOf(save("Refused")), WindowCommandError::unreadableStore());
+    EXPECT_EQ(fileBytes(), broken);
+    const QJsonObject refused = command({"save", "Refused"});
+    EXPECT_EQ(refused["error"]["code"].toInt(), 259);
+    EXPECT_TRUE(refused["error"]["message"].toString().startsWith(WindowWorkspaceStore::unreadablePrefix))
+        << refused["error"]["message"].toString().toStdString();
+    EXPECT_EQ(fileBytes(), broken);
+    // Mended by hand, it is read again and saves go on.
+    writeFile(QJsonDocument(QJsonArray{after[0]}).toJson());
+    EXPECT_FALSE(errorOf(save("Again")));
+    EXPECT_EQ(QJsonDocument::fromJson(fileBytes()).array().size(), 2);
+}
+
 TEST_F(WindowTilingWorkspacesTest, RestoreMatchesWindowsByAppAndTitleAndCounts) {
     tiling().setGap(0);
     const QRectF a(40, 60, 500, 400), b(600, 80, 400, 300), c(100, 500, 300, 200);
@@ -318,10 +364,14 @@ TEST_F(WindowTilingWorkspacesTest, CommandsAnswerEntitiesSummariesAndErrors) {
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(all[0].toObject(), entity);
     EXPECT_EQ(command({"list", "--compatible"})["ok"].toArray().size(), 2);
-    // The longest name taken counts what the user sees: 256 emoji of two code units each.
-    QString longest;
-    for (int i = 0; i < WindowWorkspaceCommands::maxGivenNameLength; ++i) longest += QStringLiteral("\U0001F600");
-    EXPECT_EQ(command({"save", "  " + longest + "  "})["ok"].toObject()["name"].toString(), longest.left(160));
+    // The longest name and icon taken count what the user sees (emoji of two code units each,
+    // flags of four) and are kept whole.
+    QString longest, widestIcon;
+    for (int i = 0; i < SavedWindowWorkspace::maxNameLength; ++i) longest += QStringLiteral("\U0001F600");
+    for (int i = 0; i < SavedWindowWorkspace::maxIconLength; ++i) widestIcon += QStringLiteral("\U0001F1E9\U0001F1EA");
+    const QJsonObject kept = command({"save", "  " + longest + "  ", widestIcon})["ok"].toObject();
+    EXPECT_EQ(kept["name"].toString(), longest);
+    EXPECT_EQ(kept["icon"].toString(), widestIcon);
 
     control().setPosition(notes, QPointF(300, 300));
     EXPECT_EQ(command({"restore", id.toLower()}),
@@ -342,9 +392,13 @@ TEST_F(WindowTilingWorkspacesTest, CommandsAnswerEntitiesSummariesAndErrors) {
         {"blank name", {"save", " "}, {}, {"Wendlow.Windows", 1, "Give this workspace a name."}},
         {"not a command", {"remove", id}, {}, {"Wendlow.CommandLine", 2, "Unknown workspace command."}},
         {"a name longer than the limit",
-         {"save", QString(WindowWorkspaceCommands::maxGivenNameLength + 1, 'x')},
+         {"save", QString(SavedWindowWorkspace::maxNameLength + 1, 'x')},
          {},
-         {"Wendlow.CommandLine", 1, "The workspace name is longer than 256 characters."}},
+         {"Wendlow.CommandLine", 1, "The workspace name is longer than 80 characters."}},
+        {"an icon longer than the limit",
+         {"save", "Nine", "\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600x"},
+         {},
+         {"Wendlow.CommandLine", 1, "The workspace icon is longer than 8 characters."}},
         {"nothing put back: the summary as the error",
          {"restore", id},
          [this] { control().closeWindow(8001); },

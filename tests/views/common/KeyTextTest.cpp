@@ -5,7 +5,11 @@
 #include "support/SpacesOnDesktop.h"
 #include "support/TestEnvironment.h"
 #include "views/menubar/CompactSpaceRow.h"
+#include "views/notch/DragToSwitchTipPanel.h"
+#include "views/onboarding/GridTryOutSteps.h"
 #include "views/spacesettings/SpaceConfigEditor.h"
+#include "views/switcher/WindowTabRowView.h"
+#include "views/tiling/WindowLayoutCarousel.h"
 
 #include <functional>
 
@@ -26,6 +30,8 @@ protected:
 // carry no mark of another desktop.
 TEST_F(KeyTextTest, EveryDrawnKeyFollowsTheFormatter) {
     const auto rowHint = [](int index) {
+        // The row shows the Space's own shortcut: Ctrl and the digit (key codes 19 and 25).
+        SettingsManager::shared().setShortcut(KeyboardShortcut{index == 9 ? 25u : 19u, 0x1000}, 5);
         CompactSpaceRow::Values v;
         v.space.id = 5;
         v.space.indexOnDisplay = index;
@@ -49,6 +55,19 @@ TEST_F(KeyTextTest, EveryDrawnKeyFollowsTheFormatter) {
         {"Space sheet's Shortcut tab picture", [] { return SpaceConfigEditor::tabKeyCap(2); }, "⌘", "Super"},
         {"Space sheet's other tab pictures", [] { return SpaceConfigEditor::tabKeyCap(0) + SpaceConfigEditor::tabKeyCap(1); },
          "", ""},
+        // Texts that join a key to other words read as sentences in words too.
+        {"first run's split step", [] { return GridTryOutSteps::steps(std::nullopt).value(2).detail.value_or(""); },
+         "with the grid open, hold ⌘, then click a cell to split it or drag a divider",
+         "with the grid open, hold Super, then click a cell to split it or drag a divider"},
+        {"grid toolbar's edit mode", [] { return WindowLayoutCarousel::editModeText(); }, "Edit ⌘", "Edit (Super)"},
+        {"layout row's pills", [] { return WindowTabRowView::smartPillText() + " / " + WindowTabRowView::manualPillText(); },
+         "Smart ↩ / Manual ⇧↩", "Smart (Return) / Manual (Shift+Return)"},
+        {"drag-to-switch tip, pinning", [] { return DragToSwitchTipPanel::line(true, DragSwitchModifier::shift); },
+         "Drag a window, click ⇧ to pin the spaces bar, drop it on a space to switch",
+         "Drag a window, press Shift to pin the spaces bar, drop it on a space to switch"},
+        {"drag-to-switch tip, holding", [] { return DragToSwitchTipPanel::line(false, DragSwitchModifier::option); },
+         "Hold ⌥ while dragging, drag left/right to select, release to switch",
+         "Hold Alt while dragging, drag left/right to select, release to switch"},
     };
     const KeyFormatter words(KeyFormatter::Style::words);
     const KeyFormatter symbols(KeyFormatter::Style::symbols);

@@ -7,6 +7,8 @@
 #include "views/common/SymbolImages.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QPainter>
 
@@ -25,6 +27,14 @@ protected:
                 if (c.alpha() > 200 && std::abs(c.red() - tint.red()) < 40 && std::abs(c.blue() - tint.blue()) < 40) ++n;
             }
         return n;
+    }
+
+    // A 10 × 10 green picture in the custom icons folder.
+    static bool saveGreenPicture(const QString& path) {
+        if (!QDir().mkpath(QFileInfo(path).path())) return false;
+        QImage green(10, 10, QImage::Format_ARGB32);
+        green.fill(Qt::green);
+        return green.save(path);
     }
 
     static QImage render(const QString& icon, double size, const QColor& color) {
@@ -63,10 +73,7 @@ TEST_F(SpaceGlyphTest, EveryCatalogueAndInterfaceSymbolHasAGlyph) {
 
 TEST_F(SpaceGlyphTest, DrawsEachKindOfIconValue) {
     const QString folder = *CustomIconStore().customIconsFolderURL();
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QImage green(10, 10, QImage::Format_ARGB32);
-    green.fill(Qt::green);
-    ASSERT_TRUE(green.save(folder + "/custom_0000ABCD.png"));
+    ASSERT_TRUE(saveGreenPicture(folder + "/custom_0000ABCD.png"));
 
     struct Case {
         QString icon;
@@ -91,6 +98,36 @@ TEST_F(SpaceGlyphTest, DrawsEachKindOfIconValue) {
     // A missing picture shows the faint grey square instead; a bundle ID shows nothing.
     EXPECT_GT(render("custom:missing.png", 20, Qt::red).pixelColor(20, 20).alpha(), 40);
     EXPECT_EQ(render("com.apple.Safari", 20, Qt::red).pixelColor(20, 20).alpha(), 0);
+}
+
+// What cannot be drawn is named with its reason: the tray and the URL command go by it.
+TEST_F(SpaceGlyphTest, SaysWhyAValueDrawsNothing) {
+    const QString folder = *CustomIconStore().customIconsFolderURL();
+    ASSERT_TRUE(saveGreenPicture(folder + "/custom_0000ABCD.png"));
+    ASSERT_TRUE(QFile(folder + "/custom_0000BAD0.png").open(QIODevice::WriteOnly));  // empty: no picture
+
+    const struct {
+        QString icon;
+        std::optional<QString> why;
+    } cases[] = {
+        {"", std::nullopt},
+        {"star.fill", std::nullopt},
+        {"not.a.symbol", "no icon has that name"},
+        {"org.gnome.Calculator", "no icon has that name"},
+        {"3", "no icon has that name"},
+        {"custom:custom_0000ABCD.png", std::nullopt},
+        {"custom:custom_0000BAD0.png", "no picture of that name loads from the custom icons folder"},
+        {"custom:missing.png", "no picture of that name loads from the custom icons folder"},
+        {"custom:../../escape.png", "no picture of that name loads from the custom icons folder"},
+        {"emoji:A", std::nullopt},
+        {"emoji:", "the emoji is empty"},
+        {"emoji:  ", "the emoji is empty"},
+        {"emoji:AB", "an emoji icon is one character"},
+        {"emoji:\u0007", "the emoji is a control character"},
+        // A character not yet assigned: no font has it, so it would draw a box or nothing.
+        {"emoji:\u0378", "no font here draws it"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SpaceGlyph::whyNotDrawn(c.icon), c.why) << c.icon.toStdString();
 }
 
 TEST_F(SpaceGlyphTest, EmojiStandAsTallAsTheTextBesideThem) {

@@ -48,7 +48,7 @@ TEST_F(CompactSpaceRowTest, HintResetButtonAndContextMenu) {
     SettingsManager& settings = SettingsManager::shared();
     CompactSpaceRow row(values(5, 2), MenuBarColors::forDarkMode(false), false);
     row.resize(220, row.heightForWidth(220));
-    EXPECT_TRUE(row.showsHint());
+    EXPECT_FALSE(row.showsHint()) << "no shortcut of its own: no hint (never a chord that does nothing)";
     row.setHovered(true);
     EXPECT_TRUE(row.resetRect().isEmpty());  // no custom name
     std::unique_ptr<QMenu> menu(row.buildContextMenu(nullptr));
@@ -78,6 +78,16 @@ TEST_F(CompactSpaceRowTest, HintResetButtonAndContextMenu) {
     env().runPending();
     ASSERT_EQ(ToastManager::shared().toastWindows().size(), 1);
     EXPECT_EQ(ToastManager::shared().toastWindows().first().message, "Name reset to default");
+
+    // The Space's own shortcut is its hint, wherever the Space is on its display.
+    for (const int index : {2, 10}) {
+        settings.setShortcut(KeyboardShortcut{19, 0x1800}, 5);
+        CompactSpaceRow withChord(values(5, index), MenuBarColors::forDarkMode(false), false);
+        EXPECT_TRUE(withChord.showsHint()) << index;
+        EXPECT_EQ(withChord.hintText(), (KeyboardShortcut{19, 0x1800}).displayString()) << index;
+    }
+    settings.setShortcut(std::nullopt, 5);
+    EXPECT_FALSE(CompactSpaceRow(values(5, 2), MenuBarColors::forDarkMode(false), false).showsHint());
 
     // Tenth on its display: no hint; a slot only for a custom name.
     CompactSpaceRow tenth(values(6, 10), MenuBarColors::forDarkMode(false), false);

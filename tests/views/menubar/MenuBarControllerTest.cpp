@@ -9,6 +9,12 @@
 #include "views/common/AccessibleControls.h"
 #include "views/menubar/CompactSpaceRow.h"
 #include "views/menubar/MenuBarView.h"
+#include "views/notes/NoteTextView.h"
+#include "views/notes/NoteWindow.h"
+#include "views/notes/TodoListView.h"
+#include "views/notes/SpaceNoteWindowController.h"
+
+#include <QMenu>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -127,14 +133,19 @@ TEST_F(MenuBarControllerTest, TheItemShowsTheCurrentSpace) {
     EXPECT_EQ(c.plainTitle(), " Mail");
     EXPECT_EQ(c.toolTip, "Mail");
 
-    // An emoji leaves the image out and keeps the last position.
+    // An emoji leaves the image out and keeps the last position. (One every desktop font has:
+    // an emoji no font here draws falls to the badge.)
     settings.setShowMenuBarLabel(false);
-    settings.setIcon("emoji:🚀", 101);
+    settings.setIcon("emoji:★", 101);
     menuBar.updateStatusItem();
     c = item().content();
     EXPECT_TRUE(c.image.isNull());
     EXPECT_EQ(c.imagePosition, StatusImagePosition::imageLeading);
-    EXPECT_EQ(c.plainTitle(), "🚀");
+    EXPECT_EQ(c.plainTitle(), "★");
+    settings.setIcon("emoji:\u0378", 101);
+    menuBar.updateStatusItem();
+    EXPECT_FALSE(item().content().image.isNull()) << "no font draws it: the badge";
+    EXPECT_EQ(item().content().plainTitle(), "");
 
     // An icon that draws nothing shows the badge again, not the picture of before.
     settings.setIcon("gear", 101);
@@ -326,6 +337,53 @@ TEST_F(MenuBarControllerTest, TheDropdownTakesTheKeyboardAndEscapeGivesItBack) {
     QTest::keyClick(rows[0], Qt::Key_Escape);
     EXPECT_FALSE(menuBar.isPopoverShown());
     EXPECT_EQ(desktop().focus.focusedWindowNumber(), 5001);
+}
+
+// A note opened from the dropdown (its button, or an entry of its menu) takes the keyboard:
+// the dropdown closes, since while it shows every key goes to it, and the note's text has the
+// keyboard. The dropdown's own menus leave it open.
+TEST_F(MenuBarControllerTest, ANoteOpenedFromTheDropdownTakesTheKeyboardForItsText) {
+    MenuBarController menuBar(env().platform());
+    test::publishSpaces(env());
+    menuBar.setupMenuBar();
+    const struct {
+        const char* name;
+        std::function<void(MenuBarView&)> open;
+    } entries[] = {
+        {"the notes button", [](MenuBarView& view) { view.notesButton()->click(); }},
+        {"New Note", [](MenuBarView& view) {
+             for (QAction* a : view.notesMenu()->actions())
+                 if (a->text() == "New Note") a->trigger();
+         }},
+        {"New Checklist", [](MenuBarView& view) {
+             for (QAction* a : view.notesMenu()->actions())
+                 if (a->text() == "New Checklist") a->trigger();
+         }},
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        item().click();
+        env().runPending();
+        ASSERT_TRUE(menuBar.isPopoverShown());
+        menuBar.popoverView()->notesMenu()->popup(QPoint(10, 10));
+        env().runPending();
+        EXPECT_TRUE(menuBar.isPopoverShown()) << "its own menu";
+        menuBar.popoverView()->notesMenu()->hide();
+        entry.open(*menuBar.popoverView());
+        env().advance(0.3);
+        EXPECT_FALSE(menuBar.isPopoverShown());
+        // The note's panel is key, its text the widget the keyboard goes to in it.
+        SpaceNoteWindowController& notes = SpaceNoteWindowController::shared();
+        const QList<NoteWindow*> windows = notes.windows();
+        const auto key = std::find_if(windows.begin(), windows.end(),
+                                      [](NoteWindow* w) { return w->panel()->isKey(); });
+        ASSERT_NE(key, windows.end());
+        NoteWindow* note = *key;
+        if (note->doc.tabs.value(note->activeIndex()).kind == NoteTab::Kind::text) {
+            EXPECT_EQ(note->panel()->focusWidget(), note->textView());
+        }
+        for (NoteWindow* w : notes.windows()) w->panel()->orderOut();
+    }
 }
 
 TEST_F(MenuBarControllerTest, WithoutATrayTheAppSaysSoOnce) {

@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QApplication>
+#include <QLayout>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -128,6 +129,19 @@ TEST_F(MenuBarViewTest, RenamingInTheHeader) {
     view.startRename();
     ASSERT_NE(view.renameField(), nullptr);
     EXPECT_EQ(view.renameField()->text(), settings.name(4, 1));  // the name as shown
+    // The whole name shows in the field, a long one too.
+    for (const QString& name : {settings.name(4, 1), QStringLiteral("Quarterly planning")}) {
+        view.renameField()->setText(name);
+        view.show();
+        view.layout()->activate();
+        const InlineRenameField* field = view.renameField();
+        const int text = QFontMetrics(field->font()).horizontalAdvance(name);
+        EXPECT_GE(field->contentsRect().width() - 12, text) << name.toStdString() << " in " << field->width();
+        // Beside the badge it takes the card's whole width (12 each side, the badge 28 and 10).
+        EXPECT_EQ(field->width(), view.headerCard()->width() - 2 * 12 - 28 - 10);
+    }
+    view.hide();
+    view.renameField()->setText(settings.name(4, 1));
     EXPECT_EQ(view.automationButton(), nullptr);
     EXPECT_EQ(view.notesButton(), nullptr);  // the action line hides
 
@@ -150,6 +164,12 @@ TEST_F(MenuBarViewTest, RenamingInTheHeader) {
 
 TEST_F(MenuBarViewTest, FooterAndRowsRequestCloseAndQuit) {
     MenuBarView view(std::nullopt, 600);
+    // Key hints name only chords that switch here: the Spaces' own shortcuts, none of them
+    // set, and nothing in the footer for the window manager's keys.
+    for (const QLabel* label : view.findChildren<QLabel*>())
+        for (const QString& chord : {QStringLiteral("⌃"), QStringLiteral("Ctrl+")})
+            EXPECT_FALSE(label->text().contains(chord)) << label->text().toStdString();
+    for (const CompactSpaceRow* row : view.rows()) EXPECT_TRUE(row->hintText().isEmpty()) << row->values().name.toStdString();
     QSignalSpy quit(&view, &MenuBarView::quitRequested);
     QSignalSpy close(&view, &MenuBarView::closeRequested);
     view.quit();

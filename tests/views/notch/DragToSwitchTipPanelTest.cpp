@@ -4,6 +4,7 @@
 #include "services/notch/WindowDragMonitor.h"
 #include "services/settings/SettingsManager.h"
 #include "services/windowlayout/WindowTilingDragController.h"
+#include "support/DesktopFonts.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -58,6 +59,24 @@ TEST_F(DragToSwitchTipPanelTest, TheMonitorsRequestShowsTheTipForTheModeAndItGoe
 
     EXPECT_EQ(DragToSwitchTipPanel::line(true, DragSwitchModifier::shift),
               "Drag a window, click ⇧ to pin the spaces bar, drop it on a space to switch");
+}
+
+// In every desktop font, for each mode's line, the card holds its whole text: nothing is
+// drawn in its bottom padding, where a line cut at the card's edge would show.
+TEST_F(DragToSwitchTipPanelTest, TheCardHoldsItsWholeTextInEveryFont) {
+    test::forEachDesktopFont([&](const test::DesktopFont&) {
+        for (const bool toggle : {true, false}) {
+            SCOPED_TRACE(toggle ? "click mode" : "hold mode");
+            DragToSwitchTipPanel tip(desktop().platform(), toggle, DragSwitchModifier::option);
+            const QImage card = tip.grab().toImage();
+            int lowest = -1;
+            for (int y = 0; y < card.height(); ++y)
+                for (int x = 0; x < card.width() && lowest < y; ++x)
+                    if (qAlpha(card.pixel(x, y)) > 200 && QColor(card.pixel(x, y)).lightness() > 110) lowest = y;
+            ASSERT_GE(lowest, 0) << "text drawn";
+            EXPECT_LT(lowest, card.height() - 8) << "the last line above the bottom padding";
+        }
+    });
 }
 
 TEST_F(DragToSwitchTipPanelTest, ADropPreviewUnderTheTipMovesItOffTheZoneUntilThePreviewGoes) {

@@ -5,17 +5,24 @@
 #include "services/notes/SpaceNotesManager.h"
 #include "services/settings/SettingsManager.h"
 #include "support/TestEnvironment.h"
+#include "views/common/OnScreenKeeper.h"
 #include "views/notes/NoteFrameText.h"
 #include "views/notes/NoteNubWindow.h"
 #include "views/notes/NoteTabPill.h"
 #include "views/notes/NoteTextView.h"
 #include "views/notes/NoteWindow.h"
 #include "views/notes/SpaceNoteWindowController.h"
+
+#include "views/common/OnScreenKeeper.h"
 #include "views/notes/TodoListView.h"
 
 #include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QStyle>
+#include <QGuiApplication>
 #include <QPropertyAnimation>
 #include <QTest>
 #include <QTextDocument>
@@ -144,12 +151,84 @@ TEST_F(NoteControllerTest, NewNotesOpenStaggeredUnderTheMouse) {
     QList<QRectF> frames;
     for (const NoteDoc& d : notes->docs(4)) frames << controller->window(d.id)->panel()->frame();
     ASSERT_EQ(frames.size(), 3);
-    // The first bottom-left corner 160 left of and 120 above the visible frame's middle.
+    // The bottom-left corners 160 left of and 120 above the visible frame's middle, each next
+    // one 26 further right and lower; but a window always lies whole inside the visible frame:
+    // the first would reach above its top (into the top panel), so it starts there.
     EXPECT_EQ(frames[0].left(), 750 - 160);
-    EXPECT_EQ(frames[0].bottom(), 515 - 120);
-    EXPECT_EQ(frames[1].topLeft() - frames[0].topLeft(), QPointF(26, 26));
+    EXPECT_LT(515 - 120 - frames[0].height(), 30);
+    EXPECT_EQ(frames[0].top(), 30);
+    EXPECT_EQ(frames[2].left(), 750 - 160 + 2 * 26);
+    EXPECT_EQ(frames[2].bottom(), 515 - 120 + 2 * 26);
     EXPECT_EQ(frames[2].topLeft() - frames[1].topLeft(), QPointF(26, 26));
+    for (const QRectF& f : frames) EXPECT_TRUE(QRectF(0, 30, 1500, 970).contains(f)) << f.top();
     EXPECT_EQ(notes->docs(4)[1].title, "Note 2");
+}
+
+// The right monitor unplugged with a note on it: the note comes back whole onto the left one
+// and keeps that place; a note stored where only 31 pt of it would show opens whole, from
+// the note hotkey as from the window it still has.
+TEST_F(NoteControllerTest, ANoteLeftOnAnUnpluggedMonitorComesBackWhole) {
+    OnScreenKeeper::follow(env().platform());
+    const QList<platform::ScreenInfo> both = desktop().screens.screens();
+    const QRectF left = both[0].visibleFrame;
+    controller->createNote(4, NoteTab::Kind::text);
+    NoteWindow* w = onlyWindow();
+    ASSERT_TRUE(w);
+    moveWhileDragging(w, QPoint(1480, 300));
+    ASSERT_FALSE(left.contains(w->panel()->frame()));
+
+    desktop().screens.setScreens({both[0]});
+    env().runPending();
+    EXPECT_TRUE(left.contains(w->panel()->frame())) << w->panel()->frame().left();
+    const auto stored = NoteFrameText::read(*notes->doc(w->doc.id, 4)->frameString, desktop().screens.screens());
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(left.contains(*stored)) << "its new place is kept";
+
+    // Stored 31 pt on screen, its window gone: the hotkey opens it whole.
+    NoteDoc doc = *notes->doc(w->doc.id, 4);
+    const QRectF offScreen(left.right() - 31, 300, w->panel()->frame().width(), w->panel()->frame().height());
+    doc.frameString = NoteFrameText::write(offScreen, desktop().screens.screens());
+    controller->closeNote(doc.id);
+    notes->updateDoc(doc, 4);
+    controller->toggleNotesForCurrentSpace();
+    w = onlyWindow();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->panel()->isVisible());
+    EXPECT_TRUE(left.contains(w->panel()->frame())) << w->panel()->frame().left();
+
+    // Its window still there, hidden with that place stored: the same.
+    w->panel()->orderOut();
+    w->panel()->move(offScreen.topLeft().toPoint());
+    notes->updateDoc(doc, 4);
+    controller->toggleNotesForCurrentSpace();
+    EXPECT_TRUE(w->panel()->isVisible());
+    EXPECT_TRUE(left.contains(w->panel()->frame())) << w->panel()->frame().left();
+}
+
+// A Space with 600 notes: "Open Other Note" lists every other one in one menu that stays
+// inside the screen and scrolls; each entry opens its note.
+TEST_F(NoteControllerTest, OpenOtherNoteWithHundredsOfNotesStaysOnTheScreen) {
+    for (int i = 0; i < 600; ++i) notes->createDoc(4, NoteTab::Kind::text);
+    controller->openNote(notes->docs(4).first().id, 4);
+    NoteWindow* w = onlyWindow();
+    ASSERT_TRUE(w);
+    QMenu* options = w->makeOptionsMenu();
+    QMenu* others = nullptr;
+    for (QAction* a : options->actions())
+        if (a->text() == "Open Other Note") others = a->menu();
+    ASSERT_TRUE(others);
+    ASSERT_EQ(others->actions().size(), 599);
+    EXPECT_TRUE(others->style()->styleHint(QStyle::SH_Menu_Scrollable, nullptr, others));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    others->popup(screen.topLeft());
+    EXPECT_LE(others->height(), screen.height());
+    EXPECT_LE(others->width(), screen.width()) << "in one column, not many running off the screen";
+    const QUuid last = notes->docs(4).last().id;
+    others->actions().last()->trigger();
+    ASSERT_TRUE(controller->window(last));
+    EXPECT_TRUE(controller->window(last)->panel()->isVisible()) << "the last one is reachable";
+    others->hide();
+    delete options;
 }
 
 TEST_F(NoteControllerTest, TypingIsStoredOnceAfterTheLastKeystroke) {

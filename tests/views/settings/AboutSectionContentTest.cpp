@@ -5,7 +5,10 @@
 #include "services/core/UpdateManager.h"
 #include "support/TestEnvironment.h"
 #include "views/onboarding/OnboardingWindowController.h"
+#include "views/settingskit/SettingsSection.h"
+#include "views/settingskit/SettingsSegmentedControl.h"
 #include "views/settingskit/SettingsSwitchRow.h"
+#include "views/usage/TimeTrackingView.h"
 #include "views/switcherpages/SpacePickerWindowController.h"
 #include "services/switcher/SwitcherTour.h"
 #include "views/common/VisibleSwitchToggleStyle.h"
@@ -90,6 +93,21 @@ TEST_F(AboutSectionContentTest, EveryRowActsThroughItsOwner) {
     QStringList clips;
     for (QWidget* b : page.watchButtons()) clips.append(b->property("clip").toString());
     EXPECT_EQ(clips, (QStringList{"1-switch-spaces", "8-automations", "7-notes"}));
+}
+
+// The time-tracking step sends the user where the totals and sessions are: the page of that
+// name and the two choices its picker really offers.
+TEST_F(AboutSectionContentTest, TheTimeTrackingStepNamesWhatThePageOffers) {
+    const GuideFeature& time = GuideFeature::all().at(4);
+    ASSERT_EQ(time.title, "Time tracking");
+    const QString step = time.steps.last();
+    EXPECT_TRUE(step.contains(title(SettingsSection::TimeTracking) + " page")) << step.toStdString();
+    TimeTrackingView view;
+    const QList<SettingsSegmentedControl*> pickers = view.findChildren<SettingsSegmentedControl*>();
+    ASSERT_FALSE(pickers.isEmpty());
+    for (const QString& choice : pickers.first()->labels())
+        EXPECT_TRUE(step.contains("choose " + choice) || step.contains("or " + choice)) << choice.toStdString();
+    EXPECT_FALSE(step.contains("dropdown")) << "the tray dropdown has no time-tracking entries";
 }
 
 }  // namespace

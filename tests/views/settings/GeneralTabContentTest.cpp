@@ -3,9 +3,11 @@
 #include "services/settings/SettingsManager.h"
 #include "support/TestEnvironment.h"
 #include "views/common/VisibleSwitchToggleStyle.h"
+#include "views/settingskit/SettingsNoticeRow.h"
 #include "views/settingskit/SettingsSwitchRow.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 
@@ -103,6 +105,43 @@ TEST_F(GeneralTabContentTest, BackupMarksShowForTwoSecondsOnVirtualTime) {
     env().advance(2);
     EXPECT_FALSE(page.importResult());
     EXPECT_FALSE(page.exportResult());
+}
+
+// A file that cannot be imported says why on the page, and keeps saying it after the mark has
+// faded, until an import succeeds or is cancelled.
+TEST_F(GeneralTabContentTest, AnImportThatFailsShowsWhyInTheWindow) {
+    GeneralTabContent page;
+    page.show();
+    const QString bad = QDir(env().home()).filePath("notes.json"), good = QDir(env().home()).filePath("Wendlow_Settings.json");
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"version\": \"three\"}");
+    file.close();
+    desktop().filePanels.scriptAnswers({good});
+    page.exportButton()->click();
+    ASSERT_TRUE(QFile::exists(good));
+
+    EXPECT_FALSE(page.importFailure()->isVisible());
+    const struct {
+        QString answer;
+        QString reason;  // what the notice begins with; empty: hidden
+    } steps[] = {
+        {bad, "This is not a Wendlow settings backup, or it is damaged ("},
+        {QDir(env().home()).filePath("gone.json"), "The file could not be read: "},
+        {QString(), ""},
+        {bad, "This is not a Wendlow settings backup"},
+        {good, ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.answer.toStdString());
+        desktop().filePanels.scriptAnswers({step.answer});
+        page.importButton()->click();
+        env().advance(GeneralTabContent::resultMarkSeconds + 1);
+        EXPECT_EQ(page.importFailure()->isVisible(), !step.reason.isEmpty()) << "it stays after the mark has gone";
+        if (!step.reason.isEmpty()) {
+            EXPECT_TRUE(page.importFailure()->text().startsWith(step.reason)) << page.importFailure()->text().toStdString();
+        }
+    }
 }
 
 }  // namespace

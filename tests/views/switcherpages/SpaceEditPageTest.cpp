@@ -21,6 +21,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QLayout>
 #include <QTest>
 #include <QFile>
 #include <QImage>
@@ -93,6 +95,32 @@ TEST_F(SpaceEditPageTest, StartsFromTheStoredValuesWithTheNameFocused) {
     EXPECT_EQ(page->iconType(), IconType::emoji);
     EXPECT_EQ(page->iconList().at(page->iconCursor()), QStringLiteral("emoji:🔥")) << "the cursor starts on the icon";
     EXPECT_EQ(page->iconList().size(), 227) << "the distinct catalogue emojis";
+}
+
+// On a panel shorter than the page's 430 (a short screen, a large scale) the page's parts
+// keep their own room, one above the other, and the icon list scrolls in what is left.
+TEST_F(SpaceEditPageTest, ThePartsFitAShortPanelAndTheIconListScrolls) {
+    for (const int height : {430, 390}) {
+        SCOPED_TRACE(height);
+        auto page = makePage();
+        page->resize(370, height);
+        page->show();
+        page->layout()->activate();
+        auto* icons = page->findChild<QScrollArea*>();
+        ASSERT_TRUE(icons);
+        QPushButton* link = nullptr;
+        for (QPushButton* b : page->findChildren<QPushButton*>())
+            if (b->text().startsWith("Notes and automations")) link = b;
+        ASSERT_TRUE(link);
+        const QRect list(icons->mapTo(page.get(), QPoint()), icons->size());
+        const QRect footer(link->parentWidget()->mapTo(page.get(), QPoint()), link->parentWidget()->size());
+        const QRect name(page->nameField()->mapTo(page.get(), QPoint()), page->nameField()->size());
+        EXPECT_GE(list.top(), name.bottom());
+        EXPECT_GE(footer.top(), list.bottom()) << "the footer below the icons, not over them";
+        EXPECT_LE(footer.bottom(), height - 1) << "inside the page";
+        EXPECT_GE(list.height(), 40) << "a row of icons at least";
+        EXPECT_GT(icons->widget()->height(), icons->viewport()->height()) << "the rest scrolls";
+    }
 }
 
 TEST_F(SpaceEditPageTest, ArrowsWalkTheColourGridWithoutWrapping) {

@@ -288,6 +288,55 @@ TEST_F(SpacePickerWindowControllerTest, TheKeyboardTakenByAnotherWindowOfOursSta
     EXPECT_NE(focus().keyWindow(), ours.windowHandle());
 }
 
+TEST_F(SpacePickerWindowControllerTest, TheHandBackNeverTakesTheKeyboardFromOurWindowOpenedSince) {
+    // Closed, then a window of ours (a note on its hotkey) asks for the keyboard before the
+    // 0.3 s hand-back: it keeps it, and no app is brought forward.
+    const struct {
+        const char* name;
+        bool escape;  // Escape asks for the previous app back; picking a Space only leaves
+        double openedAfter;
+    } cases[] = {
+        {"Escape, a note 0.2 s later", true, 0.2},
+        {"Escape, a note just before the hand-back", true, 0.29},
+        {"a Space picked, a note at once", false, 0.0},
+    };
+    quint32 time = 200;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        focus().userFocuses(5001, time += 10);
+        picker().show(time += 10);
+        ASSERT_TRUE(picker().window()->isKey());
+        picker().restoreFocusOnClose = c.escape;
+        picker().close();
+        env().advance(c.openedAfter);
+        QWidget note;
+        note.resize(320, 240);
+        note.show();
+        env().clearCaptured();
+        ASSERT_TRUE(focus().makeKey(note.windowHandle(), time += 10));
+        env().advance(1);
+        EXPECT_EQ(focus().keyWindow(), note.windowHandle());
+        EXPECT_FALSE(picker().pendingDeactivateToken());
+        EXPECT_EQ(pickerLines(), QStringList{"[SpacePicker] hand-back dropped: another window of ours took the keyboard"});
+        EXPECT_TRUE(desktop().workspace.activationLog().isEmpty());
+        env().advance(2);
+    }
+
+    // Our window made key after the hand-back has nothing to drop.
+    focus().userFocuses(5001, time += 10);
+    picker().show(time += 10);
+    picker().restoreFocusOnClose = true;
+    picker().close();
+    env().advance(0.3);
+    EXPECT_EQ(keyboardAt(), 5001);
+    env().clearCaptured();
+    QWidget later;
+    later.resize(320, 240);
+    later.show();
+    ASSERT_TRUE(focus().makeKey(later.windowHandle(), time += 10));
+    EXPECT_TRUE(pickerLines().isEmpty());
+}
+
 TEST_F(SpacePickerWindowControllerTest, AReopenIsDroppedWhileClosingAndCancelsAPendingHandBack) {
     picker().show(200);
     Panel* first = picker().window();

@@ -42,6 +42,23 @@ protected:
     QWidget* focused() { return picker().window()->focusWidget(); }
 };
 
+// On a screen with less room than a page's height the panel grows only as far as the
+// screen's visible part and stays inside it.
+TEST_F(SwitcherPageHostTest, APageNeverGrowsThePanelPastItsScreen) {
+    QList<platform::ScreenInfo> screens = desktop().screens.screens();
+    ASSERT_FALSE(screens.isEmpty());
+    screens[0].frame.setHeight(420);
+    screens[0].visibleFrame = screens[0].frame.adjusted(0, 24, 0, 0);
+    desktop().screens.setScreens(screens);
+    desktop().input.setMouseLocation(screens[0].frame.center());
+    SpacePickerModel& model = open("spaces");
+    model.openPage(SwitcherPage::forSpace(SpaceTracker::shared().allSpaces().at(1)));
+    EXPECT_EQ(frame().height(), 396);
+    EXPECT_TRUE(screens[0].visibleFrame.toRect().contains(frame())) << frame().top();
+    picker().close();
+    env().advance(0.5);
+}
+
 TEST_F(SwitcherPageHostTest, APageGrowsThePanelAroundItsCentreAndItsHeightComesBackLater) {
     struct Case {
         const char* mode;

@@ -122,6 +122,9 @@ TEST_F(UnifiedUsageContentTest, PresetsSetTheRangeAndTheExportIsNamedAfterIt) {
     desktop().filePanels.scriptAnswers({QString(), path});
     view.exportChosen();
     EXPECT_FALSE(QFile::exists(path));
+    // The panel opens in the Documents folder, under the suggested name.
+    EXPECT_EQ(desktop().filePanels.proposedNames().value(0),
+              desktop().platform().folders.documents + "/Wendlow-TimeTracking-2026-02-23-to-2026-03-02.csv");
     view.exportChosen();
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_EQ(desktop().workspace.revealedPaths(), QStringList({path}));
@@ -129,15 +132,16 @@ TEST_F(UnifiedUsageContentTest, PresetsSetTheRangeAndTheExportIsNamedAfterIt) {
     EXPECT_TRUE(wendlow::ToastManager::shared().toastWindows().isEmpty()) << "a file shown needs no word";
 
     // Written but not shown (nothing opens the folder): the log and a toast say where it is.
-    desktop().workspace.setOpenFailure("xdg-open ended with status 3");
+    // The toast is one line; what the opener wrote goes to the log.
+    desktop().workspace.setOpenFailure("no app here opens it\nxdg-open: no method available");
     desktop().filePanels.scriptAnswers({path});
     view.exportChosen();
     env().runPending();
-    const QString failure = wendlow::ExportedFileReveal::failureMessage(path, "xdg-open ended with status 3");
-    EXPECT_EQ(failure, "Exported to " + path + ", but it could not be shown: xdg-open ended with status 3");
+    const QString failure = wendlow::ExportedFileReveal::failureMessage(path, "no app here opens it");
+    EXPECT_EQ(failure, "Exported to " + path + ", but it could not be shown: no app here opens it");
     ASSERT_EQ(wendlow::ToastManager::shared().toastWindows().size(), 1);
     EXPECT_EQ(wendlow::ToastManager::shared().toastWindows().first().message, failure);
-    EXPECT_TRUE(env().logContains("[Export] Failed to reveal " + path + ": xdg-open ended with status 3"));
+    EXPECT_TRUE(env().logContains("[Export] Failed to reveal " + path + ": no app here opens it\nxdg-open: no method available"));
     QLocale::setDefault(QLocale::c());
 }
 

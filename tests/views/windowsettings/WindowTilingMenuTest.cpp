@@ -112,4 +112,45 @@ TEST_F(WindowTilingMenuTest, PickerAndPopoverStates)
     EXPECT_FALSE(menu.showingAllLayouts());
 }
 
+// A tile of the layout picker makes the layout the Space's own; the arrange-once list then
+// offers it first, marked as the Space's, and arranging once with another keeps it.
+TEST_F(WindowTilingMenuTest, TheSpacesOwnLayoutIsChosenInThePickerAndOfferedOnce)
+{
+    startTracker();
+    WindowTilingManager& manager = WindowTilingManager::shared();
+    manager.arrangeRequests().setArrangeOperation(
+        [](const WindowTilingManager::ArrangeRequest&, std::function<void()> done) { done(); });
+    WindowTilingMenu menu(kMainDisplay, [this] { ++closes; });
+    const auto space = manager.currentSpace(kMainDisplay);
+    ASSERT_TRUE(space);
+    const WindowGridLayout own = *manager.layout("builtin.leftStack");
+    const WindowGridLayout other = *manager.layout("builtin.columns");
+
+    auto ownRows = [&] {
+        int n = 0;
+        for (QAbstractButton* b : menu.arrangeMenu()->findChildren<QAbstractButton*>())
+            n += b->accessibleName().endsWith(", this Space’s layout");
+        return n;
+    };
+    menu.toggleArrangeMenu();
+    EXPECT_EQ(ownRows(), 0) << "no layout of its own yet";
+    menu.toggleArrangeMenu();
+
+    menu.toggleGridPicker();
+    menu.chooseLayout(own);
+    EXPECT_TRUE(manager.hasSpaceWindowDefaults(*space));
+    EXPECT_EQ(manager.effectiveWindowDefaults(*space).layoutID, own.id);
+    EXPECT_EQ(menu.shownGrid().id, own.id);
+
+    menu.toggleArrangeMenu();
+    const QList<QAbstractButton*> rows = menu.arrangeMenu()->findChildren<QAbstractButton*>();
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.first()->accessibleName(), "Arrange with " + own.title + ", this Space’s layout");
+    EXPECT_EQ(ownRows(), 1);
+    menu.arrangeOnce(other);
+    env().advance(0.1);
+    EXPECT_EQ(manager.effectiveWindowDefaults(*space).layoutID, own.id);
+    EXPECT_EQ(menu.shownGrid().id, own.id) << "the button still shows the Space's own layout";
+}
+
 }  // namespace
