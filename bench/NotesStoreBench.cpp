@@ -1,7 +1,8 @@
 // The notes store's costs with 1,000 notes of three tabs, one in ten holding its own 200 KB
 // picture, in the SQLite record store the app uses: the launch (time and extra peak memory),
 // one edit stored (time and bytes written, counted through /proc/self/io), one keystroke
-// of the library's search and the settings window's Notes page opened (within 1 s).
+// of the library's search, each key of the Notes page's search with 2,000 notes (within
+// 20 ms), and the settings window's Notes page opened (within 1 s).
 #include "services/notes/NotesLibrary.h"
 #include "ProcessIo.h"
 #include "platform/SqliteRecordStore.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -82,9 +84,9 @@ QByteArray wordsRtf(int i) {
 
 // 1,000 notes of 3 tabs each over the five Spaces of the simulated desktop; one note in ten
 // holds a 200 KB picture.
-SpaceNotesManager::Store makeStore(const QStringList& keys) {
+SpaceNotesManager::Store makeStore(const QStringList& keys, int count = kNotes) {
     SpaceNotesManager::Store store;
-    for (int i = 0; i < kNotes; ++i) {
+    for (int i = 0; i < count; ++i) {
         NoteDoc doc;
         doc.title = QStringLiteral("Note %1").arg(i);
         doc.tabs.clear();
@@ -108,14 +110,14 @@ struct Fixture {
     test::TestEnvironment env;
     std::unique_ptr<platform::SqliteRecordStore> records;
     QString settingsFile;
-    Fixture() {
+    explicit Fixture(int notes = kNotes) {
         records = std::make_unique<platform::SqliteRecordStore>(platform::SqliteRecordStore::fileIn(env.platform().folders));
         env.platform().records = records.get();
         test::publishSpaces(env);
         SpaceNotesManager& m = SpaceNotesManager::shared();
         QStringList keys;
         for (const auto& space : SpaceTracker::shared().allSpaces()) keys.append(m.storageKey(space.id));
-        m.setStore(makeStore(keys));
+        m.setStore(makeStore(keys, notes));
         env.platform().defaults->flush();
         env.runPending();
         settingsFile = env.platform().folders.preferences + QStringLiteral("/com.corvalen.wendlow.json");
@@ -224,6 +226,52 @@ void BM_LibrarySearchKeystroke(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LibrarySearchKeystroke)->Unit(benchmark::kMillisecond);
+
+// Each key typed into the Notes page's search with 2,000 notes listed, as the user types: a
+// word, the field cleared, another word; from the field's change to the list rebuilt (every key
+// within 20 ms). The first key reads the text of every tab that the page has not read before.
+void BM_NotesPageSearchEveryKey(benchmark::State& state) {
+    constexpr int kSearchedNotes = 2000;
+    Fixture fx(kSearchedNotes);
+    SettingsWindowController& controller = SettingsWindowController::shared();
+    double slowestKeyMs = 0, firstKeyMs = 0, afterClearMs = 0;
+    int keys = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        controller.show(SettingsSection::Notes);
+        QWidget* window = controller.window();
+        QLineEdit* field = nullptr;
+        for (QLineEdit* f : window->findChildren<QLineEdit*>())
+            if (f->accessibleName() == QStringLiteral("Search notes")) field = f;
+        if (!field) return state.SkipWithError("the Notes page has no search field");
+        state.ResumeTiming();
+        const QStringList typed{"z", "ze", "zeb", "zebr", "zebra", "", "m", "me", "mee", "meet"};
+        for (int i = 0; i < typed.size(); ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            field->setText(typed[i]);
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            slowestKeyMs = std::max(slowestKeyMs, ms);
+            if (i == 0) firstKeyMs = std::max(firstKeyMs, ms);
+            if (i == 6) afterClearMs = std::max(afterClearMs, ms);
+            ++keys;
+        }
+        state.PauseTiming();
+        field->clear();
+        window->close();
+        fx.env.advance(0.1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["firstKeyMs"] = firstKeyMs;
+    state.counters["firstKeyAfterClearMs"] = afterClearMs;
+    state.counters["slowestKeyMs"] = slowestKeyMs;
+    static std::string slow;
+    slow = QStringLiteral("a key took %1 ms (first %2 ms, first after clearing %3 ms): more than 20 ms")
+               .arg(slowestKeyMs, 0, 'f', 1).arg(firstKeyMs, 0, 'f', 1).arg(afterClearMs, 0, 'f', 1).toStdString();
+    if (slowestKeyMs > 20) state.SkipWithError(slow.c_str());
+}
+BENCHMARK(BM_NotesPageSearchEveryKey)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The settings window opened on its Notes page, from `show` to the first frame drawn
 // (offscreen), with the 1,000 notes listed; then the list scrolled to its end and drawn.

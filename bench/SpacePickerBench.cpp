@@ -125,7 +125,12 @@ struct AppOnX11 : wendlow::bench::X11BenchDesktop {
         app.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&app, &QProcess::readyRead, [this] { output += app.readAll(); });
         app.start(WENDLOW_APP_BINARY, {});
-        if (!waitUntil([&] { return output.contains("Registered hotkey"); }, 10000)) error = "the app did not start";
+        // The app traces its hotkeys into its log file.
+        const auto registered = [path = dir + "/state/Wendlow/wendlow.log"] {
+            QFile log(path);
+            return log.open(QIODevice::ReadOnly) && log.readAll().contains("Registered hotkey");
+        };
+        if (!waitUntil(registered, 10000)) error = "the app did not start";
         idle(1000);  // past the first-run check, which allows the switcher
     }
     ~AppOnX11() {

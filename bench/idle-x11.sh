@@ -61,11 +61,13 @@ median() { grep -v nan | sort -g | awk '{ a[NR] = $1 } END { if (NR) print a[int
 ms() { awk '{ printf "%.1f", $1 / 1000 }'; }
 
 # A fresh X session: Xvfb, openbox with $1 desktops, $2 client windows, the settings file; sets
-# DISPLAY, HOME and the app's folders, and LOG.
+# DISPLAY, HOME and the app's folders, and LOG. The first display tried is FIRST_DISPLAY (90);
+# XVFB_ARGS go to the server.
 start_desktop() {
-  local desktops=$1 clients=$2 display=90
+  local desktops=$1 clients=$2 display=${FIRST_DISPLAY:-90}
   while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-  Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  # shellcheck disable=SC2086
+  Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp ${XVFB_ARGS:-} >/dev/null 2>&1 &
   pids+=($!)
   export DISPLAY=":$display"
   for _ in $(seq 1 200); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done

@@ -18,9 +18,9 @@ journey_super0_right_after_start() {
   [[ -z "$(followups__blocked_note)" ]] || j_fail "a press was turned away$(followups__blocked_note)"
 }
 
-# The app says it registered the quick switcher's chord (its first, Super+0).
-followups__switcher_hotkey_taken() { grep -qE '^\[Hotkey\] Registered hotkey .* successfully$' "$J_WORK/app.out" 2>/dev/null; }
+# The app's log says it registered the quick switcher's chord (its first, Super+0).
+followups__switcher_hotkey_taken() { grep -qE '\[Hotkey\] Registered hotkey .* successfully$' "$(j_app_log)" 2>/dev/null; }
 followups__blocked_note() {
-  grep -qF "Quick switcher blocked during onboarding" "$J_WORK/app.out" 2>/dev/null && echo ": the app said it was blocked during onboarding"
+  j_log_has "Quick switcher blocked during onboarding" && echo ": the app said it was blocked during onboarding"
   return 0
 }

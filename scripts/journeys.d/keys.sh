@@ -53,12 +53,8 @@ keys__locks_on() {
   done
 }
 
-# What the app says on its standard output: how often TEXT.
-keys__said() {
-  local n
-  n=$(grep -cF -- "$1" "$J_WORK/app.out" 2>/dev/null)
-  echo "${n:-0}"
-}
+# What the app traces into its log: how often TEXT.
+keys__said() { j_log_count "$1"; }
 keys__said_more() { (($(keys__said "$1") > $2)); }
 # Whether the app has a window named $1 (a regular expression); with "visible" as $2, a
 # mapped one. xdotool ORs its conditions unless told --all.

@@ -1,5 +1,7 @@
 #include "app/AppProcess.h"
 
+#include "services/core/FileLogger.h"
+#include "services/core/Log.h"
 #include "services/core/SpaceTracker.h"
 #include "services/windowlayout/WindowTilingManager.h"
 #include "services/windowlayout/WindowWorkspaceCommands.h"
@@ -73,6 +75,13 @@ void AppProcess::launchWhenRunning(const QStringList& urls) {
             queue.post([this] { becomeReady(); }, this);
         });
     });
+}
+
+void AppProcess::displayLost() {
+    if (std::exchange(displayLost_, true)) return;
+    WLOG(QStringLiteral("[App] The display is gone; shutting down"));
+    delegate_.terminate();
+    FileLogger::drain();
 }
 
 void AppProcess::whenReady(std::function<void()> request) {

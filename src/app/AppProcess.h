@@ -35,6 +35,12 @@ public:
     // How many requests wait for that.
     int waitingRequests() const { return int(pending_.size()); }
 
+    // The display the app runs on has gone (the X server ended): the shutdown sequence runs
+    // now, as for SIGTERM, and its log lines are written before this returns, since the
+    // process may end right after (Qt's X11 plugin does). Once; the app then ends with status 1.
+    void displayLost();
+    bool hasLostDisplay() const { return displayLost_; }
+
 signals:
     // The shutdown sequence has run: leave the event loop.
     void quitRequested();
@@ -51,6 +57,7 @@ private:
     std::unique_ptr<SingleInstance> instance_;
     UnixSignals unixSignals_;
     bool ready_ = false;
+    bool displayLost_ = false;
     QList<std::function<void()>> pending_;
 };
 

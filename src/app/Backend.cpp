@@ -72,6 +72,10 @@ public:
     }
     platform::Platform& platform() override { return desktop->platform(); }
     void finishOpening() override { desktop->finishOpening(); }
+    void onDisplayLost(std::function<void()> lost) override {
+        QObject::connect(&desktop->connection(), &platform::x11::X11Connection::connectionLost, &desktop->connection(),
+                         std::move(lost));
+    }
     QString describeWindowManager() {
         return windowManagerText(desktop->capabilities(),
                                       platform::x11::X11Desktop::probe(desktop->connection()).ewmhDesktops);

@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace wendlow::app {
@@ -16,6 +17,9 @@ public:
     virtual platform::Platform& platform() = 0;
     // Opens what the start does not wait for, once the app's icon shows (see X11Desktop).
     virtual void finishOpening() {}
+    // Runs `lost` (on the main thread, once) when the desktop's own connection to its display
+    // breaks: the X server ended. Desktops without a display never call it.
+    virtual void onDisplayLost(std::function<void()> lost) { (void)lost; }
 };
 
 // Picks the backend and says why in `*reason`:

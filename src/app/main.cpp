@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppProcess.h"
 #include "app/Backend.h"
+#include "app/QtDisplayLoss.h"
 #include "app/SingleInstance.h"
 #include "app/StartHandover.h"
 #include "platform/FontPreloader.h"
@@ -84,6 +85,10 @@ int main(int argc, char* argv[]) {
 
     app::AppDelegate delegate(platform);
     app::AppProcess process(delegate, std::move(instance));
+    // The X server ending (ours or Qt's connection to it breaking) ends the app as SIGTERM does:
+    // what was typed into a note and the records are written first.
+    backend->onDisplayLost([&process] { process.displayLost(); });
+    app::QtDisplayLoss::install([&process] { process.displayLost(); });
     QObject::connect(&process, &app::AppProcess::quitRequested, &application, &QCoreApplication::quit);
     // Leaving the event loop any other way (the session ending) still runs the shutdown sequence.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate, &app::AppDelegate::terminate);
@@ -103,5 +108,5 @@ int main(int argc, char* argv[]) {
     const int status = application.exec();
     // The last lines ("Shutdown complete") are on the log writer's queue until now.
     FileLogger::drain();
-    return status;
+    return process.hasLostDisplay() ? 1 : status;
 }

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QWidget>
 #include <QPainter>
@@ -110,8 +111,51 @@ QImage trayIconImage(const StatusItemContent& content, int side, const QColor& t
 }
 
 namespace {
+
 TrayIconAhead* g_trayIconAhead = nullptr;
+
+// One image, drawn and scaled as asked each time, never through the pixmap cache.
+class ImageIconEngine final : public QIconEngine {
+public:
+    explicit ImageIconEngine(QPixmap pixmap) : pixmap_(std::move(pixmap)) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        if (pixmap_.isNull() || rect.isEmpty()) return;
+        const QSize fitted = pixmap_.size().scaled(rect.size(), Qt::KeepAspectRatio);
+        const QRect target(rect.x() + (rect.width() - fitted.width()) / 2, rect.y() + (rect.height() - fitted.height()) / 2,
+                           fitted.width(), fitted.height());
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawPixmap(target, pixmap_);
+        painter->restore();
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        if (pixmap_.isNull()) return {};
+        const QSize own = pixmap_.size();
+        return own.width() <= size.width() && own.height() <= size.height() ? own : own.scaled(size, Qt::KeepAspectRatio);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        const QSize fitted = actualSize(size, mode, state);
+        if (fitted.isEmpty()) return {};
+        if (fitted == pixmap_.size()) return pixmap_;
+        return pixmap_.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        QPixmap out = pixmap(size * scale, mode, state);
+        out.setDevicePixelRatio(scale);
+        return out;
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {pixmap_.size()}; }
+    bool isNull() override { return pixmap_.isNull(); }
+    QString key() const override { return QStringLiteral("wendlow.image"); }
+    QIconEngine* clone() const override { return new ImageIconEngine(pixmap_); }
+
+private:
+    QPixmap pixmap_;
+};
+
 }  // namespace
+
+QIcon trayIcon(const QImage& image) { return QIcon(new ImageIconEngine(QPixmap::fromImage(image))); }
 
 TrayIconAhead::TrayIconAhead() {
     if (g_trayIconAhead || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
@@ -180,6 +224,8 @@ void QtStatusItem::show() {
     connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         switch (reason) {
         case QSystemTrayIcon::Trigger: emit clicked(Qt::LeftButton); break;
+        // A second click within the double-click interval is a click too: each one toggles.
+        case QSystemTrayIcon::DoubleClick: emit clicked(Qt::LeftButton, true); break;
         case QSystemTrayIcon::Context: emit clicked(Qt::RightButton); break;
         case QSystemTrayIcon::MiddleClick: emit clicked(Qt::MiddleButton); break;
         default: break;
@@ -218,7 +264,7 @@ void QtStatusItem::sendIcon() {
     // A host redraws and relays every icon it is sent; a pomodoro tick changes only the tooltip.
     if (!icon.isNull() && icon != sentIcon_) {
         sentIcon_ = icon;
-        tray_->setIcon(QIcon(QPixmap::fromImage(icon)));
+        tray_->setIcon(trayIcon(icon));
     }
     QString tip = content_.toolTip.isEmpty() ? content_.plainTitle().trimmed() : content_.toolTip;
     if (tip.isEmpty()) tip = QStringLiteral("Wendlow");

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QIcon;
 class QSystemTrayIcon;
 
 namespace wendlow::platform {
@@ -64,8 +65,10 @@ public:
     virtual bool showsSquareIcon() const { return false; }
 
 signals:
-    // A click on the item with the button that made it.
-    void clicked(Qt::MouseButton button);
+    // A click on the item with the button that made it; `repeated` for the item's own second
+    // press within the double-click interval, which never is the echo of a press that closed a
+    // panel of the app.
+    void clicked(Qt::MouseButton button, bool repeated = false);
     void availabilityChanged(bool available);
 };
 
@@ -74,6 +77,12 @@ signals:
 // null when there is nothing to draw. Template images are tinted with `templateTint`.
 QImage trayIconImage(const StatusItemContent& content, int side, const QColor& templateTint,
                      std::optional<StatusPulseFrame> pulse = std::nullopt);
+
+// The icon a tray is sent for `image`: drawn from the image at whatever size the host asks,
+// without leaving a scaled copy in Qt's pixmap cache. A plain QIcon leaves one for each image
+// it is given (under the image's own key, which the next icon never reuses): the tray icon
+// changes at every desktop switch, and those copies filled the cache, megabytes of them.
+QIcon trayIcon(const QImage& image);
 
 // A blank tray icon docked as soon as the application object exists, before the desktop is
 // opened and what the icon shows is known: the status area makes room for it while the start

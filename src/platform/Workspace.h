@@ -28,6 +28,14 @@ public:
     using QObject::QObject;
     // Running applications in the order the workspace lists them.
     virtual QList<RunningApp> runningApplications() const = 0;
+    // The running application with this pid, as runningApplications() lists it; none when no
+    // such app runs. Desktops that keep what they know of each process answer without going
+    // through the whole list.
+    virtual std::optional<RunningApp> runningApplication(qint64 pid) const {
+        for (const RunningApp& app : runningApplications())
+            if (app.pid == pid) return app;
+        return std::nullopt;
+    }
     // The frontmost application, none when unknown.
     virtual std::optional<RunningApp> frontmostApplication() const = 0;
     // Activates the app with this pid. False when there is no such app or it refused.

@@ -141,4 +141,19 @@ TEST_F(AppProcessTest, TerminationSignalsRunTheShutdownSequenceAndEndTheLoop) {
     EXPECT_TRUE(delegate_->isTerminated());
 }
 
+// The display going runs the same shutdown sequence as a termination signal, at once (Qt's
+// X11 plugin ends the process right after), and the loop ends; the app says it has lost it.
+TEST_F(AppProcessTest, ALostDisplayRunsTheShutdownSequenceAtOnce) {
+    EXPECT_FALSE(process_->hasLostDisplay());
+    process_->displayLost();
+    EXPECT_TRUE(delegate_->isTerminated());
+    EXPECT_EQ(env().logLines().count("Shutdown complete"), 1);
+    EXPECT_TRUE(env().logContains("[App] The display is gone; shutting down"));
+    EXPECT_TRUE(process_->hasLostDisplay());
+    process_->displayLost();
+    processEventsUntil([&] { return quits_ > 0; });
+    EXPECT_EQ(quits_, 1);
+    EXPECT_EQ(env().logLines().count("Shutdown complete"), 1);
+}
+
 }  // namespace

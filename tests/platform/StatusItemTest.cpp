@@ -1,5 +1,9 @@
 #include "platform/StatusItem.h"
 
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+
 #include <gtest/gtest.h>
 
 using namespace wendlow::platform;
@@ -57,6 +61,30 @@ TEST(StatusItemTest, APulseFrameScalesTheIconAboutItsCentre) {
     const QImage grown = trayIconImage(content, 32, Qt::white, StatusPulseFrame{0.5, 0.0});
     EXPECT_EQ(inked(rest), QRect(0, 0, 32, 32));
     EXPECT_EQ(inked(grown), QRect(8, 8, 16, 16));
+}
+
+// The icon sent to the tray draws its image at whatever size the host paints it or asks for.
+TEST(StatusItemTest, TheIconSentToTheTrayDrawsItsImageAtAnySize) {
+    QImage image = filled(64, 64, Qt::transparent);
+    QPainter(&image).fillRect(QRect(16, 16, 32, 32), Qt::red);
+    const QIcon icon = trayIcon(image);
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(64, 64)});
+    EXPECT_EQ(icon.actualSize(QSize(128, 128)), QSize(64, 64));
+    for (const int side : {22, 24, 64}) {
+        SCOPED_TRACE(side);
+        QImage painted = filled(side, side, Qt::transparent);
+        QPainter painter(&painted);
+        icon.paint(&painter, painted.rect());
+        painter.end();
+        const QPixmap asked = icon.pixmap(QSize(side, side));
+        EXPECT_EQ(asked.size(), QSize(side, side));
+        for (const QImage& drawn : {painted, asked.toImage()}) {
+            EXPECT_EQ(QColor(drawn.pixel(side / 2, side / 2)), QColor(Qt::red));
+            EXPECT_EQ(qAlpha(drawn.pixel(1, 1)), 0);
+            EXPECT_EQ(qAlpha(drawn.pixel(side - 2, side - 2)), 0);
+        }
+    }
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ public:
         available_ = available;
         emit availabilityChanged(isAvailable());
     }
-    void click(Qt::MouseButton button = Qt::LeftButton) { emit clicked(button); }
+    void click(Qt::MouseButton button = Qt::LeftButton, bool repeated = false) { emit clicked(button, repeated); }
     // A tray host's one square icon instead of a menu bar's icon and title.
     void setSquareIcon(bool square) { squareIcon_ = square; }
 

@@ -253,14 +253,22 @@ void X11WindowControl::readClients(bool announce, xcb_window_t destroyed) const 
         }
         pids_.insert(added[i], X11ClientPid::resolve(c_, added[i], X11Connection::cardinalsOf(r.get())));
     }
-    QHash<qint64, xcb_window_t> gone;
     for (xcb_window_t w : removed) {
-        gone.insert(pids_.value(w), w);
         cache_.remove(w);
         maximized_.remove(w);
         remaximised_.remove(w);
         askedMoves_.remove(w);
     }
+    // A process whose last window went has ended, or shows no window any longer: what was kept
+    // of it goes, since its pid may come back for another process.
+    QSet<qint64> ended;
+    if (!removed.isEmpty()) {
+        QSet<qint64> listed;
+        for (xcb_window_t c : std::as_const(clients_)) listed.insert(pids_.value(c));
+        for (xcb_window_t w : removed)
+            if (const qint64 pid = pids_.value(w); pid != 0 && !listed.contains(pid)) ended.insert(pid);
+    }
+    for (qint64 pid : std::as_const(ended)) apps_.remove(pid);
     if (!announce) {
         for (xcb_window_t w : removed) pids_.remove(w);
         return;
@@ -275,15 +283,11 @@ void X11WindowControl::readClients(bool announce, xcb_window_t destroyed) const 
     }
     for (qint64 pid : std::as_const(launched))
         if (const auto app = application(pid)) emit self->appLaunched(*app, windows(pid));
-    QSet<qint64> ended;
     for (xcb_window_t w : removed) {
         const qint64 pid = pids_.take(w);
         if (pid == 0) continue;
         emit self->windowDestroyed(pid, WindowHandle{pid, w});
         if (lastActive_.value(pid) == w) lastActive_.remove(pid);
-        bool any = false;
-        for (xcb_window_t c : std::as_const(clients_)) any = any || pids_.value(c) == pid;
-        if (!any) ended.insert(pid);
     }
     for (qint64 pid : std::as_const(ended)) {
         RunningApp app;
@@ -383,9 +387,11 @@ bool X11WindowControl::isTrusted() const {
 
 std::optional<RunningApp> X11WindowControl::application(qint64 pid) const {
     const CallScope scope(this);
+    if (pid == 0) return std::nullopt;
+    if (const auto known = apps_.constFind(pid); known != apps_.cend()) return *known;
     xcb_window_t first = XCB_NONE;
     for (xcb_window_t w : std::as_const(clients_))
-        if (pids_.value(w) == pid && pid != 0) {
+        if (pids_.value(w) == pid) {
             first = w;
             break;
         }
@@ -397,6 +403,7 @@ std::optional<RunningApp> X11WindowControl::application(qint64 pid) const {
 
 RunningApp X11WindowControl::runningApp(qint64 pid, const QByteArray& wmClass, const QByteArray& gtkId,
                                         const QByteArray& clientMachine) const {
+    if (const auto known = apps_.constFind(pid); known != apps_.cend()) return *known;
     const X11WindowClass names = X11WindowClass::parse(wmClass);
     const X11DesktopEntries::Identity identity =
         X11DesktopEntries::standard()->identify(QString::fromUtf8(gtkId), names.instance, names.windowClass);
@@ -405,6 +412,9 @@ RunningApp X11WindowControl::runningApp(qint64 pid, const QByteArray& wmClass, c
     app.bundleID = identity.bundleID;
     app.localizedName = identity.name;
     app.launchDate = launchDate(pid, clientMachine);
+    // Kept while the process shows a window (readClients lets it go with the last one). A class
+    // named only after the window was mapped is read again.
+    if (!wmClass.isEmpty() || !gtkId.isEmpty()) apps_.insert(pid, app);
     return app;
 }
 
@@ -1079,7 +1089,7 @@ QHash<qint64, AppReading> X11WindowControl::readApps(const QList<qint64>& pids) 
         AppCookies app{pid, std::nullopt, {}, {}};
         for (xcb_window_t w : std::as_const(clients_)) {
             if (pid == 0 || pids_.value(w) != pid) continue;
-            if (!app.identity)
+            if (!app.identity && !apps_.contains(pid))
                 app.identity = {{xcb_get_property(c_, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 65536),
                                  xcb_get_property(c_, 0, w, gtkApplicationId_, ewmh_.UTF8_STRING, 0, 65536),
                                  xcb_get_property(c_, 0, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 0, 65536)}};
@@ -1106,7 +1116,10 @@ QHash<qint64, AppReading> X11WindowControl::readApps(const QList<qint64>& pids) 
     const ScreenScaling scaling = screens_->scaling();
     for (const AppCookies& request : std::as_const(requests)) {
         AppReading app;
-        if (request.identity) {
+        const auto known = apps_.constFind(request.pid);
+        if (known != apps_.cend() && !request.hiddenStates.isEmpty()) {  // kept, and it has a client now
+            app.app = *known;
+        } else if (request.identity) {
             const auto wmClass = property((*request.identity)[0]), gtkId = property((*request.identity)[1]),
                        machine = property((*request.identity)[2]);
             app.app = runningApp(request.pid, X11Connection::bytesOf(wmClass.get()), X11Connection::bytesOf(gtkId.get()),
@@ -1161,12 +1174,17 @@ quint32 X11WindowControl::pressedMouseButtons() const {
     return ((r->mask & XCB_BUTTON_MASK_1) ? 1u : 0u) | ((r->mask & XCB_BUTTON_MASK_3) ? 2u : 0u);
 }
 
-QDateTime X11WindowControl::launchDate(qint64 pid, const QByteArray& clientMachine) {
+bool X11WindowControl::namesLocalProcess(qint64 pid, const QByteArray& clientMachine) {
     static const QString host = QSysInfo::machineHostName();
-    if (X11ClientPid::isStandIn(pid)) return {};  // no process known here
-    if (!clientMachine.isEmpty() && QString::fromLocal8Bit(clientMachine) != host) return {};
+    if (X11ClientPid::isStandIn(pid)) return false;  // no process known here
+    return clientMachine.isEmpty() || QString::fromLocal8Bit(clientMachine) == host;
+}
+
+QDateTime X11WindowControl::launchDate(qint64 pid, const QByteArray& clientMachine) {
+    if (!namesLocalProcess(pid, clientMachine)) return {};
     // The app's own windows are asked about at every probe; its start never changes.
-    if (pid == QCoreApplication::applicationPid()) {
+    static const qint64 ownPid = QCoreApplication::applicationPid();
+    if (pid == ownPid) {
         static const QDateTime own = processStartDate(pid);
         return own;
     }

@@ -84,6 +84,8 @@ public:
     // The launch date of a window's process: a pid names a local process only, so a window
     // whose client machine is another host has none.
     static QDateTime launchDate(qint64 pid, const QByteArray& clientMachine);
+    // Whether `pid`, the owner of a window of `clientMachine`, is a process of this machine.
+    static bool namesLocalProcess(qint64 pid, const QByteArray& clientMachine);
 
 private:
     friend class CallScope;
@@ -184,6 +186,8 @@ private:
     mutable QHash<xcb_window_t, AskedMove> askedMoves_;
     mutable QList<xcb_window_t> clients_;
     mutable QHash<xcb_window_t, qint64> pids_;
+    // What each app with a listed client is, read once (its class and launch date do not change).
+    mutable QHash<qint64, RunningApp> apps_;
     mutable QHash<qint64, xcb_window_t> lastActive_;
     struct Maximized {
         QRect frame;  // the outer frame while maximised

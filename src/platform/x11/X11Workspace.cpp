@@ -33,13 +33,43 @@ X11Workspace::X11Workspace(X11Connection* connection, X11WindowServer* windowSer
     };
 }
 
-qint64 X11Workspace::ownPid() const { return QCoreApplication::applicationPid(); }
+qint64 X11Workspace::ownPid() const {
+    // Asked about every app at each listing; a process's pid never changes.
+    static const qint64 own = QCoreApplication::applicationPid();
+    return own;
+}
 
 
 void X11Workspace::keepOnly(const QList<quint32>& listed) const {
+    // Each listing asks; the list changes far less often.
+    if (listed == lastListed_) return;
+    lastListed_ = listed;
     const QSet<quint32> present(listed.cbegin(), listed.cend());
-    windowPids_.removeIf([&](QHash<xcb_window_t, qint64>::iterator it) { return !present.contains(it.key()); });
-    ownerFacts_.removeIf([&](QHash<xcb_window_t, OwnerFacts>::iterator it) { return !present.contains(it.key()); });
+    QList<xcb_window_t> gone;
+    for (auto it = windowPids_.cbegin(); it != windowPids_.cend(); ++it)
+        if (!present.contains(it.key())) gone.append(it.key());
+    for (auto it = ownerFacts_.cbegin(); it != ownerFacts_.cend(); ++it)
+        if (!present.contains(it.key()) && !windowPids_.contains(it.key())) gone.append(it.key());
+    for (xcb_window_t window : std::as_const(gone)) forget(window);
+}
+
+void X11Workspace::forget(xcb_window_t window) const {
+    ownerFacts_.remove(window);
+    const auto kept = windowPids_.constFind(window);
+    if (kept == windowPids_.cend()) return;
+    const auto process = ownerProcesses_.find(*kept);
+    windowPids_.erase(kept);
+    if (process == ownerProcesses_.end()) return;
+    process->windows.removeOne(window);
+    if (process->windows.isEmpty()) ownerProcesses_.erase(process);
+}
+
+QDateTime X11Workspace::launchDateOf(qint64 pid, const QByteArray& machine) const {
+    const auto process = ownerProcesses_.find(pid);
+    if (process == ownerProcesses_.end() || !X11WindowControl::namesLocalProcess(pid, machine))
+        return X11WindowControl::launchDate(pid, machine);
+    if (!process->started) process->started = X11WindowControl::launchDate(pid, {});
+    return *process->started;
 }
 
 void X11Workspace::watchDestruction(xcb_window_t window) const {
@@ -68,6 +98,7 @@ QList<qint64> X11Workspace::pidsOf(const QList<quint32>& windows) const {
         if (!X11ClientPid::isStandIn(pid)) {
             watchDestruction(windows[i]);
             windowPids_.insert(windows[i], pid);
+            ownerProcesses_[pid].windows.append(windows[i]);
         }
         pids.append(pid);
     }
@@ -82,7 +113,8 @@ RunningApp X11Workspace::appOf(xcb_window_t window, qint64 pid) const {
         auto machineCookie = x_->requestProperty(window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING);
         const X11WindowClass wmClass = X11WindowClass::parse(X11Connection::bytesOf(x_->reply(classCookie).get()));
         OwnerFacts facts{QString::fromUtf8(X11Connection::bytesOf(x_->reply(gtkCookie).get())), wmClass.instance,
-                         wmClass.windowClass, X11Connection::bytesOf(x_->reply(machineCookie).get())};
+                         wmClass.windowClass, X11Connection::bytesOf(x_->reply(machineCookie).get()), std::nullopt,
+                         {}};
         if (facts.windowClass.isEmpty() && facts.instance.isEmpty()) return appOf(pid, facts);
         watchDestruction(window);
         known = ownerFacts_.insert(window, std::move(facts));
@@ -91,24 +123,37 @@ RunningApp X11Workspace::appOf(xcb_window_t window, qint64 pid) const {
 }
 
 RunningApp X11Workspace::appOf(qint64 pid, const OwnerFacts& facts) const {
-    const QString& gtkId = facts.gtkId;
-    const QString& instance = facts.instance;
-    const QString& windowClass = facts.windowClass;
+    const std::shared_ptr<const X11DesktopEntries> known = entries();
+    const bool current = facts.app && facts.app->pid == pid && !facts.identifiedIn.owner_before(known) &&
+                         !known.owner_before(facts.identifiedIn);
+    if (!current) {
+        facts.app = readApp(pid, facts, *known);
+        facts.identifiedIn = known;
+    }
+    return *facts.app;
+}
 
+RunningApp X11Workspace::readApp(qint64 pid, const OwnerFacts& facts, const X11DesktopEntries& known) const {
     RunningApp app;
     app.pid = pid;
-    app.launchDate = X11WindowControl::launchDate(pid, facts.machine);
+    app.launchDate = launchDateOf(pid, facts.machine);
     if (pid == ownPid()) {
         app.bundleID = ownBundleIdentifier();
         app.localizedName = QCoreApplication::applicationName();
         return app;
     }
-    const X11DesktopEntries::Identity identity = entries()->identify(gtkId, instance, windowClass);
+    const X11DesktopEntries::Identity identity = known.identify(facts.gtkId, facts.instance, facts.windowClass);
     app.bundleID = identity.bundleID;
     app.localizedName = identity.name;
     if (app.localizedName.isEmpty() && pid > 0 && !X11ClientPid::isStandIn(pid)) {
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-        if (comm.open(QIODevice::ReadOnly)) app.localizedName = QString::fromUtf8(comm.readAll().trimmed());
+        const auto process = ownerProcesses_.find(pid);
+        if (process != ownerProcesses_.end() && process->command) {
+            app.localizedName = *process->command;
+        } else {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+            if (comm.open(QIODevice::ReadOnly)) app.localizedName = QString::fromUtf8(comm.readAll().trimmed());
+            if (process != ownerProcesses_.end()) process->command = app.localizedName;
+        }
     }
     return app;
 }
@@ -130,6 +175,16 @@ QList<RunningApp> X11Workspace::runningApplications() const {
     QList<RunningApp> apps;
     for (const WindowFacts& f : firstWindows) apps.append(appOf(f.window, f.pid));
     return apps;
+}
+
+std::optional<RunningApp> X11Workspace::runningApplication(qint64 pid) const {
+    {
+        std::lock_guard lock(ownersLock_);
+        const auto process = ownerProcesses_.constFind(pid);
+        if (process != ownerProcesses_.cend()) return appOf(process->windows.constFirst(), pid);
+    }
+    // Nothing is kept of it yet (or it stands in for an owner not known): the list tells.
+    return Workspace::runningApplication(pid);
 }
 
 std::optional<RunningApp> X11Workspace::frontmostApplication() const {
@@ -289,8 +344,7 @@ void X11Workspace::onEvent(const xcb_generic_event_t* e) {
         // client list's later changes are looked at.
         const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window;
         std::lock_guard lock(ownersLock_);
-        windowPids_.remove(window);
-        ownerFacts_.remove(window);
+        forget(window);
         return;
     }
     if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return;

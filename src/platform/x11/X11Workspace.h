@@ -22,6 +22,9 @@ public:
     X11Workspace(X11Connection* connection, X11WindowServer* windowServer, QObject* parent = nullptr);
 
     QList<RunningApp> runningApplications() const override;
+    // From what is kept of the process, without the client list, once one of its windows has
+    // been seen.
+    std::optional<RunningApp> runningApplication(qint64 pid) const override;
     std::optional<RunningApp> frontmostApplication() const override;
     bool activate(qint64 pid) override;
     void activateSelf() override;
@@ -81,6 +84,19 @@ private:
     struct OwnerFacts {
         QString gtkId, instance, windowClass;
         QByteArray machine;
+        // The app these make of the window's owner, with the desktop entry they name: made once
+        // for the entries read (again once those have been read anew).
+        mutable std::optional<RunningApp> app;
+        mutable std::weak_ptr<const X11DesktopEntries> identifiedIn;
+    };
+    // What a process is, read once while it owns a client window: its start (its launch date)
+    // and its command name (the name of an app no desktop entry names), each when first asked.
+    // A pid names the same process as long as one of its windows is listed, since the server
+    // destroys a client's windows when it ends: the process is forgotten with its last window.
+    struct ProcessFacts {
+        QList<xcb_window_t> windows;  // its client windows kept here, in the order first seen
+        std::optional<QDateTime> started;
+        std::optional<QString> command;
     };
     void onEvent(const xcb_generic_event_t* e);
     // The action of the app's entry that opens another window; none without one.
@@ -89,10 +105,15 @@ private:
     void watchDestruction(xcb_window_t window) const;
     // Forgets the windows that are not in the window manager's client list.
     void keepOnly(const QList<quint32>& listed) const;
+    // Forgets what was kept of a window, and of its process with its last window.
+    void forget(xcb_window_t window) const;
+    // The launch date of `pid` for a window of `machine`, its start read once.
+    QDateTime launchDateOf(qint64 pid, const QByteArray& machine) const;
     // The owners of `windows`, in their order: from what is kept, the others read in one batch.
     QList<qint64> pidsOf(const QList<quint32>& windows) const;
     RunningApp appOf(xcb_window_t window, qint64 pid) const;
     RunningApp appOf(qint64 pid, const OwnerFacts& facts) const;
+    RunningApp readApp(qint64 pid, const OwnerFacts& facts, const X11DesktopEntries& entries) const;
     // The topmost client window of `pid` (anchors aside); on the current desktop only when asked.
     xcb_window_t topWindowOf(qint64 pid, bool currentDesktopOnly) const;
     std::shared_ptr<const X11DesktopEntries> entries() const { return X11DesktopEntries::standard(); }
@@ -113,10 +134,13 @@ private:
     // A pid that stands in for an unknown owner, and facts without a class (some programs name
     // their class only after mapping), are read again.
     // Services ask from their own queues too (the window usage, the window mover): the kept
-    // owners are read and changed under ownersLock_, which keepOnly, pidsOf and appOf expect held.
+    // owners are read and changed under ownersLock_, which keepOnly, forget, pidsOf and appOf
+    // expect held.
     mutable std::mutex ownersLock_;
     mutable QHash<xcb_window_t, qint64> windowPids_;
     mutable QHash<xcb_window_t, OwnerFacts> ownerFacts_;
+    mutable QHash<qint64, ProcessFacts> ownerProcesses_;
+    mutable QList<quint32> lastListed_;  // the client list keepOnly last went by
 };
 
 }  // namespace wendlow::platform::x11

@@ -7,7 +7,11 @@
 #include <QMutex>
 #include <QtGlobal>
 
-#include <cstdio>
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace wendlow {
 
@@ -27,6 +31,26 @@ const char* qtFunctionName(QtMsgType type) {
     case QtFatalMsg: return "qFatal";
     }
     return "qWarning";
+}
+
+// The bare name of a function in the compiler's full signature ("void wendlow::A::run(int)"
+// gives "run"), as __func__ names it. Kept for the process's life: the log holds the pointer
+// until the line is written, and there are only as many as there are callers.
+const char* functionName(const char* signature) {
+    static QMutex mutex;
+    static std::unordered_map<const char*, std::string> names;
+    QMutexLocker lock(&mutex);
+    auto known = names.find(signature);
+    if (known != names.end()) return known->second.c_str();
+    const std::string_view text(signature);
+    const size_t paren = std::min(text.find('('), text.size());
+    size_t begin = paren;
+    while (begin > 0 && (std::isalnum(static_cast<unsigned char>(text[begin - 1])) || text[begin - 1] == '_' ||
+                         text[begin - 1] == '~'))
+        --begin;
+    std::string name(text.substr(begin, paren - begin));
+    if (name.empty()) name = signature;
+    return names.emplace(signature, std::move(name)).first->second.c_str();
 }
 
 void forwardQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -56,15 +80,12 @@ bool verboseLogging() {
     return platform::Platform::current().defaults->standard().boolValue(QStringLiteral("debug.verboseLogging"), false);
 }
 
-void printLine(const QString& line) {
+void printLine(const QString& line, std::source_location where) {
     {
         QMutexLocker lock(&g_tapMutex);
         if (g_printTap) g_printTap(line);
     }
-    const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    FileLogger::log(line, where.file_name(), functionName(where.function_name()), int(where.line()));
 }
 
 void logQtMessages() {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <source_location>
 
 namespace wendlow {
 
@@ -13,8 +14,11 @@ void logMessage(const QString& message, const char* file, const char* function, 
 // True while the "debug.verboseLogging" default is true (read at each call).
 bool verboseLogging();
 
-// Lines that go to standard output instead of the log file ("[Hotkey] …").
-void printLine(const QString& line);
+// The trace lines of hotkey registration, the switcher, the automations and the pomodoro
+// timer ("[Hotkey] …"). They go to the log file like every other line, with the caller's file,
+// function and line: an app that runs for days must not fill a standard output that nothing
+// rotates.
+void printLine(const QString& line, std::source_location where = std::source_location::current());
 
 // Sends what Qt and the app print through Qt's message functions (qInfo, qWarning,
 // qCritical, qFatal) to the log file as well as on to the handler installed before, so an

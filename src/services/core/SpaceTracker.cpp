@@ -534,7 +534,6 @@ std::optional<QString> SpaceTracker::fullscreenAppBundleID(const std::optional<Q
     const QVariantList* windows = listOf(raw);
     if (!windows) return std::nullopt;
     const QString own = platform_.workspace ? platform_.workspace->ownBundleIdentifier() : QString();
-    std::optional<QList<platform::RunningApp>> apps;
     QVariantMap windowStorage, boundsStorage;
     for (const QVariant& entry : *windows) {
         const QVariantMap* window = mapOf(entry, windowStorage);
@@ -550,12 +549,9 @@ std::optional<QString> SpaceTracker::fullscreenAppBundleID(const std::optional<Q
         const QRectF overlap = bounds.intersected(frame);
         if (overlap.isEmpty() || overlap.width() < 0.99 * frame.width() || overlap.height() < 0.99 * frame.height())
             continue;
-        if (!apps) apps = platform_.workspace ? platform_.workspace->runningApplications() : QList<platform::RunningApp>();
-        for (const platform::RunningApp& app : *apps) {
-            if (app.pid != *pid) continue;
-            if (!app.bundleID.isEmpty() && app.bundleID != own) return app.bundleID;
-            break;
-        }
+        const std::optional<platform::RunningApp> app =
+            platform_.workspace ? platform_.workspace->runningApplication(*pid) : std::nullopt;
+        if (app && !app->bundleID.isEmpty() && app->bundleID != own) return app->bundleID;
     }
     return std::nullopt;
 }

@@ -28,26 +28,35 @@ bool containsText(const QString& haystack, const QString& q) { return haystack.c
 // The text of each tab read lately, with the bytes it was read from. The library searches
 // every tab at each keystroke, and reading the rich text again, pictures and all, was most of
 // its cost. An entry holds its bytes, so while the tab's bytes are that same shared buffer the
-// text is theirs (a buffer is never changed while shared). Entries not used during the last
-// pass of `filteredNotes` go at the start of the next, so tabs gone let their bytes go.
+// text is theirs (a buffer is never changed while shared). An entry stays while its tab is in
+// the latest list of notes or of trash the library was given, searched or not (an empty search,
+// or a match on a title, reads no text): only tabs gone from both let their bytes go.
 struct ReadText {
     QByteArray rtf;
     QString text;
-    quint64 pass = 0;
+    bool read = false;
+    quint64 listedInNotes = 0, listedInTrash = 0;
 };
 struct ReadTexts {
     QHash<QUuid, ReadText> byTab;
-    quint64 pass = 1;
+    quint64 notesPass = 1, trashPass = 1;  // no entry is listed in a pass before the first
 };
 ReadTexts& readTexts() {
     static ReadTexts texts;
     return texts;
 }
 
-void startPass() {
+// Marks a tab as listed in this pass of its list.
+void markListed(const NoteTab& tab, quint64 ReadText::*listed, quint64 pass) {
+    if (!tab.rtfData.isEmpty()) readTexts().byTab[tab.id].*listed = pass;
+}
+
+// Forgets the tabs that neither list holds any longer.
+void forgetUnlisted() {
     ReadTexts& texts = readTexts();
-    texts.byTab.removeIf([last = texts.pass](const auto& entry) { return entry.value().pass < last; });
-    ++texts.pass;
+    texts.byTab.removeIf([&](const auto& entry) {
+        return entry.value().listedInNotes != texts.notesPass && entry.value().listedInTrash != texts.trashPass;
+    });
 }
 
 }  // namespace
@@ -77,13 +86,12 @@ Counts counts(const QList<SpaceNotesManager::LibraryNote>& rows, const QList<Tra
 }
 
 QString plainText(const NoteTab& tab) {
-    ReadTexts& texts = readTexts();
-    ReadText& read = texts.byTab[tab.id];
-    if (read.rtf.constData() != tab.rtfData.constData() || read.rtf.size() != tab.rtfData.size() || read.pass == 0) {
+    ReadText& read = readTexts().byTab[tab.id];
+    if (!read.read || read.rtf.constData() != tab.rtfData.constData() || read.rtf.size() != tab.rtfData.size()) {
         read.text = RichTextCodec::plainText(tab.rtfData).value_or(QString());
         read.rtf = tab.rtfData;
+        read.read = true;
     }
-    read.pass = texts.pass;
     return read.text;
 }
 
@@ -102,7 +110,17 @@ bool matchesSearch(const NoteDoc& doc, const QString& search) {
 
 QList<SpaceNotesManager::LibraryNote> filteredNotes(const QList<SpaceNotesManager::LibraryNote>& rows,
                                                     Filter filter, const QString& search) {
-    startPass();
+    const quint64 pass = ++readTexts().notesPass;
+    // The list shown before any search (the page opening, the field cleared) reads the tabs'
+    // texts ahead, so that the first key typed finds them read; only tabs changed since are
+    // read again.
+    const bool readAhead = trimmed(search).isEmpty();
+    for (const auto& row : rows)
+        for (const NoteTab& tab : row.doc.tabs) {
+            markListed(tab, &ReadText::listedInNotes, pass);
+            if (readAhead && !tab.rtfData.isEmpty()) plainText(tab);
+        }
+    forgetUnlisted();
     QList<SpaceNotesManager::LibraryNote> result;
     for (const auto& row : rows) {
         if (filter == Filter::unassigned && row.spaceID) continue;
@@ -112,6 +130,13 @@ QList<SpaceNotesManager::LibraryNote> filteredNotes(const QList<SpaceNotesManage
 }
 
 QList<TrashedItem> filteredTrash(const QList<TrashedItem>& trash, const QString& search) {
+    const quint64 pass = ++readTexts().trashPass;
+    for (const TrashedItem& item : trash) {
+        if (item.doc)
+            for (const NoteTab& tab : item.doc->tabs) markListed(tab, &ReadText::listedInTrash, pass);
+        if (item.tab) markListed(*item.tab, &ReadText::listedInTrash, pass);
+    }
+    forgetUnlisted();
     const bool noSearch = trimmed(search).isEmpty();
     QList<TrashedItem> result;
     for (const TrashedItem& item : trash) {

@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace wendlow {
 
@@ -152,10 +153,7 @@ public:
                        (state_.destination == Destination::picture && !pictureWanted_)) {
                 // Nothing here is kept: run to the next brace or control word at once.
                 if (state_.destination == Destination::picture) sawPictureData_ = true;
-                const char* p = data_.constData() + pos_;
-                const char* end = data_.constData() + data_.size();
-                while (p < end && *p != '{' && *p != '}' && *p != '\\') ++p;
-                pos_ = p - data_.constData();
+                pos_ = nextGroupOrControl(pos_);
             } else {
                 ++pos_;
                 plainByte(quint8(c));
@@ -165,6 +163,21 @@ public:
     }
 
 private:
+    // Where the next brace or backslash at or after `from` lies (the end when there is none):
+    // a picture's hex runs to its group's close, found a word at a time rather than a byte.
+    qsizetype nextGroupOrControl(qsizetype from) const {
+        const char* begin = data_.constData() + from;
+        const size_t length = size_t(data_.size() - from);
+        const auto find = [begin](char c, size_t within) {
+            const void* at = std::memchr(begin, c, within);
+            return at ? size_t(static_cast<const char*>(at) - begin) : within;
+        };
+        size_t next = find('}', length);
+        next = find('{', next);
+        next = find('\\', next);
+        return from + qsizetype(next);
+    }
+
     // -- groups
 
     void openGroup() {

@@ -397,8 +397,8 @@ void WindowUsageTracker::save() {
 }
 
 std::optional<QDateTime> WindowUsageTracker::launchDate(qint64 pid) const {
-    for (const platform::RunningApp& app : platform_.workspace->runningApplications())
-        if (app.pid == pid) return app.launchDate.isValid() ? std::optional(app.launchDate) : std::nullopt;
+    const std::optional<platform::RunningApp> app = platform_.workspace->runningApplication(pid);
+    if (app && app->launchDate.isValid()) return app->launchDate;
     return std::nullopt;
 }
 

@@ -75,7 +75,8 @@ void MenuBarController::showStatusItem() {
     hasStatusItem_ = true;
     if (platform::StatusItem* item = platform_.statusItem) {
         updateStatusItem();
-        connect(item, &platform::StatusItem::clicked, this, [this](Qt::MouseButton button) { togglePopover(button); });
+        connect(item, &platform::StatusItem::clicked, this,
+                [this](Qt::MouseButton button, bool repeated) { togglePopover(button, repeated); });
         item->show();
     }
 }
@@ -174,7 +175,7 @@ void MenuBarController::preparePopoverContent() {
     popover_->setFixedSize(width, int(std::ceil(height)));
 }
 
-void MenuBarController::togglePopover(Qt::MouseButton) {
+void MenuBarController::togglePopover(Qt::MouseButton, bool repeated) {
     platform::StatusItem* item = platform_.statusItem;
     if (!item || !popover_) return;
     const QPointF mouse = platform_.input->mouseLocation();
@@ -185,8 +186,9 @@ void MenuBarController::togglePopover(Qt::MouseButton) {
         closePopover();
         return;
     }
-    // On X11 the press on the item that closed the dropdown comes back as this click.
-    if (lastOutsideCloseMs_ &&
+    // On X11 the press on the item that closed the dropdown comes back as this click (from a
+    // status area in another process, as its release); the item's own second press never does.
+    if (!repeated && lastOutsideCloseMs_ &&
         double(platform_.scheduler->monotonicMs() - *lastOutsideCloseMs_) / 1000.0 < reopenGuard &&
         (!anchor || anchor->contains(mouse.toPoint()))) {
         lastOutsideCloseMs_.reset();

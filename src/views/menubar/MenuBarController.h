@@ -51,8 +51,10 @@ public:
     // Ends the pulse now and redraws the status item.
     virtual void stopIconPulse();
 
-    // The status item's action: opens the dropdown when closed, closes it when open.
-    void togglePopover(Qt::MouseButton button = Qt::LeftButton);
+    // The status item's action: opens the dropdown when closed, closes it when open. A click
+    // just after a press outside closed it is that press's echo, unless `repeated` (the item's
+    // own second click) says it is not.
+    void togglePopover(Qt::MouseButton button = Qt::LeftButton, bool repeated = false);
 
     // The dropdown; null before setupMenuBar(). Closed with closePopover().
     QWidget* popover() const;

@@ -345,10 +345,8 @@ void SpacePickerWindowController::handBackFocus(const QUuid& token) {
     if (pendingDeactivateToken_ != token) return;
     pendingDeactivateToken_.reset();
     printLine(QStringLiteral("[SpacePicker] handing the keyboard back"));
-    bool running = false;
-    if (previousApp_ && platform_.workspace)
-        for (const platform::RunningApp& app : platform_.workspace->runningApplications())
-            running = running || app.pid == previousApp_->pid;
+    const bool running =
+        previousApp_ && platform_.workspace && platform_.workspace->runningApplication(previousApp_->pid).has_value();
     if (restoreFocusOnClose && returnWindow_ && returnWindow_->isVisible() && platform_.focus) {
         restoreFocusOnClose = false;
         if (platform_.focus->makeKey(returnWindow_, 0)) return;

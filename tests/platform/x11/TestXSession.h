@@ -90,6 +90,13 @@ public:
 
     QString display() const { return display_; }
 
+    // Ends the X server at once (SIGKILL), as a crash or a killed session does; its clients,
+    // the window manager among them, lose their connections.
+    void killServer() {
+        server_.kill();
+        server_.waitForFinished(5000);
+    }
+
     // The screen's size in device pixels: WENDLOW_TEST_SCREEN ("2560x1600"), else 1280×800.
     static QString screenSize() {
         const QString named = qEnvironmentVariable("WENDLOW_TEST_SCREEN");

@@ -119,9 +119,14 @@ protected:
         // The app's own chords are registered in the same turn as the tiling chords, just before.
         // An app that ended meanwhile fails at once, with what it printed.
         ASSERT_TRUE(waitUntil(
-            [&] { return output_.contains("[Hotkey] Registered") || app_.state() == QProcess::NotRunning; },
+            [&] { return traced().contains("[Hotkey] Registered") || app_.state() == QProcess::NotRunning; },
             kAppStartBoundMs));
-        ASSERT_TRUE(output_.contains("[Hotkey] Registered")) << output_.toStdString();
+        ASSERT_TRUE(traced().contains("[Hotkey] Registered")) << output_.toStdString();
+    }
+    // What the app printed and its log file's trace lines.
+    QByteArray traced() const {
+        QFile log(appHome_.path() + "/state/Wendlow/wendlow.log");
+        return output_ + (log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray());
     }
     QProcessEnvironment environment() const {
         return x11AppEnvironment(session_->display(), appHome_.path(), runtime_.path());
@@ -405,13 +410,13 @@ TEST_F(X11AppSwitcherTest, EveryPressOpensItCentredWithTheKeyboard) {
         // moment after a close: a press it dropped is pressed again.
         for (int drops = 0;;) {
             ASSERT_LE(drops, 3) << "every press dropped";
-            const qsizetype dropped = output_.count("show dropped");
+            const qsizetype dropped = traced().count("show dropped");
             ASSERT_EQ(run("xdotool", {"key", "super+0"}), 0);
             ASSERT_TRUE(waitUntil([&] {
                 return ((panel = shownSwitcher()) != 0 && active() == panel) ||
-                       output_.contains("blocked during onboarding") || output_.count("show dropped") > dropped;
+                       traced().contains("blocked during onboarding") || traced().count("show dropped") > dropped;
             }, 10000)) << "shown " << shownSwitcher() << ", active " << active() << "\n" << output_.toStdString();
-            ASSERT_FALSE(output_.contains("blocked during onboarding")) << "turned away by the first-run check";
+            ASSERT_FALSE(traced().contains("blocked during onboarding")) << "turned away by the first-run check";
             if (panel != 0 && active() == panel) break;
             ++drops;
         }

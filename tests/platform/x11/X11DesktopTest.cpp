@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSet>
 #include <QSocketNotifier>
@@ -347,6 +348,59 @@ TEST_F(X11DesktopTest, RunningAppsFollowAWindowThatReturnsWithAnotherOwnerAndALa
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wmClass, wmClass);
     xcb_flush(c);
     EXPECT_TRUE(waitUntil([&] { return appOf(6262) && appOf(6262)->bundleID == "TestApp"; }));
+}
+
+// What a process is (its app, its launch date) is kept while it shows a window and found by
+// its pid alone, by the workspace and by window control alike; with its last window it is
+// forgotten, and a window it shows again is read afresh (here of another class).
+TEST_F(X11DesktopTest, AProcessIsFoundByItsPidWhileItShowsAWindow) {
+    platform::x11::X11Workspace& ws = desktop_->workspace();
+    platform::x11::X11WindowControl& control = *desktop_->windowControl();
+    platform::x11::X11Connection& x = desktop_->connection();
+    QProcess sleeper;
+    sleeper.start("sleep", {"600"});
+    ASSERT_TRUE(sleeper.waitForStarted());
+    const auto pid = quint32(sleeper.processId());
+    OtherClient other(session_->display());
+    xcb_connection_t* c = other.c();
+    const xcb_window_t first = other.mapWindow(pid, "First", "_NET_WM_WINDOW_TYPE_NORMAL", QRect(100, 100, 300, 200));
+    const xcb_window_t second = other.mapWindow(pid, "Second", "_NET_WM_WINDOW_TYPE_NORMAL", QRect(150, 150, 300, 200));
+    auto listed = [&](xcb_window_t w) {
+        return x.cardinals(x.root(), x.ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW).contains(w);
+    };
+    auto fromList = [&]() -> std::optional<platform::RunningApp> {
+        for (const platform::RunningApp& app : ws.runningApplications())
+            if (app.pid == pid) return app;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] { return listed(first) && listed(second) && fromList() && control.application(pid); }));
+    const platform::RunningApp app = *fromList();
+    EXPECT_EQ(app.bundleID, "TestApp");
+    EXPECT_TRUE(app.launchDate.isValid());
+    EXPECT_EQ(app.launchDate, platform::x11::X11WindowControl::processStartDate(pid));
+    EXPECT_EQ(ws.runningApplication(pid), app);
+    EXPECT_EQ(control.application(pid), app);
+    EXPECT_EQ(ws.runningApplication(999999), std::nullopt);
+
+    xcb_unmap_window(c, first);
+    xcb_flush(c);
+    ASSERT_TRUE(waitUntil([&] { return !listed(first); }));
+    EXPECT_EQ(ws.runningApplication(pid), app) << "one window still shows";
+    EXPECT_EQ(control.application(pid), app);
+    xcb_unmap_window(c, second);
+    xcb_flush(c);
+    ASSERT_TRUE(waitUntil([&] { return !listed(second); }));
+    EXPECT_TRUE(waitUntil([&] { return !ws.runningApplication(pid) && !control.application(pid); }));
+
+    const char nameless[] = "nameless\0Nameless";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, second, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof nameless, nameless);
+    xcb_map_window(c, second);
+    xcb_flush(c);
+    ASSERT_TRUE(waitUntil([&] { return listed(second) && ws.runningApplication(pid) && control.application(pid); }));
+    const platform::RunningApp again = *ws.runningApplication(pid);
+    EXPECT_EQ(again.bundleID, "Nameless");
+    EXPECT_EQ(again.launchDate, app.launchDate);
+    EXPECT_EQ(control.application(pid)->bundleID, "Nameless");
 }
 
 // A program's window closes and the next program's window gets its id (X hands the first

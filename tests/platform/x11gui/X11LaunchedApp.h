@@ -78,6 +78,8 @@ protected:
             settings.write(R"({"hasCompletedOnboarding": {"t": "bool", "v": true}})");
         }
         output_.clear();
+        // What an earlier run logged is not this one's.
+        logStart_ = logFile().size();
         QProcessEnvironment env = x11AppEnvironment(guiSession()->display(), home_.path(), runtime_.path());
         for (auto it = appEnvironment_.cbegin(); it != appEnvironment_.cend(); ++it) env.insert(it.key(), it.value());
         app_.setProcessEnvironment(env);
@@ -107,9 +109,11 @@ protected:
         }
     }
 
-    bool printed(const char* text) const { return output_.contains(text); }
+    // Whether this run has traced `text` (the app's trace lines go to its log file).
+    bool printed(const char* text) const { return printedCount(text) > 0; }
+    qsizetype printedCount(const char* text) const { return output_.count(text) + logFile().mid(logStart_).count(text); }
     // The app's log so far (its lines go to the file, not to the output).
-    QByteArray logFile() {
+    QByteArray logFile() const {
         QFile f(home_.path() + "/state/Wendlow/wendlow.log");
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
@@ -154,6 +158,7 @@ protected:
 
     QProcess app_;
     QByteArray output_;
+    qsizetype logStart_ = 0;
     QTemporaryDir runtime_;
     // Variables the next start adds to the app's environment.
     QMap<QString, QString> appEnvironment_;

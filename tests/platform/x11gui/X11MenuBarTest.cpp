@@ -116,6 +116,36 @@ TEST_F(X11MenuBarTest, TheIconDocksFollowsTheDesktopAndOpensTheDropdown) {
     EXPECT_TRUE(waitFor([&] { return !dropdown(); }));
 }
 
+// Two clicks on the icon closer together than the double-click interval: each one toggles the
+// dropdown, from shown as from hidden.
+TEST_F(X11MenuBarTest, EachOfTwoQuickClicksTogglesTheDropdown) {
+    if (!startTray()) GTEST_SKIP() << "trayer is not installed";
+    waitFor([] { return false; }, 500);  // the tray takes its selection
+    startApp();
+    std::optional<std::pair<quint32, QRect>> docked;
+    ASSERT_TRUE(waitFor([&] { return (docked = icon()).has_value() && logFile().contains("Application launch complete"); }))
+        << output_.toStdString();
+    const QPoint at = docked->second.center();
+    const auto shows = [&] { return logFile().count("[Menu] show: shown=true"); };
+    const auto quickClicks = [&] {
+        tool("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat", "2",
+                         "--delay", "250", "1"});
+    };
+
+    // Hidden: the first opens it, the second closes it.
+    quickClicks();
+    EXPECT_TRUE(waitFor([&] { return shows() == 1 && !dropdown(); })) << logFile().toStdString();
+
+    // Shown: the first closes it, the second opens it again. (The user pauses first: a third
+    // click would end Qt's double click.)
+    waitFor([] { return false; }, 600);
+    clickAt(at);
+    ASSERT_TRUE(waitFor([&] { return dropdown().has_value(); })) << logFile().toStdString();
+    waitFor([] { return false; }, 500);  // past the double-click interval
+    quickClicks();
+    EXPECT_TRUE(waitFor([&] { return shows() == 3 && dropdown().has_value(); })) << logFile().toStdString();
+}
+
 // The switcher shows and the user clicks the icon: the switcher goes, as the user left it,
 // and the dropdown stays open with the keyboard until the user closes it, also once the
 // switcher's hand-back of the keyboard has come and gone.

@@ -3,12 +3,9 @@
 
 #include "X11LaunchedApp.h"
 
-#include "platform/sim/MemoryRecordStore.h"
 #include "platform/x11/X11WindowServer.h"
-#include "services/notes/NoteRecords.h"
-#include "services/notes/RichTextCodec.h"
 #include "services/notes/SpaceNotesManager.h"
-#include "support/SqliteConnection.h"
+#include "support/StoredNotes.h"
 
 #include <QElapsedTimer>
 
@@ -50,21 +47,8 @@ protected:
         return found;
     }
     QString windowName(quint32 w) { return xdotool({"getwindowname", QString::number(w)}).trimmed(); }
-    // The text of every text tab the app has stored so far, read from its record store
-    // without writing to it.
-    QStringList storedNoteTexts() {
-        platform::sim::MemoryRecordStore rows;
-        SqliteConnection db(home_.path() + "/data/Wendlow/records.sqlite", true, 2000);
-        for (const SqliteConnection::Row& row :
-             db.query(QStringLiteral("SELECT kind, grp, key, value FROM records WHERE kind LIKE 'notes.%'"))
-                 .value_or(QList<SqliteConnection::Row>{}))
-            rows.put(QString::fromUtf8(row[0]), QString::fromUtf8(row[1]), QString::fromUtf8(row[2]), row[3]);
-        QStringList texts;
-        for (const QList<NoteDoc>& docs : NoteRecords(rows).load().docs)
-            for (const NoteDoc& doc : docs)
-                for (const NoteTab& tab : doc.tabs) texts << RichTextCodec::plainText(tab.rtfData).value_or(QString());
-        return texts;
-    }
+    // The text of every text tab the app has stored so far.
+    QStringList storedNoteTexts() { return test::storedNoteTexts(home_.path() + "/data/Wendlow/records.sqlite"); }
     // Shows the current desktop's note (the default chord is Ctrl+Alt+N) and waits for it.
     quint32 showNote() {
         quint32 note = 0;
@@ -124,11 +108,11 @@ TEST_F(X11NotesTest, EscapeFromTheSwitcherThenTheNoteHotkeyKeepsTheTypingInTheNo
 
     // The switcher, once the first-run check lets it open (each turning away met with a press).
     const auto switcherActive = [&] { return active() && windowName(active()) == QLatin1String("Quick Switcher"); };
-    qsizetype blocked = output_.count("blocked during onboarding");
+    qsizetype blocked = printedCount("blocked during onboarding");
     tool("xdotool", {"key", "super+0"});
     ASSERT_TRUE(waitFor([&] {
-        if (output_.count("blocked during onboarding") > blocked) {
-            blocked = output_.count("blocked during onboarding");
+        if (printedCount("blocked during onboarding") > blocked) {
+            blocked = printedCount("blocked during onboarding");
             tool("xdotool", {"key", "super+0"});
         }
         return switcherActive();

@@ -1,8 +1,14 @@
 #include "services/core/Log.h"
 
+#include "services/core/FileLogger.h"
+
 #include "support/TestEnvironment.h"
 
+#include <QFile>
 #include <QLoggingCategory>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace wendlow;
 
@@ -36,6 +42,39 @@ TEST_F(LogTest, QtMessagesGoToTheLogToo) {
                            "[Qt] desktop portal answered", "[Qt] a verbose detail"}));
     EXPECT_EQ(before.size(), 6) << "every message still goes on to the handler before";
     qInstallMessageHandler(original);
+}
+
+// A caller that prints a trace line, as the hotkey registration does.
+// Answers the line it printed on.
+int registerTheHotkeys() {
+    printLine(QStringLiteral("[Hotkey] Registered hotkey Super+0 successfully")); return __LINE__;
+}
+
+// The traced lines of a long-running app go to the log file, which rotates, with the caller's
+// file, function and line as every log line has them; standard output gets nothing.
+TEST_F(LogTest, PrintedLinesGoToTheLogFileNotToStandardOutput) {
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ASSERT_GE(saved, 0);
+    std::FILE* captured = std::tmpfile();
+    ASSERT_NE(captured, nullptr);
+    ::dup2(::fileno(captured), STDOUT_FILENO);
+    const int line = registerTheHotkeys();
+    FileLogger::drain();
+    std::fflush(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    const off_t printed = ::lseek(::fileno(captured), 0, SEEK_END);
+    std::fclose(captured);
+    EXPECT_EQ(printed, 0) << "nothing reaches standard output";
+
+    EXPECT_TRUE(env().printedLines().contains("[Hotkey] Registered hotkey Super+0 successfully"));
+    QFile log(FileLogger::shared().logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    const QByteArray expected = "[LogTest.cpp:" + QByteArray::number(line) +
+                                "] registerTheHotkeys(): [Hotkey] Registered hotkey Super+0 successfully";
+    EXPECT_TRUE(text.contains(expected)) << text.toStdString();
 }
 
 }  // namespace

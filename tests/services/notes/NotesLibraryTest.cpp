@@ -81,6 +81,31 @@ TEST_F(NotesLibraryTest, SearchFollowsTheTabsTextAsItChanges) {
     EXPECT_EQ(found("sigma"), 0);
 }
 
+// A tab's text is read from its rich text once while the notes stay as they are: searches
+// that read no text (an empty one, one that a title matches) keep it, in the notes and in the
+// trash alike; a tab gone from both lists is forgotten.
+TEST_F(NotesLibraryTest, TextsReadStayWhileTheNotesStayTheSame) {
+    SpaceNotesManager::LibraryNote row{note({text("alpha", "Plans")}), 4, std::nullopt};
+    TrashedItem trashed;
+    trashed.tab = text("omega", "Old plans");
+    const auto search = [&](const QList<SpaceNotesManager::LibraryNote>& rows, const QList<TrashedItem>& trash,
+                            const char* q) {
+        NotesLibrary::filteredNotes(rows, NotesLibrary::Filter::all, QString::fromUtf8(q));
+        NotesLibrary::filteredTrash(trash, QString::fromUtf8(q));
+    };
+    search({row}, {trashed}, "zebra");
+    // Held here, so that a text read again could not come back in the same place.
+    const QString noteText = NotesLibrary::plainText(row.doc.tabs[0]);
+    const QString trashText = NotesLibrary::plainText(*trashed.tab);
+    for (const char* q : {"", "plans", "", "PLANS", "pl", ""}) search({row}, {trashed}, q);
+    EXPECT_EQ(NotesLibrary::plainText(row.doc.tabs[0]).constData(), noteText.constData()) << "read again";
+    EXPECT_EQ(NotesLibrary::plainText(*trashed.tab).constData(), trashText.constData()) << "read again";
+
+    search({}, {}, "");
+    EXPECT_NE(NotesLibrary::plainText(row.doc.tabs[0]).constData(), noteText.constData()) << "kept when gone";
+    EXPECT_NE(NotesLibrary::plainText(*trashed.tab).constData(), trashText.constData()) << "kept when gone";
+}
+
 TEST_F(NotesLibraryTest, FiltersCountsAndTrash) {
     SpaceNotesManager::LibraryNote onSpace{note({text("apple")}), 4, std::nullopt};
     SpaceNotesManager::LibraryNote lost{note({text("pear")}), std::nullopt, std::nullopt};

@@ -279,6 +279,34 @@ TEST_F(MenuBarControllerTest, ClicksOpenAndCloseTheDropdown) {
     EXPECT_FALSE(menuBar.isPopoverShown());
 }
 
+// A press outside the dropdown closes it, and a status area may pass the same press on as a
+// click on the item at once: that one does not open it again. The item's own second click in
+// that moment (a double click to Qt) does, as every click toggles.
+TEST_F(MenuBarControllerTest, ASecondClickOpensTheDropdownClosedByTheFirst) {
+    MenuBarController menuBar(env().platform());
+    test::publishSpaces(env());
+    menuBar.setupMenuBar();
+    desktop().input.setMouseLocation(item().anchorGeometry()->center());
+    const auto pressOutside = [&] {
+        QWidget* popup = menuBar.popoverView()->window();
+        const QPointF outside(-20, -20);
+        QMouseEvent press(QEvent::MouseButtonPress, outside, popup->mapToGlobal(outside), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(popup, &press);
+    };
+    for (const bool repeated : {false, true}) {
+        SCOPED_TRACE(repeated);
+        item().click();
+        ASSERT_TRUE(menuBar.isPopoverShown());
+        pressOutside();
+        ASSERT_FALSE(menuBar.isPopoverShown());
+        item().click(Qt::LeftButton, repeated);
+        EXPECT_EQ(menuBar.isPopoverShown(), repeated);
+        if (menuBar.isPopoverShown()) menuBar.closePopover();
+        env().advance(1);
+    }
+}
+
 TEST_F(MenuBarControllerTest, TheDropdownTakesTheKeyboardAndEscapeGivesItBack) {
     installAccessibleControls();
     MenuBarController menuBar(env().platform());
