@@ -44,20 +44,11 @@ desktops__other_app_window_active() { [[ -n "$(desktops__active_app_window)" && 
 desktops__terminal() { xdotool search --onlyvisible --class DesktopsJourneyTerm 2>/dev/null | head -1; }
 desktops__terminal_shown() { [[ -n "$(desktops__terminal)" ]]; }
 desktops__switcher_active() { [[ -n "$(desktops__active_app_window)" && "$(j_active_title)" == "Quick Switcher" ]]; }
-desktops__blocked_count() { grep -cF "blocked during onboarding" "$J_WORK/app.out" 2>/dev/null || true; }
-desktops__switcher_open_or_blocked_since() { desktops__switcher_active || (($(desktops__blocked_count) > $1)); }
 
-# Opens the switcher with Super+0. The app turns a press away until its first-run check has
-# run, a moment after the start: each such answer is met with the next press.
+# Opens the switcher with Super+0, which a returning user's start takes from its first moment.
 desktops__open_switcher() {
-  local blocked
-  for _ in 1 2 3 4 5; do
-    blocked=$(desktops__blocked_count)
-    j_key super+0
-    j_wait_until 10 desktops__switcher_open_or_blocked_since "$blocked" || break
-    desktops__switcher_active && return 0
-  done
-  j_fail "the switcher did not open with the keyboard on Super+0"
+  j_key super+0
+  j_wait_until 10 desktops__switcher_active || j_fail "the switcher did not open with the keyboard on Super+0"
 }
 
 # A fresh start, one switch with wmctrl, and Ctrl+` goes back to the desktop the app started on.

@@ -60,33 +60,59 @@ j_log_count() {
   echo "${n:-0}"
 }
 j_log_has() { grep -qF -- "$1" "$(j_app_log)" 2>/dev/null; }
+# Whether the log says TEXT after line MARK (default: where the start now awaited began).
+j_log_since_start() { tail -n "+$((${2:-${J_LOG_MARK:-0}} + 1))" "$(j_app_log)" 2>/dev/null | grep -qF -- "$1"; }
+j__log_lines() {
+  local n
+  n=$(wc -l 2>/dev/null <"$(j_app_log)")
+  echo "${n:-0}"
+}
 
-# Ready: the launch is complete (a further one since the last ready app, if any) and, with a
-# tray running, the icon is docked in it.
+# Ready as a user meets it: the launch is complete and the icon is docked when a tray runs.
 j_app_ready() {
   j_app_runs || return 1
-  (($(j_log_count "Application launch complete") > ${J_LAUNCHES:-0})) || return 1
+  j_log_since_start "Application launch complete" || return 1
   if [[ -n "${J_TRAY_PID:-}" ]]; then j_tray_icon_docked || return 1; fi
   return 0
 }
 
+# Waits until the start's delayed steps are due: the first-run check 0.5 s after the launch
+# and the note nubs' restore at 1 s, counted from the launch as its log line stamps it. (A
+# returning user's Super+0 needs no wait: it works once the hotkeys are registered.)
+j_wait_settled() {
+  local line stamp due
+  line=$(tail -n "+$((${J_START_MARK:-0} + 1))" "$(j_app_log)" 2>/dev/null | grep -F "Application launch complete" | tail -1)
+  stamp=$(sed -n 's/^\[\([0-9-]* [0-9:.]*\)\].*/\1/p' <<<"$line")
+  [[ -n "$stamp" ]] || j_fail "no launch in the log to count from"
+  due=$(($(date -d "$stamp" +%s%3N) + 1500))
+  j_wait_until 15 j__past "$due" || j_fail "the clock did not reach the start's delayed steps"
+}
+j__past() { (($(date +%s%3N) >= $1)); }
+
 # Starts the installed app apart from this shell (a session of its own, no terminal) and waits
 # until it is ready.
 j_start_app() {
-  J_LAUNCHES=$(j_log_count "Application launch complete")
+  j_mark_start
   setsid -f wendlow "$@" </dev/null >>"$J_WORK/app.out" 2>&1
   j_wait_until 60 j_app_ready || j_fail "the app was not ready within 60 s (wendlow $*)"
-  J_LAUNCHES=$(j_log_count "Application launch complete")
   J_APP_PID=$(j_app_pid)
   j_log "app ready (pid $J_APP_PID)"
+  j__mark_ready
+}
+# The start awaited began at the mark; the next one awaited is one after this point.
+j__mark_ready() {
+  J_START_MARK=${J_LOG_MARK:-0}
+  J_LOG_MARK=$(j__log_lines)
 }
 
-# Waits until the launch counted after the last ready one is complete (an app another command
-# started), then takes it as the journey's app.
+# Marks where the log stands before something other than j_start_app starts the app (wendlow-open,
+# a workspace command); j_wait_app_ready then waits for that start. Without a mark it waits for
+# a launch after the last ready app.
+j_mark_start() { J_LOG_MARK=$(j__log_lines); }
 j_wait_app_ready() {
   j_wait_until "${1:-60}" j_app_ready || j_fail "no app became ready within ${1:-60} s"
-  J_LAUNCHES=$(j_log_count "Application launch complete")
   J_APP_PID=$(j_app_pid)
+  j__mark_ready
 }
 
 # Quits every app of this user through SIGTERM (the orderly shutdown) and waits until they are gone.
@@ -112,7 +138,7 @@ j_state() { cat /tmp/wendlow-state.json; }
 # The app's mapped top-level windows whose title is TITLE (a regular expression), one id a line.
 j_app_windows_named() {
   local pid
-  for pid in $(j_app_pids); do xdotool search --onlyvisible --pid "$pid" --name "$1" 2>/dev/null; done
+  for pid in $(j_app_pids); do xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null; done
   return 0
 }
 j_app_window_shown() { [[ -n "$(j_app_windows_named "$1")" ]]; }
@@ -295,4 +321,60 @@ j__session_end() {
     [[ -e "$f" ]] && j__end_group "$f"
   done
   return 0
+}
+
+# ---- Stored settings
+
+# Sets the stored setting KEY to VALUE (JSON) of TYPE (bool, int, double, string, data, date,
+# dict, array) while the app is not running, as an earlier run would have left it.
+j_set_default() {
+  local file
+  file=$(j_settings_file)
+  mkdir -p "$(dirname "$file")"
+  [[ -s "$file" ]] || echo '{}' >"$file"
+  jq --arg k "$1" --arg t "$2" --argjson v "$3" '.[$k] = {t: $t, v: $v}' "$file" >"$file.new" && mv "$file.new" "$file"
+}
+# The stored value of KEY as JSON, "null" when it has none.
+j_default() { jq -c --arg k "$1" '.[$k].v' "$(j_settings_file)" 2>/dev/null || echo null; }
+# A start as after a finished first run: no welcome window, the quick switcher allowed.
+j_onboarded() { j_set_default hasCompletedOnboarding bool true; }
+
+# ---- Stored notes and processes
+
+# The text of every note tab, one tab after another (the stored rich text, decoded).
+j_notes_text() {
+  local store
+  store="$(j_data_folder)/records.sqlite"
+  [[ -s "$store" ]] || return 0
+  sqlite3 "file:$store?mode=ro" "select value from records where kind = 'notes.tab'" 2>/dev/null |
+    jq -r '.rtfData // empty' 2>/dev/null | while read -r data; do printf '%s' "$data" | base64 -d 2>/dev/null; echo; done
+}
+j_notes_contain() { j_notes_text | grep -qF -- "$1"; }
+
+# The session id and the terminal of process PID ("?" for none), and where its standard
+# stream N points.
+j_session_of() { ps -o sid= -p "$1" | tr -d ' '; }
+j_terminal_of() { ps -o tty= -p "$1" | tr -d ' '; }
+j_stream_of() { readlink "/proc/$1/fd/$2"; }
+# Whether process PID runs apart from whoever started it: a session of its own, no
+# terminal, its standard streams on /dev/null.
+j_runs_apart() {
+  local pid="$1" fd
+  [[ "$(j_session_of "$pid")" == "$pid" ]] || return 1
+  [[ "$(j_terminal_of "$pid")" == "?" ]] || return 1
+  for fd in 0 1 2; do [[ "$(j_stream_of "$pid" $fd)" == /dev/null ]] || return 1; done
+}
+
+# Runs CMD... in a terminal of its own (a pseudo-terminal, as a terminal window gives), which
+# closes when it ends; its status, or 124 when it has not ended within SECONDS.
+j_in_terminal() {
+  local seconds="$1"
+  shift
+  timeout "$seconds" script -qefc "$(printf '%q ' "$@")" /dev/null >>"$J_WORK/terminal.out" 2>&1 </dev/null
+}
+
+# Makes the installed wendlow-open this user's handler of wendlow:// URLs, as scripts/run does.
+j_install_url_handler() {
+  "$J_ROOT/scripts/install-desktop-entry" "$J_PREFIX/bin/wendlow-open" >>"$J_WORK/session.log" 2>&1 ||
+    j_fail "could not register the wendlow:// handler"
 }

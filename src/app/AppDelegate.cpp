@@ -120,6 +120,9 @@ void AppDelegate::launchSteps() {
     WLOG(QStringLiteral("Setting up bindings"));
     setupBindings();
     WLOG(QStringLiteral("Setting up global hotkey"));
+    // A returning user's switcher answers from the moment its hotkey is registered; on a first
+    // run it waits for the onboarding check, which reads whether Spaces are reordered by use.
+    if (onboardingCompleted()) setQuickSwitcherAllowed(true);
     hotkeys_->setupGlobalHotkey();
 
     const std::optional<platform::RunningApp> front = platform_.workspace->frontmostApplication();
@@ -170,7 +173,7 @@ void AppDelegate::launchSteps() {
 
 void AppDelegate::onboardingCheck() {
     OnboardingWindowController& onboarding = OnboardingWindowController::shared();
-    if (platform_.defaults->standard().boolValue(QStringLiteral("hasCompletedOnboarding"), false)) {
+    if (onboardingCompleted()) {
         setQuickSwitcherAllowed(true);
         // The switcher's first showing is made ready a moment after the start, off the key's path.
         platform_.scheduler->after(platform::seconds(kPrepareSwitcherDelay),
@@ -179,6 +182,10 @@ void AppDelegate::onboardingCheck() {
     }
     setQuickSwitcherAllowed(!spacesReorderByUse(platform_));
     onboarding.show();
+}
+
+bool AppDelegate::onboardingCompleted() const {
+    return platform_.defaults->standard().boolValue(QString::fromLatin1(OnboardingWindowController::completedKey), false);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -208,6 +215,8 @@ bool AppDelegate::applicationShouldTerminate() {
 
 void AppDelegate::applicationWillTerminate() {
     WLOG(QStringLiteral("applicationWillTerminate - shutting down"));
+    // Its window closes with the app: a first run cut short is shown again at the next start.
+    OnboardingWindowController::shared().prepareForTermination();
     UsageTracker::shared().flushCurrentTimeTracking();
     WindowUsageTracker& windowUsage = WindowUsageTracker::shared();
     windowUsage.tick();

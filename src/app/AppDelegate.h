@@ -88,6 +88,7 @@ private:
 
     void launchSteps();
     void onboardingCheck();
+    bool onboardingCompleted() const;
 
     platform::Platform& platform_;
     std::unique_ptr<MenuBarController> menuBar_;

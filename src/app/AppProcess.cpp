@@ -8,6 +8,8 @@
 
 #include <QTimer>
 
+#include "platform/Platform.h"
+
 namespace wendlow::app {
 
 AppProcess::AppProcess(AppDelegate& delegate, std::unique_ptr<SingleInstance> instance,
@@ -18,10 +20,19 @@ AppProcess::AppProcess(AppDelegate& delegate, std::unique_ptr<SingleInstance> in
     connect(&delegate_, &AppDelegate::terminationStarted, &unixSignals_, &UnixSignals::armQuitDeadline);
     if (instance_) {
         // A later start may hand over its URLs before this one has finished launching.
-        connect(instance_.get(), &SingleInstance::urlsReceived, this,
-                [this](const QStringList& urls) { whenReady([this, urls] { delegate_.applicationOpenURLs(urls); }); });
-        connect(instance_.get(), &SingleInstance::reopenRequested, this,
-                [this] { whenReady([this] { delegate_.applicationShouldHandleReopen(false); }); });
+        // Each is answered once it has run, so the start that asked ends when it is done.
+        connect(instance_.get(), &SingleInstance::urlsReceived, this, [this](const QStringList& urls, const RequestDone& done) {
+            whenReady([this, urls, done] {
+                delegate_.applicationOpenURLs(urls);
+                done();
+            });
+        });
+        connect(instance_.get(), &SingleInstance::reopenRequested, this, [this](const RequestDone& done) {
+            whenReady([this, done] {
+                delegate_.applicationShouldHandleReopen(false);
+                done();
+            });
+        });
         connect(instance_.get(), &SingleInstance::workspaceRequested, this,
                 [this](const QStringList& arguments, const WorkspaceReply& reply) {
                     whenReady([arguments, reply] {
@@ -47,16 +58,19 @@ void AppProcess::launchWhenRunning(const QStringList& urls) {
         emit launched();
         // Launching created the tracker, whose first read publishes on a later turn of the
         // main queue (an empty read publishes the fallback layout, so there always is one).
+        // Requests run on a turn of the main queue after the publish: the rest of the publish
+        // (the current display, the change callback) and what it queued there (each Space's
+        // anchor, which a switch focuses) come first.
         SpaceTracker& tracker = SpaceTracker::shared();
+        platform::Scheduler& queue = *platform::Platform::current().scheduler;
         if (!tracker.allDisplays().isEmpty()) {
-            becomeReady();
+            queue.post([this] { becomeReady(); }, this);
             return;
         }
         auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = connect(&tracker, &SpaceTracker::allDisplaysChanged, this, [this, connection] {
+        *connection = connect(&tracker, &SpaceTracker::allDisplaysChanged, this, [this, connection, &queue] {
             disconnect(*connection);
-            // The rest of the publish (the current display, the change callback) runs first.
-            QTimer::singleShot(0, this, [this] { becomeReady(); });
+            queue.post([this] { becomeReady(); }, this);
         });
     });
 }

@@ -14,7 +14,7 @@
 namespace wendlow::app {
 
 // Ties the delegate to the process it runs in: URLs and reopen requests that later starts
-// hand over the single-instance socket, SIGTERM and SIGINT, the end of the event loop once
+// hand over the single-instance socket, SIGTERM, SIGINT and SIGHUP, the end of the event loop once
 // the shutdown sequence has run, and the deadline by which any quit ends the process.
 class AppProcess : public QObject {
     Q_OBJECT
@@ -32,6 +32,8 @@ public:
 
     // True once launching has finished and the Spaces are known; requests wait until then.
     bool isReady() const { return ready_; }
+    // How many requests wait for that.
+    int waitingRequests() const { return int(pending_.size()); }
 
 signals:
     // The shutdown sequence has run: leave the event loop.

@@ -1,6 +1,8 @@
 #include "app/Backend.h"
 
+#include "platform/KeyFormatter.h"
 #include "platform/SystemMedia.h"
+#include "services/core/Log.h"
 #include "platform/sim/SimDesktop.h"
 
 #ifdef WENDLOW_HAVE_X11
@@ -9,13 +11,24 @@
 
 #include <QGuiApplication>
 #include <QProcessEnvironment>
+#include <QSysInfo>
 
 namespace wendlow::app {
 
 namespace {
 class SimBackend final : public Backend {
 public:
-    SimBackend() : desktop(platform::sim::SimDesktop::Clock::Real) { desktop.platform().media = media.get(); }
+    SimBackend() : desktop(platform::sim::SimDesktop::Clock::Real) {
+        desktop.platform().media = media.get();
+        // The app runs on Linux whichever desktop it drives: keys read Super, Ctrl and Alt.
+        static const platform::KeyFormatter linuxKeyNames(platform::KeyFormatter::Style::words);
+        desktop.platform().keyFormatter = &linuxKeyNames;
+        // The desktop is simulated, the system it runs on is not: the log and the usage events
+        // name the system as it is.
+        desktop.system.setOSName(QStringLiteral("Linux"));
+        desktop.system.setOSVersion(QSysInfo::prettyProductName() + QStringLiteral(" (simulated desktop)"),
+                                    desktop.system.osMajorVersion());
+    }
     platform::Platform& platform() override { return desktop.platform(); }
     platform::sim::SimDesktop desktop;
     // Clips play for real also on the simulated desktop.
@@ -36,22 +49,36 @@ std::unique_ptr<Backend> simBackend(const QProcessEnvironment& env, QString* rea
 }
 
 #ifdef WENDLOW_HAVE_X11
+// What the log says of the window manager: it may come after the app, and another may replace it.
+QString windowManagerText(const platform::x11::X11Capabilities& capabilities, bool ewmhDesktops) {
+    if (!capabilities.windowManagerRuns())
+        return QStringLiteral("no window manager runs; the desktops are taken up once one announces them");
+    const QString wm = capabilities.windowManager().isEmpty() ? QStringLiteral("the window manager")
+                                                              : capabilities.windowManager();
+    return ewmhDesktops ? QStringLiteral("%1 announces EWMH desktops").arg(wm)
+                        : QStringLiteral("%1 does not announce EWMH desktops; the desktops are taken up once it does")
+                              .arg(wm);
+}
+
 class X11Backend final : public Backend {
 public:
     explicit X11Backend(std::unique_ptr<platform::x11::X11Desktop> d) : desktop(std::move(d)) {
         desktop->platform().media = media.get();
+        // The start logged the window manager it met; each later one is logged as it comes.
+        QObject::connect(&desktop->capabilities(), &platform::x11::X11Capabilities::windowManagerChanged,
+                         &desktop->capabilities(), [this] {
+                             WLOG(QStringLiteral("[Platform] window manager: %1").arg(describeWindowManager()));
+                         });
     }
     platform::Platform& platform() override { return desktop->platform(); }
     void finishOpening() override { desktop->finishOpening(); }
+    QString describeWindowManager() {
+        return windowManagerText(desktop->capabilities(),
+                                      platform::x11::X11Desktop::probe(desktop->connection()).ewmhDesktops);
+    }
     std::unique_ptr<platform::x11::X11Desktop> desktop;
     std::unique_ptr<platform::Media> media = platform::makeSystemMedia(desktop->platform().scheduler);
 };
-
-QString describe(const QString& display, const platform::x11::X11Desktop::Probe& probe) {
-    const QString wm = probe.windowManager.isEmpty() ? QStringLiteral("the window manager") : probe.windowManager;
-    return probe.ewmhDesktops ? QStringLiteral("display %1, %2 announces EWMH desktops").arg(display, wm)
-                              : QStringLiteral("display %1, %2 does not announce EWMH desktops").arg(display, wm);
-}
 #endif
 }  // namespace
 
@@ -83,7 +110,7 @@ BackendDecision decideBackend(const QProcessEnvironment& env, bool x11Built) {
     }
     if (env.value("DISPLAY").isEmpty())
         return {BackendPick::Sim, QStringLiteral("no X display (DISPLAY is not set); using the simulated desktop")};
-    return {BackendPick::ProbeX11, QString()};
+    return {BackendPick::X11IfReachable, QString()};
 }
 
 namespace {
@@ -105,29 +132,19 @@ std::unique_ptr<Backend> chooseBackend(QString* reason, QString* error) {
     const QString display = env.value("DISPLAY");
     QString connectError;
     std::unique_ptr<platform::x11::X11Connection> connection = platform::x11::X11Connection::open(QString(), &connectError);
-    if (decision.pick == BackendPick::X11) {
-        if (!connection) {
+    if (!connection) {
+        if (decision.pick == BackendPick::X11) {
             *error = QStringLiteral("WENDLOW_PLATFORM=x11: %1").arg(connectError);
             return nullptr;
         }
-        auto desktop = platform::x11::X11Desktop::open(platform::UserFolders::fromEnvironment(), std::move(connection));
-        *reason = QStringLiteral("WENDLOW_PLATFORM=x11, %1")
-                      .arg(describe(display, platform::x11::X11Desktop::probe(desktop->connection())));
-        return std::make_unique<X11Backend>(std::move(desktop));
-    }
-    // The connection the display is probed on is the desktop's own when it is picked.
-    if (!connection) {
         *reason = QStringLiteral("%1; using the simulated desktop").arg(connectError);
         return simBackend(env, reason, error);
     }
-    const platform::x11::X11Desktop::Probe probe = platform::x11::X11Desktop::probe(*connection);
-    if (!probe.ewmhDesktops) {
-        *reason = QStringLiteral("%1; using the simulated desktop").arg(describe(display, probe));
-        return simBackend(env, reason, error);
-    }
-    *reason = describe(display, probe);
-    return std::make_unique<X11Backend>(
+    auto backend = std::make_unique<X11Backend>(
         platform::x11::X11Desktop::open(platform::UserFolders::fromEnvironment(), std::move(connection)));
+    const QString what = QStringLiteral("display %1, %2").arg(display, backend->describeWindowManager());
+    *reason = decision.pick == BackendPick::X11 ? QStringLiteral("WENDLOW_PLATFORM=x11, %1").arg(what) : what;
+    return backend;
 #else
     return simBackend(env, reason, error);
 #endif

@@ -21,10 +21,10 @@ public:
 // Picks the backend and says why in `*reason`:
 // - WENDLOW_PLATFORM=sim: the simulated desktop (seeded from WENDLOW_SIM_DESKTOP when set).
 // - WENDLOW_PLATFORM=x11: the X11 desktop on $DISPLAY; failing to connect is an error.
-// - unset: the X11 desktop when $DISPLAY is reachable and its window manager announces EWMH
-//   desktops (_NET_SUPPORTED lists _NET_NUMBER_OF_DESKTOPS and _NET_CURRENT_DESKTOP), no
-//   simulated-desktop seed is given and the session is not a Wayland one; the simulated
-//   desktop otherwise.
+// - unset: the X11 desktop when $DISPLAY is reachable, no simulated-desktop seed is given and
+//   the session is not a Wayland one; the simulated desktop otherwise. A window manager need
+//   not run yet (at login the app's autostart entry can win that race): the desktops are
+//   taken up once one announces them, and followed when another replaces it.
 // The X11 desktop talks to the server on a connection of its own, so it works whatever Qt
 // platform plugin the QApplication uses: with the default (xcb) the views are real windows on
 // the same display; with QT_QPA_PLATFORM=offscreen the Spaces, switching and hotkeys still
@@ -37,7 +37,7 @@ std::unique_ptr<Backend> chooseBackend(QString* reason, QString* error);
 enum class BackendPick {
     Sim,       // the simulated desktop
     X11,       // the X11 desktop, asked for by name
-    ProbeX11,  // the X11 desktop when its window manager announces EWMH desktops, else the sim
+    X11IfReachable,  // the X11 desktop when the display can be reached, else the sim
 };
 struct BackendDecision {
     BackendPick pick = BackendPick::Sim;

@@ -268,17 +268,8 @@ void HotkeyCoordinator::quickSwitcherAction(quint32 eventTime, std::optional<QPo
 }
 
 void HotkeyCoordinator::toggleAction() {
-    const QList<qint64> recent = UsageTracker::shared().recentSpaceIDs();
-    if (recent.size() < 2) return;
     SpaceTracker& tracker = spaceTracker();
-    const QList<SpaceTracker::SpaceInfo> spaces = tracker.allSpaces();
-    auto findSpace = [&spaces](qint64 id) -> const SpaceTracker::SpaceInfo* {
-        for (const SpaceTracker::SpaceInfo& s : spaces)
-            if (s.id == id) return &s;
-        return nullptr;
-    };
-    const QString method = QStringLiteral("hotkey_toggle");
-
+    std::optional<QString> display;
     if (settings().showOnlyCurrentDisplaySpaces() && tracker.allDisplays().size() >= 2) {
         const QList<platform::ScreenInfo> screens = platform_.screens->screens();
         const QPointF mouse = platform_.input->mouseLocation();
@@ -297,28 +288,14 @@ void HotkeyCoordinator::toggleAction() {
                 }
         }
         if (!screen) return;
-        const std::optional<QString> display = tracker.displayUUID(*screen);
+        display = tracker.displayUUID(*screen);
         if (!display) return;
-        for (qsizetype i = 1; i < recent.size(); ++i) {
-            const SpaceTracker::SpaceInfo* space = findSpace(recent[i]);
-            if (!space || space->displayUUID != *display) continue;
-            const qint64 target = space->id;
-            AnalyticsManager::shared().trackSpaceSwitch(tracker.currentSpaceIndex(), space->indexOnDisplay, method);
-            SpaceSwitcher::shared().switchTo(target);
-            return;
-        }
-        return;
     }
-
-    // The most recent other Space that still exists: one removed since (a desktop taken away)
-    // is passed over rather than switched to in vain.
-    for (qsizetype i = 1; i < recent.size(); ++i) {
-        const SpaceTracker::SpaceInfo* space = findSpace(recent[i]);
-        if (!space || space->id == tracker.currentSpaceID()) continue;
-        AnalyticsManager::shared().trackSpaceSwitch(tracker.currentSpaceIndex(), space->indexOnDisplay, method);
-        SpaceSwitcher::shared().switchTo(space->id);
-        return;
-    }
+    const std::optional<SpaceTracker::SpaceInfo> target = UsageTracker::shared().previousSpace(tracker, display);
+    if (!target) return;
+    AnalyticsManager::shared().trackSpaceSwitch(tracker.currentSpaceIndex(), target->indexOnDisplay,
+                                                QStringLiteral("hotkey_toggle"));
+    SpaceSwitcher::shared().switchTo(target->id);
 }
 
 void HotkeyCoordinator::spaceAction(quint32 number) {

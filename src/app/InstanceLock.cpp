@@ -15,7 +15,7 @@
 
 namespace wendlow::app {
 
-InstanceLock::InstanceLock(QString path) : path_(std::move(path)) {}
+InstanceLock::InstanceLock(QString path, QByteArray record) : path_(std::move(path)), record_(std::move(record)) {}
 
 InstanceLock::~InstanceLock() { unlock(); }
 
@@ -24,7 +24,16 @@ InstanceLock::Result InstanceLock::tryOnce(QString* error) {
     for (;;) {
         if (fd_ < 0) fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd_ < 0) {
-            *error = QString::fromLocal8Bit(std::strerror(errno));
+            *error = errno == ELOOP ? QStringLiteral("it is a link") : QString::fromLocal8Bit(std::strerror(errno));
+            return Result::Failed;
+        }
+        // Whoever could put a file of their own here could make this start hand its requests
+        // to them: only the user's own file is taken.
+        struct stat own {};
+        if (::fstat(fd_, &own) != 0 || !S_ISREG(own.st_mode) || own.st_uid != ::getuid()) {
+            ::close(fd_);
+            fd_ = -1;
+            *error = QStringLiteral("it is not a file of this user's own");
             return Result::Failed;
         }
         if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
@@ -42,8 +51,9 @@ InstanceLock::Result InstanceLock::tryOnce(QString* error) {
         fd_ = -1;
     }
     // As QLockFile writes it (pid, program, host), so that one reads this holder as alive.
-    const QByteArray holder =
+    QByteArray holder =
         QByteArray::number(qint64(::getpid())) + "\nwendlow\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    if (!record_.isEmpty()) holder += "listens " + record_ + "\n";
     if (::ftruncate(fd_, 0) == 0) {
         // The pid is only for messages: a short write leaves the lock held all the same.
         [[maybe_unused]] const ssize_t written = ::pwrite(fd_, holder.constData(), size_t(holder.size()), 0);
@@ -70,12 +80,31 @@ void InstanceLock::unlock() {
     fd_ = -1;
 }
 
+QList<QByteArray> InstanceLock::holderLines() const {
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return {};
+    QByteArray text;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()) {
+        char buffer[4096];
+        ssize_t n;
+        while (text.size() < 64 * 1024 && ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
+            if (n > 0) text.append(buffer, qsizetype(n));
+    }
+    ::close(fd);
+    return text.split('\n');
+}
+
 qint64 InstanceLock::holderPid() const {
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) return 0;
     bool ok = false;
-    const qint64 pid = file.readLine(32).trimmed().toLongLong(&ok);
+    const qint64 pid = holderLines().value(0).trimmed().toLongLong(&ok);
     return ok && pid > 0 ? pid : 0;
+}
+
+QByteArray InstanceLock::holderRecord() const {
+    for (const QByteArray& line : holderLines())
+        if (line.startsWith("listens ")) return line.mid(8);
+    return {};
 }
 
 }  // namespace wendlow::app

@@ -2,13 +2,17 @@
 
 #include "app/UnixSocketConnection.h"
 #include "app/UnixSocketServer.h"
+#include "platform/ApplicationSupportFolder.h"
+#include "platform/RuntimeFolder.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QScopeGuard>
 
@@ -46,8 +50,15 @@ int remainingMs(const QDeadlineTimer& deadline) { return int(qMax<qint64>(0, dea
 
 }  // namespace
 
-SingleInstance::SingleInstance(QString runtimeFolder, QObject* parent)
-    : QObject(parent), folder_(std::move(runtimeFolder)) {}
+SingleInstance::SingleInstance(QString lockFolder, QString runtimeFolder, QObject* parent)
+    : QObject(parent), lockFolder_(std::move(lockFolder)), folder_(std::move(runtimeFolder)) {}
+
+SingleInstance::SingleInstance(QString folder, QObject* parent) : SingleInstance(folder, folder, parent) {}
+
+std::unique_ptr<SingleInstance> SingleInstance::fromEnvironment() {
+    return std::make_unique<SingleInstance>(platform::applicationSupportFolderFromEnvironment(),
+                                            platform::runtimeFolderFromEnvironment());
+}
 
 SingleInstance::~SingleInstance() {
     // The socket goes first, so that a start which then takes the lock finds no listener.
@@ -56,8 +67,18 @@ SingleInstance::~SingleInstance() {
     if (lock_) lock_->unlock();
 }
 
-QString SingleInstance::socketPath() const { return QDir(folder_).filePath(QStringLiteral("wendlow.sock")); }
-QString SingleInstance::lockPath() const { return QDir(folder_).filePath(QStringLiteral("wendlow.lock")); }
+QString SingleInstance::socketPath() const {
+    const QByteArray data = QDir::cleanPath(QDir(lockFolder_).absolutePath()).toUtf8();
+    const QByteArray name = QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex().left(12);
+    return QDir(folder_).filePath(QStringLiteral("wendlow-%1.sock").arg(QString::fromLatin1(name)));
+}
+
+QString SingleInstance::lockPath() const { return QDir(lockFolder_).filePath(QStringLiteral("wendlow.lock")); }
+
+QString SingleInstance::holderSocketPath() const {
+    const QString path = QFile::decodeName(InstanceLock(lockPath()).holderRecord());
+    return QDir::isAbsolutePath(path) ? path : QString();
+}
 
 bool SingleInstance::ensurePrivateFolder(const QString& folder, QString* error) {
     const QByteArray path = QFile::encodeName(folder);
@@ -95,11 +116,22 @@ bool SingleInstance::ensurePrivateFolder(const QString& folder, QString* error) 
 SingleInstance::Exchange SingleInstance::exchange(const QByteArray& message, int timeoutMs, QByteArray* reply,
                                                   QString* error) const {
     const QDeadlineTimer deadline(timeoutMs);
-    const int fd = UnixSocketServer::connectTo(socketPath());
+    const QString path = holderSocketPath();
+    // Nobody holds the lock, or its holder has not said yet where it listens.
+    if (path.isEmpty()) return Exchange::NotSent;
+    struct stat st {};
+    // A socket that is not there (yet), or something else in its place (reported once the
+    // start gives up), takes nothing.
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISSOCK(st.st_mode)) return Exchange::NotSent;
+    if (st.st_uid != ::getuid()) {
+        *error = QStringLiteral("the socket %1 belongs to another user").arg(path);
+        return Exchange::Refused;
+    }
+    const int fd = UnixSocketServer::connectTo(path);
     if (fd < 0) return Exchange::NotSent;
     const auto closeSocket = qScopeGuard([fd] { ::close(fd); });
     if (!UnixSocketServer::isPeerSameUser(fd)) {
-        *error = QStringLiteral("the socket %1 is held by a process of another user").arg(socketPath());
+        *error = QStringLiteral("the socket %1 is held by a process of another user").arg(path);
         return Exchange::Refused;
     }
     // Whether the socket became ready for `events` (or failed) before the deadline.
@@ -117,16 +149,18 @@ SingleInstance::Exchange SingleInstance::exchange(const QByteArray& message, int
         else if (n < 0 && errno == EINTR) continue;
         else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ready(POLLOUT)) continue;
         // Part of it may run (its whole lines), so only a request not begun may be sent again.
-        else return sent == 0 ? Exchange::NotSent : Exchange::Unanswered;
+        else if (sent == 0) return Exchange::NotSent;
+        else return n < 0 && (errno == EPIPE || errno == ECONNRESET) ? Exchange::Dropped : Exchange::Unanswered;
     }
     reply->clear();
     char buffer[4096];
     while (!reply->contains('\n') && reply->size() <= kMaxMessageBytes) {
         const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
         if (n > 0) reply->append(buffer, qsizetype(n));
+        else if (n == 0 || (n < 0 && errno == ECONNRESET)) return Exchange::Dropped;  // the peer went first
         else if (n < 0 && errno == EINTR) continue;
         else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ready(POLLIN)) continue;
-        else return Exchange::Unanswered;  // the peer went, or the deadline passed, before a whole line
+        else return Exchange::Unanswered;  // the deadline passed before a whole line
     }
     // An answer longer than any the instance gives reads as no known answer.
     reply->truncate(qMax<qsizetype>(0, reply->indexOf('\n')));
@@ -161,6 +195,7 @@ SingleInstance::Handover SingleInstance::forward(const QStringList& urls, int ti
     switch (exchange(message, timeoutMs, &reply, error)) {
     case Exchange::NotSent: return Handover::NoAnswer;
     case Exchange::Unanswered: return Handover::Unconfirmed;
+    case Exchange::Dropped: return Handover::Dropped;
     case Exchange::Refused: return Handover::Refused;
     case Exchange::Answered: break;
     }
@@ -168,11 +203,17 @@ SingleInstance::Handover SingleInstance::forward(const QStringList& urls, int ti
 }
 
 SingleInstance::Role SingleInstance::acquire(const QStringList& urls, QString* error, int timeoutMs) {
-    if (!ensurePrivateFolder(folder_, error)) return Role::Failed;
-    lock_ = std::make_unique<InstanceLock>(lockPath());
+    if (!QDir().mkpath(lockFolder_)) {
+        *error = QStringLiteral("cannot create the folder %1 for the lock").arg(lockFolder_);
+        return Role::Failed;
+    }
+    lock_ = std::make_unique<InstanceLock>(lockPath(), QFile::encodeName(socketPath()));
     const QDeadlineTimer deadline(timeoutMs);
     QString busy;
     QString lockError;
+    // Handed over to a holder that then closed without an answer: it was ending, and ran
+    // nothing of it. Once the lock is free nobody can still run it, so this start does.
+    bool dropped = false;
     for (;;) {
         switch (lock_->tryLock(0, &lockError)) {
         case InstanceLock::Result::Locked: return Role::Primary;
@@ -181,6 +222,10 @@ SingleInstance::Role SingleInstance::acquire(const QStringList& urls, QString* e
             *error = QStringLiteral("cannot take the lock %1: %2").arg(lockPath(), lockError);
             return Role::Failed;
         }
+        const QString unconfirmed = QStringLiteral("Wendlow is already running%1 and was handed this request, but did "
+                                                   "not confirm it within %2 s; it may still run, so do not repeat it")
+                                        .arg(holderText(*lock_))
+                                        .arg(double(timeoutMs) / 1000.0);
         switch (forward(urls, remainingMs(deadline), error)) {
         case Handover::Done:
             return Role::Forwarded;
@@ -188,11 +233,11 @@ SingleInstance::Role SingleInstance::acquire(const QStringList& urls, QString* e
         case Handover::NotUnderstood:
             return Role::Failed;
         case Handover::Unconfirmed:
-            *error = QStringLiteral("Wendlow is already running%1 and was handed this request, but did not confirm it "
-                                    "within %2 s; it may still run, so do not repeat it")
-                         .arg(holderText(*lock_))
-                         .arg(double(timeoutMs) / 1000.0);
+            *error = unconfirmed;
             return Role::Unconfirmed;
+        case Handover::Dropped:
+            dropped = true;
+            break;
         case Handover::Busy:
             // Nothing of it ran: asked again after the pause below.
             busy = QStringLiteral(" (it was too busy with other requests)");
@@ -204,6 +249,11 @@ SingleInstance::Role SingleInstance::acquire(const QStringList& urls, QString* e
         if (lock_->tryLock(qMin(100, remainingMs(deadline)), &lockError) == InstanceLock::Result::Locked)
             return Role::Primary;
         if (deadline.hasExpired()) {
+            if (dropped) {
+                // Its holder is still there: it may have taken the request after all.
+                *error = unconfirmed;
+                return Role::Unconfirmed;
+            }
             const QString problem = socketPathProblem();
             *error = QStringLiteral("Wendlow is already running%1 but could not be reached within %2 s%3; "
                                     "this start does nothing")
@@ -213,6 +263,24 @@ SingleInstance::Role SingleInstance::acquire(const QStringList& urls, QString* e
             return Role::Failed;
         }
     }
+}
+
+void SingleInstance::release() {
+    if (lock_) lock_->unlock();
+    lock_.reset();
+}
+
+bool SingleInstance::holderListens() const {
+    const QString path = holderSocketPath();
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISSOCK(st.st_mode) ||
+        st.st_uid != ::getuid())
+        return false;
+    const int fd = UnixSocketServer::connectTo(path);
+    if (fd < 0) return false;
+    const bool same = UnixSocketServer::isPeerSameUser(fd);
+    ::close(fd);
+    return same;
 }
 
 bool SingleInstance::clearSocketPath(QString* error) const {
@@ -235,9 +303,10 @@ bool SingleInstance::clearSocketPath(QString* error) const {
 }
 
 QString SingleInstance::socketPathProblem() const {
+    const QString path = holderSocketPath();
     struct stat st {};
-    if (lstat(QFile::encodeName(socketPath()).constData(), &st) != 0 || S_ISSOCK(st.st_mode)) return {};
-    return QStringLiteral("%1 is not a socket; remove it and restart Wendlow").arg(socketPath());
+    if (path.isEmpty() || lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISSOCK(st.st_mode)) return {};
+    return QStringLiteral("%1 is not a socket; remove it and restart Wendlow").arg(path);
 }
 
 bool SingleInstance::listen(platform::Scheduler& scheduler, QString* error) {
@@ -245,7 +314,7 @@ bool SingleInstance::listen(platform::Scheduler& scheduler, QString* error) {
         *error = QStringLiteral("this start does not hold the instance lock");
         return false;
     }
-    if (!clearSocketPath(error)) return false;
+    if (!ensurePrivateFolder(folder_, error) || !clearSocketPath(error)) return false;
     server_ = std::make_unique<UnixSocketServer>(scheduler, QByteArray(kBusyAnswer) + '\n');
     if (!server_->listen(socketPath(), error)) {
         server_.reset();
@@ -294,7 +363,8 @@ SingleInstance::Handover SingleInstance::askWorkspace(const QStringList& argumen
     case Exchange::NotSent: return Handover::NoAnswer;
     case Exchange::Refused: return Handover::Refused;
     case Exchange::Unanswered:
-        // The request was handed over: asking again would run the command twice.
+    case Exchange::Dropped:
+        // The request was handed over: asking again could run the command twice.
         *error = QStringLiteral("Wendlow was handed the command but did not answer in time; it may still run it.");
         return Handover::Unconfirmed;
     case Exchange::Answered: break;
@@ -344,10 +414,26 @@ void SingleInstance::handleConnection(UnixSocketConnection* connection) {
             connection->closeAfterWriting();
             return;
         }
-        // The peer closes once it has read this; a request that came in parts is answered per part.
-        connection->write("ok\n");
-        if (!urls.isEmpty()) emit urlsReceived(urls);
-        if (reopen) emit reopenRequested();
+        // Answered once what it asks has run, so the asker ends when it is done, also while this
+        // instance is still starting. The peer closes once it has read the answer; a request
+        // that came in parts is answered per part.
+        connection->setAnswerPending(true);
+        const QPointer<UnixSocketConnection> guarded(connection);
+        auto owed = std::make_shared<int>(int(!urls.isEmpty()) + int(reopen));
+        const RequestDone done = [guarded, owed] {
+            if (--*owed > 0 || !guarded || !guarded->isOpen()) return;
+            guarded->setAnswerPending(false);
+            guarded->write("ok\n");
+        };
+        // What nobody here runs is done at once.
+        if (!urls.isEmpty()) {
+            if (isSignalConnected(QMetaMethod::fromSignal(&SingleInstance::urlsReceived))) emit urlsReceived(urls, done);
+            else done();
+        }
+        if (reopen) {
+            if (isSignalConnected(QMetaMethod::fromSignal(&SingleInstance::reopenRequested))) emit reopenRequested(done);
+            else done();
+        }
     };
     connect(connection, &UnixSocketConnection::readyRead, this, serve);
     // What came with the connection is read at once, so requests run in the order they connected.

@@ -16,6 +16,7 @@ int g_pipe[2] = {-1, -1};
 // normally.
 int g_deadlinePipe[2] = {-1, -1};
 constexpr unsigned char kArmed = 0;
+constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr unsigned char kStop = 255;
 
 void onSignal(int sig) {
@@ -83,13 +84,12 @@ UnixSignals::UnixSignals(std::chrono::milliseconds quitDeadline, QObject* parent
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    // A hang-up (the terminal it was started from closed) ends it the same orderly way.
+    for (const int sig : kQuitSignals) ::sigaction(sig, &action, nullptr);
 }
 
 UnixSignals::~UnixSignals() {
-    ::signal(SIGTERM, SIG_DFL);
-    ::signal(SIGINT, SIG_DFL);
+    for (const int sig : kQuitSignals) ::signal(sig, SIG_DFL);
     if (watchdog_.joinable()) {
         const unsigned char stop = kStop;
         [[maybe_unused]] const ssize_t n = ::write(g_deadlinePipe[1], &stop, 1);

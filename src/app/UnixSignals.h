@@ -9,7 +9,7 @@
 
 namespace wendlow::app {
 
-// Turns SIGTERM and SIGINT into a Qt signal on the main thread (through a self-pipe), so
+// Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the main thread (through a self-pipe), so
 // the normal shutdown sequence runs. A quit that has begun (such a signal, or
 // `armQuitDeadline`) ends the process `quitDeadline` later even when the main thread is
 // stuck: a thread of its own waits for it, so a busy or hung main thread cannot keep the app

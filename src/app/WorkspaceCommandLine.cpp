@@ -1,5 +1,6 @@
 #include "app/WorkspaceCommandLine.h"
 
+#include "app/DetachedStart.h"
 #include "app/SingleInstance.h"
 #include "services/windowlayout/WindowWorkspaceCommands.h"
 
@@ -7,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QThread>
 
 #include <cstdio>
@@ -32,17 +32,12 @@ QString WorkspaceCommandLine::usage() {
         "NAME has at most 80 characters, ICON (an emoji by default) at most 8.\n");
 }
 
-int WorkspaceCommandLine::run(const QStringList& arguments, const QString& runtimeFolder, const QString& executable) {
+int WorkspaceCommandLine::run(const QStringList& arguments, const SingleInstance& instance, const QString& executable) {
     if (!WindowWorkspaceCommands::isValid(arguments)) {
         std::fputs(qPrintable(usage()), stderr);
         return 2;
     }
-    SingleInstance instance(runtimeFolder);
     QString error;
-    if (!SingleInstance::ensurePrivateFolder(runtimeFolder, &error)) {
-        printError(QStringLiteral("Wendlow.CommandLine"), 1, error);
-        return 1;
-    }
     QByteArray result;
     const QDeadlineTimer deadline(startTimeoutMs);
     // Whether the app runs (it answered that it was busy) or was started here: either way it is
@@ -76,6 +71,7 @@ int WorkspaceCommandLine::run(const QStringList& arguments, const QString& runti
                        QStringLiteral("The running Wendlow did not know the command; restart it to use this one."));
             return 1;
         case SingleInstance::Handover::Unconfirmed:
+        case SingleInstance::Handover::Dropped:
             printError(QStringLiteral("Wendlow.CommandLine"), SingleInstance::kUnconfirmedStatus, error);
             return SingleInstance::kUnconfirmedStatus;
         case SingleInstance::Handover::NoAnswer:
@@ -86,17 +82,12 @@ int WorkspaceCommandLine::run(const QStringList& arguments, const QString& runti
             break;
         }
         if (!running) {
-            // Nobody listens: start the app (it runs on after this command) and ask it.
-            // Its output belongs in its own log, not in this command's answer, which
-            // scripts read as JSON.
-            QProcess app;
-            app.setProgram(executable);
-            app.setStandardInputFile(QProcess::nullDevice());
-            app.setStandardOutputFile(QProcess::nullDevice());
-            app.setStandardErrorFile(QProcess::nullDevice());
-            running = app.startDetached();
+            // Nobody listens: start the app (it runs on after this command, apart from the
+            // caller's terminal) and ask it. Its output belongs in its own log, not in this
+            // command's answer, which scripts read as JSON.
+            running = DetachedStart::start(executable, {}, &error) > 0;
             if (!running) {
-                printError(QStringLiteral("Wendlow.CommandLine"), 1, QStringLiteral("Wendlow could not be started."));
+                printError(QStringLiteral("Wendlow.CommandLine"), 1, QStringLiteral("Wendlow could not be started: %1").arg(error));
                 return 1;
             }
         } else if (deadline.hasExpired()) {

@@ -96,6 +96,8 @@ KeyEventInfo keyEventInfo(const QKeyEvent& event, const KeyboardLayout* layout) 
     if (mods & Qt::ControlModifier) info.flags |= KeyFlag::Control;
     if (mods & Qt::AltModifier) info.flags |= KeyFlag::Option;
     if (mods & Qt::MetaModifier) info.flags |= KeyFlag::Command;
+    if (mods & Qt::GroupSwitchModifier) info.flags |= KeyFlag::AltGr;
+    info.qtKey = event.key();
 
     std::optional<quint16> code;
     const quint32 native = event.nativeScanCode();
@@ -106,7 +108,8 @@ KeyEventInfo keyEventInfo(const QKeyEvent& event, const KeyboardLayout* layout) 
         code = virtualKeyCodeForQtKey(event.key(), mods & Qt::KeypadModifier);
     }
     info.keyCode = code.value_or(0xFFFF);
-    if (code && (isKeypadCode(*code) || isArrowCode(*code))) info.flags |= KeyFlag::NumericPad;
+    if ((code && (isKeypadCode(*code) || isArrowCode(*code))) || (mods & Qt::KeypadModifier))
+        info.flags |= KeyFlag::NumericPad;
     if (code && isFunctionCode(*code)) info.flags |= KeyFlag::Function;
 
     info.characters = event.text();

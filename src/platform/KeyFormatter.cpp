@@ -42,6 +42,10 @@ constexpr FixedName kFixedNames[] = {
     {36, nullptr, "Return"}, {76, nullptr, "Num+Enter"}, {117, nullptr, "Del"}, {114, nullptr, "Ins"},
     {115, nullptr, "Home"}, {119, nullptr, "End"}, {116, nullptr, "PgUp"}, {121, nullptr, "PgDown"},
     {71, nullptr, "Num Lock"},
+    // Modifier keys, named when a chord's key is one (nothing records them, an import may).
+    {55, nullptr, "Super"}, {54, nullptr, "Right Super"}, {56, nullptr, "Shift"}, {60, nullptr, "Right Shift"},
+    {57, nullptr, "Caps Lock"}, {58, nullptr, "Alt"}, {61, nullptr, "Right Alt"}, {59, nullptr, "Ctrl"},
+    {62, nullptr, "Right Ctrl"}, {63, nullptr, "Fn"},
 };
 // clang-format on
 
@@ -70,6 +74,13 @@ QStringList KeyFormatter::modifiers(quint32 mask) const {
     return names;
 }
 
+QString KeyFormatter::choices(quint32 mask) const {
+    const QStringList names = modifiers(mask);
+    if (names.size() < 2) return names.join(QString());
+    return QStringList(names.mid(0, names.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
+           names.last();
+}
+
 QString KeyFormatter::returnKey() const {
     return style_ == Style::words ? QStringLiteral("Return") : QStringLiteral("↩");
 }
@@ -79,6 +90,8 @@ std::optional<QString> KeyFormatter::fixedKeyName(quint32 keyCode, const QString
     for (const FixedName& f : kFixedNames) {
         if (f.keyCode != keyCode) continue;
         const char* name = words ? f.word : f.symbol;
+        // Marks name these keys by the layout's text, and by their word where it has none.
+        if (!name && layoutText.isEmpty()) name = f.word;
         if (!name) return std::nullopt;
         return QString::fromUtf8(name);
     }
@@ -134,10 +147,13 @@ QString KeyFormatter::text(const QString& written) const {
             const qsizetype start = i;
             while (i < n && written.at(i).isLetterOrNumber()) ++i;
             key = written.mid(start, i - start);
-        } else if (i + 2 < n && QStringLiteral("`.,/;=").contains(written.at(i)) && written.at(i + 1).isSpace() &&
+        } else if (i + 2 < n && QStringLiteral("`./;=").contains(written.at(i)) && written.at(i + 1).isSpace() &&
                    written.at(i + 2).isLower()) {
-            // A punctuation key inside a sentence ("⌘. toggles"), not the sentence's end.
+            // A punctuation key inside a sentence ("⌘. toggles"), not the sentence's end. A
+            // comma there is the sentence's own ("hold ⌘, then click").
             key = written.at(i++);
+        } else if (i + 1 < n && QStringLiteral("`.,/;=").contains(written.at(i)) && written.at(i + 1) == QLatin1Char(')')) {
+            key = written.at(i++);  // "(⌘,)"
         } else if (i + 1 == n && written.at(i) == QLatin1Char('`')) {
             key = written.at(i++);
         }

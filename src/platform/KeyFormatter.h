@@ -23,10 +23,13 @@ public:
     QString modifier(quint32 mask) const;
     // The names of the modifiers in a mask, in the desktop's order; other bits are ignored.
     QStringList modifiers(quint32 mask) const;
+    // The modifiers of a mask as choices in a sentence: "Ctrl, Alt or Super".
+    QString choices(quint32 mask) const;
     // The Return key as hints name it ("↩" or "Return"); arrows read the same in both styles.
     QString returnKey() const;
     // A fixed name for keys whose layout text is empty, invisible or a control character
-    // (and, in words, the keypad); none when the layout's text names the key.
+    // (and, in words, the keypad); none when the layout's text names the key. Marks name
+    // Return, Home and the like by the layout's text when it has one, else by their word.
     std::optional<QString> fixedKeyName(quint32 keyCode, const QString& layoutText = {}) const;
     // A chord of a modifier mask and a key's name: "⌘0" or "Super+0".
     QString chord(quint32 mask, const QString& keyName) const;

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QWidget>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace wendlow::platform {
 
@@ -130,9 +133,45 @@ std::unique_ptr<QSystemTrayIcon> TrayIconAhead::take() {
     return g_trayIconAhead ? std::move(g_trayIconAhead->icon_) : nullptr;
 }
 
+namespace {
+// The keys of the tray's own icon window. An XEmbed host that hands its icons the keyboard
+// (the XEmbed focus messages) or a window manager's focus reaches the icon's window, which
+// Qt's icon leaves to the mouse: Return, Enter and Space press it as a left click does, the
+// menu key and Shift+F10 as a right click. A host of StatusNotifierItems asks through
+// Activate instead, which arrives as the click itself.
+class TrayIconKeys : public QObject {
+public:
+    explicit TrayIconKeys(QtStatusItem* item) : QObject(item) {}
+    std::function<void(Qt::MouseButton)> press;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::Show) return false;
+        if (!watched->isWidgetType() || !watched->inherits("QSystemTrayIconSys")) return false;
+        auto* icon = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show) {
+            // Named to assistive tools for the app, as the icon of a StatusNotifierItem is.
+            if (icon->accessibleName().isEmpty()) icon->setAccessibleName(QGuiApplication::applicationDisplayName());
+            return false;
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool open = mods == Qt::NoModifier &&
+                          (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
+        const bool menu = (mods == Qt::NoModifier && key->key() == Qt::Key_Menu) ||
+                          (mods == Qt::ShiftModifier && key->key() == Qt::Key_F10);
+        if (!open && !menu) return false;
+        if (!key->isAutoRepeat() && press) press(open ? Qt::LeftButton : Qt::RightButton);
+        return true;
+    }
+};
+}  // namespace
+
 QtStatusItem::QtStatusItem(QObject* parent) : StatusItem(parent) {}
 
-QtStatusItem::~QtStatusItem() = default;
+QtStatusItem::~QtStatusItem() {
+    if (keys_) qApp->removeEventFilter(keys_);
+}
 
 void QtStatusItem::show() {
     if (tray_ || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
@@ -146,6 +185,14 @@ void QtStatusItem::show() {
         default: break;
         }
     });
+    auto* keys = new TrayIconKeys(this);
+    keys->press = [this](Qt::MouseButton button) { emit clicked(button); };
+    // Qt makes the icon's window whenever a host appears, so it is watched for by its class.
+    qApp->installEventFilter(keys);
+    keys_ = keys;
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        if (shown->inherits("QSystemTrayIconSys") && shown->accessibleName().isEmpty())
+            shown->setAccessibleName(QGuiApplication::applicationDisplayName());
     sendIcon();
     // Qt docks the icon whenever a host appears, also one that starts later.
     tray_->show();

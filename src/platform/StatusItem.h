@@ -116,6 +116,7 @@ private:
     void sendIcon();
 
     std::unique_ptr<QSystemTrayIcon> tray_;
+    QObject* keys_ = nullptr;  // the icon window's key handling
     StatusItemContent content_;
     std::optional<StatusPulseFrame> pulse_;
     QImage sentIcon_;

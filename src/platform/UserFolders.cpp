@@ -1,5 +1,6 @@
 #include "platform/UserFolders.h"
 
+#include "platform/ApplicationSupportFolder.h"
 #include "platform/RuntimeFolder.h"
 
 #include <QDir>
@@ -42,10 +43,9 @@ UserFolders UserFolders::fromEnvironment() {
         // The XDG rules ignore relative paths.
         return (!v.isEmpty() && QDir::isAbsolutePath(v)) ? v : fallback;
     };
-    const QString data = xdg("XDG_DATA_HOME", f.home + "/.local/share");
     const QString state = xdg("XDG_STATE_HOME", f.home + "/.local/state");
     const QString config = xdg("XDG_CONFIG_HOME", f.home + "/.config");
-    f.applicationSupport = data + "/Wendlow";
+    f.applicationSupport = applicationSupportFolderFromEnvironment();
     f.logs = state + "/Wendlow";
     f.preferences = config + "/Wendlow";
     f.autostart = config + "/autostart";

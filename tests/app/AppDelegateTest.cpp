@@ -134,6 +134,21 @@ TEST_F(AppDelegateTest, ChecksAfterLaunchRunOnboardingFirstThenRecovery) {
     EXPECT_EQ(checks, QStringList{"recovery after onboarding"});
 }
 
+// Quitting while the first-run window is open (SIGTERM at logout, Ctrl-C, Quit in the tray)
+// closes the window with the app: that is no close by the user, so the next start shows it
+// again. Only the user's close marks onboarding done.
+TEST_F(AppDelegateTest, QuittingDuringTheFirstRunLeavesOnboardingToBeDone) {
+    AppDelegate& d = launch();
+    env().advance(0.6);
+    ASSERT_TRUE(OnboardingWindowController::shared().isWindowVisible());
+    d.terminate();
+    // What Qt's quit does with the windows still open.
+    QApplication::closeAllWindows();
+    env().advance(0.2);
+    EXPECT_FALSE(env().defaults().boolValue("hasCompletedOnboarding", false));
+    for (const auto& e : desktop().analytics.events()) EXPECT_NE(e.name, "onboarding_completed");
+}
+
 TEST_F(AppDelegateTest, NubRestoreRetriesEverySecondThenGivesUp) {
     desktop().windowServer.setManagedDisplaySpacesUnavailable(true);
     launch();
@@ -235,21 +250,23 @@ TEST_F(AppDelegateTest, OnboardingCheckDecidesWhetherTheQuickSwitcherOpens) {
         env().defaults().setValue("hasCompletedOnboarding", c.completed);
         desktop().workspace.setDockMruSpaces(c.mruSpaces);
         launch();
-        env().runPending();
 
-        // Before the check the chord is ignored.
+        // Before the check, the moment the hotkeys are registered: a returning user's chord
+        // opens the switcher, a first run's is ignored.
         EXPECT_EQ(press(kCmd0), NoError);
         env().runPending();
-        EXPECT_TRUE(env().printedLines().contains("[Hotkey] Quick switcher blocked during onboarding"));
-        EXPECT_EQ(UsageTracker::shared().shortcutOpenedCount(), 0);
-        EXPECT_TRUE(events("quick_switcher_opened").isEmpty());
+        EXPECT_EQ(env().printedLines().contains("[Hotkey] Quick switcher blocked during onboarding"), !c.completed);
+        EXPECT_EQ(UsageTracker::shared().shortcutOpenedCount(), c.completed ? 1 : 0);
+        EXPECT_EQ(events("quick_switcher_opened").size(), c.completed ? 1 : 0);
+        EXPECT_EQ(pickerCalls().size(), c.completed ? 1 : 0);
+        EXPECT_FALSE(OnboardingWindowController::shared().isWindowVisible());
 
         env().advance(0.5);
         EXPECT_EQ(quickSwitcherAllowed(), c.allowed);
         EXPECT_EQ(OnboardingWindowController::shared().isWindowVisible(), c.onboardingShown);
         press(kCmd0);
         env().runPending();
-        EXPECT_EQ(pickerCalls().size(), c.allowed ? 1 : 0);
+        EXPECT_EQ(pickerCalls().size(), (c.completed ? 1 : 0) + (c.allowed ? 1 : 0));
     }
 }
 

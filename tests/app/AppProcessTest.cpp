@@ -2,6 +2,7 @@
 
 #include "ForwardFromThread.h"
 #include "support/TestEnvironment.h"
+#include "services/core/SpaceSwitcher.h"
 #include "services/core/SpaceTracker.h"
 #include "services/integration/URLCommandHandler.h"
 #include "services/settings/SettingsManager.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QThread>
 
 #include <csignal>
 
@@ -67,11 +69,23 @@ TEST_F(AppProcessTest, LaunchesOnTheFirstTurnThenOpensTheUrlsOnceTheSpacesAreKno
     processEventsUntil([&] { return env().logContains("Application launch complete"); });
     QCoreApplication::processEvents();
     EXPECT_TRUE(handled_.isEmpty()) << "the space tracker has not published yet";
-    // A later start that comes in meanwhile waits its turn too.
-    EXPECT_TRUE(test::forwardFromThread(runtime_, {"wendlow://switch?space=2"}));
+    // A later start that comes in meanwhile waits its turn too, and ends only once its URL has run.
+    std::atomic<bool> forwarded{false};
+    QThread* later = QThread::create([&] {
+        SingleInstance client(runtime_);
+        QString error;
+        forwarded = client.acquire({"wendlow://switch?space=2"}, &error, 30000) == SingleInstance::Role::Forwarded;
+    });
+    later->start();
+    processEventsUntil([&] { return process_->waitingRequests() == 2; });
+    EXPECT_EQ(process_->waitingRequests(), 2) << "the launching start's URL and the later start's";
     EXPECT_TRUE(handled_.isEmpty());
+    EXPECT_FALSE(later->isFinished()) << "the later start returned before its URL ran";
     env().runPending();
-    processEventsUntil([&] { return handled_.size() == 2; });
+    processEventsUntil([&] { return later->isFinished(); });
+    later->wait();
+    delete later;
+    EXPECT_TRUE(forwarded);
     EXPECT_EQ(handled_, (QStringList{"wendlow://list", "wendlow://switch?space=2"}));
 }
 
@@ -96,6 +110,18 @@ TEST_F(AppProcessTest, CommandsGivenToTheLaunchingStartAreCarriedOutInOrder) {
     EXPECT_EQ(SpaceTracker::shared().currentSpaceID(), spaces[2].id);
 }
 
+// A start given a switch (a script's `wendlow-open`, the login's first start) runs it once the
+// Spaces have their anchors, which a switch focuses: before that it could not happen.
+TEST_F(AppProcessTest, TheLaunchingStartsURLsRunOnceEverySpaceHasItsAnchor) {
+    QList<int> anchoredWhenRun;
+    delegate_->urlCommandHandler = [&](const QString&) {
+        anchoredWhenRun << int(SpaceSwitcher::shared().anchorWindowNumbers().size());
+    };
+    launchAndPublish({"wendlow://switch?space=3"});
+    ASSERT_EQ(anchoredWhenRun.size(), 1);
+    EXPECT_EQ(anchoredWhenRun.first(), int(SpaceTracker::shared().allSpaces().size()));
+}
+
 TEST_F(AppProcessTest, ASignalBeforeTheFirstTurnShutsDownWithoutLaunching) {
     process_->launchWhenRunning({"wendlow://list"});
     delegate_->terminate();
@@ -106,7 +132,7 @@ TEST_F(AppProcessTest, ASignalBeforeTheFirstTurnShutsDownWithoutLaunching) {
 }
 
 TEST_F(AppProcessTest, TerminationSignalsRunTheShutdownSequenceAndEndTheLoop) {
-    for (int sig : {SIGTERM, SIGINT}) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         std::raise(sig);
         processEventsUntil([&] { return quits_ > 0; });
         EXPECT_EQ(quits_, 1) << sig;

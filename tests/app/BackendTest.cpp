@@ -1,5 +1,7 @@
 #include "app/Backend.h"
 
+#include "platform/KeyFormatter.h"
+
 #include <gtest/gtest.h>
 
 using wendlow::app::BackendPick;
@@ -29,7 +31,7 @@ TEST(Backend, TheEnvironmentDecidesWhichDesktopToUse) {
         {"a Wayland session by its display", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, true,
          BackendPick::Sim, "WAYLAND_DISPLAY=wayland-0"},
         {"no display", {{"XDG_SESSION_TYPE", "tty"}}, true, BackendPick::Sim, "DISPLAY is not set"},
-        {"an X11 session", {{"XDG_SESSION_TYPE", "x11"}, {"DISPLAY", ":0"}}, true, BackendPick::ProbeX11, ""},
+        {"an X11 session", {{"XDG_SESSION_TYPE", "x11"}, {"DISPLAY", ":0"}}, true, BackendPick::X11IfReachable, ""},
     };
     for (const Case& c : cases) {
         QProcessEnvironment env;
@@ -38,6 +40,45 @@ TEST(Backend, TheEnvironmentDecidesWhichDesktopToUse) {
         EXPECT_EQ(decision.pick, c.pick) << c.name;
         EXPECT_TRUE(decision.reason.contains(QString::fromUtf8(c.reasonSays))) << c.name << ": " << qPrintable(decision.reason);
     }
+}
+
+// The simulated desktop, asked for or taken for want of a display, names keys as Linux does.
+TEST(Backend, TheSimulatedDesktopNamesKeysInLinuxWords) {
+    const QByteArray before = qgetenv("WENDLOW_PLATFORM");
+    qputenv("WENDLOW_PLATFORM", "sim");
+    QString reason, error;
+    const std::unique_ptr<wendlow::app::Backend> backend = wendlow::app::chooseBackend(&reason, &error);
+    if (before.isNull()) qunsetenv("WENDLOW_PLATFORM");
+    else qputenv("WENDLOW_PLATFORM", before);
+    ASSERT_TRUE(backend) << error.toStdString();
+    const wendlow::platform::KeyFormatter* names = backend->platform().keyFormatter;
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->chord(0x100, QStringLiteral("0")), "Super+0");
+    EXPECT_EQ(names->text(QString::fromUtf8("Jump to any Space with ⌘0")), "Jump to any Space with Super+0");
+    EXPECT_EQ(names->chord(0x1800, QStringLiteral("N")), "Ctrl+Alt+N");
+}
+
+}  // namespace
+
+namespace WENDLOW_UNIT {
+
+// The simulated desktop stands in for the desktop only: the log's first lines and the usage
+// events name the system the app runs on.
+TEST(Backend, TheSimulatedDesktopNamesTheSystemItRunsOn) {
+    const QByteArray saved = qgetenv("WENDLOW_PLATFORM");
+    qputenv("WENDLOW_PLATFORM", "sim");
+    QString reason;
+    QString error;
+    const std::unique_ptr<wendlow::app::Backend> backend = wendlow::app::chooseBackend(&reason, &error);
+    if (saved.isNull()) qunsetenv("WENDLOW_PLATFORM");
+    else qputenv("WENDLOW_PLATFORM", saved);
+    ASSERT_TRUE(backend) << error.toStdString();
+    const wendlow::platform::SystemInfo* system = backend->platform().system;
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->osName(), QStringLiteral("Linux"));
+    EXPECT_TRUE(system->osVersionString().endsWith(QStringLiteral("(simulated desktop)")))
+        << system->osVersionString().toStdString();
+    EXPECT_FALSE(system->osVersionString().contains(QStringLiteral("15.0")));
 }
 
 }  // namespace

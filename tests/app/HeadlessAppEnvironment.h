@@ -1,6 +1,14 @@
 #pragma once
 
+#include "app/InstanceLock.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+
 #include <QProcessEnvironment>
+#include <QThread>
+
+#include <csignal>
 
 namespace wendlow::test {
 
@@ -16,6 +24,29 @@ inline QProcessEnvironment headlessAppEnvironment(const QString& home, const QSt
     env.insert("WENDLOW_PLATFORM", "sim");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     return env;
+}
+
+// The pid of the app that `home`'s user runs (the holder of the lock beside its data), 0 when
+// none runs: an app started apart from its starter is no child of the test.
+inline qint64 appRunningFor(const QString& home) {
+    const qint64 pid = app::InstanceLock(home + QStringLiteral("/.local/share/Wendlow/wendlow.lock")).holderPid();
+    if (pid <= 0) return 0;
+    // Only the app of this home, not whatever took the number of one that is gone.
+    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (!environ.open(QIODevice::ReadOnly) || !environ.readAll().split('\0').contains("HOME=" + QFile::encodeName(home)))
+        return 0;
+    return pid;
+}
+
+// Ends the app `home`'s user runs, by SIGTERM, by SIGKILL when it does not go within 10 s.
+inline void endAppRunningFor(const QString& home) {
+    const qint64 pid = appRunningFor(home);
+    if (pid <= 0) return;
+    ::kill(pid_t(pid), SIGCONT);
+    ::kill(pid_t(pid), SIGTERM);
+    const QDeadlineTimer deadline(10000);
+    while (::kill(pid_t(pid), 0) == 0 && !deadline.hasExpired()) QThread::msleep(20);
+    if (::kill(pid_t(pid), 0) == 0) ::kill(pid_t(pid), SIGKILL);
 }
 
 }  // namespace wendlow::test

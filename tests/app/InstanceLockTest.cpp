@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <unistd.h>
 
 using wendlow::app::InstanceLock;
@@ -66,6 +68,41 @@ TEST(InstanceLock, ALeftFileIsTakenAndQtsLockOnTheSameFileExcludesIt) {
     EXPECT_EQ(lock.tryLock(0, &error), Result::Locked);
     QLockFile later(path);
     EXPECT_FALSE(later.tryLock(0));
+}
+
+// The lock names where its holder listens: a file someone else could put in its place would
+// make later starts hand their requests to them, so only the user's own regular file counts,
+// for taking it and for reading what it records.
+TEST(InstanceLock, OnlyARegularFileOfTheUsersOwnIsTakenOrRead) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("wendlow.lock");
+    QString error;
+    {
+        InstanceLock holder(path, "/run/user/1/wendlow-a.sock");
+        ASSERT_EQ(holder.tryLock(0, &error), Result::Locked);
+        EXPECT_EQ(InstanceLock(path).holderRecord(), "/run/user/1/wendlow-a.sock");
+    }
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+    } cases[] = {
+        {"a link", [&] { return QFile::link(dir.filePath("elsewhere"), path); }},
+        {"another user's file",
+         [&] {
+             QFile file(path);
+             if (!file.open(QIODevice::WriteOnly)) return false;
+             file.write("1\nwendlow\nhost\nlistens /tmp/theirs.sock\n");
+             file.close();
+             return chown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(path);
+        if (!c.make()) continue;  // chown needs root
+        InstanceLock lock(path);
+        EXPECT_EQ(lock.tryLock(0, &error), Result::Failed) << c.name;
+        EXPECT_EQ(lock.holderRecord(), QByteArray()) << c.name;
+    }
 }
 
 TEST(InstanceLock, AFileThatCannotBeOpenedFails) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include <poll.h>
@@ -18,11 +19,13 @@ namespace wendlow::test {
 
 // A stand-in for the running instance at `path`, for answers the app gives only under load or
 // from another version: on a thread of its own it answers each connection's first line with
-// the next of `answers` (the last one again once they run out) and closes it.
+// the next of `answers` (the last one again once they run out; an empty one closes without an
+// answer, as an instance that ends meanwhile) and closes it, then calls `afterEach`.
 class ScriptedListener {
 public:
-    ScriptedListener(const QString& path, QList<QByteArray> answers)
-        : fd_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)), answers_(std::move(answers)) {
+    ScriptedListener(const QString& path, QList<QByteArray> answers, std::function<void()> afterEach = {})
+        : fd_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)), answers_(std::move(answers)),
+          afterEach_(std::move(afterEach)) {
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
         const QByteArray name = QFile::encodeName(path);
@@ -56,14 +59,16 @@ private:
             }
             // Counted before the peer can read it, so a peer that has its answer sees it counted.
             const int index = answered_++;
-            const QByteArray answer = answers_.value(qMin<qsizetype>(index, answers_.size() - 1)) + '\n';
-            ::send(peer, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+            const QByteArray answer = answers_.value(qMin<qsizetype>(index, answers_.size() - 1));
+            if (!answer.isEmpty()) ::send(peer, (answer + '\n').constData(), size_t(answer.size() + 1), MSG_NOSIGNAL);
             ::close(peer);
+            if (afterEach_) afterEach_();
         }
     }
 
     int fd_;
     const QList<QByteArray> answers_;
+    const std::function<void()> afterEach_;
     bool listening_ = false;
     std::atomic<bool> stop_{false};
     std::atomic<int> answered_{0};

@@ -11,8 +11,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -28,6 +30,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using wendlow::app::RequestDone;
 using wendlow::app::SingleInstance;
 using wendlow::platform::sim::VirtualScheduler;
 using wendlow::test::forwardFromThread;
@@ -71,6 +74,18 @@ void onPeerThread(const std::function<void()>& peer) {
     delete t;
 }
 
+// Runs what later starts hand over as the app does: the URLs into `received`, reopens counted.
+void takeRequests(SingleInstance& running, QStringList* received, int* reopens) {
+    QObject::connect(&running, &SingleInstance::urlsReceived, [received](const QStringList& u, const RequestDone& done) {
+        *received += u;
+        done();
+    });
+    QObject::connect(&running, &SingleInstance::reopenRequested, [reopens](const RequestDone& done) {
+        ++*reopens;
+        done();
+    });
+}
+
 TEST(SingleInstance, ALaterStartHandsOverUrlsAndReopenAndNeverRunsBeside) {
     Listening it;
     ASSERT_TRUE(it.listening) << qPrintable(it.error);
@@ -80,8 +95,7 @@ TEST(SingleInstance, ALaterStartHandsOverUrlsAndReopenAndNeverRunsBeside) {
 
     QStringList received;
     int reopens = 0;
-    QObject::connect(&running, &SingleInstance::urlsReceived, [&](const QStringList& u) { received += u; });
-    QObject::connect(&running, &SingleInstance::reopenRequested, [&] { ++reopens; });
+    takeRequests(running, &received, &reopens);
 
     EXPECT_TRUE(forwardFromThread(dir.path(), {"wendlow://switch?space=2", "wendlow://list"}));
     EXPECT_EQ(received, (QStringList{"wendlow://switch?space=2", "wendlow://list"}));
@@ -116,7 +130,10 @@ TEST(SingleInstance, OversizedRequestsAreRefusedAndTheInstanceStaysReachable) {
     const QTemporaryDir& dir = it.dir;
     QString error;
     QStringList received;
-    QObject::connect(&running, &SingleInstance::urlsReceived, [&](const QStringList& u) { received += u; });
+    QObject::connect(&running, &SingleInstance::urlsReceived, [&](const QStringList& u, const RequestDone& done) {
+        received += u;
+        done();
+    });
 
     const QString huge = "wendlow://rename?space=1&name=" + QString(SingleInstance::kMaxMessageBytes, 'x');
     EXPECT_EQ(startFromThread(dir.path(), {huge}, &error), Role::Failed);
@@ -151,9 +168,10 @@ TEST(SingleInstance, EachPeerIsServedOnItsOwnWithoutBlockingTheOthers) {
     EXPECT_EQ(modeOf(running.socketPath()), mode_t(0600)) << "the socket is the user's alone";
     QStringList received;
     int batches = 0;
-    QObject::connect(&running, &SingleInstance::urlsReceived, [&](const QStringList& u) {
+    QObject::connect(&running, &SingleInstance::urlsReceived, [&](const QStringList& u, const RequestDone& done) {
         received += u;
         ++batches;
+        done();
     });
     const int descriptorsBefore = openDescriptors();
 
@@ -237,7 +255,7 @@ TEST(SingleInstance, LeftoversOfAGoneInstanceAreReplacedAndALiveOnesAreKept) {
         ASSERT_EQ(gone.acquire({}, &error), Role::Primary);
     }
     // A crash leaves the socket file, and may leave a lock file its holder never filled in.
-    leaveDeadSocket(QDir(dir.path()).filePath("wendlow.sock"));
+    leaveDeadSocket(SingleInstance(dir.path()).socketPath());
     QFile lock(QDir(dir.path()).filePath("wendlow.lock"));
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.close();
@@ -290,9 +308,15 @@ TEST(SingleInstance, TheRuntimeFolderMustBeTheUsersOwnAndPrivate) {
         }
     }
     EXPECT_EQ(modeOf(open), mode_t(0700));
-    SingleInstance refused(link);
+    // The lock beside the data decides who runs; a runtime folder it cannot use only keeps
+    // later starts from reaching it.
+    QTemporaryDir data;
+    VirtualScheduler clock;
+    SingleInstance refused(data.path(), link);
     QString error;
-    EXPECT_EQ(refused.acquire({}, &error), Role::Failed);
+    ASSERT_EQ(refused.acquire({}, &error), Role::Primary) << qPrintable(error);
+    EXPECT_FALSE(refused.listen(clock, &error));
+    EXPECT_TRUE(error.contains("not a folder")) << qPrintable(error);
 }
 
 TEST(SingleInstance, RequestsItDoesNotKnowAreAnsweredSoAndRunNothing) {
@@ -301,8 +325,7 @@ TEST(SingleInstance, RequestsItDoesNotKnowAreAnsweredSoAndRunNothing) {
     SingleInstance& running = it.instance;
     QStringList received;
     int reopens = 0;
-    QObject::connect(&running, &SingleInstance::urlsReceived, [&](const QStringList& u) { received += u; });
-    QObject::connect(&running, &SingleInstance::reopenRequested, [&] { ++reopens; });
+    takeRequests(running, &received, &reopens);
 
     const struct {
         QByteArray request;
@@ -364,6 +387,36 @@ TEST(SingleInstance, ALaterStartAsksABusyInstanceAgainAndReportsOneThatDoesNotKn
     EXPECT_EQ(holder.askWorkspace({"list"}, 1000, &result, &error), SingleInstance::Handover::NotUnderstood);
 }
 
+// A holder that takes the request and closes without an answer was ending (a crash, a quit):
+// once its lock is free nobody can still run the request, so the later start runs as the app.
+// Only a holder still there may have it, and is not asked again.
+TEST(SingleInstance, AHolderThatTookTheRequestAndWentAwayLeavesItToTheLaterStart) {
+    const struct {
+        const char* name;
+        bool lockFreed;
+        Role role;
+        const char* says;
+    } cases[] = {
+        {"it went away", true, Role::Primary, ""},
+        {"it is still there", false, Role::Unconfirmed, "did not confirm it within 0.5 s; it may still run, so do not repeat it"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        SingleInstance holder(dir.path());
+        QString error;
+        ASSERT_EQ(holder.acquire({}, &error), Role::Primary);
+        wendlow::test::ScriptedListener dying(holder.socketPath(), {""}, [&] {
+            if (c.lockFreed) holder.release();
+        });
+        ASSERT_TRUE(dying.listening());
+        SingleInstance later(dir.path());
+        error.clear();
+        EXPECT_EQ(later.acquire({"wendlow://switch?space=2"}, &error, 500), c.role) << c.name << ": " << qPrintable(error);
+        EXPECT_TRUE(error.contains(c.says)) << c.name << ": " << qPrintable(error);
+        EXPECT_GE(dying.answered(), 1) << c.name;
+    }
+}
+
 TEST(SingleInstance, WhateverOfTheUsersIsAtTheSocketPathMakesWayAndAnythingElseIsReported) {
     QTemporaryDir elsewhere;
     const struct {
@@ -421,6 +474,7 @@ protected:
             }
             delete p;
         }
+        wendlow::test::endAppRunningFor(home_.path());
     }
     QProcess* start(const QStringList& urls = {}, const QString& program = QStringLiteral(WENDLOW_APP_BINARY)) {
         auto* p = new QProcess;
@@ -431,9 +485,11 @@ protected:
         return p;
     }
     QString runtime() const { return home_.filePath("run"); }
+    // Where the app keeps its lock: beside its data.
+    QString dataFolder() const { return home_.filePath(".local/share/Wendlow"); }
     // Whether a harmless command reaches the running instance `p` (which may still be starting).
     bool reachable(QProcess* p, int timeoutMs = 5000) {
-        SingleInstance probe(runtime());
+        SingleInstance probe(dataFolder(), runtime());
         QDeadlineTimer deadline(timeoutMs);
         QString error;
         while (!deadline.hasExpired()) {
@@ -500,10 +556,29 @@ TEST_F(AppInstances, AnOversizedHandOverIsRefusedWithAClearError) {
     EXPECT_TRUE(reachable(first));
 }
 
-TEST_F(AppInstances, TheForwarderBecomesTheAppOrHandsItsURLsOver) {
-    // Nobody runs: the forwarder turns into the app.
-    QProcess* first = start({}, QStringLiteral(WENDLOW_FORWARDER_BINARY));
-    ASSERT_TRUE(reachable(first, 15000));
+// Nobody runs: the forwarder (what scripts and the URL handler run) starts the app apart from
+// itself, waits until it has run the URLs, and ends as a start that found it running does.
+TEST_F(AppInstances, TheForwarderStartsTheAppApartOrHandsItsURLsOver) {
+    QProcess* first = start({"wendlow://rename?space=2&name=Mail"}, QStringLiteral(WENDLOW_FORWARDER_BINARY));
+    ASSERT_TRUE(first->waitForFinished(30000)) << "it became the app";
+    EXPECT_EQ(first->exitCode(), 0) << first->readAllStandardError().toStdString();
+    const qint64 app = wendlow::test::appRunningFor(home_.path());
+    ASSERT_GT(app, 0) << "no app runs";
+    EXPECT_EQ(::getsid(pid_t(app)), pid_t(app)) << "the app leads a session of its own";
+    for (int fd = 0; fd < 3; ++fd)
+        EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/fd/%2").arg(app).arg(fd)).symLinkTarget(), "/dev/null")
+            << "standard stream " << fd << " is the caller's";
+    // The names as stored: a JSON object in a data value.
+    const auto storedNames = [&] {
+        QFile settings(home_.filePath(".config/Wendlow/com.corvalen.wendlow.json"));
+        if (!settings.open(QIODevice::ReadOnly)) return QByteArray();
+        const QJsonObject names = QJsonDocument::fromJson(settings.readAll()).object().value("spaceNamesByID").toObject();
+        return QByteArray::fromBase64(names.value("v").toString().toLatin1());
+    };
+    const QDeadlineTimer written(10000);
+    while (!storedNames().contains("\"Mail\"") && !written.hasExpired()) QThread::msleep(20);
+    EXPECT_TRUE(storedNames().contains("\"Mail\"")) << "the URL did not run";
+
     // Now it hands over and ends, as the app's own later start does.
     QProcess* later = start({"wendlow://ping"}, QStringLiteral(WENDLOW_FORWARDER_BINARY));
     ASSERT_TRUE(later->waitForFinished(10000));
@@ -514,13 +589,41 @@ TEST_F(AppInstances, TheForwarderBecomesTheAppOrHandsItsURLsOver) {
     ASSERT_TRUE(oversized->waitForFinished(10000));
     EXPECT_EQ(oversized->exitCode(), 1);
     EXPECT_TRUE(oversized->readAllStandardError().contains("too long"));
-    ASSERT_EQ(::kill(pid_t(first->processId()), SIGSTOP), 0);
+    ASSERT_EQ(::kill(pid_t(app), SIGSTOP), 0);
     QProcess* stoppedLater = start({"wendlow://switch?space=2"}, QStringLiteral(WENDLOW_FORWARDER_BINARY));
     ASSERT_TRUE(stoppedLater->waitForFinished(SingleInstance::kDefaultTimeoutMs + 10000));
     EXPECT_EQ(stoppedLater->exitCode(), SingleInstance::kUnconfirmedStatus);
-    ASSERT_EQ(::kill(pid_t(first->processId()), SIGCONT), 0);
+    ASSERT_EQ(::kill(pid_t(app), SIGCONT), 0);
+    EXPECT_EQ(wendlow::test::appRunningFor(home_.path()), app) << "one app, still running";
+}
+
+// One app per user's data, whatever runtime folder a later start is given (`su -l`, an ssh
+// session, cron): each finds the running app through the lock beside the data and hands over.
+TEST_F(AppInstances, ALaterStartWithAnotherRuntimeFolderOrNoneHandsOverToTheRunningApp) {
+    QProcess* first = start();
+    ASSERT_TRUE(reachable(first, 15000));
+    QTemporaryDir other;
+    const struct {
+        const char* name;
+        std::optional<QString> runtime;  // none: XDG_RUNTIME_DIR unset
+        const char* program;
+    } starts[] = {
+        {"the app, another runtime folder", other.filePath("run"), WENDLOW_APP_BINARY},
+        {"the app, no runtime folder", std::nullopt, WENDLOW_APP_BINARY},
+        {"the forwarder, another runtime folder", other.filePath("run"), WENDLOW_FORWARDER_BINARY},
+        {"the forwarder, no runtime folder", std::nullopt, WENDLOW_FORWARDER_BINARY},
+    };
+    for (const auto& s : starts) {
+        QProcess later;
+        QProcessEnvironment env = wendlow::test::headlessAppEnvironment(home_.path(), s.runtime.value_or(QString()));
+        if (!s.runtime) env.remove("XDG_RUNTIME_DIR");
+        later.setProcessEnvironment(env);
+        later.start(QString::fromUtf8(s.program), {"wendlow://ping"});
+        ASSERT_TRUE(later.waitForFinished(15000)) << s.name << ": it runs beside the first";
+        EXPECT_EQ(later.exitCode(), 0) << s.name << ": " << later.readAllStandardError().toStdString();
+    }
     EXPECT_TRUE(running(first));
-    EXPECT_TRUE(reachable(first));
+    EXPECT_EQ(wendlow::test::appRunningFor(home_.path()), first->processId());
 }
 
 // CPU seconds the process `pid` has used so far.
@@ -578,7 +681,7 @@ TEST_F(AppInstances, AfterAFloodOfPeersTheAppAnswersAtOnceAndGoesBackToRest) {
     const int restingDescriptors = steadyDescriptorsOf(pid);
     rlimit descriptorLimit{};
     ASSERT_EQ(prlimit(pid_t(pid), RLIMIT_NOFILE, nullptr, &descriptorLimit), 0);
-    const QString socket = SingleInstance(runtime()).socketPath();
+    const QString socket = SingleInstance(dataFolder(), runtime()).socketPath();
     using Peers = std::vector<std::unique_ptr<RawPeer>>;
     const auto idle = [&](Peers& held, int count) {
         for (int i = 0; i < count; ++i) held.push_back(std::make_unique<RawPeer>(socket));
@@ -632,7 +735,7 @@ TEST_F(AppInstances, AfterAFloodOfPeersTheAppAnswersAtOnceAndGoesBackToRest) {
     for (const auto& f : floods) {
         Peers held;
         f.flood(held);
-        SingleInstance later(runtime());
+        SingleInstance later(dataFolder(), runtime());
         QString error;
         EXPECT_EQ(later.forward({"wendlow://ping"}, 1000, &error), SingleInstance::Handover::Done) << f.name << ": " << qPrintable(error);
         EXPECT_LE(descriptorsOf(pid), restingDescriptors + wendlow::app::UnixSocketServer::kMaxConnections + 2) << f.name;

@@ -22,6 +22,8 @@ TEST(UnixSignalsTest, AQuitEndsTheProcessWhileTheMainThreadIsStuck) {
     } cases[] = {
         {"SIGTERM", SIGTERM, testing::KilledBySignal(SIGTERM)},
         {"SIGINT", SIGINT, testing::KilledBySignal(SIGINT)},
+        // The terminal it was started from closed.
+        {"SIGHUP", SIGHUP, testing::KilledBySignal(SIGHUP)},
         {"menu", 0, testing::ExitedWithCode(1)},
     };
     for (const auto& c : cases) {

@@ -1,3 +1,4 @@
+#include "app/InstanceLock.h"
 #include "app/SingleInstance.h"
 #include "HeadlessAppEnvironment.h"
 #include "app/WorkspaceCommandLine.h"
@@ -11,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -32,17 +32,10 @@ struct Outcome {
 // that the first command starts.
 class WorkspaceCommandLineTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        qint64 pid = 0;
-        QString host, app;
-        QLockFile lock(wendlow::app::SingleInstance(runtime()).lockPath());
-        if (lock.getLockInfo(&pid, &host, &app) && pid > 0 && ::kill(pid_t(pid), SIGTERM) == 0) {
-            const QDeadlineTimer deadline(10000);
-            while (::kill(pid_t(pid), 0) == 0 && !deadline.hasExpired()) QThread::msleep(20);
-            if (::kill(pid_t(pid), 0) == 0) ::kill(pid_t(pid), SIGKILL);
-        }
-    }
+    void TearDown() override { wendlow::test::endAppRunningFor(home_.path()); }
     QString runtime() const { return home_.filePath("run"); }
+    // Where the app started keeps its lock: beside its data.
+    QString dataFolder() const { return home_.filePath(".local/share/Wendlow"); }
     Outcome workspace(const QStringList& arguments) {
         QProcess p;
         p.setProcessEnvironment(wendlow::test::headlessAppEnvironment(home_.path(), runtime()));
@@ -67,15 +60,19 @@ TEST_F(WorkspaceCommandLineTest, WrongArgumentsShowTheUsageAndStartNothing) {
         EXPECT_TRUE(run.err.startsWith("usage: wendlow workspace save NAME [ICON]")) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
-    EXPECT_FALSE(QFile::exists(wendlow::app::SingleInstance(runtime()).lockPath())) << "no app was started";
+    EXPECT_FALSE(QFile::exists(wendlow::app::SingleInstance(dataFolder(), runtime()).lockPath())) << "no app was started";
 }
 
 TEST_F(WorkspaceCommandLineTest, SaveListAndRestoreThroughTheRunningApp) {
-    // Nobody runs yet: the first command starts the app and then asks it.
+    // Nobody runs yet: the first command starts the app, apart from the caller (a session of
+    // its own, no terminal), and then asks it.
     Outcome run = workspace({"list"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out.trimmed(), "[\n]") << "the started app's own output is not in the answer";
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    const qint64 app = wendlow::test::appRunningFor(home_.path());
+    ASSERT_GT(app, 0);
+    EXPECT_EQ(::getsid(pid_t(app)), pid_t(app)) << "the app leads a session of its own";
 
     run = workspace({"save", "Work & <play>", "W"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -143,7 +140,11 @@ TEST_F(WorkspaceCommandLineTest, AnUnreadableWorkspacesFileIsReportedAndKept) {
 // An app too busy to take the command is asked again, and one that does not know it is reported
 // as such; neither makes the command start another app.
 TEST_F(WorkspaceCommandLineTest, ABusyAppIsAskedAgainAndOneThatDoesNotKnowTheCommandIsReported) {
-    const QString socket = wendlow::app::SingleInstance(runtime()).socketPath();
+    // The test plays the app: it holds the lock, which names the socket the script answers on.
+    wendlow::app::SingleInstance holder(dataFolder(), runtime());
+    QString error;
+    ASSERT_EQ(holder.acquire({}, &error), wendlow::app::SingleInstance::Role::Primary) << error.toStdString();
+    const QString socket = holder.socketPath();
     ASSERT_TRUE(QDir().mkpath(runtime()));
     const struct {
         const char* name;
@@ -167,7 +168,7 @@ TEST_F(WorkspaceCommandLineTest, ABusyAppIsAskedAgainAndOneThatDoesNotKnowTheCom
         EXPECT_EQ(error["code"].toInt(), c.errorCode) << c.name;
         EXPECT_EQ(app.answered(), c.answers.size()) << c.name;
     }
-    EXPECT_FALSE(QFile::exists(wendlow::app::SingleInstance(runtime()).lockPath())) << "no app was started";
+    EXPECT_EQ(wendlow::app::InstanceLock(holder.lockPath()).holderPid(), qint64(getpid())) << "no app was started";
 }
 
 }  // namespace

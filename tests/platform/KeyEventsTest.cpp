@@ -30,7 +30,10 @@ TEST_F(KeyEventsTest, TranslatesQtKeyEvents) {
     const KeyCase cases[] = {
         {"super shift letter", Qt::Key_A, Qt::MetaModifier | Qt::ShiftModifier, 38, 0x41, "A", {0, Command | Shift, "A", "a"}},
         {"alt left arrow", Qt::Key_Left, Qt::AltModifier, 113, 0x8, "", {123, Option | NumericPad | Function, "", ""}},
-        {"altgr letter", 0x20ac, Qt::GroupSwitchModifier, 26, 0x80, "€", {14, 0, "€", "e"}},
+        {"altgr letter", 0x20ac, Qt::GroupSwitchModifier, 26, 0x80, "€", {14, AltGr, "€", "e"}},
+        {"control altgr letter", Qt::Key_At, Qt::ControlModifier | Qt::GroupSwitchModifier, 24, 0x84, QString(QChar(0)),
+         {12, Control | AltGr, QString(QChar(0)), "q"}},
+        {"keypad digit under numlock", Qt::Key_3, Qt::KeypadModifier, 89, 0x10, "3", {85, NumericPad, "3", "3"}},
         {"control letter", Qt::Key_A, Qt::ControlModifier, 38, 0x4, "\x01", {0, Control, "\x01", "a"}},
         {"keypad digit", Qt::Key_7, Qt::KeypadModifier, 79, 0x10, "7", {89, NumericPad, "7", "7"}},
         {"caps lock letter", Qt::Key_A, Qt::NoModifier, 38, 0x2, "A", {0, CapsLock, "A", "a"}},
@@ -48,9 +51,12 @@ TEST_F(KeyEventsTest, TranslatesQtKeyEvents) {
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QKeyEvent event(QEvent::KeyPress, c.qtKey, c.modifiers, c.xKeycode, 0, c.xState, c.text);
-        EXPECT_EQ(keyEventInfo(event, nullptr), c.expected);
+        // What the layout made of the key comes along as Qt says it.
+        KeyEventInfo expected = c.expected;
+        expected.qtKey = c.qtKey;
+        EXPECT_EQ(keyEventInfo(event, nullptr), expected);
         // The simulated layout is a US layout: the same answer through it.
-        EXPECT_EQ(keyEventInfo(event, &desktop().keyboard), c.expected);
+        EXPECT_EQ(keyEventInfo(event, &desktop().keyboard), expected);
     }
 }
 

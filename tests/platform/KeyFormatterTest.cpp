@@ -30,6 +30,8 @@ TEST(KeyFormatterTest, TextsWithKeyMarksReadInTheDesktopsWords) {
         {"Press ⌘. in the Quick Switcher", "Press Super+. in the Quick Switcher"},
         {"Include ⌘ or ⌃ in this shortcut.", "Include Super or Ctrl in this shortcut."},
         {"Let go of ⌘.", "Let go of Super."},  // the sentence's full stop is no key
+        {"hold ⌘, then click a cell", "hold Super, then click a cell"},  // nor its comma
+        {"Settings (⌘,)", "Settings (Super+,)"},
         {"notes: ⌘-drag rehome", "notes: Super-drag rehome"},
         {"⌃⌥", "Ctrl+Alt"},
         {"no keys here", "no keys here"},
@@ -46,6 +48,8 @@ TEST(KeyFormatterTest, KeyCapsNameEachModifier) {
     EXPECT_EQ(words.modifiers(0x1B00), (QStringList{"Super", "Ctrl", "Alt", "Shift"}));
     EXPECT_EQ(KeyFormatter(KeyFormatter::Style::symbols).modifiers(0x1B00), (QStringList{"⌃", "⌥", "⇧", "⌘"}));
     EXPECT_EQ(words.modifiers(0x4001), QStringList());
+    EXPECT_EQ(words.choices(0x1900), "Super, Ctrl or Alt");
+    EXPECT_EQ(words.choices(0x1100), "Super or Ctrl");
 }
 
 }  // namespace WENDLOW_UNIT

@@ -112,8 +112,9 @@ std::string silentStops(const QList<QWidget*>& chain) {
     for (QWidget* stop : chain) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(stop);
         const QString name = iface ? iface->text(QAccessible::Name) : QString();
-        if (qobject_cast<QAbstractScrollArea*>(stop) || !iface || iface->role() == QAccessible::Client ||
-            name.trimmed().isEmpty())
+        // A text editor is a scroll area too, but a control of its own.
+        const bool container = qobject_cast<QAbstractScrollArea*>(stop) && (!iface || iface->role() != QAccessible::EditableText);
+        if (container || !iface || iface->role() == QAccessible::Client || name.trimmed().isEmpty())
             silent.append(QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(stop->metaObject()->className()), name));
     }
     return silent.join(QLatin1Char('\n')).toStdString();

@@ -56,7 +56,8 @@ bool listedUnderApplication(QWidget* window);
 QList<QWidget*> focusChain(QWidget* window, bool backwards = false, int limit = 400);
 
 // The stops of a Tab chain a screen reader cannot say: a container (a scroll area, read as a
-// nameless filler) or a control without a name, one line each; empty when all can be said.
+// nameless filler, though not a text editor) or a control without a name, one line each;
+// empty when all can be said.
 std::string silentStops(const QList<QWidget*>& chain);
 
 // The widgets of the Tab chain whose keyboard focus changes no pixel of the window, one line

@@ -19,6 +19,7 @@ inline void PrintTo(const QRectF& r, std::ostream* os) {
 namespace wendlow::platform {
 inline void PrintTo(const KeyEventInfo& k, std::ostream* os) {
     *os << "{" << k.keyCode << ", 0x" << std::hex << k.flags << std::dec << ", \"" << k.characters.toUtf8().toHex().constData()
-        << "\", \"" << k.charactersIgnoringModifiers.toStdString() << "\"}";
+        << "\", \"" << k.charactersIgnoringModifiers.toStdString() << "\", key 0x" << std::hex << k.qtKey << std::dec
+        << "}";
 }
 }  // namespace wendlow::platform

@@ -1,7 +1,10 @@
 // wendlow-open: the start that the wendlow:// desktop entry and scripts use. It links no Qt, so
 // handing URLs (or a reopen) to the running instance costs about as much as starting wmctrl.
+// It finds the instance through the lock beside the user's data, which records where the
+// instance listens, whatever runtime folder this start is given.
 // Everything else (a workspace command, options, no running instance, a refusal to report) is
 // handed to wendlow-handover beside it, which speaks for the app.
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -34,17 +37,39 @@ std::string ownFolder() {
     return self.substr(0, self.rfind('/'));
 }
 
-std::string runtimeFolder() {
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+// The app's data folder, where the running instance's lock says where it listens.
+std::string dataFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
     // The XDG rules ignore relative paths.
-    if (xdg && xdg[0] == '/') return xdg;
-    return "/tmp/wendlow-" + std::to_string(getuid());
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/Wendlow";
+    const char* home = std::getenv("HOME");
+    return std::string(home && home[0] ? home : ".") + "/.local/share/Wendlow";
 }
 
-// The instance's folder as the app requires it: a real folder of this user, private.
-bool isPrivateFolder(const std::string& folder) {
+// The socket the lock's holder recorded ("listens <path>"), from a regular file of this user
+// only; empty when there is none.
+std::string recordedSocket() {
+    const int fd = open((dataFolder() + "/wendlow.lock").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return {};
+    std::string text;
     struct stat st {};
-    return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid()) {
+        char buffer[4096];
+        ssize_t n;
+        while (text.size() < 65536 && ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
+            if (n > 0) text.append(buffer, size_t(n));
+    }
+    close(fd);
+    const size_t at = text.find("\nlistens /");
+    if (at == std::string::npos) return {};
+    const size_t end = text.find('\n', at + 1);
+    return end == std::string::npos ? std::string() : text.substr(at + 9, end - at - 9);
+}
+
+// The holder's socket as the app requires it: a socket of this user.
+bool isOwnSocket(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == getuid();
 }
 
 int remainingMs(Clock::time_point deadline) {
@@ -52,7 +77,7 @@ int remainingMs(Clock::time_point deadline) {
     return left > 0 ? int(left) : 0;
 }
 
-enum class Exchange { NotSent, Unanswered, Ok, Other };
+enum class Exchange { NotSent, Unanswered, Dropped, Ok, Other };
 
 // One request out, one answer line back, from a listener of this same user only.
 Exchange exchange(const std::string& socketPath, const std::string& message) {
@@ -88,13 +113,15 @@ Exchange exchange(const std::string& socketPath, const std::string& message) {
         else if (n < 0 && errno == EINTR) continue;
         else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ready(POLLOUT)) continue;
         // Whole lines of a request begun may run, so only one not begun may be sent again.
-        else return sent == 0 ? Exchange::NotSent : Exchange::Unanswered;
+        else if (sent == 0) return Exchange::NotSent;
+        else return n < 0 && (errno == EPIPE || errno == ECONNRESET) ? Exchange::Dropped : Exchange::Unanswered;
     }
     std::string answer;
     while (answer.find('\n') == std::string::npos && answer.size() <= kMaxMessageBytes) {
         char buffer[512];
         const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
         if (n > 0) answer.append(buffer, size_t(n));
+        else if (n == 0 || (n < 0 && errno == ECONNRESET)) return Exchange::Dropped;
         else if (n < 0 && errno == EINTR) continue;
         else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ready(POLLIN)) continue;
         else return Exchange::Unanswered;
@@ -122,9 +149,9 @@ int main(int argc, char* argv[]) {
         std::erase(url, '\r');
         message += "open " + url + "\n";
     }
-    const std::string folder = runtimeFolder();
-    if (message.size() > kMaxMessageBytes || !isPrivateFolder(folder)) return handOn(argv);
-    switch (exchange(folder + "/wendlow.sock", message)) {
+    const std::string socket = recordedSocket();
+    if (message.size() > kMaxMessageBytes || socket.empty() || !isOwnSocket(socket)) return handOn(argv);
+    switch (exchange(socket, message)) {
     case Exchange::Ok:
         return 0;
     case Exchange::Unanswered:
@@ -135,9 +162,11 @@ int main(int argc, char* argv[]) {
                      kTimeoutMs / 1000);
         return kUnconfirmedStatus;
     case Exchange::NotSent:
+    case Exchange::Dropped:
     case Exchange::Other:
-        // Nobody listens, it was too busy, or it refused the request (nothing ran): the full
-        // start asks again, then runs the app or reports why it could not.
+        // Nobody listens, it went away without an answer (it was ending, and ran nothing),
+        // it was too busy, or it refused the request (nothing ran): the full start asks
+        // again, then starts the app or reports why it could not.
         break;
     }
     return handOn(argv);

@@ -48,10 +48,13 @@ void X11Capabilities::refresh() {
     const bool wmRuns = !check.isEmpty() && check.first() != XCB_NONE &&
                         x_->cardinal(check.first(), e->_NET_SUPPORTING_WM_CHECK) == check.first();
     windowManagerRuns_ = wmRuns;
-    if (wmRuns && watchedCheck_ != check.first()) {
+    const xcb_window_t running = wmRuns ? check.first() : XCB_NONE;
+    const bool otherManager = running != watchedCheck_;
+    if (otherManager) {
+        watchedCheck_ = running;
         // Its destruction is how a window manager that exits shows itself gone.
-        watchedCheck_ = check.first();
-        x_->selectEvents(watchedCheck_, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        if (running != XCB_NONE) x_->selectEvents(running, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        windowManager_ = running == XCB_NONE ? QString() : QString::fromUtf8(x_->bytes(running, e->_NET_WM_NAME, e->UTF8_STRING));
     }
     if (!wmRuns) {
         v.cannotMoveOtherWindowsReason = QStringLiteral("No window manager is running.");
@@ -78,6 +81,7 @@ void X11Capabilities::refresh() {
     v.reordersSpaces = false;
     v.hasSwitchAnimation = false;
     setValues(v);
+    if (otherManager) emit windowManagerChanged();
 }
 
 void X11Capabilities::onEvent(const xcb_generic_event_t* ev) {
@@ -90,10 +94,8 @@ void X11Capabilities::onEvent(const xcb_generic_event_t* ev) {
         break;
     }
     case XCB_DESTROY_NOTIFY:
-        if (reinterpret_cast<const xcb_destroy_notify_event_t*>(ev)->window == watchedCheck_) {
-            watchedCheck_ = XCB_NONE;
-            refresh();
-        }
+        // The window manager ended (or another replaced it): the read finds none or the new one.
+        if (reinterpret_cast<const xcb_destroy_notify_event_t*>(ev)->window == watchedCheck_) refresh();
         break;
     default:
         if (selectionNotify_ && (ev->response_type & 0x7f) == selectionNotify_) refresh();

@@ -20,11 +20,20 @@ public:
     // one announces itself or its check window is destroyed).
     bool windowManagerRuns() const { return windowManagerRuns_; }
 
+    // The name the running window manager gives itself; empty while none runs, or while it
+    // names itself nothing.
+    QString windowManager() const { return windowManager_; }
+
+signals:
+    // A window manager came, went, or another took over (a start before it, a --replace).
+    void windowManagerChanged();
+
 private:
     void onEvent(const xcb_generic_event_t* e);
 
     X11Connection* x_;
-    xcb_window_t watchedCheck_ = XCB_NONE;
+    xcb_window_t watchedCheck_ = XCB_NONE;  // the running window manager's check window
+    QString windowManager_;
     bool windowManagerRuns_ = false;
     quint8 selectionNotify_ = 0;  // the XFixes selection notice's event code; 0 without XFixes
 };

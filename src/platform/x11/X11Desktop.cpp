@@ -67,10 +67,8 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, std::unique_pt
     d->desktopSettings_ = std::make_unique<CommandDesktopSettings>(d->processes_.get());
     d->notificationInhibit_ = std::make_unique<X11NotificationInhibit>(d->desktopSettings_.get());
     d->hotkeys_ = std::make_unique<X11Hotkeys>(x, d->screens_.get());
+    // The hotkeys follow the lock keys of a new keymap or modifier map on their own.
     d->keyboard_ = std::make_unique<X11KeyboardLayout>(x);
-    // A new keymap can move NumLock to another modifier; the grabs follow it.
-    QObject::connect(d->keyboard_.get(), &KeyboardLayout::layoutChanged, d->hotkeys_.get(),
-                     [h = d->hotkeys_.get()] { h->refreshLockMasks(); });
     d->qtKeymapDelay_ = std::make_unique<X11QtKeymapDelay>(x);
     // The portal is asked in finishOpening(); until it answers, GTK's settings and the palette do.
     d->appearance_ = std::make_unique<X11Appearance>();
@@ -78,6 +76,8 @@ std::unique_ptr<X11Desktop> X11Desktop::open(UserFolders folders, std::unique_pt
     d->loginItems_ = std::make_unique<XdgLoginItems>(folders.autostart, QCoreApplication::applicationFilePath());
     d->updater_ = std::make_unique<LocalUpdater>();
     d->capabilities_ = std::make_unique<X11Capabilities>(x);
+    QObject::connect(d->capabilities_.get(), &X11Capabilities::windowManagerChanged, d->windowServer_.get(),
+                     &X11WindowServer::forgetWindowManager);
     d->surfaces_ = std::make_unique<X11SurfaceHints>(x, d->capabilities_.get());
     d->focus_ = std::make_unique<X11Focus>(x, d->capabilities_.get());
     d->privateSpace_ = std::make_unique<X11PrivateSpace>(d->surfaces_.get());

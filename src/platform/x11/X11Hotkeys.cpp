@@ -3,19 +3,50 @@
 #include "platform/KeyCodes.h"
 #include "platform/Screens.h"
 
+#include "platform/x11/X11KeyboardLayout.h"
+
+#include <QTimer>
+
 #include <xcb/xcb_keysyms.h>
+// xkb.h names a member "explicit"; C++ reserves the word.
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
 
 namespace wendlow::platform::x11 {
 
 namespace {
 constexpr xcb_keysym_t kNumLockKeysym = 0xff7f;
+constexpr xcb_keysym_t kScrollLockKeysym = 0xff14;
 constexpr quint16 kChordModifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 }  // namespace
 
 X11Hotkeys::X11Hotkeys(X11Connection* connection, const Screens* screens, QObject* parent)
     : Hotkeys(parent), x_(connection), screens_(screens) {
+    followModifierMap();
     refreshLockMasks();
     connect(x_, &X11Connection::event, this, &X11Hotkeys::onEvent);
+}
+
+void X11Hotkeys::followModifierMap() {
+    // A client that speaks XKB hears of a changed modifier map (xmodmap) through XKB's map
+    // notice rather than the core one, and of a new keymap (setxkbmap) only through XKB.
+    xcb_connection_t* c = x_->xcb();
+    const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
+    if (!xkb || !xkb->present) return;
+    XcbReply<xcb_xkb_use_extension_reply_t> used(
+        xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr));
+    if (!used || !used->supported) return;
+    xkbEvent_ = xkb->first_event;
+    xcb_xkb_select_events_details_t details{};
+    details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
+    details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+    // Only these parts: the keyboard layout selects the others on the same connection.
+    xcb_xkb_select_events_aux(c, XCB_XKB_ID_USE_CORE_KBD,
+                              XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY, 0,
+                              XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY, XCB_XKB_MAP_PART_MODIFIER_MAP,
+                              XCB_XKB_MAP_PART_MODIFIER_MAP, &details);
+    x_->flush();
 }
 
 X11Hotkeys::~X11Hotkeys() {
@@ -35,7 +66,16 @@ std::optional<std::pair<xcb_keycode_t, quint16>> X11Hotkeys::xChord(quint32 keyC
 }
 
 QList<quint16> X11Hotkeys::lockVariants() const {
-    return {0, XCB_MOD_MASK_LOCK, numLockMask_, quint16(XCB_MOD_MASK_LOCK | numLockMask_)};
+    // Every combination of the lock modifiers the keymap has: a chord fires whichever are on.
+    QList<quint16> locks{XCB_MOD_MASK_LOCK};
+    for (quint16 mask : {numLockMask_, scrollLockMask_})
+        if (mask && !(mask & kChordModifiers) && !locks.contains(mask)) locks.append(mask);
+    QList<quint16> variants{0};
+    for (quint16 lock : std::as_const(locks)) {
+        const qsizetype n = variants.size();
+        for (qsizetype i = 0; i < n; ++i) variants.append(quint16(variants[i] | lock));
+    }
+    return variants;
 }
 
 quint32 X11Hotkeys::modifiersKeptElsewhere() {
@@ -129,23 +169,28 @@ void X11Hotkeys::ungrab(xcb_keycode_t key, quint16 modifiers) {
 
 void X11Hotkeys::refreshLockMasks() {
     xcb_connection_t* c = x_->xcb();
-    quint16 mask = XCB_MOD_MASK_2;
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
-    XcbReply<xcb_keycode_t> numLock(symbols ? xcb_key_symbols_get_keycode(symbols, kNumLockKeysym) : nullptr);
     XcbReply<xcb_get_modifier_mapping_reply_t> map(
         xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr));
-    if (numLock && map) {
+    // The modifier a lock key's keycodes are on in the modifier map; `fallback` without one.
+    const auto modifierOf = [&](xcb_keysym_t sym, quint16 fallback) {
+        XcbReply<xcb_keycode_t> keys(symbols ? xcb_key_symbols_get_keycode(symbols, sym) : nullptr);
+        if (!keys || !map) return fallback;
         const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map.get());
         const int perModifier = map->keycodes_per_modifier;
         for (int m = 0; m < 8; ++m)
             for (int k = 0; k < perModifier; ++k)
-                for (const xcb_keycode_t* n = numLock.get(); *n != XCB_NO_SYMBOL; ++n)
-                    if (codes[m * perModifier + k] == *n && *n != 0) mask = quint16(1 << m);
-    }
+                for (const xcb_keycode_t* n = keys.get(); *n != XCB_NO_SYMBOL; ++n)
+                    if (codes[m * perModifier + k] == *n && *n != 0) return quint16(1 << m);
+        return fallback;
+    };
+    const quint16 numLock = modifierOf(kNumLockKeysym, XCB_MOD_MASK_2);
+    const quint16 scrollLock = modifierOf(kScrollLockKeysym, 0);
     if (symbols) xcb_key_symbols_free(symbols);
-    if (mask == numLockMask_) return;
+    if (numLock == numLockMask_ && scrollLock == scrollLockMask_) return;
     for (const Registration& r : std::as_const(registrations_)) ungrab(r.key, r.modifiers);
-    numLockMask_ = mask;
+    numLockMask_ = numLock;
+    scrollLockMask_ = scrollLock;
     for (const Registration& r : std::as_const(registrations_))
         if (grab(r.key, r.modifiers) != HotkeyStatus::NoError)
             qWarning("wendlow: hotkey keycode %d lost to another client after a keymap change", r.key);
@@ -154,6 +199,22 @@ void X11Hotkeys::refreshLockMasks() {
 
 void X11Hotkeys::onEvent(const xcb_generic_event_t* e) {
     const int type = e->response_type & 0x7f;
+    if (xkbEvent_ >= 0 && type == xkbEvent_) {
+        const quint8 kind = reinterpret_cast<const quint8*>(e)[1];
+        if (kind == XCB_XKB_MAP_NOTIFY &&
+            (reinterpret_cast<const xcb_xkb_map_notify_event_t*>(e)->changed & XCB_XKB_MAP_PART_MODIFIER_MAP))
+            refreshLockMasks();
+        // A new keymap is also announced each time another keyboard types than the one before,
+        // just ahead of its first key, which may be a chord: read a moment later, once.
+        if (kind == XCB_XKB_NEW_KEYBOARD_NOTIFY && !refreshQueued_) {
+            refreshQueued_ = true;
+            QTimer::singleShot(X11KeyboardLayout::kReadDelay, this, [this] {
+                refreshQueued_ = false;
+                refreshLockMasks();
+            });
+        }
+        return;
+    }
     if (type == XCB_MAPPING_NOTIFY) {
         auto* m = reinterpret_cast<const xcb_mapping_notify_event_t*>(e);
         if (m->request == XCB_MAPPING_MODIFIER || m->request == XCB_MAPPING_KEYBOARD) refreshLockMasks();

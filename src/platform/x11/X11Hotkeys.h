@@ -14,8 +14,10 @@ class Screens;
 
 namespace wendlow::platform::x11 {
 
-// Global hotkeys as passive key grabs on the root window. Each chord is grabbed four times,
-// with and without NumLock and CapsLock, so that the lock keys do not break it. A chord that
+// Global hotkeys as passive key grabs on the root window. Each chord is grabbed once for every
+// combination of the lock modifiers the keymap has (Caps Lock's Lock, and the modifiers that
+// NumLock and Scroll Lock are on in the modifier map, which a change of the map is followed
+// to), so that no lock key breaks it. A chord that
 // another client holds is refused with HotKeyExists. The keyboard itself is never grabbed:
 // the server hands it to us only from a grabbed chord's press to that key's release, which
 // is the release event the chord's owner may ask for. A press carries the pointer's place
@@ -34,8 +36,11 @@ public:
     // The X keycode and modifier state of a stored chord (Command is Super/Mod4, Option is
     // Alt/Mod1); none when the key code names no key position.
     static std::optional<std::pair<xcb_keycode_t, quint16>> xChord(quint32 keyCode, quint32 modifiers);
-    // Re-reads which modifier NumLock is and grabs every chord again (after a keymap change).
+    // Re-reads which modifiers NumLock and Scroll Lock are and, when that changed, grabs every
+    // chord again (after a keymap change).
     void refreshLockMasks();
+    // The lock modifier combinations each chord is grabbed with (0 among them).
+    QList<quint16> lockVariants() const;
 
 private:
     struct Registration {
@@ -45,8 +50,8 @@ private:
     };
     int grab(xcb_keycode_t key, quint16 modifiers);
     void ungrab(xcb_keycode_t key, quint16 modifiers);
-    QList<quint16> lockVariants() const;
     void onEvent(const xcb_generic_event_t* e);
+    void followModifierMap();
 
     X11Connection* x_;
     const Screens* screens_;
@@ -54,6 +59,9 @@ private:
     QHash<xcb_keycode_t, Ref> held_;  // key -> the registration its press matched
     Ref nextRef_ = 1;
     quint16 numLockMask_ = XCB_MOD_MASK_2;
+    quint16 scrollLockMask_ = 0;
+    int xkbEvent_ = -1;  // XKB's event code on the connection; -1 without XKB
+    bool refreshQueued_ = false;
 };
 
 }  // namespace wendlow::platform::x11

@@ -18,6 +18,33 @@ namespace {
 // the digit of the second level names the key.
 bool isKeypad(xkb_keysym_t sym) { return sym >= 0xff80 && sym <= 0xffbd; }
 
+// The mark a dead key makes when it is followed by the space bar, which names the key.
+QString deadKeyMark(xkb_keysym_t sym) {
+    static constexpr struct {
+        xkb_keysym_t sym;
+        char16_t mark;
+    } kMarks[] = {
+        {0xfe50, u'`'},    {0xfe51, u'\u00b4'}, {0xfe52, u'^'},      {0xfe53, u'~'},      {0xfe54, u'\u00af'},
+        {0xfe55, u'\u02d8'}, {0xfe56, u'\u02d9'}, {0xfe57, u'\u00a8'}, {0xfe58, u'\u02da'}, {0xfe59, u'\u02dd'},
+        {0xfe5a, u'\u02c7'}, {0xfe5b, u'\u00b8'}, {0xfe5c, u'\u02db'}, {0xfe5d, u'\u037a'}, {0xfe60, u'.'},
+        {0xfe63, u'/'},    {0xfe64, u'\u2019'}, {0xfe65, u'\u2018'}, {0xfe6f, u'\u00a4'}, {0xfe8c, u'\u00b5'},
+    };
+    for (const auto& m : kMarks)
+        if (m.sym == sym) return QString(QChar(m.mark));
+    return {};
+}
+
+// What a keysym types, a dead key's mark included; empty for control characters and keys
+// that type nothing (Return, Tab, Escape and the like are named, not typed).
+QString textOf(xkb_keysym_t sym) {
+    if (const QString mark = deadKeyMark(sym); !mark.isEmpty()) return mark;
+    char text[16] = {};
+    if (xkb_keysym_to_utf8(sym, text, sizeof text) <= 1) return {};
+    const QString result = QString::fromUtf8(text);
+    if (result.size() == 1 && (result[0].unicode() < 0x20 || result[0].unicode() == 0x7f)) return {};
+    return result;
+}
+
 // xkb events share one event code and carry their kind in the second byte.
 struct XkbAnyEvent {
     uint8_t response_type;
@@ -100,17 +127,14 @@ QString X11KeyboardLayout::translate(quint16 keyCode) const {
     const KeyPosition* position = keyPosition(keyCode);
     if (!keymap_ || !position) return {};
     const xkb_keycode_t key = position->evdevCode + 8;
-    const xkb_layout_index_t group = currentGroup();
+    // A key the group leaves empty takes the first group's symbols, as the server does.
+    xkb_layout_index_t group = currentGroup();
+    if (group >= xkb_keymap_num_layouts_for_key(keymap_, key)) group = 0;
     const xkb_keysym_t* syms = nullptr;
     if (xkb_keymap_key_get_syms_by_level(keymap_, key, group, 0, &syms) < 1) return {};
     xkb_keysym_t sym = syms[0];
     if (isKeypad(sym) && xkb_keymap_key_get_syms_by_level(keymap_, key, group, 1, &syms) >= 1) sym = syms[0];
-    char text[16] = {};
-    if (xkb_keysym_to_utf8(sym, text, sizeof text) <= 1) return {};
-    const QString result = QString::fromUtf8(text);
-    // Return, Tab, Escape and the like type control characters, not names.
-    if (result.size() == 1 && (result[0].unicode() < 0x20 || result[0].unicode() == 0x7f)) return {};
-    return result;
+    return textOf(sym);
 }
 
 QString X11KeyboardLayout::currentLayoutID() const {

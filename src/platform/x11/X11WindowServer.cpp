@@ -433,6 +433,8 @@ bool X11WindowServer::anchorShown() const {
     return std::any_of(anchors_.cbegin(), anchors_.cend(), [](const Anchor& a) { return a.shown; });
 }
 
+void X11WindowServer::forgetWindowManager() { followsActivation_ = true; }
+
 void X11WindowServer::requestDesktop(quint32 desktop) {
     xcb_ewmh_request_change_current_desktop(x_->ewmh(), x_->screenNumber(), desktop, x_->serverTime());
     x_->flush();

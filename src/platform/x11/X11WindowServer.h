@@ -46,6 +46,10 @@ public:
     bool anchorShown() const;
     bool isAnchor(qint64 windowNumber) const { return anchors_.contains(xcb_window_t(windowNumber)); }
 
+    // Another window manager took over (or the last one went): what was learned of the one
+    // before, whether it follows an activation to another desktop, is forgotten.
+    void forgetWindowManager();
+
     // How long the window manager has to follow an activation to another desktop before
     // the desktop is requested directly (when it gives no sign of refusing sooner).
     static constexpr int kActivationFallbackMs = 100;
@@ -84,7 +88,8 @@ private:
     mutable X11DesktopIdentities identities_;
     QHash<xcb_window_t, Anchor> anchors_;
     PendingSwitch pending_;
-    bool followsActivation_ = true;  // learned false when the window manager refuses once
+    // Learned false when the running window manager refuses once; true again for the next one.
+    bool followsActivation_ = true;
     QTimer fallback_;
 };
 

@@ -12,13 +12,18 @@ namespace wendlow {
 
 // The saved workspaces in "workspaces.json": one JSON array, pretty-printed with sorted keys,
 // written atomically. A file that exists but cannot be read is kept as it is: its error is
-// published and every write is refused until the next start. Main thread only.
+// published and every write is refused while it stays so. Another program may change the file
+// while the app runs (a workspace added by hand, a copy from another machine): what is read
+// before a save is the file as it is then. Main thread only.
 class WindowWorkspaceStore {
 public:
     explicit WindowWorkspaceStore(QString path) : path_(std::move(path)) {}
 
-    // Reads the file once; no file gives an empty list.
+    // Reads the file; no file gives an empty list.
     void load();
+    // Reads the file again when it is no longer what was last read or written here; true when
+    // it was (its list or its error may have changed).
+    bool reloadIfChanged();
     const QList<SavedWindowWorkspace>& workspaces() const { return workspaces_; }
     const std::optional<QString>& storageError() const { return storageError_; }
     const QString& path() const { return path_; }
@@ -29,7 +34,16 @@ public:
     static const QString unreadablePrefix;
 
 private:
+    // The file as it was last read or written: its bytes, none when missing or unreadable.
+    struct Seen {
+        bool exists = false;
+        std::optional<QByteArray> bytes;
+        bool operator==(const Seen&) const = default;
+    };
+    Seen look() const;
+
     QString path_;
+    Seen seen_;
     QList<SavedWindowWorkspace> workspaces_;
     std::optional<QString> storageError_;
 };

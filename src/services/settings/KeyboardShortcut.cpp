@@ -33,8 +33,22 @@ std::optional<QJsonDocument> parse(const QByteArray& json) {
     return doc;
 }
 
-bool isAsciiLetter(QChar c) {
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+// One character as key caps show it: a letter in its capital form when that is one character
+// too (ö Ö, я Я, é É); ß, which has none of its own on keys, and everything else as it is.
+QString capitalised(const QString& text) {
+    const QList<uint> codes = text.toUcs4();
+    if (codes.size() != 1 || !QChar::isLower(codes.first())) return text;
+    const QString upper = text.toUpper();
+    return upper.toUcs4().size() == 1 ? upper : text;
+}
+
+// What the key types, as the layout gives it (empty when it types nothing or is unknown).
+QString typedText(quint32 keyCode, const platform::KeyboardLayout* layout) {
+    // The layout translation takes 16-bit codes only.
+    if (keyCode > 0xFFFF) return {};
+    if (layout) return layout->translate(static_cast<quint16>(keyCode));
+    const platform::KeyPosition* position = platform::keyPosition(static_cast<quint16>(keyCode));
+    return position && position->usText ? QString::fromUtf8(position->usText) : QString();
 }
 
 }  // namespace
@@ -55,6 +69,16 @@ std::optional<QString> KeyboardShortcut::keptModifierProblem(quint32 kept) const
     return displayString() + QStringLiteral(" cannot work: the window manager or another app keeps ") +
            names.join(QStringLiteral(" and ")) + QStringLiteral(" for itself.");
 }
+
+std::optional<QString> KeyboardShortcut::typingProblem(const platform::KeyboardLayout* layout) const {
+    using namespace platform::Modifier;
+    if (modifiers & (Command | Option | Control)) return std::nullopt;
+    if (!keyTypesCharacter(keyCode, layout)) return std::nullopt;
+    return displayString(layout) + QStringLiteral(" types text in other apps. Add ") +
+           platform::KeyFormatter::current().choices(Control | Option | Command) + QStringLiteral(" to it.");
+}
+
+std::optional<QString> KeyboardShortcut::typingProblem() const { return typingProblem(currentLayout()); }
 
 QJsonObject KeyboardShortcut::toJson() const {
     return QJsonObject{{QStringLiteral("keyCode"), static_cast<qint64>(keyCode)},
@@ -121,12 +145,21 @@ std::optional<SpaceShortcutMap> decodeShortcutMap(const QByteArray& json, QStrin
 
 QString keyName(quint32 keyCode, const platform::KeyboardLayout* layout) {
     const platform::KeyFormatter& names = platform::KeyFormatter::current();
-    // The layout translation takes 16-bit codes only.
-    QString text = layout && keyCode <= 0xFFFF ? layout->translate(static_cast<quint16>(keyCode)) : QString();
-    if (text.size() == 1 && isAsciiLetter(text.at(0))) text = text.toUpper();
+    QString text = capitalised(layout ? typedText(keyCode, layout) : QString());
     if (const auto fixed = names.fixedKeyName(keyCode, text)) return *fixed;
     if (!text.isEmpty()) return text;
+    // A layout that cannot be read, or gives this key nothing: its name on a US keyboard.
+    text = capitalised(typedText(keyCode, nullptr));
+    if (!text.isEmpty()) return text;
     return QStringLiteral("Key") + QString::number(keyCode);
+}
+
+bool keyTypesCharacter(quint32 keyCode, const platform::KeyboardLayout* layout) {
+    // The space bar types a space on every layout, though the US table names it apart.
+    constexpr quint32 kSpaceBar = 49;
+    if (keyCode == kSpaceBar) return true;
+    const QString text = typedText(keyCode, layout);
+    return !text.isEmpty() && !(text.size() == 1 && text.at(0).category() == QChar::Other_Control);
 }
 
 QString keyName(quint32 keyCode) { return keyName(keyCode, currentLayout()); }

@@ -35,6 +35,12 @@ struct KeyboardShortcut {
     // Why the chord can never arrive: a modifier of it that another client grabs on its own
     // (`kept` as Hotkeys::modifiersKeptElsewhere gives it); none when no modifier is kept.
     std::optional<QString> keptModifierProblem(quint32 kept) const;
+    // Why the chord cannot be a global hotkey: without Ctrl, Alt or Super, a key that types a
+    // character (alone or with Shift) is typing, and grabbing it would take that character
+    // from every app. None for a chord with one of those modifiers or a key that types nothing
+    // (F5, Shift+Esc). The layout as for displayString.
+    std::optional<QString> typingProblem(const platform::KeyboardLayout* layout) const;
+    std::optional<QString> typingProblem() const;
 
     // {"keyCode": …, "modifiers": …}; decoding needs both members as unsigned 32-bit integers.
     QJsonObject toJson() const;
@@ -56,9 +62,15 @@ QByteArray encodeShortcutMap(const SpaceShortcutMap& map);
 std::optional<SpaceShortcutMap> decodeShortcutMap(const QByteArray& json, QStringList* skipped = nullptr);
 
 // The name of a key: the key formatter's fixed name, else what the key types on the layout
-// (one ASCII letter upper-cased), else "Key<code>". Never fails. The layout is read at every call.
+// (a dead key the mark it makes, one letter capitalised as the desktop shows keys: "Ö", "Я",
+// but "ß"), else what it types on a US layout; "Key<code>" only for a code that names no key.
+// Never fails. The layout is read at every call.
 QString keyName(quint32 keyCode, const platform::KeyboardLayout* layout);
 QString keyName(quint32 keyCode);
+
+// Whether the key types a character on the layout (none: the current platform's), without
+// modifiers; dead keys count, since they type with the next key.
+bool keyTypesCharacter(quint32 keyCode, const platform::KeyboardLayout* layout);
 
 // The first user-perceived character of a string, none for the empty string.
 std::optional<QString> firstCharacter(const QString& text);

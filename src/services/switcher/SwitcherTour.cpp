@@ -229,6 +229,14 @@ bool SwitcherTour::handleKey(const platform::KeyEventInfo& key) {
         return true;
     }
     using namespace platform::KeyFlag;
+    // A step with no key of its own goes on with Return, as its card's Next does: without it
+    // the keyboard alone could only end the tour there.
+    const bool plain = (key.flags & (Shift | Control | Option | Command)) == 0;
+    if (kind != Kind::search && kind != Kind::windowsTab && plain &&
+        (key.keyCode == KeyCode::returnKey || key.keyCode == KeyCode::keypadEnter)) {
+        advance();
+        return true;
+    }
     if ((key.flags & (Control | Option | Command)) != 0 || kind != Kind::search) return true;
     if (key.keyCode == KeyCode::returnKey || key.keyCode == KeyCode::keypadEnter) {
         advance();

@@ -295,6 +295,21 @@ void UsageTracker::recordRecentSpace(qint64 spaceID) {
     emit recentSpaceIDsChanged();
 }
 
+std::optional<SpaceTracker::SpaceInfo> UsageTracker::previousSpace(const SpaceTracker& spaces,
+                                                                  const std::optional<QString>& display) const {
+    for (qsizetype i = 1; i < recentSpaceIDs_.size(); ++i) {
+        // Across every display a switch to the current Space goes nowhere; one display's
+        // current Space is still where the key takes the focus.
+        if (!display && recentSpaceIDs_[i] == spaces.currentSpaceID()) continue;
+        for (const SpaceTracker::SpaceInfo& s : spaces.allSpaces()) {
+            if (s.id != recentSpaceIDs_[i]) continue;
+            if (!display || s.displayUUID == *display) return s;
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
 void UsageTracker::saveRecentSpaces() { records_.putValue(kRecentSpaces, compact(UsageJson::encodeIDs(recentSpaceIDs_))); }
 
 QJsonObject UsageTracker::lastLeftBySpace() const {

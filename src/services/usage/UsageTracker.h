@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "services/core/SpaceTracker.h"
 #include "services/settings/StoredValueBackup.h"
 #include "services/usage/AppTimeEntry.h"
 #include "services/usage/SpaceTimeEntry.h"
@@ -90,6 +91,13 @@ public:
     const QString& currentMonth() const { return currentMonth_; }
     // Most recent first (the current Space first), at most 10.
     const QList<qint64>& recentSpaceIDs() const { return recentSpaceIDs_; }
+    // The Space to go back to, for every way back (the previous-Space key, the quick
+    // switcher's 0 and its "last" row): the most recent of the recent Spaces after the first
+    // that `spaces` still lists and, with `display`, is on that display, else is not the
+    // current Space. A Space removed since is passed over for an older one; none when none
+    // is left.
+    std::optional<SpaceTracker::SpaceInfo> previousSpace(const SpaceTracker& spaces,
+                                                         const std::optional<QString>& display = std::nullopt) const;
     // When each Space was last left, from the stored record; entries that cannot be read are
     // skipped.
     QHash<qint64, QDateTime> lastLeftDates() const;

@@ -42,6 +42,9 @@ public:
     virtual void setAcceptsMouse(bool accepts) = 0;
     // True for the side tray's drop grid, which shows no layout of its own.
     virtual bool isTrayGrid() const { return false; }
+    // Takes the keyboard (the grid was opened from it): its cells become the keyboard's, and
+    // it gives the keyboard back when it goes. False when it cannot.
+    virtual bool takeKeyboard() { return false; }
 
     // Shows `layout` with `gap`; with `editing` the live editor lies over the cells. Nothing
     // hovered afterwards.

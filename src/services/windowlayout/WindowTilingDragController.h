@@ -246,6 +246,9 @@ public:
     // Shows, rebuilds or updates the panels for the current layout and screens, then runs the
     // hover update.
     virtual void updateGridPanels();
+    // The grid was opened from the keyboard: the panel on the screen under the pointer takes
+    // the keyboard, and so does the one made in its place, until the grid closes.
+    void giveGridTheKeyboard();
     virtual void configureLayoutKeys();
     // Removes the drag-time grid panels unless the grid is open.
     void hideDropTargets();
@@ -512,6 +515,7 @@ private:
     std::unique_ptr<WindowTilingToolbarHooks> toolbarHooks_;
     std::vector<GridPanel> gridPanels_;
     std::vector<std::unique_ptr<GridToolbarSurface>> carouselPanels_;
+    bool gridHasKeyboard_ = false;  // opened from the keyboard: its panel keeps it
     // --- end of the grid panels' private state ---
 
     // The strip's, the live editor's, the swap buttons' and the picker's private state

@@ -133,6 +133,21 @@ void WindowTilingDragController::updateGridPanels() {
     }
     updateGridHover();
     if (dropTargetsVisible()) gridKeys_->captureGridEscape();
+    // Panels made anew take the keyboard the ones they replace had.
+    if (gridHasKeyboard_ && !sameFrames) giveGridTheKeyboard();
+}
+
+void WindowTilingDragController::giveGridTheKeyboard() {
+    if (!tilingGridIsOpen()) return;
+    gridHasKeyboard_ = true;
+    const QPointF pointer = platform_.input ? platform_.input->mouseLocation() : QPointF();
+    GridPanel* chosen = nullptr;
+    for (GridPanel& panel : gridPanels_) {
+        if (!panel.surface || panel.trayGrid) continue;
+        if (!chosen || panel.screen.frame.contains(pointer)) chosen = &panel;
+        if (panel.screen.frame.contains(pointer)) break;
+    }
+    if (chosen) chosen->surface->takeKeyboard();
 }
 
 void WindowTilingDragController::removeGridPanels() {
@@ -191,6 +206,8 @@ void WindowTilingDragController::hideDropTargets() {
 }
 
 void WindowTilingDragController::gridStateChanged() {
+    // A grid opened anew takes the keyboard only when asked again.
+    gridHasKeyboard_ = false;
     resetGridEditingState();
     reset();
     if (gridTimer && platform_.scheduler) platform_.scheduler->cancel(gridTimer);

@@ -117,10 +117,14 @@ void WindowTilingHotkeys::performHotkeyAction(const QString& actionID) {
         manager_.activateSpaceWindowDefaults();
     } else if (actionID == Action::layoutPickerID) {
         manager_.toggleLayoutGrid();
+        // Opened from the keyboard, the grid takes it: its cells are reached and read from it.
+        if (manager_.dropLayout()) WindowTilingDragController::shared().giveGridTheKeyboard();
     } else if (actionID == Action::sendToCellID) {
         manager_.sendFrontWindowToCell();
     } else if (const std::optional<int> number = Action::workspaceNumber(actionID)) {
-        // The workspace is the one at that number now; it is restored on a later turn.
+        // The workspace is the one at that number now, in the file as it is; it is restored on
+        // a later turn.
+        manager_.workspaceLibrary().reloadIfChanged();
         if (*number < 1 || *number > manager_.workspaces().size()) return;
         const SavedWindowWorkspace workspace = manager_.workspaces()[*number - 1];
         platform_.scheduler->post([this, workspace] { manager_.restoreWorkspace(workspace).start(work_, [] {}); }, this);

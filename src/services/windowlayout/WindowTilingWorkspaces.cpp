@@ -26,6 +26,10 @@ void WindowTilingWorkspaces::load() {
     store_->load();
 }
 
+void WindowTilingWorkspaces::reloadIfChanged() {
+    if (store_->reloadIfChanged()) emit workspacesChanged();
+}
+
 const QList<SavedWindowWorkspace>& WindowTilingWorkspaces::workspaces() const { return store_->workspaces(); }
 
 const std::optional<QString>& WindowTilingWorkspaces::storageError() const { return store_->storageError(); }
@@ -52,6 +56,8 @@ Async<WindowTilingWorkspaces::SaveWorkspaceResult> WindowTilingWorkspaces::saveW
     // Another command holds the windows: say so rather than blame missing window control.
     if (manager_.busy()) co_return WindowCommandError::stillRunning();
     if (!manager_.canControlWindows()) co_return workspaceCaptureError(WindowLayoutError::accessibilityPermissionMissing);
+    reloadIfChanged();
+    if (storageError()) co_return WindowCommandError::unreadableStore();
     if (workspaces().size() >= SavedWindowWorkspace::maxCount) co_return WindowCommandError::tooMany();
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) co_return WindowCommandError::needsName();
@@ -68,6 +74,12 @@ Async<WindowTilingWorkspaces::SaveWorkspaceResult> WindowTilingWorkspaces::saveW
         co_return workspaceCaptureError(*error);
     }
     const SavedWindowWorkspace workspace = SavedWindowWorkspace::make(trimmed, icon, std::get<WindowLayout>(captured));
+    // The file may have changed while the windows were read.
+    reloadIfChanged();
+    if (workspaces().size() >= SavedWindowWorkspace::maxCount) {
+        manager_.setBusy(false);
+        co_return WindowCommandError::tooMany();
+    }
     QList<SavedWindowWorkspace> list = workspaces();
     list.append(workspace);
     if (const std::optional<WindowCommandError> error = saveWorkspaces(list)) {

@@ -27,12 +27,16 @@ public:
     WindowTilingWorkspaces(WindowTilingManager& manager, platform::Platform& platform);
     ~WindowTilingWorkspaces() override;
 
-    // Reads "workspaces.json" (the manager's `libraryURL`); once, at the manager's start-up.
+    // Reads "workspaces.json" (the manager's `libraryURL`), at the manager's start-up.
     void load();
+    // Reads it again when another program changed it since (a workspace added by hand, a copy
+    // from another machine, a file made unreadable), publishing what it holds now. Every
+    // command and every save calls it first, so none works on what the file no longer says.
+    void reloadIfChanged();
 
     // The saved workspaces, oldest first.
     const QList<SavedWindowWorkspace>& workspaces() const;
-    // Why "workspaces.json" could not be read at start; while set, saving is refused.
+    // Why "workspaces.json" could not be read when last read; while set, saving is refused.
     const std::optional<QString>& storageError() const;
     // Writes the whole list and publishes it; the reason when nothing was written.
     std::optional<WindowCommandError> saveWorkspaces(const QList<SavedWindowWorkspace>& workspaces);

@@ -43,8 +43,10 @@ Async<QJsonObject> WindowWorkspaceCommands::perform(WindowTilingManager& tiling,
         co_return errorAnswer({QStringLiteral("Wendlow.CommandLine"), 1, nameTooLongMessage()});
     if (arguments[0] == save && arguments.size() == 3 && characterCount(arguments[2]) > SavedWindowWorkspace::maxIconLength)
         co_return errorAnswer({QStringLiteral("Wendlow.CommandLine"), 1, iconTooLongMessage()});
-    // A file that cannot be read is no empty list and no missing workspace: every command
-    // says so (and saving is refused, as the file is kept).
+    // The file as it is now, also when another program changed it since it was read. A file
+    // that cannot be read is no empty list and no missing workspace: every command says so
+    // (and saving is refused, as the file is kept).
+    tiling.workspaceLibrary().reloadIfChanged();
     if (const std::optional<QString>& unreadable = tiling.storageError())
         co_return errorAnswer({WindowCommandError::fileDomain, WindowCommandError::unreadableStore().code, *unreadable});
     const QString command = arguments[0];

@@ -30,6 +30,8 @@ AutomationTriggerSectionWithAdd::AutomationTriggerSectionWithAdd(const QString& 
     header->addWidget(automationLabel(title, 13, 600, qColor(AppColors::textPrimary())));
     header->addStretch(1);
     add_ = new AddButton(QStringLiteral("Add"));
+    // The sections' buttons read alike: each is named for its section.
+    add_->setAccessibleName(QStringLiteral("Add %1 automation").arg(title));
     connect(add_, &QAbstractButton::clicked, this, &AutomationTriggerSectionWithAdd::add);
     header->addWidget(add_);
     column->addLayout(header);

@@ -196,6 +196,8 @@ QWidget* automationDivider() {
 QScrollArea* automationScrollArea(QWidget* content, bool opaque) {
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    // Not a stop of the Tab chain: it holds controls, which scroll into view as Tab reaches them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

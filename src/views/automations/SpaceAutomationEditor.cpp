@@ -7,6 +7,7 @@
 #include "services/core/AppearanceManager.h"
 #include "services/settings/SettingsManager.h"
 #include "views/automations/AddAutomationSheet.h"
+#include "views/automations/AutomationRow.h"
 #include "views/automations/AutomationTriggerSectionWithAdd.h"
 #include "views/automations/AutomationViewKit.h"
 #include "views/automations/EditAutomationSheet.h"
@@ -24,6 +25,19 @@
 namespace wendlow {
 
 namespace {
+
+// What tells a control of the content apart from the others once the content is made anew:
+// its name, its description and its place among the controls that share them.
+QString focusKey(QWidget* content, QWidget* focus) {
+    if (!content || !focus || !content->isAncestorOf(focus)) return {};
+    const auto identity = [](QWidget* w) { return w->accessibleName() + QLatin1Char('\n') + w->accessibleDescription(); };
+    int ordinal = 0;
+    for (QWidget* w : content->findChildren<QWidget*>()) {
+        if (w == focus) break;
+        if (identity(w) == identity(focus)) ++ordinal;
+    }
+    return identity(focus) + QLatin1Char('\n') + QString::number(ordinal);
+}
 
 QList<SpaceAutomation> withTrigger(const QList<SpaceAutomation>& all, AutomationTrigger trigger) {
     QList<SpaceAutomation> kept;
@@ -79,6 +93,10 @@ QList<TemplateCard*> SpaceAutomationEditor::templateCards() const {
 }
 
 void SpaceAutomationEditor::rebuild() {
+    const QString focusedKey = focusKey(content_, focusWidget());
+    const QSet<QUuid> shownBefore = shownIDs_;
+    shownIDs_.clear();
+    for (const SpaceAutomation& a : SettingsManager::shared().automations(spaceID_)) shownIDs_.insert(a.id);
     if (content_) {
         layout_->removeWidget(content_);
         content_->deleteLater();
@@ -190,6 +208,19 @@ void SpaceAutomationEditor::rebuild() {
     sections->addLayout(templates);
     sections->addStretch(1);
     column->addWidget(automationScrollArea(body), 1);
+    placeFocusAfterRebuild(focusedKey, shownBefore);
+}
+
+void SpaceAutomationEditor::placeFocusAfterRebuild(const QString& key, const QSet<QUuid>& shownBefore) {
+    if (key.isEmpty()) return;
+    // After an Add (here or in its sheet), the keyboard goes to what was added.
+    for (AutomationRow* row : content_->findChildren<AutomationRow*>()) {
+        if (shownBefore.contains(row->automation().id)) continue;
+        for (QWidget* w : row->findChildren<QWidget*>())
+            if (w->focusPolicy() & Qt::TabFocus) return w->setFocus(Qt::OtherFocusReason);
+    }
+    for (QWidget* w : content_->findChildren<QWidget*>())
+        if (focusKey(content_, w) == key) return w->setFocus(Qt::OtherFocusReason);
 }
 
 void SpaceAutomationEditor::addQuickAction(const AutomationRunner::QuickAction& action) {

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QSet>
 #include <QUuid>
 #include <QWidget>
 
@@ -65,6 +66,10 @@ private:
     void scheduleRebuild();
     void addQuickAction(const AutomationRunner::QuickAction& action);
 
+    // Where the keyboard goes once the content is made anew: onto the row of an automation
+    // just added, else back to the control it was on (`key`, see the source), else nowhere new.
+    void placeFocusAfterRebuild(const QString& key, const QSet<QUuid>& shownBefore);
+
     qint64 spaceID_;
     qint64 spaceIndex_;
     std::function<void()> dismiss_;
@@ -78,6 +83,7 @@ private:
     QPointer<QDialog> addSheet_;
     QPointer<QDialog> editSheet_;
     bool rebuildPending_ = false;
+    QSet<QUuid> shownIDs_;  // the automations the content shows
 };
 
 }  // namespace wendlow

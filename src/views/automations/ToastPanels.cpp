@@ -49,8 +49,10 @@ void ToastPanels::present(quint64 id, const QString& message, const std::optiona
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* content = new ToastContentView(message, icon, panel);
-    // Read out when shown: the panel never takes the focus, so nothing else would say it.
-    setAccessibleRole(content, QAccessible::AlertMessage);
+    // Read out when shown: the panel never takes the focus, so nothing else would say it. A
+    // notification, not an alert: a screen reader speaks a notification as it shows, from
+    // whichever app, where an alert is read when its window takes the focus.
+    setAccessibleRole(content, QAccessible::Notification);
     content->setAccessibleName(message);
     layout->addWidget(content);
     panel->setGeometry(frame.toAlignedRect());

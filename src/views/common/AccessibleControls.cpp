@@ -24,6 +24,8 @@ namespace wendlow {
 namespace {
 
 const char* const kRoleProperty = "wendlowAccessibleRole";
+const char* const kCheckedProperty = "wendlowAccessibleChecked";
+const char* const kLeafProperty = "wendlowAccessibleLeaf";
 const char* const kKeyboardFocusProperty = "wendlowKeyboardFocus";
 
 // Adds the drawn states a control reports to the widget's own.
@@ -40,15 +42,56 @@ void addDrawnStates(QAccessible::State& state, const QAccessible::State& drawn) 
     state.focused |= drawn.focused;
 }
 
-class ControlInterface : public QAccessibleWidget {
+// A description that only repeats the name (a tooltip naming a swatch by its colour) would
+// be read twice: it is left out.
+QString descriptionBesides(const QString& description, const QString& name) {
+    return description == name ? QString() : description;
+}
+
+class ControlInterface : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     ControlInterface(QWidget* widget, AccessibleControl* control)
         : QAccessibleWidget(widget, control->accessibleRole()), control_(control) {}
 
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface && role() == QAccessible::EditableText)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    // A drawn text field is read as a read-only text: its value, the caret at its end.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return characterCount(); }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return control_->accessibleValue().mid(start, end - start); }
+    int characterCount() const override { return int(control_->accessibleValue().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+    // Its own name first, its label (a buddy) only when it has none, as Qt's controls do.
     QString text(QAccessible::Text t) const override {
-        QString s = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && s.isEmpty()) s = control_->accessibleText();
-        return s;
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            if (QString own = control_->accessibleText(); !own.isEmpty()) return own;
+        if (t == QAccessible::Accelerator)
+            for (const QString& action : control_->accessibleActions())
+                if (const QStringList keys = control_->accessibleKeyBindings(action); !keys.isEmpty()) return keys.first();
+        if (t == QAccessible::Value) return control_->accessibleValue();
+        if (t == QAccessible::Description)
+            return descriptionBesides(QAccessibleWidget::text(t), text(QAccessible::Name));
+        return QAccessibleWidget::text(t);
+    }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        return control_->accessibleActions().contains(action) ? control_->accessibleKeyBindings(action)
+                                                              : QAccessibleWidget::keyBindingsForAction(action);
     }
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
@@ -81,7 +124,10 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Name && isValid() ? strip_->accessibleItemText(index_) : QString();
+        if (!isValid()) return {};
+        if (t == QAccessible::Name) return strip_->accessibleItemText(index_);
+        if (t == QAccessible::Accelerator) return strip_->accessibleItemKeyBindings(index_).value(0);
+        return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
@@ -115,7 +161,9 @@ public:
     void doAction(const QString& action) override {
         if (action == pressAction() && isValid() && widget_->isEnabled()) strip_->chooseAccessibleItem(index_);
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        return action == pressAction() && isValid() ? strip_->accessibleItemKeyBindings(index_) : QStringList();
+    }
 
 private:
     QPointer<QWidget> widget_;
@@ -176,9 +224,11 @@ public:
     RoledButtonInterface(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
 
     QString text(QAccessible::Text t) const override {
-        QString s = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && s.isEmpty()) s = button()->text();
-        return s;
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty() && !button()->text().isEmpty())
+            return button()->text();
+        if (t == QAccessible::Description)
+            return descriptionBesides(QAccessibleWidget::text(t), text(QAccessible::Name));
+        return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
@@ -197,16 +247,47 @@ public:
         }
         return s;
     }
+    // A button drawn only to show something (a mark) is not pressed.
     QStringList actionNames() const override {
+        if (!presses()) return QAccessibleWidget::actionNames();
         return QStringList{QAccessibleActionInterface::pressAction()} + QAccessibleWidget::actionNames();
     }
     void doAction(const QString& action) override {
-        if (action == QAccessibleActionInterface::pressAction()) button()->click();
+        if (action == QAccessibleActionInterface::pressAction() && presses()) button()->click();
         else QAccessibleWidget::doAction(action);
     }
 
 private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+    bool presses() const { return role() != QAccessible::StaticText && role() != QAccessible::Graphic; }
+};
+
+// A plain widget given a role: a tick it shows as its checked state, and, standing for its
+// children, none of them.
+class RoledWidgetInterface : public QAccessibleWidget {
+public:
+    RoledWidgetInterface(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        const QVariant checked = widget()->property(kCheckedProperty);
+        if (checked.isValid()) {
+            s.checkable = true;
+            s.checked = checked.toBool();
+        }
+        return s;
+    }
+    int childCount() const override { return leaf() ? 0 : QAccessibleWidget::childCount(); }
+    QAccessibleInterface* child(int index) const override { return leaf() ? nullptr : QAccessibleWidget::child(index); }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return leaf() ? -1 : QAccessibleWidget::indexOfChild(child);
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        return leaf() ? nullptr : QAccessibleWidget::childAt(x, y);
+    }
+
+private:
+    bool leaf() const { return widget()->property(kLeafProperty).toBool(); }
 };
 
 class ArrowStepper : public QObject {
@@ -245,7 +326,7 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     if (!role.isValid()) return nullptr;
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         return new RoledButtonInterface(button, QAccessible::Role(role.toInt()));
-    return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
+    return new RoledWidgetInterface(widget, QAccessible::Role(role.toInt()));
 }
 
 // The application at the top of the tree. Qt's own leaves popup windows out of its
@@ -364,6 +445,18 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role) {
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
     if (made && made->role() != role) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
+
+void setAccessibleChecked(QWidget* widget, bool checked) {
+    const QVariant was = widget->property(kCheckedProperty);
+    widget->setProperty(kCheckedProperty, checked);
+    // Only a change is told; the first setting is what the widget starts as.
+    if (!was.isValid() || was.toBool() == checked) return;
+    QAccessible::State changed;
+    changed.checked = true;
+    announceStateChange(widget, changed);
+}
+
+void setAccessibleLeaf(QWidget* widget) { widget->setProperty(kLeafProperty, true); }
 
 void stepWithArrows(const QList<QWidget*>& items, std::function<void(int index)> choose) {
     if (items.isEmpty()) return;
@@ -561,6 +654,34 @@ QAccessible::State currentItemState(bool selected, bool listHasKeys) {
 void announceAlert(QObject* object) {
     QAccessibleEvent event(object, QAccessible::Alert);
     send(event);
+}
+
+namespace {
+const char* const kAnnouncerName = "wendlowAnnouncer";
+// Drawn as nothing and never in the way of the mouse; one pixel, so it counts as showing.
+class Announcer : public QWidget {
+public:
+    explicit Announcer(QWidget* parent) : QWidget(parent) {
+        setObjectName(QLatin1String(kAnnouncerName));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 1, 1);
+        setAccessibleRole(this, QAccessible::Notification);
+    }
+};
+}  // namespace
+
+void announceText(QWidget* window, const QString& text) {
+    if (!window || text.isEmpty()) return;
+    QWidget* top = window->window();
+    auto* announcer = top->findChild<QWidget*>(QLatin1String(kAnnouncerName), Qt::FindDirectChildrenOnly);
+    if (!announcer) announcer = new Announcer(top);
+    announcer->hide();
+    announcer->setAccessibleName(text);
+    announcer->raise();
+    announcer->show();
+    announceAlert(announcer);
 }
 
 void trackKeyboardFocus(QWidget* widget) { widget->installEventFilter(new KeyboardFocusWatcher(widget)); }

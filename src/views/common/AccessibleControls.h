@@ -31,6 +31,15 @@ public:
     // Action names as QAccessibleActionInterface spells them (pressAction(), toggleAction()).
     virtual QStringList accessibleActions() const { return {}; }
     virtual void doAccessibleAction(const QString& action) { (void)action; }
+    // The keys that do what `action` does, as the control shows them ("Ctrl+1"); the first is
+    // also its accelerator.
+    virtual QStringList accessibleKeyBindings(const QString& action) const {
+        (void)action;
+        return {};
+    }
+    // What the control holds: the text of a drawn text field (role EditableText, read as a
+    // read-only text), the value of a value.
+    virtual QString accessibleValue() const { return {}; }
 };
 
 // A control that draws several choosable items itself (page tabs, segments): each item is
@@ -46,6 +55,11 @@ public:
     virtual QRect accessibleItemRect(int index) const = 0;
     virtual int accessibleCurrentItem() const = 0;
     virtual void chooseAccessibleItem(int index) = 0;
+    // The keys that choose the item, as its badge shows them ("Super+1").
+    virtual QStringList accessibleItemKeyBindings(int index) const {
+        (void)index;
+        return {};
+    }
 };
 
 // The drawn state of an item that can be chosen (a list item, a tab).
@@ -59,6 +73,12 @@ void installAccessibleControls();
 // A button keeps its press action, and a checkable one reports its checked state as selected
 // (a page tab, a list item), checked (a radio button, a check box) or pressed (a button).
 void setAccessibleRole(QWidget* widget, QAccessible::Role role);
+// A plain widget given a role (a row of a checklist, a step) that shows a tick: checkable,
+// checked while `checked`; a change is announced.
+void setAccessibleChecked(QWidget* widget, bool checked);
+// A plain widget given a role that stands for what it holds, as one element (a heading drawn
+// as a label and a tone word, named with its whole text): its children are left out.
+void setAccessibleLeaf(QWidget* widget);
 
 // Left and Right (Up and Down too) on one of `items` choose its neighbour and give it the
 // keyboard's focus: how a row of tab buttons or segments is walked from the keyboard.
@@ -104,6 +124,10 @@ QAccessible::State currentItemState(bool selected, bool listHasKeys);
 // While no assistive tool is active Qt drops these; an update handler installed with
 // QAccessible::installUpdateHandler (the tests' event log) still hears them.
 void announceAlert(QObject* object);
+// Says `text` for a change that moves no focus (the grid entering its editor): a one-line
+// notification of `window` that shows with the text, which a screen reader speaks as it shows
+// (the desktop's bridge tells of it showing, not of the alert event), and the alert event.
+void announceText(QWidget* window, const QString& text);
 
 // Whether the widget has the keyboard focus that came from the keyboard (Tab, Shift+Tab or
 // a shortcut), as opposed to a click. Only widgets given to trackKeyboardFocus() know.

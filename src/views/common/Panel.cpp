@@ -1,6 +1,7 @@
 #include "views/common/Panel.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 
 #include <chrono>
 #include <cmath>
@@ -83,6 +84,9 @@ bool Panel::makeKey(quint32 timestamp) {
     if (!style_.takesFocus || !platform_.focus) return false;
     orderFrontRegardless();
     if (!platform_.focus->makeKey(windowHandle(), timestamp)) return false;
+    // A window the window manager does not manage is not activated by it: it takes the
+    // keyboard itself.
+    if (style_.outsideWindowManager && windowHandle()) windowHandle()->requestActivate();
     wasKey_ = wasKey_ || platform_.focus->keyWindow() == windowHandle();
     return true;
 }
@@ -101,6 +105,36 @@ void Panel::orderOut() {
         emit resignedKey();
     }
 }
+
+namespace {
+// The panel's Tab stops in the order Tab visits them.
+QList<QWidget*> tabStops(QWidget* window) {
+    QList<QWidget*> stops;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && w->window() == window) stops << w;
+    return stops;
+}
+}  // namespace
+
+bool Panel::focusNextPrevChild(bool next) {
+    if (tabOut_) {
+        const QList<QWidget*> stops = tabStops(this);
+        QWidget* focus = focusWidget();
+        const bool atEdge = stops.isEmpty() || !focus || focus == (next ? stops.last() : stops.first());
+        if (atEdge && tabOut_(next)) return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+bool Panel::focusEdge(bool first) {
+    const QList<QWidget*> stops = tabStops(this);
+    if (stops.isEmpty() || !makeKey(0)) return false;
+    QWidget* target = first ? stops.first() : stops.last();
+    target->setFocus(first ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+bool Panel::hasKeyboard() const { return isVisible() && windowHandle() && QGuiApplication::focusWindow() == windowHandle(); }
 
 bool Panel::handBack(quint32 timestamp) { return platform_.focus && platform_.focus->handBack(timestamp); }
 

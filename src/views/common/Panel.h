@@ -65,6 +65,17 @@ public:
     bool deactivateApp(quint32 timestamp = 0);
     bool isAppActive() const;
 
+    // Tab and Shift+Tab past the last or first control of the panel, which would wrap round
+    // in it, call `tabOut` with true for Tab instead; it returns whether it took the keyboard
+    // elsewhere (a neighbouring panel that reads as the same surface, such as the grid and its
+    // toolbar). Without one, or when it declines, the focus wraps round as usual.
+    void setTabOut(std::function<bool(bool forward)> tabOut) { tabOut_ = std::move(tabOut); }
+    // Gives the keyboard to the panel's first control (or, with `first` false, its last); as
+    // makeKey. False when it has none or the panel takes no keyboard.
+    bool focusEdge(bool first);
+    // Whether the panel's window has the keyboard in this app.
+    bool hasKeyboard() const;
+
     // The opacity the panel has, or is fading to.
     double opacity() const { return opacity_; }
     // Fades to `opacity` along `curve`. The value is the panel's opacity at once; the fade
@@ -76,6 +87,9 @@ public:
     // Whether the desktop draws a fade at all: a compositor runs. Without one a window faded to
     // nothing still shows whole until its fade's time is up.
     bool drawsFades() const;
+
+protected:
+    bool focusNextPrevChild(bool next) override;
 
 signals:
     // The panel had the keyboard and another window (ours or another app's) took it.
@@ -93,6 +107,7 @@ private:
     double opacity_ = 1.0;
     QPointer<MotionAnimation> fade_;
     platform::Scheduler::TimerId fadeDone_ = 0;
+    std::function<bool(bool forward)> tabOut_;
 };
 
 }  // namespace wendlow

@@ -1,6 +1,7 @@
 #include "views/common/Tone.h"
 
 #include "platform/Platform.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/Motion.h"
 #include "views/common/QtColor.h"
 
@@ -64,6 +65,8 @@ std::optional<Tone> currentSettingsTone() { return g_currentTone; }
 void setCurrentSettingsTone(std::optional<Tone> tone) { g_currentTone = tone; }
 
 ToneWord::ToneWord(const QString& text, Tone tone, QWidget* parent) : QWidget(parent), text_(text), tone_(tone) {
+    // A drawn word: read as text, not as a nameless filler.
+    setAccessibleRole(this, QAccessible::StaticText);
     setAccessibleName(text);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

@@ -50,6 +50,11 @@ CompactSpaceRow::CompactSpaceRow(const Values& values, const MenuBarColors& colo
     trackKeyboardFocus(this);
 }
 
+QStringList CompactSpaceRow::accessibleKeyBindings(const QString&) const {
+    if (showsHint()) return {hintText()};
+    return {};
+}
+
 bool CompactSpaceRow::hasCustomName() const { return SettingsManager::shared().customName(values_.space.id).has_value(); }
 
 void CompactSpaceRow::setHovered(bool hovered) {

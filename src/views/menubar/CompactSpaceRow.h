@@ -60,6 +60,8 @@ public:
     QString accessibleText() const override { return values_.name; }
     QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
     void doAccessibleAction(const QString&) override { activate(); }
+    // The Space's own chord, as its hint shows it.
+    QStringList accessibleKeyBindings(const QString&) const override;
 
 signals:
     void hoverChanged(qint64 spaceID, bool hovered);

@@ -1,5 +1,7 @@
 #include "views/menubar/DropdownPopup.h"
 
+#include "views/common/AccessibleControls.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -8,6 +10,9 @@
 namespace wendlow {
 
 DropdownPopup::DropdownPopup(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
+    // Read as a dialog named for the app whose tray item opened it, not a nameless filler.
+    setAccessibleRole(this, QAccessible::Dialog);
+    setAccessibleName(QStringLiteral("Wendlow"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

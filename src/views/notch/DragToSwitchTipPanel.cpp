@@ -1,5 +1,7 @@
 #include "views/notch/DragToSwitchTipPanel.h"
 
+#include "views/common/KeyText.h"
+
 #include "platform/SystemFont.h"
 
 #include "services/core/ScreenCoordinates.h"
@@ -42,7 +44,9 @@ QFont systemFont(double points, QFont::Weight weight) { return platform::systemF
 
 QString DragToSwitchTipPanel::line(bool toggleMode, DragSwitchModifier modifier) {
     const QString glyph = WindowDragMonitor::glyph(modifier);
-    return toggleMode ? QStringLiteral("Drag a window, click ") + glyph +
+    // A key is pressed, not clicked, where keys are named in words.
+    const QString press = keysShownAsMarks() ? QStringLiteral("click ") : QStringLiteral("press ");
+    return toggleMode ? QStringLiteral("Drag a window, ") + press + glyph +
                             QStringLiteral(" to pin the spaces bar, drop it on a space to switch")
                       : QStringLiteral("Hold ") + glyph +
                             QStringLiteral(" while dragging, drag left/right to select, release to switch");

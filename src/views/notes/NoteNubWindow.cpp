@@ -60,6 +60,20 @@ int NubView::rowAt(QPointF point) const {
     return row < 0 || row >= rows_.size() ? -1 : row;
 }
 
+QString NubView::accessibleItemText(int index) const {
+    const QString title = rows_.value(index).title.trimmed();
+    return title.isEmpty() ? QStringLiteral("Open note") : QStringLiteral("Open %1").arg(title);
+}
+
+QRect NubView::accessibleItemRect(int index) const {
+    if (!expanded || rows_.size() < 2) return rect();
+    return QRectF(4, 8 + rowHeight * index, width() - 8, rowHeight).toAlignedRect();
+}
+
+void NubView::chooseAccessibleItem(int index) {
+    if (onClickRow && index >= 0 && index < rows_.size()) onClickRow(index);
+}
+
 QColor NubView::contrastingTextColor() const {
     const QColor c = accent_.toRgb();
     const double luminance = 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/Panel.h"
 
 #include <QColor>
@@ -21,7 +22,8 @@ struct NubRow {
 
 // The only view of a nub's panel: a thin bar at rest, a pill listing the note's tabs while
 // hovered. It reports hover, clicks (by row) and drags; the nub moves the panel.
-class NubView : public QWidget {
+// To assistive tools each row is a button that opens the note at that tab, as a click does.
+class NubView : public QWidget, public AccessibleItemStrip {
     Q_OBJECT
 public:
     static constexpr double rowHeight = 26;
@@ -57,6 +59,14 @@ public:
     // Cuts the panel to what is drawn: nothing composites its transparent parts on a plain
     // X desktop.
     void updateShape();
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::Grouping; }
+    QAccessible::Role accessibleItemRole() const override { return QAccessible::Button; }
+    int accessibleItemCount() const override { return int(rows_.size()); }
+    QString accessibleItemText(int index) const override;
+    QRect accessibleItemRect(int index) const override;
+    int accessibleCurrentItem() const override { return hoverRow; }
+    void chooseAccessibleItem(int index) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

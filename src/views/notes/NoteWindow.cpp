@@ -99,6 +99,8 @@ NoteWindow::NoteWindow(const NoteDoc& d, qint64 space, const QColor& accentColor
     // A stored note without tabs shows one empty text tab; it is stored only once edited.
     if (doc.tabs.isEmpty()) doc.tabs.append(NoteTab{});
     panel_ = new NotePanel(platform_, this);
+    // A frame named for the note to assistive tools, not a nameless filler.
+    setAccessibleRole(panel_, QAccessible::Window);
     buildContent();
     applyAppearance();
     QObject::connect(&AppearanceManager::shared(), &AppearanceManager::isDarkModeChanged, panel_,
@@ -298,6 +300,11 @@ int NoteWindow::activeIndex() const {
 
 void NoteWindow::updatePanelTitle() {
     panel_->setWindowTitle(doc.tabs.isEmpty() ? doc.title : doc.tabs.first().title);
+    // Named as a note ("Note: Groceries"), once: a title that says so already ("Note 2") is the name.
+    const QString title = doc.displayTitle().trimmed();
+    panel_->setAccessibleName(title.isEmpty()                                           ? QStringLiteral("Note")
+                              : title.startsWith(QLatin1String("Note"), Qt::CaseInsensitive) ? title
+                                                                                          : QStringLiteral("Note: %1").arg(title));
 }
 
 void NoteWindow::changed() {

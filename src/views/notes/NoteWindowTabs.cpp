@@ -340,6 +340,8 @@ void NoteWindow::tabDragEnded(NoteTabPill* pill) {
 QMenu* NoteWindow::makeAddTabMenu() {
     auto* menu = new DigitMenu(panel_);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Named as the button that opens it, so a screen reader says which menu came up.
+    menu->setAccessibleName(QStringLiteral("New tab"));
     QPointer<NoteWindow> self(this);
     QAction* text = menu->addAction(symbolIcon(QStringLiteral("note.text"), panel_), QStringLiteral("New Note Tab"),
                                     this, [self] { if (self) self->addTab(NoteTab::Kind::text); });
@@ -378,6 +380,7 @@ void NoteWindow::showAddTabMenu() {
 QMenu* NoteWindow::makeOptionsMenu() {
     auto* menu = new QMenu(panel_);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setAccessibleName(QStringLiteral("Note options"));
     QPointer<NoteWindow> self(this);
     menu->addAction(symbolIcon(QStringLiteral("pencil"), panel_), QStringLiteral("Rename Note…"), this,
                     [self] { if (self && !self->doc.tabs.isEmpty()) self->presentRenameAlert(0); });

@@ -201,15 +201,21 @@ DonePage::DonePage(std::function<void()> onComplete, QWidget* parent)
 
     auto* heading = new QVBoxLayout;
     heading->setSpacing(6);
-    auto* titleRow = new QHBoxLayout;
+    // One heading with its whole text, not a label and a drawn word.
+    auto* title = new QWidget(content);
+    auto* titleRow = new QHBoxLayout(title);
+    titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(0);
-    QLabel* youre = obLabel(QStringLiteral("You’re "), 28, 700, AppColors::textPrimary(), false, content);
-    auto* allSet = new ToneWord(QStringLiteral("all set"), Tone::Both, content);
+    QLabel* youre = obLabel(QStringLiteral("You’re "), 28, 700, AppColors::textPrimary(), false, title);
+    auto* allSet = new ToneWord(QStringLiteral("all set"), Tone::Both, title);
     allSet->setFont(youre->font());
     titleRow->addWidget(youre, 0, Qt::AlignBaseline);
     titleRow->addWidget(allSet, 0, Qt::AlignBaseline);
     titleRow->addStretch(1);
-    heading->addLayout(titleRow);
+    setAccessibleRole(title, QAccessible::Heading);
+    title->setAccessibleName(youre->text() + allSet->text());
+    setAccessibleLeaf(title);
+    heading->addWidget(title);
     heading->addWidget(obLabel(QStringLiteral("Wendlow lives in your system tray. The two keys to remember:"), 14, 400,
                                AppColors::textSecondary(), true, content));
     column->addLayout(heading);

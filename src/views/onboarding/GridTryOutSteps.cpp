@@ -4,6 +4,7 @@
 #include "services/core/AppColors.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/Motion.h"
 #include "views/common/Tone.h"
 #include "views/onboarding/OnboardingControls.h"
@@ -121,6 +122,8 @@ GridTryOutSteps::GridTryOutSteps(PageState state, QWidget* parent) : QWidget(par
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
+    setAccessibleRole(this, QAccessible::List);
+    setAccessibleName(QStringLiteral("Steps"));
     for (auto changed : {&WindowTilingManager::shortcutsChanged, &WindowTilingManager::dragActivationChanged,
                          &WindowTilingManager::dragModifierChanged})
         connect(&WindowTilingManager::shared(), changed, this, [this] { rebuild(); });
@@ -175,6 +178,14 @@ void GridTryOutSteps::rebuild() {
         const double keysOpacity = current ? 1.0 : (st == OnboardingGridSteps::State::finished ? 0.6 : 0.85);
         auto* row = new QWidget(this);
         row->setObjectName(QStringLiteral("step%1").arg(i + 1));
+        // An item of the steps, named by its title and checked once done; what it holds (the
+        // shortcut's button) stays reachable inside it.
+        setAccessibleRole(row, QAccessible::ListItem);
+        row->setAccessibleName(step.title);
+        row->setAccessibleDescription(st == OnboardingGridSteps::State::finished ? QStringLiteral("Done")
+                                      : current                                   ? QStringLiteral("To do now")
+                                                                                  : QStringLiteral("Later"));
+        setAccessibleChecked(row, st == OnboardingGridSteps::State::finished);
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(10);
@@ -186,6 +197,9 @@ void GridTryOutSteps::rebuild() {
         if (finished && shownStates_ && (*shownStates_)[size_t(i)] != OnboardingGridSteps::State::finished) {
             indicator->setArrival(0);
             Motion::animate(indicator, "arrival", 1.0, CheckRow::doneAnimation());
+            QAccessible::State checked;
+            checked.checked = true;
+            announceStateChange(row, checked);
         }
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -248,7 +262,7 @@ void GridTryOutSteps::captureShortcut(const KeyboardShortcut& chord) {
         if (state_.setConflict) state_.setConflict(c);
     };
     if ((chord.modifiers & 0x1100) == 0) {
-        setConflict(QStringLiteral("Include Command or Control in this shortcut."));
+        setConflict(keyText(QStringLiteral("Include ⌘ or ⌃ in this shortcut.")));
         rebuild();
         return;
     }

@@ -547,9 +547,10 @@ MotionCurve CheckRow::doneAnimation() {
 
 CheckRow::CheckRow(const QString& text, bool done, double font, const DynamicColor& doneColor, QWidget* parent)
     : QWidget(parent), text_(text), done_(done), font_(font), doneColor_(doneColor) {
-    // Drawn, so its text is given to assistive tools by hand.
-    setAccessibleRole(this, QAccessible::StaticText);
+    // Drawn, so its text and its tick are given to assistive tools by hand: checked once done.
+    setAccessibleRole(this, QAccessible::CheckBox);
     setAccessibleName(text);
+    setAccessibleChecked(this, done);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -558,6 +559,7 @@ CheckRow::CheckRow(const QString& text, bool done, double font, const DynamicCol
 void CheckRow::setDone(bool done) {
     if (done_ == done) return;
     done_ = done;
+    setAccessibleChecked(this, done);
     update();
 }
 

@@ -6,6 +6,7 @@
 #include "views/common/QtColor.h"
 #include "views/onboarding/OnboardingControls.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -100,6 +101,23 @@ void OnboardingView::goToPage(int target) {
         this);
 }
 
+void OnboardingView::focusFirstControl() {
+    // Once the page is laid out, unless it placed the keyboard itself: the keyboard would
+    // otherwise stay with the page that went, nowhere.
+    QPointer<OnboardingPage> page = current_;
+    platform::Platform::current().scheduler->post(
+        [page] {
+            if (!page || !page->isVisible() || page->isAncestorOf(QApplication::focusWidget())) return;
+            for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+                if (!page->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled())
+                    continue;
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        },
+        this);
+}
+
 void OnboardingView::showPage(bool animated) {
     // The page leaving takes its state with it.
     if (current_) {
@@ -114,6 +132,7 @@ void OnboardingView::showPage(bool animated) {
     slide_ = 0;
     placePage();
     current_->show();
+    focusFirstControl();
     if (!animated || !isVisible()) return;
     // The new page comes in from 24 pt in the direction of travel while fading in; under
     // reduce motion it only fades.

@@ -58,6 +58,8 @@ protected:
 
 private:
     void showPage(bool animated);
+    // Gives the keyboard to the new page's first control.
+    void focusFirstControl();
     void placePage();
 
     std::function<void()> onComplete_;

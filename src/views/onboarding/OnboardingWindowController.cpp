@@ -167,7 +167,7 @@ void OnboardingWindowController::close() {
 }
 
 void OnboardingWindowController::windowWillClose() {
-    if (isClosing_) return;
+    if (isClosing_ || terminating_) return;
     isClosing_ = true;
     setOnboardingWindowNumber(0);
     if (!platform_.defaults->standard().boolValue(QString::fromLatin1(completedKey), false)) {

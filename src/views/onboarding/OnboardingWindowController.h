@@ -35,6 +35,9 @@ public:
     void close();
     // The user closed the window (its close button).
     void windowWillClose();
+    // The app is quitting: the window closes with it, which is no close by the user, so
+    // onboarding is left to be done at the next start.
+    void prepareForTermination() { terminating_ = true; }
     // The container's completion: records the finish and closes the window.
     void complete();
 
@@ -63,6 +66,7 @@ private:
     QPointer<QWidget> window_;
     std::optional<QRectF> visibleFrame_;  // the main screen's, when the window was made
     bool isClosing_ = false;
+    bool terminating_ = false;
 };
 
 }  // namespace wendlow

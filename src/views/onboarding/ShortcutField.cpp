@@ -125,6 +125,15 @@ void ShortcutField::setConflict(const std::optional<QString>& conflict) {
 
 void ShortcutField::refresh() {
     const bool rec = recording();
+    if (!rec && capture_) {
+        // The keyboard was on the capture: it goes back to the button, which now says the
+        // chord, before the prompt hides (which would move it on by itself, and tell the
+        // capture it was left).
+        ShortcutCaptureView* capture = capture_;
+        capture_ = nullptr;
+        if (capture->hasFocus()) button_->setFocus(Qt::OtherFocusReason);
+        capture->release();
+    }
     shownRecording_ = rec;
     empty_->setVisible(!rec && parts_.isEmpty());
     caps_->setVisible(!rec && !parts_.isEmpty());
@@ -134,16 +143,19 @@ void ShortcutField::refresh() {
         recorder.isRecording = [this] { return recording(); };
         recorder.setRecording = [this](bool value) { setRecording(value); };
         recorder.onCapture = onCapture_;
+        // Escape stops without a chord; the keyboard leaving (Tab, a click elsewhere) stops too.
+        recorder.cancel = [this] { cancelRecording(); };
+        recorder.leave = [this](int step) { leaveRecording(step); };
+        recorder.refuse = [this](const QString& reason) { setConflict(reason); };
         capture_ = new ShortcutCaptureView(recorder, promptRow_);
         capture_->setGeometry(promptRow_->rect());
         capture_->show();
         capture_->refresh(recorder);
-    } else if (!rec && capture_) {
-        capture_->hide();
-        capture_->deleteLater();
-        capture_ = nullptr;
     }
     button_->setText(buttonTitle());
+    // The button reads as what it does and the chord the field holds, its value.
+    const QString chord = parts_.join(QLatin1Char(' '));
+    button_->setAccessibleName(rec || chord.isEmpty() ? buttonTitle() : buttonTitle() + QStringLiteral(", ") + chord);
     button_->updateGeometry();
     conflictLabel_->setText(conflict_.value_or(QString()));
     conflictLabel_->setVisible(conflict_.has_value());
@@ -170,6 +182,21 @@ void ShortcutField::startRecording() { setRecording(true); }
 void ShortcutField::cancelRecording() {
     setRecording(false);
     HotkeySuspension::setRecordingShortcut(false);
+}
+
+void ShortcutField::leaveRecording(int step) {
+    QWidget* from = button_;
+    cancelRecording();
+    if (step == 0) return;
+    // On to the control after the field (Tab) or before it (Shift+Tab).
+    QWidget* next = step > 0 ? from->nextInFocusChain() : from->previousInFocusChain();
+    while (next && next != from) {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled() && !isAncestorOf(next)) {
+            next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+        next = step > 0 ? next->nextInFocusChain() : next->previousInFocusChain();
+    }
 }
 
 void ShortcutField::endRecordingIfNeeded() {

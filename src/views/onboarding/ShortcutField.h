@@ -55,6 +55,8 @@ protected:
 
 private:
     bool recording() const { return recording_.get && recording_.get(); }
+    // The keyboard left the recording: +1 on to the next control, -1 back, 0 already elsewhere.
+    void leaveRecording(int step);
     void setRecording(bool value);
 
     QStringList parts_;

@@ -6,6 +6,7 @@
 #include "services/core/SpaceOrder.h"
 #include "services/core/SpaceSwitcher.h"
 #include "services/core/SpaceTracker.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/Motion.h"
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
@@ -118,6 +119,10 @@ SpacesPage::SpacesPage(std::function<void()> onBack, std::function<void()> onCon
     titleRow->addWidget(name, 0, Qt::AlignBaseline);
     titleRow->addWidget(word, 0, Qt::AlignBaseline);
     titleRow->addStretch(1);
+    // One heading with its whole text, not a label and a drawn word.
+    setAccessibleRole(title_, QAccessible::Heading);
+    title_->setAccessibleName(name->text() + word->text());
+    setAccessibleLeaf(title_);
 
     // The names column.
     names_ = new QWidget(stage_);

@@ -223,9 +223,10 @@ QPainterPath checkGlyphPath(const QRectF& rect) {
 
 WelcomeCheckRow::WelcomeCheckRow(const QString& text, const DynamicColor& tint, QWidget* parent)
     : QWidget(parent), text_(text), tint_(tint) {
-    // Drawn, so its text is given to assistive tools by hand.
-    setAccessibleRole(this, QAccessible::StaticText);
+    // Drawn, so its text and its tick are given to assistive tools by hand: a ticked item.
+    setAccessibleRole(this, QAccessible::CheckBox);
     setAccessibleName(text);
+    setAccessibleChecked(this, true);
 }
 
 void WelcomeCheckRow::setShown(bool shown) {

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "services/core/AppColors.h"
 #include "services/settings/SettingsManager.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/Motion.h"
 #include "views/common/Tone.h"
 #include "views/onboarding/EntranceEffect.h"
@@ -68,6 +69,9 @@ WelcomePage::WelcomePage(std::function<void()> onContinue, QWidget* parent)
     QFont tf = title->font();
     tf.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
     title->setFont(tf);
+    // The page's one heading; the tone word above it is read as text.
+    setAccessibleRole(title, QAccessible::Heading);
+    title->setAccessibleName(title->text());
     title_ = title;
     column->addWidget(title, 0, Qt::AlignHCenter);
     column->addSpacing(16);

@@ -4,6 +4,7 @@
 #include "services/core/AppColors.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/Motion.h"
 #include "views/common/SymbolImages.h"
 #include "views/common/Tone.h"
@@ -44,15 +45,21 @@ WindowsPage::WindowsPage(std::function<void()> onBack, std::function<void()> onC
     auto* top = new QVBoxLayout;
     top->setSpacing(18);
 
-    auto* titleRow = new QHBoxLayout;
+    // One heading with its whole text, not a label and a drawn word.
+    auto* title = new QWidget(columnWidget);
+    auto* titleRow = new QHBoxLayout(title);
+    titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(0);
-    QLabel* tryThe = obLabel(QStringLiteral("Try the "), 26, 700, AppColors::textPrimary(), false, columnWidget);
-    auto* word = new ToneWord(QStringLiteral("window grid"), Tone::Windows, columnWidget);
+    QLabel* tryThe = obLabel(QStringLiteral("Try the "), 26, 700, AppColors::textPrimary(), false, title);
+    auto* word = new ToneWord(QStringLiteral("window grid"), Tone::Windows, title);
     word->setFont(tryThe->font());
     titleRow->addWidget(tryThe, 0, Qt::AlignBaseline);
     titleRow->addWidget(word, 0, Qt::AlignBaseline);
     titleRow->addStretch(1);
-    top->addLayout(titleRow);
+    setAccessibleRole(title, QAccessible::Heading);
+    title->setAccessibleName(tryThe->text() + word->text());
+    setAccessibleLeaf(title);
+    top->addWidget(title);
 
     // The desktop check: either the all-clear or a card saying why not.
     trustedRow_ = new QWidget(columnWidget);

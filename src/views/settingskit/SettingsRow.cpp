@@ -44,7 +44,7 @@ void setTextColor(QLabel* label, const DynamicColor& color) {
 
 SettingsRow::SettingsRow(const QString& label, QWidget* control, const SettingsRowOptions& options, QWidget* parent)
     : QWidget(parent), options_(options), control_(control), label_(new RowLabel(label)), detail_(new QLabel),
-      column_(new QWidget) {
+      column_(new QVBoxLayout) {
     label_->setFont(settingsFont(13));
     setTextColor(label_, options_.dependent ? AppColors::textSecondary() : AppColors::textPrimary());
 
@@ -61,38 +61,41 @@ SettingsRow::SettingsRow(const QString& label, QWidget* control, const SettingsR
     detail_->setFont(settingsFont(11.5));
     detail_->setWordWrap(true);
     setTextColor(detail_, AppColors::textTertiary());
+    // The detail line describes the control, unless it has a description of its own: it also
+    // tells apart two controls of one text ("Show tour") in two rows.
+    describesControl_ = control_ && control_->accessibleDescription().isEmpty();
     setDetail(options_.detail);
 
-    auto* column = new QVBoxLayout(column_);
-    column->setContentsMargins(options_.dependent ? dependentIndent : 0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addLayout(line);
-    column->addWidget(detail_);
+    column_->setContentsMargins(options_.dependent ? dependentIndent : 0, 0, 0, 0);
+    column_->setSpacing(2);
+    column_->addLayout(line);
+    column_->addWidget(detail_);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 10, 0, 10);
     row->setSpacing(16);
     if (options_.leading) row->addWidget(options_.leading, 0, Qt::AlignVCenter);
-    row->addWidget(column_, 1, Qt::AlignVCenter);
+    row->addLayout(column_, 1);
+    row->setAlignment(column_, Qt::AlignVCenter);
     row->addSpacing(8);  // the least room between the label column and the control
     if (control_) row->addWidget(control_, 0, Qt::AlignVCenter | Qt::AlignRight);
     setMinimumHeight(minimumRowHeight);
-    // The row's label names its control for assistive tools, unless the control has a name.
-    namesControl_ = control_ && control_->accessibleName().isEmpty();
-    if (namesControl_) control_->setAccessibleName(label);
+    // The label is its control's label, as in a form: the control keeps its own name (a
+    // button its text, a value its value) and assistive tools read the label through the
+    // label relation, which Qt gives a widget whose sibling label has it as buddy. The label
+    // is therefore the row's own child, beside the control, not inside a column widget.
+    if (control_) label_->setBuddy(control_);
 }
 
 QString SettingsRow::label() const { return label_->text(); }
 
-void SettingsRow::setLabel(const QString& label) {
-    label_->setText(label);
-    if (namesControl_) control_->setAccessibleName(label);
-}
+void SettingsRow::setLabel(const QString& label) { label_->setText(label); }
 
 void SettingsRow::setDetail(const std::optional<QString>& detail) {
     options_.detail = detail;
     detail_->setText(detail.value_or(QString()));
     detail_->setVisible(detail.has_value());
+    if (describesControl_) control_->setAccessibleDescription(detail.value_or(QString()));
 }
 
 int SettingsRow::labelColumnIndent() const { return column_->geometry().left() + (options_.dependent ? dependentIndent : 0); }

@@ -6,6 +6,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 
 namespace wendlow {
 
@@ -45,13 +46,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool namesControl_ = false;
+    bool describesControl_ = false;
     SettingsRowOptions options_;
     QWidget* control_;
     QLabel* label_;
     QLabel* detail_;
     SettingsInfoButton* info_ = nullptr;
-    QWidget* column_;
+    QVBoxLayout* column_;
 };
 
 }  // namespace wendlow

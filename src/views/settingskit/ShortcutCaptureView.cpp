@@ -1,5 +1,7 @@
 #include "views/settingskit/ShortcutCaptureView.h"
 
+#include "platform/KeyCodes.h"
+#include "platform/KeyFormatter.h"
 #include "platform/Platform.h"
 #include "services/core/HotkeySuspension.h"
 
@@ -17,15 +19,20 @@ bool isModifierKey(quint16 keyCode) { return keyCode >= 54 && keyCode <= 63; }
 
 }  // namespace
 
-void ShortcutCaptureView::Coordinator::capture(quint32 keyCode, quint32 modifiers) {
+void ShortcutCaptureView::Coordinator::capture(quint32 keyCode, quint32 modifiers,
+                                                const std::optional<QString>& refusal) {
     const KeyboardShortcut chord{keyCode, modifiers};
     QPointer<Coordinator> self(this);
-    platform::Platform::current().scheduler->post([self, chord] {
+    platform::Platform::current().scheduler->post([self, chord, refusal] {
         if (self) {
             // A copy: stopping the recorder releases this view and its coordinator.
             const Recorder recorder = self->parent;
             if (recorder.setRecording) recorder.setRecording(false);
-            if (recorder.onCapture) recorder.onCapture(chord);
+            if (refusal) {
+                if (recorder.refuse) recorder.refuse(*refusal);
+            } else if (recorder.onCapture) {
+                recorder.onCapture(chord);
+            }
         }
         HotkeySuspension::setRecordingShortcut(false);
     });
@@ -85,11 +92,23 @@ void ShortcutCaptureView::showEvent(QShowEvent* event) {
     });
 }
 
-bool ShortcutCaptureView::handleKey(const platform::KeyEventInfo& key) {
+bool ShortcutCaptureView::handleKey(const platform::KeyEventInfo& key, const platform::KeyboardLayout* layout) {
     if (!coordinator_) return false;
-    if (!(key.flags & platform::KeyFlag::ChordMask)) return false;
+    if (!(key.flags & (platform::KeyFlag::ChordMask | platform::KeyFlag::AltGr))) return false;
     if (isModifierKey(key.keyCode) || key.keyCode == 0xFFFF) return false;
-    coordinator_->capture(key.keyCode, platform::storedModifiers(key.flags));
+    const KeyboardShortcut chord{key.keyCode, platform::storedModifiers(key.flags)};
+    std::optional<QString> refusal;
+    if (key.has(platform::KeyFlag::AltGr)) {
+        // The chord would be stored, and grabbed, without it: refused rather than kept short.
+        using namespace platform::Modifier;
+        const platform::KeyFormatter& names = platform::KeyFormatter::current();
+        refusal = names.chord(chord.modifiers, QStringLiteral("AltGr+") + keyName(chord.keyCode, layout)) +
+                  QStringLiteral(" cannot be a shortcut: AltGr only picks characters. Use ") +
+                  names.choices(Control | Option | Command) + QStringLiteral(" instead.");
+    } else {
+        refusal = chord.typingProblem(layout);
+    }
+    coordinator_->capture(chord.keyCode, chord.modifiers, refusal);
     return true;
 }
 
@@ -116,8 +135,9 @@ bool ShortcutCaptureView::event(QEvent* event) {
         // A chord wins over the window's own shortcuts while recording, and so does Escape,
         // which cancels the recording rather than closing a sheet.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape ||
-            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        if (key->key() == Qt::Key_Escape || key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                                Qt::AltModifier | Qt::MetaModifier |
+                                                                Qt::GroupSwitchModifier)) {
             event->accept();
             return true;
         }
@@ -152,7 +172,7 @@ void ShortcutCaptureView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const platform::Platform& p = platform::Platform::current();
-    if (handleKey(platform::keyEventInfo(*event, p.keyboard)))
+    if (handleKey(platform::keyEventInfo(*event, p.keyboard), p.keyboard))
         event->accept();
     else
         event->ignore();

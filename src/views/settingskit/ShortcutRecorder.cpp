@@ -6,6 +6,7 @@
 #include "services/core/AppColors.h"
 #include "services/core/AppearanceManager.h"
 #include "platform/Hotkeys.h"
+#include "platform/KeyboardLayout.h"
 #include "platform/Platform.h"
 #include "services/core/HotkeySuspension.h"
 #include "views/common/QtColor.h"
@@ -225,6 +226,10 @@ ShortcutRecorder::ShortcutRecorder(ShortcutRecorderSetup setup, QWidget* parent)
     connect(state_, &ShortcutRecordingState::activeIDChanged, this, &ShortcutRecorder::refresh);
     // The error text's colour is resolved for the appearance now.
     connect(&AppearanceManager::shared(), &AppearanceManager::appearanceChanged, this, &ShortcutRecorder::refresh);
+    // The chord is named in the layout in use: another layout renames it at once.
+    if (platform::Platform::hasCurrent())
+        if (platform::KeyboardLayout* layout = platform::Platform::current().keyboard)
+            connect(layout, &platform::KeyboardLayout::layoutChanged, this, &ShortcutRecorder::refresh);
     refresh();
 }
 
@@ -321,6 +326,9 @@ ShortcutCaptureView::Recorder ShortcutRecorder::captureSide() {
         },
         [self](int step) {
             if (self) self->leave(step);
+        },
+        [self](const QString& reason) {
+            if (self) self->setError(reason);
         },
     };
 }

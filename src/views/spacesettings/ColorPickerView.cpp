@@ -2,11 +2,13 @@
 
 #include "services/core/AppColors.h"
 #include "services/settings/SettingsManager.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/QtColor.h"
 #include "views/common/SymbolImages.h"
 #include "views/spacesettings/PickerGrid.h"
 #include "views/windowsettings/WindowTilingMenuParts.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -38,6 +40,10 @@ ColorPickerView::ColorPickerView(qint64 spaceID, qint64 spaceIndex, bool embedde
         swatch->setFixedSize(32, 32);
         swatch->setToolTip(QString::fromLatin1(entry.name));
         swatch->setAccessibleName(QString::fromLatin1(entry.name));
+        // One of a set: checked while it is the Space's colour.
+        swatch->setCheckable(true);
+        setAccessibleRole(swatch, QAccessible::RadioButton);
+        clickOnReturn(swatch);
         swatch->painter = [this, index, entry](QPainter& p, const QRectF& r, const PaintedButton&) {
             const QRectF tile(r.center() - QPointF(13, 13), QSizeF(26, 26));
             QPainterPath path;
@@ -82,6 +88,8 @@ QList<QWidget*> ColorPickerView::swatches() const { return grid_->tiles(); }
 
 void ColorPickerView::selectColor(int index) {
     SettingsManager::shared().setColorIndex(index, spaceID_);
+    // The click toggled the swatch; the colour chosen decides which one is checked.
+    refresh();
     if (!embedded_ && dismiss_) dismiss_();
 }
 
@@ -92,7 +100,12 @@ void ColorPickerView::resetColor() {
 
 void ColorPickerView::refresh() {
     caption_->setText(caption());
-    for (QWidget* swatch : grid_->tiles()) swatch->update();
+    const std::optional<int> marked = markedIndex();
+    const QList<QWidget*> tiles = grid_->tiles();
+    for (int i = 0; i < tiles.size(); ++i) {
+        if (auto* swatch = qobject_cast<QAbstractButton*>(tiles[i])) swatch->setChecked(marked == i);
+        tiles[i]->update();
+    }
 }
 
 }  // namespace wendlow

@@ -7,6 +7,7 @@
 #include "services/core/SpaceSwitcher.h"
 #include "services/settings/CustomIconStore.h"
 #include "services/settings/SettingsManager.h"
+#include "services/settings/SpaceIconSearch.h"
 #include "views/automations/SpaceAutomationEditor.h"
 #include "views/common/AccessibleControls.h"
 #include "views/common/Popover.h"
@@ -35,6 +36,14 @@ using tilingmenu::uiFont;
 namespace {
 
 
+// The icon as its button says it: the emoji's or the symbol's words, a custom picture.
+QString iconWords(const std::optional<QString>& icon) {
+    if (!icon || icon->isEmpty()) return QStringLiteral("none");
+    if (icon->startsWith(QLatin1String("emoji:"))) return emojiWords(icon->mid(6));
+    if (icon->startsWith(QLatin1String("custom:"))) return QStringLiteral("custom picture");
+    return symbolWords(*icon);
+}
+
 QColor spaceColor(const SpaceTracker::SpaceInfo& space) {
     return qColor(SettingsManager::shared().color(space.id, space.indexOnDisplay).color());
 }
@@ -45,6 +54,8 @@ PaintedButton* symbolButton(const QString& help, QSize size, std::function<void(
     button->setToolTip(help);
     button->setAccessibleName(help);
     button->setCursor(Qt::PointingHandCursor);
+    // Return presses it as Space does: "Set icon" and the others open from the key tried first.
+    clickOnReturn(button);
     button->painter = [draw = std::move(draw)](QPainter& p, const QRectF& r, const PaintedButton&) { draw(p, r); };
     return button;
 }
@@ -161,7 +172,10 @@ SpaceNameRow::SpaceNameRow(const SpaceTracker::SpaceInfo& space, std::function<v
                              SymbolImages::draw(p, r, inactive ? QStringLiteral("moon.fill") : QStringLiteral("moon"), 12,
                                                 400, inactive ? tilingmenu::controlTint() : qColor(AppColors::textTertiary()));
                          });
-    connect(moon_, &QAbstractButton::clicked, this, [this] { SettingsManager::shared().setInactive(!SettingsManager::shared().isInactive(space_.id), space_.id); });
+    // A toggle: heard as pressed while the Space is inactive.
+    moon_->setCheckable(true);
+    setAccessibleRole(moon_, QAccessible::Button);
+    connect(moon_, &QAbstractButton::clicked, this, [this] { SettingsManager::shared().setInactive(moon_->isChecked(), space_.id); });
     line->addWidget(moon_);
 
     automations_ = symbolButton(QStringLiteral("Configure automations"), QSize(22, 18), [this](QPainter& p, const QRectF& r) {
@@ -209,6 +223,7 @@ SpaceNameRow::SpaceNameRow(const SpaceTracker::SpaceInfo& space, std::function<v
     // It only marks; the keyboard passes it by.
     marker->setFocusPolicy(Qt::NoFocus);
     marker->setToolTip(QString());
+    setAccessibleRole(marker, QAccessible::StaticText);
     currentMarker_ = marker;
     line->addWidget(marker);
 
@@ -268,10 +283,26 @@ void SpaceNameRow::refresh() {
     currentMarker_->setVisible(!showsJumpButton());
     badge_->setCursor(showsFullscreenIcon() ? Qt::ArrowCursor : Qt::PointingHandCursor);
     badge_->setToolTip(showsFullscreenIcon() ? QString() : QStringLiteral("Change color"));
+    moon_->setChecked(SettingsManager::shared().isInactive(space_.id));
     // Set only when it changes: each setting is announced to assistive tools.
     if (const QString name = QStringLiteral("Name of ") + spaceOnItsDisplay(space_); field_->accessibleName() != name)
         field_->setAccessibleName(name);
-    describeControls(this, spaceDescription(space_));
+    // Each button is described by whose it is (the same buttons repeat for every Space); those
+    // that show a value say it first. Their names stay what they do, so what presses them by
+    // name finds them. Set only when it changes, as each setting is announced.
+    const QString space = spaceDescription(space_);
+    SettingsManager& settings = SettingsManager::shared();
+    const qint64 automations = settings.enabledAutomationCount(space_.id);
+    const QHash<QObject*, QString> values = {
+        {badge_, QString::fromLatin1(settings.color(space_.id, space_.indexOnDisplay).name)},
+        {icon_, iconWords(settings.icon(space_.id))},
+        {automations_, automations == 0 ? QStringLiteral("none enabled") : QStringLiteral("%1 enabled").arg(automations)},
+    };
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+        const QString value = values.value(button);
+        const QString description = value.isEmpty() ? space : value + QStringLiteral(", ") + space;
+        if (button->accessibleDescription() != description) button->setAccessibleDescription(description);
+    }
     update();
     for (QWidget* child : findChildren<PaintedButton*>()) child->update();
 }
@@ -315,9 +346,11 @@ void SpaceNameRow::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(r, 8, 8);
 }
 
-void SpaceNameRow::showPopover(QWidget* content, QWidget* anchor) {
+void SpaceNameRow::showPopover(QWidget* content, QWidget* anchor, const QString& name) {
     if (popover_) popover_->close();
     auto* popover = new Popover(content, window());
+    setAccessibleRole(popover, QAccessible::Dialog);
+    popover->setAccessibleName(name);
     popover_ = popover;
     connect(popover, &Popover::closed, popover, &QObject::deleteLater);
     popover->showFor(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()));
@@ -342,7 +375,7 @@ void SpaceNameRow::openColorPicker() {
     auto* picker = new ColorPickerView(space_.id, space_.indexOnDisplay, false, [self] {
         if (self && self->popover_) self->popover_->close();
     });
-    showPopover(picker, badge_);
+    showPopover(picker, badge_, QStringLiteral("Color of ") + spaceOnItsDisplay(space_));
 }
 
 void SpaceNameRow::openIconPicker() {
@@ -350,7 +383,7 @@ void SpaceNameRow::openIconPicker() {
     auto* picker = new IconPickerView(space_.id, SettingsManager::shared().icon(space_.id), space_.indexOnDisplay, false, [self] {
         if (self && self->popover_) self->popover_->close();
     });
-    showPopover(picker, icon_);
+    showPopover(picker, icon_, QStringLiteral("Icon of ") + spaceOnItsDisplay(space_));
 }
 
 void SpaceNameRow::openConfig() {

@@ -74,7 +74,7 @@ protected:
 
 private:
     void refresh();
-    void showPopover(QWidget* content, QWidget* anchor);
+    void showPopover(QWidget* content, QWidget* anchor, const QString& name);
     void showSheet(QWidget* content, const QString& title, const QSize& size);
 
     SpaceTracker::SpaceInfo space_;

@@ -14,15 +14,18 @@ namespace wendlow {
 struct KeyEventHandling {
     std::function<void()> onUp;
     std::function<void()> onDown;
+    // Home and End; absent: passed on like Tab.
+    std::function<void()> onHome;
+    std::function<void()> onEnd;
     std::function<void()> onLeft;
     std::function<void()> onRight;
     std::function<void()> onEnter;
     std::function<void()> onEscape;
-    std::function<void(const QString&)> onChar;  // one typed letter
+    std::function<void(const QString&)> onChar;  // one typed letter, composed ones too
     std::function<void()> onBackspace;
     std::function<void()> onCmdBackspace;
-    std::function<void(int)> onNumber;     // number-row digit 0-9
-    std::function<void(int)> onCmdNumber;  // Command + number-row digit 1-4
+    std::function<void(int)> onNumber;     // a digit key 0-9 of the layout in use
+    std::function<void(int)> onCmdNumber;  // Command + digit key 1-4
     std::function<void(int)> onCmdArrow;   // -1 Command-Left, +1 Command-Right
     std::function<void()> onPlus;
     std::function<void()> onMinus;
@@ -44,6 +47,12 @@ struct KeyEventHandling {
 // An invisible, focus-taking widget that turns key events into the closures of a
 // KeyEventHandling. Command combinations go through performKeyEquivalent first; what it
 // declines goes through keyDown; what keyDown declines is ignored and propagates to the parent.
+// Keys mean what the layout in use makes of them: a key that types a letter is text while
+// there is a search to take it (é on a French number row, ß on a German one), digits are the
+// keys that type a digit (Shift on a French row, the number pad under NumLock) or sit on the
+// number row and type no letter, arrows, Home and End are those keys wherever the layout puts
+// them (the number pad's without NumLock too), and Caps Lock changes no command. Dead keys and
+// composed text reach onChar through the input method, as in any text field.
 class KeyView : public QWidget {
     Q_OBJECT
 public:
@@ -61,6 +70,8 @@ public:
     bool keyDown(const platform::KeyEventInfo& event);
     // performKeyEquivalent, then keyDown.
     bool handleKey(const platform::KeyEventInfo& event);
+    // The view takes composed text (ImEnabled) and asks for no prediction.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     // Attempt n runs n × 0.05 s from now (attempt 0 on the next turn of the main queue); a view
     // in a shown window takes the focus, else the next attempt is scheduled, six in all.
@@ -68,6 +79,9 @@ public:
 
     // The number-row digit of a virtual key code, none for other keys.
     static std::optional<int> digitForKeyCode(quint16 keyCode);
+    // The digit a key press means in the layout in use, none when it means none; with
+    // `lettersAreText` a key that types a letter means none (it is the search's).
+    static std::optional<int> digitOf(const platform::KeyEventInfo& event, bool lettersAreText);
 
     // The key views under `root`, in child order.
     static QList<KeyView*> findKeyViews(QWidget* root);
@@ -78,6 +92,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     KeyEventHandling handling_;

@@ -1,5 +1,7 @@
 #include "views/switcher/LastSpaceRow.h"
 
+#include "views/switcher/KeyView.h"
+
 #include "views/common/KeyBadge.h"
 #include "views/common/SpaceGlyph.h"
 #include "views/switcher/SpacePickerRow.h"
@@ -24,10 +26,19 @@ LastSpaceRow::LastSpaceRow(const Fields& fields, QWidget* parent) : QWidget(pare
     setSizePolicy(policy);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(fields.name);
+    setAccessibleDescription(QStringLiteral("Previous Space"));
     if (!fields.shortcutText.isEmpty()) {
         auto* badge = new KeyBadge(fields.shortcutText, fields.dark, this);
         badge->setObjectName(QStringLiteral("toggleShortcut"));
     }
+}
+
+QAccessible::State LastSpaceRow::accessibleState() const { return currentItemState(fields_.isSelected, KeyView::holdsKeysFor(this)); }
+
+QStringList LastSpaceRow::accessibleKeyBindings(const QString&) const {
+    QStringList keys{QStringLiteral("0")};
+    if (!fields_.shortcutText.isEmpty()) keys << fields_.shortcutText;
+    return keys;
 }
 
 double LastSpaceRow::nameWidth(int rowWidth) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/common/AccessibleControls.h"
 #include "views/switcher/SwitcherPalette.h"
 
 #include <QWidget>
@@ -11,7 +12,7 @@ namespace wendlow {
 
 // The row above the list that offers the previously used Space: badge "0", icon, name, "last"
 // and, with tips on, the key of the hotkey that toggles to it.
-class LastSpaceRow : public QWidget {
+class LastSpaceRow : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
     struct Fields {
@@ -33,6 +34,15 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override { return {340, heightForWidth(340)}; }
+
+    // An item that switches to the previous Space: its badge "0" and the toggle hotkey.
+    QAccessible::Role accessibleRole() const override { return QAccessible::ListItem; }
+    QAccessible::State accessibleState() const override;
+    QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAccessibleAction(const QString&) override {
+        if (onClick) onClick();
+    }
+    QStringList accessibleKeyBindings(const QString&) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

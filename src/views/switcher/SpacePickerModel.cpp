@@ -332,15 +332,8 @@ QString SpacePickerModel::emptyText() const {
 }
 
 std::optional<qint64> SpacePickerModel::lastSpaceID() const {
-    const QList<qint64>& recent = UsageTracker::shared().recentSpaceIDs();
-    if (recent.size() < 2) return std::nullopt;
-    const std::optional<QString> filter = displayFilterUUID();
-    if (!filter) return recent[1];
-    for (qsizetype i = 1; i < recent.size(); ++i) {
-        const std::optional<SpaceInfo> s = spaceWithID(recent[i]);
-        if (s && s->displayUUID == *filter) return s->id;
-    }
-    return std::nullopt;
+    const std::optional<SpaceInfo> s = UsageTracker::shared().previousSpace(SpaceTracker::shared(), displayFilterUUID());
+    return s ? std::optional<qint64>(s->id) : std::nullopt;
 }
 
 std::optional<SpaceInfo> SpacePickerModel::lastSpaceRowSpace() const {
@@ -570,12 +563,22 @@ void SpacePickerModel::closePage() {
 void SpacePickerModel::moveSelection(int delta) {
     const int count = rowCount();
     if (count == 0) return;
-    lastKeyNav_ = now();
-    selectionFromHover_ = false;
     int next = selectedIndex_ + delta;
     if (next < 0) next = count - 1;
     if (next >= count) next = 0;
-    setSelectedIndex(next);
+    selectRowByKey(next);
+}
+
+void SpacePickerModel::selectEdgeRow(bool last) {
+    const int count = rowCount();
+    if (count == 0) return;
+    selectRowByKey(last ? count - 1 : 0);
+}
+
+void SpacePickerModel::selectRowByKey(int index) {
+    lastKeyNav_ = now();
+    selectionFromHover_ = false;
+    setSelectedIndex(index);
     if (links_->isSpaceBarVisible())
         if (const std::optional<SwitcherRow> row = switcherRow(selectedIndex_); row && row->space)
             links_->setSpaceBarHighlightedSpaceID(row->space->id);
@@ -753,6 +756,8 @@ KeyEventHandling SpacePickerModel::keyHandling() {
     KeyEventHandling h;
     h.onUp = [this] { moveSelection(-1); };
     h.onDown = [this] { moveSelection(+1); };
+    h.onHome = [this] { selectEdgeRow(false); };
+    h.onEnd = [this] { selectEdgeRow(true); };
     h.onLeft = [this] { handleHorizontalArrow(-1); };
     h.onRight = [this] { handleHorizontalArrow(+1); };
     h.onEnter = [this] { activateSelection(false); };

@@ -121,6 +121,8 @@ public:
     std::optional<QString> rowSubline(const SpaceTracker::SpaceInfo& space, bool isCurrent) const;
     // The text an empty list shows; empty while there are rows.
     QString emptyText() const;
+    // The Space that the key 0 and the previous-Space row go to: the previous-Space key's
+    // choice, on the panel's display when the list keeps to it.
     std::optional<qint64> lastSpaceID() const;
     // The previous-Space row's Space when the row is shown.
     std::optional<SpaceTracker::SpaceInfo> lastSpaceRowSpace() const;
@@ -167,6 +169,8 @@ public:
 
     // ---- key commands ----
     void moveSelection(int delta);
+    // Home and End: the first or the last row, on every tab.
+    void selectEdgeRow(bool last);
     void handleHorizontalArrow(int delta);
     void handlePlusMinus(int delta);
     void switchToAdjacentSpace(int delta);
@@ -210,6 +214,8 @@ signals:
 
 private:
     void startShowing(const Setup& setup);
+    // A selection made by a key: hover is ignored for a moment, the space bar follows.
+    void selectRowByKey(int index);
 
     std::shared_ptr<SpacePickerLinks> links_;
     Setup setup_;

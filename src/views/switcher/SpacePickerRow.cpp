@@ -48,12 +48,29 @@ SpacePickerRow::SpacePickerRow(const Fields& fields, QWidget* parent) : QWidget(
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAccessibleName(fields.name);
+    setAccessibleDescription(describe(fields));
 }
 
 void SpacePickerRow::setFields(const Fields& fields) {
     fields_ = fields;
     setAccessibleName(fields.name);
+    setAccessibleDescription(describe(fields));
     update();
+}
+
+QString SpacePickerRow::describe(const Fields& fields) {
+    QStringList parts;
+    if (fields.isCurrent) parts << QStringLiteral("Current Space");
+    if (fields.isInactive) parts << QStringLiteral("Inactive");
+    if (fields.hasNote) parts << QStringLiteral("Has a note");
+    if (fields.openTodos > 0) parts << todoText(fields.openTodos);
+    if (fields.subline && !fields.subline->isEmpty()) parts << *fields.subline;
+    return parts.join(QStringLiteral(", "));
+}
+
+QStringList SpacePickerRow::accessibleKeyBindings(const QString&) const {
+    if (!fields_.shortcutNumber) return {};
+    return {QString::number(*fields_.shortcutNumber)};
 }
 
 QAccessible::State SpacePickerRow::accessibleState() const {

@@ -57,6 +57,11 @@ public:
     void doAccessibleAction(const QString&) override {
         if (onClick) onClick();
     }
+    // The digit its number badge shows.
+    QStringList accessibleKeyBindings(const QString&) const override;
+    // What the row shows beside the name, as one description: current, inactive, a note, its
+    // open to-dos and the last-visit line.
+    static QString describe(const Fields& fields);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -114,6 +115,9 @@ SpacePickerView::SpacePickerView(std::shared_ptr<SpacePickerLinks> links, const 
     setAccessibleRole(keyView_, QAccessible::List);
     keyView_->setAccessibleName(QStringLiteral("Spaces"));
     keyView_->setGeometry(rect());
+    // Once the keys are the list's (the switcher opened, a page closed), its chosen row is
+    // read out: the list's own focus says only its name.
+    keyView_->installEventFilter(this);
     pageHost_ = new QWidget(this);
     pageHost_->setObjectName(QStringLiteral("pageHost"));
     pageHost_->hide();
@@ -565,6 +569,12 @@ void SpacePickerView::resizeEvent(QResizeEvent* event) {
 }
 
 bool SpacePickerView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == keyView_ && event->type() == QEvent::FocusIn) {
+        announced_.clear();
+        // After Qt has told of the list's focus, so the row is what is heard last.
+        QPointer<SpacePickerView> self(this);
+        platform::Platform::current().scheduler->post([self] { if (self) self->announceChosenRow(); }, this);
+    }
     // The highlight follows its row once the list has laid it out, gliding from where the
     // previous one stood.
     if (watched == highlightedRow_ && highlight_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {

@@ -1,6 +1,7 @@
 #include "views/switcher/SwitcherHeader.h"
 #include "views/common/KeyText.h"
 
+#include "views/common/AccessibleControls.h"
 #include "views/common/KeyBadge.h"
 #include "views/common/SymbolImages.h"
 #include "views/switcher/SwitcherPalette.h"
@@ -30,6 +31,66 @@ double pillWidth(PickerViewMode mode) {
 
 double pillHeight() { return QFontMetricsF(headerPillFont()).height() + 8; }
 
+// The parts of the header as assistive tools see them: drawn by the header, over it, taking
+// no mouse event (a click is the header's).
+class HeaderSearch final : public QWidget, public AccessibleControl {
+public:
+    explicit HeaderSearch(SwitcherHeader* header) : QWidget(header), header_(header) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAccessibleName(QStringLiteral("Search"));
+    }
+    QAccessible::Role accessibleRole() const override { return QAccessible::EditableText; }
+    QAccessible::State accessibleState() const override {
+        QAccessible::State s;
+        s.readOnly = true;
+        return s;
+    }
+    QString accessibleValue() const override { return header_->searchText(); }
+
+private:
+    SwitcherHeader* header_;
+};
+
+class HeaderClear final : public QWidget, public AccessibleControl {
+public:
+    explicit HeaderClear(SwitcherHeader* header) : QWidget(header), header_(header) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAccessibleName(QStringLiteral("Clear search"));
+    }
+    QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
+    QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAccessibleAction(const QString&) override {
+        if (header_->onClear) header_->onClear();
+    }
+
+private:
+    SwitcherHeader* header_;
+};
+
+class HeaderTabs final : public QWidget, public AccessibleItemStrip {
+public:
+    explicit HeaderTabs(SwitcherHeader* header) : QWidget(header), header_(header) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAccessibleName(QStringLiteral("Tabs"));
+    }
+    QAccessible::Role accessibleRole() const override { return QAccessible::PageTabList; }
+    QAccessible::Role accessibleItemRole() const override { return QAccessible::PageTab; }
+    int accessibleItemCount() const override { return int(header_->tabs().size()); }
+    QString accessibleItemText(int index) const override { return rawValue(header_->tabs().value(index)); }
+    QRect accessibleItemRect(int index) const override {
+        return header_->pillRects().value(index).second.translated(-pos()).toAlignedRect();
+    }
+    int accessibleCurrentItem() const override { return int(header_->tabs().indexOf(header_->selectedTab())); }
+    void chooseAccessibleItem(int index) override {
+        if (header_->onSelectTab && index >= 0 && index < header_->tabs().size())
+            header_->onSelectTab(header_->tabs()[index]);
+    }
+    QStringList accessibleItemKeyBindings(int index) const override { return {badgeText(header_->tabs().value(index))}; }
+
+private:
+    SwitcherHeader* header_;
+};
+
 }  // namespace
 
 SwitcherHeader::SwitcherHeader(const QString& searchText, const QList<PickerViewMode>& tabs, PickerViewMode selected,
@@ -37,6 +98,27 @@ SwitcherHeader::SwitcherHeader(const QString& searchText, const QList<PickerView
     : QWidget(parent), searchText_(searchText), tabs_(tabs), selected_(selected), dark_(dark) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(sizeHint().height());
+    parts_ = {new HeaderSearch(this), new HeaderClear(this), new HeaderTabs(this)};
+    parts_[1]->setVisible(!searchText_.isEmpty());
+    parts_[2]->setVisible(!tabs_.isEmpty());
+    placeParts();
+}
+
+void SwitcherHeader::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeParts();
+}
+
+QRectF SwitcherHeader::searchRect() const {
+    const double x = kPadL;
+    const double right = (searchText_.isEmpty() ? groupRect().left() : clearRect().left()) - kHeaderGap;
+    return {x, 0, std::max(0.0, right - x), double(height())};
+}
+
+void SwitcherHeader::placeParts() {
+    parts_[0]->setGeometry(searchRect().toAlignedRect());
+    parts_[1]->setGeometry(clearRect().toAlignedRect());
+    parts_[2]->setGeometry(groupRect().toAlignedRect());
 }
 
 QSize SwitcherHeader::sizeHint() const {

@@ -9,7 +9,9 @@
 namespace wendlow {
 
 // The switcher's header: what was typed (no text field: the key view edits it), the clear
-// button and the tab pills with their Command-number badges.
+// button and the tab pills with their Command-number badges. To assistive tools it holds the
+// search as a read-only text field named "Search", the clear button while there is text, and
+// the tabs as a tab list whose tabs give their badges' keys.
 class SwitcherHeader : public QWidget {
     Q_OBJECT
 public:
@@ -24,12 +26,20 @@ public:
     QRectF clearRect() const;
     QSize sizeHint() const override;
 
+    const QString& searchText() const { return searchText_; }
+    const QList<PickerViewMode>& tabs() const { return tabs_; }
+    PickerViewMode selectedTab() const { return selected_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QRectF groupRect() const;
+    QRectF searchRect() const;
+    void placeParts();
+    QList<QWidget*> parts_;  // the search, the clear button and the tabs, for assistive tools
     QString searchText_;
     QList<PickerViewMode> tabs_;
     PickerViewMode selected_;

@@ -19,8 +19,7 @@ namespace {
 
 constexpr double kTabGap = 10, kPadH = 8, kPreviewW = 60, kPreviewH = 34, kIconW = 34, kIconH = 22;
 
-QString smartPillText() { return keyText(QStringLiteral("Smart ↩")); }
-QString manualPillText() { return keyText(QStringLiteral("Manual ⇧↩")); }
+
 
 QFont tabPillFont() { return SwitcherPalette::font(10, 500); }
 
@@ -53,6 +52,15 @@ WindowTabRowView::WindowTabRowView(const Fields& fields, QWidget* parent) : QWid
 
 QAccessible::State WindowTabRowView::accessibleState() const {
     return currentItemState(fields_.isSelected, KeyView::holdsKeysFor(this));
+}
+
+// The key after the word: a mark, or a name in brackets, so "Smart Return" does not read as a name.
+QString WindowTabRowView::smartPillText() {
+    return keysShownAsMarks() ? QStringLiteral("Smart ↩") : keyText(QStringLiteral("Smart (↩)"));
+}
+
+QString WindowTabRowView::manualPillText() {
+    return keysShownAsMarks() ? QStringLiteral("Manual ⇧↩") : keyText(QStringLiteral("Manual (⇧↩)"));
 }
 
 QString WindowTabRowView::symbolName(WindowTabRow::Kind kind) {

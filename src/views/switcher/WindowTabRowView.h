@@ -40,6 +40,9 @@ public:
     QRectF smartPillRect() const;
     QRectF manualPillRect() const;
     static QString symbolName(WindowTabRow::Kind kind);
+    // The pills' texts: the word and its key.
+    static QString smartPillText();
+    static QString manualPillText();
 
     QSize sizeHint() const override;
 

@@ -1,6 +1,8 @@
 #include "views/switcherpages/SwitcherTourViews.h"
 
 #include "platform/ShapeRegion.h"
+#include "views/common/AccessibleControls.h"
+#include "views/common/KeyText.h"
 #include "views/switcher/SpacePickerView.h"
 #include "views/switcherpages/SpacePickerWindowController.h"
 #include "views/switcher/SwitcherHeader.h"
@@ -65,9 +67,27 @@ SwitcherTourCardView::SwitcherTourCardView(SwitcherTour& tour, QWidget* parent)
     rebuild();
 }
 
+namespace {
+// What the tour does with the keys at a step, said with the card: it takes them all.
+QString keysOfStep(SwitcherTourKind kind) {
+    switch (kind) {
+    case SwitcherTourKind::search: return keyText(QStringLiteral("Typing filters the list, ↩ goes on, Esc ends the tour."));
+    case SwitcherTourKind::spaceKey:
+        return keyText(QStringLiteral("⌘↩ opens the Space page and goes on, Esc ends the tour; other keys wait."));
+    case SwitcherTourKind::windowsTab:
+        return keyText(QStringLiteral("⌘2 shows Windows and goes on, Esc ends the tour; other keys wait."));
+    default: return keyText(QStringLiteral("↩ goes on, Esc ends the tour; other keys wait."));
+    }
+}
+}  // namespace
+
 void SwitcherTourCardView::rebuild() {
     if (!tour_.active()) return;
-    if (card_) card_->deleteLater();
+    // Out of sight and out of the tree at once, so only the new step is read.
+    if (card_) {
+        card_->hide();
+        card_->deleteLater();
+    }
     const SwitcherTourStep& step = tour_.currentStep();
     TourCard::Fields f;
     f.number = tour_.displayNumber();
@@ -77,6 +97,11 @@ void SwitcherTourCardView::rebuild() {
     f.keys = step.keys;
     f.keysCaption = step.keysCaption;
     card_ = new TourCard(f, this);
+    // The card never takes the keyboard: it is read out as it shows, as a notification, with
+    // what the keys do while it stands.
+    setAccessibleRole(card_, QAccessible::Notification);
+    card_->setAccessibleName(QStringLiteral("%1 of %2: %3").arg(f.number).arg(f.count).arg(f.title));
+    card_->setAccessibleDescription(f.text + QLatin1Char(' ') + keysOfStep(step.kind));
     SwitcherTour* tour = &tour_;
     card_->onSkip = [tour] { tour->skip(); };
     card_->onNext = [tour] { tour->advance(); };
@@ -114,6 +139,7 @@ SwitcherTourPanel::SwitcherTourPanel(platform::Platform& platform, SwitcherTour&
     setObjectName(QStringLiteral("SwitcherTourPanel"));
     // Named as its window, so assistive tools (and the window list) tell it from the switcher.
     setWindowTitle(QStringLiteral("Switcher tour"));
+    setAccessibleRole(this, QAccessible::Window);
     setAccessibleName(windowTitle());
     setGeometry(frame.toRect());
     fadeTo(0, MotionCurve::timed(CubicBezier::easeInOut(), 0));

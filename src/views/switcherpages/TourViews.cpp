@@ -33,8 +33,9 @@ QPushButton* plainButton(const QString& text, double points, int weight, const Q
     b->setFont(SwitcherPalette::font(points, weight));
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
-    // The card's buttons never take the keyboard from the switcher.
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab where the card's window has the keyboard, and by assistive tools; a
+    // click never moves the keyboard from the switcher.
+    b->setFocusPolicy(Qt::TabFocus);
     b->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;padding:0;}").arg(rgba(color)));
     return b;
 }

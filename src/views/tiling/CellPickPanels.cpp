@@ -2,6 +2,7 @@
 
 #include "platform/ShapeRegion.h"
 #include "services/windowlayout/CellPickController.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/Panel.h"
 #include "views/tiling/CellPickView.h"
 
@@ -62,8 +63,14 @@ private:
 };
 
 // The launcher's face: nearly transparent, yet it takes the click; a pointing hand inside.
-class LauncherView : public QWidget {
+// To assistive tools a button that opens the picker for its cell, as a click does.
+class LauncherView : public QWidget, public AccessibleControl {
 public:
+    QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
+    QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAccessibleAction(const QString&) override {
+        if (action) action();
+    }
     explicit LauncherView(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_TranslucentBackground);
         setCursor(Qt::PointingHandCursor);
@@ -157,6 +164,7 @@ public:
         style.outsideWindowManager = true;
         panel_ = new Panel(platform, style);
         panel_->setAttribute(Qt::WA_TranslucentBackground);
+        panel_->setAccessibleName(QStringLiteral("Cell picker"));
         view_ = new LauncherView(panel_);
         auto* layout = new QVBoxLayout(panel_);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include "services/sidetray/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/Panel.h"
 #include "views/tiling/DragOverlayPanels.h"
 #include "views/tiling/WindowLayoutCarouselPanel.h"
@@ -21,6 +22,23 @@ namespace {
 
 PanelStyle gridStyle(int level, bool shadow) { return DragOverlayPanels::overlayStyle(level, shadow); }
 
+// The open grid's panel takes the keyboard when the grid was opened from it. A window made
+// click-through hears no keys at all (Qt leaves key events out of its event mask): the panel
+// is made taking input, then lets clicks through by its input shape.
+PanelStyle keyboardGridStyle(int level) {
+    PanelStyle style = gridStyle(level, false);
+    style.takesFocus = true;
+    style.clickThrough = false;
+    return style;
+}
+
+// Hides a panel that may hold the keyboard, and gives it back to the window it came from.
+void orderOutGivingBack(Panel* panel) {
+    const bool had = panel->hasKeyboard();
+    panel->orderOut();
+    if (had) panel->handBack();
+}
+
 // A panel registered with the controller while it exists.
 struct OwnedPanel {
     OwnedPanel(platform::Platform& platform, WindowTilingDragController* controller, const PanelStyle& style,
@@ -37,6 +55,9 @@ struct OwnedPanel {
         panel->orderFrontRegardless();
         if (controller && panel->windowHandle()) controller->registerOverlayWindow(panel->windowHandle(), role);
     }
+    void hide() {
+        if (panel) orderOutGivingBack(panel);
+    }
     QPointer<Panel> panel;
     WindowTilingDragController* controller;
     DragOverlayRole role;
@@ -45,11 +66,19 @@ struct OwnedPanel {
 class GridPanelView final : public GridPanelSurface {
 public:
     GridPanelView(platform::Platform& platform, WindowTilingDragController* controller)
-        : platform_(platform), owned_(platform, controller, gridStyle(GridPanels::kGridLevel, false),
+        : platform_(platform), owned_(platform, controller, keyboardGridStyle(GridPanels::kGridLevel),
                                      DragOverlayRole::GridPanel) {
         view_ = new WindowLayoutGridView(
             *this, [] { return WindowTilingManager::shared().gridStyle(); },
             [] { return WindowTilingManager::shared().dropAnywhereInCell(); }, owned_.panel);
+        // A cell pressed from the keyboard takes the front window of the app the user was in,
+        // as Option and the cell's digit do.
+        QPointer<WindowTilingDragController> weak(controller);
+        view_->onPressCell = [weak](int index) {
+            if (weak)
+                weak->moveFrontWindow(QStringLiteral("number=%1").arg(index + 1), WindowTilingDragController::numberPick(index));
+        };
+        setAccessibleRole(owned_.panel, QAccessible::Window);
         auto* box = new QVBoxLayout(owned_.panel);
         box->setContentsMargins(0, 0, 0, 0);
         box->addWidget(view_);
@@ -66,6 +95,8 @@ public:
             owned_.panel->setPalette(black);
             owned_.panel->setAutoFillBackground(true);
         }
+        owned_.panel->createAhead();
+        owned_.panel->setClickThrough(true);
     }
 
     void place(const QRectF& frame) override {
@@ -74,12 +105,12 @@ public:
         shape();
         owned_.show(frame);
     }
-    void hide() override {
-        if (owned_.panel) owned_.panel->orderOut();
-    }
+    void hide() override { owned_.hide(); }
     void setAcceptsMouse(bool accepts) override {
         if (owned_.panel) owned_.panel->setClickThrough(!accepts);
     }
+    bool takeKeyboard() override { return owned_.panel && owned_.panel->focusEdge(true); }
+    Panel* panel() const { return owned_.panel; }
     void refreshStyle() override {
         view_->refreshBadges();
         shape();
@@ -90,6 +121,7 @@ protected:
     void layoutChanged() override {
         view_->refreshBadges();
         shape();
+        sayLayout();
     }
     void fadeTargets(bool visible, bool reduceMotion) override {
         view_->fadeTargets(visible, reduceMotion || !composited());
@@ -136,9 +168,23 @@ private:
         owned_.panel->setMask(region);
     }
 
+    // With the keyboard here, a step to another layout (the arrows) is said, and so is the step
+    // into the editor of a new grid, where the keyboard's cells give way to the mouse's.
+    void sayLayout() {
+        const QString shown = layout().id + (editing() ? QStringLiteral("/editing") : QString());
+        if (shown == saidLayout_) return;
+        const bool first = saidLayout_.isEmpty();
+        saidLayout_ = shown;
+        if (first || !owned_.panel || !owned_.panel->hasKeyboard()) return;
+        announceText(owned_.panel, editing() ? QStringLiteral("Editing the grid: click a cell to split it, drag a divider "
+                                                              "to resize. Escape stops editing.")
+                                             : QStringLiteral("Layout %1").arg(layout().title));
+    }
+
     platform::Platform& platform_;
     OwnedPanel owned_;
     WindowLayoutGridView* view_ = nullptr;
+    QString saidLayout_;           // the layout last said, with whether it was being edited
     bool shapedIdlePick_ = false;  // the hint size the cut-out was made for
     bool seeThrough_ = false;      // made with an alpha channel (a compositor ran), else on black
 };
@@ -220,9 +266,18 @@ private:
 // One screen's toolbar: the carousel panel, known to the controller as a toolbar while shown.
 class ToolbarPanel final : public GridToolbarSurface {
 public:
+    // With the grid panel of its screen, the toolbar reads as one surface to the keyboard: Tab
+    // past the last cell goes on to the toolbar, past the toolbar's last control back to the
+    // cells, and Shift+Tab the other way.
     ToolbarPanel(platform::Platform& platform, WindowTilingDragController* controller,
-                 const std::optional<QString>& displayUUID)
-        : panel_(new WindowLayoutCarouselPanel(platform, displayUUID)), controller_(controller) {}
+                 const std::optional<QString>& displayUUID, Panel* grid)
+        : panel_(new WindowLayoutCarouselPanel(platform, displayUUID)), controller_(controller) {
+        if (!grid) return;
+        QPointer<Panel> toolbar(panel_.data());
+        QPointer<Panel> cells(grid);
+        grid->setTabOut([toolbar](bool forward) { return toolbar && toolbar->isVisible() && toolbar->focusEdge(forward); });
+        panel_->setTabOut([cells](bool forward) { return cells && cells->isVisible() && cells->focusEdge(forward); });
+    }
     ~ToolbarPanel() override {
         if (controller_ && panel_ && panel_->windowHandle()) controller_->unregisterOverlayWindow(panel_->windowHandle());
         delete panel_.data();
@@ -233,7 +288,7 @@ public:
             controller_->registerOverlayWindow(panel_->windowHandle(), DragOverlayRole::Toolbar);
     }
     void hide() override {
-        if (panel_) panel_->orderOut();
+        if (panel_) orderOutGivingBack(panel_);
     }
 
 private:
@@ -249,6 +304,7 @@ GridPanels::GridPanels(platform::Platform& platform, WindowTilingDragController*
 std::unique_ptr<GridPanelSurface> GridPanels::makeGridPanel(const WindowGridLayout& layout, bool editing, double gap) {
     auto panel = std::make_unique<GridPanelView>(platform_, controller_);
     panel->update(layout, editing, gap);
+    lastGridPanel_ = panel->panel();
     return panel;
 }
 
@@ -258,11 +314,15 @@ std::unique_ptr<GridPanelSurface> GridPanels::makeTrayGridPanel(const QRectF& sc
     if (platform_.screens)
         for (const platform::ScreenInfo& s : platform_.screens->screens())
             if (s.frame == screenFrame) screen = s;
+    lastGridPanel_ = nullptr;
     return std::make_unique<TrayGridPanel>(platform_, controller_, screen);
 }
 
 std::unique_ptr<GridToolbarSurface> GridPanels::makeToolbar(const std::optional<QString>& displayUUID) {
-    return std::make_unique<ToolbarPanel>(platform_, controller_, displayUUID);
+    // The controller makes each screen's toolbar right after its grid panel.
+    auto toolbar = std::make_unique<ToolbarPanel>(platform_, controller_, displayUUID, lastGridPanel_);
+    lastGridPanel_ = nullptr;
+    return toolbar;
 }
 
 }  // namespace wendlow

@@ -4,8 +4,11 @@
 #include "services/windowlayout/GridPanelFactory.h"
 
 #include <QObject>
+#include <QPointer>
 
 namespace wendlow {
+
+class Panel;
 
 class WindowTilingDragController;
 
@@ -31,6 +34,7 @@ public:
 private:
     platform::Platform& platform_;
     WindowTilingDragController* controller_;
+    QPointer<Panel> lastGridPanel_;  // the grid panel the next toolbar goes with
 };
 
 }  // namespace wendlow

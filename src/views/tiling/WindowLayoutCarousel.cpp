@@ -229,7 +229,7 @@ void WindowLayoutCarousel::build() {
         return c;
     };
     placeSegment_ = segment(QStringLiteral("Place"), false);
-    editSegment_ = segment(keyText(QStringLiteral("Edit ⌘")), true);
+    editSegment_ = segment(editModeText(), true);
     connect(placeSegment_, &QAbstractButton::clicked, this, &WindowLayoutCarousel::stopGridEditing);
     mode->addWidget(placeSegment_);
     mode->addWidget(editSegment_);
@@ -703,6 +703,11 @@ std::optional<QRectF> WindowLayoutCarousel::viewPill() const { return inToolbar(
 std::optional<QRectF> WindowLayoutCarousel::stripSelection() const { return inToolbar(stripSlide_, stripBox_); }
 
 void WindowLayoutCarousel::resizeEvent(QResizeEvent*) { relayout(); }
+
+QString WindowLayoutCarousel::editModeText() {
+    // The key held to edit: a mark beside the word, a name in brackets ("Edit Super" reads as a thing).
+    return keysShownAsMarks() ? QStringLiteral("Edit ⌘") : keyText(QStringLiteral("Edit (⌘)"));
+}
 
 bool WindowLayoutCarousel::event(QEvent* e) {
     // Our window can now be found: hand the tour our frames again.

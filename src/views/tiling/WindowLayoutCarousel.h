@@ -39,6 +39,8 @@ public:
 
     static const QString moreOpenKey;
     static const QString sidebarRememberedKey;
+    // The edit mode's segment: the word and the key held for it.
+    static QString editModeText();
 
     const std::optional<QString>& displayUUID() const { return displayUUID_; }
     const std::optional<QString>& hoveredButton() const { return hoveredButton_; }

@@ -1,5 +1,6 @@
 #include "views/tiling/WindowLayoutCarouselPanel.h"
 
+#include "views/common/AccessibleControls.h"
 #include "views/tiling/WindowLayoutCarousel.h"
 
 #include <QTimer>
@@ -16,7 +17,8 @@ PanelStyle toolbarStyle() {
     PanelStyle style;
     style.kind = platform::SurfaceKind::Overlay;
     style.level = WindowLayoutCarouselPanel::kLevel;
-    style.takesFocus = false;
+    // Reached from the grid's cells when the grid has the keyboard; a click never takes it.
+    style.takesFocus = true;
     style.shadow = true;
     style.outsideWindowManager = true;
     style.allSpaces = true;
@@ -28,6 +30,7 @@ WindowLayoutCarouselPanel::WindowLayoutCarouselPanel(platform::Platform& platfor
                                                      GridToolbarSource* source)
     : Panel(platform, toolbarStyle()) {
     setAttribute(Qt::WA_TranslucentBackground);
+    setAccessibleRole(this, QAccessible::Window);
     setAccessibleName(QStringLiteral("Grid toolbar"));
     carousel_ = new WindowLayoutCarousel(std::move(displayUUID), source, this);
     auto* layout = new QVBoxLayout(this);

@@ -3,10 +3,12 @@
 
 #include "platform/SystemFont.h"
 #include "services/windowlayout/GridBadgeRules.h"
+#include "views/common/AccessibleControls.h"
 #include "views/common/Motion.h"
 #include "views/common/SymbolImages.h"
 #include "views/windowsettings/GridCellPainter.h"
 
+#include <QAbstractButton>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -43,6 +45,46 @@ void WindowGridTargetInkView::paintEvent(QPaintEvent*) {
 }
 
 namespace {
+
+// A cell to the keyboard: drawn by the grid (its highlight and ring), itself clear.
+class GridCellButton final : public QAbstractButton {
+public:
+    explicit GridCellButton(QWidget* parent) : QAbstractButton(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::TabFocus);
+        clickOnReturn(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+    void focusInEvent(QFocusEvent* event) override {
+        QAbstractButton::focusInEvent(event);
+        redrawGrid();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QAbstractButton::focusOutEvent(event);
+        redrawGrid();
+    }
+
+private:
+    // The grid's ink draws where the keyboard is.
+    void redrawGrid() {
+        if (auto* grid = qobject_cast<WindowLayoutGridView*>(parentWidget())) grid->redrawInk();
+    }
+};
+
+// How much of the screen's width or height a cell takes, as a word where there is one.
+QString shareWord(double share) {
+    const struct {
+        double value;
+        const char* word;
+    } words[] = {{1.0 / 2, "half"},    {1.0 / 3, "third"}, {2.0 / 3, "two thirds"}, {1.0 / 4, "quarter"},
+                 {3.0 / 4, "three quarters"}, {1.0 / 6, "sixth"}, {1.0 / 8, "eighth"}, {1.0 / 9, "ninth"}};
+    for (const auto& w : words)
+        if (std::abs(share - w.value) < 0.01) return QString::fromLatin1(w.word);
+    return QStringLiteral("%1%").arg(std::lround(share * 100));
+}
 
 MotionCurve badgeSpring() {
     constexpr double mass = 0.8, stiffness = 250, damping = 15;
@@ -97,6 +139,7 @@ void WindowLayoutGridView::redrawInk() { ink_->update(); }
 void WindowLayoutGridView::redrawTargets() { targetInk_->update(); }
 
 void WindowLayoutGridView::refreshBadges() {
+    syncCellButtons();
     leanFrom_.clear();
     leanTo_.clear();
     Motion::animate(this, "leanProgress", 1.0, kAtOnce);
@@ -167,6 +210,57 @@ void WindowLayoutGridView::pointerMoved(std::optional<QPointF> pointer, bool hov
     }
 }
 
+QString WindowLayoutGridView::cellPlaceName(const QRectF& unitCell) {
+    const QRectF c = unitCell.normalized();
+    const auto at = [](double a, double b) { return std::abs(a - b) < 0.01; };
+    const bool left = at(c.left(), 0), right = at(c.right(), 1), top = at(c.top(), 0), bottom = at(c.bottom(), 1);
+    const bool fullWidth = left && right, fullHeight = top && bottom;
+    if (fullWidth && fullHeight) return QStringLiteral("Whole screen");
+    const QString vertical = fullHeight ? QString() : top ? QStringLiteral("top") : bottom ? QStringLiteral("bottom") : QStringLiteral("middle");
+    const QString horizontal = fullWidth ? QString() : left ? QStringLiteral("left") : right ? QStringLiteral("right") : QStringLiteral("middle");
+    QStringList words;
+    if (vertical == QLatin1String("middle") && horizontal == QLatin1String("middle")) {
+        words << QStringLiteral("center");
+    } else {
+        if (!vertical.isEmpty()) words << vertical;
+        if (!horizontal.isEmpty()) words << horizontal;
+    }
+    // A column by its width, a row by its height, any other cell by the share of the screen.
+    words << shareWord(fullHeight ? c.width() : fullWidth ? c.height() : c.width() * c.height());
+    QString name = words.join(QLatin1Char(' '));
+    name[0] = name[0].toUpper();
+    return name;
+}
+
+void WindowLayoutGridView::syncCellButtons() {
+    const QList<QRectF>& cells = state_.layout().cells;
+    int focused = -1;
+    for (int i = 0; i < cellButtons_.size(); ++i)
+        if (cellButtons_[i]->hasFocus()) focused = i;
+    while (cellButtons_.size() > cells.size()) delete cellButtons_.takeLast();
+    while (cellButtons_.size() < cells.size()) {
+        auto* button = new GridCellButton(this);
+        const int index = int(cellButtons_.size());
+        connect(button, &QAbstractButton::clicked, this, [this, index] {
+            if (onPressCell) onPressCell(index);
+        });
+        button->show();
+        cellButtons_.append(button);
+    }
+    // Named by place; two cells of one place (four columns) are told apart by their number.
+    QStringList names;
+    for (const QRectF& cell : cells) names << cellPlaceName(cell);
+    for (int i = 0; i < cells.size(); ++i) {
+        const QString name = names.count(names[i]) > 1 ? QStringLiteral("%1, cell %2").arg(names[i]).arg(i + 1) : names[i];
+        if (cellButtons_[i]->accessibleName() != name) cellButtons_[i]->setAccessibleName(name);
+        cellButtons_[i]->setAccessibleDescription(i < 10 ? QStringLiteral("Cell %1").arg((i + 1) % 10) : QString());
+        cellButtons_[i]->setGeometry(innerRect(i).toAlignedRect());
+        cellButtons_[i]->raise();
+    }
+    if (focused >= 0 && !cellButtons_.isEmpty() && !cellButtons_.value(focused, nullptr)) cellButtons_.last()->setFocus(Qt::OtherFocusReason);
+    for (int i = 1; i < cellButtons_.size(); ++i) setTabOrder(cellButtons_[i - 1], cellButtons_[i]);
+}
+
 QRectF WindowLayoutGridView::cellRect(int index) const {
     const QList<QRectF>& cells = state_.layout().cells;
     if (index < 0 || index >= cells.size()) return {};
@@ -191,9 +285,12 @@ void WindowLayoutGridView::drawGrid(QPainter& p) const {
     const QColor color = GridCellPainter::gridColor(style);
     const int n = int(state_.layout().cells.size());
     for (int i = 0; i < n; ++i) {
-        const bool highlighted = state_.hovered() == i || (state_.swap() && state_.swap()->source == i);
+        // The cell the keyboard is on looks hovered, with the focus ring round it.
+        const bool keyboard = i < cellButtons_.size() && cellButtons_[i]->hasFocus();
+        const bool highlighted = keyboard || state_.hovered() == i || (state_.swap() && state_.swap()->source == i);
         const double alpha = GridCellPainter::fillAlpha(style, highlighted, state_.attachedCells().contains(i));
         GridCellPainter::paintCell(p, innerRect(i), style, color, alpha, highlighted);
+        if (keyboard) drawKeyboardFocusRing(p, innerRect(i), 6, QColor(Qt::white));
     }
 }
 

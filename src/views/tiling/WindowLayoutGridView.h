@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QPainter;
 
 namespace wendlow {
@@ -115,6 +116,18 @@ public:
     static std::optional<QRectF> cellLabelBox(const QRectF& inner, bool idlePick);
     // Draws a cell's hint (also the side tray's slots, with both flags off).
     static void drawCellLabel(QPainter& painter, int index, bool swapTarget, bool idlePick, const QRectF& inner);
+    // A cell as its button is named, by where it lies and how much it covers ("Left half",
+    // "Top right quarter", "Middle third", "Left 70%").
+    static QString cellPlaceName(const QRectF& unitCell);
+
+    // The cells as buttons for the keyboard and assistive tools, one per cell over its inner
+    // rectangle, named by their place: Tab walks them, Space or Return presses one, which
+    // runs `onPressCell` with its index. They take no mouse event. Made anew for the layout
+    // shown; the keyboard stays on the same place.
+    std::function<void(int index)> onPressCell;
+    void syncCellButtons();
+    const QList<QAbstractButton*>& cellButtons() const { return cellButtons_; }
+
     // The swap symbol on a dark disc centred on `center`.
     static void drawSwapMarker(QPainter& painter, QPointF center);
     // The base alpha of a drop spot and its bonus when hovered.
@@ -135,6 +148,7 @@ private:
     double leanProgress_ = 1;
     QList<QRectF> drawnBadges_;  // where the badges were last drawn, to redraw only them
     QList<WindowGridBadgeSpring*> springs_;  // per badge, made on its first hover
+    QList<QAbstractButton*> cellButtons_;
 };
 
 }  // namespace wendlow

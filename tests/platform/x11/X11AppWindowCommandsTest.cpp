@@ -400,21 +400,19 @@ TEST_F(X11AppSwitcherTest, EveryPressOpensItCentredWithTheKeyboard) {
     for (int round = 1; round <= 10; ++round) {
         SCOPED_TRACE(round);
         quint32 panel = 0;
-        // The app takes the chord once its first-run check has run, a moment after its start,
-        // and drops a press in the moment after a close: a press it turned away is pressed again.
+        // A returning user's chord works from the start on; the app drops a press in the
+        // moment after a close: a press it dropped is pressed again.
         for (int drops = 0;;) {
             ASSERT_LE(drops, 3) << "every press dropped";
-            const qsizetype blocked = output_.count("blocked during onboarding");
             const qsizetype dropped = output_.count("show dropped");
             ASSERT_EQ(run("xdotool", {"key", "super+0"}), 0);
             ASSERT_TRUE(waitUntil([&] {
                 return ((panel = shownSwitcher()) != 0 && active() == panel) ||
-                       output_.count("blocked during onboarding") > blocked || output_.count("show dropped") > dropped;
+                       output_.contains("blocked during onboarding") || output_.count("show dropped") > dropped;
             }, 10000)) << "shown " << shownSwitcher() << ", active " << active() << "\n" << output_.toStdString();
+            ASSERT_FALSE(output_.contains("blocked during onboarding")) << "turned away by the first-run check";
             if (panel != 0 && active() == panel) break;
-            if (output_.count("show dropped") > dropped) ++drops;
-            ASSERT_FALSE(round > 1 && output_.count("blocked during onboarding") > blocked)
-                << "turned away by the first-run check after it had opened";
+            ++drops;
         }
         const QRect at = onRoot(panel);
         EXPECT_LE(std::abs(at.center().x() - centre.x()), 1.0) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
@@ -474,15 +472,8 @@ TEST_F(X11AppWithoutWindowManagerTest, EscapeClosesTheSwitcherAndTheKeyboardGoes
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         quint32 panel = 0;
-        // A press before the first-run check has run (a moment after the start) is turned
-        // away: each answer of that kind is met with the next press.
-        qsizetype blocked = output_.count("blocked during onboarding");
         ASSERT_EQ(run("xdotool", {"key", "super+0"}), 0);
         ASSERT_TRUE(waitUntil([&] {
-            if (output_.count("blocked during onboarding") > blocked) {
-                blocked = output_.count("blocked during onboarding");
-                run("xdotool", {"key", "super+0"});
-            }
             return (panel = shownTopLevel("Quick Switcher")) != 0 && inputFocus() == panel;
         }, 30000)) << "shown " << shownTopLevel("Quick Switcher") << ", focus " << inputFocus() << "\n"
                    << output_.toStdString();

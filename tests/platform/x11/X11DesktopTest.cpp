@@ -444,6 +444,62 @@ TEST_F(X11DesktopTest, HotkeysTakenByAnotherClientAreRefusedAndGrabbedChordsReac
     EXPECT_TRUE(other.grab(mine->first, mine->second));
 }
 
+// Scroll Lock made a modifier (a common recipe for the keyboard's lights) is a lock key like
+// Caps Lock and NumLock: a chord fires whichever of them are on, and the grabs follow the
+// change of the modifier map while the app runs.
+TEST_F(X11DesktopTest, AChordFiresWhicheverLockKeysOfTheKeymapAreOn) {
+    if (QStandardPaths::findExecutable("xmodmap").isEmpty()) GTEST_SKIP() << "xmodmap is not installed";
+    using platform::Modifier::Command;
+    constexpr quint16 kJ = 38;
+    platform::x11::X11Hotkeys& hotkeys = desktop_->hotkeys();
+    int pressed = 0;
+    ASSERT_EQ(hotkeys.installHandler(platform::fourCharCode("SLAB"), [&](const platform::HotkeyEvent& e) {
+        if (e.pressed) ++pressed;
+        return NoError;
+    }), NoError);
+    ASSERT_EQ(hotkeys.registerHotkey(kJ, Command, platform::fourCharCode("SLAB"), 1, nullptr), NoError);
+    EXPECT_EQ(hotkeys.lockVariants().size(), 4) << "Lock and NumLock's modifier";
+    ASSERT_EQ(session_->run("xmodmap", {"-e", "add mod3 = Scroll_Lock"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return hotkeys.lockVariants().size() == 8; }));
+
+    platform::x11::X11Connection& x = desktop_->connection();
+    const auto lockedMods = [&] {
+        const platform::x11::XcbReply<xcb_query_pointer_reply_t> p(
+            xcb_query_pointer_reply(x.xcb(), xcb_query_pointer(x.xcb(), x.root()), nullptr));
+        return p ? quint16(p->mask & (XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2 | XCB_MOD_MASK_3)) : quint16(0xffff);
+    };
+    const struct {
+        const char* locks;
+        QStringList keys;
+        quint16 mods;
+    } cases[] = {
+        {"none", {}, 0},
+        {"Caps Lock", {"Caps_Lock"}, XCB_MOD_MASK_LOCK},
+        {"NumLock", {"Num_Lock"}, XCB_MOD_MASK_2},
+        {"Scroll Lock", {"Scroll_Lock"}, XCB_MOD_MASK_3},
+        {"all three", {"Caps_Lock", "Num_Lock", "Scroll_Lock"}, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2 | XCB_MOD_MASK_3},
+    };
+    // Xvfb may start with NumLock on: every case starts from no lock on.
+    if (lockedMods() & XCB_MOD_MASK_2) {
+        ASSERT_EQ(session_->run("xdotool", {"key", "Num_Lock"}), 0);
+    }
+    ASSERT_TRUE(waitUntil([&] { return lockedMods() == 0; }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locks);
+        if (!c.keys.isEmpty()) {
+            ASSERT_EQ(session_->run("xdotool", QStringList{"key"} + c.keys), 0);
+        }
+        ASSERT_TRUE(waitUntil([&] { return lockedMods() == c.mods; })) << lockedMods();
+        const int before = pressed;
+        ASSERT_EQ(session_->run("xdotool", {"key", "super+j"}), 0);
+        EXPECT_TRUE(waitUntil([&] { return pressed == before + 1; }));
+        if (!c.keys.isEmpty()) {
+            ASSERT_EQ(session_->run("xdotool", QStringList{"key"} + c.keys), 0);
+        }
+        ASSERT_TRUE(waitUntil([&] { return lockedMods() == 0; }));
+    }
+}
+
 TEST_F(X11DesktopTest, AModifierAnotherClientGrabsAloneRefusesEveryChordHoldingIt) {
     using platform::Modifier::Command;
     using platform::Modifier::Control;

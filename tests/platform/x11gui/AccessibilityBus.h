@@ -1,7 +1,8 @@
 #pragma once
 
 // The accessibility bus a screen reader uses, started for a test, and what a screen reader
-// reads on it: the signals apps send and the objects of their trees.
+// reads on it: the signals apps send and the objects of their trees. Each read waits with the
+// test program's events running, as the app read may be the test program itself.
 
 #include "X11GuiTest.h"
 
@@ -122,7 +123,7 @@ public:
     QList<Object> children(const Object& o) {
         QList<Object> out;
         const QDBusMessage reply = listener().call(
-            QDBusMessage::createMethodCall(o.service, o.path, "org.a11y.atspi.Accessible", "GetChildren"), QDBus::Block,
+            QDBusMessage::createMethodCall(o.service, o.path, "org.a11y.atspi.Accessible", "GetChildren"), QDBus::BlockWithGui,
             5000);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return out;
         const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
@@ -141,14 +142,43 @@ public:
     QString name(const Object& o) {
         QDBusMessage get = QDBusMessage::createMethodCall(o.service, o.path, "org.freedesktop.DBus.Properties", "Get");
         get << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
-        const QDBusReply<QDBusVariant> reply = listener().call(get, QDBus::Block, 5000);
+        const QDBusReply<QDBusVariant> reply = listener().call(get, QDBus::BlockWithGui, 5000);
         return reply.isValid() ? reply.value().variant().toString() : QString();
+    }
+    // The objects `o` is in `relation` to (AT-SPI's numbers: 2 is "labelled by"), as a screen
+    // reader asks for a control's label.
+    QList<Object> related(const Object& o, uint relation) {
+        QList<Object> out;
+        const QDBusMessage reply = listener().call(
+            QDBusMessage::createMethodCall(o.service, o.path, "org.a11y.atspi.Accessible", "GetRelationSet"), QDBus::BlockWithGui,
+            5000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return out;
+        const QDBusArgument set = reply.arguments().at(0).value<QDBusArgument>();
+        set.beginArray();
+        while (!set.atEnd()) {
+            uint type = 0;
+            set.beginStructure();
+            set >> type;
+            set.beginArray();
+            while (!set.atEnd()) {
+                QString service;
+                QDBusObjectPath path;
+                set.beginStructure();
+                set >> service >> path;
+                set.endStructure();
+                if (type == relation) out.append({service, path.path()});
+            }
+            set.endArray();
+            set.endStructure();
+        }
+        set.endArray();
+        return out;
     }
     // Where `o` lies on the screen.
     QRect extents(const Object& o) {
         QDBusMessage get = QDBusMessage::createMethodCall(o.service, o.path, "org.a11y.atspi.Component", "GetExtents");
         get << uint(0);  // screen coordinates
-        const QDBusMessage reply = listener().call(get, QDBus::Block, 5000);
+        const QDBusMessage reply = listener().call(get, QDBus::BlockWithGui, 5000);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
         const QDBusArgument box = reply.arguments().at(0).value<QDBusArgument>();
         int x = 0, y = 0, w = 0, h = 0;

@@ -156,6 +156,22 @@ TEST_F(X11MenuBarTest, TheDropdownOpenedWhileTheSwitcherShowsStaysOpen) {
     EXPECT_TRUE(waitFor([&] { return active() == other; })) << active();
 }
 
+// The icon answers keys of its own, as an XEmbed host that walks its icons with the keyboard
+// hands them on (sent to the icon's window): Return opens the dropdown with the keyboard, as
+// a click does.
+TEST_F(X11MenuBarTest, ReturnOnTheIconOpensTheDropdown) {
+    if (!startTray()) GTEST_SKIP() << "trayer is not installed";
+    startApp();
+    std::optional<std::pair<quint32, QRect>> docked;
+    ASSERT_TRUE(waitFor([&] { return (docked = icon()).has_value(); })) << output_.toStdString();
+    ASSERT_TRUE(waitFor([&] { return logFile().contains("Application launch complete"); })) << logFile().toStdString();
+    tool("xdotool", {"key", "--window", QString::number(docked->first), "Return"});
+    ASSERT_TRUE(waitFor([&] { return dropdown().has_value(); })) << logFile().toStdString();
+    EXPECT_TRUE(logFile().contains("[Menu] show: shown=true"));
+    tool("xdotool", {"key", "Escape"});
+    EXPECT_TRUE(waitFor([&] { return !dropdown(); }));
+}
+
 TEST_F(X11MenuBarTest, WithoutATrayTheAppSaysSoAndRuns) {
     startApp();
     EXPECT_TRUE(waitFor([&] { return logFile().contains("[Menu] No status area hosts the menu-bar item"); }))

@@ -88,5 +88,48 @@ TEST_F(X11ShortcutRecorderTest, AGlobalChordPressedWhileRecordingIsCapturedAndWo
     EXPECT_FALSE(captured.has_value());
 }
 
+// Pressed on a German keyboard, a chord with AltGr is refused with the reason rather than
+// stored without it, and Shift with a letter is refused as typing; a chord with Ctrl is kept.
+TEST_F(X11ShortcutRecorderTest, AltGrAndTypingChordsAreRefusedAsPressed) {
+    if (QStandardPaths::findExecutable("setxkbmap").isEmpty()) GTEST_SKIP() << "setxkbmap is not installed";
+    ASSERT_EQ(tool("setxkbmap", {"de"}), 0);
+    desktop_->keyboard().start();
+    ASSERT_TRUE(waitUntil([&] { return desktop_->keyboard().currentLayoutCode() == "de"; }));
+    QWidget window;
+    window.setWindowTitle("Wendlow Settings");
+    window.setGeometry(300, 200, 520, 160);
+    std::optional<KeyboardShortcut> stored;
+    auto* recorder = new ShortcutRecorder({.placeholder = "Record",
+                                           .validate = [](const KeyboardShortcut&) { return std::nullopt; },
+                                           .onSet = [&](const KeyboardShortcut& chord) { stored = chord; }},
+                                          &window);
+    recorder->move(40, 40);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return window.windowHandle()->isExposed(); }));
+    ASSERT_EQ(tool("xdotool", {"windowactivate", "--sync", hex(idOf(window))}), 0);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &window; }));
+    const struct {
+        const char* chord;  // as xdotool names the keys
+        std::optional<KeyboardShortcut> stored;
+        const char* refusal;
+    } cases[] = {
+        {"ctrl+ISO_Level3_Shift+q", std::nullopt, "Ctrl+AltGr+Q cannot be a shortcut: AltGr only picks characters"},
+        {"shift+a", std::nullopt, "Shift+A types text in other apps."},
+        {"shift+odiaeresis", std::nullopt, "Shift+Ö types text in other apps."},
+        {"ctrl+odiaeresis", KeyboardShortcut{41, 0x1000}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chord);
+        stored.reset();
+        QTest::mouseClick(recorder->chordField(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return recorder->captureView() && recorder->captureView()->hasFocus(); }));
+        press(c.chord);
+        ASSERT_TRUE(waitUntil([&] { return !recorder->isRecording(); }));
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_TRUE(recorder->error().value_or("").startsWith(c.refusal)) << recorder->error().value_or("").toStdString();
+    }
+    tool("setxkbmap", {"us"});
+}
+
 }  // namespace
 }  // namespace wendlow::test

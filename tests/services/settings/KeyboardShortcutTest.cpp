@@ -47,7 +47,8 @@ TEST_F(KeyboardShortcutTest, DisplayStringsOnTheUsLayout) {
         {48, 0, "Tab"},
         {123, 0, "←"},
         {126, 0, "↑"},
-        {55, 0, "Key55"},        // the command key itself types nothing
+        {55, 0, "Super"},        // the command key itself types nothing: named by its word
+        {36, 0x100, "⌘Return"},  // so is Return, whose layout text is a control character
         {70000, 0, "Key70000"},  // beyond what the layout translation takes
     };
     for (const Case& c : cases)
@@ -101,28 +102,36 @@ TEST_F(KeyboardShortcutTest, DisplayStringsInLinuxWordsMatchQtNativeText) {
 
 TEST_F(KeyboardShortcutTest, KeyNamesFollowTheCurrentLayout) {
     auto& keyboard = desktop().keyboard;
-    // A German layout: y and z swapped, ß on the minus key, a dead key on the equals key,
-    // Return typing a carriage return.
-    keyboard.setLayout("de", {{6, "y"}, {16, "z"}, {27, "ß"}, {24, ""}, {36, "\r"}, {41, "ö"}, {10, "^°"}});
+    // A German layout: y and z swapped, ß on the minus key, a dead key on the equals key (the
+    // layout names it by its mark), Return typing a carriage return; a French one below.
+    keyboard.setLayout("de", {{6, "y"}, {16, "z"}, {27, "ß"}, {24, "´"}, {36, "\r"}, {41, "ö"}, {10, "^°"},
+                              {39, "ä"}, {50, ""}});
     struct Case {
         quint32 keyCode;
         const char* name;
     };
     const Case cases[] = {
-        {6, "Y"}, {16, "Z"}, {27, "ß"}, {41, "ö"},  // non-ASCII letters are not upper-cased
+        {6, "Y"}, {16, "Z"}, {41, "Ö"}, {39, "Ä"},  // letters capitalised as key caps show them
+        {27, "ß"},                                   // which has no capital of its own there
         {10, "^°"},                                  // several characters are kept as given
-        {24, "Key24"},                               // only starts a dead-key sequence
+        {24, "´"},                                   // a dead key by the mark it makes
         {36, "\r"},                                  // Return is not in the fixed table
+        {50, "`"},                                   // a key the layout gives nothing: its US name
         {0, "A"},                                    // keys the layout leaves alone
         {122, "F1"},                                 // fixed names win over the layout
     };
     for (const Case& c : cases) EXPECT_EQ(wendlow::keyName(c.keyCode), QString::fromUtf8(c.name)) << c.keyCode;
     EXPECT_EQ((KeyboardShortcut{16, 0x100}.displayString()), "⌘Z");
+    keyboard.setLayout("ru", {{0, "ф"}, {50, "ё"}, {41, "ж"}});
+    EXPECT_EQ((KeyboardShortcut{50, 0x1000}.displayString()), "⌃Ё");
+    EXPECT_EQ(wendlow::keyName(41), "Ж");
 
-    keyboard.setUnreadable(true);  // an input method without layout data
-    EXPECT_EQ(wendlow::keyName(0), "Key0");
+    // An input method without layout data, or no layout at all: the key's US name, never its code.
+    keyboard.setUnreadable(true);
+    EXPECT_EQ(wendlow::keyName(0), "A");
     EXPECT_EQ(wendlow::keyName(49), "Space");
-    EXPECT_EQ(wendlow::keyName(0, nullptr), "Key0");
+    EXPECT_EQ(wendlow::keyName(0, nullptr), "A");
+    EXPECT_EQ(wendlow::keyName(24, nullptr), "=");
 }
 
 TEST_F(KeyboardShortcutTest, JsonRoundTripAndRejectedForms) {

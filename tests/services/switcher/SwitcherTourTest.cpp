@@ -181,7 +181,9 @@ TEST_F(SwitcherTourTest, KeyFilter) {
         {"plain return does nothing", 2, key(36), true, 2},
         {"command 2 shows windows", 4, key(19, KeyFlag::Command), true, 5},
         {"plain 2 does nothing", 4, key(19), true, 4},
-        {"layouts swallow return", 5, key(36), true, 5},
+        {"return goes on where a step has no key of its own", 5, key(36), true, 6},
+        {"shift return does not", 5, key(36, KeyFlag::Shift), true, 5},
+        {"layouts swallow other keys", 5, key(0), true, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

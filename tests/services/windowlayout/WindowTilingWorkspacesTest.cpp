@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 using namespace std::chrono_literals;
@@ -205,6 +206,51 @@ TEST_F(WindowTilingWorkspacesTest, AFileThatCannotBeReadIsNeverOverwritten) {
     EXPECT_TRUE(tiling().workspaces().isEmpty());
     EXPECT_EQ(errorOf(save("Work")), WindowCommandError::unreadableStore());
     EXPECT_EQ(fileBytes(), missingKey);
+}
+
+// Another program changes the file while the app runs: a workspace added by hand, a copy from
+// another machine, a file made unreadable. A save reads the file as it is then and never writes
+// over what it holds; one that has become unreadable is kept and the save refused with the
+// reason, as at start.
+TEST_F(WindowTilingWorkspacesTest, ASaveReadsTheFileAgainWhenAnotherProgramChangedIt) {
+    open(8001, kEditor, QRectF(40, 60, 500, 400), "Notes");
+    ASSERT_FALSE(errorOf(save("Work")));
+    ASSERT_EQ(tiling().workspaces().size(), 1);
+    int published = 0;
+    QObject::connect(&tiling().workspaceLibrary(), &WindowTilingWorkspaces::workspacesChanged, [&] { ++published; });
+
+    // Added by hand: the file now holds another workspace beside the one saved here.
+    QJsonArray edited = QJsonDocument::fromJson(fileBytes()).array();
+    QJsonObject byHand = edited[0].toObject();
+    byHand["id"] = "5E1B2B7C-7F62-4C43-9C7E-1A2B3C4D5E6F";
+    byHand["name"] = "By hand";
+    edited.append(byHand);
+    writeFile(QJsonDocument(edited).toJson());
+    ASSERT_FALSE(errorOf(save("Later")));
+    const QJsonArray after = QJsonDocument::fromJson(fileBytes()).array();
+    QStringList names;
+    for (const QJsonValue& w : after) names << w["name"].toString();
+    EXPECT_EQ(names, (QStringList{"Work", "By hand", "Later"})) << "the hand-made workspace was written over";
+    EXPECT_EQ(tiling().workspaces().size(), 3);
+    EXPECT_GE(published, 1) << "the views learn of the workspace added by hand";
+    // A command lists the file as it is.
+    writeFile(QJsonDocument(QJsonArray{after[0]}).toJson());
+    EXPECT_EQ(command({"list"})["ok"].toArray().size(), 1);
+
+    // Made unreadable: kept as it is, and the save refused with the reason.
+    const QByteArray broken = "[{\"id\": ";
+    writeFile(broken);
+    EXPECT_EQ(errorOf(save("Refused")), WindowCommandError::unreadableStore());
+    EXPECT_EQ(fileBytes(), broken);
+    const QJsonObject refused = command({"save", "Refused"});
+    EXPECT_EQ(refused["error"]["code"].toInt(), 259);
+    EXPECT_TRUE(refused["error"]["message"].toString().startsWith(WindowWorkspaceStore::unreadablePrefix))
+        << refused["error"]["message"].toString().toStdString();
+    EXPECT_EQ(fileBytes(), broken);
+    // Mended by hand, it is read again and saves go on.
+    writeFile(QJsonDocument(QJsonArray{after[0]}).toJson());
+    EXPECT_FALSE(errorOf(save("Again")));
+    EXPECT_EQ(QJsonDocument::fromJson(fileBytes()).array().size(), 2);
 }
 
 TEST_F(WindowTilingWorkspacesTest, RestoreMatchesWindowsByAppAndTitleAndCounts) {

@@ -6,9 +6,12 @@
 #include "services/automations/ToastManager.h"
 #include "support/AccessibilityWalk.h"
 #include "views/common/AccessibleControls.h"
+#include "views/automations/AutomationRow.h"
 #include "views/automations/AutomationTriggerSectionWithAdd.h"
 #include "views/automations/GroupedManualAutomationsSection.h"
 #include "views/automations/TemplateCard.h"
+
+#include <QApplication>
 
 using namespace wendlow;
 using T = AutomationTrigger;
@@ -143,6 +146,43 @@ TEST_F(SpaceAutomationEditorTest, EveryRowControlIsNamedAndTheSwitchReadsTheRigh
         if (node.name == "Automation enabled") switches.append(bool(node.state.checked));
     }
     EXPECT_EQ(switches, (QList<bool>{true, false}));
+}
+
+// With the keyboard: the two sections' Add buttons are told apart, the scroll area is no stop
+// of its own, and once an automation is added the keyboard is on its row, not lost with the
+// controls the content was made anew without.
+TEST_F(SpaceAutomationEditorTest, TheKeyboardReadsEachAddAndLandsOnWhatWasAdded) {
+    installAccessibleControls();
+    SpaceAutomationEditor editor(space, spaces[0].indexOnDisplay, [] {});
+    editor.resize(600, 800);
+    ASSERT_TRUE(test::activate(&editor));
+    const QString enterAdd = editor.onEnterSection()->addButton()->accessibleName();
+    const QString exitAdd = editor.onExitSection()->addButton()->accessibleName();
+    EXPECT_TRUE(enterAdd.startsWith("Add")) << enterAdd.toStdString();
+    EXPECT_NE(enterAdd, exitAdd);
+
+    editor.doneButton()->setFocus(Qt::TabFocusReason);
+    const QList<QWidget*> chain = test::focusChain(&editor);
+    EXPECT_EQ(test::silentStops(chain), "");
+    EXPECT_TRUE(chain.contains(editor.onExitSection()->addButton()));
+
+    editor.onExitSection()->addButton()->setFocus(Qt::TabFocusReason);
+    const SpaceAutomation added = test::scriptAutomation(3, T::onExit);
+    SettingsManager::shared().addAutomation(added, space);
+    env().runPending();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "the focus is lost";
+    AutomationRow* row = nullptr;
+    for (QWidget* w = focus; w && !row; w = w->parentWidget()) row = qobject_cast<AutomationRow*>(w);
+    ASSERT_NE(row, nullptr) << focus->metaObject()->className();
+    EXPECT_EQ(row->automation().id, added.id);
+
+    // A change that adds nothing leaves the keyboard on the control it was on.
+    editor.onEnterSection()->addButton()->setFocus(Qt::TabFocusReason);
+    SettingsManager::shared().setName(QStringLiteral("Renamed"), space);
+    env().runPending();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), editor.onEnterSection()->addButton());
 }
 
 }  // namespace

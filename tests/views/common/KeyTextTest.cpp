@@ -5,7 +5,11 @@
 #include "support/SpacesOnDesktop.h"
 #include "support/TestEnvironment.h"
 #include "views/menubar/CompactSpaceRow.h"
+#include "views/notch/DragToSwitchTipPanel.h"
+#include "views/onboarding/GridTryOutSteps.h"
 #include "views/spacesettings/SpaceConfigEditor.h"
+#include "views/switcher/WindowTabRowView.h"
+#include "views/tiling/WindowLayoutCarousel.h"
 
 #include <functional>
 
@@ -51,6 +55,19 @@ TEST_F(KeyTextTest, EveryDrawnKeyFollowsTheFormatter) {
         {"Space sheet's Shortcut tab picture", [] { return SpaceConfigEditor::tabKeyCap(2); }, "⌘", "Super"},
         {"Space sheet's other tab pictures", [] { return SpaceConfigEditor::tabKeyCap(0) + SpaceConfigEditor::tabKeyCap(1); },
          "", ""},
+        // Texts that join a key to other words read as sentences in words too.
+        {"first run's split step", [] { return GridTryOutSteps::steps(std::nullopt).value(2).detail.value_or(""); },
+         "with the grid open, hold ⌘, then click a cell to split it or drag a divider",
+         "with the grid open, hold Super, then click a cell to split it or drag a divider"},
+        {"grid toolbar's edit mode", [] { return WindowLayoutCarousel::editModeText(); }, "Edit ⌘", "Edit (Super)"},
+        {"layout row's pills", [] { return WindowTabRowView::smartPillText() + " / " + WindowTabRowView::manualPillText(); },
+         "Smart ↩ / Manual ⇧↩", "Smart (Return) / Manual (Shift+Return)"},
+        {"drag-to-switch tip, pinning", [] { return DragToSwitchTipPanel::line(true, DragSwitchModifier::shift); },
+         "Drag a window, click ⇧ to pin the spaces bar, drop it on a space to switch",
+         "Drag a window, press Shift to pin the spaces bar, drop it on a space to switch"},
+        {"drag-to-switch tip, holding", [] { return DragToSwitchTipPanel::line(false, DragSwitchModifier::option); },
+         "Hold ⌥ while dragging, drag left/right to select, release to switch",
+         "Hold Alt while dragging, drag left/right to select, release to switch"},
     };
     const KeyFormatter words(KeyFormatter::Style::words);
     const KeyFormatter symbols(KeyFormatter::Style::symbols);

@@ -67,6 +67,21 @@ protected:
     NoteWindow* window = nullptr;
 };
 
+// The window reads as a frame named for its note, the first tab's title, and follows it.
+TEST_F(NoteWindowTest, TheWindowIsAFrameNamedForItsNote) {
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window->panel());
+    EXPECT_EQ(frame->role(), QAccessible::Window);
+    const struct {
+        const char* title;
+        const char* name;
+    } cases[] = {{"Groceries", "Note: Groceries"}, {"Note 4", "Note 4"}, {"", "Note"}};
+    for (const auto& c : cases) {
+        window->renameTab(0, QString::fromUtf8(c.title));
+        settle();
+        EXPECT_EQ(frame->text(QAccessible::Name), QString::fromUtf8(c.name)) << c.title;
+    }
+}
+
 TEST_F(NoteWindowTest, EveryControlOfTheTextAndTheChecklistTabIsNamedWithItsState) {
     for (int active : {0, 1}) {
         SCOPED_TRACE(active);

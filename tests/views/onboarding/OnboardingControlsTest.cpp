@@ -4,10 +4,14 @@
 #include "services/core/HotkeySuspension.h"
 #include "support/AccessibilityWalk.h"
 #include "support/TestEnvironment.h"
+#include "views/common/AccessibleControls.h"
 #include "views/onboarding/ShortcutField.h"
 #include "views/settingskit/ShortcutCaptureView.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 using namespace wendlow;
@@ -110,7 +114,7 @@ TEST_F(OnboardingControlsTest, ShortcutFieldResumesTheHotkeysOnEveryWayOut) {
     EXPECT_FALSE(owner.press(53, 0)) << "Escape alone never cancels";
     EXPECT_FALSE(owner.press(0, 0)) << "a letter alone is no chord";
     EXPECT_TRUE(owner.recording);
-    EXPECT_TRUE(owner.press(0, platform::KeyFlag::Shift));
+    EXPECT_TRUE(owner.press(96, platform::KeyFlag::Shift)) << "Shift+F5 types nothing";
     env().runPending();
     EXPECT_FALSE(owner.recording);
     ASSERT_EQ(owner.captured.size(), 1);
@@ -138,6 +142,87 @@ TEST_F(OnboardingControlsTest, ShortcutFieldResumesTheHotkeysOnEveryWayOut) {
     other.field->setConflict(QString("Already used by Toggle Last Two Spaces"));
     EXPECT_EQ(other.field->buttonTitle(), "Change shortcut");
     EXPECT_EQ(other.field->conflictText(), "Already used by Toggle Last Two Spaces");
+
+    // Plain typing and AltGr are refused with the reason, and the hotkeys resume all the same.
+    for (const quint64 flags : {platform::KeyFlag::Shift, platform::KeyFlag::Control | platform::KeyFlag::AltGr}) {
+        FieldOwner typing;
+        typing.field->startRecording();
+        EXPECT_TRUE(typing.press(12, flags));
+        env().runPending();
+        EXPECT_FALSE(typing.recording);
+        EXPECT_TRUE(typing.captured.isEmpty());
+        EXPECT_EQ(typing.suspension, (QList<bool>{true, false}));
+        const QString reason = typing.field->conflictText().value_or(QString());
+        EXPECT_TRUE(reason.startsWith(flags == platform::KeyFlag::Shift ? QString::fromUtf8("⇧Q types text")
+                                                                        : QString::fromUtf8("⌃AltGr+Q cannot")))
+            << reason.toStdString();
+    }
+}
+
+// From the keyboard: Escape stops a recording and leaves the keyboard on the button; Tab or
+// Shift+Tab leave it and stop it; a chord captured comes back as the button's name, the value
+// of the field, where the keyboard lands.
+TEST_F(OnboardingControlsTest, TheShortcutFieldStopsOnEscapeOrLeavingAndSaysItsChord) {
+    installAccessibleControls();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    // In the Tab chain in this order.
+    auto* before = new QPushButton("Before", &window);
+    FieldOwner owner;
+    owner.field->setParent(&window);
+    auto* after = new QPushButton("After", &window);
+    layout->addWidget(before);
+    layout->addWidget(owner.field.get());
+    layout->addWidget(after);
+    ASSERT_TRUE(test::activate(&window));
+    const auto startFromTheKeyboard = [&] {
+        owner.field->button()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(owner.field->button(), Qt::Key_Space);
+        env().runPending();
+        ASSERT_TRUE(owner.recording);
+        ASSERT_NE(owner.field->captureView(), nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), owner.field->captureView());
+    };
+
+    struct Case {
+        const char* way;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* lands;
+    };
+    const Case cases[] = {
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, owner.field->button()},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, after},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, before},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        startFromTheKeyboard();
+        if (HasFatalFailure()) return;
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+        env().runPending();
+        EXPECT_FALSE(owner.recording);
+        EXPECT_TRUE(owner.captured.isEmpty());
+        EXPECT_EQ(owner.suspension.last(), false) << "the hotkeys are back";
+        EXPECT_EQ(QApplication::focusWidget(), c.lands);
+    }
+
+    // The keyboard going elsewhere by a click ends it as well.
+    startFromTheKeyboard();
+    if (HasFatalFailure()) return;
+    after->setFocus(Qt::MouseFocusReason);
+    env().runPending();
+    EXPECT_FALSE(owner.recording);
+
+    startFromTheKeyboard();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(owner.press(40, platform::KeyFlag::Command));
+    env().runPending();
+    ASSERT_EQ(owner.captured.size(), 1);
+    owner.field->setParts({"Super", "K"});
+    EXPECT_EQ(QApplication::focusWidget(), owner.field->button());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(owner.field->button())->text(QAccessible::Name),
+              "Change shortcut, Super K");
 }
 
 }  // namespace

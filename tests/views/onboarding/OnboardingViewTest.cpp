@@ -7,6 +7,7 @@
 #include "support/SpacesOnDesktop.h"
 #include "support/TestEnvironment.h"
 #include "views/common/AccessibleControls.h"
+#include "views/common/Tone.h"
 #include "views/onboarding/OnboardingControls.h"
 #include "views/onboarding/WelcomeCard.h"
 
@@ -117,10 +118,10 @@ TEST_F(OnboardingViewTest, EveryPageShowsNamedControlsAndTheKeyboardNamesASpace)
         }
         EXPECT_EQ(wendlow::test::unseenFocus(&view), "") << "each stop shows where the keyboard is";
         if (page == 0) {
-            // The cards' drawn feature lines are text in the tree.
+            // The cards' drawn feature lines are in the tree with their ticks: checked items.
             QStringList texts;
             for (const wendlow::test::AccessibleNode& node : wendlow::test::accessibleTree(&view))
-                if (node.role == QAccessible::StaticText) texts << node.name;
+                if (node.role == QAccessible::CheckBox && node.state.checkable && node.state.checked) texts << node.name;
             for (wendlow::WelcomeArea area : {wendlow::WelcomeArea::Spaces, wendlow::WelcomeArea::Windows})
                 for (const QString& line : wendlow::WelcomeCard::checks(area))
                     EXPECT_TRUE(texts.contains(line)) << line.toStdString();
@@ -150,6 +151,37 @@ TEST_F(OnboardingViewTest, EveryPageShowsNamedControlsAndTheKeyboardNamesASpace)
     env().runPending();
     EXPECT_EQ(wendlow::SettingsManager::shared().name(4, 1), QStringLiteral("Mail"));
     EXPECT_EQ(wendlow::SettingsManager::shared().name(5, 2), QStringLiteral("Code"));
+}
+
+// Each page reads as one heading with its whole text, and a page change puts the keyboard on
+// the new page's first control, not nowhere.
+TEST_F(OnboardingViewTest, EachPageHasOneHeadingAndTakesTheKeyboard) {
+    wendlow::installAccessibleControls();
+    wendlow::test::publishSpaces(env());
+    desktop().appearance.setReduceMotion(true);
+    OnboardingView view([] {});
+    view.resize(800, 600);
+    ASSERT_TRUE(wendlow::test::activate(&view));
+    const QStringList headings = {"Your desktops and windows, sorted.", "Name your Spaces", "Try the window grid",
+                                  "You’re all set"};
+    ASSERT_EQ(headings.size(), OnboardingView::totalPages);
+    for (int page : {1, 2, 3, 0}) {
+        SCOPED_TRACE(page);
+        view.goToPage(page);
+        env().advance(1);
+        ASSERT_EQ(view.page(), page);
+        QStringList found;
+        for (const wendlow::test::AccessibleNode& node : wendlow::test::accessibleTree(&view)) {
+            if (node.role == QAccessible::Heading) found << node.name;
+            EXPECT_FALSE(qobject_cast<wendlow::ToneWord*>(node.widget) && node.role == QAccessible::Client)
+                << "a drawn word read as a filler: " << node.path.toStdString();
+        }
+        EXPECT_EQ(found, QStringList{headings[page]});
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "the keyboard is nowhere";
+        EXPECT_TRUE(view.currentPage()->isAncestorOf(focus)) << focus->metaObject()->className();
+        EXPECT_EQ(wendlow::test::silentStops({focus}), "");
+    }
 }
 
 TEST_F(OnboardingViewTest, ReturnPressesTheFocusedButton) {

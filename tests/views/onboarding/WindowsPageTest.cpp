@@ -3,13 +3,16 @@
 #include "platform/KeyFormatter.h"
 #include "services/windowlayout/WindowTilingDragController.h"
 #include "services/windowlayout/WindowTilingManager.h"
+#include "support/AccessibilityWalk.h"
 #include "support/TestEnvironment.h"
+#include "views/common/AccessibleControls.h"
 #include "views/onboarding/GridTryOutSteps.h"
 #include "views/onboarding/OnboardingControls.h"
 #include "views/onboarding/OnboardingView.h"
 #include "views/onboarding/OnboardingWindowController.h"
 
 #include <QAbstractAnimation>
+#include <QApplication>
 #include <QLabel>
 
 using namespace wendlow;
@@ -20,6 +23,8 @@ class WindowsPageTest : public test::WendlowTest {
 protected:
     void SetUp() override {
         WendlowTest::SetUp();
+        // As the app does at start, before any window is made.
+        installAccessibleControls();
         OnboardingWindowController::shared().show();
         OnboardingWindowController::shared().view()->goToPage(2);
         env().runPending();
@@ -103,6 +108,44 @@ TEST_F(WindowsPageTest, EachTilingSignalTicksItsStep) {
     EXPECT_FALSE(p->gridSignals().arranged);
     tiling.setRepeatAction({WindowRepeatAction::Kind::arrange, "halves"});
     EXPECT_TRUE(p->gridSignals().arranged);
+}
+
+// To assistive tools the steps are items checked once done, and the placement line a tick
+// that is checked once a window was placed; a step done is announced.
+TEST_F(WindowsPageTest, TheStepsAndTheirTicksSayWhetherTheyAreDone) {
+    const auto steps = [&] {
+        QList<std::pair<QString, bool>> out;
+        for (const test::AccessibleNode& node : test::accessibleTree(page()->steps()))
+            if (node.role == QAccessible::ListItem && node.state.checkable) out << std::pair(node.name, bool(node.state.checked));
+        return out;
+    };
+    QApplication::processEvents();
+    QList<std::pair<QString, bool>> before = steps();
+    ASSERT_EQ(before.size(), 4);
+    for (const auto& [name, done] : before) {
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_FALSE(done) << name.toStdString();
+    }
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(page()->statusRow());
+    EXPECT_EQ(status->role(), QAccessible::CheckBox);
+    EXPECT_FALSE(status->state().checked);
+
+    test::AccessibleEventLog log;
+    openGrid(true);
+    env().runPending();
+    QApplication::processEvents();  // rows made for a shown list show on the next turn
+    const QList<std::pair<QString, bool>> after = steps();
+    ASSERT_EQ(after.size(), 4);
+    EXPECT_TRUE(after[0].second) << "showing the grid is done";
+    EXPECT_FALSE(after[1].second);
+    bool told = false;
+    for (const test::AccessibleEventLog::Entry& e : log.entries())
+        told = told || (e.type == QAccessible::StateChanged && e.changed.checked && e.object &&
+                        e.object->objectName() == QStringLiteral("step1"));
+    EXPECT_TRUE(told) << "the step done is announced";
+
+    emit WindowTilingDragController::shared().windowDroppedIntoGrid();
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(page()->statusRow())->state().checked);
 }
 
 // The split step follows the grid editor's own pending-changes flag: a live edit ticks it, and
@@ -223,7 +266,7 @@ TEST_F(WindowsPageTest, GridStepsWidthRuleAndShortcutCapture) {
     EXPECT_EQ(steps.shortcutButton()->text(), "Set shortcut");
 
     steps.captureShortcut({5, 0x800 | 0x200});
-    EXPECT_EQ(conflict, "Include Command or Control in this shortcut.");
+    EXPECT_EQ(conflict, QString::fromUtf8("Include ⌘ or ⌃ in this shortcut."));
     steps.captureShortcut({123, 0x1000 | 0x800});
     EXPECT_EQ(conflict, "That shortcut is already used for another window action.");
     EXPECT_FALSE(GridTryOutSteps::pickerShortcut());

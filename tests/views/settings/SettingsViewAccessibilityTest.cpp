@@ -1,5 +1,7 @@
 #include "views/settings/SettingsView.h"
 
+#include "views/settings/AboutSectionContent.h"
+
 #include "support/AccessibilityWalk.h"
 #include "support/Printers.h"
 #include "support/SpacesOnDesktop.h"
@@ -8,10 +10,12 @@
 #include "views/common/VisibleSwitchToggleStyle.h"
 #include "views/settings/SettingsPageTabs.h"
 #include "views/settings/SidebarNavItem.h"
+#include "views/settingskit/SettingsRow.h"
 #include "views/settingskit/ShortcutRecorder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -111,6 +115,24 @@ TEST_F(SettingsViewAccessibilityTest, EveryPlaceShowsNamedControlsWithTheStatesD
                 EXPECT_EQ(bool(node.state.selected), item->section() == view().selectedSection()) << node.path.toStdString();
             }
         }
+        // A row's label is its control's label relation; the control keeps its own name.
+        for (SettingsRow* row : view().findChildren<SettingsRow*>()) {
+            QWidget* control = row->control();
+            if (!control || !row->isVisibleTo(&view())) continue;
+            SCOPED_TRACE(row->label().toStdString());
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+            ASSERT_NE(iface, nullptr);
+            QList<QObject*> labels;
+            for (const auto& [other, relation] : iface->relations(QAccessible::Label)) labels << other->object();
+            EXPECT_TRUE(labels.contains(row->labelWidget()));
+            QString own;
+            if (auto* button = qobject_cast<QAbstractButton*>(control); button && control->accessibleName().isEmpty())
+                own = button->text();
+            if (auto* label = qobject_cast<QLabel*>(control); label && control->accessibleName().isEmpty()) own = label->text();
+            if (!own.isEmpty()) {
+                EXPECT_EQ(iface->text(QAccessible::Name), own);
+            }
+        }
         if (SettingsPageTabs* tabs = view().pageTabs()) {
             const test::AccessibleNode* list = test::findNode(tree, QAccessible::PageTabList, QStringLiteral("Pages"));
             ASSERT_NE(list, nullptr);
@@ -123,6 +145,34 @@ TEST_F(SettingsViewAccessibilityTest, EveryPlaceShowsNamedControlsWithTheStatesD
             }
         }
     });
+}
+
+// A control read by its own name with its row's label beside it, as a screen reader and
+// anything that presses controls by name finds it.
+TEST_F(SettingsViewAccessibilityTest, AControlIsNamedByWhatItShowsAndLabelledByItsRow) {
+    struct Case {
+        SettingsSection section;
+        std::optional<WindowSettingsPage> page;
+        QString row;
+        QAccessible::Role role;
+        QString name;
+    };
+    const QList<Case> cases = {
+        {SettingsSection::About, std::nullopt, "Version", QAccessible::StaticText, aboutVersionString()},
+        {SettingsSection::Windows, WindowSettingsPage::Overview, "Learned positions", QAccessible::Button, "Forget"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row.toStdString());
+        view().select(c.section);
+        if (c.page) view().setWindowPage(*c.page);
+        env().runPending();
+        const test::AccessibleNode* node = test::findNode(test::accessibleTree(&view()), c.role, c.name);
+        ASSERT_NE(node, nullptr) << test::muteControls(&view());
+        const auto labels = node->interface->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels.first().first->text(QAccessible::Name), c.row);
+        EXPECT_EQ(labels.first().first->role(), QAccessible::StaticText);
+    }
 }
 
 TEST_F(SettingsViewAccessibilityTest, TabReadsTheSpaceRowsBeforeResetNames) {

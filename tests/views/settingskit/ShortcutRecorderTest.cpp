@@ -1,6 +1,7 @@
 #include "views/settingskit/ShortcutRecorder.h"
 
 #include "app/HotkeyCoordinator.h"
+#include "platform/KeyFormatter.h"
 #include "services/core/HotkeySuspension.h"
 #include "support/AccessibilityWalk.h"
 #include "support/TestEnvironment.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace wendlow;
 
@@ -111,6 +113,81 @@ TEST_F(ShortcutRecorderTest, ARefusedChordShowsWhyAndTheHotkeysResumeAnyway) {
     // Cancelling keeps the error; the next click on the field clears it.
     click(r);
     EXPECT_FALSE(r->error());
+}
+
+// A global chord that is typing (no Ctrl, Alt or Super, with a key that types a character)
+// would take that character from every app, and AltGr has no place in a stored chord: both
+// are refused with the reason before the page sees them, on whichever layout is in use.
+TEST_F(ShortcutRecorderTest, TypingAndAltGrChordsAreRefusedWithTheReason) {
+    const platform::KeyFormatter words(platform::KeyFormatter::Style::words);
+    env().platform().keyFormatter = &words;
+    const Qt::KeyboardModifiers altGr = Qt::GroupSwitchModifier;
+    const struct {
+        const char* name;
+        const char* layout;  // "de": ö beside L
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<KeyboardShortcut> stored;
+        const char* reason;  // the refusal's start
+    } cases[] = {
+        {"Shift+A", "us", Qt::Key_A, Qt::ShiftModifier, std::nullopt, "Shift+A types text in other apps. Add Super, Ctrl or Alt to it."},
+        {"Shift+1", "us", Qt::Key_Exclam, Qt::ShiftModifier, std::nullopt, "Shift+1 types text"},
+        {"Shift+Space", "us", Qt::Key_Space, Qt::ShiftModifier, std::nullopt, "Shift+Space types text"},
+        {"Shift+Ö", "de", Qt::Key_Odiaeresis, Qt::ShiftModifier, std::nullopt, "Shift+Ö types text"},
+        {"Ctrl+AltGr+Q", "de", Qt::Key_Q, Qt::ControlModifier | altGr, std::nullopt,
+         "Ctrl+AltGr+Q cannot be a shortcut: AltGr only picks characters. Use Super, Ctrl or Alt instead."},
+        {"AltGr+E", "de", Qt::Key_E, altGr, std::nullopt, "AltGr+E cannot be a shortcut"},
+        {"Shift+F5 types nothing", "us", Qt::Key_F5, Qt::ShiftModifier, KeyboardShortcut{96, 0x200}, ""},
+        {"Shift+Return types nothing", "us", Qt::Key_Return, Qt::ShiftModifier, KeyboardShortcut{36, 0x200}, ""},
+        {"Alt+A is no typing", "us", Qt::Key_A, Qt::AltModifier, KeyboardShortcut{0, 0x800}, ""},
+        {"Ctrl+Shift+Ö", "de", Qt::Key_Odiaeresis, Qt::ControlModifier | Qt::ShiftModifier, KeyboardShortcut{41, 0x1200}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop().keyboard.setLayout(c.layout, QString(c.layout) == "de" ? QHash<quint16, QString>{{41, "ö"}, {6, "y"}}
+                                                                          : QHash<quint16, QString>{});
+        trace.clear();
+        stored.reset();
+        ShortcutRecorder* r = recorder({.placeholder = "Record"});
+        window.show();
+        click(r);
+        env().runPending();
+        ASSERT_TRUE(r->captureView());
+        // Offscreen, a key press names its key by the Qt key on a US layout: the German ö is at
+        // the US ; key, and AltGr+Q stands for the Q key whatever it types.
+        const int key = c.key == Qt::Key_Odiaeresis ? Qt::Key_Semicolon : c.key;
+        QKeyEvent press(QEvent::KeyPress, key, c.modifiers, QString());
+        QCoreApplication::sendEvent(r->captureView(), &press);
+        env().runPending();
+        EXPECT_FALSE(r->isRecording());
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(trace.contains("validate"), c.stored.has_value()) << "a refused chord reaches no page check";
+        EXPECT_EQ(trace.last(), "resume");
+        const QString reason = r->error().value_or(QString());
+        EXPECT_TRUE(c.stored ? reason.isEmpty() : reason.startsWith(QString::fromUtf8(c.reason))) << reason.toStdString();
+        delete r;
+    }
+}
+
+// An open settings window names its chords in the layout in use: another layout renames
+// them at once, and the field takes the width of its new name.
+TEST_F(ShortcutRecorderTest, AnotherLayoutRenamesTheShownChord) {
+    QWidget page;  // laid out as a settings row lays its recorder out
+    auto* column = new QVBoxLayout(&page);
+    auto* r = new ShortcutRecorder({.shortcut = KeyboardShortcut{50, 0x1000}, .placeholder = "Record"});
+    column->addWidget(r, 0, Qt::AlignRight);
+    page.resize(400, 100);
+    page.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r->fieldText(), "⌃`");
+    const int before = r->chordField()->width();
+    desktop().keyboard.setLayout("wide", {{50, "WWWWWWWW"}});
+    // The field's new size reaches the page's layout through the recorder's, a turn later.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r->fieldText(), "⌃WWWWWWWW");
+    EXPECT_GT(r->chordField()->width(), before);
+    EXPECT_EQ(r->chordField()->width(), r->chordField()->sizeHint().width());
 }
 
 TEST_F(ShortcutRecorderTest, ClickingAgainAndCancelBothStopButOnlyCancelCallsBack) {

@@ -1,6 +1,9 @@
 #include "views/spacesettings/SpaceNamesEditor.h"
 
 #include "services/settings/SettingsManager.h"
+#include "services/settings/SpaceIconSearch.h"
+#include "views/common/AccessibleControls.h"
+#include "views/common/Popover.h"
 #include "support/AccessibilityWalk.h"
 #include "support/SpacesOnDesktop.h"
 #include "support/TestEnvironment.h"
@@ -190,6 +193,69 @@ TEST_F(SpaceNamesEditorTest, HoverRevealsTheResetOnlyForACustomName) {
     QTest::mouseClick(static_cast<QAbstractButton*>(row->resetButton()), Qt::LeftButton);
     EXPECT_EQ(row->nameField()->text(), "Desktop 2");
     EXPECT_FALSE(SettingsManager::shared().customName(5));
+}
+
+// A row's buttons say what they show: the moon its pressed state, the badge, the icon and the
+// automation count their value before whose they are; Return opens the icon's popup, which
+// is named for the Space, as the colour popup is, and whose swatches are radios named once.
+TEST_F(SpaceNamesEditorTest, ARowsButtonsSayTheirStateAndValue) {
+    installAccessibleControls();
+    SpaceNamesEditor editor;
+    editor.show();
+    ASSERT_TRUE(test::activate(&editor));
+    SpaceNameRow* row = editor.row(5);
+    ASSERT_NE(row, nullptr);
+    auto node = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w); };
+    SettingsManager& settings = SettingsManager::shared();
+
+    EXPECT_FALSE(node(row->moonButton())->state().pressed);
+    static_cast<QAbstractButton*>(row->moonButton())->click();
+    EXPECT_TRUE(settings.isInactive(5));
+    EXPECT_TRUE(node(row->moonButton())->state().pressed);
+    EXPECT_TRUE(node(row->moonButton())->state().checked);
+    settings.setInactive(false, 5);
+    EXPECT_FALSE(node(row->moonButton())->state().pressed) << "follows the store";
+
+    struct Case {
+        QWidget* button;
+        QString name;
+        std::function<void()> change;
+        QString value;
+    };
+    const QList<Case> cases = {
+        {row->badgeButton(), "Change color", [&] { settings.setColorIndex(3, 5); },
+         QString::fromLatin1(spaceColorPalette[3].name)},
+        {row->iconButton(), "Set icon", [&] { settings.setIcon(QStringLiteral("emoji:🚀"), 5); },
+         emojiWords(QStringLiteral("🚀"))},
+        {row->automationsButton(), "Configure automations", [] {}, "none enabled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        c.change();
+        EXPECT_EQ(node(c.button)->text(QAccessible::Name), c.name);
+        EXPECT_TRUE(node(c.button)->text(QAccessible::Description).startsWith(c.value + ", "))
+            << node(c.button)->text(QAccessible::Description).toStdString();
+    }
+
+    row->iconButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(row->iconButton(), Qt::Key_Return);
+    ASSERT_NE(row->popover(), nullptr) << "Return opens the icon picker";
+    EXPECT_EQ(node(row->popover())->text(QAccessible::Name), "Icon of Space 2 on Display 1");
+    EXPECT_EQ(node(row->popover())->role(), QAccessible::Dialog);
+    row->popover()->close();
+
+    static_cast<QAbstractButton*>(row->badgeButton())->click();
+    ASSERT_NE(row->popover(), nullptr);
+    EXPECT_EQ(node(row->popover())->text(QAccessible::Name), "Color of Space 2 on Display 1");
+    int radios = 0;
+    for (const test::AccessibleNode& swatch : test::accessibleTree(row->popover())) {
+        if (swatch.role != QAccessible::RadioButton) continue;
+        ++radios;
+        EXPECT_NE(swatch.interface->text(QAccessible::Description), swatch.name) << swatch.path.toStdString();
+        EXPECT_EQ(bool(swatch.state.checked), swatch.name == QString::fromLatin1(spaceColorPalette[3].name))
+            << swatch.path.toStdString();
+    }
+    EXPECT_EQ(radios, int(spaceColorPalette.size()));
 }
 
 TEST_F(SpaceNamesEditorTest, JumpRecordsTheSettingsMethodAndSwitches) {

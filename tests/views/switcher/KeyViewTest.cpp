@@ -3,6 +3,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 
 using namespace wendlow;
@@ -39,11 +40,20 @@ KeyEventHandling recording(QStringList& log) {
     h.onCmdPeriod = rec("cmdPeriod");
     h.onTab = [&log](bool shift) { log << QStringLiteral("tab:%1").arg(shift); };
     h.onSpace = rec("space");
+    h.onHome = rec("home");
+    h.onEnd = rec("end");
     return h;
 }
 
 KeyEventInfo key(quint16 code, quint64 flags = 0, const char* chars = "", const char* bare = nullptr) {
     return {code, flags, QString::fromUtf8(chars), QString::fromUtf8(bare ? bare : chars)};
+}
+
+// A press as a layout made it: what it typed, what it types bare, and the Qt key.
+KeyEventInfo typed(quint16 code, quint64 flags, const char* chars, const char* bare, int qtKey) {
+    KeyEventInfo k = key(code, flags, chars, bare);
+    k.qtKey = qtKey;
+    return k;
 }
 
 class KeyViewTest : public wendlow::test::WendlowTest {};
@@ -71,7 +81,7 @@ TEST_F(KeyViewTest, EventsReachTheirClosures) {
         {"number-row 0", key(29, 0, "0"), "number:0", true},
         {"number-row 5 (code 23)", key(23, 0, "5"), "number:5", true},
         {"shift-3", key(20, Sh, "#", "3"), "number:3", true},
-        {"keypad 1 is no digit", key(83, F::NumericPad, "1"), "", false},
+        {"keypad 1 is a digit", key(83, F::NumericPad, "1"), "number:1", true},
         {"equals", key(24, 0, "="), "plus", true},
         {"keypad plus", key(69, F::NumericPad, "+"), "plus", true},
         {"minus", key(27, 0, "-"), "minus", true},
@@ -101,9 +111,31 @@ TEST_F(KeyViewTest, EventsReachTheirClosures) {
         {"command-shift-t reaches nothing", key(17, Cmd | Sh, "T", "t"), "", false},
         {"command-shift-h reaches nothing", key(4, Cmd | Sh, "H", "h"), "", false},
         {"caps lock command-d through keyDown", key(2, Cmd | Caps, "d"), "cmdD", true},
-        {"caps lock command-t reaches nothing", key(17, Cmd | Caps, "t"), "", false},
+        {"caps lock changes no command: command-t", key(17, Cmd | Caps, "T", "t"), "cmdT", true},
+        {"caps lock changes no command: command-h", key(4, Cmd | Caps, "H", "h"), "cmdH", true},
         {"caps lock command-2 through keyDown", key(19, Cmd | Caps, "2"), "cmdNumber:2", true},
         {"command-letter otherwise", key(12, Cmd, "q"), "", false},
+        // What the layout in use makes of the key.
+        {"fr: é on the 2 key is text", typed(19, 0, "é", "é", Qt::Key_Eacute), "char:é", true},
+        {"fr: Shift+é types 2", typed(19, Sh, "2", "é", Qt::Key_2), "number:2", true},
+        {"fr: & on the 1 key is 1", typed(18, 0, "&", "&", Qt::Key_Ampersand), "number:1", true},
+        {"fr: - on the 6 key is minus", typed(22, 0, "-", "-", Qt::Key_Minus), "minus", true},
+        {"fr: = is plus", typed(24, 0, "=", "=", Qt::Key_Equal), "plus", true},
+        {"fr: ) on the US minus key is nothing", typed(27, 0, ")", ")", Qt::Key_ParenRight), "", false},
+        {"fr: Super+é is Super+2", typed(19, Cmd, "é", "é", Qt::Key_Eacute), "cmdNumber:2", true},
+        {"de: ß on the US minus key is text", typed(27, 0, "ß", "ß", Qt::Key_ssharp), "char:ß", true},
+        {"de: Shift+ß types ?", typed(27, Sh, "?", "ß", Qt::Key_Question), "", false},
+        {"de: a dead key waits for its letter", typed(24, 0, "", "´", Qt::Key_Dead_Acute), "", false},
+        {"de: + beside Ü is plus", typed(30, 0, "+", "+", Qt::Key_Plus), "plus", true},
+        {"us: Shift+- types _, still minus", typed(27, Sh, "_", "-", Qt::Key_Underscore), "minus", true},
+        {"ru: a Cyrillic letter is text", typed(2, 0, "в", "в", 0x412), "char:в", true},
+        {"keypad 3 under NumLock", typed(85, F::NumericPad, "3", "3", Qt::Key_3), "number:3", true},
+        {"keypad 0 under NumLock", typed(82, F::NumericPad, "0", "0", Qt::Key_0), "number:0", true},
+        {"keypad 4 without NumLock is Left", typed(86, F::NumericPad, "", "4", Qt::Key_Left), "left", true},
+        {"keypad 1 without NumLock is End", typed(83, F::NumericPad, "", "1", Qt::Key_End), "end", true},
+        {"home", typed(115, F::Function, "", "", Qt::Key_Home), "home", true},
+        {"end", typed(119, F::Function, "", "", Qt::Key_End), "end", true},
+        {"keypad enter is Return", typed(76, F::NumericPad, "\r", "", Qt::Key_Enter), "enter", true},
     };
     for (const auto& c : cases) {
         QStringList log;
@@ -128,6 +160,32 @@ TEST_F(KeyViewTest, AbsentClosuresConsumeExceptTabSpaceAndFallThrough) {
                                   key(19, F::Command, "2"), key(51, F::Command)})
         EXPECT_TRUE(view->handleKey(e)) << e.keyCode;
     delete view;
+}
+
+// Dead keys and input methods hand the view composed text, each letter of it for the search;
+// without a search a letter key is what else the layout makes of it.
+TEST_F(KeyViewTest, ComposedTextIsTypedLetterByLetterAndLettersNeedASearch) {
+    QStringList log;
+    KeyView view;
+    view.update(recording(log));
+    EXPECT_TRUE(view.testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_TRUE(view.inputMethodQuery(Qt::ImEnabled).toBool());
+    for (const QString& commit : {QStringLiteral("ê"), QStringLiteral("e\u0301"), QStringLiteral("ßa1 ")}) {
+        QInputMethodEvent composed;
+        composed.setCommitString(commit);
+        QCoreApplication::sendEvent(&view, &composed);
+    }
+    QInputMethodEvent pending(QStringLiteral("^"), {});
+    QCoreApplication::sendEvent(&view, &pending);
+    EXPECT_EQ(log, (QStringList{"char:ê", "char:e\u0301", "char:ß", "char:a"}));
+
+    log.clear();
+    KeyEventHandling noSearch = recording(log);
+    noSearch.onChar = nullptr;
+    view.update(noSearch);
+    EXPECT_TRUE(view.handleKey(typed(19, 0, "é", "é", Qt::Key_Eacute)));
+    EXPECT_TRUE(view.handleKey(typed(0, 0, "a", "a", Qt::Key_A))) << "a letter is still consumed";
+    EXPECT_EQ(log, QStringList{"number:2"});
 }
 
 TEST_F(KeyViewTest, FocusIsRetriedSixTimesUntilTheViewIsInAShownWindow) {

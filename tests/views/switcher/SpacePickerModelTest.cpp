@@ -232,6 +232,42 @@ TEST_F(SwitcherTest, PreviousSpaceRowAndTheZeroKey) {
     EXPECT_FALSE(model->lastSpaceRowSpace());
 }
 
+// Desktops removed since they were visited: the key 0 and the row go where the previous-Space
+// key goes, the most recent other Space that still exists, never to one that is gone.
+TEST_F(SwitcherTest, TheZeroKeyAndTheRowPassOverSpacesThatAreGone) {
+    const struct {
+        const char* label;
+        QList<qint64> visited;  // oldest first; 4 is current
+        bool onlyThisDisplay;
+        std::optional<qint64> target;
+        int targetNumber;  // its position on its display
+    } cases[] = {
+        {"the previous one gone", {5, 99, 4}, false, 5, 2},
+        {"several gone", {9, 98, 99, 4}, false, 9, 2},
+        {"the current one listed again", {6, 4, 9}, false, 6, 3},
+        {"gone, on the panel's display", {6, 8, 99, 4}, true, 6, 3},
+        {"every other one gone", {98, 99, 4}, false, std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        SettingsManager::shared().setShowOnlyCurrentDisplaySpaces(c.onlyThisDisplay);
+        for (qint64 id : c.visited) UsageTracker::shared().recordRecentSpace(id);
+        open(kA);
+        EXPECT_EQ(model->lastSpaceID(), c.target);
+        const std::optional<SpaceTracker::SpaceInfo> row = model->lastSpaceRowSpace();
+        EXPECT_EQ(row ? std::optional<qint64>(row->id) : std::nullopt, c.target) << "the row";
+        model->handleNumber(0);
+        if (c.target)
+            EXPECT_EQ(links->calls, (QStringList{QStringLiteral("track:1>%1:quick_switcher").arg(c.targetNumber),
+                                                 "switchingViaPicker", QStringLiteral("switchTo:%1").arg(*c.target),
+                                                 "dismiss"}));
+        else
+            EXPECT_TRUE(links->calls.isEmpty()) << links->calls.join(", ").toStdString();
+    }
+}
+
 TEST_F(SwitcherTest, ArrowKeysMoveAndWrapOrSwitchSpaces) {
     open();
     model->moveSelection(-1);
@@ -316,6 +352,30 @@ TEST_F(SwitcherTest, ReturnDigitsEscapeAndCommandKeysOnTheSpacesTab) {
     model->openSelectionPage();
     ASSERT_TRUE(model->page());
     EXPECT_EQ(model->page()->space.id, 6);
+}
+
+// Home and End go to the first and the last row; while a search is on, a digit picks among
+// the rows it left, by the numbers their badges show.
+TEST_F(SwitcherTest, HomeEndAndDigitsWhileASearchIsOn) {
+    open();
+    KeyEventHandling keys = model->keyHandling();
+    keys.onEnd();
+    EXPECT_EQ(model->selectedIndex(), 4);
+    keys.onHome();
+    EXPECT_EQ(model->selectedIndex(), 0);
+    model->setSearchText("d");  // rows 6, 8, 9
+    keys.onEnd();
+    EXPECT_EQ(model->selectedIndex(), 2);
+    links->calls.clear();
+    keys.onNumber(2);
+    EXPECT_EQ(links->calls, (QStringList{"track:1>1:quick_switcher", "switchingViaPicker", "switchTo:8", "dismiss"}));
+    links->calls.clear();
+    keys.onNumber(4);
+    EXPECT_TRUE(links->calls.isEmpty()) << "three rows left: 4 names none";
+    model->setSearchText("zzz");
+    const int before = model->selectedIndex();
+    keys.onEnd();
+    EXPECT_EQ(model->selectedIndex(), before) << "no rows: nothing changes";
 }
 
 TEST_F(SwitcherTest, NoteCommandsCloseFirst) {

@@ -5,6 +5,7 @@
 #include "support/AccessibilityWalk.h"
 #include "support/Printers.h"
 #include "views/common/AccessibleControls.h"
+#include "views/common/KeyText.h"
 #include "views/switcher/KeyView.h"
 #include "views/switcher/MRUTipBanner.h"
 #include "views/switcher/SpacePickerRow.h"
@@ -273,6 +274,97 @@ TEST_F(SpacePickerViewTest, EveryMoveAndTabChangeIsReadOutAsTheChosenRow) {
     log.clear();
     view->rebuild();
     EXPECT_TRUE(log.of(view->rowWidget(view->model().selectedIndex()), QAccessible::Focus).isEmpty());
+}
+
+// What the switcher draws beside its rows is in the tree: the search as a text field with
+// what was typed, the clear button while there is text, the tabs with their keys, each row's
+// number badge as its key and the current mark in its description.
+TEST_F(SpacePickerViewTest, TheSearchTabsBadgesAndCurrentMarkAreInTheTree) {
+    installAccessibleControls();
+    offerHalves();
+    auto view = show();
+    ASSERT_TRUE(test::activate(view.get()));
+    EXPECT_EQ(test::muteControls(view.get()), "");
+    auto tree = [&] { return test::accessibleTree(view.get()); };
+
+    const test::AccessibleNode* search = test::findNode(tree(), QAccessible::EditableText, "Search");
+    ASSERT_NE(search, nullptr);
+    ASSERT_NE(search->interface->textInterface(), nullptr);
+    EXPECT_EQ(search->interface->textInterface()->characterCount(), 0);
+    EXPECT_EQ(test::findNode(tree(), QAccessible::Button, "Clear search"), nullptr) << "hidden while nothing is typed";
+
+    const QList<test::AccessibleNode> nodes = tree();
+    const test::AccessibleNode* tabs = test::findNode(nodes, QAccessible::PageTabList, "Tabs");
+    ASSERT_NE(tabs, nullptr);
+    auto* header = view->findChild<SwitcherHeader*>();
+    ASSERT_NE(header, nullptr);
+    ASSERT_EQ(tabs->interface->childCount(), header->tabs().size());
+    ASSERT_GE(header->tabs().size(), 2);
+    for (int i = 0; i < header->tabs().size(); ++i) {
+        QAccessibleInterface* tab = tabs->interface->child(i);
+        EXPECT_EQ(tab->role(), QAccessible::PageTab);
+        EXPECT_EQ(tab->text(QAccessible::Name), rawValue(header->tabs()[i]));
+        EXPECT_EQ(bool(tab->state().selected), header->tabs()[i] == view->model().viewMode());
+        EXPECT_EQ(tab->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()).value(0),
+                  keyText(QStringLiteral("⌘%1").arg(shortcutNumber(header->tabs()[i]))));
+    }
+
+    int current = 0;
+    for (const test::AccessibleNode& node : nodes) {
+        auto* row = qobject_cast<SpacePickerRow*>(node.widget);
+        if (!row) continue;
+        const QString description = node.interface->text(QAccessible::Description);
+        EXPECT_EQ(description.contains("Current Space"), row->fields().isCurrent) << node.path.toStdString();
+        current += row->fields().isCurrent;
+        if (row->fields().shortcutNumber) {
+            EXPECT_EQ(node.interface->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+                      QStringList{QString::number(*row->fields().shortcutNumber)});
+        }
+    }
+    EXPECT_GE(current, 1);
+
+    // Typing shows in the field and brings the clear button, which clears it when pressed.
+    QTest::keyClicks(view->listKeyView(), QStringLiteral("wo"));
+    env().runPending();
+    search = test::findNode(tree(), QAccessible::EditableText, "Search");
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->interface->textInterface()->text(0, -1), QStringLiteral("wo"));
+    const test::AccessibleNode* clear = test::findNode(tree(), QAccessible::Button, "Clear search");
+    ASSERT_NE(clear, nullptr);
+    clear->interface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    env().runPending();
+    EXPECT_EQ(view->model().searchText(), QString());
+
+    // A tab pressed by name is shown.
+    const test::AccessibleNode* list = test::findNode(tree(), QAccessible::PageTabList, "Tabs");
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < list->interface->childCount(); ++i)
+        if (list->interface->child(i)->text(QAccessible::Name) == rawValue(PickerViewMode::windows))
+            list->interface->child(i)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    env().runPending();
+    EXPECT_EQ(view->model().viewMode(), PickerViewMode::windows);
+}
+
+// When the list takes the keys (as the switcher opens), its chosen row is read out after the
+// list's own focus, every time it opens.
+TEST_F(SpacePickerViewTest, TheChosenRowIsReadOutWhenTheListTakesTheKeys) {
+    installAccessibleControls();
+    auto view = show();
+    ASSERT_TRUE(test::activate(view.get()));
+    test::AccessibleEventLog log;
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        view->setFocus();
+        env().runPending();
+        log.clear();
+        view->listKeyView()->setFocus(Qt::OtherFocusReason);
+        env().runPending();
+        QWidget* row = view->rowWidget(view->model().selectedIndex());
+        ASSERT_TRUE(row);
+        EXPECT_EQ(log.of(row, QAccessible::Focus).size(), 1);
+        ASSERT_FALSE(log.entries().isEmpty());
+        EXPECT_EQ(log.entries().last().object, row) << "heard after the list's own focus";
+    }
 }
 
 TEST_F(SpacePickerViewTest, WindowsRowsAreNamedFocusableItemsShowingSelection) {

@@ -3,6 +3,9 @@
 #include "platform/Defaults.h"
 #include "services/settings/SettingsManager.h"
 #include "support/SpacesOnDesktop.h"
+#include "views/common/AccessibleControls.h"
+#include "views/common/KeyText.h"
+#include "views/switcherpages/TourViews.h"
 #include "views/switcher/SpacePickerView.h"
 #include "views/switcherpages/SpacePickerWindowController.h"
 
@@ -100,6 +103,65 @@ TEST_F(SwitcherTourViewsTest, OpeningTheSwitcherStartsTheTourAndEscapeEndsItForG
     EXPECT_FALSE(tour.active());
 }
 
+// The keyboard alone walks the whole tour, and each step's card is read out as it shows with
+// what the keys do while it stands: every key is the tour's, Return goes on where a step has
+// no key of its own, the steps that teach a key go on with it.
+TEST_F(SwitcherTourViewsTest, TheKeyboardWalksTheTourAndEachCardSaysWhatTheKeysDo) {
+    installAccessibleControls();
+    SwitcherTour& tour = SwitcherTour::shared();
+    open();
+    env().advance(0.5);
+    ASSERT_TRUE(tour.active());
+    auto* panel = dynamic_cast<SwitcherTourPanel*>(tour.cardPanel());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(panel)->role(), QAccessible::Window);
+    const auto shownCard = [&]() -> TourCard* {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TourCard* shown = nullptr;
+        for (TourCard* c : panel->findChildren<TourCard*>())
+            if (c->isVisibleTo(panel)) {
+                EXPECT_EQ(shown, nullptr) << "one card at a time";
+                shown = c;
+            }
+        return shown;
+    };
+    quint64 time = 1000;
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        event.setTimestamp(time += 100);  // each a press of its own
+        QWidget* to = picker().window()->focusWidget() ? picker().window()->focusWidget() : picker().window();
+        QCoreApplication::sendEvent(to, &event);
+        env().advance(0.2);
+    };
+    int steps = 0;
+    while (tour.active() && steps < 12) {
+        ++steps;
+        const SwitcherTourKind kind = tour.currentStep().kind;
+        SCOPED_TRACE(int(kind));
+        TourCard* card = shownCard();
+        ASSERT_NE(card, nullptr);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(card);
+        EXPECT_EQ(read->role(), QAccessible::Notification);
+        EXPECT_EQ(read->text(QAccessible::Name),
+                  QStringLiteral("%1 of %2: %3").arg(tour.displayNumber()).arg(tour.displayCount()).arg(tour.currentStep().title));
+        EXPECT_TRUE(read->text(QAccessible::Description).contains(keyText("Esc ends the tour")))
+            << read->text(QAccessible::Description).toStdString();
+        const int before = tour.stepIndex();
+        // A letter waits (or filters the list on the first step), and the step stays.
+        press(Qt::Key_A, Qt::NoModifier);
+        EXPECT_EQ(tour.stepIndex(), before);
+        if (kind == SwitcherTourKind::spaceKey)
+            press(Qt::Key_Return, Qt::MetaModifier);  // Super
+        else if (kind == SwitcherTourKind::windowsTab)
+            press(Qt::Key_2, Qt::MetaModifier);
+        else
+            press(Qt::Key_Return, Qt::NoModifier);
+        EXPECT_TRUE(!tour.active() || tour.stepIndex() > before);
+    }
+    EXPECT_FALSE(tour.active()) << "ended at its last step";
+    EXPECT_TRUE(env().defaults().boolValue("switcher.tourSeen.v1", false));
+}
+
 TEST_F(SwitcherTourViewsTest, CardShowsKeyCapsAndDoneOnTheLastStep) {
     TourCard::Fields f;
     f.number = 3;
@@ -124,7 +186,8 @@ TEST_F(SwitcherTourViewsTest, CardShowsKeyCapsAndDoneOnTheLastStep) {
     int skips = 0;
     card.onSkip = [&] { ++skips; };
     for (QPushButton* b : card.findChildren<QPushButton*>()) {
-        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << "the switcher keeps the keyboard";
+        EXPECT_FALSE(b->focusPolicy() & Qt::ClickFocus) << "a click leaves the keyboard with the switcher";
+        EXPECT_TRUE(b->focusPolicy() & Qt::TabFocus) << "the keyboard and assistive tools reach it";
         if (b->text() == "Skip") b->click();
     }
     EXPECT_EQ(skips, 1);

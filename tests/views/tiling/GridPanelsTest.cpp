@@ -4,11 +4,16 @@
 #include "services/windowlayout/ArrangeDesktop.h"
 #include "services/sidetray/WindowSideTray.h"
 #include "services/windowlayout/WindowTilingDragController.h"
+#include "support/AccessibilityWalk.h"
+#include "views/common/AccessibleControls.h"
+#include "views/tiling/WindowLayoutCarouselPanel.h"
+#include "views/tiling/WindowLayoutGridView.h"
 #include "views/tiling/WindowSideTrayGrid.h"
 #include "views/tiling/WindowSlotArtwork.h"
 
 #include <QApplication>
 #include <QMimeData>
+#include <QTest>
 
 using namespace std::chrono_literals;
 
@@ -115,6 +120,108 @@ TEST_F(GridPanelsViewTest, WithoutACompositorTheDropGridPaintsTheBackdropAndLeav
         (tray().backdropFrame().topLeft() - QPointF(panel->geometry().topLeft())).toPoint());
     EXPECT_FALSE(panel->mask().isEmpty());
     EXPECT_FALSE(panel->mask().contains(hole.center())) << "the placed window shows through";
+}
+
+// Opened from its key, the grid takes the keyboard: the cells are buttons named by their
+// place, Tab walks them and the toolbar as one surface, Return on a cell puts the front window
+// there, a step to another layout or into the editor is said, and the close gives the
+// keyboard back.
+TEST_F(GridPanelsViewTest, OpenedFromTheKeyboardTheGridTakesItAndGivesItBack) {
+    installAccessibleControls();
+    env().defaults().setValue(QStringLiteral("tiling.gridTourSeen.v1"), true);  // past the grid's tour
+    const TileWindow w = open(1, 1, QRectF(100, 100, 400, 300));
+    desktop().workspace.userActivates(101);
+    control().setFocusedWindow(101, 1);
+    desktop().focus.userFocuses(1, 10);
+    env().runPending();
+    WindowGridLayout quarters;
+    quarters.id = QStringLiteral("quarters4");
+    quarters.title = QStringLiteral("Quarters");
+    quarters.cells = {QRectF(0, 0, 0.5, 0.5), QRectF(0.5, 0, 0.5, 0.5), QRectF(0, 0.5, 0.5, 0.5), QRectF(0.5, 0.5, 0.5, 0.5)};
+    tiling().openGrid(quarters);
+    env().runPending();
+    ASSERT_EQ(drag().gridPanels().size(), 1u);
+    drag().giveGridTheKeyboard();
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "the grid took no keyboard";
+    auto* grid = qobject_cast<WindowLayoutGridView*>(focus->parentWidget());
+    ASSERT_NE(grid, nullptr) << focus->metaObject()->className();
+    QWidget* panel = grid->window();
+    EXPECT_EQ(test::muteControls(panel), "");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(panel)->role(), QAccessible::Window);
+
+    // Tab reads the four cells, then the toolbar's controls, then the cells again.
+    QStringList cells;
+    QWidget* toolbarStop = nullptr;
+    for (int i = 0; i < 40 && !toolbarStop; ++i) {
+        QWidget* now = QApplication::focusWidget();
+        ASSERT_NE(now, nullptr);
+        if (now->window() != panel) {
+            toolbarStop = now;
+            break;
+        }
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(now);
+        EXPECT_EQ(iface->role(), QAccessible::Button);
+        if (!cells.contains(iface->text(QAccessible::Name))) cells << iface->text(QAccessible::Name);
+        QTest::keyClick(now, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(cells, (QStringList{"Top left quarter", "Top right quarter", "Bottom left quarter", "Bottom right quarter"}));
+    ASSERT_NE(toolbarStop, nullptr) << "Tab never reached the toolbar";
+    EXPECT_TRUE(qobject_cast<WindowLayoutCarouselPanel*>(toolbarStop->window())) << toolbarStop->window()->metaObject()->className();
+    QTest::keyClick(toolbarStop, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->window(), panel) << "Shift+Tab goes back to the last cell";
+    EXPECT_EQ(QApplication::focusWidget()->accessibleName(), "Bottom right quarter");
+
+    // Return on a cell puts the window the user was in there.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(frameOf(w), cellFrame(quarters.cells[3]));
+
+    // Another layout shown is said.
+    test::AccessibleEventLog log;
+    WindowGridLayout halves = quarters;
+    halves.id = QStringLiteral("halves2");
+    halves.title = QStringLiteral("Halves");
+    halves.cells = {QRectF(0, 0, 0.5, 1), QRectF(0.5, 0, 0.5, 1)};
+    grid = nullptr;
+    for (const auto& p : drag().gridPanels()) p.surface->update(halves, false, 0);
+    QStringList said;
+    for (const test::AccessibleEventLog::Entry& e : log.entries())
+        if (e.type == QAccessible::Alert && e.object) said << QAccessible::queryAccessibleInterface(e.object)->text(QAccessible::Name);
+    EXPECT_EQ(said, QStringList{"Layout Halves"});
+    log.clear();
+    for (const auto& p : drag().gridPanels()) p.surface->update(halves, true, 0);
+    said.clear();
+    for (const test::AccessibleEventLog::Entry& e : log.entries())
+        if (e.type == QAccessible::Alert && e.object) said << QAccessible::queryAccessibleInterface(e.object)->text(QAccessible::Name);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().startsWith("Editing the grid")) << said.first().toStdString();
+
+    // Escape's close gives the keyboard back to the window it came from.
+    EXPECT_NE(desktop().focus.keyWindow(), nullptr);
+    tiling().closeGrid(true);
+    env().runPending();
+    EXPECT_EQ(desktop().focus.keyWindow(), nullptr);
+    EXPECT_EQ(desktop().focus.focusedWindowNumber(), 1);
+}
+
+TEST_F(GridPanelsViewTest, ACellIsNamedByItsPlaceAndItsShare) {
+    const struct {
+        QRectF cell;
+        const char* name;
+    } cases[] = {
+        {{0, 0, 0.5, 1}, "Left half"},          {{0.5, 0, 0.5, 1}, "Right half"},
+        {{0, 0, 1, 0.5}, "Top half"},           {{0, 0.5, 1, 0.5}, "Bottom half"},
+        {{0.5, 0, 0.5, 0.5}, "Top right quarter"}, {{0, 0.5, 0.5, 0.5}, "Bottom left quarter"},
+        {{1.0 / 3, 0, 1.0 / 3, 1}, "Middle third"}, {{0, 0, 0.7, 1}, "Left 70%"},
+        {{0.7, 0, 0.3, 1}, "Right 30%"},        {{1.0 / 3, 1.0 / 3, 1.0 / 3, 1.0 / 3}, "Center ninth"},
+        {{0, 0, 1, 1}, "Whole screen"},         {{0, 0, 2.0 / 3, 1}, "Left two thirds"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WindowLayoutGridView::cellPlaceName(c.cell), c.name) << c.name;
 }
 
 using GridPanelsTest = test::UncompositedGridTest;
