@@ -66,7 +66,9 @@ TEST_P(X11AtRestTest, NothingOfOursIsMappedAtRest) {
     }
     mapped.removeDuplicates();
     EXPECT_TRUE(mapped.isEmpty()) << mapped.join(", ").toStdString();
-    EXPECT_EQ(app_.state(), QProcess::Running);
+    EXPECT_EQ(app_.state(), QProcess::Running)
+        << "exit status " << app_.exitStatus() << ", code " << app_.exitCode() << "\n"
+        << output_.toStdString() << logFile().right(4000).toStdString();
     // The window manager is still there: its check window lives as long as it runs.
     const std::optional<quint32> check = x().cardinal(x().root(), ewmh()->_NET_SUPPORTING_WM_CHECK);
     ASSERT_TRUE(check);
