@@ -19,13 +19,14 @@ namespace {
 constexpr int kPadding = 8;
 constexpr double kCornerRadius = 10;
 
-// The visible frame of the screen holding the anchor's centre, else of the first screen.
-QRectF workAreaFor(const QRect& anchor) {
-    if (!platform::Platform::hasCurrent() || !platform::Platform::current().screens) return {};
+// The screen holding the anchor's centre, else the first screen; none without screens.
+std::optional<platform::ScreenInfo> screenFor(const QRect& anchor) {
+    if (!platform::Platform::hasCurrent() || !platform::Platform::current().screens) return std::nullopt;
     const QList<platform::ScreenInfo> screens = platform::Platform::current().screens->screens();
     for (const platform::ScreenInfo& s : screens)
-        if (s.contains(QRectF(anchor).center())) return s.visibleFrame;
-    return screens.isEmpty() ? QRectF() : screens.first().visibleFrame;
+        if (s.contains(QRectF(anchor).center())) return s;
+    if (screens.isEmpty()) return std::nullopt;
+    return screens.first();
 }
 
 PanelStyle popoverStyle(bool chained) {
@@ -53,9 +54,11 @@ Popover::Popover(QWidget* content, bool chained, QWidget* parent)
 
 QPoint Popover::positionFor(const QRect& anchor) const {
     const QSize size = sizeHint().expandedTo(minimumSizeHint());
-    QRectF area = workAreaFor(anchor);
+    const std::optional<platform::ScreenInfo> screen = screenFor(anchor);
+    QRectF area = screen ? screen->visibleFrame : QRectF();
     if (area.isEmpty()) area = QRectF(anchor).adjusted(-100000, -100000, 100000, 100000);
-    return popoverPosition(QRectF(anchor), QSizeF(size), area).toPoint();
+    const QPoint position = popoverPosition(QRectF(anchor), QSizeF(size), area).toPoint();
+    return screen ? keptInsideInDevicePixels(position, size, area, screen->scale) : position;
 }
 
 void Popover::showFor(const QRect& anchor, quint32 timestamp) {

@@ -1,6 +1,7 @@
 #include "views/common/PopoverPlacement.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace wendlow {
 
@@ -15,6 +16,17 @@ QPointF popoverPosition(const QRectF& anchor, const QSizeF& size, const QRectF& 
     x = std::max(workArea.left(), std::min(x, workArea.right() - size.width()));
     y = std::max(workArea.top(), std::min(y, workArea.bottom() - size.height()));
     return {x, y};
+}
+
+QPoint keptInsideInDevicePixels(QPoint position, const QSize& size, const QRectF& workArea, double factor) {
+    if (factor <= 0) return position;
+    const auto deviceEnd = [factor](int start, int length) { return qRound(start * factor) + qRound(length * factor); };
+    // The work area's own device pixels, less a rounding error's worth.
+    const double right = std::floor((workArea.x() + workArea.width()) * factor + 1e-6);
+    const double bottom = std::floor((workArea.y() + workArea.height()) * factor + 1e-6);
+    while (deviceEnd(position.x(), size.width()) > right && position.x() > workArea.x()) position.rx() -= 1;
+    while (deviceEnd(position.y(), size.height()) > bottom && position.y() > workArea.y()) position.ry() -= 1;
+    return position;
 }
 
 }  // namespace wendlow

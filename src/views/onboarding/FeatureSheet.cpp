@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace wendlow {
 
@@ -56,17 +57,25 @@ class WatchButton : public QAbstractButton {
 public:
     WatchButton(WelcomeArea area, QWidget* parent) : QAbstractButton(parent), area_(area) {
         setText(QStringLiteral("▶ Watch"));
-        setFixedSize(72, 22);
+        // At least its usual size, and as big as its pill in the desktop's font, whose lines
+        // may be taller (Noto Sans, Cantarell).
+        const QRectF pill = pillRect();
+        setFixedSize(std::max(72, int(std::ceil(pill.right() + 0.5))), std::max(22, int(std::ceil(pill.bottom() + 0.5))));
         setCursor(Qt::PointingHandCursor);
     }
 
 protected:
+    // A line of the text with 4 px above and below and 9 px at each side.
+    QRectF pillRect() const {
+        const QFontMetrics fm(obFont(11, 600));
+        return QRectF(0.5, 0.5, fm.horizontalAdvance(text()) + 18, fm.height() + 8);
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const DynamicColor& tone = toneColor(WelcomeAreas::tone(area_));
-        const QFontMetrics fm(obFont(11, 600));
-        const QRectF pill(0.5, 0.5, fm.horizontalAdvance(text()) + 18, fm.height() + 8);
+        const QRectF pill = pillRect();
         p.setPen(QPen(obColor(tone, 0.35), 1));
         p.setBrush(obColor(tone, 0.14));
         p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);

@@ -30,6 +30,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace wendlow {
 
 static QString cellCountText(qint64 count) { return QStringLiteral("%1 / 16 cells").arg(count); }
@@ -65,6 +68,19 @@ private:
 namespace {
 
 using tilingmenu::uiFont;
+
+// What a window manager's title bar and frame take above and below the dialog.
+constexpr int kFrameRoom = 40;
+// Below this the body's scrolling leaves too little of the grid in view.
+constexpr int kShortestHeight = 360;
+
+// The dialog's height: its own, or what the work area of its display leaves beside the frame
+// (a laptop's 768 lines with a panel); the body scrolls.
+int fittedHeight(const std::optional<LayoutDisplay>& display, int wanted) {
+    if (!display) return wanted;
+    const int room = int(std::floor(display->visibleFrame.rect().height())) - kFrameRoom;
+    return std::clamp(room, std::min(wanted, kShortestHeight), wanted);
+}
 
 constexpr int kCanvasWidth = 460;
 
@@ -293,7 +309,7 @@ private:
 WindowLayoutEditor::WindowLayoutEditor(const LayoutEditorRequest& request, QWidget* parent)
     : QDialog(parent), model_(new WindowLayoutEditorModel(request, this)) {
     setWindowModality(Qt::WindowModal);
-    setFixedSize(width, height);
+    setFixedSize(width, fittedHeight(model_->editorDisplay(), height));
     setWindowTitle(request.isNew ? QStringLiteral("New layout") : QStringLiteral("Edit layout"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -22,8 +22,9 @@ class VisibleSwitchToggleStyle;
 class WindowGridDrawingCanvas;
 
 // The sheet in which a grid layout is created or edited: its name, its grid with the apps
-// of each cell, and the Spaces that use it. Fixed size, window-modal over the settings
-// window. Cancel writes nothing; Save hands the layout and its Spaces to the tiling manager.
+// of each cell, and the Spaces that use it. Fixed size (shorter where its screen leaves less
+// room; the body scrolls), window-modal over the settings window. Cancel writes nothing; Save
+// hands the layout and its Spaces to the tiling manager.
 class WindowLayoutEditor : public QDialog {
     Q_OBJECT
 public:
