@@ -384,7 +384,9 @@ QMenu* NoteWindow::makeOptionsMenu() {
     QPointer<NoteWindow> self(this);
     menu->addAction(symbolIcon(QStringLiteral("pencil"), panel_), QStringLiteral("Rename Note…"), this,
                     [self] { if (self && !self->doc.tabs.isEmpty()) self->presentRenameAlert(0); });
-    QAction* dock = menu->addAction(symbolIcon(QStringLiteral("arrow.right.to.line"), panel_), QStringLiteral("Dock to Edge"),
+    // The chord shown after the tab as the desktop names it: Qt's own text for it is "Meta+M".
+    QAction* dock = menu->addAction(symbolIcon(QStringLiteral("arrow.right.to.line"), panel_),
+                                    QStringLiteral("Dock to Edge\t") + keyText(QStringLiteral("⌘M")),
                                     this, [self] { if (self) self->dockToEdge(); });
     dock->setShortcut(QKeySequence(Qt::META | Qt::Key_M));
     menu->addAction(symbolIcon(QStringLiteral("trash"), panel_), QStringLiteral("Delete Note"), this,
