@@ -232,8 +232,8 @@ TEST_F(NoteControllerTest, OpenOtherNoteWithHundredsOfNotesStaysOnTheScreen) {
     delete options;
 }
 
-// The options menu names its chord as the desktop does ("Super+M"), not as Qt writes the
-// shortcut ("Meta+M"), and the chord still acts from the open menu.
+// The options menu names its chord as the desktop does ("Super+M"), not as Qt writes a
+// shortcut and tells it to screen readers ("Meta+M").
 TEST_F(NoteControllerTest, TheOptionsMenuNamesTheDockChordInTheDesktopsWords) {
     const platform::KeyFormatter words(platform::KeyFormatter::Style::words);
     env().platform().keyFormatter = &words;
@@ -245,7 +245,7 @@ TEST_F(NoteControllerTest, TheOptionsMenuNamesTheDockChordInTheDesktopsWords) {
     ASSERT_TRUE(dock);
     // A menu shows what follows the tab in its text instead of the shortcut's own text.
     EXPECT_EQ(dock->text(), "Dock to Edge\tSuper+M");
-    EXPECT_EQ(dock->shortcut(), QKeySequence(Qt::META | Qt::Key_M));
+    EXPECT_TRUE(dock->shortcut().isEmpty());
     delete options;
 }
 
