@@ -32,7 +32,7 @@ inline constexpr int ScreenSaver = 1000;
 // window manager itself moves a window), or a menu opened from a pop-up menu of ours (the
 // dropdown): a pop-up menu itself, next in that menu's chain, so that while it shows its
 // clicks, wheel turns and keys are its own rather than the first menu's. Like every pop-up
-// it is outside the window manager: its spec says so too (`outsideWindowManager`).
+// it is outside the window manager: its `SurfaceSpec` says so too (`outsideWindowManager`).
 enum class SurfaceKind { Normal, Panel, Dock, Notification, Tooltip, Overlay, Menu };
 
 // How one of our windows behaves on the desktop.
