@@ -10,7 +10,8 @@
 #     the reference the work should match (flat in the processes: the windows are the same);
 #  2. memory over SWITCHES desktop switches (default 2,000; `wmctrl -s` round the 4 desktops,
 #     each waited for until the app's state file shows it): RSS and anonymous memory after the
-#     first 300 and after all, and the growth between them (goal: within 1.5 MB).
+#     first 300, every 2,000 on a longer run, and after all, and the growth from 300 to the end
+#     (goal: within 1.5 MB).
 # Usage: bench/growth-x11.sh [path/to/wendlow]   (default: the optimised build-bench/src/app/wendlow);
 # scripts/bench growth-x11 builds the benchmarks and runs it. PARTS names the parts to run
 # ("work memory" by default).
@@ -146,6 +147,10 @@ if [[ " $PARTS " == *" memory "* ]]; then
       sleep 2
       memory
       RSS300=$RSS_MB ANON300=$ANON_MB
+      echo "after $i switches: RSS $RSS_MB MB, anonymous $ANON_MB MB"
+    elif ((i % 2000 == 0 && i < SWITCHES)); then
+      # A long run's course: growth that slows once a cache fills shows as a bend.
+      memory
       echo "after $i switches: RSS $RSS_MB MB, anonymous $ANON_MB MB"
     fi
   done

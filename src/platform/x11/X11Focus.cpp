@@ -190,6 +190,10 @@ bool X11Focus::handBack(quint32 timestamp) {
     // Handed back on the user's own key (Escape, Return): asked as the user's tool too, as KWin
     // would otherwise leave the keyboard with nobody.
     activate(c, target, timestamp, active.value_or(XCB_NONE));
+    // A window of ours outside the window manager's care (the grid's panel) took the input
+    // focus behind its back, so it may still count the target as focused and take the request
+    // as done (xfwm4, now and then): the focus is set on the target itself as well.
+    if (active && *active == target) setInputFocus(target, timestamp);
     return true;
 }
 

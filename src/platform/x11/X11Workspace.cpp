@@ -44,7 +44,8 @@ void X11Workspace::keepOnly(const QList<quint32>& listed) const {
     // Each listing asks; the list changes far less often.
     if (listed == lastListed_) return;
     lastListed_ = listed;
-    const QSet<quint32> present(listed.cbegin(), listed.cend());
+    listedSet_ = QSet<quint32>(listed.cbegin(), listed.cend());
+    const QSet<quint32>& present = listedSet_;
     QList<xcb_window_t> gone;
     for (auto it = windowPids_.cbegin(); it != windowPids_.cend(); ++it)
         if (!present.contains(it.key())) gone.append(it.key());
@@ -95,7 +96,10 @@ QList<qint64> X11Workspace::pidsOf(const QList<quint32>& windows) const {
         }
         const qint64 pid =
             X11ClientPid::resolve(x_->xcb(), windows[i], X11Connection::cardinalsOf(x_->reply(*cookies[i]).get()));
-        if (!X11ClientPid::isStandIn(pid)) {
+        // Kept only for a listed window: the active window, asked about by itself, may have left
+        // the list already, and kept after the list's change was handled it would keep its
+        // process known for good.
+        if (!X11ClientPid::isStandIn(pid) && listedSet_.contains(windows[i])) {
             watchDestruction(windows[i]);
             windowPids_.insert(windows[i], pid);
             ownerProcesses_[pid].windows.append(windows[i]);
@@ -115,7 +119,9 @@ RunningApp X11Workspace::appOf(xcb_window_t window, qint64 pid) const {
         OwnerFacts facts{QString::fromUtf8(X11Connection::bytesOf(x_->reply(gtkCookie).get())), wmClass.instance,
                          wmClass.windowClass, X11Connection::bytesOf(x_->reply(machineCookie).get()), std::nullopt,
                          {}};
-        if (facts.windowClass.isEmpty() && facts.instance.isEmpty()) return appOf(pid, facts);
+        // Read again later: a class not set yet, or a window not (or no longer) listed.
+        if ((facts.windowClass.isEmpty() && facts.instance.isEmpty()) || !listedSet_.contains(window))
+            return appOf(pid, facts);
         watchDestruction(window);
         known = ownerFacts_.insert(window, std::move(facts));
     }

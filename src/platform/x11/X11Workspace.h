@@ -5,6 +5,8 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11DesktopEntries.h"
 
+#include <QSet>
+
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -141,6 +143,7 @@ private:
     mutable QHash<xcb_window_t, OwnerFacts> ownerFacts_;
     mutable QHash<qint64, ProcessFacts> ownerProcesses_;
     mutable QList<quint32> lastListed_;  // the client list keepOnly last went by
+    mutable QSet<quint32> listedSet_;    // the same, to look windows up in
 };
 
 }  // namespace wendlow::platform::x11

@@ -414,10 +414,12 @@ private:
         });
         const bool announced = ready;
         // And once it takes on new windows: a probe window gets reparented into a frame. A
-        // window mapped while the window manager is still starting can be passed over, so each probe
-        // gets a second and then a fresh probe is mapped.
+        // window mapped while the window manager is still starting can be passed over, so a fresh
+        // probe is mapped each second; the earlier ones stay, as a window manager slowed by a busy
+        // machine may frame one well after the second (destroyed, none would ever be framed).
         QDeadlineTimer deadline(kStartTimeoutMs);
         bool reparented = false;
+        QList<xcb_window_t> probes;
         while (ready && !reparented) {
             if (deadline.hasExpired()) ready = false;
             const xcb_window_t probe = xcb_generate_id(c);
@@ -426,17 +428,18 @@ private:
                               XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &probeMask);
             xcb_map_window(c, probe);
             xcb_flush(c);
+            probes << probe;
             waitForEvents(
                 c,
                 [&](const xcb_generic_event_t* e) {
                     if ((e->response_type & 0x7f) == XCB_REPARENT_NOTIFY &&
-                        reinterpret_cast<const xcb_reparent_notify_event_t*>(e)->window == probe)
+                        probes.contains(reinterpret_cast<const xcb_reparent_notify_event_t*>(e)->window))
                         reparented = true;
                 },
                 [&] { return reparented; }, 1000);
-            xcb_destroy_window(c, probe);
-            xcb_flush(c);
         }
+        for (const xcb_window_t probe : probes) xcb_destroy_window(c, probe);
+        xcb_flush(c);
         // The connection stays open with the session: closed, the server would hand its window
         // ids to the next client, and a window manager still catching up on a probe's map
         // request (fluxbox) would take on that client's own unmapped window under the same id.

@@ -390,7 +390,8 @@ TEST_F(X11DesktopTest, AProcessIsFoundByItsPidWhileItShowsAWindow) {
     xcb_unmap_window(c, second);
     xcb_flush(c);
     ASSERT_TRUE(waitUntil([&] { return !listed(second); }));
-    EXPECT_TRUE(waitUntil([&] { return !ws.runningApplication(pid) && !control.application(pid); }));
+    EXPECT_TRUE(waitUntil([&] { return !ws.runningApplication(pid); })) << "the workspace let it go";
+    EXPECT_TRUE(waitUntil([&] { return !control.application(pid); })) << "window control let it go";
 
     const char nameless[] = "nameless\0Nameless";
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, second, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof nameless, nameless);

@@ -162,8 +162,8 @@ struct RaceTrace {
     std::atomic<int> entered{0};
     std::atomic<int> left{0};
     std::atomic<int> framesAtStepEnd{-1};
-    std::atomic<bool> ending{false};
     QSemaphore inStep;
+    QSemaphore endingBegun;
 };
 
 struct SharedFrameCount {
@@ -180,8 +180,10 @@ Async<void> stepWhileEnded(Scheduler& queue, bool viaTimer, RaceTrace& t) {
     if (viaTimer) co_await pause(queue, 1ms);
     ++t.entered;
     t.inStep.release();
-    while (!t.ending) std::this_thread::yield();
-    for (int i = 0; i < 200; ++i) std::this_thread::yield();
+    // Waits without spinning: a spin that yields hands a busy core's whole slice to whatever
+    // else runs there, and on two busy cores the rounds took minutes.
+    t.endingBegun.acquire();
+    std::this_thread::sleep_for(200us);  // the main thread is by now waiting in the ending
     t.framesAtStepEnd = t.frames.load();
     ++t.left;
     co_await pause(queue, 1h);  // never comes: the work is ended while it waits here
@@ -208,7 +210,7 @@ TEST(Async, EndingWaitsForAStepRunningOnAnotherThread) {
             if (c.endMidStep) {
                 ASSERT_TRUE(t.inStep.tryAcquire(1, 5000)) << c.what;
             }
-            t.ending = true;
+            t.endingBegun.release();
             owner.reset();
             ASSERT_EQ(t.frames, 0) << c.what << ", round " << round;
             ASSERT_EQ(t.entered, t.left) << c.what << ", round " << round << ": a step is never cut short";
