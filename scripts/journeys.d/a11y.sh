@@ -26,10 +26,12 @@ a11y__focused_app_window() {
 }
 a11y__keyboard_is_ours() { [[ -n "$(a11y__focused_app_window)" ]]; }
 a11y__keyboard_is() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]]; }
-# Whether window W lies in the screen's top left quarter.
+# Whether window W lies in the screen's top left quarter, by the server's account of its place
+# (xdotool's adds metacity's frame offset once more).
 a11y__in_top_left() {
-  xdotool getwindowgeometry --shell "$1" 2>/dev/null |
-    awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{exit !(x < 60 && y < 80 && x + w <= 700 && y + h <= 450)}'
+  xwininfo -id "$1" 2>/dev/null |
+    awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF}
+      END {exit !(x != "" && x < 60 && y < 80 && x + w <= 700 && y + h <= 450)}'
 }
 a11y__not_in_top_left() { ! a11y__in_top_left "$1"; }
 

@@ -63,6 +63,7 @@ journey_ctrl_backtick_after_one_switch() {
 # Desktops removed while on one of them (6 desktops, on the last, down to 2): the app never
 # publishes a Space 0, and Ctrl+` goes to the most recent desktop that still exists.
 journey_desktops_removed_under_the_current_one() {
+  [[ "$J_WM" != jwm ]] || j_skip "jwm keeps the number of desktops its settings give and takes no request to change it"
   j_start_app
   desktops__switch 1
   wmctrl -n 6 || j_fail "wmctrl -n 6 failed"

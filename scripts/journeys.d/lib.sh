@@ -20,6 +20,13 @@ j_fail() {
   exit 1
 }
 
+# Ends the journey as skipped, saying why: what it needs of the window manager is not there.
+j_skip() {
+  printf '%s\n' "$*" >"$J_WORK/skipped"
+  j_log "SKIP: $*"
+  exit 0
+}
+
 # Polls CMD... every 0.1 s until it succeeds (status 0) or SECONDS have passed (status 1).
 j_wait_until() {
   local end=$(( ${EPOCHREALTIME/./} + ${1%.*} * 1000000 ))

@@ -29,7 +29,13 @@ journey_started_before_wm() {
   j_wait_until 10 j_desktop_is 2 || j_fail "a URL switch did not move to desktop 3 (on $(j_current_desktop))"
   local other=xfwm4
   [[ "$J_WM" == xfwm4 ]] && other=openbox
-  j_wm_replace "$other"
+  # fluxbox holds on to the screen when another window manager asks to replace it: it goes first.
+  if [[ "$J_WM" == fluxbox ]]; then
+    j_wm_stop
+    j_wm_start "$other"
+  else
+    j_wm_replace "$other"
+  fi
   wendlow-open 'wendlow://switch?space=2' || j_fail "wendlow-open failed after the window manager was replaced"
   j_wait_until 10 j_desktop_is 1 || j_fail "a URL switch under $other did not move to desktop 2 (on $(j_current_desktop))"
   j_key super+0

@@ -89,9 +89,11 @@ wms__drag_to() {
   PREVIEW=$(wms__preview)
 }
 
+wms__placed_since() { (($(j_log_count "placement.finished") > $1)); }
+
 journey_drag_drops_at_each_edge_and_corner() {
   wms__start_app
-  local id home w h at x y
+  local id home w h at x y placed
   id=$(wms__window "Drop target" 400x300+440+250)
   home=$(wms__frame "$id")
   read -r w h <<<"$(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')"
@@ -100,9 +102,13 @@ journey_drag_drops_at_each_edge_and_corner() {
     set -- $at
     j_log "drop at the $3 ($1,$2)"
     wms__drag_to "$id" "$1" "$2"
+    placed=$(j_log_count "placement.finished")
     xdotool mouseup 1
     j_wait_until 10 wms__lands_on "$id" "$PREVIEW" ||
       j_fail "dropped at the $3, the window is at $(wms__frame "$id"), not in the preview's $PREVIEW"
+    # A window manager that ends its move where the preview is shows it there before the app
+    # has placed it: the window goes back only once the app is done with it.
+    j_wait_until 10 wms__placed_since "$placed" || j_fail "dropped at the $3, the app did not finish placing the window"
     j_desktop_is 0 || j_fail "dropped at the $3, the desktop changed to $(j_current_desktop)"
     xprop -id "$id" -notype _NET_WM_DESKTOP | grep -q ' = 0$' || j_fail "dropped at the $3, the window left the desktop"
     # Back to the middle for the next drop.

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
@@ -73,15 +74,18 @@ public:
         // The server first: every client of it ends with its connection at once, where a
         // window manager asked to end may first tidy up for seconds (fluxbox).
         for (QProcess* p : {&server_, &wm_, &bus_}) {
-            if (p->state() == QProcess::NotRunning) continue;
-            // The bus leads a process group of its own, which holds every service it started
-            // on demand (KWin's global shortcuts): they end with it.
-            const pid_t group = p == &bus_ ? pid_t(p->processId()) : 0;
-            if (group > 0) ::kill(-group, SIGTERM);
-            p->terminate();
-            if (!p->waitForFinished(5000)) {
-                p->kill();
-                p->waitForFinished(5000);
+            // The window manager and the bus each lead a process group of their own, which
+            // holds what they started: KWin that loses its server may crash and start itself
+            // again a second later, on a display number the next session may hold by then;
+            // the bus starts services on demand (KWin's global shortcuts). They end with it.
+            const pid_t group = p == &server_ ? 0 : groups_.value(p);
+            if (p->state() != QProcess::NotRunning) {
+                if (group > 0) ::kill(-group, SIGTERM);
+                p->terminate();
+                if (!p->waitForFinished(5000)) {
+                    p->kill();
+                    p->waitForFinished(5000);
+                }
             }
             if (group > 0) endGroup(group);
         }
@@ -95,6 +99,12 @@ public:
     void killServer() {
         server_.kill();
         server_.waitForFinished(5000);
+        // What the window manager leaves or starts once its server is gone (KWin starting itself
+        // again) would reach the next server given the same display number.
+        if (groups_.value(&wm_) > 0) {
+            wm_.waitForFinished(5000);
+            endGroup(groups_.value(&wm_));
+        }
     }
 
     // The screen's size in device pixels: WENDLOW_TEST_SCREEN ("2560x1600"), else 1280×800.
@@ -289,6 +299,7 @@ private:
         bus_.setProcessEnvironment(environment());
         bus_.setStandardErrorFile(QProcess::nullDevice());  // its warnings about fd limits are noise here
         bus_.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+        groups_[&bus_] = pid_t(bus_.processId());
         QByteArray address;
         QDeadlineTimer deadline(kStartTimeoutMs);
         while (!address.endsWith('\n') && bus_.waitForReadyRead(int(deadline.remainingTime())))
@@ -322,8 +333,10 @@ private:
         return live;
     }
 
-    // Waits up to 5 s for the processes of `group` left after its leader ended, then kills any left.
+    // Asks the processes of `group` left after its leader ended to end, waits up to 5 s, then
+    // kills any left.
     static void endGroup(pid_t group) {
+        ::kill(-group, SIGTERM);
         QDeadlineTimer deadline(5000);
         // No event tells of another parent's process ending; a short poll does.
         while (!liveMembers(group).isEmpty() && !deadline.hasExpired()) poll(nullptr, 0, 20);
@@ -382,24 +395,23 @@ private:
         xcb_flush(c);
 
         const pid_t parent = getpid();
-        wm_.setChildProcessModifier([parent] { dieWithParent(parent); });
+        wm_.setChildProcessModifier([parent] {
+            setpgid(0, 0);  // its group holds what it starts, so the session can end them all
+            dieWithParent(parent);
+        });
         wm_.setProgram(program);
         wm_.setArguments(arguments);
         wm_.setProcessEnvironment(env);
         wm_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         wm_.setStandardOutputFile(QProcess::nullDevice());
-        // Ready once it announces the four desktops and the current one. On a loaded machine
-        // xfwm4 now and then gives up on the screen at once ("Could not find a screen to
-        // manage"); one that exits before its announcement is started once more.
-        bool ready = false;
-        for (int attempt = 0; attempt < 2 && !ready; ++attempt) {
-            wm_.start();
-            ready = waitForRoot(c, root, [&] {
-                return rootCardinal(c, root, "_NET_NUMBER_OF_DESKTOPS") == kDesktops &&
-                       rootCardinal(c, root, "_NET_CURRENT_DESKTOP") == 0;
-            });
-            if (!ready && !windowManagerExited()) break;
-        }
+        // Ready once it announces the four desktops and the current one.
+        if (groups_.value(&wm_) > 0) endGroup(groups_.value(&wm_));  // what the last one left, when started again
+        wm_.start();
+        groups_[&wm_] = pid_t(wm_.processId());
+        bool ready = waitForRoot(c, root, [&] {
+            return rootCardinal(c, root, "_NET_NUMBER_OF_DESKTOPS") == kDesktops &&
+                   rootCardinal(c, root, "_NET_CURRENT_DESKTOP") == 0;
+        });
         const bool announced = ready;
         // And once it takes on new windows: a probe window gets reparented into a frame. A
         // window mapped while the window manager is still starting can be passed over, so a fresh
@@ -489,6 +501,7 @@ private:
     QProcess wm_;
     QString display_;
     xcb_connection_t* watch_ = nullptr;  // the connection that watched the window manager start
+    QHash<const QProcess*, pid_t> groups_;  // the process group each of the window manager and the bus leads
 };
 
 // Runs the Qt event loop until `condition` holds or `timeoutMs` passed; blocks between
