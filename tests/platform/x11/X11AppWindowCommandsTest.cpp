@@ -542,6 +542,13 @@ TEST_F(X11AppWindowDragsTest, HoldingSuperWhileDraggingDropsTheWindowIntoAZone) 
 TEST_F(X11AppWindowDragsTest, TappingSuperWhileDraggingDropsTheWindowIntoAZone) {
     const quint32 w = draggedWindow("tap", "zones");
     ASSERT_FALSE(HasFailure());
+    // Mid drag means once the app has seen the window follow the pointer, which it takes up
+    // late on a busy machine; a tap before that is rightly ignored.
+    for (int i = 0; i < 100 && !traced().contains("nativeMovement.confirmed"); ++i) {
+        walkTo(pointer_ + QPointF(2, 0), 1);
+        waitUntil([] { return false; }, 50);
+    }
+    ASSERT_TRUE(traced().contains("nativeMovement.confirmed"));
     ASSERT_EQ(run("xdotool", {"key", "super"}), 0);
     const QRectF work = display().visibleFrame.rect();
     walkTo(QPointF(work.x() + 0.2 * work.width(), work.center().y()));
