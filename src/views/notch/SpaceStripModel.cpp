@@ -7,6 +7,9 @@
 #include "services/notch/WindowDragMonitor.h"
 #include "services/settings/SettingsManager.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
+
 #include <cmath>
 #include <limits>
 
@@ -143,7 +146,26 @@ QList<SpaceTracker::SpaceInfo> SpaceStripModel::spaces() const {
 
 qint64 SpaceStripModel::currentSpaceID() const { return SpaceTracker::shared().currentSpaceID(displayUUID()); }
 
-double SpaceStripModel::expansionWidth() const { return std::max(200.0, double(spaces().size()) * 54 + 28 + 60); }
+double SpaceStripModel::expansionWidth() const {
+    const double cells = std::max(200.0, double(spaces().size()) * 54 + 2 * cardPadding + 60);
+    // The key is named in words here ("Shift to open · …"), wider than the cells of a few Spaces.
+    if (!WindowDragMonitor::shared().isDragging()) return cells;
+    return std::max(cells, std::ceil(dragHintWidth()) + 2 * cardPadding + 60);
+}
+
+QString SpaceStripModel::dragHint() {
+    const SettingsManager& settings = SettingsManager::shared();
+    return stripDragHint(settings.dragSwitchToggleMode(), WindowDragMonitor::glyph(settings.dragSwitchModifier()));
+}
+
+QFont SpaceStripModel::dragHintFont() {
+    QFont f = QApplication::font();
+    f.setPixelSize(9);
+    f.setWeight(QFont::Normal);
+    return f;
+}
+
+double SpaceStripModel::dragHintWidth() { return QFontMetricsF(dragHintFont()).horizontalAdvance(dragHint()); }
 
 bool SpaceStripModel::pointerOnScreen() const {
     // Screens are told apart by their display number, so two screens of equal width each

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "services/core/SpaceTracker.h"
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 
@@ -48,8 +49,14 @@ public:
     // The Spaces the strip lists, in the tracker's order.
     QList<SpaceTracker::SpaceInfo> spaces() const;
     qint64 currentSpaceID() const;
-    // Top bar: the width the open card needs.
+    // Top bar: the width the open card needs; during a drag, wide enough for its hint too.
     double expansionWidth() const;
+    // The hint a drag shows under the cells, with the chosen key, and the width it is drawn in.
+    static QString dragHint();
+    static double dragHintWidth();
+    static QFont dragHintFont();
+    // The padding either side of the cells and the hint inside the card.
+    static constexpr double cardPadding = 14;
 
     // The pointer entered (true) or left (false) the strip's hover area.
     void handleHover(bool inside);

@@ -21,11 +21,6 @@ QColor spaceColor(const SpaceTracker::SpaceInfo& s) {
     return qColor(SettingsManager::shared().color(s.id, s.indexOnDisplay).color());
 }
 
-QString hintText() {
-    const SettingsManager& settings = SettingsManager::shared();
-    return stripDragHint(settings.dragSwitchToggleMode(), WindowDragMonitor::glyph(settings.dragSwitchModifier()));
-}
-
 void paintCells(QPainter& p, SpaceStripView& view, const SpaceStripCells::Look& look) {
     SpaceStripModel& m = view.model();
     const QList<SpaceTracker::SpaceInfo> spaces = m.spaces();
@@ -40,14 +35,13 @@ void paintCells(QPainter& p, SpaceStripView& view, const SpaceStripCells::Look& 
 
 void paintHint(QPainter& p, const QRectF& area, const QColor& bar, const QColor& text) {
     p.fillRect(QRectF(area.center().x() - 14, area.top(), 28, 1), bar);
-    QFont f = p.font();
-    f.setPixelSize(9);
-    f.setWeight(QFont::Normal);
-    p.setFont(f);
+    p.setFont(SpaceStripModel::dragHintFont());
     p.setPen(text);
-    const QRectF line(area.left(), area.top() + 4, area.width(), 12);
+    // Inside the card's padding, as the cells are.
+    const double pad = SpaceStripModel::cardPadding;
+    const QRectF line(area.left() + pad, area.top() + 4, std::max(0.0, area.width() - 2 * pad), 12);
     p.drawText(line, Qt::AlignHCenter | Qt::AlignTop,
-               p.fontMetrics().elidedText(hintText(), Qt::ElideRight, int(area.width())));
+               p.fontMetrics().elidedText(SpaceStripModel::dragHint(), Qt::ElideRight, int(line.width())));
 }
 
 }  // namespace

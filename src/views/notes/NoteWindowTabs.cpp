@@ -384,9 +384,11 @@ QMenu* NoteWindow::makeOptionsMenu() {
     QPointer<NoteWindow> self(this);
     menu->addAction(symbolIcon(QStringLiteral("pencil"), panel_), QStringLiteral("Rename Note…"), this,
                     [self] { if (self && !self->doc.tabs.isEmpty()) self->presentRenameAlert(0); });
-    QAction* dock = menu->addAction(symbolIcon(QStringLiteral("arrow.right.to.line"), panel_), QStringLiteral("Dock to Edge"),
-                                    this, [self] { if (self) self->dockToEdge(); });
-    dock->setShortcut(QKeySequence(Qt::META | Qt::Key_M));
+    // The chord, which the note's own keys answer, shown after the tab as the desktop names it:
+    // as the action's shortcut Qt would write it, and tell it to screen readers, as "Meta+M".
+    menu->addAction(symbolIcon(QStringLiteral("arrow.right.to.line"), panel_),
+                    QStringLiteral("Dock to Edge\t") + keyText(QStringLiteral("⌘M")), this,
+                    [self] { if (self) self->dockToEdge(); });
     menu->addAction(symbolIcon(QStringLiteral("trash"), panel_), QStringLiteral("Delete Note"), this,
                     [self] { if (self) self->trashNote(); });
     QList<NoteDoc> others = SpaceNotesManager::shared().docs(spaceID);

@@ -130,8 +130,9 @@ protected:
     void redrawInk() override { view_->redrawInk(); }
     void redrawTargets() override {
         view_->redrawTargets();
-        // The idle-pick hint is taller than the drop hint: the cut-out grows and shrinks with it.
-        if (idlePick() != shapedIdlePick_) shape();
+        // The idle-pick hint is taller than the drop hint, and a swap's shorter: the cut-out
+        // follows the hints shown.
+        if (!seeThrough_ || !composited()) shape();
     }
     void pointerMoved(std::optional<QPointF> pointer, bool hoveredChanged, bool reduceMotion) override {
         view_->pointerMoved(pointer, hoveredChanged, reduceMotion || !composited());
@@ -151,7 +152,6 @@ private:
             owned_.panel->clearMask();
             return;
         }
-        shapedIdlePick_ = idlePick();
         const GridStyle style = WindowTilingManager::shared().gridStyle();
         const double band = style.thickness + style.highlightStrength + (style.halo ? 3.5 * style.haloStrength : 0) + 6;
         QRegion region;
@@ -159,13 +159,10 @@ private:
             const QRectF inner = view_->innerRect(i);
             const QRect outer = inner.adjusted(-band / 2, -band / 2, band / 2, band / 2).toAlignedRect();
             region += QRegion(outer) - QRegion(inner.adjusted(band / 2, band / 2, -band / 2, -band / 2).toRect());
-            if (!dropTargetsVisible()) continue;
-            region += view_->badgeRect(i).adjusted(-3, -3, 3, 5).toAlignedRect();
-            if (const auto box = WindowLayoutGridView::cellLabelBox(inner, idlePick()))
-                region += box->adjusted(-4, -4, 4, 4).toAlignedRect();
+            if (dropTargetsVisible()) region += view_->targetsShape(i);
         }
         if (region.isEmpty()) region = QRegion(0, 0, 1, 1);
-        owned_.panel->setMask(region);
+        if (region != owned_.panel->mask()) owned_.panel->setMask(region);
     }
 
     // With the keyboard here, a step to another layout (the arrows) is said, and so is the step
@@ -185,7 +182,6 @@ private:
     OwnedPanel owned_;
     WindowLayoutGridView* view_ = nullptr;
     QString saidLayout_;           // the layout last said, with whether it was being edited
-    bool shapedIdlePick_ = false;  // the hint size the cut-out was made for
     bool seeThrough_ = false;      // made with an alpha channel (a compositor ran), else on black
 };
 

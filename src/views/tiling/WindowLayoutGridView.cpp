@@ -1,6 +1,7 @@
 #include "views/tiling/WindowLayoutGridView.h"
 #include "views/common/QtColor.h"
 
+#include "platform/ShapeRegion.h"
 #include "platform/SystemFont.h"
 #include "services/windowlayout/GridBadgeRules.h"
 #include "views/common/AccessibleControls.h"
@@ -9,6 +10,7 @@
 #include "views/windowsettings/GridCellPainter.h"
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -350,24 +352,53 @@ std::optional<QRectF> WindowLayoutGridView::cellLabelBox(const QRectF& q, bool i
     return QRectF(q.center().x() - w / 2, bottom - height, w, height).adjusted(4, 4, -4, -4);
 }
 
-void WindowLayoutGridView::drawCellLabel(QPainter& p, int index, bool swapTarget, bool idlePick, const QRectF& inner) {
+namespace {
+
+constexpr int kCellLabelFlags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap;
+constexpr double kCellLabelRadius = 6;
+
+QFont cellLabelFont() { return platform::systemFont({10, 400}); }
+
+}  // namespace
+
+std::optional<QRectF> WindowLayoutGridView::cellLabelInk(int index, bool swapTarget, bool idlePick, const QRectF& inner) {
     const std::optional<QRectF> box = cellLabelBox(inner, idlePick);
-    if (!box) return;
-    p.save();
-    p.setFont(platform::systemFont({10, 400}));
+    if (!box) return std::nullopt;
     // The text may use the inset too: ten points are taller on screen here than the box counts.
     const QRectF area = box->adjusted(-4, -4, 4, 4);
-    const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap;
-    const QString text = cellLabelText(index, swapTarget, idlePick);
+    return QFontMetricsF(cellLabelFont())
+        .boundingRect(area, kCellLabelFlags, cellLabelText(index, swapTarget, idlePick))
+        .adjusted(-6, -2, 6, 2);
+}
+
+QRegion WindowLayoutGridView::targetsShape(int index) const {
+    const GridStyle style = style_();
+    const QRectF badge = badgeRect(index);
+    QRegion region;
+    // A pixel more all round than the plate: its border's antialiased edge stays whole.
+    const QPainterPath plate = GridCellPainter::badgeOutline(badge.adjusted(-1, -1, 1, 1), style);
+    if (plate.isEmpty())
+        region += badge.adjusted(-3, -3, 3, 5).toAlignedRect();  // a bare number and its shadow
+    else
+        region += platform::shapeRegion(plate) + platform::shapeRegion(plate.translated(0, 2));
+    if (const auto ink = cellLabelInk(index, state_.swapTargets().contains(index), state_.idlePick(), innerRect(index)))
+        region += platform::roundedRegion(ink->adjusted(-1, -1, 1, 1), kCellLabelRadius + 1);
+    return region;
+}
+
+void WindowLayoutGridView::drawCellLabel(QPainter& p, int index, bool swapTarget, bool idlePick, const QRectF& inner) {
+    const std::optional<QRectF> ink = cellLabelInk(index, swapTarget, idlePick, inner);
+    if (!ink) return;
+    p.save();
+    p.setFont(cellLabelFont());
     // Whatever window lies under the cell, the caption sits on a dark backing of its own, so it
     // reads at 4.5:1 over a white page as over a black one.
-    const QRectF ink = p.boundingRect(area, flags, text).adjusted(-6, -2, 6, 2);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(black(0.62));
-    p.drawRoundedRect(ink, 6, 6);
+    p.drawRoundedRect(*ink, kCellLabelRadius, kCellLabelRadius);
     p.setPen(white(0.92));
-    p.drawText(area, flags, text);
+    p.drawText(cellLabelBox(inner, idlePick)->adjusted(-4, -4, 4, 4), kCellLabelFlags, cellLabelText(index, swapTarget, idlePick));
     p.restore();
 }
 

@@ -114,6 +114,13 @@ public:
     // The box the hint goes in below the centre of the inner rectangle `inner`; none when the
     // cell is too small for it.
     static std::optional<QRectF> cellLabelBox(const QRectF& inner, bool idlePick);
+    // The dark backing of a cell's hint, as it is drawn round its text; none when the cell is too
+    // small for a hint.
+    static std::optional<QRectF> cellLabelInk(int index, bool swapTarget, bool idlePick, const QRectF& inner);
+    // What a cell's drop targets draw over its fill: the badge with its shadow and the hint's
+    // backing. Where nothing composites, the panel is cut to these: painted on black, the fill
+    // round them would show as a dark plate.
+    QRegion targetsShape(int index) const;
     // Draws a cell's hint (also the side tray's slots, with both flags off).
     static void drawCellLabel(QPainter& painter, int index, bool swapTarget, bool idlePick, const QRectF& inner);
     // A cell as its button is named, by where it lies and how much it covers ("Left half",

@@ -80,6 +80,12 @@ void GridCellPainter::paintCell(QPainter& p, const QRectF& cell, const GridStyle
 
 double GridCellPainter::badgeFontSize(double side, double s) { return std::min(0.48 * side, 21 * s); }
 
+QPainterPath GridCellPainter::badgeOutline(const QRectF& badge, const GridStyle& style, double s) {
+    if (style.badgeShape == GridStyle::BadgeShape::none) return {};
+    const double b = badge.width();
+    return rounded(badge, style.badgeShape == GridStyle::BadgeShape::circle ? 0.5 * b : std::min(b / 3, 15.0 * s));
+}
+
 void GridCellPainter::paintBadge(QPainter& p, const QRectF& badge, int number, const GridStyle& style,
                                  const QColor& line, bool highlighted, double s) {
     p.save();
@@ -95,8 +101,7 @@ void GridCellPainter::paintBadge(QPainter& p, const QRectF& badge, int number, c
         p.restore();
         return;
     }
-    const double radius = style.badgeShape == GridStyle::BadgeShape::circle ? 0.5 * b : std::min(b / 3, 15.0 * s);
-    const QPainterPath shape = rounded(badge, radius);
+    const QPainterPath shape = badgeOutline(badge, style, s);
     p.fillPath(shape.translated(0, 2 * s), QColor(0, 0, 0, 89));
     QColor plate = highlighted ? line : QColor::fromRgbF(0.08f, 0.08f, 0.08f, 0.94f);
     if (highlighted) plate.setAlphaF(1);

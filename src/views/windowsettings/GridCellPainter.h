@@ -3,6 +3,7 @@
 #include "services/windowlayout/GridStyle.h"
 
 #include <QColor>
+#include <QPainterPath>
 #include <QRectF>
 
 #include <limits>
@@ -30,6 +31,8 @@ public:
     // when highlighted), or a bare shadowed number for the shape "none".
     static void paintBadge(QPainter& painter, const QRectF& badge, int number, const GridStyle& style,
                            const QColor& color, bool highlighted, double scale = 1);
+    // The plate's outline in the square `badge`; empty for the shape "none", which has no plate.
+    static QPainterPath badgeOutline(const QRectF& badge, const GridStyle& style, double scale = 1);
     // The badge's number size: 0.48 × its side, at most 21 pt (scaled).
     static double badgeFontSize(double side, double scale = 1);
 };

@@ -1,5 +1,6 @@
 #include "views/notch/SpaceStripModel.h"
 
+#include "platform/KeyFormatter.h"
 #include "platform/OverviewEvents.h"
 #include "services/core/Shared.h"
 #include "services/missioncontrol/MissionControlLabelsManager.h"
@@ -112,6 +113,19 @@ TEST_F(SpaceStripModelTest, EachStripListsItsDisplaysSpaces) {
     EXPECT_TRUE(ids(gone).isEmpty());
     EXPECT_EQ(gone.expansionWidth(), 200);
     EXPECT_EQ(notch->expansionWidth(), 250);
+}
+
+// Named in words here ("Shift to open · …"), a drag's hint is wider than the cells of a few
+// Spaces: the strip opened during a drag is wide enough for it inside the card's padding.
+TEST_F(SpaceStripModelTest, TheStripOpenedDuringADragFitsItsHint) {
+    const platform::KeyFormatter words(platform::KeyFormatter::Style::words);
+    env().platform().keyFormatter = &words;
+    SettingsManager::shared().setDragSwitchToggleMode(true);
+    EXPECT_EQ(topBar->expansionWidth(), 200) << "two Spaces and no drag";
+    startDrag();
+    ASSERT_TRUE(SpaceStripModel::dragHint().startsWith("Shift to open")) << SpaceStripModel::dragHint().toStdString();
+    EXPECT_GT(SpaceStripModel::dragHintWidth(), 200);
+    EXPECT_GE(topBar->expansionWidth(), SpaceStripModel::dragHintWidth() + 2 * SpaceStripModel::cardPadding + 60);
 }
 
 TEST_F(SpaceStripModelTest, HoverOpensAfterARestAndClosesAfterLeaving) {

@@ -1,3 +1,4 @@
+#include "platform/KeyFormatter.h"
 #include "services/core/AppearanceManager.h"
 #include "services/core/SpaceTracker.h"
 #include "services/notes/RichTextCodec.h"
@@ -228,6 +229,23 @@ TEST_F(NoteControllerTest, OpenOtherNoteWithHundredsOfNotesStaysOnTheScreen) {
     ASSERT_TRUE(controller->window(last));
     EXPECT_TRUE(controller->window(last)->panel()->isVisible()) << "the last one is reachable";
     others->hide();
+    delete options;
+}
+
+// The options menu names its chord as the desktop does ("Super+M"), not as Qt writes a
+// shortcut and tells it to screen readers ("Meta+M").
+TEST_F(NoteControllerTest, TheOptionsMenuNamesTheDockChordInTheDesktopsWords) {
+    const platform::KeyFormatter words(platform::KeyFormatter::Style::words);
+    env().platform().keyFormatter = &words;
+    controller->toggleNotesForCurrentSpace();
+    NoteWindow* w = onlyWindow();
+    ASSERT_TRUE(w);
+    QMenu* options = w->makeOptionsMenu();
+    QAction* dock = options->actions().value(1);
+    ASSERT_TRUE(dock);
+    // A menu shows what follows the tab in its text instead of the shortcut's own text.
+    EXPECT_EQ(dock->text(), "Dock to Edge\tSuper+M");
+    EXPECT_TRUE(dock->shortcut().isEmpty());
     delete options;
 }
 

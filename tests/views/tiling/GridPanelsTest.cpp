@@ -226,21 +226,50 @@ TEST_F(GridPanelsViewTest, ACellIsNamedByItsPlaceAndItsShare) {
 
 using GridPanelsTest = test::UncompositedGridTest;
 
-// Without a compositor the panel is cut to what it draws; the two lines of the idle-pick hint
-// reach lower than the one-line drop hint.
+// Without a compositor the panel is cut to what it draws; the idle-pick hint is longer than the
+// drop hint, and lower.
 TEST_F(GridPanelsTest, WithoutACompositorTheCutOutFollowsTheIdlePickHint) {
     Panel* panel = shownPanel(GridPanels::kGridLevel);
     ASSERT_TRUE(panel);
-    // The drop hint ends 49 below the centre, the idle-pick hint 62 below.
-    const QPoint secondLine(500, 400 + 56);
-    const QPoint firstLine(500, 400 + 40);
-    EXPECT_TRUE(panel->mask().contains(firstLine));
-    EXPECT_FALSE(panel->mask().contains(secondLine));
+    auto* view = panel->findChild<WindowLayoutGridView*>();
+    ASSERT_TRUE(view);
+    const QRectF inner = view->innerRect(0);
+    const QRectF drop = *WindowLayoutGridView::cellLabelInk(0, false, false, inner);
+    const QRectF idle = *WindowLayoutGridView::cellLabelInk(0, false, true, inner);
+    const QPoint idleOnly = QPointF(idle.left() + 2, idle.center().y()).toPoint();
+    ASSERT_FALSE(drop.contains(idleOnly));
+    EXPECT_TRUE(panel->mask().contains(drop.center().toPoint()));
+    EXPECT_FALSE(panel->mask().contains(idleOnly));
     grid->setIdlePick(true);
-    EXPECT_TRUE(panel->mask().contains(firstLine));
-    EXPECT_TRUE(panel->mask().contains(secondLine));
+    EXPECT_TRUE(panel->mask().contains(idleOnly));
     grid->setIdlePick(false);
-    EXPECT_FALSE(panel->mask().contains(secondLine));
+    EXPECT_FALSE(panel->mask().contains(idleOnly));
+}
+
+// Without a compositor the cut-out keeps what the targets draw and not the fill round them,
+// which painted on black would show as dark plates: the badge's own outline and the hint's
+// backing, not the boxes they lie in.
+TEST_F(GridPanelsTest, WithoutACompositorTheCutOutFollowsTheBadgeAndTheHintsBacking) {
+    Panel* panel = shownPanel(GridPanels::kGridLevel);
+    ASSERT_TRUE(panel);
+    auto* view = panel->findChild<WindowLayoutGridView*>();
+    ASSERT_TRUE(view);
+    const QRectF inner = view->innerRect(0);
+    const QRectF badge = view->badgeRect(0);
+    const QRectF box = *WindowLayoutGridView::cellLabelBox(inner, false);
+    const QRectF ink = *WindowLayoutGridView::cellLabelInk(0, false, false, inner);
+    ASSERT_LT(ink.width(), box.width() - 20) << "the hint's text is narrower than its box";
+    const struct {
+        QPointF at;
+        bool kept;
+        const char* what;
+    } cases[] = {
+        {badge.center(), true, "the badge"},
+        {badge.topLeft() + QPointF(2, 2), false, "the corner of the badge's square"},
+        {ink.center(), true, "the hint"},
+        {QPointF(box.left() + 2, ink.center().y()), false, "the hint's box beside its text"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(panel->mask().contains(c.at.toPoint()), c.kept) << c.what;
 }
 
 // Without a compositor the window has no alpha: each redraw starts from black, so the
