@@ -97,9 +97,15 @@ void X11Connection::listen() {
 }
 
 void X11Connection::setRootEventExtras(quint32 extra) {
-    const quint32 mask = XCB_EVENT_MASK_PROPERTY_CHANGE | extra;
+    rootExtras_ = extra;
+    const quint32 mask = XCB_EVENT_MASK_PROPERTY_CHANGE | rootKept_ | rootExtras_;
     xcb_change_window_attributes(c_, root(), XCB_CW_EVENT_MASK, &mask);
     xcb_flush(c_);
+}
+
+void X11Connection::keepRootEvents(quint32 events) {
+    rootKept_ |= events;
+    setRootEventExtras(rootExtras_);
 }
 
 bool X11Connection::selectEvents(xcb_window_t window, quint32 events) {

@@ -82,9 +82,11 @@ public:
     // round trips go on. Let go, what came meanwhile is handled at once.
     void holdEvents(bool hold);
     bool holdsEvents() const { return held_; }
-    // The root's event mask: property changes always, plus `extra` (e.g. structure changes
-    // of the top-level windows while somebody needs them).
+    // The root's event mask: property changes always, what `keepRootEvents` added, plus
+    // `extra` (e.g. structure changes of the top-level windows while somebody needs them).
     void setRootEventExtras(quint32 extra);
+    // Adds `events` to the root's mask for the connection's life.
+    void keepRootEvents(quint32 events);
     // Adds `events` to what this connection selects on another client's window. The server
     // keeps one mask per client and window, so every part of the app that watches the same
     // window asks here and none drops what another one selected. One round trip; false when
@@ -108,6 +110,7 @@ private:
     void checkError();
 
     xcb_connection_t* c_ = nullptr;
+    quint32 rootKept_ = 0, rootExtras_ = 0;
     xcb_screen_t* screen_ = nullptr;
     int screenNumber_ = 0;
     QString displayName_;

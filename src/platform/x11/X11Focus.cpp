@@ -20,6 +20,8 @@ X11Focus::X11Focus(X11Connection* connection, const X11Capabilities* capabilitie
     : Focus(parent), x_(connection), capabilities_(capabilities) {
     followQtFocus();
     connect(x_, &X11Connection::event, this, &X11Focus::onEvent);
+    // The root hears of the input focus going to nobody.
+    x_->keepRootEvents(XCB_EVENT_MASK_FOCUS_CHANGE);
     followActiveWindow();
 }
 
@@ -43,6 +45,11 @@ std::optional<quint32> X11Focus::activeWindow() {
 }
 
 void X11Focus::onEvent(const xcb_generic_event_t* e) {
+    if ((e->response_type & 0x7f) == XCB_FOCUS_IN) {
+        const auto* f = reinterpret_cast<const xcb_focus_in_event_t*>(e);
+        if (f->event == x_->root() && f->detail == XCB_NOTIFY_DETAIL_NONE) keyboardWentToNobody();
+        return;
+    }
     if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return;
     const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
     if (p->window != x_->root()) return;
@@ -58,6 +65,19 @@ void X11Focus::onEvent(const xcb_generic_event_t* e) {
         const xcb_window_t window = std::exchange(pending_, XCB_NONE);
         if (xcb_connection_t* c = qtConnectionFor(*x_)) activate(c, window, pendingTime_, activeWindow().value_or(XCB_NONE));
     }
+}
+
+void X11Focus::keyboardWentToNobody() {
+    // Qt still names its window that had the keyboard for a moment after the loss. Given to it
+    // with "revert to parent", the keyboard went to the frame when the window was hidden, and
+    // to nobody with the frame (jwm, with nothing else to focus but a dock): no key reached
+    // anyone, not even our chords grabbed on the root.
+    if (!qGuiApp || !QGuiApplication::focusWindow()) return;
+    XcbReply<xcb_get_input_focus_reply_t> now(
+        xcb_get_input_focus_reply(x_->xcb(), xcb_get_input_focus(x_->xcb()), nullptr));
+    // A window manager that has since chosen a window keeps its choice.
+    if (!now || now->focus != XCB_NONE) return;
+    setInputFocus(XCB_INPUT_FOCUS_POINTER_ROOT, 0);
 }
 
 bool X11Focus::holdsBackLoss() {

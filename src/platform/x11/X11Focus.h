@@ -39,6 +39,8 @@ private:
     bool makeKeyDirectly(xcb_window_t window, quint32 timestamp);
     void activate(xcb_connection_t* c, xcb_window_t window, quint32 timestamp, xcb_window_t current);
     void onEvent(const xcb_generic_event_t* e);
+    // The input focus went to nobody: when it left one of ours, it follows the pointer again.
+    void keyboardWentToNobody();
     // The active window as the desktop's last report of a change left it: asked for when the
     // report comes, the answer read when needed, so that the user's press does not wait on it.
     void followActiveWindow();

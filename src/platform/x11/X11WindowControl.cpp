@@ -205,16 +205,29 @@ void X11WindowControl::handle(const xcb_generic_event_t* e) const {
     case XCB_CONFIGURE_NOTIFY: {
         const auto* c = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
         auto it = cache_.find(c->window);
-        if (it == cache_.end()) break;
+        if (it == cache_.end()) {
+            // A frame moved: some window managers (metacity for some windows, jwm) tell the
+            // client inside nothing when its place on the root changes with the frame's.
+            for (auto f = frames_.cbegin(); f != frames_.cend(); ++f)
+                if (f.value() == c->window) cache_.remove(f.key());
+            break;
+        }
         // The window manager's own notices give root coordinates; the server's are relative
         // to the frame, so those make the entry read again.
         if (e->response_type & 0x80) it->client = QRect(c->x, c->y, c->width, c->height);
         else cache_.erase(it);
         break;
     }
+    case XCB_REPARENT_NOTIFY: {
+        // Framed, or let go of a frame: read again, with the new frame.
+        cache_.remove(reinterpret_cast<const xcb_reparent_notify_event_t*>(e)->window);
+        break;
+    }
     case XCB_DESTROY_NOTIFY: {
         const xcb_window_t w = reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window;
         cache_.remove(w);
+        frames_.remove(w);
+        frames_.removeIf([w](const auto& f) { return f.value() == w; });
         if (clients_.contains(w)) readClients(true, w);
         break;
     }
@@ -255,6 +268,7 @@ void X11WindowControl::readClients(bool announce, xcb_window_t destroyed) const 
     }
     for (xcb_window_t w : removed) {
         cache_.remove(w);
+        frames_.remove(w);
         maximized_.remove(w);
         remaximised_.remove(w);
         askedMoves_.remove(w);
@@ -341,7 +355,7 @@ std::optional<X11WindowControl::Geometry> X11WindowControl::readGeometry(xcb_win
 X11WindowControl::GeometryCookies X11WindowControl::requestGeometry(xcb_window_t w) const {
     return {xcb_get_geometry(c_, w), xcb_translate_coordinates(c_, w, screen_->root, 0, 0),
             xcb_get_property(c_, 0, w, ewmh_._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 0, 4),
-            xcb_get_property(c_, 0, w, gtkFrameExtents_, XCB_ATOM_CARDINAL, 0, 4)};
+            xcb_get_property(c_, 0, w, gtkFrameExtents_, XCB_ATOM_CARDINAL, 0, 4), xcb_query_tree(c_, w)};
 }
 
 std::optional<X11WindowControl::Geometry> X11WindowControl::geometryReply(const GeometryCookies& cookies) const {
@@ -349,8 +363,10 @@ std::optional<X11WindowControl::Geometry> X11WindowControl::geometryReply(const 
     XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c_, cookies.origin, nullptr));
     XcbReply<xcb_get_property_reply_t> frame(xcb_get_property_reply(c_, cookies.frame, nullptr));
     XcbReply<xcb_get_property_reply_t> gtk(xcb_get_property_reply(c_, cookies.gtk, nullptr));
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, cookies.tree, nullptr));
     if (!geometry || !origin) return std::nullopt;  // gone meanwhile
     Geometry g;
+    if (tree && tree->parent != tree->root) g.parent = tree->parent;
     g.client = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
     g.frameExtents = X11Connection::cardinalsOf(frame.get());
     g.gtkExtents = X11Connection::cardinalsOf(gtk.get());
@@ -362,8 +378,18 @@ std::optional<X11WindowControl::Geometry> X11WindowControl::geometryReply(const 
 std::optional<X11WindowControl::Geometry> X11WindowControl::cachedGeometry(xcb_window_t w) const {
     if (auto it = cache_.constFind(w); it != cache_.constEnd()) return *it;
     std::optional<Geometry> g = readGeometry(w);
-    if (g) cache_.insert(w, *g);
+    if (g) keepGeometry(w, *g);
     return g;
+}
+
+void X11WindowControl::keepGeometry(xcb_window_t w, const Geometry& g) const {
+    cache_.insert(w, g);
+    if (g.parent == XCB_NONE || frames_.value(w) == g.parent) return;
+    // The frame's own moves, and its end. A window manager that nests the client deeper moves
+    // the outer frame, and tells the client as it should (openbox, xfwm4, KWin).
+    const quint32 mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c_, g.parent, XCB_CW_EVENT_MASK, &mask);
+    frames_.insert(w, g.parent);
 }
 
 QRect X11WindowControl::outerFrame(const QRect& client, const QList<quint32>& frame, const QList<quint32>& gtk) {
@@ -1144,7 +1170,7 @@ QHash<qint64, AppReading> X11WindowControl::readApps(const QList<qint64>& pids) 
             std::optional<Geometry> g;
             if (k.geometry) {
                 g = geometryReply(*k.geometry);
-                if (g) cache_.insert(k.window, *g);
+                if (g) keepGeometry(k.window, *g);
             } else {
                 g = cache_.value(k.window);
             }

@@ -93,6 +93,7 @@ private:
     struct Geometry {
         QRect client;  // root coordinates
         QList<quint32> frameExtents, gtkExtents;
+        xcb_window_t parent = XCB_NONE;  // the window manager's frame around it; none on the root
         // The client size that gives the window an outer frame of `outer`; empty when the
         // frame is too small to hold any client.
         std::optional<QSize> clientSizeFor(const QSize& outer) const;
@@ -107,6 +108,7 @@ private:
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t origin;
         xcb_get_property_cookie_t frame, gtk;
+        xcb_query_tree_cookie_t tree;
     };
     GeometryCookies requestGeometry(xcb_window_t w) const;
     std::optional<Geometry> geometryReply(const GeometryCookies& cookies) const;
@@ -114,6 +116,8 @@ private:
     RunningApp runningApp(qint64 pid, const QByteArray& wmClass, const QByteArray& gtkId,
                           const QByteArray& clientMachine) const;
     std::optional<Geometry> cachedGeometry(xcb_window_t w) const;
+    // Keeps `g` as what is known of `w`, and hears of its frame's moves.
+    void keepGeometry(xcb_window_t w, const Geometry& g) const;
     std::optional<qint64> pidOf(xcb_window_t w) const;
     bool owns(const WindowHandle& window) const;
     QList<quint32> cardinals(xcb_window_t w, xcb_atom_t property, xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY) const;
@@ -179,6 +183,8 @@ private:
     const Screens* screens_ = nullptr;
     QSocketNotifier* notifier_ = nullptr;
     mutable QHash<xcb_window_t, Geometry> cache_;
+    // Each client's frame whose moves are heard (its structure changes selected).
+    mutable QHash<xcb_window_t, xcb_window_t> frames_;
     struct AskedMove {
         QPointF topLeft;  // logical
         QRect from;       // the device frame when it was asked

@@ -489,6 +489,52 @@ TEST_F(X11AppWithoutWindowManagerTest, EscapeClosesTheSwitcherAndTheKeyboardGoes
     }
 }
 
+// The keyboard where the app's windows come and go on a desktop with no other window.
+class X11AppKeyboardTest : public X11AppSwitcherTest {
+protected:
+    // Our managed window whose title begins with `prefix` while it shows, else 0.
+    quint32 shownTitled(const QByteArray& prefix) {
+        xcb_connection_t* c = x().xcb();
+        for (quint32 w : x().cardinals(x().root(), x().ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW)) {
+            if (!x().bytes(w, x().ewmh()->_NET_WM_NAME).startsWith(prefix)) continue;
+            XcbReply<xcb_get_window_attributes_reply_t> a(
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+            if (a && a->map_state == XCB_MAP_STATE_VIEWABLE) return w;
+        }
+        return 0;
+    }
+    quint32 inputFocus() {
+        XcbReply<xcb_get_input_focus_reply_t> f(
+            xcb_get_input_focus_reply(x().xcb(), xcb_get_input_focus(x().xcb()), nullptr));
+        return f ? f->focus : 0;
+    }
+};
+
+// A note that had the keyboard hidden where no other app's window shows, only a tray's dock:
+// jwm, taking the note's frame away, leaves the keyboard with nobody, yet the app's chords
+// still reach it.
+TEST_F(X11AppKeyboardTest, ANoteHiddenWithNoOtherWindowLeavesTheKeyboardWhereChordsWork) {
+    if (QStandardPaths::findExecutable("trayer").isEmpty()) GTEST_SKIP() << "trayer is not installed";
+    QProcess tray;
+    tray.setProcessEnvironment(session_->environment());
+    tray.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
+                          "--SetDockType", "true", "--transparent", "false"});
+    ASSERT_TRUE(tray.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return shownTitled("panel") != 0; }, 10000)) << "the tray did not show";
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    quint32 note = 0;
+    ASSERT_EQ(run("xdotool", {"key", "ctrl+alt+n"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return (note = shownTitled("Note")) != 0 && inputFocus() == note; }, 10000))
+        << "focus " << inputFocus() << "\n" << output_.toStdString();
+    ASSERT_EQ(run("xdotool", {"key", "ctrl+alt+n"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return shownTitled("Note") == 0; }, 10000)) << output_.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return inputFocus() != XCB_NONE; }, 5000)) << "the keyboard is with nobody";
+    ASSERT_EQ(run("xdotool", {"key", "super+0"}), 0);
+    EXPECT_TRUE(waitUntil([&] { return shownSwitcher() != 0; }, 10000)) << "focus " << inputFocus() << "\n"
+                                                                         << output_.toStdString();
+}
+
 // Title-bar drags with the Super key, tapped or held, carrying a window whose size moves in
 // steps: its frame ends on the target as closely as its steps allow.
 class X11AppWindowDragsTest : public X11AppWindowCommandsTest {

@@ -160,6 +160,36 @@ TEST_F(X11WindowControlTest, TheWindowListHoldsOnlyNormalWindowsOnTheCurrentDesk
     EXPECT_FALSE(control().windowExists(front->window(), back->pid()));
 }
 
+// A frame moved without a word to the window inside it (metacity moves some windows so when
+// another program asks, as xdotool does for xlogo; jwm once this test moves the frame itself): the frame read next is where it is.
+TEST_F(X11WindowControlTest, AFrameMovedWithoutANoticeToItsWindowIsReadWhereItIs) {
+    auto app = launch({"--title", "Moved", "--geometry", "100,120,300,200"});
+    const auto listedAt = [&]() -> std::optional<QRectF> {
+        for (const ServerWindow& s : control().serverWindowList())
+            if (s.number == app->window()) return s.bounds;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] { return listedAt() && control().frame(app->handle()) == listedAt(); }));
+    const QRectF before = *listedAt();
+    // The child of the root that holds the window: its frame, or the window itself.
+    xcb_connection_t* c = desktop_->connection().xcb();
+    xcb_window_t top = app->window();
+    for (;;) {
+        XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr));
+        ASSERT_TRUE(tree);
+        if (tree->parent == tree->root) break;
+        top = tree->parent;
+    }
+    const quint32 to[] = {500, 400};
+    xcb_configure_window(c, top, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, to);
+    xcb_flush(c);
+    if (!waitUntil([&] { return listedAt() && listedAt()->topLeft() != before.topLeft(); }))
+        GTEST_SKIP() << "the window manager keeps its frame where it put it";
+    EXPECT_TRUE(waitUntil([&] { return control().frame(app->handle()) == listedAt(); }))
+        << control().frame(app->handle()).value_or(QRectF()).x() << " listed at " << listedAt()->x();
+    EXPECT_EQ(control().readApps({app->pid()}).value(app->pid()).windows.value(0).frame, listedAt());
+}
+
 // The read of many apps in one pass gives what the single reads give, window by window, for
 // every kind of window discovery meets, whether or not their frames were read before.
 TEST_F(X11WindowControlTest, ReadingAppsInOnePassMatchesTheSingleReads) {
