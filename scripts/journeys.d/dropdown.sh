@@ -53,7 +53,9 @@ dropdown__start_app() {
 # Opens the dropdown from the tray icon; its geometry goes to DX DY DW DH.
 dropdown__open() {
   local centre
-  centre=$(dropdown__tray_icon_centre) || j_fail "the tray icon is not docked"
+  # The icon docks a moment after the app is ready, later on a busy machine.
+  j_wait_until 10 dropdown__tray_icon_centre >/dev/null || j_fail "the tray icon is not docked"
+  centre=$(dropdown__tray_icon_centre)
   # shellcheck disable=SC2086
   dropdown__click $centre
   j_wait_until 10 dropdown__shown || j_fail "a click on the tray icon did not open the dropdown"

@@ -124,7 +124,8 @@ journey_long_soak() {
   warm=$((rounds / 10 > 20 ? rounds / 10 : 20))
   uptime__start_app
   uptime__start_work_window
-  icon=$(uptime__tray_icon_centre) || j_fail "the tray icon is not docked"
+  j_wait_until 10 uptime__tray_icon_centre >/dev/null || j_fail "the tray icon is not docked"
+  icon=$(uptime__tray_icon_centre)
   local rss0=0 fds0=0 threads0=0 i
   for ((i = 1; i <= rounds; i++)); do
     for ((d = 1; d <= 8; d++)); do uptime__switch $(((i + d) % 4)); done
@@ -171,7 +172,8 @@ journey_xserver_ends_with_a_note_just_typed() {
 journey_two_quick_clicks_on_the_tray_icon() {
   uptime__start_app
   local icon shows
-  icon=$(uptime__tray_icon_centre) || j_fail "the tray icon is not docked"
+  j_wait_until 10 uptime__tray_icon_centre >/dev/null || j_fail "the tray icon is not docked"
+  icon=$(uptime__tray_icon_centre)
   shows=$(j_log_count "[Menu] show: shown=true")
   # shellcheck disable=SC2086
   xdotool mousemove $icon click --repeat 2 --delay 250 1
