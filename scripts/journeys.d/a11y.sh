@@ -36,18 +36,7 @@ a11y__in_top_left() {
 a11y__not_in_top_left() { ! a11y__in_top_left "$1"; }
 
 # The app's icon window in the tray.
-a11y__tray_icon() {
-  local tray pid w inside=" "
-  for tray in $(xdotool search --class trayer 2>/dev/null); do
-    for w in $(xwininfo -tree -id "$tray" 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do inside+="$((w)) "; done
-  done
-  for pid in $(j_app_pids); do
-    for w in $(xdotool search --pid "$pid" 2>/dev/null); do
-      [[ "$inside" == *" $w "* ]] && { echo "$w"; return 0; }
-    done
-  done
-  return 1
-}
+a11y__tray_icon() { j_tray_icon; }
 a11y__dropdown_shown() {
   local pid w
   for pid in $(j_app_pids); do

@@ -24,21 +24,7 @@ dropdown__popover_gone() { [[ -z "$(dropdown__popover)" ]]; }
 dropdown__popover_wider_than() { local g; g=$(dropdown__popover) && (($(awk '{print $3}' <<<"$g") > $1)); }
 
 # The centre of the app's icon in the tray, "x y".
-dropdown__tray_icon_centre() {
-  local tray pid w inside=" "
-  for tray in $(xdotool search --class trayer 2>/dev/null); do
-    for w in $(xwininfo -tree -id "$tray" 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do inside+="$((w)) "; done
-  done
-  for pid in $(j_app_pids); do
-    for w in $(xdotool search --pid "$pid" 2>/dev/null); do
-      [[ "$inside" == *" $w "* ]] || continue
-      xdotool getwindowgeometry --shell "$w" |
-        awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print int(x + w / 2), int(y + h / 2)}'
-      return 0
-    done
-  done
-  return 1
-}
+dropdown__tray_icon_centre() { j_tray_icon_centre; }
 
 # Clicks at X Y on the screen.
 dropdown__click() { xdotool mousemove "$1" "$2" click 1; }

@@ -323,8 +323,8 @@ j_tray_start() {
 j__tray_windows() { xdotool search --class trayer 2>/dev/null; }
 j__tray_runs() { [[ -n "$(j__tray_windows)" ]]; }
 
-# Whether the app's icon is docked: a window of the app inside the tray's window.
-j_tray_icon_docked() {
+# The app's icon window inside the tray's window, none while it is not docked.
+j_tray_icon() {
   local tray pid inside="" w
   for tray in $(j__tray_windows); do
     inside+=" $(xwininfo -tree -id "$tray" 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p' | while read -r w; do printf '%d ' "$w"; done)"
@@ -332,10 +332,19 @@ j_tray_icon_docked() {
   inside+=" "
   for pid in $(j_app_pids); do
     for w in $(xdotool search --pid "$pid" 2>/dev/null); do
-      [[ "$inside" == *" $w "* ]] && return 0
+      [[ "$inside" == *" $w "* ]] && { echo "$w"; return 0; }
     done
   done
   return 1
+}
+# Whether the app's icon is docked.
+j_tray_icon_docked() { j_tray_icon >/dev/null; }
+# The centre of the app's icon in the tray, "x y".
+j_tray_icon_centre() {
+  local w
+  w=$(j_tray_icon) || return 1
+  xdotool getwindowgeometry --shell "$w" |
+    awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print int(x + w / 2), int(y + h / 2)}'
 }
 
 # ---- What the runner calls around each journey

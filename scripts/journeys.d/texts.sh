@@ -12,20 +12,7 @@ texts__state_says() {
 texts__log_count_above() { (($(j_log_count "$1") > $2)); }
 
 # The app's icon window inside the tray, none while it is not docked.
-texts__tray_icon() {
-  local tray pid w inside=" "
-  for tray in $(xdotool search --class trayer 2>/dev/null); do
-    for w in $(xwininfo -tree -id "$tray" 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
-      inside+="$((w)) "
-    done
-  done
-  for pid in $(j_app_pids); do
-    for w in $(xdotool search --pid "$pid" 2>/dev/null); do
-      [[ "$inside" == *" $w "* ]] && { echo "$w"; return 0; }
-    done
-  done
-  return 1
-}
+texts__tray_icon() { j_tray_icon; }
 
 # Saves what the tray icon shows as $1 (a PNG); fails while it shows nothing but one colour.
 texts__tray_icon_drawn() {

@@ -32,19 +32,7 @@ uptime__dropdown_shown() { uptime__windows | awk '$4 == 220 && $5 > 100 {found =
 uptime__dropdown_gone() { ! uptime__dropdown_shown; }
 
 # The centre of the app's icon in the tray, "x y".
-uptime__tray_icon_centre() {
-  local tray w inside=" "
-  for tray in $(xdotool search --class trayer 2>/dev/null); do
-    for w in $(xwininfo -tree -id "$tray" 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do inside+="$((w)) "; done
-  done
-  for w in $(xdotool search --pid "$J_APP_PID" 2>/dev/null); do
-    [[ "$inside" == *" $w "* ]] || continue
-    xdotool getwindowgeometry --shell "$w" |
-      awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print int(x + w / 2), int(y + h / 2)}'
-    return 0
-  done
-  return 1
-}
+uptime__tray_icon_centre() { j_tray_icon_centre; }
 
 # The app's log has said TEXT more than N times.
 uptime__logged_more() { (($(j_log_count "$1") > $2)); }
