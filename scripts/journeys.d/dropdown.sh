@@ -114,6 +114,7 @@ journey_dropdown_new_note_keeps_text() {
   dropdown__click $((DX + DW - 24)) $((DY + 57))
   j_wait_until 10 j_app_window_shown '^Note' || j_fail "the notes button opened no note"
   j_wait_until 5 dropdown__gone || j_fail "the dropdown stayed open over the note, holding the keyboard"
+  j_wait_until 10 j_active_is '^Note' || j_fail "the note did not take the keyboard (active: $(j_active_title))"
   j_type "typed from the dropdown"
   j_wait_until 15 dropdown__note_holds "typed from the dropdown" || j_fail "what was typed did not reach the note"
   j_stop_app

@@ -12,6 +12,7 @@ journey_super0_right_after_start() {
   j_key super+0
   j_wait_until 10 j_app_window_shown '^Quick Switcher$' ||
     j_fail "Super+0 right after the start did not open the quick switcher$(followups__blocked_note)"
+  j_wait_until 10 j_active_is '^Quick Switcher$' || j_fail "the quick switcher did not take the keyboard (active: $(j_active_title))"
   j_key 2
   j_wait_until 10 j_desktop_is 1 || j_fail "the digit 2 did not go to desktop 2 (on $(j_current_desktop))"
   j_wait_app_ready

@@ -152,6 +152,8 @@ j_app_window_shown() { [[ -n "$(j_app_windows_named "$1")" ]]; }
 j_app_window_gone() { [[ -z "$(j_app_windows_named "$1")" ]]; }
 # The focused window's title.
 j_active_title() { xdotool getactivewindow getwindowname 2>/dev/null; }
+# The focused window's title matches TITLE (a regular expression).
+j_active_is() { [[ "$(j_active_title)" =~ $1 ]]; }
 
 j_screenshot() {
   mkdir -p "$J_WORK/shots"

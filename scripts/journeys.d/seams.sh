@@ -40,8 +40,10 @@ journey_started_before_wm() {
   j_wait_until 10 j_desktop_is 1 || j_fail "a URL switch under $other did not move to desktop 2 (on $(j_current_desktop))"
   j_key super+0
   j_wait_until 10 j_app_window_shown "^Quick Switcher$" || j_fail "Super+0 did not open the quick switcher under $other"
+  # A window manager that has just taken over can be slow to hand a new window the keyboard.
+  j_wait_until 10 j_active_is "^Quick Switcher$" || j_fail "the quick switcher did not take the keyboard under $other (active: $(j_active_title))"
   j_key 4
-  j_wait_until 10 j_desktop_is 3 || j_fail "a digit in the quick switcher did not move to desktop 4 (on $(j_current_desktop))"
+  j_wait_until 10 j_desktop_is 3 || j_fail "a digit in the quick switcher did not move to desktop 4 (on $(j_current_desktop), active: $(j_active_title))"
   j_app_runs || j_fail "the app ended"
 }
 
@@ -54,6 +56,7 @@ journey_super0_and_a_digit() {
   j_start_app
   j_key super+0
   j_wait_until 10 j_app_window_shown '^Quick Switcher$' || j_fail "Super+0 did not open the quick switcher"
+  j_wait_until 10 j_active_is '^Quick Switcher$' || j_fail "the quick switcher did not take the keyboard (active: $(j_active_title))"
   j_key 3
   j_wait_until 10 j_desktop_is 2 || j_fail "the digit 3 did not go to desktop 3 (on $(j_current_desktop))"
   j_wait_until 10 j__switcher_left || j_fail "the quick switcher kept the keyboard after the switch"
@@ -65,14 +68,13 @@ journey_note_typing_kept() {
   j_start_app
   j_key ctrl+alt+n
   j_wait_until 10 j_app_window_shown '^Note$' || j_fail "Ctrl+Alt+N showed no note"
-  j_wait_until 10 j__active_is '^Note$' || j_fail "the note did not take the keyboard (active: $(j_active_title))"
+  j_wait_until 10 j_active_is '^Note$' || j_fail "the note did not take the keyboard (active: $(j_active_title))"
   j_type "typed before the quit"
   j_stop_app
   j_notes_contain "typed before the quit" || j_fail "what was typed is not stored: $(j_notes_text | head -c 300)"
   j_start_app
   j_notes_contain "typed before the quit" || j_fail "the note lost its text at the next start"
 }
-j__active_is() { [[ "$(j_active_title)" =~ $1 ]]; }
 
 # The terminal the app was started from closes: the app quits the orderly way and keeps what
 # was typed into a note just before.
@@ -83,7 +85,7 @@ journey_terminal_closed() {
   local terminal=$!
   j_wait_app_ready
   j_key ctrl+alt+n
-  j_wait_until 10 j__active_is '^Note$' || j_fail "the note did not take the keyboard"
+  j_wait_until 10 j_active_is '^Note$' || j_fail "the note did not take the keyboard"
   j_type "typed just before the hang-up"
   # The terminal window closes: the terminal ends, which hangs up what runs in it.
   kill -TERM "$terminal"
@@ -165,7 +167,7 @@ journey_kill_9_then_start() {
   j_onboarded
   j_start_app
   j_key ctrl+alt+n
-  j_wait_until 10 j__active_is '^Note$' || j_fail "the note did not take the keyboard"
+  j_wait_until 10 j_active_is '^Note$' || j_fail "the note did not take the keyboard"
   j_type "kept through a crash"
   j_wait_until 10 j_notes_contain "kept through a crash" || j_fail "the note's text was not stored"
   local round

@@ -69,6 +69,7 @@ uptime__switcher() {
   shown=$(j_log_count "[SpacePicker] window shown")
   j_key super+0
   j_wait_until 10 uptime__logged_more "[SpacePicker] window shown" "$shown" || j_fail "Super+0 did not show the switcher"
+  j_wait_until 10 j_active_is '^Quick Switcher$' || j_fail "the switcher did not take the keyboard (active: $(j_active_title))"
   local closed
   closed=$(j_log_count "[SpacePicker] close called")
   j_key Escape

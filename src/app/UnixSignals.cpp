@@ -28,6 +28,11 @@ void onSignal(int sig) {
     errno = saved;
 }
 
+// A write to a connection whose other end has gone (the X server ended, a reader of our output
+// quit) fails with EPIPE for the caller to see, instead of ending the app before its shutdown.
+// A handler rather than SIG_IGN: an ignored SIGPIPE would pass to every program the app starts.
+void onBrokenPipe(int) {}
+
 bool makePipe(int fds[2]) {
     if (fds[0] >= 0) return true;
     if (::pipe(fds) != 0) return false;
@@ -86,6 +91,11 @@ UnixSignals::UnixSignals(std::chrono::milliseconds quitDeadline, QObject* parent
     action.sa_flags = SA_RESTART;
     // A hang-up (the terminal it was started from closed) ends it the same orderly way.
     for (const int sig : kQuitSignals) ::sigaction(sig, &action, nullptr);
+    struct sigaction brokenPipe {};
+    brokenPipe.sa_handler = onBrokenPipe;
+    sigemptyset(&brokenPipe.sa_mask);
+    brokenPipe.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &brokenPipe, nullptr);
 }
 
 UnixSignals::~UnixSignals() {

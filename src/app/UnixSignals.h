@@ -14,6 +14,7 @@ namespace wendlow::app {
 // `armQuitDeadline`) ends the process `quitDeadline` later even when the main thread is
 // stuck: a thread of its own waits for it, so a busy or hung main thread cannot keep the app
 // alive. A signal ends it as that signal would have, any other quit with status 1.
+// SIGPIPE no longer ends the process: the write that met a closed connection fails instead.
 class UnixSignals : public QObject {
     Q_OBJECT
 public:
