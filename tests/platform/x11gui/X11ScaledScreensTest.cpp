@@ -7,6 +7,7 @@
 #include "X11GuiTest.h"
 
 #include "platform/WindowControl.h"
+#include "platform/sim/VirtualScheduler.h"
 #include "services/automations/ToastManager.h"
 #include "services/layoutmodel/WindowGridLayout.h"
 #include "services/windowlayout/DragOverlayFactory.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 
 namespace wendlow::test {
@@ -231,6 +233,17 @@ TEST_F(X11ScaledScreensTest, OurWindowsAndPanelsFillTheirPlaceInDevicePixels) {
 // During a drag on any monitor, the drop preview with its hint and the first drag's tip show
 // whole on the monitor of the drag, in that monitor's device pixels.
 TEST_F(X11ScaledScreensTest, TheDropPreviewAndTheFirstDragsTipShowWholeOnTheMonitorOfTheDrag) {
+    // The tip goes by itself four seconds after it shows, which a busy server can outlast
+    // before the tip is checked, deleting it under the test: here its delays wait on a clock
+    // that stands. Each tip holds that platform, so every one goes before it, closed or not.
+    platform::sim::VirtualScheduler standingClock;
+    platform::Platform onStandingClock = desktop_->platform();
+    onStandingClock.scheduler = &standingClock;
+    QPointer<DragToSwitchTipPanel> tip;
+    const auto tipsGone = qScopeGuard([&] {
+        delete tip.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
     DragOverlayPanels overlays(desktop_->platform());
     std::unique_ptr<DropPreviewSurface> preview =
         overlays.makePreview(WindowTilingDragController::previewHint(QStringLiteral("tap")));
@@ -261,7 +274,7 @@ TEST_F(X11ScaledScreensTest, TheDropPreviewAndTheFirstDragsTipShowWholeOnTheMoni
         const QPoint device = devicePoint(q, {0.5, 0.5});
         ASSERT_EQ(tool("xdotool", {"mousemove", QString::number(device.x()), QString::number(device.y())}), 0);
         ASSERT_TRUE(waitUntil([&] { return desktop_->platform().input->mouseLocation() == logicalPoint(q, device); }));
-        QPointer<DragToSwitchTipPanel> tip = DragToSwitchTipPanel::present(desktop_->platform());
+        tip = DragToSwitchTipPanel::present(onStandingClock);
         ASSERT_TRUE(tip);
         ASSERT_TRUE(waitUntil([&] {
             settle();
