@@ -26,6 +26,17 @@ dropdown__popover_wider_than() { local g; g=$(dropdown__popover) && (($(awk '{pr
 # The centre of the app's icon in the tray, "x y".
 dropdown__tray_icon_centre() { j_tray_icon_centre; }
 
+# Whether the app logged a click on its icon since it had logged COUNT of them.
+dropdown__click_seen() {
+  if (($(j_log_count "[Menu] click:") > $1)); then echo "the app saw the click"; else echo "the app saw no click"; fi
+}
+# The window under the pointer, by id and name.
+dropdown__under_pointer() {
+  local WINDOW="" X="" Y=""
+  eval "$(xdotool getmouselocation --shell 2>/dev/null | grep -E '^(X|Y|WINDOW)=[0-9]+$')"
+  echo "the pointer at $X,$Y is over window $WINDOW \"$(xdotool getwindowname "$WINDOW" 2>/dev/null)\""
+}
+
 # Clicks at X Y on the screen.
 dropdown__click() { xdotool mousemove "$1" "$2" click 1; }
 
@@ -42,9 +53,12 @@ dropdown__open() {
   # The icon docks a moment after the app is ready, later on a busy machine.
   j_wait_until 10 dropdown__tray_icon_centre >/dev/null || j_fail "the tray icon is not docked"
   centre=$(dropdown__tray_icon_centre)
+  local clicks
+  clicks=$(j_log_count "[Menu] click:")
   # shellcheck disable=SC2086
   dropdown__click $centre
-  j_wait_until 10 dropdown__shown || j_fail "a click on the tray icon did not open the dropdown"
+  j_wait_until 10 dropdown__shown ||
+    j_fail "a click on the tray icon did not open the dropdown ($(dropdown__click_seen "$clicks"); clicked at $centre, $(dropdown__under_pointer))"
   read -r DX DY DW DH <<<"$(dropdown__geometry)"
 }
 
