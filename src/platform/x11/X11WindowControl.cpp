@@ -208,8 +208,7 @@ void X11WindowControl::handle(const xcb_generic_event_t* e) const {
         if (it == cache_.end()) {
             // A frame moved: some window managers (metacity for some windows, jwm) tell the
             // client inside nothing when its place on the root changes with the frame's.
-            for (auto f = frames_.cbegin(); f != frames_.cend(); ++f)
-                if (f.value() == c->window) cache_.remove(f.key());
+            if (auto f = frameClients_.constFind(c->window); f != frameClients_.cend()) cache_.remove(*f);
             break;
         }
         // The window manager's own notices give root coordinates; the server's are relative
@@ -226,8 +225,8 @@ void X11WindowControl::handle(const xcb_generic_event_t* e) const {
     case XCB_DESTROY_NOTIFY: {
         const xcb_window_t w = reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window;
         cache_.remove(w);
-        frames_.remove(w);
-        frames_.removeIf([w](const auto& f) { return f.value() == w; });
+        frameClients_.remove(w);
+        frameClients_.removeIf([w](const auto& f) { return f.value() == w; });
         if (clients_.contains(w)) readClients(true, w);
         break;
     }
@@ -268,7 +267,7 @@ void X11WindowControl::readClients(bool announce, xcb_window_t destroyed) const 
     }
     for (xcb_window_t w : removed) {
         cache_.remove(w);
-        frames_.remove(w);
+        frameClients_.removeIf([w](const auto& f) { return f.value() == w; });
         maximized_.remove(w);
         remaximised_.remove(w);
         askedMoves_.remove(w);
@@ -384,12 +383,12 @@ std::optional<X11WindowControl::Geometry> X11WindowControl::cachedGeometry(xcb_w
 
 void X11WindowControl::keepGeometry(xcb_window_t w, const Geometry& g) const {
     cache_.insert(w, g);
-    if (g.parent == XCB_NONE || frames_.value(w) == g.parent) return;
+    if (g.parent == XCB_NONE || frameClients_.value(g.parent) == w) return;
     // The frame's own moves, and its end. A window manager that nests the client deeper moves
     // the outer frame, and tells the client as it should (openbox, xfwm4, KWin).
     const quint32 mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(c_, g.parent, XCB_CW_EVENT_MASK, &mask);
-    frames_.insert(w, g.parent);
+    frameClients_.insert(g.parent, w);
 }
 
 QRect X11WindowControl::outerFrame(const QRect& client, const QList<quint32>& frame, const QList<quint32>& gtk) {

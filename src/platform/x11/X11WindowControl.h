@@ -183,8 +183,9 @@ private:
     const Screens* screens_ = nullptr;
     QSocketNotifier* notifier_ = nullptr;
     mutable QHash<xcb_window_t, Geometry> cache_;
-    // Each client's frame whose moves are heard (its structure changes selected).
-    mutable QHash<xcb_window_t, xcb_window_t> frames_;
+    // The client inside each frame whose moves are heard (its structure changes selected),
+    // by frame: a frame's move finds its client at once.
+    mutable QHash<xcb_window_t, xcb_window_t> frameClients_;
     struct AskedMove {
         QPointF topLeft;  // logical
         QRect from;       // the device frame when it was asked
