@@ -35,8 +35,6 @@ a11y__in_top_left() {
 }
 a11y__not_in_top_left() { ! a11y__in_top_left "$1"; }
 
-# The app's icon window in the tray.
-a11y__tray_icon() { j_tray_icon; }
 a11y__dropdown_shown() {
   local pid w
   for pid in $(j_app_pids); do
@@ -53,8 +51,8 @@ a11y__dropdown_gone() { ! a11y__dropdown_shown; }
 journey_tray_icon_opens_the_dropdown_from_the_keyboard() {
   a11y__settings
   j_start_app
-  j_wait_until 20 a11y__tray_icon >/dev/null || j_fail "the icon never docked in the tray"
-  xdotool key --window "$(a11y__tray_icon)" Return
+  j_wait_until 20 j_tray_icon_docked || j_fail "the icon never docked in the tray"
+  xdotool key --window "$(j_tray_icon)" Return
   j_wait_until 10 a11y__dropdown_shown || j_fail "Return on the tray icon did not open the dropdown"
   # The dropdown holds the keyboard as a popup does (a grab, not the focus): Escape reaches it.
   j_key Escape

@@ -23,9 +23,6 @@ dropdown__popover_shown() { [[ -n "$(dropdown__popover)" ]]; }
 dropdown__popover_gone() { [[ -z "$(dropdown__popover)" ]]; }
 dropdown__popover_wider_than() { local g; g=$(dropdown__popover) && (($(awk '{print $3}' <<<"$g") > $1)); }
 
-# The centre of the app's icon in the tray, "x y".
-dropdown__tray_icon_centre() { j_tray_icon_centre; }
-
 # Whether the app logged a click on its icon since it had logged COUNT of them.
 dropdown__click_seen() {
   if (($(j_log_count "[Menu] click:") > $1)); then echo "the app saw the click"; else echo "the app saw no click"; fi
@@ -49,16 +46,13 @@ dropdown__start_app() {
 
 # Opens the dropdown from the tray icon; its geometry goes to DX DY DW DH.
 dropdown__open() {
-  local centre
-  # The icon docks a moment after the app is ready, later on a busy machine.
-  j_wait_until 10 dropdown__tray_icon_centre >/dev/null || j_fail "the tray icon is not docked"
-  centre=$(dropdown__tray_icon_centre)
   local clicks
+  j_wait_tray_icon
   clicks=$(j_log_count "[Menu] click:")
   # shellcheck disable=SC2086
-  dropdown__click $centre
+  dropdown__click $ICON
   j_wait_until 10 dropdown__shown ||
-    j_fail "a click on the tray icon did not open the dropdown ($(dropdown__click_seen "$clicks"); clicked at $centre, $(dropdown__under_pointer))"
+    j_fail "a click on the tray icon did not open the dropdown ($(dropdown__click_seen "$clicks"); clicked at $ICON, $(dropdown__under_pointer))"
   read -r DX DY DW DH <<<"$(dropdown__geometry)"
 }
 

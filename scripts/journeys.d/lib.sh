@@ -348,6 +348,12 @@ j_tray_icon_centre() {
   xdotool getwindowgeometry --shell "$w" |
     awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print int(x + w / 2), int(y + h / 2)}'
 }
+# Waits for the icon, which docks a moment after the app is ready (later on a busy machine),
+# and sets ICON to its centre, "x y".
+j_wait_tray_icon() {
+  j_wait_until 10 j_tray_icon_docked || j_fail "the tray icon is not docked"
+  ICON=$(j_tray_icon_centre)
+}
 
 # ---- What the runner calls around each journey
 

@@ -11,13 +11,10 @@ texts__state_says() {
 
 texts__log_count_above() { (($(j_log_count "$1") > $2)); }
 
-# The app's icon window inside the tray, none while it is not docked.
-texts__tray_icon() { j_tray_icon; }
-
 # Saves what the tray icon shows as $1 (a PNG); fails while it shows nothing but one colour.
 texts__tray_icon_drawn() {
   local icon
-  icon=$(texts__tray_icon) || return 1
+  icon=$(j_tray_icon) || return 1
   import -window "$icon" "$1" 2>/dev/null || return 1
   (($(convert "$1" -format %k info: 2>/dev/null || echo 0) > 1))
 }

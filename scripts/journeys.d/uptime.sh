@@ -31,9 +31,6 @@ uptime__windows() {
 uptime__dropdown_shown() { uptime__windows | awk '$4 == 220 && $5 > 100 {found = 1} END {exit !found}'; }
 uptime__dropdown_gone() { ! uptime__dropdown_shown; }
 
-# The centre of the app's icon in the tray, "x y".
-uptime__tray_icon_centre() { j_tray_icon_centre; }
-
 # The app's log has said TEXT more than N times.
 uptime__logged_more() { (($(j_log_count "$1") > $2)); }
 # A note window has the keyboard.
@@ -109,12 +106,11 @@ uptime__settled() { (($(uptime__fds) <= $1 + 1 && $(uptime__threads) <= $2 + 1))
 # open and close, and every fourth round a note typed into: after a first tenth (past what the
 # app makes once), its memory must stay within 3 MB, its open files and threads where they were.
 journey_long_soak() {
-  local rounds=${SOAK_ROUNDS:-250} warm icon d
+  local rounds=${SOAK_ROUNDS:-250} warm d
   warm=$((rounds / 10 > 20 ? rounds / 10 : 20))
   uptime__start_app
   uptime__start_work_window
-  j_wait_until 10 uptime__tray_icon_centre >/dev/null || j_fail "the tray icon is not docked"
-  icon=$(uptime__tray_icon_centre)
+  j_wait_tray_icon
   local rss0=0 fds0=0 threads0=0 i
   for ((i = 1; i <= rounds; i++)); do
     for ((d = 1; d <= 8; d++)); do uptime__switch $(((i + d) % 4)); done
@@ -123,7 +119,7 @@ journey_long_soak() {
     uptime__keyboard_back "a click into it"
     uptime__switcher
     # shellcheck disable=SC2086
-    uptime__dropdown $icon
+    uptime__dropdown $ICON
     ((i % 4 == 0)) && uptime__note "soak $i "
     if ((i == warm)); then
       rss0=$(uptime__rss) fds0=$(uptime__fds) threads0=$(uptime__threads)
@@ -160,24 +156,23 @@ journey_xserver_ends_with_a_note_just_typed() {
 # dropdown, from hidden and from shown.
 journey_two_quick_clicks_on_the_tray_icon() {
   uptime__start_app
-  local icon shows
-  j_wait_until 10 uptime__tray_icon_centre >/dev/null || j_fail "the tray icon is not docked"
-  icon=$(uptime__tray_icon_centre)
+  local shows
+  j_wait_tray_icon
   shows=$(j_log_count "[Menu] show: shown=true")
   # shellcheck disable=SC2086
-  xdotool mousemove $icon click --repeat 2 --delay 250 1
+  xdotool mousemove $ICON click --repeat 2 --delay 250 1
   j_wait_until 10 uptime__logged_more "[Menu] show: shown=true" "$shows" || j_fail "the first click did not open the dropdown"
   j_wait_until 10 uptime__dropdown_gone || j_fail "the second click did not close the dropdown"
   # The user pauses past Qt's double-click interval before each pair: a third click at once
   # would end Qt's double click.
   sleep 0.6
   # shellcheck disable=SC2086
-  xdotool mousemove $icon click 1
+  xdotool mousemove $ICON click 1
   j_wait_until 10 uptime__dropdown_shown || j_fail "a click did not open the dropdown"
   sleep 0.6
   shows=$(j_log_count "[Menu] show: shown=true")
   # shellcheck disable=SC2086
-  xdotool mousemove $icon click --repeat 2 --delay 250 1
+  xdotool mousemove $ICON click --repeat 2 --delay 250 1
   j_wait_until 10 uptime__logged_more "[Menu] show: shown=true" "$shows" || j_fail "the second click did not open the dropdown again"
   uptime__dropdown_shown || j_fail "the dropdown is not shown after the second click"
 }
