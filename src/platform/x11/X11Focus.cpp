@@ -14,6 +14,9 @@ constexpr quint32 kFromUser = 2;  // a pager or another tool acting on the user'
 // Qt's X11 plugin tells of a lost focus only after a pause (400 ms), in case the focus moves
 // to another window of the app; a little more for a busy event loop.
 constexpr qint64 kLateLossMs = 600;
+// How soon after Qt saw the keyboard leave our windows the input focus going to nobody is
+// still that loss: the two come on separate connections, in either order.
+constexpr qint64 kOursLostMs = 1000;
 }  // namespace
 
 X11Focus::X11Focus(X11Connection* connection, const X11Capabilities* capabilities, QObject* parent)
@@ -22,6 +25,16 @@ X11Focus::X11Focus(X11Connection* connection, const X11Capabilities* capabilitie
     connect(x_, &X11Connection::event, this, &X11Focus::onEvent);
     // The root hears of the input focus going to nobody.
     x_->keepRootEvents(XCB_EVENT_MASK_FOCUS_CHANGE);
+    if (qGuiApp)
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+            disconnect(focusedGone_);
+            if (!window) {
+                oursLostAt_.start();
+                return;
+            }
+            // A focused window deleted leaves Qt with none and says nothing of it.
+            focusedGone_ = connect(window, &QObject::destroyed, this, [this] { oursLostAt_.start(); });
+        });
     followActiveWindow();
 }
 
@@ -68,11 +81,13 @@ void X11Focus::onEvent(const xcb_generic_event_t* e) {
 }
 
 void X11Focus::keyboardWentToNobody() {
-    // Qt still names its window that had the keyboard for a moment after the loss. Given to it
+    // Qt may still name its window that had the keyboard, or have just let go of it. Given to it
     // with "revert to parent", the keyboard went to the frame when the window was hidden, and
     // to nobody with the frame (jwm, with nothing else to focus but a dock): no key reached
     // anyone, not even our chords grabbed on the root.
-    if (!qGuiApp || !QGuiApplication::focusWindow()) return;
+    const bool fromOurs =
+        qGuiApp && (QGuiApplication::focusWindow() || (oursLostAt_.isValid() && oursLostAt_.elapsed() < kOursLostMs));
+    if (!fromOurs) return;
     XcbReply<xcb_get_input_focus_reply_t> now(
         xcb_get_input_focus_reply(x_->xcb(), xcb_get_input_focus(x_->xcb()), nullptr));
     // A window manager that has since chosen a window keeps its choice.

@@ -63,6 +63,9 @@ private:
     QPointer<QWindow> kept_;
     QElapsedTimer keptAt_;
     void takeBackKept();
+    // When the keyboard last left all our windows, as Qt saw it or as the focused one was deleted.
+    QElapsedTimer oursLostAt_;
+    QMetaObject::Connection focusedGone_;
     std::optional<xcb_get_property_cookie_t> activeAsked_;
     std::optional<quint32> active_;
 };
